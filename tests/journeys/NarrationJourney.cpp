@@ -74,8 +74,8 @@ TEST_F(Journey, NarrationWithoutAnInput)
     const QImage recording = desktop->screenshot();
     desktop->click(record.center());
     // The preview ends: the stage shows the authoring view again.
-    ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(opened, desktop->screenshot(), layout.stageCanvas) < 0.02; },
-                          15s, 200ms))
+    ASSERT_TRUE(waitUntil(
+        [&] { return pixels::changedShare(opened, desktop->screenshot(), layout.stageCanvas) < 0.02; }, 15s, 200ms))
         << "the recording does not end";
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 15s));
     const QImage recorded = keep(QStringLiteral("recorded"));

@@ -149,8 +149,10 @@ void Controller::present(const std::shared_ptr<SVMacAuthoringDocument> &document
     const QVariant storedWorkflow = prefs.value(defaultWorkflowKey);
     controller->setWorkflow(
         workflowFromRaw(storedWorkflow.isValid() ? storedWorkflow.toLongLong() : 0).value_or(Workflow::keepTiming));
-    const QVariant storedVolume = prefs.value(defaultInputVolumeKey);
-    controller->setInputVolume(storedVolume.isValid() ? storedVolume.toDouble() : 1.0);
+    // A stored volume that is no number would record silence: full gain instead.
+    bool isNumber = false;
+    const double storedVolume = prefs.value(defaultInputVolumeKey).toDouble(&isNumber);
+    controller->setInputVolume(isNumber ? storedVolume : 1.0);
     const QVariant storedMute = prefs.value(defaultMuteAudioKey);
     controller->setMuteAudio(storedMute.isValid() ? storedMute.toBool() : true);
 

@@ -498,6 +498,23 @@ TEST(Narration, TheMachinesOwnInputsAreListedWithTheSilentOneLast)
     InstalledInputs::forgetStoredChoices();
 }
 
+TEST(Narration, AStoredVolumeThatIsNoNumberOrOutOfRangeGivesAGainWithinZeroAndOne)
+{
+    const struct Case {
+        QVariant stored;
+        double volume;
+    } cases[] = {
+        {QStringLiteral("loud"), 1.0}, {2.5, 1.0}, {-1.0, 0.0}, {std::nan(""), 1.0}, {0.4, 0.4},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.stored.toString().toStdString());
+        InstalledInputs installed;
+        platform::prefs().setValue(Controller::defaultInputVolumeKey, test.stored);
+        NarrationShow narration;
+        EXPECT_EQ(narration.controller()->inputVolume(), test.volume);
+    }
+}
+
 TEST(Narration, TheChosenWorkflowVolumeAndMutingComeBackAndGoIntoTheRecordingEngine)
 {
     const struct Case {
