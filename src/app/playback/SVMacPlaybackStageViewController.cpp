@@ -187,8 +187,10 @@ void SVMacPlaybackStageViewController::prepare()
     m_forwarder = std::make_shared<EngineForwarder>(
         std::static_pointer_cast<SVMacPlaybackStageViewController>(shared_from_this()));
     const auto macDocument = authoringDocument();
-    const bool records = m_forRecordingNarration && macDocument &&
-                         windowPane(*macDocument, &SVMacDocumentWindowController::recordNarrationController);
+    const auto narration = m_forRecordingNarration && macDocument
+                               ? windowPane(*macDocument, &SVMacDocumentWindowController::recordNarrationController)
+                               : nullptr;
+    const bool records = bool(narration);
     // The engine runs under its own lock; work that must not overlap a frame takes it.
     const auto adopt = [this](const auto &engine) {
         engine->setUp(m_stageView, m_forwarder, preloadInterval);
@@ -204,7 +206,9 @@ void SVMacPlaybackStageViewController::prepare()
         if (const auto &factory = engineFactory())
             m_engine = factory(document, m_stageView, m_forwarder);
         else if (records)
-            adopt(SVEngine::make<LockableEngine<SVRecordingEngine>>(document, false, true));
+            adopt(SVEngine::make<LockableEngine<SVRecordingEngine>>(
+                document, narration->workflow() == SVMacRecordNarrationController::Workflow::newTiming,
+                narration->muteAudio()));
         else
             adopt(SVEngine::make<LockableEngine<SVPlaybackEngine>>(document, 1.0, 60.0));
     } catch (const std::exception &error) {

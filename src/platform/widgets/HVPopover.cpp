@@ -184,6 +184,10 @@ void HVPopover::present(QWidget &anchor, const QPoint &origin)
 
 void HVPopover::close()
 {
+    if (willClose && isShown()) {
+        const std::function<void()> hook = willClose;
+        hook();
+    }
     auto &shown = shownPopovers();
     shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
     if (m_frame)

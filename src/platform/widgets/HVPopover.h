@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <functional>
 
 #include <QFrame>
 class QWidget;
@@ -41,8 +42,10 @@ public:
     void show(const QRect &rect, QWidget &widget, Edge preferredEdge);
     // Below the whole anchor when there is room on its screen, else above it.
     void show(QWidget &anchor);
+    // Closing a shown popover first calls willClose (also from the destructor); it must not delete the popover.
     void close();
     bool isShown() const;
+    std::function<void()> willClose;
     QWidget *content() const { return m_content.data(); }
     QFrame *frame() const { return m_frame.data(); }
 

@@ -46,6 +46,7 @@
 
 namespace {
 
+using playbackfixtures::FrameStepper;
 using playbackfixtures::UpdateRequestCounter;
 using playbackfixtures::WindowShow;
 using State = SVEngineState;
@@ -66,24 +67,6 @@ struct SilentEngines {
     ~SilentEngines() { SVMacPlaybackStageViewController::setEngineFactory(nullptr); }
     SilentEngines(const SilentEngines &) = delete;
     SilentEngines &operator=(const SilentEngines &) = delete;
-};
-
-// The offscreen stage view shows nothing: the test is the display and steps the engine's frames.
-struct FrameStepper {
-    std::shared_ptr<SVPlaybackEngine> engine;
-    SVTime now{0, 60};
-
-    bool until(const std::function<bool()> &done)
-    {
-        return testsupport::spinUntil(
-            [&] {
-                now = now + SVTime(1, 60);
-                engine->setCurrentSystemTime(now);
-                engine->render();
-                return done();
-            },
-            std::chrono::seconds(20));
-    }
 };
 
 class Playback : public ::testing::Test {
