@@ -55,6 +55,31 @@ std::optional<QUrl> workingFileURL(const SVAudioObject &audioObject)
     return fileRef->url();
 }
 
+// Asks the sheet for the size it opens at.
+class SheetView : public QWidget {
+public:
+    explicit SheetView(QSize size) : m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+
+// Names the item's file, and what went wrong when that is known.
+void alertUnplayable(const SVAudioObject &audioObject, QWidget *parent, const QString &detail)
+{
+    const auto url = workingFileURL(audioObject);
+    SVMacModalPrompts::Alert alert;
+    alert.identifier = QStringLiteral("audiomarkerAssistant.unplayable");
+    alert.message = text(QStringLiteral("The audio file can't be played."));
+    alert.informativeText = url ? QFileInfo(url->toLocalFile()).fileName() : audioObject.displayName();
+    if (!detail.isEmpty())
+        alert.informativeText += u'\n' + detail;
+    alert.buttons = {text(QStringLiteral("OK"))};
+    alert.parent = parent;
+    SVMacModalPrompts::runAlert(alert);
+}
+
 } // namespace
 
 const QString SVMacAudiomarkerAssistantViewController::didJumpBy = namePrefix + QStringLiteral("didJumpBy");
@@ -135,7 +160,7 @@ bool SVMacAudiomarkerAssistantViewController::Automatic::setBpm(double bpm)
 
 bool SVMacAudiomarkerAssistantViewController::Automatic::setOffset(double offset)
 {
-    if (!std::isfinite(offset))
+    if (!std::isfinite(offset) || (maximumOffset && std::abs(offset) > *maximumOffset))
         return false;
     m_offset.set(offset);
     return true;
@@ -187,14 +212,7 @@ void SVMacAudiomarkerAssistantViewController::showSheet(const std::shared_ptr<SV
     const auto controller = make(audioObject, document, window);
     if (!controller) {
         // Say which file would not play rather than opening nothing without a word.
-        const auto url = workingFileURL(*audioObject);
-        SVMacModalPrompts::Alert alert;
-        alert.identifier = QStringLiteral("audiomarkerAssistant.unplayable");
-        alert.message = text(QStringLiteral("The audio file can't be played."));
-        alert.informativeText = url ? QFileInfo(url->toLocalFile()).fileName() : audioObject->displayName();
-        alert.buttons = {text(QStringLiteral("OK"))};
-        alert.parent = window;
-        SVMacModalPrompts::runAlert(alert);
+        alertUnplayable(*audioObject, window, QString());
         return;
     }
     if (document->hooks().reportEvent)
@@ -268,6 +286,8 @@ void SVMacAudiomarkerAssistantViewController::setUp(QWidget *window)
     m_automatic.setMeter(storedInteger(meterPreferenceKey, 4));
     m_automatic.setActivateEvery(storedInteger(activateEveryPreferenceKey, 2));
 
+    if (const double duration = m_audioObject->duration(); std::isfinite(duration) && duration > 0.0)
+        m_automatic.maximumOffset = duration;
     if (window)
         m_sheetWidth = std::max(1000.0, 0.75 * window->frameGeometry().width());
 
@@ -303,11 +323,12 @@ void SVMacAudiomarkerAssistantViewController::setUp(QWidget *window)
 QWidget *SVMacAudiomarkerAssistantViewController::loadView()
 {
     // The sheet's views are put on this one; it carries the size the sheet opens at.
-    auto *view = new QWidget;
+    auto *view = new SheetView(QSize(int(m_sheetWidth), 500));
     view->setObjectName(QStringLiteral("SVMacAudiomarkerAssistantView"));
     view->setFocusPolicy(Qt::StrongFocus);
     view->setMinimumWidth(1000);
-    view->resize(int(m_sheetWidth), 500);
+    view->setFixedHeight(500);
+    view->resize(view->sizeHint());
     return view;
 }
 
@@ -471,16 +492,7 @@ void SVMacAudiomarkerAssistantViewController::didFailToLoad(SVAudioPlayer &, con
         const auto controller = weak.lock();
         if (!controller || controller->m_isDismissed)
             return;
-        const auto url = workingFileURL(*controller->m_audioObject);
-        SVMacModalPrompts::Alert alert;
-        alert.identifier = QStringLiteral("audiomarkerAssistant.unplayable");
-        alert.message = text(QStringLiteral("The audio file can't be played."));
-        alert.informativeText =
-            (url ? QFileInfo(url->toLocalFile()).fileName() : controller->m_audioObject->displayName()) +
-            QStringLiteral("\n") + message;
-        alert.buttons = {text(QStringLiteral("OK"))};
-        alert.parent = controller->window();
-        SVMacModalPrompts::runAlert(alert);
+        alertUnplayable(*controller->m_audioObject, controller->window(), message);
         controller->cancel();
     });
 }

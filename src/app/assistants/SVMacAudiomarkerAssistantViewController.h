@@ -164,8 +164,10 @@ public:
         bool setBpm(double bpm);
         auto sinkBpm(platform::Publisher<double>::Handler handler) { return m_bpm.sink(handler); }
         double offset() const { return m_offset.value(); }
-        // Answers whether the offset was taken: it must be finite.
+        // Answers whether the offset was taken: it must be finite and, once the song's length is known,
+        // no farther from 0 than that.
         bool setOffset(double offset);
+        std::optional<double> maximumOffset;
         auto sinkOffset(platform::Publisher<double>::Handler handler) { return m_offset.sink(handler); }
         const std::vector<double> &beatMap() const { return m_beatMap.value(); }
         void setBeatMap(std::vector<double> beatMap) { m_beatMap.set(std::move(beatMap)); }

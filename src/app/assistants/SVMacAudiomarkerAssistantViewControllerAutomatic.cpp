@@ -8,8 +8,8 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/HVLogger.h"
-#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedQueues.h"
 
@@ -114,8 +114,7 @@ bool SVMacAudiomarkerAssistantViewController::shouldGenerateAutomaticMarkers() c
 }
 
 SVMacAudiomarkerAssistantViewController::Markers::Values
-SVMacAudiomarkerAssistantViewController::markers(const std::vector<double> &beatMap, qint64 meter,
-                                                 qint64 activateEvery)
+SVMacAudiomarkerAssistantViewController::markers(const std::vector<double> &beatMap, qint64 meter, qint64 activateEvery)
 {
     qint64 group = 1;
     if (__builtin_mul_overflow(meter, activateEvery, &group))

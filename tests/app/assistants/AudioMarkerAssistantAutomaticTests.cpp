@@ -125,8 +125,8 @@ TEST(AutomaticMarkersTest, AGridRunsFromTheOffsetToTheEndAndRefusesBadTempi)
     struct Bad {
         double bpm, offset;
     };
-    for (const auto &bad : {Bad{0, 0}, Bad{-60, 0}, Bad{nan, 0}, Bad{inf, 0}, Bad{1e12, 0}, Bad{5, 0},
-                            Bad{1001, 0}, Bad{120, nan}, Bad{120, inf}, Bad{120, -3.5}}) {
+    for (const auto &bad : {Bad{0, 0}, Bad{-60, 0}, Bad{nan, 0}, Bad{inf, 0}, Bad{1e12, 0}, Bad{5, 0}, Bad{1001, 0},
+                            Bad{120, nan}, Bad{120, inf}, Bad{120, -3.5}}) {
         assistant->createBeatMap(bad.bpm, bad.offset);
         EXPECT_EQ(assistant->automatic().beatMap(), grid) << bad.bpm << " bpm from " << bad.offset;
     }
@@ -137,8 +137,11 @@ TEST(AutomaticMarkersTest, AGridRunsFromTheOffsetToTheEndAndRefusesBadTempi)
         EXPECT_FALSE(automatic.setBpm(bpm));
     EXPECT_DOUBLE_EQ(automatic.bpm(), 90.0);
     ASSERT_TRUE(automatic.setOffset(0.25));
-    EXPECT_FALSE(automatic.setOffset(nan));
+    // Within the song's 3 s either side of 0.
+    for (const double offset : {nan, inf, 3.01, -3.5})
+        EXPECT_FALSE(automatic.setOffset(offset)) << offset;
     EXPECT_DOUBLE_EQ(automatic.offset(), 0.25);
+    EXPECT_TRUE(automatic.setOffset(-3.0));
     assistant->cancel();
 }
 
@@ -193,8 +196,9 @@ TEST(AutomaticMarkersTest, InAutomaticModeAChangedTempoMakesAGridAndThenMarkers)
     assistant->automatic().setActivateEvery(1);
     ASSERT_TRUE(assistant->automatic().setOffset(0.0));
     ASSERT_TRUE(assistant->automatic().setBpm(60.0));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return log.names.contains(QStringLiteral("didCreateMarkers")) &&
-                                                    assistant->markers().values().size() == 6; }));
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        return log.names.contains(QStringLiteral("didCreateMarkers")) && assistant->markers().values().size() == 6;
+    }));
     EXPECT_EQ(times(assistant->markers().values()), (std::vector<double>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(activePositions(assistant->markers().values()), (std::vector<size_t>{2, 4}));
     // The generated list is an undoable step of the sheet, gone when it closes.

@@ -65,9 +65,13 @@ TEST(AudioMarkerAssistantTest, OkWritesSortedMarkersAndRetimesTheSpannedSlidesAs
     EXPECT_FALSE(show.music->audioMarkers()[0]->active());
     EXPECT_TRUE(show.music->audioMarkers()[1]->active());
     // Three active markers: slides 0 to 2 advance on them, 3 and 4 on their duration, 5 (the last) is left.
-    const std::vector<ContinueType> expected = {
-        ContinueType::audioMarker,   ContinueType::audioMarker,   ContinueType::audioMarker, ContinueType::slideDuration,
-        ContinueType::slideDuration, before[5],                   before[6]};
+    const std::vector<ContinueType> expected = {ContinueType::audioMarker,
+                                                ContinueType::audioMarker,
+                                                ContinueType::audioMarker,
+                                                ContinueType::slideDuration,
+                                                ContinueType::slideDuration,
+                                                before[5],
+                                                before[6]};
     EXPECT_EQ(continueTypes(show), expected);
     EXPECT_NEAR(show.slide(0)->duration(), 2.0, 1e-6);
     EXPECT_NEAR(show.slide(1)->duration(), 2.0, 1e-6);
