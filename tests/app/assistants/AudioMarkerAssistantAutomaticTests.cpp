@@ -254,6 +254,18 @@ TEST(AutomaticMarkersTest, AnalysisInManualModeLeavesTheMarkers)
     EXPECT_NEAR(assistant->automatic().bpm(), 120.0, 1.2);
     testsupport::drainMainQueue();
     EXPECT_EQ(times(assistant->markers().values()), (std::vector<double>{1, 2}));
+
+    // In automatic mode the next meter turns the detected beats into markers.
+    const auto beats = assistant->automatic().beatMap();
+    assistant->general().setAuthoringMode(0);
+    assistant->automatic().setMeter(3);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return times(assistant->markers().values()) == beats; }));
+    // The next tempo replaces them by a grid: 60 bpm from 0.5 s over the song's 12 s.
+    ASSERT_TRUE(assistant->automatic().setOffset(0.5));
+    ASSERT_TRUE(assistant->automatic().setBpm(60.0));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return assistant->markers().values().size() == 12; }));
+    EXPECT_DOUBLE_EQ(assistant->markers().values().front()->time(), 0.5);
+    EXPECT_DOUBLE_EQ(assistant->markers().values().back()->time(), 11.5);
     assistant->cancel();
 }
 

@@ -248,6 +248,25 @@ TEST(AudioMarkerAssistantTest, TheMarkerFlashEndsAfterEachFireNotAfterTheLast)
     assistant->cancel();
 }
 
+TEST(AudioMarkerAssistantTest, PlayPauseFollowsThePlayer)
+{
+    AssistantShow show(3, 0, 2, {});
+    const auto assistant = show.open();
+    ASSERT_TRUE(assistant);
+    NotificationLog log;
+    // From initializing, then from paused: play; from playing: pause.
+    assistant->playPause();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return assistant->general().isPlaying(); }));
+    assistant->playPause();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !assistant->general().isPlaying(); }));
+    EXPECT_EQ(assistant->playback().audioPlayer->state(), SVAudioPlayerState::paused);
+    assistant->playPause();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return assistant->general().isPlaying(); }));
+    EXPECT_TRUE(log.names.isEmpty());
+    assistant->cancel();
+    EXPECT_FALSE(assistant->general().isPlaying());
+}
+
 TEST(AudioMarkerAssistantTest, ADragIsOneUndoStepNamedWhenItEnds)
 {
     AssistantShow show(3, 0, 2, evenMarkers(3, 1.0, 1.0));
