@@ -34,11 +34,6 @@ namespace {
 
 const QString namePrefix = QStringLiteral("SVMacAudiomarkerAssistantViewController.");
 
-QString text(const QString &key)
-{
-    return platform::localized(key, SVMacAudiomarkerAssistantViewController::stringTable, QString());
-}
-
 qint64 storedInteger(const QString &key, qint64 fallback)
 {
     const QVariant stored = platform::prefs().value(key);
@@ -71,11 +66,12 @@ void alertUnplayable(const SVAudioObject &audioObject, QWidget *parent, const QS
     const auto url = workingFileURL(audioObject);
     SVMacModalPrompts::Alert alert;
     alert.identifier = QStringLiteral("audiomarkerAssistant.unplayable");
-    alert.message = text(QStringLiteral("The audio file can't be played."));
+    alert.message =
+        SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("The audio file can't be played."));
     alert.informativeText = url ? QFileInfo(url->toLocalFile()).fileName() : audioObject.displayName();
     if (!detail.isEmpty())
         alert.informativeText += u'\n' + detail;
-    alert.buttons = {text(QStringLiteral("OK"))};
+    alert.buttons = {SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("OK"))};
     alert.parent = parent;
     SVMacModalPrompts::runAlert(alert);
 }
@@ -108,6 +104,11 @@ const QString SVMacAudiomarkerAssistantViewController::modePreferenceKey = QStri
 const QString SVMacAudiomarkerAssistantViewController::meterPreferenceKey = QStringLiteral("audiomarkerAssistantMeter");
 const QString SVMacAudiomarkerAssistantViewController::activateEveryPreferenceKey =
     QStringLiteral("audiomarkerAssistantActivateEvery");
+
+QString SVMacAudiomarkerAssistantViewController::localizedString(const QString &key)
+{
+    return platform::localized(key, stringTable, QString());
+}
 
 // ---- State objects ----
 
@@ -470,9 +471,10 @@ void SVMacAudiomarkerAssistantViewController::didChangeState(SVAudioPlayer &play
         m_general.setPlaying(playing);
         return;
     }
-    const std::weak_ptr<SVMacAudiomarkerAssistantViewController> weak = self();
+    // Held weakly from here on: the last reference must not go on this thread.
+    const std::weak_ptr<platform::ViewController> weak = weak_from_this();
     platform::DispatchQueue::main().async([weak, playing] {
-        if (const auto controller = weak.lock())
+        if (const auto controller = std::static_pointer_cast<SVMacAudiomarkerAssistantViewController>(weak.lock()))
             controller->m_general.setPlaying(playing);
     });
 }
@@ -487,9 +489,9 @@ void SVMacAudiomarkerAssistantViewController::didFireAudioMarker(SVAudioPlayer &
 
 void SVMacAudiomarkerAssistantViewController::didFailToLoad(SVAudioPlayer &, const QString &message)
 {
-    const std::weak_ptr<SVMacAudiomarkerAssistantViewController> weak = self();
+    const std::weak_ptr<platform::ViewController> weak = weak_from_this();
     platform::DispatchQueue::main().asyncIfNeeded([weak, message] {
-        const auto controller = weak.lock();
+        const auto controller = std::static_pointer_cast<SVMacAudiomarkerAssistantViewController>(weak.lock());
         if (!controller || controller->m_isDismissed)
             return;
         alertUnplayable(*controller->m_audioObject, controller->window(), message);
@@ -569,7 +571,8 @@ void SVMacAudiomarkerAssistantViewController::ok()
     }
     if (itemUndo) {
         itemUndo->endUndoGrouping();
-        itemUndo->setActionName(text(QStringLiteral("Audiomarkers")));
+        itemUndo->setActionName(
+            SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Audiomarkers")));
     }
     SVModalSheetController::ok();
 }

@@ -226,6 +226,9 @@ public:
 
     // The string table of the sheet's texts and the keys of its remembered settings.
     static const QString stringTable;
+    // The text for `key` from the sheet's string table (the key itself, which is the English text, when
+    // there is none).
+    static QString localizedString(const QString &key);
     static const QString modePreferenceKey;
     static const QString meterPreferenceKey;
     static const QString activateEveryPreferenceKey;

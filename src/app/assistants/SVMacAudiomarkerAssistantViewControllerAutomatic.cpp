@@ -29,11 +29,6 @@ namespace {
 
 using Controller = SVMacAudiomarkerAssistantViewController;
 
-QString text(const QString &key)
-{
-    return platform::localized(key, Controller::stringTable, QString());
-}
-
 // At most this many beats in a grid: a song of ten hours at the highest tempo accepted.
 constexpr size_t maximumGridBeats = 600000;
 
@@ -81,10 +76,11 @@ void SVMacAudiomarkerAssistantViewController::analyzeAudio()
             SVMacModalPrompts::Alert alert;
             alert.identifier = QStringLiteral("audiomarkerAssistant.noMarkersFound");
             alert.icon = QMessageBox::Information;
-            alert.message = text(QStringLiteral("No Markers Found"));
-            alert.informativeText = text(QStringLiteral(
+            alert.message =
+                SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("No Markers Found"));
+            alert.informativeText = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral(
                 "Analyze couldn't find any markers for this track. Please use manual marker creation instead."));
-            alert.buttons = {text(QStringLiteral("OK"))};
+            alert.buttons = {SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("OK"))};
             alert.parent = controller->window();
             SVMacModalPrompts::runAlert(alert);
         });

@@ -18,11 +18,6 @@ namespace {
 
 using Controller = SVMacAudiomarkerAssistantViewController;
 
-QString text(const QString &key)
-{
-    return platform::localized(key, Controller::stringTable, QString());
-}
-
 // A drag is given in waveform points; a rate that is no positive number moves nothing.
 double seconds(double points, double rate)
 {
@@ -41,7 +36,7 @@ struct AutomaticPause {
 void SVMacAudiomarkerAssistantViewController::addMarker(bool active)
 {
     addMarker(std::make_shared<Markers::Value>(m_playback.audioPlayer->currentTime(), active));
-    m_undoName = text(QStringLiteral("Add"));
+    m_undoName = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Add"));
     didFireAudioMarker(*m_playback.audioPlayer);
 }
 
@@ -79,14 +74,16 @@ void SVMacAudiomarkerAssistantViewController::deleteAllMarkers()
 {
     SVMacModalPrompts::Alert alert;
     alert.identifier = QStringLiteral("audiomarkerAssistant.deleteAll");
-    alert.message = text(QStringLiteral("Delete All"));
-    alert.informativeText = text(QStringLiteral("Do you want to delete all audiomarkers?"));
-    alert.buttons = {text(QStringLiteral("Delete")), text(QStringLiteral("Cancel"))};
+    alert.message = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Delete All"));
+    alert.informativeText = SVMacAudiomarkerAssistantViewController::localizedString(
+        QStringLiteral("Do you want to delete all audiomarkers?"));
+    alert.buttons = {SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Delete")),
+                     SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Cancel"))};
     alert.parent = window();
     if (SVMacModalPrompts::runAlert(alert) != 0)
         return;
     setMarkers({});
-    m_undoName = text(QStringLiteral("Delete All"));
+    m_undoName = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Delete All"));
 }
 
 void SVMacAudiomarkerAssistantViewController::setMarkers(const Markers::Values &values)
@@ -126,7 +123,7 @@ void SVMacAudiomarkerAssistantViewController::moveMarker(const Markers::ValuePtr
     if (auto *manager = undoManager())
         manager->registerUndoOperation(self(), QStringLiteral("setMarker(_:to:)"),
                                        [value, old](Controller &controller) { controller.setMarker(value, old); });
-    m_undoName = text(QStringLiteral("Move"));
+    m_undoName = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Move"));
     if (!m_markers->values().empty() && m_markers->values().front() == value)
         guessBPM();
 }
@@ -155,7 +152,7 @@ void SVMacAudiomarkerAssistantViewController::moveAllMarkers(double delta)
     for (double &time : times)
         time += shift;
     setMarkerTimes(times);
-    m_undoName = text(QStringLiteral("Move All"));
+    m_undoName = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Move All"));
     guessBPM();
 }
 
@@ -169,7 +166,7 @@ void SVMacAudiomarkerAssistantViewController::moveMarkers(const Markers::ValuePt
             times[i] += shift;
     }
     setMarkerTimes(times);
-    m_undoName = text(QStringLiteral("Move All"));
+    m_undoName = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Move All"));
 }
 
 void SVMacAudiomarkerAssistantViewController::spreadAllMarkers(const Markers::ValuePtr &dragged, double delta)
@@ -192,7 +189,7 @@ void SVMacAudiomarkerAssistantViewController::spreadAllMarkers(const Markers::Va
     for (size_t i = 0; i < times.size(); ++i)
         times[i] = tc + spacing * (double(qint64(i)) - double(qint64(*c)));
     setMarkerTimes(times);
-    m_undoName = text(QStringLiteral("Spread All"));
+    m_undoName = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Spread All"));
     guessBPM();
 }
 
