@@ -1,16 +1,14 @@
 #include "AudioItemFixtures.h"
 
-#include "support/LogCapture.h"
-
+#include "assistants/SVMacAudiomarkerAssistantViewController.h"
 #include "sidebar/SVMediaFileCommands.h"
 
+#include "controls/SVModalSheetController.h"
 #include "model/SVAudioMarker.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "storyboard/SVMacStoryboardAudioView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
-
-#include "platform/foundation/LogCategories.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -338,16 +336,21 @@ TEST(AudioItemMenu, ACommandThatChangesNothingLeavesNoStep)
     EXPECT_FALSE(s.show.undo().canUndo());
 }
 
-TEST(AudioItemMenu, TheAssistantIsAskedForTheItem)
+TEST(AudioItemMenu, TheAssistantOpensForTheItem)
 {
-    MenuShow s(Mode::storyboard);
+    MenuShow s(Mode::storyboard, true);
     s.select();
     const auto menu = s.menuAt(s.item().frame().center());
     QAction *assistant = menu ? itemAt(*menu, QStringLiteral("Audio Marker/Assistant…")) : nullptr;
     ASSERT_TRUE(assistant);
-    testsupport::LogCapture log(platform::logGeneral());
     assistant->trigger();
-    EXPECT_EQ(log.linesContaining(QStringLiteral("show.audioMarkerAssistant")).size(), 1);
+    const auto sheets = SVModalSheetController::presentedSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto sheet = std::dynamic_pointer_cast<SVMacAudiomarkerAssistantViewController>(sheets.front());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->audioObject(), s.audio);
+    sheet->cancel();
+    EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
     EXPECT_FALSE(s.show.undo().canUndo());
 }
 
