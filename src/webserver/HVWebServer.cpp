@@ -287,7 +287,10 @@ private:
 
     void upgrade(quint64 id, const hvhttp::RequestHead &head)
     {
-        if (!hvhttp::decodedPath(head.target) || !mayUpgrade(head))
+        // WebSockets are taken on their one path only.
+        if (hvhttp::decodedPath(head.target) != QStringLiteral("/websocket"))
+            return refuse(id, 404);
+        if (!mayUpgrade(head))
             return refuse(id, 403);
         Connection connection = m_connections.take(id);
         delete connection.idleTimer;

@@ -63,7 +63,7 @@ public:
 
     // Installs the routes anew and listens on the port (any free one without); false when listening fails,
     // with the reason in startError().
-    bool start(std::optional<int> port = std::nullopt);
+    virtual bool start(std::optional<int> port = std::nullopt);
     // Stops listening; connections already open stay.
     void stop();
     bool isRunning() const { return m_running; }
@@ -92,6 +92,8 @@ public:
     virtual QString className() const { return QStringLiteral("HVWebServer"); }
 
 protected:
+    // Tells the observers of objectWillChange() that something they show is about to change.
+    void notifyWillChange() { m_objectWillChange.send(); }
     // Installs the routes; runs at every start before listening. This one installs GET "/status".
     virtual void setupRoutes();
     // Every text message that arrives on a WebSocket.

@@ -197,6 +197,9 @@ TEST_F(WebServer, UpgradeNeedsTheKeyTheOwnOriginAndAHostOfThisMachine)
         {"key in the cookie", upgrade("/websocket", ownHost(), own, cookieHeader()), 101},
         {"key in the query", upgrade("/websocket?" + keyQuery(), ownHost(), own, {}), 101},
         {"localhost", upgrade("/websocket", localhost, "http://" + localhost, cookieHeader()), 101},
+        {"another path", upgrade("/", ownHost(), own, cookieHeader()), 404},
+        {"a path below", upgrade("/websocket/x", ownHost(), own, cookieHeader()), 404},
+        {"an escaped path", upgrade("/web%73ocket", ownHost(), own, cookieHeader()), 101},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rawhttp::exchange(port(), c.request, true).status, c.status) << c.what;
