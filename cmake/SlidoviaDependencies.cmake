@@ -6,5 +6,7 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-qt6)
+# QR codes of the remote control's addresses.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
