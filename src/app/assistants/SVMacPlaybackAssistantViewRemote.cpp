@@ -90,7 +90,8 @@ SVMacPlaybackAssistantRemoteInfo::SVMacPlaybackAssistantRemoteInfo(QWidget *pare
     m_appStoreCode = SVMacPrefsViewPlayback::QRCodeImage(server.appStoreURL(), codeAndBadge);
     m_appStoreCode->setScaledContents(true);
     stack->addWidget(m_appStoreCode, 0, 0);
-    m_badge = new SVComingSoonBadge(!platform::prefs().boolValue(QStringLiteral("showRemoteAppStoreURL")), codeAndBadge);
+    m_badge =
+        new SVComingSoonBadge(!platform::prefs().boolValue(QStringLiteral("showRemoteAppStoreURL")), codeAndBadge);
     stack->addWidget(m_badge, 0, 0, Qt::AlignCenter);
     left->addWidget(codeAndBadge, 0, Qt::AlignHCenter);
     left->addStretch();

@@ -10,14 +10,12 @@ namespace {
 const QHash<char32_t, QString> &entityNames()
 {
     static const QHash<char32_t, QString> names = [] {
-        QHash<char32_t, QString> table{{U'&', QStringLiteral("amp")},   {U'<', QStringLiteral("lt")},
-                                       {U'>', QStringLiteral("gt")},    {U'"', QStringLiteral("quot")},
-                                       {U'\'', QStringLiteral("apos")}, {0x2013, QStringLiteral("ndash")},
-                                       {0x2014, QStringLiteral("mdash")}, {0x2018, QStringLiteral("lsquo")},
-                                       {0x2019, QStringLiteral("rsquo")}, {0x201C, QStringLiteral("ldquo")},
-                                       {0x201D, QStringLiteral("rdquo")}, {0x2022, QStringLiteral("bull")},
-                                       {0x2026, QStringLiteral("hellip")}, {0x20AC, QStringLiteral("euro")},
-                                       {0x2122, QStringLiteral("trade")}};
+        QHash<char32_t, QString> table{
+            {U'&', QStringLiteral("amp")},      {U'<', QStringLiteral("lt")},      {U'>', QStringLiteral("gt")},
+            {U'"', QStringLiteral("quot")},     {U'\'', QStringLiteral("apos")},   {0x2013, QStringLiteral("ndash")},
+            {0x2014, QStringLiteral("mdash")},  {0x2018, QStringLiteral("lsquo")}, {0x2019, QStringLiteral("rsquo")},
+            {0x201C, QStringLiteral("ldquo")},  {0x201D, QStringLiteral("rdquo")}, {0x2022, QStringLiteral("bull")},
+            {0x2026, QStringLiteral("hellip")}, {0x20AC, QStringLiteral("euro")},  {0x2122, QStringLiteral("trade")}};
         // U+00A0 … U+00FF in order.
         static const char *latin1[] = {
             "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",
@@ -87,8 +85,8 @@ QString SVRemoteHTMLElement::attribute(const QString &name) const
 
 bool SVRemoteHTMLElement::isVoid(const QString &tag)
 {
-    static const QStringList tags{QStringLiteral("img"),  QStringLiteral("meta"), QStringLiteral("link"),
-                                  QStringLiteral("input"), QStringLiteral("hr"),  QStringLiteral("br")};
+    static const QStringList tags{QStringLiteral("img"),   QStringLiteral("meta"), QStringLiteral("link"),
+                                  QStringLiteral("input"), QStringLiteral("hr"),   QStringLiteral("br")};
     return tags.contains(tag);
 }
 
@@ -125,9 +123,10 @@ QString SVRemoteHTMLElement::escapedText(const QString &text)
             escaped += QStringLiteral("&lt;");
         else if (c == u'>')
             escaped += QStringLiteral("&gt;");
-        else if (c == u'&' && !reference.match(text, i, QRegularExpression::NormalMatch,
-                                               QRegularExpression::AnchorAtOffsetMatchOption)
-                                   .hasMatch())
+        else if (c == u'&' &&
+                 !reference
+                      .match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                      .hasMatch())
             escaped += QStringLiteral("&amp;");
         else
             escaped += c;

@@ -41,8 +41,7 @@ std::optional<SVEngineState> engineState(const std::shared_ptr<SVMacAuthoringDoc
 }
 
 const QString buttonScript = QStringLiteral("const id = this.id; clickButton(id, function(){sendMessage(id)});");
-const QString menuItemScript =
-    QStringLiteral("const id = this.id; clickMenuItem(id, function(){sendMessage(id)});");
+const QString menuItemScript = QStringLiteral("const id = this.id; clickMenuItem(id, function(){sendMessage(id)});");
 
 // A Double as written with at least one fractional digit: 22 gives "22.0".
 QString decimalText(double value)
@@ -99,7 +98,8 @@ SVRemoteToolbarButton SVRemoteToolbarButton::scripted(const QString &id, const Q
 
 SVRemoteHTMLElement SVRemoteToolbarButton::element() const
 {
-    Element::Attributes attributes{{QStringLiteral("id"), id}, {QStringLiteral("class"), QStringLiteral("button ") + classes}};
+    Element::Attributes attributes{{QStringLiteral("id"), id},
+                                   {QStringLiteral("class"), QStringLiteral("button ") + classes}};
     if (!onclick.isEmpty())
         attributes.emplace_back(QStringLiteral("onclick"), onclick);
     return Element::element(QStringLiteral("li"), std::move(attributes),
@@ -167,8 +167,9 @@ SVRemoteHTMLElement SVRemoteToolbarPopupMenu::element() const
         items.push_back(item.element());
     return Element::element(
         QStringLiteral("li"), {{QStringLiteral("id"), id}, {QStringLiteral("class"), QStringLiteral("popup")}},
-        {Element::element(QStringLiteral("img"), {{QStringLiteral("src"), icon},
-                                                  {QStringLiteral("onclick"), QStringLiteral("togglePopup('") + id + QStringLiteral("');")}}),
+        {Element::element(QStringLiteral("img"),
+                          {{QStringLiteral("src"), icon},
+                           {QStringLiteral("onclick"), QStringLiteral("togglePopup('") + id + QStringLiteral("');")}}),
          remoteList({{QStringLiteral("class"), QStringLiteral("popup-menu ") + align}}, items)});
 }
 
@@ -182,11 +183,11 @@ QString SVRemoteProgressBar::progressWidth() const
 
 SVRemoteHTMLElement SVRemoteProgressBar::element() const
 {
-    return Element::element(QStringLiteral("div"), {{QStringLiteral("class"), QStringLiteral("progress-background")}},
-                            {Element::element(QStringLiteral("div"),
-                                              {{QStringLiteral("class"), QStringLiteral("progress-elapsed")},
-                                               {QStringLiteral("style"), QStringLiteral("width:") + progressWidth()},
-                                               {QStringLiteral("id"), QStringLiteral("progress-bar")}})});
+    return Element::element(
+        QStringLiteral("div"), {{QStringLiteral("class"), QStringLiteral("progress-background")}},
+        {Element::element(QStringLiteral("div"), {{QStringLiteral("class"), QStringLiteral("progress-elapsed")},
+                                                  {QStringLiteral("style"), QStringLiteral("width:") + progressWidth()},
+                                                  {QStringLiteral("id"), QStringLiteral("progress-bar")}})});
 }
 
 QString SVRemoteThumbnail::aspectRatio() const
@@ -203,8 +204,9 @@ SVRemoteHTMLElement SVRemoteThumbnail::element() const
         QStringLiteral("div"),
         {{QStringLiteral("class"), QStringLiteral("thumbnail")},
          {QStringLiteral("style"), QStringLiteral("aspect-ratio: ") + aspectRatio() + u';'}},
-        {Element::element(QStringLiteral("img"), {{QStringLiteral("src"), QStringLiteral("/document/current/slides/") +
-                                                                              QString::number(index) + QStringLiteral("/preview")}})});
+        {Element::element(QStringLiteral("img"),
+                          {{QStringLiteral("src"), QStringLiteral("/document/current/slides/") +
+                                                       QString::number(index) + QStringLiteral("/preview")}})});
 }
 
 // ---- toolbar ----
@@ -233,8 +235,7 @@ std::vector<SVRemoteToolbarPopupMenuItem> SVRemoteToolbar::chapterMenuItems() co
         const auto firstStart = chapters.front()->startIndex();
         if (firstStart && *firstStart > 0)
             items.emplace_back(QStringLiteral("startChapter"), remoteLocalized(QStringLiteral("Start")),
-                               QStringLiteral("chapter checkmark"),
-                               [](const QString &) { server().jumpToSlide(0); });
+                               QStringLiteral("chapter checkmark"), [](const QString &) { server().jumpToSlide(0); });
     }
     for (const auto &chapter : chapters)
         items.emplace_back(chapter->uuid(), SVLocalizedStringParser::localize(chapter->name()),
@@ -265,32 +266,31 @@ SVRemoteHTMLElement SVRemoteToolbar::element() const
                       [](const QString &) { server().handleStop(); });
     more.push_back(Item::divider());
     more.push_back(Item::sectionHeader(remoteLocalized(QStringLiteral("LAYOUT"))));
-    more.push_back(Item::scripted(QStringLiteral("button-compact-view"), remoteLocalized(QStringLiteral("Compact")),
-                                  compactClass, [] {
-                                      return QStringLiteral("window.location.href = '") +
-                                             SVRemoteWebServer::iPhoneHTML + QStringLiteral("';");
-                                  }));
-    more.push_back(Item::scripted(QStringLiteral("button-extended-view"), remoteLocalized(QStringLiteral("Extended")),
-                                  extendedClass, [] {
-                                      return QStringLiteral("window.location.href = '") + SVRemoteWebServer::iPadHTML +
-                                             QStringLiteral("';");
-                                  }));
+    more.push_back(Item::scripted(
+        QStringLiteral("button-compact-view"), remoteLocalized(QStringLiteral("Compact")), compactClass, [] {
+            return QStringLiteral("window.location.href = '") + SVRemoteWebServer::iPhoneHTML + QStringLiteral("';");
+        }));
+    more.push_back(Item::scripted(
+        QStringLiteral("button-extended-view"), remoteLocalized(QStringLiteral("Extended")), extendedClass, [] {
+            return QStringLiteral("window.location.href = '") + SVRemoteWebServer::iPadHTML + QStringLiteral("';");
+        }));
     more.push_back(Item::divider());
     more.push_back(Item::sectionHeader(remoteLocalized(QStringLiteral("TEXT SIZE"))));
-    more.push_back(sizeItem(QStringLiteral("button-text-small"), QStringLiteral("Small"),
-                            SVRemoteWebServer::fontSizeSmall));
-    more.push_back(sizeItem(QStringLiteral("button-text-medium"), QStringLiteral("Medium"),
-                            SVRemoteWebServer::fontSizeMedium));
-    more.push_back(sizeItem(QStringLiteral("button-text-large"), QStringLiteral("Large"),
-                            SVRemoteWebServer::fontSizeLarge));
+    more.push_back(
+        sizeItem(QStringLiteral("button-text-small"), QStringLiteral("Small"), SVRemoteWebServer::fontSizeSmall));
+    more.push_back(
+        sizeItem(QStringLiteral("button-text-medium"), QStringLiteral("Medium"), SVRemoteWebServer::fontSizeMedium));
+    more.push_back(
+        sizeItem(QStringLiteral("button-text-large"), QStringLiteral("Large"), SVRemoteWebServer::fontSizeLarge));
     more.push_back(Item::divider());
     more.push_back(Item::sectionHeader(remoteLocalized(QStringLiteral("VOLUME"))));
     more.push_back(
         Item::slider(QStringLiteral("volumeSlider"), [](const QString &value) { server().setMasterVolume(value); }));
     const SVRemoteToolbarPopupMenu moreMenu{QStringLiteral("button-more"), QStringLiteral("more.png"),
                                             QStringLiteral("right"), std::move(more)};
-    return remoteList({{QStringLiteral("id"), QStringLiteral("toolbar")}, {QStringLiteral("class"), QStringLiteral("toolbar")}},
-                      {chapters.element(), prev.element(), playPause.element(), succ.element(), moreMenu.element()});
+    return remoteList(
+        {{QStringLiteral("id"), QStringLiteral("toolbar")}, {QStringLiteral("class"), QStringLiteral("toolbar")}},
+        {chapters.element(), prev.element(), playPause.element(), succ.element(), moreMenu.element()});
 }
 
 // ---- the pages' shared logic ----

@@ -18,17 +18,17 @@ QString page(const QString &styleSheet, const QString &htmlClass, const QString 
     const Element head = Element::element(
         QStringLiteral("head"), {},
         {Element::element(QStringLiteral("title"), {}, {Element::text(pageTitle)}),
+         Element::element(QStringLiteral("meta"), {{QStringLiteral("name"), QStringLiteral("twitter:title")},
+                                                   {QStringLiteral("content"), pageTitle}}),
+         Element::element(QStringLiteral("meta"), {{QStringLiteral("property"), QStringLiteral("og:title")},
+                                                   {QStringLiteral("content"), pageTitle}}),
          Element::element(QStringLiteral("meta"),
-                          {{QStringLiteral("name"), QStringLiteral("twitter:title")}, {QStringLiteral("content"), pageTitle}}),
+                          {{QStringLiteral("name"), QStringLiteral("viewport")},
+                           {QStringLiteral("content"),
+                            QStringLiteral("width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no")}}),
          Element::element(QStringLiteral("meta"),
-                          {{QStringLiteral("property"), QStringLiteral("og:title")}, {QStringLiteral("content"), pageTitle}}),
-         Element::element(
-             QStringLiteral("meta"),
-             {{QStringLiteral("name"), QStringLiteral("viewport")},
-              {QStringLiteral("content"),
-               QStringLiteral("width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no")}}),
-         Element::element(QStringLiteral("meta"), {{QStringLiteral("name"), QStringLiteral("apple-mobile-web-app-capable")},
-                                                   {QStringLiteral("content"), QStringLiteral("yes")}}),
+                          {{QStringLiteral("name"), QStringLiteral("apple-mobile-web-app-capable")},
+                           {QStringLiteral("content"), QStringLiteral("yes")}}),
          Element::element(QStringLiteral("link"), {{QStringLiteral("rel"), QStringLiteral("stylesheet")},
                                                    {QStringLiteral("href"), styleSheet},
                                                    {QStringLiteral("type"), QStringLiteral("text/css")}})});
@@ -83,16 +83,18 @@ QString SVRemoteiPhoneHTML::html() const
     Element progress = SVRemoteProgressBar{document}.element();
     progress.setAttribute(QStringLiteral("style"), QStringLiteral("margin-top: 4pt"));
     const Element currentSlide = Element::element(
-        QStringLiteral("div"), {{QStringLiteral("id"), QStringLiteral("current-slide")}, {QStringLiteral("class"), QStringLiteral("primary")}},
+        QStringLiteral("div"),
+        {{QStringLiteral("id"), QStringLiteral("current-slide")}, {QStringLiteral("class"), QStringLiteral("primary")}},
         {thumbnail, progress});
 
     std::vector<Element> notes;
     if (hasNotes()) {
         const auto slides = document->slideObjects();
         for (size_t index = 0; index < slides.size(); ++index)
-            notes.push_back(notesElement(SVRemoteMixin::notes(*slides[index]), {{QStringLiteral("id"), QStringLiteral("slide-") + QString::number(index)},
-                                                                  {QStringLiteral("class"), className(qint64(index))},
-                                                                  {QStringLiteral("style"), css(*slides[index])}}));
+            notes.push_back(notesElement(SVRemoteMixin::notes(*slides[index]),
+                                         {{QStringLiteral("id"), QStringLiteral("slide-") + QString::number(index)},
+                                          {QStringLiteral("class"), className(qint64(index))},
+                                          {QStringLiteral("style"), css(*slides[index])}}));
     } else {
         notes.push_back(Element::element(QStringLiteral("p"),
                                          {{QStringLiteral("align"), QStringLiteral("center")},
@@ -101,8 +103,8 @@ QString SVRemoteiPhoneHTML::html() const
     }
     const Element content = Element::element(
         QStringLiteral("div"), {{QStringLiteral("id"), QStringLiteral("content")}},
-        {currentSlide,
-         Element::element(QStringLiteral("div"), {{QStringLiteral("id"), QStringLiteral("teleprompter")}}, std::move(notes))});
+        {currentSlide, Element::element(QStringLiteral("div"), {{QStringLiteral("id"), QStringLiteral("teleprompter")}},
+                                        std::move(notes))});
     const SVRemoteToolbar toolbar{document, QStringLiteral("checkmark"), QString(), succClass(engineState)};
     return page(QStringLiteral("iPhone.css"), QStringLiteral("no-bounce"), QStringLiteral("no-bounce prevent-select"),
                 {content, toolbar.element(), SVRemoteJavascript{QStringLiteral("script.js")}.element()});
@@ -133,8 +135,9 @@ QString SVRemoteiPadHTML::html() const
             QStringLiteral("div"), {},
             {SVRemoteThumbnail{document, qint64(index)}.element(), SVRemoteProgressBar{document}.element()})};
         if (withNotes)
-            parts.push_back(notesElement(SVRemoteMixin::notes(*slides[index]), {{QStringLiteral("class"), QStringLiteral("notes")},
-                                                                  {QStringLiteral("style"), css(*slides[index])}}));
+            parts.push_back(
+                notesElement(SVRemoteMixin::notes(*slides[index]), {{QStringLiteral("class"), QStringLiteral("notes")},
+                                                                    {QStringLiteral("style"), css(*slides[index])}}));
         entries.push_back(Element::element(QStringLiteral("div"),
                                            {{QStringLiteral("id"), QStringLiteral("slide-") + QString::number(index)},
                                             {QStringLiteral("class"), className(qint64(index))}},

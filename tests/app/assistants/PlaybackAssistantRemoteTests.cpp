@@ -121,7 +121,9 @@ TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithI
 // The three finder patterns of a QR code: 7 × 7 dark rings with a dark 3 × 3 centre, in three corners.
 bool hasFinder(const QImage &image, int scale, int moduleX, int moduleY)
 {
-    const auto dark = [&](int x, int y) { return qGray(image.pixel((moduleX + x) * scale, (moduleY + y) * scale)) < 128; };
+    const auto dark = [&](int x, int y) {
+        return qGray(image.pixel((moduleX + x) * scale, (moduleY + y) * scale)) < 128;
+    };
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) {
             const bool ring = x == 0 || y == 0 || x == 6 || y == 6;

@@ -65,9 +65,10 @@ TEST(RemoteHTML, TextIsEscapedOnceAndTitlesAsCharacterReferences)
     for (const auto &c : titles)
         EXPECT_EQ(SVRemoteHTMLElement::escapedEntities(c.title), c.escaped) << c.title.toStdString();
     // Attribute values stand as they are, but cannot end the attribute early.
-    EXPECT_EQ(SVRemoteHTMLElement::element(QStringLiteral("li"), {{QStringLiteral("onclick"), QStringLiteral("f('a\"b');")}})
-                  .render(),
-              QStringLiteral("<li onclick=\"f('a&quot;b');\"></li>"));
+    EXPECT_EQ(
+        SVRemoteHTMLElement::element(QStringLiteral("li"), {{QStringLiteral("onclick"), QStringLiteral("f('a\"b');")}})
+            .render(),
+        QStringLiteral("<li onclick=\"f('a&quot;b');\"></li>"));
 }
 
 TEST(RemoteComponents, ButtonsAndItemsRegisterOrRemoveTheirActions)
@@ -80,8 +81,9 @@ TEST(RemoteComponents, ButtonsAndItemsRegisterOrRemoveTheirActions)
                              "function(){sendMessage(id)});\"><img src=\"x.png\"></li>"));
     EXPECT_TRUE(server().executeAction(QStringLiteral("probe-button"), {}));
     EXPECT_EQ(runs, 1);
-    const auto scripted = SVRemoteToolbarButton::scripted(QStringLiteral("probe-button"), QStringLiteral("x.png"),
-                                                          QStringLiteral("a b"), [] { return QStringLiteral("go();"); });
+    const auto scripted =
+        SVRemoteToolbarButton::scripted(QStringLiteral("probe-button"), QStringLiteral("x.png"), QStringLiteral("a b"),
+                                        [] { return QStringLiteral("go();"); });
     EXPECT_EQ(scripted.onclick, QStringLiteral("clickButton(this.id, function(){go();});"));
     EXPECT_EQ(classOf(scripted.element().render(), QStringLiteral("probe-button")), QStringLiteral("button a b"));
     EXPECT_FALSE(server().hasAction(QStringLiteral("probe-button")));
@@ -97,7 +99,9 @@ TEST(RemoteComponents, ButtonsAndItemsRegisterOrRemoveTheirActions)
 
     // Dividers and sliders are markup of their own, each in an li of its own.
     const SVRemoteToolbarPopupMenu menu{
-        QStringLiteral("probe-menu"), QStringLiteral("m.png"), QStringLiteral("right"),
+        QStringLiteral("probe-menu"),
+        QStringLiteral("m.png"),
+        QStringLiteral("right"),
         {Item::divider(), Item::sectionHeader(QStringLiteral("HEAD")),
          Item::slider(QStringLiteral("probe-slider"), [&](const QString &value) { runs += value.toInt(); })}};
     EXPECT_EQ(menu.element().render(),
@@ -132,10 +136,10 @@ TEST(RemoteComponents, TheChapterMenuStartsWithStartOnlyWhenTheFirstChapterBegin
     second->setName(QStringLiteral("Finale"));
     show.document->slideObjects()[3]->setChapterObject(first);
     show.document->slideObjects()[4]->setChapterObject(second);
-    EXPECT_EQ(chapterItems(), (QStringList{QStringLiteral("-:CHAPTERS:section"),
-                                           QStringLiteral("startChapter:Start:chapter checkmark"),
-                                           first->uuid() + QStringLiteral(":Rock &amp; Roll:chapter"),
-                                           second->uuid() + QStringLiteral(":Finale:chapter")}));
+    EXPECT_EQ(chapterItems(),
+              (QStringList{QStringLiteral("-:CHAPTERS:section"), QStringLiteral("startChapter:Start:chapter checkmark"),
+                           first->uuid() + QStringLiteral(":Rock &amp; Roll:chapter"),
+                           second->uuid() + QStringLiteral(":Finale:chapter")}));
     const QString html = SVRemoteiPhoneHTML::html(show.document, SVEngineState::initializing);
     EXPECT_TRUE(html.contains(QStringLiteral(">Rock &amp; Roll</li>"))) << "escaped once, not twice";
 
@@ -158,8 +162,11 @@ TEST(RemoteComponents, TheTextSizeItemCarryingTheCheckmarkIsTheServersExactSize)
     const struct {
         double size;
         const char *checked;
-    } cases[] = {{16.0, "button-text-small"}, {22.0, "button-text-medium"}, {32.0, "button-text-large"},
-                 {20.0, nullptr}, {22.000001, nullptr}};
+    } cases[] = {{16.0, "button-text-small"},
+                 {22.0, "button-text-medium"},
+                 {32.0, "button-text-large"},
+                 {20.0, nullptr},
+                 {22.000001, nullptr}};
     for (const auto &c : cases) {
         server().setFontSize(c.size);
         const QString html = SVRemoteiPadHTML::html(show.document, SVEngineState::initializing);
@@ -181,16 +188,18 @@ TEST(RemoteComponents, WithoutPlaybackTheToolbarOffersPlayAndNoStop)
     show.document->settings()->setWidth(1080);
     show.document->settings()->setHeight(1920);
     const QString html = SVRemoteiPhoneHTML::html(show.document, SVEngineState::playing);
-    EXPECT_TRUE(elementWithID(html, QStringLiteral("button-play-pause")).contains(QStringLiteral("<img src=\"play.png\">")));
+    EXPECT_TRUE(
+        elementWithID(html, QStringLiteral("button-play-pause")).contains(QStringLiteral("<img src=\"play.png\">")));
     EXPECT_EQ(classOf(html, QStringLiteral("button-stop")), QStringLiteral("popup-menu-item stop disabled"));
-    EXPECT_TRUE(html.contains(QStringLiteral(
-        "<div class=\"progress-elapsed\" style=\"width:0%\" id=\"progress-bar\"></div>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<div class=\"thumbnail\" style=\"aspect-ratio: 1080/1920;\" id=\"thumbnail\">"
-                                             "<img src=\"/document/current/slides/0/preview\"></div>")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<div class=\"progress-elapsed\" style=\"width:0%\" id=\"progress-bar\"></div>")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<div class=\"thumbnail\" style=\"aspect-ratio: 1080/1920;\" id=\"thumbnail\">"
+                                     "<img src=\"/document/current/slides/0/preview\"></div>")));
     EXPECT_EQ(classOf(html, QStringLiteral("button-compact-view")), QStringLiteral("popup-menu-item checkmark"));
     EXPECT_EQ(classOf(html, QStringLiteral("button-extended-view")), QStringLiteral("popup-menu-item "));
-    EXPECT_TRUE(html.contains(QStringLiteral(
-        "onclick=\"clickMenuItem(this.id, function(){window.location.href = 'remote-ipad.html';});\"")));
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("onclick=\"clickMenuItem(this.id, function(){window.location.href = 'remote-ipad.html';});\"")));
     EXPECT_FALSE(server().hasAction(QStringLiteral("button-extended-view")));
 }
 
@@ -220,8 +229,9 @@ TEST(RemotePages, ThePhonePageListsEveryNoteAndMarksTheCurrentSlide)
     show.document->slideObjects()[2]->setNotes(SVAttributedString(QStringLiteral("Third <b>bold</b> & more")));
     show.controller().setPlayhead(3, false, false);
     const QString html = SVRemoteiPhoneHTML::html(show.document, SVEngineState::waiting, 22.0);
-    EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html><html class=\"no-bounce\"><head><title>Slidovia Remote</title>"
-                                               "<meta name=\"twitter:title\" content=\"Slidovia Remote\">")));
+    EXPECT_TRUE(
+        html.startsWith(QStringLiteral("<!DOCTYPE html><html class=\"no-bounce\"><head><title>Slidovia Remote</title>"
+                                       "<meta name=\"twitter:title\" content=\"Slidovia Remote\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("<link rel=\"stylesheet\" href=\"iPhone.css\" type=\"text/css\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("<body class=\"no-bounce prevent-select\">")));
     EXPECT_TRUE(html.endsWith(QStringLiteral("<SCRIPT src='script.js'></SCRIPT></body></html>")));
@@ -261,11 +271,13 @@ TEST(RemotePages, ShowsWithoutNotesOrSlidesStillMakeWholePages)
     const QString listed = SVRemoteiPadHTML::html(show.document, SVEngineState::paused, 16.0);
     EXPECT_TRUE(listed.contains(QStringLiteral("class=\"list\"")));
     EXPECT_EQ(listed.count(QStringLiteral("class=\"notes\"")), 2) << "every entry has notes";
-    EXPECT_TRUE(listed.contains(QStringLiteral("<div class=\"notes\" style=\"font-size: 16.0pt;\"><span>n</span></div>")));
+    EXPECT_TRUE(
+        listed.contains(QStringLiteral("<div class=\"notes\" style=\"font-size: 16.0pt;\"><span>n</span></div>")));
 
     WindowShow empty(0);
     const QString noSlides = SVRemoteiPadHTML::html(empty.document, SVEngineState::stopped);
-    EXPECT_TRUE(noSlides.contains(QStringLiteral("<div id=\"teleprompter\" class=\"grid\"><div class=\"spacer\"></div></div>")));
+    EXPECT_TRUE(noSlides.contains(
+        QStringLiteral("<div id=\"teleprompter\" class=\"grid\"><div class=\"spacer\"></div></div>")));
     const QString emptyPhone = SVRemoteiPhoneHTML::html(empty.document, SVEngineState::stopped);
     EXPECT_TRUE(emptyPhone.contains(QStringLiteral("No teleprompter notes")));
     EXPECT_TRUE(emptyPhone.contains(QStringLiteral("/document/current/slides/0/preview")));

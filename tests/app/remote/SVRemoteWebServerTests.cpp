@@ -60,7 +60,8 @@ TEST_F(RemoteServer, PagesNeedTheKeyAndSetTheCookieThatLaterRequestsCarry)
     const QUrl address = server().remoteURL();
     ASSERT_TRUE(address.isValid()) << server().remoteAddress().toStdString();
     EXPECT_EQ(address.scheme(), u"http");
-    EXPECT_EQ(address.path(), QStringLiteral("/remote-iphone.html"));
+    // The page requested last, the phone page before any.
+    EXPECT_EQ(address.path(), QStringLiteral("/") + server().remoteHTML());
     const auto answer = running.get(page + "?" + address.query().toLatin1(), false);
     ASSERT_EQ(answer.status, 200);
     EXPECT_EQ(answer.header("content-type"), "text/html; charset=utf-8");
@@ -150,10 +151,17 @@ TEST(RemoteMessages, TheVolumeTextBecomesAVolumeWithinZeroAndOne)
         QString text;
         double volume;
     } cases[] = {
-        {QStringLiteral("40"), 0.4},   {QStringLiteral("100"), 1.0},  {QStringLiteral("0"), 0.0},
-        {QStringLiteral("loud"), 0.01}, {QString(), 0.01},             {QStringLiteral("nan"), 0.01},
-        {QStringLiteral("250"), 1.0},  {QStringLiteral("-3"), 0.0},   {QStringLiteral("inf"), 1.0},
-        {QStringLiteral("1e999"), 0.01}, {QStringLiteral("12.5"), 0.125},
+        {QStringLiteral("40"), 0.4},
+        {QStringLiteral("100"), 1.0},
+        {QStringLiteral("0"), 0.0},
+        {QStringLiteral("loud"), 0.01},
+        {QString(), 0.01},
+        {QStringLiteral("nan"), 0.01},
+        {QStringLiteral("250"), 1.0},
+        {QStringLiteral("-3"), 0.0},
+        {QStringLiteral("inf"), 1.0},
+        {QStringLiteral("1e999"), 0.01},
+        {QStringLiteral("12.5"), 0.125},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(SVRemoteWebServer::masterVolume(c.text), c.volume) << c.text.toStdString();
@@ -166,7 +174,8 @@ TEST_F(RemoteServer, MessagesRunTheirActionsAndUnknownOnesAreLogged)
     PageSocket page(running.port());
     ASSERT_TRUE(page.connected());
     QStringList ran;
-    server().registerAction(QStringLiteral("a=b=c"), [&](const QString &value) { ran << QStringLiteral("abc:") + value; });
+    server().registerAction(QStringLiteral("a=b=c"),
+                            [&](const QString &value) { ran << QStringLiteral("abc:") + value; });
     server().registerAction(QStringLiteral("probe"), [&](const QString &value) {
         ran << QStringLiteral("probe:") + value;
         // The lock is the same thread's: an action may register another.
@@ -179,8 +188,9 @@ TEST_F(RemoteServer, MessagesRunTheirActionsAndUnknownOnesAreLogged)
     page.socket->sendTextMessage(QStringLiteral("nobody=1"));
     // The bottom bar's volume follows the slider.
     page.socket->sendTextMessage(QStringLiteral("volumeSlider=40"));
-    ASSERT_TRUE(testsupport::spinUntil(
-        [&] { return !log.linesContaining(QStringLiteral("Could not handle unknown message: 'nobody=1'")).isEmpty(); }));
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        return !log.linesContaining(QStringLiteral("Could not handle unknown message: 'nobody=1'")).isEmpty();
+    }));
     ASSERT_TRUE(testsupport::spinUntil([&] {
         return std::abs(show.document->windowController()->bottomBarViewController()->masterVolume() - 0.4) < 1e-9;
     }));
@@ -195,11 +205,10 @@ TEST_F(RemoteServer, EachEngineStateShowsItsIconStopItemAndPulseOnce)
     PageSocket page(running.port());
     ASSERT_TRUE(page.connected());
     const auto stateCommands = [](const char *icon, const char *stop, const char *pulse) {
-        return std::vector<Command>{
-            {QStringLiteral("setInnerHTML"), QStringLiteral("button-play-pause"),
-             QStringLiteral("<img src='%1.png'>").arg(QLatin1String(icon))},
-            {QStringLiteral("setEnabled"), QStringLiteral("button-stop"), QLatin1String(stop)},
-            {QLatin1String(pulse), QStringLiteral("button-succ"), QStringLiteral("pulse")}};
+        return std::vector<Command>{{QStringLiteral("setInnerHTML"), QStringLiteral("button-play-pause"),
+                                     QStringLiteral("<img src='%1.png'>").arg(QLatin1String(icon))},
+                                    {QStringLiteral("setEnabled"), QStringLiteral("button-stop"), QLatin1String(stop)},
+                                    {QLatin1String(pulse), QStringLiteral("button-succ"), QStringLiteral("pulse")}};
     };
     const struct {
         State state;
@@ -255,18 +264,21 @@ TEST_F(RemoteServer, ProgressVolumeAndTextSizeReachThePages)
     // No engine: nothing has elapsed.
     EXPECT_EQ(page.after([] { server().displayProgress(nullptr, SVTime(3, 60)); }),
               (std::vector<Command>{{QStringLiteral("setWidth"), progress, QStringLiteral("0%")}}));
-    for (const auto &[volume, value] :
-         std::vector<std::pair<double, QString>>{{0.8, QStringLiteral("80")}, {0.005, QStringLiteral("1")}, {0.0, QStringLiteral("0")}})
+    for (const auto &[volume, value] : std::vector<std::pair<double, QString>>{
+             {0.8, QStringLiteral("80")}, {0.005, QStringLiteral("1")}, {0.0, QStringLiteral("0")}})
         EXPECT_EQ(page.after([&] { server().updateMasterVolumeSlider(volume); }),
                   (std::vector<Command>{{QStringLiteral("updateSliderValue"), QStringLiteral("volumeSlider"), value}}));
-    EXPECT_TRUE(page.after([] { server().updateMasterVolumeSlider(std::numeric_limits<double>::quiet_NaN()); }).empty());
+    EXPECT_TRUE(
+        page.after([] { server().updateMasterVolumeSlider(std::numeric_limits<double>::quiet_NaN()); }).empty());
     const std::vector<Command> reload{{QStringLiteral("reload"), {}, {}}};
     EXPECT_EQ(page.after([] { server().setFontSize(SVRemoteWebServer::fontSizeLarge); }), reload);
-    EXPECT_EQ(page.after([] { server().setFontSize(SVRemoteWebServer::fontSizeLarge); }), reload) << "the same size again";
+    EXPECT_EQ(page.after([] { server().setFontSize(SVRemoteWebServer::fontSizeLarge); }), reload)
+        << "the same size again";
     // Without playback, reload announces and reloads.
     EXPECT_EQ(page.after([] { server().reload(); }), reload);
     // The JSON the pages parse, offset included.
-    EXPECT_EQ(page.texts.last(), QStringLiteral("{\"command\":\"end-of-call\",\"id\":\"\",\"offset\":0,\"value\":\"\"}"));
+    EXPECT_EQ(page.texts.last(),
+              QStringLiteral("{\"command\":\"end-of-call\",\"id\":\"\",\"offset\":0,\"value\":\"\"}"));
 }
 
 TEST(RemoteProgress, AFractionBecomesAWholePercentage)
@@ -274,8 +286,12 @@ TEST(RemoteProgress, AFractionBecomesAWholePercentage)
     const struct {
         double fraction;
         const char *width;
-    } cases[] = {{0.426, "43%"}, {0.5, "50%"},  {0.994, "99%"},
-                 {0.995, "100%"}, {0.0, "0%"}, {std::numeric_limits<double>::quiet_NaN(), "0%"},
+    } cases[] = {{0.426, "43%"},
+                 {0.5, "50%"},
+                 {0.994, "99%"},
+                 {0.995, "100%"},
+                 {0.0, "0%"},
+                 {std::numeric_limits<double>::quiet_NaN(), "0%"},
                  {std::numeric_limits<double>::infinity(), "0%"}};
     for (const auto &c : cases)
         EXPECT_EQ(SVRemoteWebServer::progressWidth(c.fraction), QLatin1String(c.width)) << c.fraction;
@@ -296,8 +312,8 @@ TEST_F(RemoteServer, SwitchingOffStopsEverythingThatTestsIt)
     ASSERT_TRUE(server().isRunning());
     // The commands of the switched-off time never left; the socket still open hears what comes now.
     EXPECT_EQ(page.after([] { server().updateMasterVolumeSlider(0.5); }),
-              (std::vector<Command>{{QStringLiteral("updateSliderValue"), QStringLiteral("volumeSlider"),
-                                     QStringLiteral("50")}}));
+              (std::vector<Command>{
+                  {QStringLiteral("updateSliderValue"), QStringLiteral("volumeSlider"), QStringLiteral("50")}}));
     EXPECT_EQ(page.heard.size(), before + 2);
     EXPECT_EQ(server().state(), State::initializing) << "reports while switched off are not taken";
 }
@@ -341,7 +357,8 @@ TEST_F(RemoteServer, TheAnnouncedAddressesAreTheHostsThenEachIPv4AddressOnce)
     server().setCurrentDocument(show.document);
     testsupport::LogCapture log(platform::logGeneral());
     server().sendURL();
-    EXPECT_FALSE(log.linesContaining(QStringLiteral("{\"urls\":[\"http://")).isEmpty()) << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(log.linesContaining(QStringLiteral("{\"urls\":[\"http://")).isEmpty())
+        << log.lines().join(u'\n').toStdString();
     EXPECT_FALSE(log.linesContaining(QStringLiteral("connectedPeers is empty")).isEmpty());
 }
 
@@ -361,6 +378,32 @@ TEST_F(RemoteServer, PlayPauseWithoutPlaybackStartsThePreviewOnTheOnlyScreen)
     EXPECT_TRUE(page.after([] { server().reload(); }).empty());
     server().handleStop();
     show.document->stopRunningPlayback();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RemoteServer, TheWindowInFrontGivesTheCurrentDocumentButNotWhileItPlays)
+{
+    WindowShow first(2);
+    WindowShow second(2);
+    PageSocket page(running.port());
+    ASSERT_TRUE(page.connected());
+    const std::vector<Command> reload{{QStringLiteral("reload"), {}, {}}};
+    EXPECT_EQ(page.after([&] { server().documentWindowDidBecomeMain(first.document); }), reload);
+    EXPECT_EQ(server().currentDocument(), first.document);
+    EXPECT_TRUE(page.after([&] { server().documentWindowDidBecomeMain(first.document); }).empty())
+        << "the document it holds already";
+
+    first.playback().preparePreviewPlayback();
+    ASSERT_TRUE(server().engine());
+    server().documentWindowDidBecomeMain(second.document);
+    EXPECT_EQ(server().currentDocument(), first.document) << "not while the current one plays";
+    first.document->stopRunningPlayback();
+    ASSERT_TRUE(testsupport::spinUntil([] { return !server().engine(); }));
+    server().documentWindowDidBecomeMain(second.document);
+    EXPECT_EQ(server().currentDocument(), second.document);
 }
 
 } // namespace
