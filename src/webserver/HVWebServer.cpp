@@ -304,6 +304,12 @@ private:
     {
         while (QWebSocket *socket = m_webSocketServer->nextPendingConnection()) {
             socket->setParent(this);
+            // One that ended before it was taken (a broken frame right behind the handshake) never counts:
+            // its end was told before anyone listened.
+            if (socket->state() != QAbstractSocket::ConnectedState) {
+                socket->deleteLater();
+                continue;
+            }
             socket->setMaxAllowedIncomingMessageSize(quint64(HVWebServer::maxWebSocketMessageBytes));
             socket->setMaxAllowedIncomingFrameSize(quint64(HVWebServer::maxWebSocketMessageBytes));
             const quint64 id = ++m_lastID;

@@ -244,6 +244,20 @@ TEST_F(WebServer, MessagesReachTheConnectedSocketsAndTheHook)
     EXPECT_EQ(heardByFirst.size(), 2);
 }
 
+TEST_F(WebServer, AWebSocketBrokenRightBehindItsHandshakeIsNeverCounted)
+{
+    // A masked text frame with a reserved bit set, in the same packet as the handshake.
+    const QByteArray broken =
+        upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}) + QByteArray("\xc1\x80\0\0\0\0", 6);
+    for (int round = 0; round < 5; ++round)
+        rawhttp::exchange(port(), broken);
+    // A sound one afterwards is the only one counted.
+    auto socket = openWebSocket(port(), server.pairingKey());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.sockets().size() == 1; }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(server.sockets().size(), 1);
+}
+
 TEST_F(WebServer, AMessageOverFourKilobytesClosesItsSocket)
 {
     auto socket = openWebSocket(port(), server.pairingKey());

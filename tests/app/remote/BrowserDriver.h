@@ -117,11 +117,10 @@ public:
     std::optional<QJsonObject> call(const QString &method, const QJsonObject &parameters = {})
     {
         const int id = ++m_lastID;
-        m_socket.sendTextMessage(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
-                                      {QStringLiteral("method"), method},
-                                      {QStringLiteral("params"), parameters}})
-                .toJson(QJsonDocument::Compact)));
+        m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
+                                                                             {QStringLiteral("method"), method},
+                                                                             {QStringLiteral("params"), parameters}})
+                                                       .toJson(QJsonDocument::Compact)));
         testsupport::spinUntil([&] { return m_answers.contains(id); }, std::chrono::seconds(30));
         const QJsonObject answer = m_answers.take(id);
         if (!answer.contains(QStringLiteral("result")))
@@ -134,10 +133,9 @@ public:
     // The value of a script expression in the page (promises awaited); an undefined value when it threw.
     QJsonValue evaluate(const QString &expression)
     {
-        const auto result =
-            call(QStringLiteral("Runtime.evaluate"), {{QStringLiteral("expression"), expression},
-                                                      {QStringLiteral("returnByValue"), true},
-                                                      {QStringLiteral("awaitPromise"), true}});
+        const auto result = call(QStringLiteral("Runtime.evaluate"), {{QStringLiteral("expression"), expression},
+                                                                      {QStringLiteral("returnByValue"), true},
+                                                                      {QStringLiteral("awaitPromise"), true}});
         if (!result || result->contains(QStringLiteral("exceptionDetails")))
             return QJsonValue(QJsonValue::Undefined);
         return result->value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));

@@ -76,8 +76,8 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
         std::chrono::seconds(30)));
     EXPECT_TRUE(browser.waitUntil(
         QStringLiteral("document.getElementById('button-play-pause').innerHTML.indexOf('pause.png') >= 0"), step));
-    EXPECT_TRUE(browser.waitUntil(QStringLiteral("!document.getElementById('button-stop').classList.contains('disabled')"),
-                                  step));
+    EXPECT_TRUE(browser.waitUntil(
+        QStringLiteral("!document.getElementById('button-stop').classList.contains('disabled')"), step));
 
     // Next: the engine goes to slide 2, the page's thumbnail, current slide and progress follow.
     browser.evaluate(QStringLiteral("document.getElementById('button-succ').click(); true"));
@@ -88,12 +88,12 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
         },
         std::chrono::seconds(30)));
     EXPECT_TRUE(browser.waitUntil(
-        QStringLiteral("document.getElementById('thumbnail').innerHTML.indexOf('/document/current/slides/1/preview') >= 0"),
+        QStringLiteral(
+            "document.getElementById('thumbnail').innerHTML.indexOf('/document/current/slides/1/preview') >= 0"),
         step));
-    EXPECT_TRUE(browser.waitUntil(
-        QStringLiteral("document.getElementById('slide-1').classList.contains('primary') && "
-                       "document.getElementById('slide-0').classList.contains('secondary')"),
-        step));
+    EXPECT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('slide-1').classList.contains('primary') && "
+                                                 "document.getElementById('slide-0').classList.contains('secondary')"),
+                                  step));
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("(function(){var w = document.querySelector('#current-slide "
                                                  ".progress-elapsed').style.width; return w !== '' && w !== '0%';})()"),
                                   step));
@@ -107,11 +107,13 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
     }));
 
     // Large: the page reloads itself with 32-point notes.
-    browser.evaluate(QStringLiteral("window.reloadMark = 1; document.getElementById('button-text-large').click(); true"));
-    EXPECT_TRUE(browser.waitUntil(QStringLiteral("window.reloadMark === undefined && document.readyState === 'complete' "
-                                                 "&& document.getElementById('slide-0').getAttribute('style') === "
-                                                 "'font-size: 32.0pt;'"),
-                                  step));
+    browser.evaluate(
+        QStringLiteral("window.reloadMark = 1; document.getElementById('button-text-large').click(); true"));
+    EXPECT_TRUE(
+        browser.waitUntil(QStringLiteral("window.reloadMark === undefined && document.readyState === 'complete' "
+                                         "&& document.getElementById('slide-0').getAttribute('style') === "
+                                         "'font-size: 32.0pt;'"),
+                          step));
     EXPECT_EQ(server().fontSize(), SVRemoteWebServer::fontSizeLarge);
     EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('button-text-large').className")).toString(),
               QStringLiteral("popup-menu-item checkmark"));
@@ -119,8 +121,9 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
     // The tablet page, by its layout item, lists every slide's notes.
     browser.evaluate(QStringLiteral("document.getElementById('button-extended-view').click(); true"));
     EXPECT_TRUE(browser.waitUntil(
-        QStringLiteral("document.querySelectorAll('#teleprompter.list .notes').length === 3 && "
-                       "document.querySelectorAll('#teleprompter .notes')[2].textContent === 'Notes of slide 3 & <more>'"),
+        QStringLiteral(
+            "document.querySelectorAll('#teleprompter.list .notes').length === 3 && "
+            "document.querySelectorAll('#teleprompter .notes')[2].textContent === 'Notes of slide 3 & <more>'"),
         step));
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("typeof socket !== 'undefined' && socket !== null && "
                                                  "socket.readyState === 1"),
