@@ -56,7 +56,7 @@ QByteArray malformedRequest(int number, QRandomGenerator &random, const QByteArr
     }
     case 8: // a body where none is taken
         return "GET /status HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nhello";
-    default: { // a WebSocket that sends a broken frame after its handshake
+    default: {                           // a WebSocket that sends a broken frame after its handshake
         QByteArray frame("\x81\xff", 2); // a masked text frame claiming a 64-bit length
         frame += QByteArray(8, '\x7f');
         return pairedUpgrade + "@@" + frame;
@@ -114,7 +114,8 @@ TEST(RemoteLoad, HostileRequestsAndManyClientsLeaveTheShowPlayingAndEveryClientS
         ASSERT_TRUE(testsupport::spinUntil(
             [&] {
                 step();
-                if (engine->currentValues().currentSlideIndex != 0 || engine->currentValues().state != SVEngineState::playing)
+                if (engine->currentValues().currentSlideIndex != 0 ||
+                    engine->currentValues().state != SVEngineState::playing)
                     return true;
                 for (const auto &socket : sockets) {
                     socket->readAll();
@@ -181,8 +182,8 @@ TEST(RemoteLoad, HostileRequestsAndManyClientsLeaveTheShowPlayingAndEveryClientS
             openClients = int(std::count_if(clients.begin(), clients.end(), [](const auto &client) {
                 return client->state() != QAbstractSocket::UnconnectedState;
             }));
-            waitingPages = int(
-                std::count_if(pages.begin(), pages.end(), [&](const auto &page) { return !heardEnd(*page); }));
+            waitingPages =
+                int(std::count_if(pages.begin(), pages.end(), [&](const auto &page) { return !heardEnd(*page); }));
             return openClients == 0 && waitingPages == 0;
         },
         std::chrono::seconds(120));
