@@ -70,8 +70,7 @@ void startRemote()
 QStringList slideTexts()
 {
     QStringList texts;
-    for (const auto &[command, id, value] :
-         std::vector<std::tuple<QString, QString, QString>>{
+    for (const auto &[command, id, value] : std::vector<std::tuple<QString, QString, QString>>{
              {QStringLiteral("setInnerHTML"), QStringLiteral("thumbnail"),
               QStringLiteral("<IMG src='/document/current/slides/0/preview'>")},
              {QStringLiteral("makePrimary"), QStringLiteral("slide-0"), QString()},

@@ -43,6 +43,14 @@ std::optional<SVEngineState> engineState(const std::shared_ptr<SVMacAuthoringDoc
 const QString buttonScript = QStringLiteral("const id = this.id; clickButton(id, function(){sendMessage(id)});");
 const QString menuItemScript = QStringLiteral("const id = this.id; clickMenuItem(id, function(){sendMessage(id)});");
 
+// The onclick of an element whose tap stays in the page: the script runs after the click's own effect. No
+// server action stays under the id.
+QString pageScript(const QString &clickFunction, const QString &id, const std::function<QString()> &script)
+{
+    server().registerAction(id, nullptr);
+    return clickFunction + QStringLiteral("(this.id, function(){") + script() + QStringLiteral("});");
+}
+
 // A Double as written with at least one fractional digit: 22 gives "22.0".
 QString decimalText(double value)
 {
@@ -91,8 +99,7 @@ SVRemoteToolbarButton SVRemoteToolbarButton::scripted(const QString &id, const Q
     button.id = id;
     button.icon = icon;
     button.classes = classes;
-    server().registerAction(id, nullptr);
-    button.onclick = QStringLiteral("clickButton(this.id, function(){") + script() + QStringLiteral("});");
+    button.onclick = pageScript(QStringLiteral("clickButton"), id, script);
     return button;
 }
 
@@ -123,8 +130,7 @@ SVRemoteToolbarPopupMenuItem SVRemoteToolbarPopupMenuItem::scripted(const QStrin
     item.id = id;
     item.title = SVRemoteHTMLElement::escapedEntities(title);
     item.classes = classes;
-    server().registerAction(id, nullptr);
-    item.onclick = QStringLiteral("clickMenuItem(this.id, function(){") + script() + QStringLiteral("});");
+    item.onclick = pageScript(QStringLiteral("clickMenuItem"), id, script);
     return item;
 }
 

@@ -51,6 +51,17 @@ Element notesElement(const SVAttributedString &notes, const Element::Attributes 
     return Element::raw(startTag + body.mid(int(QStringLiteral("<div>").size())));
 }
 
+// A page of the type for the document, rendered once.
+template <class Page>
+QString rendered(const std::shared_ptr<SVMacAuthoringDocument> &document, SVEngineState engineState, double fontSize)
+{
+    Page page;
+    page.document = document;
+    page.fontSize = fontSize;
+    page.engineState = engineState;
+    return page.html();
+}
+
 QString succClass(SVEngineState state)
 {
     return state == SVEngineState::waiting ? QStringLiteral("pulse") : QString();
@@ -68,11 +79,7 @@ QString SVRemoteEmptyHTML::html()
 QString SVRemoteiPhoneHTML::html(const std::shared_ptr<SVMacAuthoringDocument> &document, SVEngineState engineState,
                                  double fontSize)
 {
-    SVRemoteiPhoneHTML page;
-    page.document = document;
-    page.fontSize = fontSize;
-    page.engineState = engineState;
-    return page.html();
+    return rendered<SVRemoteiPhoneHTML>(document, engineState, fontSize);
 }
 
 QString SVRemoteiPhoneHTML::html() const
@@ -113,11 +120,7 @@ QString SVRemoteiPhoneHTML::html() const
 QString SVRemoteiPadHTML::html(const std::shared_ptr<SVMacAuthoringDocument> &document, SVEngineState engineState,
                                double fontSize)
 {
-    SVRemoteiPadHTML page;
-    page.document = document;
-    page.fontSize = fontSize;
-    page.engineState = engineState;
-    return page.html();
+    return rendered<SVRemoteiPadHTML>(document, engineState, fontSize);
 }
 
 QString SVRemoteiPadHTML::layout() const
