@@ -536,7 +536,11 @@ void SVRemoteWebServer::sendURLs(const QList<QUrl> &urls)
 {
     if (!enabled())
         return;
-    HVBonjourController::shared().send(urlsMessage(urls));
+    const QByteArray message = urlsMessage(urls);
+    // Logged without the pairing key, which only the devices shown the address may know.
+    platform::logGeneral().debug(className() + QStringLiteral(".sendURLs(_:) ") +
+                                 QString::fromUtf8(message).replace(pairingKey(), QStringLiteral("…")));
+    HVBonjourController::shared().send(message);
 }
 
 void SVRemoteWebServer::didConnect(const QByteArray &)

@@ -357,8 +357,10 @@ TEST_F(RemoteServer, TheAnnouncedAddressesAreTheHostsThenEachIPv4AddressOnce)
     server().setCurrentDocument(show.document);
     testsupport::LogCapture log(platform::logGeneral());
     server().sendURL();
-    EXPECT_FALSE(log.linesContaining(QStringLiteral("{\"urls\":[\"http://")).isEmpty())
-        << log.lines().join(u'\n').toStdString();
+    const QStringList announced = log.linesContaining(QStringLiteral("sendURLs(_:) {\"urls\":[\"http://"));
+    ASSERT_EQ(announced.size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(announced.front().contains(QStringLiteral("?key=\u2026")));
+    EXPECT_TRUE(log.linesContaining(server().pairingKey()).isEmpty()) << "the key is never logged";
     EXPECT_FALSE(log.linesContaining(QStringLiteral("connectedPeers is empty")).isEmpty());
 }
 
