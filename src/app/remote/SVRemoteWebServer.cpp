@@ -36,7 +36,7 @@ namespace {
 const QString progressSelector = QStringLiteral(".primary .progress-elapsed");
 
 // The companion app's store page, unless the user default names another.
-const QString builtInAppStoreURL = QStringLiteral("https://apps.apple.com/app/slidovia-remote/id0000000000");
+const QString builtInAppStoreURL = QStringLiteral("https://www.halvorn.com/slidovia/remote");
 
 // The pages' script, style sheets and icons, built into the program.
 const QString remoteAssetsFolder = QStringLiteral(":/slidovia/TeleprompterRemoteAssets");
