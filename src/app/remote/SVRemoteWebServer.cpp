@@ -123,8 +123,9 @@ void SVRemoteWebServer::documentWindowDidBecomeMain(const std::shared_ptr<SVMacA
     if (!document || engine() || currentDocument() == document)
         return;
     setCurrentDocument(document);
+    QObject::disconnect(m_currentWindowGone);
     if (QWidget *window = document->windowController() ? document->windowController()->window() : nullptr)
-        QObject::connect(window, &QObject::destroyed, this, [this] {
+        m_currentWindowGone = QObject::connect(window, &QObject::destroyed, this, [this] {
             if (!currentDocument() || !currentDocument()->windowController())
                 reload();
         });

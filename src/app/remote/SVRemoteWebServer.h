@@ -164,6 +164,7 @@ private:
     int m_listeningPort = defaultPort;
     std::optional<qint64> m_slideIndex;
     bool m_followsMainWindows = false;
+    QMetaObject::Connection m_currentWindowGone;
     QHash<QString, Action> m_actions;
     mutable std::recursive_mutex m_actionsLock;
     platform::Subject<SVEngineState> m_statePublisher;

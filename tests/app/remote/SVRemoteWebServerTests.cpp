@@ -406,6 +406,20 @@ TEST_F(RemoteServer, TheWindowInFrontGivesTheCurrentDocumentButNotWhileItPlays)
     ASSERT_TRUE(testsupport::spinUntil([] { return !server().engine(); }));
     server().documentWindowDidBecomeMain(second.document);
     EXPECT_EQ(server().currentDocument(), second.document);
+
+    // The current document's window gone: the pages reload, to the empty page.
+    size_t before = 0;
+    {
+        WindowShow third(1);
+        server().documentWindowDidBecomeMain(third.document);
+        page.after([] {});
+        before = page.heard.size();
+    }
+    EXPECT_TRUE(testsupport::spinUntil([&] {
+        return std::any_of(page.heard.begin() + qsizetype(before), page.heard.end(),
+                           [](const Command &command) { return command.command == u"reload"; });
+    }));
+    EXPECT_FALSE(server().currentDocument());
 }
 
 } // namespace
