@@ -162,6 +162,12 @@ public:
                 socket->sendTextMessage(message);
     }
 
+    void sendMessage(quint64 id, const QString &message)
+    {
+        if (QWebSocket *socket = m_webSockets.value(id))
+            socket->sendTextMessage(message);
+    }
+
 private:
     struct Connection {
         QTcpSocket *socket = nullptr;
@@ -511,6 +517,17 @@ void HVWebServer::webSocketConnected(WebSocketID socket)
 {
     platform::logGeneral().debug(className() + QStringLiteral(".server(_:webSocketDidConnect:)"));
     m_sockets.append(socket);
+    didConnectWebSocket(socket);
+}
+
+void HVWebServer::didConnectWebSocket(WebSocketID)
+{
+}
+
+void HVWebServer::sendMessage(WebSocketID socket, const QString &message)
+{
+    QMetaObject::invokeMethod(
+        m_core, [core = m_core, socket, message] { core->sendMessage(socket, message); }, Qt::QueuedConnection);
 }
 
 void HVWebServer::webSocketDisconnected(WebSocketID socket)

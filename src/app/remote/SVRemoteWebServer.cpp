@@ -252,11 +252,8 @@ void SVRemoteWebServer::setFontSize(double size)
         send(QStringLiteral("reload"), QString());
 }
 
-void SVRemoteWebServer::setSlideIndex(qint64 index)
+std::vector<SVRemoteWebServer::HTMLCommandInfo> SVRemoteWebServer::slideCommands(qint64 index) const
 {
-    m_slideIndex = index;
-    if (!enabled())
-        return;
     const auto document = currentDocument();
     const qint64 count = document ? qint64(document->slideObjects().size()) : 0;
     // Without slides the pages are shown slide 0, whose preview answers 404.
@@ -264,16 +261,38 @@ void SVRemoteWebServer::setSlideIndex(qint64 index)
     platform::logPlayback().debug(
         [&] { return className() + QStringLiteral(".setSlideIndex(_:) index = ") + QString::number(current); });
     const QString number = QString::number(current);
-    send(QStringLiteral("setInnerHTML"), QStringLiteral("thumbnail"),
-         QStringLiteral("<IMG src='/document/current/slides/") + number + QStringLiteral("/preview'>"));
-    send(QStringLiteral("makePrimary"), QStringLiteral("slide-") + number);
-    send(QStringLiteral("scrollTo"), QStringLiteral("slide-") + number);
-    send(QStringLiteral("setWidth"), progressSelector, QStringLiteral("0%"));
+    std::vector<HTMLCommandInfo> commands{
+        {QStringLiteral("setInnerHTML"), QStringLiteral("thumbnail"),
+         QStringLiteral("<IMG src='/document/current/slides/") + number + QStringLiteral("/preview'>")},
+        {QStringLiteral("makePrimary"), QStringLiteral("slide-") + number, {}},
+        {QStringLiteral("scrollTo"), QStringLiteral("slide-") + number, {}},
+        {QStringLiteral("setWidth"), progressSelector, QStringLiteral("0%")}};
     const auto controller = document ? document->slideshowController() : nullptr;
     if (const auto slide = controller ? controller->objectInSlideObjectsAtIndex(qsizetype(current)) : nullptr) {
         const auto chapter = slide->currentChapter();
-        send(QStringLiteral("selectChapter"), chapter ? chapter->uuid() : QStringLiteral("startChapter"));
+        commands.push_back(
+            {QStringLiteral("selectChapter"), chapter ? chapter->uuid() : QStringLiteral("startChapter"), {}});
     }
+    return commands;
+}
+
+void SVRemoteWebServer::setSlideIndex(qint64 index)
+{
+    m_slideIndex = index;
+    if (!enabled())
+        return;
+    for (const HTMLCommandInfo &command : slideCommands(index))
+        sendMessage(QString::fromUtf8(command.json()));
+}
+
+void SVRemoteWebServer::didConnectWebSocket(WebSocketID socket)
+{
+    // The page's own follow-up comes while its script has not connected yet: a page that connects hears the
+    // current slide itself.
+    if (!enabled() || !currentDocument())
+        return;
+    for (const HTMLCommandInfo &command : slideCommands(playhead()))
+        sendMessage(socket, QString::fromUtf8(command.json()));
 }
 
 std::optional<int> SVRemoteWebServer::masterVolumePercentage(double volume)

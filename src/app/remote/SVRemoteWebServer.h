@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class QScreen;
 class SVEngineProtocol;
@@ -153,10 +154,13 @@ public:
 protected:
     void setupRoutes() override;
     void didReceiveMessage(WebSocketID socket, const QString &message) override;
+    void didConnectWebSocket(WebSocketID socket) override;
 
 private:
     SVRemoteWebServer();
     HVHttpResponse pageResponse(const QString &page);
+    // The commands that make the slide at the index (held to the show) the pages' current one.
+    std::vector<HTMLCommandInfo> slideCommands(qint64 index) const;
 
     SVEngineState m_state = SVEngineState::initializing;
     double m_fontSize = fontSizeMedium;

@@ -83,6 +83,7 @@ struct PageSocket {
                              object.value(QStringLiteral("id")).toString(),
                              object.value(QStringLiteral("value")).toString()});
         });
+        const qsizetype counted = server().sockets().size();
         QString address = QStringLiteral("ws://127.0.0.1:%1/websocket").arg(port);
         if (withKey)
             address += QStringLiteral("?key=") + server().pairingKey();
@@ -91,9 +92,10 @@ struct PageSocket {
             return socket->state() == QAbstractSocket::ConnectedState ||
                    socket->state() == QAbstractSocket::UnconnectedState;
         });
-        // The server counts the socket once its thread has told the main thread.
-        if (connected())
-            testsupport::spinUntil([&] { return !server().sockets().isEmpty(); });
+        // The server counts the socket once its thread has told the main thread; what it tells a page that
+        // connects has come before a later call's commands.
+        if (connected() && testsupport::spinUntil([&] { return server().sockets().size() > counted; }))
+            after([] {});
     }
     bool connected() const { return socket->state() == QAbstractSocket::ConnectedState; }
     // Everything the server sends the pages during the call: a closing command sent after it marks the end.

@@ -66,7 +66,8 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
               QStringLiteral("Notes of slide 1 & <more>"));
 
     // Play starts the preview playback, offscreen; the page shows pause once the engine plays.
-    browser.evaluate(QStringLiteral("document.getElementById('button-play-pause').click(); true"));
+    browser.evaluate(
+        QStringLiteral("window.reloadMark = 1; document.getElementById('button-play-pause').click(); true"));
     ASSERT_TRUE(testsupport::spinUntil([&] { return frames.engine() != nullptr; }));
     ASSERT_TRUE(testsupport::spinUntil(
         [&] {
@@ -74,6 +75,12 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
             return frames.engine()->currentValues().state == SVEngineState::playing;
         },
         std::chrono::seconds(30)));
+    // The engine's start has the pages reload; the new page connects again before it is tapped.
+    EXPECT_TRUE(
+        browser.waitUntil(QStringLiteral("window.reloadMark === undefined && document.readyState === 'complete' "
+                                         "&& typeof socket !== 'undefined' && socket !== null && "
+                                         "socket.readyState === 1"),
+                          step));
     EXPECT_TRUE(browser.waitUntil(
         QStringLiteral("document.getElementById('button-play-pause').innerHTML.indexOf('pause.png') >= 0"), step));
     EXPECT_TRUE(browser.waitUntil(
@@ -90,7 +97,13 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
     EXPECT_TRUE(browser.waitUntil(
         QStringLiteral(
             "document.getElementById('thumbnail').innerHTML.indexOf('/document/current/slides/1/preview') >= 0"),
-        step));
+        step))
+        << browser
+               .evaluate(QStringLiteral("'socket ' + (socket ? socket.readyState : 'none') + ' at ' + location.href + "
+                                        "' ' + performance.getEntriesByType('navigation')[0].type"))
+               .toString()
+               .toStdString()
+        << " sockets " << server().sockets().size();
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('slide-1').classList.contains('primary') && "
                                                  "document.getElementById('slide-0').classList.contains('secondary')"),
                                   step));

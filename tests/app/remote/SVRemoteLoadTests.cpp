@@ -168,12 +168,12 @@ TEST(RemoteLoad, HostileRequestsAndManyClientsLeaveTheShowPlayingAndEveryClientS
     }));
     for (int number = 50; number < 100; ++number)
         server().send(QStringLiteral("sequence"), QString(), QString::number(number));
-    server().send(QStringLiteral("end-of-call"), QString());
+    server().send(QStringLiteral("final"), QString());
 
     // The show's own progress reports may follow the closing command: it is looked for, not taken as the last.
     const auto heardEnd = [](const PageSocket &page) {
         return std::any_of(page.heard.rbegin(), page.heard.rend(),
-                           [](const auto &command) { return command.command == u"end-of-call"; });
+                           [](const auto &command) { return command.command == u"final"; });
     };
     int openClients = 0;
     int waitingPages = 0;

@@ -89,16 +89,23 @@ TEST_F(RemoteServer, PagesRenderTheShowAsItIsAtTheRequest)
     WindowShow show(3);
     show.document->slideObjects()[1]->setNotes(SVAttributedString(QStringLiteral("Say <hello> & wave")));
     server().setCurrentDocument(show.document);
+    show.controller().setPlayhead(2, false, false);
     PageSocket page(running.port());
     ASSERT_TRUE(page.connected());
+    // A page that connects hears the current slide at once: the follow-up of its request came too early.
+    auto connectedCommands = slideCommands(2, QStringLiteral("startChapter"));
+    connectedCommands.push_back({QStringLiteral("end-of-call"), {}, {}});
+    EXPECT_EQ(page.heard, connectedCommands);
 
+    const size_t before = page.heard.size();
     const auto phone = running.get("/remote-iphone.html");
     ASSERT_EQ(phone.status, 200);
     EXPECT_TRUE(phone.body.contains("Say &lt;hello&gt; &amp; wave")) << phone.body.constData();
     EXPECT_TRUE(phone.body.contains("id=\"button-succ\" class=\"button \""));
-    // The page's own follow-up: the current slide once it has loaded.
-    ASSERT_TRUE(testsupport::spinUntil([&] { return page.heard.size() >= 5; }));
-    EXPECT_EQ(page.heard, slideCommands(0, QStringLiteral("startChapter")));
+    // The request's own follow-up: the current slide to every page.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return page.heard.size() >= before + 5; }));
+    EXPECT_EQ(std::vector<Command>(page.heard.begin() + qsizetype(before), page.heard.end()),
+              slideCommands(2, QStringLiteral("startChapter")));
 
     // A state reported after the routes were installed shows in the next page.
     server().setState(State::waiting);
@@ -171,6 +178,8 @@ TEST_F(RemoteServer, MessagesRunTheirActionsAndUnknownOnesAreLogged)
 {
     WindowShow show(2);
     server().setCurrentDocument(show.document);
+    // Rendering a page registers its toolbar's actions, the slider's among them.
+    ASSERT_EQ(running.get("/remote-iphone.html").status, 200);
     PageSocket page(running.port());
     ASSERT_TRUE(page.connected());
     QStringList ran;
