@@ -153,6 +153,8 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
                       "w.onopen = function(){done('open');}; w.onerror = function(){done('refused');};})"))
                   .toString(),
               QStringLiteral("refused"));
+    EXPECT_EQ(browser.evaluate(QStringLiteral("fetch(location.href).then(function(r){return r.status;})")).toInt(),
+              403);
     EXPECT_EQ(browser.evaluate(QStringLiteral("fetch('/status').then(function(r){return r.text();})")).toString(),
               QStringLiteral("Server is running"));
 
