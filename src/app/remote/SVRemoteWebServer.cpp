@@ -171,9 +171,9 @@ HVHttpResponse SVRemoteWebServer::pageResponse(const QString &page)
 
 std::pair<QString, QString> SVRemoteWebServer::parsedMessage(const QString &text)
 {
-    const QStringList pieces = text.split(u'=', Qt::SkipEmptyParts);
-    if (pieces.size() == 2)
-        return {pieces[0], pieces[1]};
+    const QStringList fields = text.split(u'=', Qt::SkipEmptyParts);
+    if (fields.size() == 2)
+        return {fields[0], fields[1]};
     return {text, QString()};
 }
 

@@ -87,7 +87,7 @@ public:
     // Runs the action stored under the id with the value; false when there is none.
     bool executeAction(const QString &id, const QString &value);
     bool hasAction(const QString &id) const;
-    // A page's message split into id and value: "id=value" with exactly two non-empty pieces, else the whole
+    // A page's message split into id and value: "id=value" with exactly two non-empty fields, else the whole
     // text as the id and an empty value.
     static std::pair<QString, QString> parsedMessage(const QString &text);
 

@@ -132,7 +132,7 @@ TEST_F(RemoteServer, AWebSocketNeedsTheKeyAndTheOnePath)
     EXPECT_EQ(server().sockets().size(), 1);
 }
 
-TEST(RemoteMessages, SplitIntoIdAndValueOnlyWhenThereAreTwoPieces)
+TEST(RemoteMessages, SplitIntoIdAndValueOnlyWhenThereAreTwoFields)
 {
     const struct {
         QString text, id, value;
