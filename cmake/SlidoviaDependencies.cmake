@@ -8,5 +8,7 @@ pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-qt6)
 # KissFFT's real transform in single precision (kissfft::kissfft-float; only the shared library is packaged).
 find_package(kissfft CONFIG REQUIRED COMPONENTS SHARED float)
+# QR codes of the remote control's addresses.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

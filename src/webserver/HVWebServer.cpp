@@ -162,6 +162,12 @@ public:
                 socket->sendTextMessage(message);
     }
 
+    void sendMessage(quint64 id, const QString &message)
+    {
+        if (QWebSocket *socket = m_webSockets.value(id))
+            socket->sendTextMessage(message);
+    }
+
 private:
     struct Connection {
         QTcpSocket *socket = nullptr;
@@ -287,7 +293,10 @@ private:
 
     void upgrade(quint64 id, const hvhttp::RequestHead &head)
     {
-        if (!hvhttp::decodedPath(head.target) || !mayUpgrade(head))
+        // WebSockets are taken on their one path only.
+        if (hvhttp::decodedPath(head.target) != QStringLiteral("/websocket"))
+            return refuse(id, 404);
+        if (!mayUpgrade(head))
             return refuse(id, 403);
         Connection connection = m_connections.take(id);
         delete connection.idleTimer;
@@ -301,6 +310,12 @@ private:
     {
         while (QWebSocket *socket = m_webSocketServer->nextPendingConnection()) {
             socket->setParent(this);
+            // One that ended before it was taken (a broken frame right behind the handshake) never counts:
+            // its end was told before anyone listened.
+            if (socket->state() != QAbstractSocket::ConnectedState) {
+                socket->deleteLater();
+                continue;
+            }
             socket->setMaxAllowedIncomingMessageSize(quint64(HVWebServer::maxWebSocketMessageBytes));
             socket->setMaxAllowedIncomingFrameSize(quint64(HVWebServer::maxWebSocketMessageBytes));
             const quint64 id = ++m_lastID;
@@ -502,6 +517,17 @@ void HVWebServer::webSocketConnected(WebSocketID socket)
 {
     platform::logGeneral().debug(className() + QStringLiteral(".server(_:webSocketDidConnect:)"));
     m_sockets.append(socket);
+    didConnectWebSocket(socket);
+}
+
+void HVWebServer::didConnectWebSocket(WebSocketID)
+{
+}
+
+void HVWebServer::sendMessage(WebSocketID socket, const QString &message)
+{
+    QMetaObject::invokeMethod(
+        m_core, [core = m_core, socket, message] { core->sendMessage(socket, message); }, Qt::QueuedConnection);
 }
 
 void HVWebServer::webSocketDisconnected(WebSocketID socket)

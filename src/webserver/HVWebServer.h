@@ -63,7 +63,7 @@ public:
 
     // Installs the routes anew and listens on the port (any free one without); false when listening fails,
     // with the reason in startError().
-    bool start(std::optional<int> port = std::nullopt);
+    virtual bool start(std::optional<int> port = std::nullopt);
     // Stops listening; connections already open stay.
     void stop();
     bool isRunning() const { return m_running; }
@@ -74,6 +74,8 @@ public:
 
     // Sends the text on every connected WebSocket, in connection order.
     void sendMessage(const QString &message);
+    // Sends the text on that WebSocket alone; nothing when it is gone.
+    void sendMessage(WebSocketID socket, const QString &message);
 
     // The key of this run, as 32 lower-case hex digits.
     const QString &pairingKey() const { return m_pairingKey; }
@@ -92,8 +94,12 @@ public:
     virtual QString className() const { return QStringLiteral("HVWebServer"); }
 
 protected:
+    // Tells the observers of objectWillChange() that something they show is about to change.
+    void notifyWillChange() { m_objectWillChange.send(); }
     // Installs the routes; runs at every start before listening. This one installs GET "/status".
     virtual void setupRoutes();
+    // A WebSocket connected; it is in sockets() by now.
+    virtual void didConnectWebSocket(WebSocketID socket);
     // Every text message that arrives on a WebSocket.
     virtual void didReceiveMessage(WebSocketID socket, const QString &message);
 

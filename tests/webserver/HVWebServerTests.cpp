@@ -197,6 +197,9 @@ TEST_F(WebServer, UpgradeNeedsTheKeyTheOwnOriginAndAHostOfThisMachine)
         {"key in the cookie", upgrade("/websocket", ownHost(), own, cookieHeader()), 101},
         {"key in the query", upgrade("/websocket?" + keyQuery(), ownHost(), own, {}), 101},
         {"localhost", upgrade("/websocket", localhost, "http://" + localhost, cookieHeader()), 101},
+        {"another path", upgrade("/", ownHost(), own, cookieHeader()), 404},
+        {"a path below", upgrade("/websocket/x", ownHost(), own, cookieHeader()), 404},
+        {"an escaped path", upgrade("/web%73ocket", ownHost(), own, cookieHeader()), 101},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rawhttp::exchange(port(), c.request, true).status, c.status) << c.what;
@@ -239,6 +242,20 @@ TEST_F(WebServer, MessagesReachTheConnectedSocketsAndTheHook)
     ASSERT_TRUE(testsupport::spinUntil([&] { return heardBySecond.size() == 3; }));
     EXPECT_EQ(heardBySecond.last(), QStringLiteral("three"));
     EXPECT_EQ(heardByFirst.size(), 2);
+}
+
+TEST_F(WebServer, AWebSocketBrokenRightBehindItsHandshakeIsNeverCounted)
+{
+    // A masked text frame with a reserved bit set, in the same packet as the handshake.
+    const QByteArray broken =
+        upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}) + QByteArray("\xc1\x80\0\0\0\0", 6);
+    for (int round = 0; round < 5; ++round)
+        rawhttp::exchange(port(), broken);
+    // A sound one afterwards is the only one counted.
+    auto socket = openWebSocket(port(), server.pairingKey());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.sockets().size() == 1; }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(server.sockets().size(), 1);
 }
 
 TEST_F(WebServer, AMessageOverFourKilobytesClosesItsSocket)

@@ -1,7 +1,9 @@
 #include "SVMacPlaybackAssistantView.h"
 
 #include "SVMacPlaybackAssistantViewController.h"
+#include "SVMacPlaybackAssistantViewRemote.h"
 #include "preferences/SVPrefs.h"
+#include "remote/SVRemoteWebServer.h"
 
 #include "theme/SVColorTheme.h"
 
@@ -16,6 +18,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,14 +142,32 @@ SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(std::shared_ptr<SVMacPlay
     connect(m_fromBeginning, &QCheckBox::toggled, this,
             [](bool checked) { SVPrefs::shared().setPlayFromBeginning(checked); });
     column->addWidget(m_fromBeginning);
-    // Remote control needs the remote web server, which this program does not run yet: the switch shows off.
+    // The remote control goes straight on and off with this switch, even while the sheet stays open.
+    auto *remoteRow = new QHBoxLayout;
+    remoteRow->setContentsMargins(0, 0, 0, 0);
     m_remote = new QCheckBox(platform::localized(QStringLiteral("Use Mobile Phone Remote"),
                                                  QStringLiteral("SVMacPlaybackAssistantView"), QString(),
                                                  QStringLiteral("Checkbox"), QStringLiteral("Use Mobile Phone Remote")),
                              checks);
-    m_remote->setChecked(false);
-    m_remote->setEnabled(false);
-    column->addWidget(m_remote);
+    m_remote->setObjectName(QStringLiteral("SVMacPlaybackAssistantView.remote"));
+    connect(m_remote, &QCheckBox::toggled, this, [](bool checked) {
+        if (SVRemoteWebServer::shared().enabled() != checked)
+            SVRemoteWebServer::shared().setEnabled(checked);
+    });
+    remoteRow->addWidget(m_remote);
+    m_remoteInfoButton = new QToolButton(checks);
+    m_remoteInfoButton->setObjectName(QStringLiteral("SVMacPlaybackAssistantView.remoteInfo"));
+    m_remoteInfoButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    m_remoteInfoButton->setAutoRaise(true);
+    connect(m_remoteInfoButton, &QToolButton::clicked, this, [this] { showRemoteInfo(); });
+    remoteRow->addWidget(m_remoteInfoButton);
+    remoteRow->addStretch();
+    column->addLayout(remoteRow);
+    // A remote control switched on that could not listen says so, instead of seeming on.
+    m_remoteProblem = new QLabel(checks);
+    m_remoteProblem->setObjectName(QStringLiteral("SVMacPlaybackAssistantView.remoteProblem"));
+    m_remoteProblem->setWordWrap(true);
+    column->addWidget(m_remoteProblem);
     form->addRow(text("Options:", "Options:"), checks);
     auto *centred = new QHBoxLayout;
     centred->addStretch();
@@ -177,6 +200,11 @@ SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(std::shared_ptr<SVMacPlay
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
     m_changes = controller->didChange().sink([this] { refresh(); });
+    // The server announces before it starts or stops: read it once the change is done.
+    m_serverChanges = SVRemoteWebServer::shared().objectWillChange().sink([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
     refresh();
 }
 
@@ -192,8 +220,36 @@ void SVMacPlaybackAssistantView::refresh()
     if (auto *form =
             m_variant->parentWidget() ? qobject_cast<QFormLayout *>(m_variant->parentWidget()->layout()) : nullptr)
         form->setRowVisible(m_variant, variants);
+    const SVRemoteWebServer &server = SVRemoteWebServer::shared();
+    {
+        const QSignalBlocker blocker(m_remote);
+        m_remote->setChecked(server.enabled());
+    }
+    const bool failed = server.enabled() && !server.isRunning() && !server.startError().isEmpty();
+    m_remoteProblem->setText(
+        failed ? text("Remote.startFailed", "The remote control could not start: %1").arg(server.startError())
+               : QString());
+    m_remoteProblem->setVisible(failed);
     m_cancel->setDefault(m_keyCode == Qt::Key_Escape);
     m_play->setDefault(m_keyCode != Qt::Key_Escape);
+}
+
+void SVMacPlaybackAssistantView::showRemoteInfo()
+{
+    if (m_remoteInfo)
+        m_remoteInfo->close();
+    // Built afresh each time, so that it shows the addresses of now.
+    m_remoteInfo = new QFrame(this, Qt::Popup);
+    m_remoteInfo->setAttribute(Qt::WA_DeleteOnClose);
+    m_remoteInfo->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(m_remoteInfo);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SVMacPlaybackAssistantRemoteInfo(m_remoteInfo));
+    m_remoteInfo->adjustSize();
+    const QPoint below =
+        m_remoteInfoButton->mapToGlobal(QPoint(m_remoteInfoButton->width() / 2, m_remoteInfoButton->height()));
+    m_remoteInfo->move(below - QPoint(m_remoteInfo->width() / 2, 0));
+    m_remoteInfo->show();
 }
 
 bool SVMacPlaybackAssistantView::handleKey(int key)

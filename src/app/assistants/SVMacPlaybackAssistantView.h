@@ -3,11 +3,16 @@
 #include "platform/foundation/Cancellable.h"
 
 #include <QAbstractButton>
+#include <QFrame>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
+
+class QLabel;
+class QToolButton;
 class QComboBox;
 class QPushButton;
 class QScreen;
@@ -50,6 +55,12 @@ public:
     QComboBox *variantPicker() const { return m_variant; }
     QCheckBox *playFromBeginning() const { return m_fromBeginning; }
     QCheckBox *remote() const { return m_remote; }
+    QToolButton *remoteInfoButton() const { return m_remoteInfoButton; }
+    // Shown while the remote control is switched on but could not listen.
+    QLabel *remoteProblem() const { return m_remoteProblem; }
+    // The popover with the QR codes of the companion app and of the remote page; none while closed.
+    QFrame *remoteInfo() const { return m_remoteInfo.data(); }
+    void showRemoteInfo();
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *playButton() const { return m_play; }
 
@@ -66,7 +77,11 @@ private:
     QComboBox *m_variant = nullptr;
     QCheckBox *m_fromBeginning = nullptr;
     QCheckBox *m_remote = nullptr;
+    QToolButton *m_remoteInfoButton = nullptr;
+    QLabel *m_remoteProblem = nullptr;
+    QPointer<QFrame> m_remoteInfo;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_play = nullptr;
     platform::Cancellable m_changes;
+    platform::Cancellable m_serverChanges;
 };

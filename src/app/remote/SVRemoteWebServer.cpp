@@ -1,14 +1,298 @@
 #include "SVRemoteWebServer.h"
 
-#include "platform/foundation/LogCategories.h"
+#include "SVRemotePages.h"
 
+#include "bottombar/SVMacBottomBarViewController.h"
+#include "playback/SVDocumentPlayback.h"
+#include "playback/SVDocumentTransport.h"
+#include "playback/SVMacPlaybackStageViewController.h"
+#include "shell/SVMacAuthoringDocument.h"
+#include "shell/SVMacDocumentController.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "controllers/SVSlideshowController.h"
+#include "engine/SVEnginePublicAPI.h"
+#include "engine/SVEngineValues.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UserDefaults.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSlideObject.h"
+
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <cmath>
+#include <exception>
 #include <limits>
+
+namespace {
+
+const QString progressSelector = QStringLiteral(".primary .progress-elapsed");
+
+// The companion app's store page, unless the user default names another.
+const QString builtInAppStoreURL = QStringLiteral("https://www.halvorn.com/slidovia/remote");
+
+// The pages' script, style sheets and icons, built into the program.
+const QString remoteAssetsFolder = QStringLiteral(":/slidovia/TeleprompterRemoteAssets");
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &exception) {
+        return QString::fromUtf8(exception.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+QByteArray SVRemoteWebServer::HTMLCommandInfo::json() const
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("command"), command},
+                                     {QStringLiteral("id"), id},
+                                     {QStringLiteral("value"), value},
+                                     {QStringLiteral("offset"), offset}})
+        .toJson(QJsonDocument::Compact);
+}
 
 SVRemoteWebServer &SVRemoteWebServer::shared()
 {
     static SVRemoteWebServer server;
     return server;
+}
+
+SVRemoteWebServer::SVRemoteWebServer() : SVWebServer(std::nullopt, std::nullopt)
+{
+    setAssetsFolder(remoteAssetsFolder);
+    HVBonjourController::shared().setDelegate(this);
+}
+
+// ---- switching on and off ----
+
+bool SVRemoteWebServer::enabled() const
+{
+    const QVariant stored = platform::prefs().value(QString::fromLatin1(enabledKey));
+    return stored.isValid() ? stored.toBool() : true;
+}
+
+void SVRemoteWebServer::setEnabled(bool enabled)
+{
+    notifyWillChange();
+    platform::prefs().setValue(QString::fromLatin1(enabledKey), enabled);
+    if (this->enabled())
+        start(m_listeningPort);
+    else
+        stop();
+}
+
+bool SVRemoteWebServer::start(std::optional<int> port)
+{
+    if (!enabled())
+        return false;
+    const bool listening = HVWebServer::start(port);
+    sendURL();
+    return listening;
+}
+
+void SVRemoteWebServer::followMainWindows()
+{
+    if (m_followsMainWindows || !qGuiApp)
+        return;
+    m_followsMainWindows = true;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (!window)
+            return;
+        for (const auto &document : SVMacDocumentController::shared().documents()) {
+            QWidget *documentWindow = document->windowController() ? document->windowController()->window() : nullptr;
+            if (documentWindow && documentWindow->windowHandle() == window)
+                return documentWindowDidBecomeMain(document);
+        }
+    });
+}
+
+void SVRemoteWebServer::documentWindowDidBecomeMain(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    if (!document || engine() || currentDocument() == document)
+        return;
+    setCurrentDocument(document);
+    QObject::disconnect(m_currentWindowGone);
+    if (QWidget *window = document->windowController() ? document->windowController()->window() : nullptr)
+        m_currentWindowGone = QObject::connect(window, &QObject::destroyed, this, [this] {
+            if (!currentDocument() || !currentDocument()->windowController())
+                reload();
+        });
+    reload();
+}
+
+// ---- routes ----
+
+void SVRemoteWebServer::setupRoutes()
+{
+    if (!enabled())
+        return;
+    for (const QString &page : {iPhoneHTML, iPadHTML})
+        addRoute("GET", u'/' + page, Access::paired,
+                 SyncHandler([this, page](const HVHttpRequest &) { return pageResponse(page); }));
+    SVWebServer::setupRoutes();
+}
+
+HVHttpResponse SVRemoteWebServer::pageResponse(const QString &page)
+{
+    if (!enabled())
+        return HVHttpResponse::empty(404);
+    m_remoteHTML = page;
+    const auto document = currentDocument();
+    QString html;
+    if (document) {
+        // The page that connects next hears which slide is current once it has loaded.
+        QMetaObject::invokeMethod(
+            this, [this] { setSlideIndex(playhead()); }, Qt::QueuedConnection);
+        // The state of this moment, not the one at the last start.
+        html = page == iPadHTML ? SVRemoteiPadHTML::html(document, m_state, m_fontSize)
+                                : SVRemoteiPhoneHTML::html(document, m_state, m_fontSize);
+    } else {
+        html = SVRemoteEmptyHTML::html();
+    }
+    HVHttpResponse response{200, html.toUtf8(), "text/html; charset=utf-8", {}};
+    // Pages change with the show: never from a cache.
+    response.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store")));
+    return response;
+}
+
+// ---- messages ----
+
+std::pair<QString, QString> SVRemoteWebServer::parsedMessage(const QString &text)
+{
+    const QStringList fields = text.split(u'=', Qt::SkipEmptyParts);
+    if (fields.size() == 2)
+        return {fields[0], fields[1]};
+    return {text, QString()};
+}
+
+void SVRemoteWebServer::didReceiveMessage(WebSocketID, const QString &message)
+{
+    if (!enabled())
+        return;
+    platform::logPlayback().debug(
+        [&] { return className() + QStringLiteral(".didReceiveMessage(webSocket:message:) ") + message; });
+    const auto [id, value] = parsedMessage(message);
+    if (!executeAction(id, value))
+        platform::logPlayback().error(className() +
+                                      QStringLiteral(".didReceiveMessage(webSocket:message:) Could not handle "
+                                                     "unknown message: '") +
+                                      message + u'\'');
+}
+
+void SVRemoteWebServer::registerAction(const QString &id, Action action)
+{
+    const std::lock_guard lock(m_actionsLock);
+    if (action)
+        m_actions.insert(id, std::move(action));
+    else
+        m_actions.remove(id);
+}
+
+bool SVRemoteWebServer::executeAction(const QString &id, const QString &value)
+{
+    const std::lock_guard lock(m_actionsLock);
+    const auto found = m_actions.constFind(id);
+    if (found == m_actions.constEnd())
+        return false;
+    // A copy: the action may replace itself.
+    const Action action = *found;
+    action(value);
+    return true;
+}
+
+bool SVRemoteWebServer::hasAction(const QString &id) const
+{
+    const std::lock_guard lock(m_actionsLock);
+    return m_actions.contains(id);
+}
+
+// ---- commands ----
+
+void SVRemoteWebServer::send(const QString &command, const QString &id, const QString &value, qint64 offset)
+{
+    if (!enabled())
+        return;
+    sendMessage(QString::fromUtf8(HTMLCommandInfo{command, id, value, offset}.json()));
+}
+
+void SVRemoteWebServer::setState(SVEngineState state)
+{
+    m_state = state;
+    m_statePublisher.send(state);
+    if (!enabled())
+        return;
+    const bool showsPause = state == SVEngineState::initializing || state == SVEngineState::playing;
+    send(QStringLiteral("setInnerHTML"), QStringLiteral("button-play-pause"),
+         showsPause ? QStringLiteral("<img src='pause.png'>") : QStringLiteral("<img src='play.png'>"));
+    const bool canStop =
+        state == SVEngineState::playing || state == SVEngineState::paused || state == SVEngineState::waiting;
+    send(QStringLiteral("setEnabled"), QStringLiteral("button-stop"),
+         canStop ? QStringLiteral("true") : QStringLiteral("false"));
+    send(state == SVEngineState::waiting ? QStringLiteral("addClass") : QStringLiteral("removeClass"),
+         QStringLiteral("button-succ"), QStringLiteral("pulse"));
+}
+
+void SVRemoteWebServer::setFontSize(double size)
+{
+    m_fontSize = size;
+    m_fontSizePublisher.send(size);
+    if (enabled())
+        send(QStringLiteral("reload"), QString());
+}
+
+std::vector<SVRemoteWebServer::HTMLCommandInfo> SVRemoteWebServer::slideCommands(qint64 index) const
+{
+    const auto document = currentDocument();
+    const qint64 count = document ? qint64(document->slideObjects().size()) : 0;
+    // Without slides the pages are shown slide 0, whose preview answers 404.
+    const qint64 current = std::max<qint64>(0, std::min(index, count - 1));
+    platform::logPlayback().debug(
+        [&] { return className() + QStringLiteral(".setSlideIndex(_:) index = ") + QString::number(current); });
+    const QString number = QString::number(current);
+    std::vector<HTMLCommandInfo> commands{
+        {QStringLiteral("setInnerHTML"), QStringLiteral("thumbnail"),
+         QStringLiteral("<IMG src='/document/current/slides/") + number + QStringLiteral("/preview'>")},
+        {QStringLiteral("makePrimary"), QStringLiteral("slide-") + number, {}},
+        {QStringLiteral("scrollTo"), QStringLiteral("slide-") + number, {}},
+        {QStringLiteral("setWidth"), progressSelector, QStringLiteral("0%")}};
+    const auto controller = document ? document->slideshowController() : nullptr;
+    if (const auto slide = controller ? controller->objectInSlideObjectsAtIndex(qsizetype(current)) : nullptr) {
+        const auto chapter = slide->currentChapter();
+        commands.push_back(
+            {QStringLiteral("selectChapter"), chapter ? chapter->uuid() : QStringLiteral("startChapter"), {}});
+    }
+    return commands;
+}
+
+void SVRemoteWebServer::setSlideIndex(qint64 index)
+{
+    m_slideIndex = index;
+    if (!enabled())
+        return;
+    for (const HTMLCommandInfo &command : slideCommands(index))
+        sendMessage(QString::fromUtf8(command.json()));
+}
+
+void SVRemoteWebServer::didConnectWebSocket(WebSocketID socket)
+{
+    // The page's own follow-up comes while its script has not connected yet: a page that connects hears the
+    // current slide itself.
+    if (!enabled() || !currentDocument())
+        return;
+    for (const HTMLCommandInfo &command : slideCommands(playhead()))
+        sendMessage(socket, QString::fromUtf8(command.json()));
 }
 
 std::optional<int> SVRemoteWebServer::masterVolumePercentage(double volume)
@@ -21,6 +305,14 @@ std::optional<int> SVRemoteWebServer::masterVolumePercentage(double volume)
         std::clamp(percentage, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
+QString SVRemoteWebServer::progressWidth(double fraction)
+{
+    if (!std::isfinite(fraction))
+        return QStringLiteral("0%");
+    const double percentage = std::trunc(fraction * 100.0 + 0.5);
+    return QString::number(qint64(std::clamp(percentage, -1.0e9, 1.0e9))) + u'%';
+}
+
 void SVRemoteWebServer::updateMasterVolumeSlider(double volume)
 {
     const auto percentage = masterVolumePercentage(volume);
@@ -29,7 +321,250 @@ void SVRemoteWebServer::updateMasterVolumeSlider(double volume)
             QStringLiteral("SVRemoteWebServer.updateMasterVolumeSlider(_:) volume is not finite"));
         return;
     }
-    if (!isRunning())
+    send(QStringLiteral("updateSliderValue"), QStringLiteral("volumeSlider"), QString::number(*percentage));
+}
+
+void SVRemoteWebServer::reload()
+{
+    if (!enabled() || engine())
         return;
-    // The command "updateSliderValue" with id "volumeSlider" would go to every connected page here.
+    sendURL();
+    send(QStringLiteral("reload"), QString());
+}
+
+// ---- playback controls ----
+
+void SVRemoteWebServer::handlePlayPause()
+{
+    const auto document = currentDocument();
+    if (!enabled() || !document || !document->windowController())
+        return;
+    SVMacDocumentWindowController &window = *document->windowController();
+    if (window.playbackStageViewController()) {
+        const auto running = engine();
+        if (!running)
+            return;
+        try {
+            if (running->canPlay())
+                running->play();
+            else if (running->canPause())
+                running->pause();
+        } catch (...) {
+            platform::logPlayback().error(className() + QStringLiteral(".handlePlayPause() ") +
+                                          errorText(std::current_exception()));
+        }
+        return;
+    }
+    if (QScreen *screen = bestPlaybackScreen())
+        window.playback().prepareFullscreenPlayback(screen);
+    else
+        window.playback().preparePreviewPlayback(false);
+}
+
+void SVRemoteWebServer::handleStop()
+{
+    const auto document = currentDocument();
+    if (!enabled() || !document || !document->windowController())
+        return;
+    if (const auto &stage = document->windowController()->playbackStageViewController())
+        stage->stop();
+}
+
+void SVRemoteWebServer::handlePrev()
+{
+    const auto document = currentDocument();
+    if (enabled() && document && document->windowController())
+        document->windowController()->transport().jumpToPrevSlide();
+}
+
+void SVRemoteWebServer::handleSucc()
+{
+    const auto document = currentDocument();
+    if (enabled() && document && document->windowController())
+        document->windowController()->transport().jumpToSuccSlide();
+}
+
+void SVRemoteWebServer::jumpToSlide(qint64 index)
+{
+    const auto document = currentDocument();
+    if (enabled() && document && document->windowController())
+        document->windowController()->transport().jumpToSlide(index);
+}
+
+double SVRemoteWebServer::masterVolume(const QString &value)
+{
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok || std::isnan(number))
+        return 0.01;
+    return std::clamp(number / 100.0, 0.0, 1.0);
+}
+
+void SVRemoteWebServer::setMasterVolume(const QString &value)
+{
+    const auto document = currentDocument();
+    if (!enabled() || !document || !document->windowController())
+        return;
+    if (const auto &bottomBar = document->windowController()->bottomBarViewController())
+        bottomBar->setMasterVolume(masterVolume(value));
+}
+
+// ---- engine reports ----
+
+void SVRemoteWebServer::didChangeState(const std::shared_ptr<SVEngineProtocol> &, SVEngineState state)
+{
+    if (!enabled())
+        return;
+    if (m_state != state)
+        setState(state);
+    if (state == SVEngineState::initializing)
+        send(QStringLiteral("reload"), QString());
+    if (state == SVEngineState::stopped) {
+        const auto document = currentDocument();
+        const auto controller = document ? document->slideshowController() : nullptr;
+        setSlideIndex(controller ? controller->playhead() : 0);
+        send(QStringLiteral("setWidth"), progressSelector, QStringLiteral("0%"));
+    }
+}
+
+void SVRemoteWebServer::didAdvance(const std::shared_ptr<SVEngineProtocol> &, int slideIndex)
+{
+    if (!enabled())
+        return;
+    platform::logPlayback().debug(
+        [&] { return className() + QStringLiteral(".didAdvance(engine:to:) index = ") + QString::number(slideIndex); });
+    setSlideIndex(slideIndex);
+}
+
+void SVRemoteWebServer::displayProgress(const std::shared_ptr<SVEngineProtocol> &, const SVTime &)
+{
+    if (!enabled())
+        return;
+    const auto running = engine();
+    const double fraction = running ? running->currentValues().currentSlideFraction : 0.0;
+    send(QStringLiteral("setWidth"), progressSelector, progressWidth(fraction));
+}
+
+// ---- the current document's playback ----
+
+std::shared_ptr<SVEnginePublicAPI> SVRemoteWebServer::engine() const
+{
+    const auto document = currentDocument();
+    if (!document || !document->windowController())
+        return nullptr;
+    const auto &stage = document->windowController()->playbackStageViewController();
+    return stage ? stage->engine() : nullptr;
+}
+
+qint64 SVRemoteWebServer::playhead() const
+{
+    if (const auto running = engine())
+        return running->currentValues().currentSlideIndex;
+    const auto document = currentDocument();
+    const auto controller = document ? document->slideshowController() : nullptr;
+    return controller ? controller->playhead() : 0;
+}
+
+QScreen *SVRemoteWebServer::bestPlaybackScreen() const
+{
+    const auto document = currentDocument();
+    QWidget *window = document && document->windowController() ? document->windowController()->window() : nullptr;
+    QScreen *windowScreen = window ? window->screen() : nullptr;
+    if (!windowScreen)
+        return nullptr;
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != windowScreen)
+            return screen;
+    return nullptr;
+}
+
+// ---- addresses ----
+
+QString SVRemoteWebServer::remoteProtocol() const
+{
+    return identity() && caCertificate() ? QStringLiteral("https") : QStringLiteral("http");
+}
+
+QString SVRemoteWebServer::remoteAddress() const
+{
+    return remoteProtocol() + QStringLiteral("://") + host() + u':' + QString::number(port()) + u'/' + m_remoteHTML +
+           u'?' + QString::fromLatin1(pairingQueryName) + u'=' + pairingKey();
+}
+
+QUrl SVRemoteWebServer::remoteURL() const
+{
+    return QUrl(remoteAddress(), QUrl::StrictMode);
+}
+
+QUrl SVRemoteWebServer::appStoreURL() const
+{
+    if (const auto stored = platform::prefs().stringValue(QString::fromLatin1(appStoreURLKey)))
+        return QUrl(*stored);
+    return QUrl(builtInAppStoreURL);
+}
+
+void SVRemoteWebServer::sendURL()
+{
+    if (!enabled())
+        return;
+    if (!currentDocument())
+        return sendURLs({});
+    QList<QUrl> urls{remoteURL()};
+    urls += generateURLs(remoteURL(), resolveIPAddresses(host()));
+    sendURLs(urls);
+}
+
+QStringList SVRemoteWebServer::resolveIPAddresses(const QString &) const
+{
+    QStringList addresses;
+    if (!enabled())
+        return addresses;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        const QString text = address.toString();
+        if (address.protocol() != QAbstractSocket::IPv4Protocol || text.contains(u':') || addresses.contains(text))
+            continue;
+        addresses.append(text);
+    }
+    return addresses;
+}
+
+QList<QUrl> SVRemoteWebServer::generateURLs(const QUrl &url, const QStringList &addresses) const
+{
+    QList<QUrl> urls;
+    if (!enabled())
+        return urls;
+    const QString text = url.toString(QUrl::FullyEncoded);
+    for (const QString &address : addresses) {
+        QString replaced = text;
+        replaced.replace(host(), address);
+        const QUrl generated(replaced, QUrl::StrictMode);
+        if (generated.isValid())
+            urls.append(generated);
+    }
+    return urls;
+}
+
+QByteArray SVRemoteWebServer::urlsMessage(const QList<QUrl> &urls)
+{
+    QJsonArray list;
+    for (const QUrl &url : urls)
+        list.append(url.toString(QUrl::FullyEncoded));
+    return QJsonDocument(QJsonObject{{QStringLiteral("urls"), list}}).toJson(QJsonDocument::Compact);
+}
+
+void SVRemoteWebServer::sendURLs(const QList<QUrl> &urls)
+{
+    if (!enabled())
+        return;
+    const QByteArray message = urlsMessage(urls);
+    // Logged without the pairing key, which only the devices shown the address may know.
+    platform::logGeneral().debug(className() + QStringLiteral(".sendURLs(_:) ") +
+                                 QString::fromUtf8(message).replace(pairingKey(), QStringLiteral("…")));
+    HVBonjourController::shared().send(message);
+}
+
+void SVRemoteWebServer::didConnect(const QByteArray &)
+{
+    if (enabled())
+        sendURL();
 }

@@ -1,41 +1,176 @@
 #pragma once
 
+#include "HVBonjourController.h"
+#include "SVWebServer.h"
+
 #include "engine/SVEngineState.h"
 #include "engine/SVTime.h"
+#include "platform/foundation/Subject.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
-#include <algorithm>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
+class QScreen;
 class SVEngineProtocol;
+class SVEnginePublicAPI;
 class SVMacAuthoringDocument;
 
-// The server of the remote-control pages. Its least form serves nothing: it is never running, and
-// playback reports reach it only while it runs.
-class SVRemoteWebServer {
+// The remote-control server: a phone or tablet on the network loads its page, follows the running show
+// and steers it. Pages and WebSockets need the pairing key of this run, which the announced address (and
+// so its QR code) carries; the page routes render the state of the moment of the request. Everything here
+// runs on the main thread: requests and WebSocket messages arrive there from the server thread.
+class SVRemoteWebServer : public SVWebServer, public HVBonjourControllerDelegate {
 public:
     static SVRemoteWebServer &shared();
 
-    std::shared_ptr<SVMacAuthoringDocument> currentDocument() const { return m_currentDocument.lock(); }
-    void setCurrentDocument(const std::shared_ptr<SVMacAuthoringDocument> &document) { m_currentDocument = document; }
-    bool isRunning() const { return false; }
+    // One command to the pages, as JSON.
+    struct HTMLCommandInfo {
+        QString command;
+        QString id;
+        QString value;
+        qint64 offset = 0;
+        QByteArray json() const;
+    };
 
-    void displayProgress(const std::shared_ptr<SVEngineProtocol> &, const SVTime &) {}
-    void didChangeState(const std::shared_ptr<SVEngineProtocol> &, SVEngineState) {}
-    void didAdvance(const std::shared_ptr<SVEngineProtocol> &, int) {}
-    // The slide the authoring playhead stands on, for the pages to show; the last one told is kept.
-    void setSlideIndex(qint64 index) { m_slideIndex = index; }
+    using Action = std::function<void(const QString &value)>;
+
+    static constexpr const char *enabledKey = "enabled";
+    static constexpr const char *appStoreURLKey = "remoteAppStoreURL";
+    static constexpr int defaultPort = 50000;
+    static constexpr double fontSizeSmall = 16.0;
+    static constexpr double fontSizeMedium = 22.0;
+    static constexpr double fontSizeLarge = 32.0;
+    static inline const QString iPhoneHTML = QStringLiteral("remote-iphone.html");
+    static inline const QString iPadHTML = QStringLiteral("remote-ipad.html");
+
+    // ---- Switching on and off ----
+    // The user default "enabled" (true unless stored otherwise).
+    bool enabled() const;
+    // Announces, stores, then starts on listeningPort() or stops.
+    void setEnabled(bool enabled);
+    // The port that switching on listens on: 50000 (tests choose another).
+    int listeningPort() const { return m_listeningPort; }
+    void setListeningPort(int port) { m_listeningPort = port; }
+    // Only while enabled: listens, then announces the address. False when listening failed (startError()).
+    bool start(std::optional<int> port = std::nullopt) override;
+
+    // From now on a document window that comes to the front makes its document the current one (not while
+    // the current one plays), and the pages reload; so do they once the current document's window is gone.
+    void followMainWindows();
+    // A document window came to the front.
+    void documentWindowDidBecomeMain(const std::shared_ptr<SVMacAuthoringDocument> &document);
+
+    // ---- State shown in the pages ----
+    SVEngineState state() const { return m_state; }
+    // Stores the state, then (while enabled) sends the play icon, the stop item and the next-slide pulse.
+    void setState(SVEngineState state);
+    platform::Publisher<SVEngineState> &statePublisher() { return m_statePublisher; }
+    double fontSize() const { return m_fontSize; }
+    // Stores the size, then (while enabled) asks the pages to reload.
+    void setFontSize(double size);
+    platform::Publisher<double> &fontSizePublisher() { return m_fontSizePublisher; }
+    // The page named in the announced address: the one requested last.
+    QString remoteHTML() const { return m_remoteHTML; }
+
+    // ---- Actions the pages' elements run ----
+    // Stores the action under the id, replacing one stored before; none removes the entry.
+    void registerAction(const QString &id, Action action);
+    // Runs the action stored under the id with the value; false when there is none.
+    bool executeAction(const QString &id, const QString &value);
+    bool hasAction(const QString &id) const;
+    // A page's message split into id and value: "id=value" with exactly two non-empty fields, else the whole
+    // text as the id and an empty value.
+    static std::pair<QString, QString> parsedMessage(const QString &text);
+
+    // ---- Commands to the pages ----
+    void send(const QString &command, const QString &id, const QString &value = QString(), qint64 offset = 0);
+    // The slide the pages show as current: its thumbnail, its notes, no progress yet, its chapter.
+    void setSlideIndex(qint64 index);
+    // The index last handed to setSlideIndex, as told; none before the first.
     std::optional<qint64> slideIndex() const { return m_slideIndex; }
-
-    // The master volume (0 … 1) as the whole percentage the pages' slider shows; none for a volume that is
-    // not finite.
-    static std::optional<int> masterVolumePercentage(double volume);
-    // Sends the slider's new value to the connected pages (none are connected).
+    // Sends the slider's position for the master volume (0 … 1).
     void updateMasterVolumeSlider(double volume);
+    // The master volume as the whole percentage the pages' slider shows; none for a volume that is not finite.
+    static std::optional<int> masterVolumePercentage(double volume);
+    // A progress fraction as the width of the elapsed bar: "43%"; "0%" for one that is not finite.
+    static QString progressWidth(double fraction);
+    // Sends the address again and asks the pages to reload; nothing while playback runs.
+    void reload();
+
+    // ---- Playback controls ----
+    void handlePlayPause();
+    void handleStop();
+    void handlePrev();
+    void handleSucc();
+    void jumpToSlide(qint64 index);
+    // The slider's text (0 … 100) as the master volume; 0.01 for a text that is no number, numbers outside
+    // the range and infinities held to 0 … 1.
+    void setMasterVolume(const QString &value);
+    static double masterVolume(const QString &value);
+
+    // ---- Engine reports (the document hands them on while the server runs) ----
+    void didChangeState(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state);
+    void didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex);
+    void displayProgress(const std::shared_ptr<SVEngineProtocol> &engine, const SVTime &slideshowTime);
+
+    // ---- The current document's playback ----
+    // The running engine of the current document; none outside playback.
+    std::shared_ptr<SVEnginePublicAPI> engine() const;
+    // The engine's current slide while playing, else the authoring playhead, else 0.
+    qint64 playhead() const;
+    // For a start from a remote: the first screen that is not the document window's; none when there is none.
+    QScreen *bestPlaybackScreen() const;
+
+    // ---- Addresses ----
+    QString remoteProtocol() const;
+    // protocol://host:port/page?key=pairing key
+    QString remoteAddress() const;
+    QUrl remoteURL() const;
+    // The user default "remoteAppStoreURL" when set, else the companion app's store page.
+    QUrl appStoreURL() const;
+    // Announces the page's addresses to companion devices: the host name's, then one per IPv4 address.
+    void sendURL();
+    void sendURLs(const QList<QUrl> &urls);
+    // The IPv4 addresses of this machine, each once, in the platform's order.
+    QStringList resolveIPAddresses(const QString &host) const;
+    QList<QUrl> generateURLs(const QUrl &url, const QStringList &addresses) const;
+    // The message sendURLs hands to the peer link: {"urls":[…]}.
+    static QByteArray urlsMessage(const QList<QUrl> &urls);
+
+    // A companion device connected: it hears the address (while enabled).
+    void didConnect(const QByteArray &peer) override;
+
+    QString className() const override { return QStringLiteral("SVRemoteWebServer"); }
+
+protected:
+    void setupRoutes() override;
+    void didReceiveMessage(WebSocketID socket, const QString &message) override;
+    void didConnectWebSocket(WebSocketID socket) override;
 
 private:
-    SVRemoteWebServer() = default;
-    std::weak_ptr<SVMacAuthoringDocument> m_currentDocument;
+    SVRemoteWebServer();
+    HVHttpResponse pageResponse(const QString &page);
+    // The commands that make the slide at the index (held to the show) the pages' current one.
+    std::vector<HTMLCommandInfo> slideCommands(qint64 index) const;
+
+    SVEngineState m_state = SVEngineState::initializing;
+    double m_fontSize = fontSizeMedium;
+    QString m_remoteHTML = iPhoneHTML;
+    int m_listeningPort = defaultPort;
     std::optional<qint64> m_slideIndex;
+    bool m_followsMainWindows = false;
+    QMetaObject::Connection m_currentWindowGone;
+    QHash<QString, Action> m_actions;
+    mutable std::recursive_mutex m_actionsLock;
+    platform::Subject<SVEngineState> m_statePublisher;
+    platform::Subject<double> m_fontSizePublisher;
 };

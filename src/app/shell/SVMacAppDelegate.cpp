@@ -1,6 +1,7 @@
 #include "SVMacAppDelegate.h"
 
 #include "SVMacDocumentController.h"
+#include "remote/SVRemoteWebServer.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVBuildInfo.h"
@@ -134,6 +135,10 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
         return;
     m_keyboardMonitor = std::make_unique<KeyboardMonitor>();
     qApp->installEventFilter(m_keyboardMonitor.get());
+    // The remote control listens from now on (unless the user switched it off) and follows the window in
+    // front.
+    SVRemoteWebServer::shared().followMainWindows();
+    SVRemoteWebServer::shared().start(SVRemoteWebServer::shared().listeningPort());
 }
 
 bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event, const QWidget *receiver)

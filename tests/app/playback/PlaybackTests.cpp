@@ -1024,8 +1024,7 @@ TEST(PlaybackAssistant, ItsKeysChooseTheScreenCancelAndPlay)
         shown.press(Qt::Key_Right);
         EXPECT_EQ(shown.assistant->screen(), screens.size() > 1 ? screens[1] : screens.front());
         EXPECT_TRUE(shown.view->playButton()->isDefault());
-        EXPECT_FALSE(shown.view->remote()->isChecked()) << "no remote control yet";
-        EXPECT_FALSE(shown.view->remote()->isEnabled());
+        EXPECT_EQ(shown.view->remote()->isChecked(), SVRemoteWebServer::shared().enabled());
         EXPECT_FALSE(shown.view->variantPicker()->isVisible()) << "a show of one variant has no variant row";
 
         shown.press(Qt::Key_Escape);

@@ -1,0 +1,169 @@
+#include "PlaybackFixtures.h"
+
+#include "assistants/SVMacPlaybackAssistantView.h"
+#include "assistants/SVMacPlaybackAssistantViewController.h"
+#include "assistants/SVMacPlaybackAssistantViewRemote.h"
+#include "remote/SVRemoteWebServer.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTcpServer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using playbackfixtures::WindowShow;
+
+SVRemoteWebServer &server()
+{
+    return SVRemoteWebServer::shared();
+}
+
+// The assistant's sheet over a two-slide show, with the remote control on a free port and given back
+// switched off as it was stored.
+struct AssistantWithRemote {
+    QVariant storedEnabled = platform::prefs().value(QString::fromLatin1(SVRemoteWebServer::enabledKey));
+    WindowShow show{2};
+    std::shared_ptr<SVMacPlaybackAssistantViewController> assistant;
+    QPointer<SVMacPlaybackAssistantView> view;
+
+    AssistantWithRemote()
+    {
+        server().setListeningPort(0);
+        show.document->showWindows();
+        assistant = SVMacPlaybackAssistantViewController::make(show.document);
+        assistant->presentAsSheet(show.document->windowController()->window());
+        view = dynamic_cast<SVMacPlaybackAssistantView *>(assistant->view());
+    }
+    ~AssistantWithRemote()
+    {
+        if (assistant->isPresented())
+            assistant->cancel();
+        server().stop();
+        server().setListeningPort(SVRemoteWebServer::defaultPort);
+        platform::prefs().setValue(QString::fromLatin1(SVRemoteWebServer::enabledKey), storedEnabled);
+        testsupport::drainMainQueue();
+    }
+    AssistantWithRemote(const AssistantWithRemote &) = delete;
+    AssistantWithRemote &operator=(const AssistantWithRemote &) = delete;
+};
+
+TEST(PlaybackAssistantRemote, TheSwitchTurnsTheServerOnAndOffWhileTheSheetStaysOpen)
+{
+    AssistantWithRemote shown;
+    ASSERT_TRUE(shown.view);
+    QCheckBox *remote = shown.view->remote();
+    ASSERT_TRUE(remote->isEnabled());
+    server().setEnabled(false);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !remote->isChecked(); }));
+    remote->setChecked(true);
+    EXPECT_TRUE(server().enabled());
+    EXPECT_TRUE(server().isRunning()) << server().startError().toStdString();
+    remote->setChecked(false);
+    EXPECT_FALSE(server().enabled());
+    EXPECT_FALSE(server().isRunning());
+    EXPECT_TRUE(shown.assistant->isPresented());
+    // Switched elsewhere (the preferences), the box follows.
+    server().setEnabled(true);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return remote->isChecked(); }));
+    EXPECT_TRUE(shown.view->remoteProblem()->isHidden());
+}
+
+TEST(PlaybackAssistantRemote, AServerThatCannotListenIsShownAsAProblemNotAsOn)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any));
+    AssistantWithRemote shown;
+    ASSERT_TRUE(shown.view);
+    server().setEnabled(false);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !shown.view->remote()->isChecked(); }));
+    server().setListeningPort(taken.serverPort());
+    shown.view->remote()->setChecked(true);
+    EXPECT_FALSE(server().isRunning());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !shown.view->remoteProblem()->isHidden(); }));
+    EXPECT_TRUE(shown.view->remoteProblem()->text().contains(server().startError()));
+    // Listening again ends the problem.
+    server().setListeningPort(0);
+    server().setEnabled(true);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return shown.view->remoteProblem()->isHidden(); }));
+}
+
+TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithItsKey)
+{
+    AssistantWithRemote shown;
+    ASSERT_TRUE(shown.view);
+    server().setEnabled(true);
+    platform::prefs().removeObject(QStringLiteral("showRemoteAppStoreURL"));
+    shown.view->remoteInfoButton()->click();
+    QFrame *popover = shown.view->remoteInfo();
+    ASSERT_TRUE(popover);
+    const auto *info = popover->findChild<SVMacPlaybackAssistantRemoteInfo *>();
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->remoteCode()->pixmap().isNull());
+    EXPECT_EQ(info->remoteCode()->toolTip(), server().remoteURL().toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(info->remoteCode()->toolTip().contains(QStringLiteral("key=") + server().pairingKey()));
+    EXPECT_EQ(info->appStoreCode()->toolTip(), server().appStoreURL().toString(QUrl::FullyEncoded));
+    EXPECT_FALSE(info->badge()->isHidden()) << "without showRemoteAppStoreURL the badge covers the store code";
+    popover->close();
+
+    platform::prefs().setValue(QStringLiteral("showRemoteAppStoreURL"), true);
+    shown.view->showRemoteInfo();
+    EXPECT_TRUE(shown.view->remoteInfo()->findChild<SVMacPlaybackAssistantRemoteInfo *>()->badge()->isHidden());
+    shown.view->remoteInfo()->close();
+    platform::prefs().removeObject(QStringLiteral("showRemoteAppStoreURL"));
+}
+
+// The three finder patterns of a QR code: 7 × 7 dark rings with a dark 3 × 3 centre, in three corners.
+bool hasFinder(const QImage &image, int scale, int moduleX, int moduleY)
+{
+    const auto dark = [&](int x, int y) {
+        return qGray(image.pixel((moduleX + x) * scale, (moduleY + y) * scale)) < 128;
+    };
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const bool ring = x == 0 || y == 0 || x == 6 || y == 6;
+            const bool centre = x >= 2 && x <= 4 && y >= 2 && y <= 4;
+            if (dark(x, y) != (ring || centre))
+                return false;
+        }
+    return true;
+}
+
+TEST(PlaybackAssistantRemote, AQRCodeIsAWhiteFramedSymbolOfTheLinksSize)
+{
+    const int scale = 3;
+    const struct {
+        QString text;
+        int modules;
+    } cases[] = {
+        {QStringLiteral("http://h:50000/remote-iphone.html"), 29},
+        {QStringLiteral("http://slidovia-host.local:50000/remote-iphone.html?key=0123456789abcdef0123456789abcdef"),
+         41},
+    };
+    for (const auto &c : cases) {
+        const auto image = SVMacPrefsViewPlayback::qrCode(c.text, scale);
+        ASSERT_TRUE(image) << c.text.toStdString();
+        const int modules = image->width() / scale - 8;
+        EXPECT_EQ(image->width(), image->height());
+        EXPECT_GE(modules, 21) << c.text.toStdString();
+        EXPECT_EQ((modules - 21) % 4, 0) << "a QR version's size";
+        EXPECT_LE(modules, c.modules) << c.text.toStdString();
+        EXPECT_EQ(qGray(image->pixel(1, 1)), 255) << "the quiet zone is white";
+        EXPECT_TRUE(hasFinder(*image, scale, 4, 4));
+        EXPECT_TRUE(hasFinder(*image, scale, 4 + modules - 7, 4));
+        EXPECT_TRUE(hasFinder(*image, scale, 4, 4 + modules - 7));
+        EXPECT_FALSE(hasFinder(*image, scale, 4 + modules - 7, 4 + modules - 7));
+    }
+    EXPECT_FALSE(SVMacPrefsViewPlayback::qrCode(QString()));
+    EXPECT_FALSE(SVMacPrefsViewPlayback::qrCode(QString(8000, u'x'))) << "too long for any QR code";
+    QLabel *none = SVMacPrefsViewPlayback::QRCodeImage(QUrl());
+    EXPECT_TRUE(none->pixmap().isNull());
+    delete none;
+}
+
+} // namespace
