@@ -339,7 +339,8 @@ private:
     void addAudioView(const std::shared_ptr<SVAudioObject> &audio);
     void addTransitionView(const std::shared_ptr<SVSlideObject> &slide);
     void removeViews(const std::shared_ptr<SVSlideObject> &slide);
-    void removeAllSubviews();
+    // Every item of the root view, taken off the controller's lists but left under the root view.
+    std::vector<SVMacStoryboardObjectView *> takeAllSubviews();
     void runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, size_t step);
     void finishRebuild(const std::shared_ptr<Rebuild> &rebuild, bool aborted);
     void didInsertSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index);

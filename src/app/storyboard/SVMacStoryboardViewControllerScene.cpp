@@ -41,6 +41,8 @@ const QString scrollYKey = QStringLiteral("scrollPosition-y");
 
 // Items per main-loop turn while the storyboard is built.
 constexpr size_t rebuildGroupSize = 100;
+// Items of the storyboard before deleted per main-loop turn: about what a group of slides makes.
+constexpr size_t retiredGroupSize = 500;
 
 // Calls `each` for every index below `count`, `groupSize` indexes per main-loop turn, then `done`. Before
 // each group `alive` is asked: a group of a rebuild that has been overtaken adds nothing, and the rest is
@@ -85,6 +87,8 @@ struct SVMacStoryboardViewController::Rebuild {
     int number = 0;
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     std::vector<std::shared_ptr<SVSlideObject>> reversed;
+    // The items of the storyboard before, still under the hidden root view until they are deleted.
+    std::vector<SVMacStoryboardObjectView *> retired;
 };
 
 // ---- Scales, mode and the view state ----
@@ -879,16 +883,16 @@ void SVMacStoryboardViewController::removeViews(const std::shared_ptr<SVSlideObj
     }
 }
 
-void SVMacStoryboardViewController::removeAllSubviews()
+std::vector<SVMacStoryboardObjectView *> SVMacStoryboardViewController::takeAllSubviews()
 {
-    for (SVMacStoryboardObjectView *view : objectViews())
-        delete view;
+    auto views = objectViews();
     m_modelToViewMap.clear();
     m_placedViews.clear();
     m_audioViews.clear();
     m_firstSlideView = nullptr;
     m_lastSlideView = nullptr;
     m_playheadView = nullptr;
+    return views;
 }
 
 // ---- Rebuild ----
@@ -949,18 +953,40 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
                 },
                 next);
         };
-    if (step >= 1 && step <= 6 && shouldAbort(rebuild->number)) {
+    if (step >= 1 && step <= 7 && shouldAbort(rebuild->number)) {
         finishRebuild(rebuild, true);
         return;
     }
     switch (step) {
     case 0:
-        onMain([](SVMacStoryboardViewController &self) {
-            self.removeAllSubviews();
-            self.addPlayheadView();
-        });
+        // The items of before are let go of in groups, so that tearing down thousands of them takes no turn
+        // longer than building a group; the root view stays hidden meanwhile.
+        onMain([rebuild](SVMacStoryboardViewController &self) { rebuild->retired = self.takeAllSubviews(); });
         break;
     case 1:
+        platform::DispatchQueue::main().async([owner, next, rebuild] {
+            const auto self = owner();
+            if (!self)
+                return;
+            if (self->shouldAbort(rebuild->number)) {
+                self->finishRebuild(rebuild, true);
+                return;
+            }
+            auto &retired = rebuild->retired;
+            const size_t keep = retired.size() - std::min(retired.size(), retiredGroupSize);
+            // From the top of the stacking order down: each item leaves the end of its parent's list.
+            for (size_t index = retired.size(); index-- > keep;)
+                delete retired[index];
+            retired.resize(keep);
+            if (!retired.empty()) {
+                self->runRebuildStep(rebuild, 1);
+                return;
+            }
+            self->addPlayheadView();
+            next();
+        });
+        break;
+    case 2:
         loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
             if (auto *view = self.addSlideView(slide)) {
                 if (!self.m_firstSlideView)
@@ -969,26 +995,26 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
             }
         });
         break;
-    case 2:
+    case 3:
         loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
             self.addVisualViews(slide);
         });
         break;
-    case 3:
+    case 4:
         loop(rebuild->reversed, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
             for (const auto &audio : slide->audioObjects())
                 self.addAudioView(audio);
         });
         break;
-    case 4:
+    case 5:
         loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
             self.addTransitionView(slide);
         });
         break;
-    case 5:
+    case 6:
         onMain([](SVMacStoryboardViewController &self) { self._updateSubviewLayout(false); });
         break;
-    case 6:
+    case 7:
         onMain([](SVMacStoryboardViewController &self) { self.updateRootViewSize(); });
         break;
     default:

@@ -115,13 +115,21 @@ TEST(StoryboardScene, ARebuildAddsAHundredItemsPerTurnAndAnOvertakenOneAbortsWit
     const int first = storyboard->rebuildViewHierarchyRequestCount();
     EXPECT_FALSE(storyboard->rootView()->isVisible());
     EXPECT_TRUE(storyboard->isLoadingWheelVisible());
-    // Turn by turn: the clearing, then the slides in groups of 100, 100 and 50.
+    // Turn by turn: the items of before go in a few turns of their own, then the slides come in groups of
+    // 100, 100 and 50.
     std::vector<size_t> counts;
-    for (int turn = 0; turn < 4; ++turn) {
+    for (int turn = 0; turn < 10 && (counts.empty() || counts.back() != 0); ++turn) {
         platform::DispatchQueue::main().runPending();
         counts.push_back(tiles(*storyboard).size());
     }
-    EXPECT_EQ(counts, (std::vector<size_t>{0, 100, 200, 250}));
+    ASSERT_EQ(counts.back(), 0u);
+    EXPECT_GT(counts.size(), 2u) << "the items of before went in one turn";
+    counts.clear();
+    for (int turn = 0; turn < 3; ++turn) {
+        platform::DispatchQueue::main().runPending();
+        counts.push_back(tiles(*storyboard).size());
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{100, 200, 250}));
     // A second request while the layers are being added: the first stops at its next step.
     platform::DispatchQueue::main().runPending();
     storyboard->asyncRebuildViewHierarchy();
