@@ -67,6 +67,16 @@ private:
     const QImage *m_image;
 };
 
+// The widgets that still exist, in order.
+template <class Widget> std::vector<Widget *> living(const std::vector<QPointer<Widget>> &widgets)
+{
+    std::vector<Widget *> result;
+    for (const auto &widget : widgets)
+        if (widget)
+            result.push_back(widget);
+    return result;
+}
+
 // The teleprompter area, which lays out its two columns whenever its size changes.
 class PageArea : public QWidget {
 public:
@@ -316,20 +326,12 @@ QRect SVMacTeleprompterView::thumbnailGeometry() const
 
 std::vector<SVMacTeleprompterChapterLine *> SVMacTeleprompterView::chapterLines() const
 {
-    std::vector<SVMacTeleprompterChapterLine *> lines;
-    for (const auto &line : m_chapterLines)
-        if (line)
-            lines.push_back(line);
-    return lines;
+    return living(m_chapterLines);
 }
 
 std::vector<SVMacTeleprompterSlideRow *> SVMacTeleprompterView::slideRows() const
 {
-    std::vector<SVMacTeleprompterSlideRow *> rows;
-    for (const auto &row : m_rows)
-        if (row)
-            rows.push_back(row);
-    return rows;
+    return living(m_rows);
 }
 
 QRect SVMacTeleprompterView::contentGeometry() const
@@ -367,13 +369,14 @@ void SVMacTeleprompterView::refresh()
         const std::weak_ptr<SVMacTeleprompterViewController> weak = controller;
         for (const auto &chapter : m_shownChapters) {
             const std::weak_ptr<SVChapterObject> weakChapter = chapter;
-            auto *line = new SVMacTeleprompterChapterLine(SVLocalizedStringParser::localize(chapter->name()),
-                                                          [weak, weakChapter] {
-                                                              const auto self = weak.lock();
-                                                              if (const auto tapped = weakChapter.lock(); self)
-                                                                  self->jump(tapped);
-                                                          },
-                                                          m_page);
+            auto *line = new SVMacTeleprompterChapterLine(
+                SVLocalizedStringParser::localize(chapter->name()),
+                [weak, weakChapter] {
+                    const auto self = weak.lock();
+                    if (const auto tapped = weakChapter.lock(); self)
+                        self->jump(tapped);
+                },
+                m_page);
             line->show();
             m_chapterLines.emplace_back(line);
         }
@@ -383,10 +386,11 @@ void SVMacTeleprompterView::refresh()
             m_chapterLines[index]->setOpacity(chapterOpacity(*m_shownChapters[index], controller->currentChapter()));
 
     const auto &notes = controller->slideNotes();
-    const bool sameNotes = notes.size() == m_shownNotes.size() &&
-                           std::equal(notes.begin(), notes.end(), m_shownNotes.begin(), [](const auto &a, const auto &b) {
-                               return a.image.cacheKey() == b.image.cacheKey() && a.notes == b.notes;
-                           });
+    const bool sameNotes =
+        notes.size() == m_shownNotes.size() &&
+        std::equal(notes.begin(), notes.end(), m_shownNotes.begin(), [](const auto &a, const auto &b) {
+            return a.image.cacheKey() == b.image.cacheKey() && a.notes == b.notes;
+        });
     if (!sameNotes) {
         for (const auto &row : m_rows)
             delete row.data();

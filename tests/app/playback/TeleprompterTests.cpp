@@ -80,8 +80,7 @@ QStringList listedNotes(const Controller &teleprompter)
 // A teleprompter page shown offscreen at the size of its teleprompter area plus the margins.
 struct ShownPage {
     std::unique_ptr<View> view;
-    ShownPage(const std::shared_ptr<Controller> &controller, QSize area)
-        : view(std::make_unique<View>(controller))
+    ShownPage(const std::shared_ptr<Controller> &controller, QSize area) : view(std::make_unique<View>(controller))
     {
         view->resize(area + QSize(2 * View::padding, 2 * View::padding));
         view->show();
@@ -101,12 +100,9 @@ TEST(Teleprompter, TheThumbnailIsThreeTenthsOfTheAreaInWholePointsWithinItsBound
         double width;
         std::optional<QSizeF> stage;
         double height;
-    } heights[] = {{300, QSizeF(1920, 1080), 168.75},
-                   {300, std::nullopt, 168.75},
-                   {480, QSizeF(1080, 1920), 853.3333333333334},
-                   {160, QSizeF(1024, 768), 120},
-                   {300, QSizeF(0, 0), 168.75},
-                   {300, QSizeF(nan, 1080), 168.75}};
+    } heights[] = {
+        {300, QSizeF(1920, 1080), 168.75}, {300, std::nullopt, 168.75}, {480, QSizeF(1080, 1920), 853.3333333333334},
+        {160, QSizeF(1024, 768), 120},     {300, QSizeF(0, 0), 168.75}, {300, QSizeF(nan, 1080), 168.75}};
     for (const HeightCase &c : heights)
         EXPECT_DOUBLE_EQ(View::thumbnailHeight(c.width, c.stage), c.height) << c.width;
 }
@@ -116,8 +112,8 @@ TEST(Teleprompter, TheBarFillsTheClampedFractionInWholePointsOverATrackOfTheAppe
     const struct Case {
         double fraction, bar;
         int filled;
-    } cases[] = {{1.3, 301, 301}, {-0.2, 301, 0}, {0.5, 301, 151}, {0.5, 300, 150}, {1.0, 160, 160},
-                 {nan, 301, 0},   {0.25, nan, 0}, {std::numeric_limits<double>::infinity(), 200, 0}};
+    } cases[] = {{1.3, 301, 301}, {-0.2, 301, 0}, {0.5, 301, 151}, {0.5, 300, 150},
+                 {1.0, 160, 160}, {nan, 301, 0},  {0.25, nan, 0},  {std::numeric_limits<double>::infinity(), 200, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(SVMacTeleprompterProgressView::width(c.fraction, c.bar), c.filled) << c.fraction << " of " << c.bar;
     EXPECT_EQ(SVMacTeleprompterProgressView::backgroundColor(true), QColor::fromRgbF(0.25f, 0.25f, 0.25f));
@@ -190,9 +186,10 @@ TEST(Teleprompter, ThePreflightLeadsTheChaptersWithStartOnlyWhenTheFirstBeginsLa
         const char *name;
         std::vector<int> chapterSlides;
         QStringList listed;
-    } cases[] = {{"chapters on slides 3 and 7", {3, 7}, {QStringLiteral("Start"), QStringLiteral("C3"), QStringLiteral("C7")}},
-                 {"a first chapter on slide 0", {0, 7}, {QStringLiteral("C0"), QStringLiteral("C7")}},
-                 {"no chapters", {}, {}}};
+    } cases[] = {
+        {"chapters on slides 3 and 7", {3, 7}, {QStringLiteral("Start"), QStringLiteral("C3"), QStringLiteral("C7")}},
+        {"a first chapter on slide 0", {0, 7}, {QStringLiteral("C0"), QStringLiteral("C7")}},
+        {"no chapters", {}, {}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WindowShow show(9);
@@ -265,8 +262,7 @@ TEST(Teleprompter, NotesOfAnyCharactersAreShownAsTheyAre)
     const QString texts[] = {QStringLiteral("<b>not bold</b> &amp; <script>alert(1)</script>"),
                              QString::fromUtf8("Grüße 🎉 שלום مرحبا \u200b\u202e"),
                              QString(QChar(0xD800)) + QStringLiteral(" lone half, then a NUL ") + QChar(0),
-                             QStringLiteral("line\nbreaks\r\nand\ttabs\u2028"),
-                             QString(5000, QLatin1Char('W'))};
+                             QStringLiteral("line\nbreaks\r\nand\ttabs\u2028"), QString(5000, QLatin1Char('W'))};
     for (const QString &text : texts) {
         setNotes(show.controller().slideObjects()[0], SVAttributedString(text));
         const auto teleprompter = Controller::make(show.document);
@@ -347,8 +343,8 @@ TEST(Teleprompter, TheThumbnailOfAPageWithoutDocumentHasTheDefaultStageShape)
 {
     const auto teleprompter = std::make_shared<Controller>();
     teleprompter->setIsPreparing(false);
-    for (const auto &[area, thumbnail] : std::vector<std::pair<QSize, QRect>>{
-             {{500, 400}, QRect(0, 0, 160, 90)}, {{2000, 900}, QRect(0, 0, 480, 270)}}) {
+    for (const auto &[area, thumbnail] : std::vector<std::pair<QSize, QRect>>{{{500, 400}, QRect(0, 0, 160, 90)},
+                                                                              {{2000, 900}, QRect(0, 0, 480, 270)}}) {
         ShownPage page(teleprompter, area);
         EXPECT_EQ(page.view->thumbnailGeometry(), thumbnail) << area.width();
     }
@@ -389,10 +385,10 @@ TEST(Teleprompter, DuringFullScreenPlaybackItFollowsTheEngineAndATappedChapterJu
     const auto lines = view->chapterLines();
     ASSERT_EQ(lines.size(), 2u);
     const QPointF inside(4, 4);
-    QMouseEvent press(QEvent::MouseButtonPress, inside, lines[1]->mapToGlobal(inside), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, lines[1]->mapToGlobal(inside), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, lines[1]->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, lines[1]->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(lines[1], &press);
     QCoreApplication::sendEvent(lines[1], &release);
     ASSERT_TRUE(frames.until([&] { return teleprompter->currentChapter() == chapter; }));
