@@ -213,6 +213,8 @@ TEST(Teleprompter, AnAdvanceListsTheCurrentSlideAndUpToElevenFollowingWithTheirN
     givePreviews(show);
     const auto slides = show.controller().slideObjects();
     const auto teleprompter = Controller::make(show.document);
+    teleprompter->installView(nullptr);
+    EXPECT_FALSE(teleprompter->isViewLoaded()) << "no pane, no page; the list follows all the same";
 
     // No notes anywhere: the current slide says so, the others say nothing.
     teleprompter->preflight(slides, {});
