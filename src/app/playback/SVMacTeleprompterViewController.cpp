@@ -1,18 +1,38 @@
 #include "SVMacTeleprompterViewController.h"
 
+#include "SVMacTeleprompterView.h"
+
+#include "remote/SVRemotePageComponents.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageViewHost.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "controllers/SVSlideshowController.h"
+#include "engine/SVEngineProtocol.h"
+#include "engine/SVEnginePublicAPI.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
-#include "text/SVAttributedString.h"
+#include "text/SVLocalizedStringParser.h"
 
-#include <QLabel>
-#include <QProgressBar>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+
+namespace {
+
+const QString stringTable = QStringLiteral("SVMacTeleprompterViewController");
+
+} // namespace
+
+void SVMacTeleprompterViewController::SlideProgress::setFraction(double fraction)
+{
+    m_fraction = fraction;
+    m_didChange.send();
+}
+
+SVMacTeleprompterViewController::SVMacTeleprompterViewController() = default;
 
 std::shared_ptr<SVMacTeleprompterViewController>
 SVMacTeleprompterViewController::make(const std::shared_ptr<SVMacAuthoringDocument> &document)
@@ -24,23 +44,57 @@ SVMacTeleprompterViewController::make(const std::shared_ptr<SVMacAuthoringDocume
     return controller;
 }
 
+QString SVMacTeleprompterViewController::localized(const QString &key)
+{
+    // The table may lack the texts: these stand in for them.
+    static const QHash<QString, QString> fallbacks{
+        {QStringLiteral("Start"), QStringLiteral("Start")},
+        {QStringLiteral("Preparing"), QStringLiteral("Preparing")},
+        {QStringLiteral("no-slide-notes"), QStringLiteral("This slideshow has no speaker notes.")}};
+    return platform::localized(key, stringTable, QStringLiteral("-custom"), QString(), fallbacks.value(key));
+}
+
+void SVMacTeleprompterViewController::setPreviewImage(const std::optional<QImage> &image)
+{
+    m_previewImage = image;
+    m_didChange.send();
+}
+
+void SVMacTeleprompterViewController::setSlideNotes(std::vector<SlideNote> notes)
+{
+    m_slideNotes = std::move(notes);
+    m_didChange.send();
+}
+
+void SVMacTeleprompterViewController::setChapters(std::vector<std::shared_ptr<SVChapterObject>> chapters)
+{
+    m_chapters = std::move(chapters);
+    m_didChange.send();
+}
+
+void SVMacTeleprompterViewController::setCurrentChapter(const std::shared_ptr<SVChapterObject> &chapter)
+{
+    m_currentChapter = chapter;
+    m_didChange.send();
+}
+
+void SVMacTeleprompterViewController::setIsPreparing(bool preparing)
+{
+    m_isPreparing = preparing;
+    m_didChange.send();
+}
+
+void SVMacTeleprompterViewController::setPreflightProgress(double progress)
+{
+    m_preflightProgress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    m_didChange.send();
+}
+
 QWidget *SVMacTeleprompterViewController::loadView()
 {
-    auto *view = new QWidget;
+    auto *view =
+        new SVMacTeleprompterView(std::static_pointer_cast<SVMacTeleprompterViewController>(shared_from_this()));
     view->setObjectName(QStringLiteral("SVMacTeleprompterViewController"));
-    view->setAutoFillBackground(true);
-    view->setStyleSheet(QStringLiteral("background: black; color: white;"));
-    auto *layout = new QVBoxLayout(view);
-    m_title = new QLabel(view);
-    m_notes = new QLabel(view);
-    m_notes->setWordWrap(true);
-    m_notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    m_progress = new QProgressBar(view);
-    m_progress->setRange(0, 1000);
-    layout->addWidget(m_title);
-    layout->addWidget(m_notes, 1);
-    layout->addWidget(m_progress);
-    updateLabels();
     return view;
 }
 
@@ -54,57 +108,73 @@ void SVMacTeleprompterViewController::cleanup()
 
 void SVMacTeleprompterViewController::installView(QWidget *pane)
 {
-    SVMacStageViewHost::installOver(view(), pane);
+    if (pane)
+        SVMacStageViewHost::installOver(view(), pane);
 }
 
 void SVMacTeleprompterViewController::preflight(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
                                                 const std::vector<std::shared_ptr<SVChapterObject>> &chapters)
 {
-    (void)chapters;
-    m_pages.clear();
-    for (const auto &slide : slides) {
-        const auto &notes = slide->values().notes;
-        m_pages.push_back(notes ? notes->string() : QString());
+    m_hasSlideNotes = SVRemoteMixin::hasNotes(slides);
+    std::vector<std::shared_ptr<SVChapterObject>> listed(chapters.begin(), chapters.end());
+    std::erase(listed, nullptr);
+    if (needsStartChapter(listed)) {
+        auto start = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+        // Written as a record: a chapter of no document needs no notice, and no text token shows its name.
+        SVChapterObject::Values values = start->values();
+        values.name = localized(QStringLiteral("Start"));
+        start->setValues(std::move(values));
+        listed.insert(listed.begin(), std::move(start));
     }
-    updateLabels();
+    const std::weak_ptr<SVMacTeleprompterViewController> weak =
+        std::static_pointer_cast<SVMacTeleprompterViewController>(shared_from_this());
+    platform::DispatchQueue::main().async([weak, listed = std::move(listed)]() mutable {
+        if (const auto self = weak.lock())
+            self->setChapters(std::move(listed));
+    });
 }
 
-void SVMacTeleprompterViewController::setIsPreparing(bool preparing)
+void SVMacTeleprompterViewController::displayProgress(const std::shared_ptr<SVEngineProtocol> &engine, const SVTime &)
 {
-    m_isPreparing = preparing;
-    updateLabels();
+    if (engine)
+        m_slideProgress->setFraction(engine->currentValues().currentSlideFraction);
 }
 
-void SVMacTeleprompterViewController::setPreflightProgress(double progress)
+void SVMacTeleprompterViewController::didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex)
 {
-    m_preflightProgress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
-    updateLabels();
-}
-
-void SVMacTeleprompterViewController::displayProgress(const std::shared_ptr<SVEngineProtocol> &, const SVTime &time)
-{
-    m_time = time;
-    updateLabels();
-}
-
-void SVMacTeleprompterViewController::didAdvance(const std::shared_ptr<SVEngineProtocol> &, int slideIndex)
-{
-    m_currentSlideIndex = slideIndex;
-    updateLabels();
-}
-
-void SVMacTeleprompterViewController::updateLabels()
-{
-    if (!m_title)
+    const auto document = this->document();
+    const auto controller = document ? document->slideshowController() : nullptr;
+    const auto slide = controller ? controller->objectInSlideObjectsAtIndex(slideIndex) : nullptr;
+    if (!slide)
         return;
-    m_progress->setVisible(m_isPreparing);
-    m_progress->setValue(int(std::lround(m_preflightProgress * 1000)));
-    const int seconds = int(m_time.seconds());
-    m_title->setText(QStringLiteral("%1 / %2    %3:%4")
-                         .arg(m_currentSlideIndex + 1)
-                         .arg(m_pages.size())
-                         .arg(seconds / 60)
-                         .arg(seconds % 60, 2, 10, QLatin1Char('0')));
-    const bool inRange = m_currentSlideIndex >= 0 && m_currentSlideIndex < m_pages.size();
-    m_notes->setText(inRange ? m_pages[m_currentSlideIndex] : QString());
+    m_engine = std::dynamic_pointer_cast<SVEnginePublicAPI>(engine);
+    setPreviewImage(slide->previewImage());
+
+    std::vector<SlideNote> list;
+    for (int position = 0; position < listedSlides; ++position) {
+        const auto listedSlide = controller->objectInSlideObjectsAtIndex(qsizetype(slideIndex) + position);
+        if (!listedSlide)
+            continue;
+        const std::optional<QImage> image = listedSlide->previewImage();
+        if (!image || image->isNull())
+            continue;
+        std::optional<SVAttributedString> notes = SVLocalizedStringParser::localize(listedSlide->notes());
+        if (!notes && position == 0 && !m_hasSlideNotes)
+            notes = SVAttributedString(localized(QStringLiteral("no-slide-notes")));
+        list.push_back({*image, notes.value_or(SVAttributedString())});
+    }
+    setSlideNotes(std::move(list));
+    setCurrentChapter(slide->currentChapter());
+}
+
+void SVMacTeleprompterViewController::jump(const std::shared_ptr<SVChapterObject> &chapter)
+{
+    if (!m_engine || !chapter)
+        return;
+    const auto start = chapter->startIndex();
+    try {
+        m_engine->jumpTo(start ? int(*start) : 0);
+    } catch (const std::exception &) {
+        // A jump the engine refuses leaves the show where it is.
+    }
 }

@@ -14,6 +14,7 @@
 #include "text/SVLocalizedStringParser.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +62,14 @@ QString decimalText(double value)
 }
 
 } // namespace
+
+bool needsStartChapter(const std::vector<std::shared_ptr<SVChapterObject>> &chapters)
+{
+    if (chapters.empty() || !chapters.front())
+        return false;
+    const auto firstStart = chapters.front()->startIndex();
+    return firstStart && *firstStart > 0;
+}
 
 QString remoteLocalized(const QString &key)
 {
@@ -237,12 +246,9 @@ std::vector<SVRemoteToolbarPopupMenuItem> SVRemoteToolbar::chapterMenuItems() co
         return items;
     items.push_back(SVRemoteToolbarPopupMenuItem::sectionHeader(remoteLocalized(QStringLiteral("CHAPTERS"))));
     const auto chapters = controller->chapterObjects();
-    if (!chapters.empty()) {
-        const auto firstStart = chapters.front()->startIndex();
-        if (firstStart && *firstStart > 0)
-            items.emplace_back(QStringLiteral("startChapter"), remoteLocalized(QStringLiteral("Start")),
-                               QStringLiteral("chapter checkmark"), [](const QString &) { server().jumpToSlide(0); });
-    }
+    if (needsStartChapter(chapters))
+        items.emplace_back(QStringLiteral("startChapter"), remoteLocalized(QStringLiteral("Start")),
+                           QStringLiteral("chapter checkmark"), [](const QString &) { server().jumpToSlide(0); });
     for (const auto &chapter : chapters)
         items.emplace_back(chapter->uuid(), SVLocalizedStringParser::localize(chapter->name()),
                            QStringLiteral("chapter"), [chapter](const QString &) {
@@ -311,12 +317,12 @@ qint64 SVRemoteMixin::playhead() const
 
 bool SVRemoteMixin::hasNotes() const
 {
-    if (!document)
-        return false;
-    for (const auto &slide : document->slideObjects())
-        if (slide->notes())
-            return true;
-    return false;
+    return document && hasNotes(document->slideObjects());
+}
+
+bool SVRemoteMixin::hasNotes(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
+{
+    return std::any_of(slides.begin(), slides.end(), [](const auto &slide) { return slide && slide->notes(); });
 }
 
 SVAttributedString SVRemoteMixin::notes(const SVSlideObject &slide)

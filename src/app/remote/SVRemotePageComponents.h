@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class SVChapterObject;
 class SVMacAuthoringDocument;
 class SVSlideObject;
 
@@ -117,11 +118,15 @@ struct SVRemoteMixin {
     qint64 playhead() const;
     // Whether any slide has notes (empty notes count).
     bool hasNotes() const;
+    static bool hasNotes(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
     // The slide's notes with their tokens resolved; a no-break space for a slide without notes.
     static SVAttributedString notes(const SVSlideObject &slide);
     QString className(qint64 index) const;
     QString css(const SVSlideObject &slide) const;
 };
+
+// Whether the chapter list wants a leading "Start" entry: its first chapter begins after the first slide.
+bool needsStartChapter(const std::vector<std::shared_ptr<SVChapterObject>> &chapters);
 
 // The text of a key of the pages' string table; the key itself when the table has none.
 QString remoteLocalized(const QString &key);

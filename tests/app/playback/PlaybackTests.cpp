@@ -907,24 +907,28 @@ TEST(PlaybackRemote, TheMasterVolumeBecomesAWholePercentage)
 
 namespace {
 
-TEST(PlaybackTeleprompter, ItsPagesAreTheSlidesNotesAndItsProgressStaysWithinZeroAndOne)
+TEST(PlaybackTeleprompter, ItListsTheSlidesNotesFromTheCurrentOneAndItsProgressStaysWithinZeroAndOne)
 {
     WindowShow show(3);
     auto slides = show.controller().slideObjects();
     SVSlideObject::Values values = slides[1]->values();
     values.notes = SVAttributedString(QStringLiteral("Mention the harbour"));
     slides[1]->setValues(values);
+    for (const auto &slide : slides)
+        slide->setStoredPreviewImage(QImage(64, 36, QImage::Format_RGB32));
     const auto teleprompter = SVMacTeleprompterViewController::make(show.document);
     EXPECT_EQ(windowPane(*show.document, &SVMacDocumentWindowController::teleprompterViewController), teleprompter);
     teleprompter->preflight(slides, {});
-    EXPECT_EQ(teleprompter->pages(), (QStringList{QString(), QStringLiteral("Mention the harbour"), QString()}));
+    EXPECT_TRUE(teleprompter->hasSlideNotes());
     for (const auto &[given, kept] : std::vector<std::pair<double, double>>{
              {0.5, 0.5}, {-1.0, 0.0}, {2.0, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
         teleprompter->setPreflightProgress(given);
         EXPECT_EQ(teleprompter->preflightProgress(), kept) << given;
     }
     teleprompter->didAdvance(nullptr, 1);
-    EXPECT_EQ(teleprompter->currentSlideIndex(), 1);
+    ASSERT_EQ(teleprompter->slideNotes().size(), 2u);
+    EXPECT_EQ(teleprompter->slideNotes()[0].notes.string(), QStringLiteral("Mention the harbour"));
+    EXPECT_EQ(teleprompter->slideNotes()[1].notes.string(), QString());
     teleprompter->setDocument(nullptr);
     EXPECT_FALSE(windowPane(*show.document, &SVMacDocumentWindowController::teleprompterViewController));
 }
