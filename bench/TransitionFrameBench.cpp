@@ -29,7 +29,14 @@ std::string benchmarkName(SVTransitionType type)
 // A fraction where every type shows both slides or its motion (the twirl's slide is not a point yet).
 constexpr double fraction = 0.37;
 
-void transitionFrame(benchmark::State &state, SVTransitionType type)
+// The amount of every type but the blur, whose documents keep 50 to 1000 (500 unless chosen): it runs at
+// 500 and, as its narrowest kernels, at 50.
+constexpr double amount = 20;
+constexpr double blurAmount = 500;
+constexpr double narrowBlurAmount = 50;
+const std::string narrowBlurName = "BM_TransitionFrame1080p_blur_amount50";
+
+void transitionFrame(benchmark::State &state, SVTransitionType type, double typeAmount)
 {
     const auto view = std::make_shared<GpuStageView>(benchGpuContext(), frameSize);
     const auto metal = view->context();
@@ -44,7 +51,7 @@ void transitionFrame(benchmark::State &state, SVTransitionType type)
     settings.height = frameSize.height();
     SVTransitionObject::Values values;
     values.type = type;
-    values.amount = 20;
+    values.amount = typeAmount;
     values.softness = 10;
     values.option = 1;
     values.direction = 1;
@@ -74,13 +81,17 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     // The dissolve first: every other figure is a ratio to it.
     benchmark::RegisterBenchmark(benchmarkName(SVTransitionType::dissolve).c_str(), transitionFrame,
-                                 SVTransitionType(SVTransitionType::dissolve))
+                                 SVTransitionType(SVTransitionType::dissolve), amount)
         ->Unit(benchmark::kMillisecond);
     for (const SVTransitionType type : SVTransitionType::allTypes()) {
         if (type != SVTransitionType::dissolve)
-            benchmark::RegisterBenchmark(benchmarkName(type).c_str(), transitionFrame, type)
+            benchmark::RegisterBenchmark(benchmarkName(type).c_str(), transitionFrame, type,
+                                         type == SVTransitionType::blur ? blurAmount : amount)
                 ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark(narrowBlurName.c_str(), transitionFrame, SVTransitionType(SVTransitionType::blur),
+                                 narrowBlurAmount)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -92,6 +103,8 @@ int main(int argc, char **argv)
             if (time > 0)
                 std::printf("  %-14s %.3f\n", type.name().toUtf8().constData(), time / dissolve);
         }
+        if (const double time = reporter.time(narrowBlurName); time > 0)
+            std::printf("  %-14s %.3f\n", "blur at 50", time / dissolve);
     }
     benchmark::Shutdown();
     return 0;

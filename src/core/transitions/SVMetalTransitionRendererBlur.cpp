@@ -44,9 +44,8 @@ void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, c
     try {
         if (!m_passes)
             m_passes = std::make_unique<platform::gpu::Passes>(*metal->library());
-        // The pass's kernel reaches at most kMaxRadius texels each way.
-        const int radius = std::min((kernelWidth(size) - 1) / 2, platform::gpu::Passes::kMaxRadius);
-        m_passes->tentBlur(*source, *target, radius);
+        // The whole width: a wide kernel runs on a reduced copy at the same result.
+        m_passes->tentBlur(*source, *target, (kernelWidth(size) - 1) / 2);
     } catch (const platform::gpu::GpuError &error) {
         reportOnce("blurStageTexture", error.message());
     }

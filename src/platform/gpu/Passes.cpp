@@ -3,7 +3,9 @@
 #include "Framebuffer.h"
 #include "GpuError.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform::gpu {
 
@@ -74,10 +76,21 @@ std::vector<float> Passes::gaussianWeights(float sigma)
 
 std::vector<float> Passes::tentWeights(int radius)
 {
-    radius = std::clamp(radius, 0, kMaxRadius);
+    radius = std::max(radius, 0);
     std::vector<float> weights(static_cast<std::size_t>(radius) + 1);
     for (int i = 0; i <= radius; ++i)
         weights[static_cast<std::size_t>(i)] = float(radius + 1 - i);
+    return normalised(std::move(weights));
+}
+
+std::vector<float> Passes::tentWeights(double halfWidth)
+{
+    if (!(halfWidth > 1))
+        return {1.0f};
+    const auto count = static_cast<std::size_t>(std::ceil(std::min(halfWidth, 1.0e6)));
+    std::vector<float> weights(count);
+    for (std::size_t i = 0; i < count; ++i)
+        weights[i] = float(halfWidth - double(i));
     return normalised(std::move(weights));
 }
 
@@ -163,15 +176,127 @@ void Passes::reducedGaussianBlur(const Texture &source, Texture &target, float s
     bilinearScale(*blurred, 0, target, level);
 }
 
+int Passes::tentReduction(int radius)
+{
+    // A reduction by d blurs by a d-wide box going down and a 2d-wide tent coming back; against a kernel
+    // at least 12 d wide the difference to the full-size kernel stays below half an 8-bit step.
+    int factor = 1;
+    while (factor < (1 << 24) && 24 * int64_t(factor) <= int64_t(radius) + 1)
+        factor *= 2;
+    return factor;
+}
+
+namespace {
+
+double tentVariance(const std::vector<float> &weights)
+{
+    double variance = 0;
+    for (std::size_t i = 1; i < weights.size(); ++i)
+        variance += 2.0 * double(weights[i]) * double(i * i);
+    return variance;
+}
+
+} // namespace
+
 void Passes::tentBlur(const Texture &source, Texture &target, int radius, int level)
 {
-    const std::vector<float> weights = tentWeights(radius);
-    if (weights.size() == 1) {
-        if (&source != &target)
-            copy(source, level, target, level);
+    if (source.width(level) != target.width(level) || source.height(level) != target.height(level))
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a blur keeps the size of its level"));
+    const int width = source.width(level);
+    const int height = source.height(level);
+    const int factor = tentReduction(radius);
+    if (factor == 1) {
+        const std::vector<float> weights = tentWeights(radius);
+        if (weights.size() == 1) {
+            if (&source != &target)
+                copy(source, level, target, level);
+            return;
+        }
+        pairedSeparable(source, level, target, level, weights, kept(0, width, height));
         return;
     }
-    separable(source, target, level, weights);
+    // The reduced kernel: the tent whose spread, with the box going down and the bilinear tent coming
+    // back, equals that of the full-size kernel.
+    // The spread of the tent of weights radius + 1 - |i|.
+    const double variance = double(radius) * double(radius + 2) / 6;
+    const double d2 = double(factor) * double(factor);
+    const double reducedVariance = (variance - (d2 - 1) / 12 - (d2 - 1) / 6) / d2;
+    double low = 0.5;
+    double high = double(radius + 2) / factor + 2;
+    for (int step = 0; step < 40; ++step) {
+        const double middle = (low + high) / 2;
+        (tentVariance(tentWeights(middle)) < reducedVariance ? low : high) = middle;
+    }
+    const std::vector<float> weights = tentWeights(low);
+
+    // The reduced copy reaches a margin of blocks past each edge, filled as the clamped edge repeats the
+    // edge texels, so that the edges weigh in the reduced kernel as much as in the full one.
+    const int margin = static_cast<int>(weights.size());
+    const int reducedWidth = (width + factor - 1) / factor + 2 * margin;
+    const int reducedHeight = (height + factor - 1) / factor + 2 * margin;
+    Texture &reduced = kept(1, reducedWidth, reducedHeight);
+    {
+        const ProgramPtr program =
+            library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBoxReduce"));
+        program->bindSampler("source", 0);
+        glUniform1i(program->uniformLocation("factor"), factor);
+        glUniform1i(program->uniformLocation("margin"), margin);
+        const SourceLevel bound(source, level);
+        drawFullScreen(*program, reduced, 0);
+    }
+    Texture &blurred = kept(2, reducedWidth, reducedHeight);
+    if (weights.size() == 1)
+        copy(reduced, 0, blurred, 0);
+    else
+        pairedSeparable(reduced, 0, blurred, 0, weights, kept(3, reducedWidth, reducedHeight));
+    // Back to full size, each reduced texel centred on the block it stands for.
+    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
+    program->bindSampler("source", 0);
+    const SourceLevel bound(blurred, 0);
+    glUniform2f(program->uniformLocation("origin"), float(margin * factor), float(margin * factor));
+    glUniform2f(program->uniformLocation("targetSize"), float(reducedWidth * factor), float(reducedHeight * factor));
+    drawFullScreen(*program, target, level);
+}
+
+void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
+                             const std::vector<float> &weights, Texture &work)
+{
+    // Taps i and i + 1 become one sample between them, weighted by their sum; the sampler clamps at the
+    // edges as the texel-by-texel kernel does.
+    std::vector<float> offsets{0.0f};
+    std::vector<float> sums{weights[0]};
+    for (std::size_t i = 1; i < weights.size(); i += 2) {
+        const float a = weights[i];
+        const float b = i + 1 < weights.size() ? weights[i + 1] : 0.0f;
+        sums.push_back(a + b);
+        offsets.push_back(a + b > 0 ? (float(i) * a + float(i + 1) * b) / (a + b) : float(i));
+    }
+    if (sums.size() > static_cast<std::size_t>(kMaxRadius) + 1)
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a kernel too wide for one pass"));
+    const ProgramPtr program =
+        library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passSeparablePaired"));
+    program->bindSampler("source", 0);
+    glUniform1i(program->uniformLocation("count"), static_cast<GLint>(sums.size()));
+    glUniform1fv(program->uniformLocation("offsets"), static_cast<GLsizei>(offsets.size()), offsets.data());
+    glUniform1fv(program->uniformLocation("weights"), static_cast<GLsizei>(sums.size()), sums.data());
+    {
+        const SourceLevel bound(source, sourceLevel);
+        glUniform2f(program->uniformLocation("direction"), 1, 0);
+        drawFullScreen(*program, work, 0);
+    }
+    const SourceLevel bound(work, 0);
+    glUniform2f(program->uniformLocation("direction"), 0, 1);
+    drawFullScreen(*program, target, targetLevel);
+}
+
+Texture &Passes::kept(std::size_t slot, int width, int height)
+{
+    if (kept_.size() <= slot)
+        kept_.resize(slot + 1);
+    TexturePtr &texture = kept_[slot];
+    if (!texture || texture->width() != width || texture->height() != height)
+        texture = Texture::create(PixelFormat::rgba16f, width, height);
+    return *texture;
 }
 
 void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos)
@@ -182,6 +307,7 @@ void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int 
         const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
         program->bindSampler("source", 0);
         const SourceLevel bound(source, sourceLevel);
+        glUniform2f(program->uniformLocation("origin"), 0, 0);
         glUniform2f(program->uniformLocation("targetSize"), float(target.width(targetLevel)),
                     float(target.height(targetLevel)));
         drawFullScreen(*program, target, targetLevel);

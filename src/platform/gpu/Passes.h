@@ -23,8 +23,14 @@ public:
     // copies. The kernel reaches 3 sigma; one reaching past kMaxRadius texels runs on a copy halved until
     // it fits, scaled back into the target.
     void gaussianBlur(const Texture &source, Texture &target, float sigma, int level = 0);
-    // Separable tent (triangle) kernel reaching `radius` texels each way; radius 0 copies.
+    // Separable tent (triangle) kernel reaching `radius` texels each way, at any radius; radius 0 copies.
+    // Neighbouring taps share one bilinear sample. A wide kernel runs on a copy reduced by a power of two
+    // small enough against the radius that the result stays within a fraction of an 8-bit step of the
+    // full-size kernel, scaled back into the target. The work textures are kept for the next call of the
+    // same size (a transition blurs every frame).
     void tentBlur(const Texture &source, Texture &target, int radius, int level = 0);
+    // The reduction factor tentBlur uses for a radius (1 for none).
+    static int tentReduction(int radius);
     // The whole of one level scaled into the whole of another (the same texture's next level, say) with a
     // Lanczos-3 kernel widened by the scale factor when shrinking, in two separable passes.
     void lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
@@ -49,6 +55,8 @@ public:
     // The normalised weights from the centre outwards (entry 0 is the centre).
     static std::vector<float> gaussianWeights(float sigma);
     static std::vector<float> tentWeights(int radius);
+    // A tent of a fractional half-width (weights max(0, halfWidth - i)), normalised.
+    static std::vector<float> tentWeights(double halfWidth);
     static constexpr int kMaxRadius = 127;
 
     // Draws the full-screen triangle with `program` into a level, replacing its texels or, with
@@ -57,11 +65,17 @@ public:
 
 private:
     void separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights);
+    // The same with two neighbouring taps in one bilinear sample, through `work`.
+    void pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
+                         const std::vector<float> &weights, Texture &work);
+    // A kept work texture of this slot and size (rgba16f).
+    Texture &kept(std::size_t slot, int width, int height);
     void reducedGaussianBlur(const Texture &source, Texture &target, float sigma, int level);
     void scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos);
 
     ShaderLibrary &library_;
     VertexArrayName vertexArray_;
+    std::vector<TexturePtr> kept_;
 };
 
 } // namespace platform::gpu

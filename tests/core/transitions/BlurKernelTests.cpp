@@ -1,0 +1,158 @@
+// The blur transition's tent kernel on the GPU against the exact kernel computed here, on a picture of hard
+// edges (the worst case for a kernel run on a reduced copy), at the widths the transition reaches.
+#include "../gpustage/StageTestSupport.h"
+#include "platform/gpu/Passes.h"
+#include "platform/gpu/ShaderLibrary.h"
+#include "platform/gpu/Texture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+using namespace platform::gpu;
+
+// Bars, a one-texel line, a square, noise and a soft corner; the size is no multiple of the reductions,
+// so the last blocks reach past the edge.
+QImage edges(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(QColor(20, 40, 60));
+    QPainter painter(&image);
+    for (int x = 0; x < width; x += 14)
+        painter.fillRect(x, 0, 5, height / 3, QColor(250, 250, 250));
+    painter.fillRect(width / 2, 0, 1, height, QColor(255, 0, 0));
+    painter.fillRect(width / 5, height / 2, width / 4, height / 3, QColor(0, 255, 128));
+    painter.fillRect(width - 30, height - 20, 30, 20, QColor(128, 64, 0, 128));
+    painter.end();
+    std::mt19937 random(7);
+    for (int y = height / 2; y < height; ++y)
+        for (int x = width * 3 / 4; x < width - 30; ++x)
+            image.setPixelColor(x, y, QColor(int(random() % 256), int(random() % 256), int(random() % 256)));
+    return image;
+}
+
+// The tent of weights radius + 1 - |i| along both axes, edges clamped, in doubles.
+std::vector<double> exactTent(const QImage &image, int radius)
+{
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<double> weights(static_cast<std::size_t>(radius) + 1);
+    for (int i = 0; i <= radius; ++i)
+        weights[static_cast<std::size_t>(i)] = double(radius + 1 - i) / double((radius + 1) * (radius + 1));
+    std::vector<double> in(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                in[static_cast<std::size_t>((y * w + x) * 4 + c)] = image.constScanLine(y)[x * 4 + c];
+    const auto pass = [&](const std::vector<double> &from, int dx, int dy) {
+        std::vector<double> to(from.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int i = -radius; i <= radius; ++i) {
+                    const int sx = std::clamp(x + i * dx, 0, w - 1);
+                    const int sy = std::clamp(y + i * dy, 0, h - 1);
+                    const double weight = weights[static_cast<std::size_t>(std::abs(i))];
+                    for (int c = 0; c < 4; ++c)
+                        to[static_cast<std::size_t>((y * w + x) * 4 + c)] +=
+                            weight * from[static_cast<std::size_t>((sy * w + sx) * 4 + c)];
+                }
+        return to;
+    };
+    return pass(pass(in, 1, 0), 0, 1);
+}
+
+// The largest difference of any channel of any texel, in 8-bit steps, against the rounded exact value.
+int largestDifference(const QImage &blurred, const std::vector<double> &exact)
+{
+    int largest = 0;
+    for (int y = 0; y < blurred.height(); ++y)
+        for (int x = 0; x < blurred.width(); ++x)
+            for (int c = 0; c < 4; ++c) {
+                const int expected = int(std::lround(exact[static_cast<std::size_t>((y * blurred.width() + x) * 4 + c)]));
+                largest = std::max(largest, std::abs(int(blurred.constScanLine(y)[x * 4 + c]) - expected));
+            }
+    return largest;
+}
+
+class BlurKernelTest : public stagetest::StageGpuTest {
+protected:
+    void SetUp() override
+    {
+        StageGpuTest::SetUp();
+        library = std::make_unique<ShaderLibrary>();
+        passes = std::make_unique<Passes>(*library);
+    }
+    void TearDown() override
+    {
+        passes.reset();
+        library.reset();
+        StageGpuTest::TearDown();
+    }
+
+    // The stage textures' format in and out, as the transition blurs them.
+    QImage blurred(const QImage &picture, int radius, bool inPlace = false)
+    {
+        const auto source = Texture::fromImage(picture, PixelFormat::bgra8);
+        const auto target = inPlace ? source : Texture::create(PixelFormat::bgra8, picture.width(), picture.height());
+        passes->tentBlur(*source, *target, radius);
+        return target->readImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    }
+
+    std::unique_ptr<ShaderLibrary> library;
+    std::unique_ptr<Passes> passes;
+};
+
+TEST_F(BlurKernelTest, EveryWidthStaysWithinOneStepOfTheExactTent)
+{
+    struct Case {
+        int radius;
+        int reduction;
+        bool inPlace;
+    };
+    // Full size up to radius 22, then each reduction at its smallest radius; 127 was the widest the
+    // kernel reached before, 250 is the transition's widest (a kernel 501 wide).
+    const Case cases[] = {{0, 1, false},   {1, 1, false},   {4, 1, true},    {10, 1, false}, {22, 1, false},
+                          {23, 2, false},  {47, 4, true},   {60, 4, false},  {95, 8, false}, {127, 8, false},
+                          {191, 16, false}, {250, 16, false}};
+    const QImage picture = edges(200, 118);
+    for (const Case &c : cases) {
+        EXPECT_EQ(Passes::tentReduction(c.radius), c.reduction) << c.radius;
+        const QImage result = blurred(picture, c.radius, c.inPlace);
+        EXPECT_LE(largestDifference(result, exactTent(picture, c.radius)), 1) << "radius " << c.radius;
+    }
+}
+
+TEST_F(BlurKernelTest, TheWidestKernelReachesPastTheOldCap)
+{
+    // A 501-wide kernel spreads a bright bar further than one cut to 255 texels: far from the bar the two
+    // differ by many steps, and the GPU follows the wide one.
+    QImage picture(300, 8, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::black);
+    QPainter(&picture).fillRect(0, 0, 20, 8, Qt::white);
+    const std::vector<double> wide = exactTent(picture, 250);
+    const std::vector<double> cut = exactTent(picture, 127);
+    const QImage result = blurred(picture, 250);
+    const std::size_t farTexel = static_cast<std::size_t>((4 * 300 + 160) * 4);
+    EXPECT_EQ(cut[farTexel], 0.0);
+    EXPECT_GT(wide[farTexel], 4.0);
+    EXPECT_LE(largestDifference(result, wide), 1);
+}
+
+TEST(BlurKernelWeights, AFractionalTentFallsLinearlyToItsHalfWidth)
+{
+    // Half-width 2.5: 2.5, 1.5, 0.5 over 2.5 + 2 * 2.
+    const std::vector<float> weights = Passes::tentWeights(2.5);
+    ASSERT_EQ(weights.size(), 3u);
+    EXPECT_NEAR(weights[0], 2.5f / 6.5f, 1e-6f);
+    EXPECT_NEAR(weights[2], 0.5f / 6.5f, 1e-6f);
+    EXPECT_EQ(Passes::tentWeights(0.9), std::vector<float>{1.0f});
+    // Integer radii are no longer cut at the shader's array: the pass pairs them up or reduces.
+    EXPECT_EQ(Passes::tentWeights(250).size(), 251u);
+}
+
+} // namespace
