@@ -31,6 +31,15 @@ void retire(SVMacEditableAudiomarkerView *view)
     view->deleteLater();
 }
 
+template <class View> std::vector<View *> present(const std::vector<QPointer<View>> &views)
+{
+    std::vector<View *> result;
+    for (const auto &view : views)
+        if (view)
+            result.push_back(view.data());
+    return result;
+}
+
 } // namespace
 
 SVMacAudiomarkerAssistantMarkersView::SVMacAudiomarkerAssistantMarkersView(std::shared_ptr<Controller> controller,
@@ -95,20 +104,12 @@ QRectF SVMacAudiomarkerAssistantMarkersView::visibleRect() const
 
 std::vector<SVTimeCodeView *> SVMacAudiomarkerAssistantMarkersView::timeCodeViews() const
 {
-    std::vector<SVTimeCodeView *> result;
-    for (const auto &view : m_timeCodes)
-        if (view)
-            result.push_back(view.data());
-    return result;
+    return present(m_timeCodes);
 }
 
 std::vector<SVMacEditableAudiomarkerView *> SVMacAudiomarkerAssistantMarkersView::markerViews() const
 {
-    std::vector<SVMacEditableAudiomarkerView *> result;
-    for (const auto &view : m_markerViews)
-        if (view)
-            result.push_back(view.data());
-    return result;
+    return present(m_markerViews);
 }
 
 void SVMacAudiomarkerAssistantMarkersView::rebuild()
@@ -170,10 +171,10 @@ void SVMacAudiomarkerAssistantMarkersView::makeViews()
     std::vector<QPointer<SVMacEditableAudiomarkerView>> markerViews;
     auto oldMarkers = std::move(m_markerViews);
     for (const auto &value : shown) {
-        auto reused = std::find_if(oldMarkers.begin(), oldMarkers.end(),
-                                   [&](const QPointer<SVMacEditableAudiomarkerView> &view) {
-                                       return view && view->value() == value;
-                                   });
+        auto reused =
+            std::find_if(oldMarkers.begin(), oldMarkers.end(), [&](const QPointer<SVMacEditableAudiomarkerView> &view) {
+                return view && view->value() == value;
+            });
         SVMacEditableAudiomarkerView *view = nullptr;
         if (reused != oldMarkers.end()) {
             view = reused->data();
@@ -203,7 +204,8 @@ void SVMacAudiomarkerAssistantMarkersView::scheduleRebuild()
 {
     if (std::exchange(m_rebuildScheduled, true))
         return;
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 bool SVMacAudiomarkerAssistantMarkersView::event(QEvent *event)

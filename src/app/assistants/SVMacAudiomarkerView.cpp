@@ -134,8 +134,8 @@ SVMacAudiomarkerView::SVMacAudiomarkerView(std::shared_ptr<Controller> controlle
                                            platform::Binding<bool> isHovering, platform::Binding<bool> isDragged,
                                            QWidget *parent)
     : QWidget(parent), m_controller(std::move(controller)), m_value(std::move(value)),
-      m_isHovering(std::move(isHovering)), m_isDragged(std::move(isDragged)),
-      m_deleteIdentifierView(new QWidget(this)), m_activeIdentifierView(new QWidget(this))
+      m_isHovering(std::move(isHovering)), m_isDragged(std::move(isDragged)), m_deleteIdentifierView(new QWidget(this)),
+      m_activeIdentifierView(new QWidget(this))
 {
     setObjectName(identifier);
     setFixedWidth(int(size));
@@ -196,7 +196,9 @@ SVMacAudiomarkerView::Layout SVMacAudiomarkerView::layout(double height, bool sh
 {
     Layout result;
     const double lineX = size / 2.0 - 0.5;
-    const auto line = [lineX](double top, double bottom) { return QRectF(lineX, top, 1.0, std::max(0.0, bottom - top)); };
+    const auto line = [lineX](double top, double bottom) {
+        return QRectF(lineX, top, 1.0, std::max(0.0, bottom - top));
+    };
     const auto square = [](double top, double side) { return QRectF((size - side) / 2.0, top, side, side); };
 
     result.topLine = line(0.0, topPadding);

@@ -31,9 +31,10 @@ platform::Binding<bool> draggedBinding(const std::shared_ptr<Controller> &contro
 
 SVMacEditableAudiomarkerView::SVMacEditableAudiomarkerView(std::shared_ptr<Controller> controller, ValuePtr value,
                                                            QWidget *parent)
-    : SVMacAudiomarkerView(controller, value, platform::Binding<bool>([this] { return m_isHovering; },
-                                                                      [this](const bool &on) { m_isHovering = on; }),
-                           draggedBinding(controller, value), parent),
+    : SVMacAudiomarkerView(
+          controller, value,
+          platform::Binding<bool>([this] { return m_isHovering; }, [this](const bool &on) { m_isHovering = on; }),
+          draggedBinding(controller, value), parent),
       m_notification(Controller::didMoveMarker)
 {
     setMouseTracking(false);

@@ -20,13 +20,29 @@ TEST(AudioMarkerViewTest, PartsStackFromTheTopAndTheBottomForEachState)
     const QRectF top(6, 0, 1, 16), number(11, 0, 100, 16);
     const std::vector<Case> cases = {
         {"plain", false, false, {top, number, none, QRectF(6, 16, 1, 184), none, none, {}}},
-        {"the anchor", false, true,
+        {"the anchor",
+         false,
+         true,
          {top, number, none, QRectF(6, 16, 1, 137), QRectF(1.5, 153, 10, 10), none, {QRectF(6, 163, 1, 37)}}},
-        {"hovered", true, false,
-         {top, number, QRectF(0, 16, 13, 13), QRectF(6, 29, 1, 124), QRectF(1.5, 153, 10, 10), QRectF(0, 171, 13, 13),
+        {"hovered",
+         true,
+         false,
+         {top,
+          number,
+          QRectF(0, 16, 13, 13),
+          QRectF(6, 29, 1, 124),
+          QRectF(1.5, 153, 10, 10),
+          QRectF(0, 171, 13, 13),
           {QRectF(6, 163, 1, 8), QRectF(6, 184, 1, 16)}}},
-        {"hovered anchor", true, true,
-         {top, number, QRectF(0, 16, 13, 13), QRectF(6, 29, 1, 124), QRectF(1.5, 153, 10, 10), QRectF(0, 171, 13, 13),
+        {"hovered anchor",
+         true,
+         true,
+         {top,
+          number,
+          QRectF(0, 16, 13, 13),
+          QRectF(6, 29, 1, 124),
+          QRectF(1.5, 153, 10, 10),
+          QRectF(0, 171, 13, 13),
           {QRectF(6, 163, 1, 8), QRectF(6, 184, 1, 16)}}},
     };
     for (const auto &c : cases) {
@@ -55,15 +71,15 @@ TEST(AudioMarkerViewTest, TapsHitTheCirclesAndTheTurnedSquare)
     };
     const std::vector<Case> cases = {
         {{6.5, 22.5}, true, false, Control::deleteButton},
-        {{0.6, 16.6}, true, false, Control::none},       // corner of the button's square, outside its circle
+        {{0.6, 16.6}, true, false, Control::none}, // corner of the button's square, outside its circle
         {{6.5, 177.5}, true, false, Control::activeButton},
         {{6.5, 158}, true, false, Control::anchor},
-        {{6.5, 151.2}, true, false, Control::anchor},    // the diamond's tip, above the unturned square
-        {{1.7, 153.2}, true, false, Control::none},      // the unturned square's corner
+        {{6.5, 151.2}, true, false, Control::anchor}, // the diamond's tip, above the unturned square
+        {{1.7, 153.2}, true, false, Control::none},   // the unturned square's corner
         {{6.5, 100}, true, false, Control::none},
-        {{6.5, 22.5}, false, false, Control::none},      // no buttons while not hovered
+        {{6.5, 22.5}, false, false, Control::none}, // no buttons while not hovered
         {{6.5, 158}, false, false, Control::none},
-        {{6.5, 158}, false, true, Control::anchor},      // the anchor keeps its diamond
+        {{6.5, 158}, false, true, Control::anchor}, // the anchor keeps its diamond
     };
     for (const auto &c : cases) {
         view.hover(c.hovered);
@@ -104,7 +120,11 @@ TEST(AudioMarkerViewTest, TheButtonsDeleteAndSwitchUnderTheirNames)
         QString notification;
     };
     const std::vector<Case> cases = {
-        {"activate turns the first off", {6.5, 177.5}, {{1, false}, {2, true}, {3, true}}, {"", "2", "3"}, "Active",
+        {"activate turns the first off",
+         {6.5, 177.5},
+         {{1, false}, {2, true}, {3, true}},
+         {"", "2", "3"},
+         "Active",
          "didSetActive"},
         {"delete", {6.5, 22.5}, {{2, true}, {3, true}}, {"2", "3"}, "Delete", "didDeleteMarker"},
     };
@@ -140,27 +160,26 @@ TEST(AudioMarkerViewTest, TheDiamondMovesTheOneAnchorWithoutUndoOrNotice)
     auto &a = *bench.views[0];
     auto &b = *bench.views[1];
     const QPointF diamond(6.5, 158);
+    const auto tapDiamond = [&](SVMacEditableAudiomarkerView &view) {
+        view.hover(true);
+        mouse(view, QEvent::MouseButtonPress, diamond);
+        mouse(view, QEvent::MouseButtonRelease, diamond);
+    };
     NotificationLog log;
 
-    a.hover(true);
-    mouse(a, QEvent::MouseButtonPress, diamond);
-    mouse(a, QEvent::MouseButtonRelease, diamond);
+    tapDiamond(a);
     EXPECT_EQ(bench.assistant->markers().anchor(), bench.value(0));
     EXPECT_TRUE(bench.value(0)->isAnchor());
     a.hover(false);
     EXPECT_EQ(a.controlAt(diamond), Control::anchor) << "the anchor shows its diamond unhovered";
 
     // Again on the anchor: nothing changes.
-    a.hover(true);
-    mouse(a, QEvent::MouseButtonPress, diamond);
-    mouse(a, QEvent::MouseButtonRelease, diamond);
+    tapDiamond(a);
     EXPECT_EQ(bench.assistant->markers().anchor(), bench.value(0));
     EXPECT_TRUE(bench.value(0)->isAnchor());
     a.hover(false);
 
-    b.hover(true);
-    mouse(b, QEvent::MouseButtonPress, diamond);
-    mouse(b, QEvent::MouseButtonRelease, diamond);
+    tapDiamond(b);
     b.hover(false);
     EXPECT_EQ(bench.assistant->markers().anchor(), bench.value(1));
     EXPECT_FALSE(bench.value(0)->isAnchor());

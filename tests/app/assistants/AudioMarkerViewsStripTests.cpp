@@ -76,12 +76,8 @@ TEST(AudioMarkerStripTest, WholeSecondsOfTheVisibleRangeLeaveOutTheEnd)
         std::vector<double> expected;
     };
     const std::vector<Case> cases = {
-        {100, 0, 300, {0, 1, 2}},
-        {100, 250, 430, {2, 3, 4}},
-        {100, 300, 300, {}},
-        {100, 301, 301, {3}},
-        {200, 100, 500, {0, 1, 2}},
-        {100, -50, 120, {-1, 0, 1}},
+        {100, 0, 300, {0, 1, 2}}, {100, 250, 430, {2, 3, 4}}, {100, 300, 300, {}},
+        {100, 301, 301, {3}},     {200, 100, 500, {0, 1, 2}}, {100, -50, 120, {-1, 0, 1}},
     };
     for (const auto &c : cases) {
         bench.assistant->general().setSampleRate(c.rate);
