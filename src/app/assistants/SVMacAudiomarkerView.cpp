@@ -52,6 +52,21 @@ private:
     QPointer<SVMacAudiomarkerView> m_marker;
 };
 
+// Marks where a painted control sits, by its object name, for whoever looks controls up by name; it draws
+// nothing, whatever style sheet the window has, and lets the pointer through.
+class IdentifierView : public QWidget {
+public:
+    IdentifierView(const QString &name, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(name);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
 } // namespace
 
 const QString SVMacAudiomarkerView::identifier = QStringLiteral("SVMacAudiomarkerAssistant.marker");
