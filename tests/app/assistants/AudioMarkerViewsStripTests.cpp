@@ -6,6 +6,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +96,10 @@ TEST(AudioMarkerStripTest, MarkersOfTheVisibleRangeIncludeBothEndsInListOrder)
     const auto found = strip.markers(QRectF(250, 0, 180, 10));
     EXPECT_EQ(times(found), (std::vector<double>{3.0, 2.5, 4.3}))
         << "a marker just left of the range has no view although half its width reaches in";
+    // A time that is no number lies in no range.
+    bench.assistant->markers().setValues({std::make_shared<Value>(std::nan(""), true),
+                                          std::make_shared<Value>(-std::numeric_limits<double>::infinity(), true)});
+    EXPECT_TRUE(strip.markers(QRectF(-1e9, 0, 2e9, 10)).empty());
     bench.assistant->markers().setValues({});
     EXPECT_TRUE(strip.markers(QRectF(0, 0, 1000, 10)).empty());
 }
