@@ -18,32 +18,22 @@ TEST(AudioMarkerViewTest, PartsStackFromTheTopAndTheBottomForEachState)
         Layout expected;
     };
     const QRectF top(6, 0, 1, 16), number(11, 0, 100, 16);
+    const Layout hovered{top,
+                         number,
+                         QRectF(0, 16, 13, 13),
+                         QRectF(6, 29, 1, 124),
+                         QRectF(1.5, 153, 10, 10),
+                         QRectF(0, 171, 13, 13),
+                         {QRectF(6, 163, 1, 8), QRectF(6, 184, 1, 16)}};
     const std::vector<Case> cases = {
         {"plain", false, false, {top, number, none, QRectF(6, 16, 1, 184), none, none, {}}},
         {"the anchor",
          false,
          true,
          {top, number, none, QRectF(6, 16, 1, 137), QRectF(1.5, 153, 10, 10), none, {QRectF(6, 163, 1, 37)}}},
-        {"hovered",
-         true,
-         false,
-         {top,
-          number,
-          QRectF(0, 16, 13, 13),
-          QRectF(6, 29, 1, 124),
-          QRectF(1.5, 153, 10, 10),
-          QRectF(0, 171, 13, 13),
-          {QRectF(6, 163, 1, 8), QRectF(6, 184, 1, 16)}}},
-        {"hovered anchor",
-         true,
-         true,
-         {top,
-          number,
-          QRectF(0, 16, 13, 13),
-          QRectF(6, 29, 1, 124),
-          QRectF(1.5, 153, 10, 10),
-          QRectF(0, 171, 13, 13),
-          {QRectF(6, 163, 1, 8), QRectF(6, 184, 1, 16)}}},
+        {"hovered", true, false, hovered},
+        // Hovered, the anchor only fills its diamond: the parts stand where they stand for any marker.
+        {"hovered anchor", true, true, hovered},
     };
     for (const auto &c : cases) {
         const Layout got = SVMacAudiomarkerView::layout(200.0, c.controls, c.anchor);
