@@ -105,6 +105,9 @@ public:
             qint64 index() const { return m_index.value(); }
             void setIndex(qint64 index) { m_index.set(index); }
 
+            // For the marker views, which place themselves at the time.
+            auto sinkTime(platform::Publisher<double>::Handler handler) { return m_time.sink(handler); }
+
         private:
             SVPublished<double> m_time;
             SVPublished<bool> m_active;
