@@ -26,8 +26,8 @@ class SVMacAudiomarkerAssistantViewController;
 class SVMacAudiomarkerAssistantControlsView : public QWidget {
 public:
     // The controller owns the sheet and so this view: the view keeps only a weak hold on it.
-    explicit SVMacAudiomarkerAssistantControlsView(const std::shared_ptr<SVMacAudiomarkerAssistantViewController> &controller,
-                                                   QWidget *parent = nullptr);
+    explicit SVMacAudiomarkerAssistantControlsView(
+        const std::shared_ptr<SVMacAudiomarkerAssistantViewController> &controller, QWidget *parent = nullptr);
     ~SVMacAudiomarkerAssistantControlsView() override;
 
     // The slider's range, in waveform points per second.

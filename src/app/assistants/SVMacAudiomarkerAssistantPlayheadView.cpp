@@ -42,7 +42,7 @@ QColor SVMacAudiomarkerAssistantPlayheadView::lineColor() const
     if (m_lineColor)
         return *m_lineColor;
     return HVColorTheme::colorSchemeOf(this) == HVColorScheme::dark ? QColor::fromRgbF(1, 1, 1, 1)
-                                                                     : QColor::fromRgbF(0, 0, 0, 1);
+                                                                    : QColor::fromRgbF(0, 0, 0, 1);
 }
 
 double SVMacAudiomarkerAssistantPlayheadView::scrollPos(double position, double documentWidth, double visibleWidth)

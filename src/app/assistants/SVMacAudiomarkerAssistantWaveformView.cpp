@@ -15,8 +15,7 @@ SVMacAudiomarkerAssistantWaveformView::SVMacAudiomarkerAssistantWaveformView(
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("SVMacAudiomarkerAssistant.waveform"));
-    m_waveformView =
-        SVMacAudioWaveformView::embedded(controller ? controller->waveform().buffer : nullptr, this);
+    m_waveformView = SVMacAudioWaveformView::embedded(controller ? controller->waveform().buffer : nullptr, this);
     // Presses go to the strip, which turns them into a jump.
     m_waveformView->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (controller) {

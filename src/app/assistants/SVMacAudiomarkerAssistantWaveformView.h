@@ -19,8 +19,8 @@ public:
     static constexpr int stripHeight = 200;
 
     // The controller owns the sheet and so this view: the view keeps only a weak hold on it.
-    explicit SVMacAudiomarkerAssistantWaveformView(const std::shared_ptr<SVMacAudiomarkerAssistantViewController> &controller,
-                                                   QWidget *parent = nullptr);
+    explicit SVMacAudiomarkerAssistantWaveformView(
+        const std::shared_ptr<SVMacAudiomarkerAssistantViewController> &controller, QWidget *parent = nullptr);
     ~SVMacAudiomarkerAssistantWaveformView() override;
 
     // The loaded sample count times the controller's waveform scale, in points.

@@ -11,11 +11,11 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -115,10 +115,10 @@ TEST(AudioMarkerPlayheadTest, TheScrollPositionCentresTheLineWithinTheDocument)
     };
     const std::vector<Case> cases = {
         {1200.0, 3000.0, 800.0, 800.0},
-        {100.0, 3000.0, 800.0, 0.0},      // before the middle of the first screen
-        {2900.0, 3000.0, 800.0, 2200.0},  // past the middle of the last screen
-        {1200.0, 600.0, 800.0, 0.0},      // narrower than the visible part: never scrolls
-        {1200.5, 3000.0, 800.0, 801.0},   // 800.5 rounds away from zero
+        {100.0, 3000.0, 800.0, 0.0},     // before the middle of the first screen
+        {2900.0, 3000.0, 800.0, 2200.0}, // past the middle of the last screen
+        {1200.0, 600.0, 800.0, 0.0},     // narrower than the visible part: never scrolls
+        {1200.5, 3000.0, 800.0, 801.0},  // 800.5 rounds away from zero
         {std::numeric_limits<double>::quiet_NaN(), 3000.0, 800.0, 0.0},
     };
     for (const auto &c : cases)
