@@ -140,12 +140,12 @@ QWidget *identified(QWidget *widget, const char *identifier)
 
 const std::vector<SVMacAudiomarkerAssistantControlsView::Choice> &SVMacAudiomarkerAssistantControlsView::meterChoices()
 {
-    static const std::vector<Choice> choices = {{"2/4", 2}, {"3/4", 3}, {"4/4", 4},
-                                                {"5/4", 5}, {"6/8", 6}, {"7/8", 7}};
+    static const std::vector<Choice> choices = {{"2/4", 2}, {"3/4", 3}, {"4/4", 4}, {"5/4", 5}, {"6/8", 6}, {"7/8", 7}};
     return choices;
 }
 
-const std::vector<SVMacAudiomarkerAssistantControlsView::Choice> &SVMacAudiomarkerAssistantControlsView::intervalChoices()
+const std::vector<SVMacAudiomarkerAssistantControlsView::Choice> &
+SVMacAudiomarkerAssistantControlsView::intervalChoices()
 {
     static const std::vector<Choice> choices = {{"Beat", 0}, {"Bar", 1}, {"2 Bars", 2}, {"4 Bars", 4}};
     return choices;
@@ -218,17 +218,16 @@ QWidget *SVMacAudiomarkerAssistantControlsView::timescaleSlider()
     layout->setContentsMargins(0, 0, 0, 0);
     m_scaleLabel = new QLabel(text("Scale:"), row);
     const std::weak_ptr<Controller> weak = m_controller;
-    m_scaleSlider = new HVSlider(
-        platform::Binding<double>(
-            [weak] {
-                const auto controller = weak.lock();
-                return controller ? controller->general().sampleRate() : minimumScale;
-            },
-            [weak](double rate) {
-                if (const auto controller = weak.lock())
-                    controller->general().setSampleRate(rate);
-            }),
-        minimumScale, maximumScale, HVSlider::Response::linear, {}, {}, row);
+    m_scaleSlider = new HVSlider(platform::Binding<double>(
+                                     [weak] {
+                                         const auto controller = weak.lock();
+                                         return controller ? controller->general().sampleRate() : minimumScale;
+                                     },
+                                     [weak](double rate) {
+                                         if (const auto controller = weak.lock())
+                                             controller->general().setSampleRate(rate);
+                                     }),
+                                 minimumScale, maximumScale, HVSlider::Response::linear, {}, {}, row);
     m_scaleSlider->setFixedWidth(100);
     layout->addWidget(m_scaleLabel);
     layout->addWidget(m_scaleSlider);
@@ -255,12 +254,13 @@ QWidget *SVMacAudiomarkerAssistantControlsView::playbackButtons()
     layout->setSpacing(12);
     const std::weak_ptr<Controller> weak = m_controller;
     const auto button = [&](const char *icon, const char *identifier, std::function<void(Controller &)> action) {
-        auto *result = new SVMacToolbarRoundButton(QString::fromUtf8(icon), 32.0, std::nullopt, false,
-                                                   [weak, action] {
-                                                       if (const auto controller = weak.lock())
-                                                           action(*controller);
-                                                   },
-                                                   m_playback);
+        auto *result = new SVMacToolbarRoundButton(
+            QString::fromUtf8(icon), 32.0, std::nullopt, false,
+            [weak, action] {
+                if (const auto controller = weak.lock())
+                    action(*controller);
+            },
+            m_playback);
         identified(result, identifier);
         layout->addWidget(result);
         return result;

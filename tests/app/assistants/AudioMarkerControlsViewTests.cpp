@@ -50,13 +50,13 @@ void type(QLineEdit *field, const QString &text)
 }
 
 const char *const everyControl[] = {
-    "SVMacAudiomarkerAssistant.timescale",         "SVMacAudiomarkerAssistant.buttons.playback",
-    "SVMacAudiomarkerAssistant.button.start",      "SVMacAudiomarkerAssistant.button.minus",
-    "SVMacAudiomarkerAssistant.button.play",       "SVMacAudiomarkerAssistant.button.plus",
-    "SVMacAudiomarkerAssistant.button.end",        "SVMacAudiomarkerAssistant.mode",
-    "SVMacAudiomarkerAssistant.mode.automatic",    "SVMacAudiomarkerAssistant.mode.manual",
-    "SVMacAudiomarkerAssistant.automatic.bpm",     "SVMacAudiomarkerAssistant.automatic.analyze",
-    "SVMacAudiomarkerAssistant.automatic.offset",  "SVMacAudiomarkerAssistant.automatic.meter",
+    "SVMacAudiomarkerAssistant.timescale",          "SVMacAudiomarkerAssistant.buttons.playback",
+    "SVMacAudiomarkerAssistant.button.start",       "SVMacAudiomarkerAssistant.button.minus",
+    "SVMacAudiomarkerAssistant.button.play",        "SVMacAudiomarkerAssistant.button.plus",
+    "SVMacAudiomarkerAssistant.button.end",         "SVMacAudiomarkerAssistant.mode",
+    "SVMacAudiomarkerAssistant.mode.automatic",     "SVMacAudiomarkerAssistant.mode.manual",
+    "SVMacAudiomarkerAssistant.automatic.bpm",      "SVMacAudiomarkerAssistant.automatic.analyze",
+    "SVMacAudiomarkerAssistant.automatic.offset",   "SVMacAudiomarkerAssistant.automatic.meter",
     "SVMacAudiomarkerAssistant.automatic.interval", "SVMacAudiomarkerAssistant.manual",
     "SVMacAudiomarkerAssistant.deleteAll",
 };
@@ -280,7 +280,8 @@ TEST(AudioMarkerControlsViewTest, TheScaleSliderSetsTheZoomWithinItsRange)
     for (auto *child : control(*show.view, "SVMacAudiomarkerAssistant.timescale")->findChildren<HVSlider *>())
         slider = child;
     ASSERT_TRUE(slider);
-    for (const auto &[dragged, stored] : std::vector<std::pair<double, double>>{{400.0, 400.0}, {20.0, 50.0}, {5000.0, 1000.0}}) {
+    for (const auto &[dragged, stored] :
+         std::vector<std::pair<double, double>>{{400.0, 400.0}, {20.0, 50.0}, {5000.0, 1000.0}}) {
         slider->setDoubleValue(dragged);
         EXPECT_NEAR(show.assistant->general().sampleRate(), stored, 0.1) << dragged;
     }
