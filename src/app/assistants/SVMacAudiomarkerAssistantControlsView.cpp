@@ -20,11 +20,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <chrono>
 
 namespace {
 
@@ -186,16 +184,7 @@ SVMacAudiomarkerAssistantControlsView::SVMacAudiomarkerAssistantControlsView(
     grid->addLayout(column, 0, 0, Qt::AlignTop);
 
     if (controller) {
-        // The announcements come before the values change: show them once they have.
-        const QPointer<SVMacAudiomarkerAssistantControlsView> self = this;
-        const auto later = [self] {
-            if (self)
-                platform::performCoalesced(self.data(), QStringLiteral("refresh"), std::chrono::milliseconds(0),
-                                           [self] {
-                                               if (self)
-                                                   self->refresh();
-                                           });
-        };
+        const auto later = Controller::refreshAfterChange(this, [this] { refresh(); });
         m_observers.push_back(controller->general().objectWillChange.sink(later));
         m_observers.push_back(controller->waveform().objectWillChange.sink(later));
         m_observers.push_back(controller->automatic().objectWillChange.sink(later));
@@ -325,7 +314,7 @@ QWidget *SVMacAudiomarkerAssistantControlsView::automaticControls()
     auto *bpmRow = new QHBoxLayout;
     bpmRow->setContentsMargins(0, 0, 0, 0);
     m_bpm = field("SVMacAudiomarkerAssistant.automatic.bpm");
-    connect(m_bpm, &QLineEdit::editingFinished, this, [this] { commitBpm(); });
+    connect(m_bpm, &QLineEdit::editingFinished, this, [this] { commit(m_bpm); });
     bpmRow->addWidget(m_bpm);
     auto *analyze = new QPushButton(text("Analyze"), m_automatic);
     identified(analyze, "SVMacAudiomarkerAssistant.automatic.analyze");
@@ -342,7 +331,7 @@ QWidget *SVMacAudiomarkerAssistantControlsView::automaticControls()
 
     label("Offset:", 1);
     m_offset = field("SVMacAudiomarkerAssistant.automatic.offset");
-    connect(m_offset, &QLineEdit::editingFinished, this, [this] { commitOffset(); });
+    connect(m_offset, &QLineEdit::editingFinished, this, [this] { commit(m_offset); });
     grid->addWidget(m_offset, 1, 1, Qt::AlignLeft);
 
     const auto picker = [&](const char *identifier, const std::vector<Choice> &choices, bool translated) {
@@ -396,39 +385,37 @@ QWidget *SVMacAudiomarkerAssistantControlsView::manualControls()
     return m_manual;
 }
 
-void SVMacAudiomarkerAssistantControlsView::showBpm()
+const SVNumberFormatter &SVMacAudiomarkerAssistantControlsView::formatter(const QLineEdit *field) const
 {
-    if (const auto controller = m_controller.lock())
-        m_bpm->setText(SVNumberFormatter(SVNumberFormatter::Style::plain, 2).string(controller->automatic().bpm()));
+    static const SVNumberFormatter doubleDigits(SVNumberFormatter::Style::plain, 2);
+    return field == m_bpm ? doubleDigits : SVNumberFormatter::seconds();
 }
 
-void SVMacAudiomarkerAssistantControlsView::showOffset()
+void SVMacAudiomarkerAssistantControlsView::show(QLineEdit *field)
 {
-    if (const auto controller = m_controller.lock())
-        m_offset->setText(SVNumberFormatter::seconds().string(controller->automatic().offset()));
+    if (const auto controller = m_controller.lock()) {
+        const auto &automatic = controller->automatic();
+        field->setText(formatter(field).string(field == m_bpm ? automatic.bpm() : automatic.offset()));
+    }
 }
 
-void SVMacAudiomarkerAssistantControlsView::commitBpm()
+void SVMacAudiomarkerAssistantControlsView::commit(QLineEdit *field)
 {
     const auto controller = m_controller.lock();
     if (!controller)
         return;
-    // A tempo that is no number or lies outside what makes a grid is refused: the field shows the old one.
-    const auto typed = SVNumberFormatter(SVNumberFormatter::Style::plain, 2).value(m_bpm->text());
-    if (typed && *typed != controller->automatic().bpm())
-        controller->automatic().setBpm(*typed);
-    showBpm();
-}
-
-void SVMacAudiomarkerAssistantControlsView::commitOffset()
-{
-    const auto controller = m_controller.lock();
-    if (!controller)
-        return;
-    const auto typed = SVNumberFormatter::seconds().value(m_offset->text());
-    if (typed && *typed != controller->automatic().offset())
-        controller->automatic().setOffset(*typed);
-    showOffset();
+    // What is no number, or what the beat settings refuse (a tempo outside what makes a grid, an offset
+    // farther from 0 than the song lasts), leaves the value as it was, and the field shows it again.
+    auto &automatic = controller->automatic();
+    const bool isBpm = field == m_bpm;
+    const auto typed = formatter(field).value(field->text());
+    if (typed && *typed != (isBpm ? automatic.bpm() : automatic.offset())) {
+        if (isBpm)
+            automatic.setBpm(*typed);
+        else
+            automatic.setOffset(*typed);
+    }
+    show(field);
 }
 
 void SVMacAudiomarkerAssistantControlsView::refresh()
@@ -455,10 +442,9 @@ void SVMacAudiomarkerAssistantControlsView::refresh()
     auto &automatic = controller->automatic();
     m_automatic->setEnabled(!automatic.isAnalyzing());
     m_spinningWheel->setVisible(automatic.isAnalyzing());
-    if (!m_bpm->hasFocus())
-        showBpm();
-    if (!m_offset->hasFocus())
-        showOffset();
+    for (QLineEdit *field : {m_bpm, m_offset})
+        if (!field->hasFocus())
+            show(field);
     m_meter->setCurrentIndex(m_meter->findData(QVariant::fromValue(automatic.meter())));
     m_interval->setCurrentIndex(m_interval->findData(QVariant::fromValue(automatic.activateEvery())));
     dimDisabled();

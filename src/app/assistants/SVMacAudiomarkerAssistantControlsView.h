@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SVMacToolbarRoundButton;
+class SVNumberFormatter;
 class SVMacAudiomarkerAssistantViewController;
 
 // The assistant's controls below the waveform: the zoom slider at the top left, "Delete All" at the top
@@ -57,10 +58,10 @@ private:
     QWidget *modeSwitch();
     QWidget *automaticControls();
     QWidget *manualControls();
-    void commitBpm();
-    void commitOffset();
-    void showBpm();
-    void showOffset();
+    const SVNumberFormatter &formatter(const QLineEdit *field) const;
+    // The tempo or offset field: shows the bound value, or stores what was typed into it.
+    void show(QLineEdit *field);
+    void commit(QLineEdit *field);
     void dimDisabled();
 
     std::weak_ptr<SVMacAudiomarkerAssistantViewController> m_controller;

@@ -6,8 +6,6 @@
 #include "platform/foundation/DelayedPerform.h"
 
 #include <QMouseEvent>
-#include <QPointer>
-#include <chrono>
 #include <cmath>
 
 SVMacAudiomarkerAssistantWaveformView::SVMacAudiomarkerAssistantWaveformView(
@@ -19,16 +17,7 @@ SVMacAudiomarkerAssistantWaveformView::SVMacAudiomarkerAssistantWaveformView(
     // Presses go to the strip, which turns them into a jump.
     m_waveformView->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (controller) {
-        // The announcements come before the values change: rebuild once they have.
-        const QPointer<SVMacAudiomarkerAssistantWaveformView> self = this;
-        const auto later = [self] {
-            if (self)
-                platform::performCoalesced(self.data(), QStringLiteral("refresh"), std::chrono::milliseconds(0),
-                                           [self] {
-                                               if (self)
-                                                   self->refresh();
-                                           });
-        };
+        const auto later = SVMacAudiomarkerAssistantViewController::refreshAfterChange(this, [this] { refresh(); });
         m_observers.push_back(controller->general().objectWillChange.sink(later));
         m_observers.push_back(controller->waveform().objectWillChange.sink(later));
     }

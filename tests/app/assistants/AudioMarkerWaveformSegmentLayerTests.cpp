@@ -83,12 +83,23 @@ TEST(WaveformSegmentLayerTest, SamplesFollowTheItemsWindow)
     const std::vector<Case> cases = {
         // A window of 2.5 samples: every two samples the index wraps, and later points move half a sample.
         {"looping 2.5 samples", true, 0.0, 0.25, segment(0, 6, 0.0, 60.0), {0, 1, 0, 1, 0, 1}, {0, 10, 25, 35, 50, 60}},
-        {"not looping", false, 0.0, 0.35, segment(0, 6, 0.0, 60.0), {0, 1, 2, none, none, none}, {0, 10, 20, 30, 40, 50}},
+        {"not looping",
+         false,
+         0.0,
+         0.35,
+         segment(0, 6, 0.0, 60.0),
+         {0, 1, 2, none, none, none},
+         {0, 10, 20, 30, 40, 50}},
         // 1.25 s past an in point of 0.5 with a window of 0.5 s: folded back to 0.25 s into it, sample 7.
         {"folded", true, 0.5, 1.0, segment(17, 20, 1.75, 30.0), {7, 8, 9}, {0, 10, 20}},
         {"folded from afar", true, 0.5, 1.0, segment(0, 3, 0.5 + 0.5 * 1e12 + 0.25, 30.0), {7, 8, 9}, {0, 10, 20}},
-        {"an out point past the file", false, 1.5, std::numeric_limits<double>::infinity(), segment(0, 6, 1.5, 60.0),
-         {15, 16, 17, 18, 19, none}, {0, 10, 20, 30, 40, 50}},
+        {"an out point past the file",
+         false,
+         1.5,
+         std::numeric_limits<double>::infinity(),
+         segment(0, 6, 1.5, 60.0),
+         {15, 16, 17, 18, 19, none},
+         {0, 10, 20, 30, 40, 50}},
     };
     for (const auto &c : cases) {
         SVWaveformSegmentLayer layer;
