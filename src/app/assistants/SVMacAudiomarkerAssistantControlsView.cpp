@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,15 +34,17 @@ QString text(const char *key)
     return Controller::localizedString(QString::fromUtf8(key));
 }
 
-// Draws the widget at the dimmed opacity while it is off, at full opacity otherwise.
+// Draws the widget at the dimmed opacity while it is off, at full opacity otherwise (no effect then: a
+// widget under an effect of its own would not draw inside one of its parent's).
 void dimWhileDisabled(QWidget *widget)
 {
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
+    if (widget->isEnabled()) {
+        widget->setGraphicsEffect(nullptr);
+        return;
     }
-    effect->setOpacity(widget->isEnabled() ? 1.0 : SVMacAudiomarkerAssistantControlsView::disabledOpacity);
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(SVMacAudiomarkerAssistantControlsView::disabledOpacity);
+    widget->setGraphicsEffect(effect);
 }
 
 // A small wheel of twelve spokes that turns while it is shown.
@@ -314,7 +317,7 @@ QWidget *SVMacAudiomarkerAssistantControlsView::automaticControls()
     auto *bpmRow = new QHBoxLayout;
     bpmRow->setContentsMargins(0, 0, 0, 0);
     m_bpm = field("SVMacAudiomarkerAssistant.automatic.bpm");
-    connect(m_bpm, &QLineEdit::editingFinished, this, [this] { commit(m_bpm); });
+    connect(m_bpm, &QLineEdit::editingFinished, this, [this] { commitNumber(m_bpm); });
     bpmRow->addWidget(m_bpm);
     auto *analyze = new QPushButton(text("Analyze"), m_automatic);
     identified(analyze, "SVMacAudiomarkerAssistant.automatic.analyze");
@@ -331,7 +334,7 @@ QWidget *SVMacAudiomarkerAssistantControlsView::automaticControls()
 
     label("Offset:", 1);
     m_offset = field("SVMacAudiomarkerAssistant.automatic.offset");
-    connect(m_offset, &QLineEdit::editingFinished, this, [this] { commit(m_offset); });
+    connect(m_offset, &QLineEdit::editingFinished, this, [this] { commitNumber(m_offset); });
     grid->addWidget(m_offset, 1, 1, Qt::AlignLeft);
 
     const auto picker = [&](const char *identifier, const std::vector<Choice> &choices, bool translated) {
@@ -378,9 +381,11 @@ QWidget *SVMacAudiomarkerAssistantControlsView::manualControls()
     QFont font = hint->font();
     font.setPixelSize(11);
     hint->setFont(font);
-    auto *faint = new QGraphicsOpacityEffect(hint);
-    faint->setOpacity(0.33);
-    hint->setGraphicsEffect(faint);
+    QPalette faint = hint->palette();
+    QColor color = faint.color(QPalette::WindowText);
+    color.setAlphaF(0.33f);
+    faint.setColor(QPalette::WindowText, color);
+    hint->setPalette(faint);
     layout->addWidget(hint, 0, Qt::AlignHCenter);
     return m_manual;
 }
@@ -391,7 +396,7 @@ const SVNumberFormatter &SVMacAudiomarkerAssistantControlsView::formatter(const 
     return field == m_bpm ? doubleDigits : SVNumberFormatter::seconds();
 }
 
-void SVMacAudiomarkerAssistantControlsView::show(QLineEdit *field)
+void SVMacAudiomarkerAssistantControlsView::showNumber(QLineEdit *field)
 {
     if (const auto controller = m_controller.lock()) {
         const auto &automatic = controller->automatic();
@@ -399,7 +404,7 @@ void SVMacAudiomarkerAssistantControlsView::show(QLineEdit *field)
     }
 }
 
-void SVMacAudiomarkerAssistantControlsView::commit(QLineEdit *field)
+void SVMacAudiomarkerAssistantControlsView::commitNumber(QLineEdit *field)
 {
     const auto controller = m_controller.lock();
     if (!controller)
@@ -415,7 +420,7 @@ void SVMacAudiomarkerAssistantControlsView::commit(QLineEdit *field)
         else
             automatic.setOffset(*typed);
     }
-    show(field);
+    showNumber(field);
 }
 
 void SVMacAudiomarkerAssistantControlsView::refresh()
@@ -444,7 +449,7 @@ void SVMacAudiomarkerAssistantControlsView::refresh()
     m_spinningWheel->setVisible(automatic.isAnalyzing());
     for (QLineEdit *field : {m_bpm, m_offset})
         if (!field->hasFocus())
-            show(field);
+            showNumber(field);
     m_meter->setCurrentIndex(m_meter->findData(QVariant::fromValue(automatic.meter())));
     m_interval->setCurrentIndex(m_interval->findData(QVariant::fromValue(automatic.activateEvery())));
     dimDisabled();

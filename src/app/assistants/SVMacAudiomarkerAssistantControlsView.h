@@ -60,8 +60,8 @@ private:
     QWidget *manualControls();
     const SVNumberFormatter &formatter(const QLineEdit *field) const;
     // The tempo or offset field: shows the bound value, or stores what was typed into it.
-    void show(QLineEdit *field);
-    void commit(QLineEdit *field);
+    void showNumber(QLineEdit *field);
+    void commitNumber(QLineEdit *field);
     void dimDisabled();
 
     std::weak_ptr<SVMacAudiomarkerAssistantViewController> m_controller;
