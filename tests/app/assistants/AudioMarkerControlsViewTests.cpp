@@ -1,6 +1,7 @@
 #include "AudioMarkerAssistantFixture.h"
 
 #include "assistants/SVMacAudiomarkerAssistantControlsView.h"
+#include "toolbar/SVMacToolbarIcon.h"
 #include "toolbar/SVMacToolbarRoundButton.h"
 
 #include "platform/widgets/HVSlider.h"
@@ -227,6 +228,9 @@ TEST(AudioMarkerControlsViewTest, TheTransportButtonsAskTheControllerAndThePlayI
         {"SVMacAudiomarkerAssistant.button.minus", "didJumpBy"},
         {"SVMacAudiomarkerAssistant.button.end", "didJumpToEnd"},
     };
+    for (const char *icon : {"audiomarker-start", "audiomarker-minus", "audiomarker-play", "audiomarker-pause",
+                             "audiomarker-plus", "audiomarker-end"})
+        EXPECT_TRUE(SVMacToolbarIcon::isKnown(QString::fromUtf8(icon))) << icon;
     for (const auto &c : cases) {
         NotificationLog log;
         click(control(*show.view, c.identifier));
