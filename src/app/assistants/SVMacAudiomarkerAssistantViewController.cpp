@@ -16,6 +16,7 @@
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,6 +24,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -342,6 +344,23 @@ platform::UndoManager *SVMacAudiomarkerAssistantViewController::undoManager() co
 {
     const auto document = m_document.lock();
     return document ? document->undoManager() : nullptr;
+}
+
+// ---- For the sheet's views ----
+
+std::function<void()> SVMacAudiomarkerAssistantViewController::refreshAfterChange(QWidget *view,
+                                                                                  std::function<void()> refresh)
+{
+    const QPointer<QWidget> guard = view;
+    return [guard, refresh = std::move(refresh)] {
+        if (!guard)
+            return;
+        platform::performCoalesced(guard.data(), QStringLiteral("refreshAfterChange"), std::chrono::milliseconds(0),
+                                   [guard, refresh] {
+                                       if (guard)
+                                           refresh();
+                                   });
+    };
 }
 
 // ---- Waveform, markers and slides ----

@@ -341,6 +341,12 @@ public:
     static std::optional<Rhythm> guessedRhythm(const std::vector<bool> &activeFlags, qint64 meter,
                                                qint64 activateEvery);
 
+    // ---- For the sheet's views ----
+
+    // A handler for the state objects' will-change announcements: it runs `refresh` once the change has
+    // been made (on the main queue, many announcements in a row running it once), as long as `view` lives.
+    static std::function<void()> refreshAfterChange(QWidget *view, std::function<void()> refresh);
+
     // ---- Closing ----
 
     // The audio item is locked: OK is off and refuses, since the item would keep its old markers.

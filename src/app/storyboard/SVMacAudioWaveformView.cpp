@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTransform>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -101,15 +102,28 @@ QPainterPath SVMacAudioWaveformView::waveformPath(const QRectF &dirty) const
     return path;
 }
 
+void SVMacAudioWaveformView::setHorizontalScale(double scale)
+{
+    scale = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+    if (scale == m_horizontalScale)
+        return;
+    m_horizontalScale = scale;
+    update();
+}
+
 void SVMacAudioWaveformView::paintEvent(QPaintEvent *event)
 {
-    const QRectF dirty = event->rect();
+    // The dirty rectangle in sample columns; the stroke is stretched back to the view's points.
+    const QRectF rect = event->rect();
+    const QRectF dirty(rect.left() / m_horizontalScale, rect.top(), rect.width() / m_horizontalScale, rect.height());
     const auto range = columns(dirty);
     if (!range)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(waveformPath(dirty), QPen(m_waveformColor, 0.9));
+    const QPainterPath path = waveformPath(dirty);
+    painter.strokePath(m_horizontalScale == 1.0 ? path : QTransform::fromScale(m_horizontalScale, 1.0).map(path),
+                       QPen(m_waveformColor, 0.9));
     if (range->first != m_prevI1) {
         const QPointer<SVMacAudioWaveformView> self = this;
         platform::performCoalesced(this, QStringLiteral("didScroll"), std::chrono::milliseconds(0), [self] {

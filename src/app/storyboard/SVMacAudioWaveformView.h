@@ -40,6 +40,10 @@ public:
     QPainterPath waveformPath(const QRectF &dirty) const;
     // Posts didScrollNotification.
     void didScroll();
+    // Stretches the drawing across: sample i at x = i × scale. 1 unless a host zooms the view before the
+    // buffer has been reloaded at the new resolution; what is not positive and finite counts as 1.
+    double horizontalScale() const { return m_horizontalScale; }
+    void setHorizontalScale(double scale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,4 +59,5 @@ private:
     std::vector<platform::Cancellable> m_observers;
     qint64 m_prevI1 = 0;
     bool m_followsColorScheme = false;
+    double m_horizontalScale = 1.0;
 };

@@ -8,13 +8,12 @@
 
 namespace {
 
-// A file time as a sample index at the rate, within 0 … limit; none for a time that is no number.
-std::optional<int64_t> sampleIndex(double seconds, double rate, int64_t limit)
+// A file time as a sample index at the rate: truncated, within 0 … limit; 0 for a time that is no number.
+int64_t sampleIndex(double position, int64_t limit)
 {
-    const double position = seconds * rate;
     if (std::isnan(position))
-        return std::nullopt;
-    return int64_t(std::clamp(position, 0.0, double(limit)));
+        return 0;
+    return int64_t(std::clamp(std::trunc(position), 0.0, double(limit)));
 }
 
 } // namespace
@@ -48,60 +47,69 @@ void SVWaveformSegmentLayer::rebuildPath()
 QPainterPath SVWaveformSegmentLayer::audioWaveformPath() const
 {
     const auto buffer = audioWaveform.lock();
-    const QRectF rect = m_segment.rect;
-    const int64_t first = m_segment.imin;
-    const int64_t count = m_segment.imax - m_segment.imin;
-    if (!buffer || count <= 0 || !(rect.width() > 0.0) || !(rect.height() > 0.0))
+    if (!buffer)
         return {};
     const std::vector<int8_t> &minimums = buffer->sampleMinimumBuffer();
     const std::vector<int8_t> &maximums = buffer->sampleMaximumBuffer();
     const int64_t n = std::min({buffer->sampleCount(), int64_t(minimums.size()), int64_t(maximums.size())});
     const double rate = buffer->sampleRate();
-    if (n <= 0 || !(rate > 0.0))
+    const double window = outPoint - inPoint;
+    // An item whose window is empty or reversed plays nothing.
+    if (n <= 0 || !std::isfinite(rate) || !(rate > 0.0) || !(window > 0.0))
         return {};
-    // The samples the item plays: from the in point to the out point (the file's end for an out point past
-    // it), again and again while it loops.
-    const int64_t in = sampleIndex(inPoint, rate, n).value_or(0);
-    const int64_t out = std::max(in, sampleIndex(outPoint, rate, n).value_or(n));
-    const auto played = [&](int64_t i) -> std::optional<int64_t> {
-        if (loops && out > in && i >= out)
-            i = in + (i - in) % (out - in);
-        if (i < 0 || i >= out)
-            return std::nullopt;
-        return i;
-    };
-    // y grows downwards here; the largest value is drawn above the middle.
-    const double middle = rect.height() * 0.5;
-    const double k = rect.height() * 0.49 / 128.0;
-    const double dx = rect.width() / double(count);
+
+    // The window in samples, and the fractions of a sample its ends lie past whole samples.
+    const double inPos = rate * inPoint;
+    const double outPos = rate * outPoint;
+    const int64_t inIndex = sampleIndex(inPos, n);
+    const int64_t outIndex = sampleIndex(outPos, n);
+    const double fracIn = std::isfinite(inPos) ? inPos - double(inIndex) : 0.0;
+    const double fracOut = std::isfinite(outPos) ? outPos - double(outIndex) : 0.0;
+    // A window of less than one whole sample has nothing to repeat: it is drawn as playing once.
+    const bool wraps = loops && outIndex > inIndex;
+
+    const int64_t first = m_segment.imin;
+    const int64_t last = m_segment.imax;
+    const double count = double(last - first);
+    // Where in the window the segment starts: a start past the window is folded back by whole windows.
+    double d = m_segment.tmin - inPoint;
+    if (std::isfinite(d) && d >= window)
+        d = std::fmod(d, window);
+    const int64_t startIndex = sampleIndex(rate * (inPoint + d), n);
+
+    // y grows downwards here: the envelope rises from the bottom edge.
+    const double width = std::max(0.0, m_segment.rect.width());
+    const double height = m_segment.rect.height();
     QPainterPath path;
-    std::vector<QPointF> lower;
-    const auto closeRun = [&] {
-        for (auto point = lower.rbegin(); point != lower.rend(); ++point)
-            path.lineTo(*point);
-        if (!lower.empty())
-            path.closeSubpath();
-        lower.clear();
-    };
-    for (int64_t j = 0; j < count; ++j) {
-        const std::optional<int64_t> i = played(first + j);
-        if (!i) {
-            closeRun();
-            continue;
+    path.moveTo(0.0, height);
+    double lastY = 0.0;
+    if (last > first) {
+        bool silent = !loops && first >= n;
+        double phase = -fracIn;
+        int64_t i = startIndex;
+        for (int64_t j = first; j < last; ++j) {
+            if (i >= outIndex) {
+                if (wraps) {
+                    phase = phase - fracIn + fracOut;
+                    i = inIndex;
+                } else {
+                    silent = true;
+                }
+            }
+            const double x = std::clamp((double(j - first) + phase) * width / count, 0.0, width);
+            double y = 0.0;
+            if (!silent && i >= 0 && i < n) {
+                const int peak = std::max(std::abs(int(minimums[size_t(i)])), std::abs(int(maximums[size_t(i)])));
+                y = double(peak) / 127.0 * 0.95 * height;
+            }
+            path.lineTo(x, height - y);
+            lastY = y;
+            ++i;
         }
-        const double left = double(j) * dx;
-        const double right = left + dx;
-        const double top = middle - double(maximums[size_t(*i)]) * k;
-        const double bottom = middle - double(minimums[size_t(*i)]) * k;
-        if (lower.empty())
-            path.moveTo(left, top);
-        else
-            path.lineTo(left, top);
-        path.lineTo(right, top);
-        lower.emplace_back(left, bottom);
-        lower.emplace_back(right, bottom);
     }
-    closeRun();
+    path.lineTo(width, height - lastY);
+    path.lineTo(width, height);
+    path.closeSubpath();
     return path;
 }
 

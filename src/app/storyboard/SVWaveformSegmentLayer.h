@@ -10,10 +10,10 @@
 
 class SVAudioWaveformBuffer;
 
-// One waveform segment of an audio item: a closed outline through the largest and the smallest value of
-// every waveform sample of its segment, filled. The path is built only when asked to (`needsRebuild`) and
-// for the rectangle it was built for; a later layout that only moves or resizes the segment maps that path
-// onto the new rectangle by a scale, without reading a sample.
+// One waveform segment of an audio item: a filled envelope rising from the bottom edge to the loudest value
+// of each waveform sample of its segment (full scale at 95 % of the height), one vertex per sample. The path is built
+// only when asked to (`needsRebuild`) and for the rectangle it was built for; a later layout that only moves or resizes
+// the segment maps that path onto the new rectangle by a scale, without reading a sample.
 class SVWaveformSegmentLayer : public SVShapeLayer {
 public:
     using Segment = SVMacStoryboardAudioView::Segment;
@@ -33,8 +33,11 @@ public:
     void setSegment(const Segment &segment);
     // The rectangle the current path was built for.
     QRectF pathBounds() const { return m_pathBounds; }
-    // The outline of the segment's samples in a rectangle of the segment's size at the origin; empty without
-    // samples or without a sample range.
+    // The envelope of the segment's samples in a rectangle of the segment's size at the origin. The samples
+    // follow the item's window: a segment that starts past the window is folded back into it by whole
+    // windows; past the out point a looping item wraps to the in point (later points shifted by the fraction
+    // of a sample the window is longer than its whole samples), any other lies flat. Empty without samples
+    // and for a window that is empty or reversed.
     QPainterPath audioWaveformPath() const;
     // The scale that maps pathBounds() onto the segment's current rectangle (1 along an axis of no extent).
     QTransform pathTransform() const;

@@ -147,6 +147,18 @@ const QHash<QString, Drawing> &drawings()
             p.setPen(line(c, 0.16));
             p.drawPolyline(QPolygonF({QPointF(0.15, 0.65), QPointF(0.5, 0.3), QPointF(0.85, 0.65)}));
         });
+        // The marker assistant's transport: the shared start, play, pause and end drawings, and two-second
+        // steps drawn as a minus and a plus.
+        t.insert(QStringLiteral("audiomarker-start"), t.value(QStringLiteral("toolbar-goto-start")));
+        t.insert(QStringLiteral("audiomarker-play"), t.value(QStringLiteral("toolbar-play")));
+        t.insert(QStringLiteral("audiomarker-pause"), t.value(QStringLiteral("toolbar-pause")));
+        t.insert(QStringLiteral("audiomarker-end"), t.value(QStringLiteral("toolbar-goto-end")));
+        t.insert(QStringLiteral("audiomarker-minus"),
+                 [](QPainter &p, const QColor &c) { p.fillRect(QRectF(0.15, 0.43, 0.7, 0.14), c); });
+        t.insert(QStringLiteral("audiomarker-plus"), [](QPainter &p, const QColor &c) {
+            p.fillRect(QRectF(0.15, 0.43, 0.7, 0.14), c);
+            p.fillRect(QRectF(0.43, 0.15, 0.14, 0.7), c);
+        });
         return t;
     }();
     return table;
