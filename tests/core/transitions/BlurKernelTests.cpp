@@ -73,7 +73,8 @@ int largestDifference(const QImage &blurred, const std::vector<double> &exact)
     for (int y = 0; y < blurred.height(); ++y)
         for (int x = 0; x < blurred.width(); ++x)
             for (int c = 0; c < 4; ++c) {
-                const int expected = int(std::lround(exact[static_cast<std::size_t>((y * blurred.width() + x) * 4 + c)]));
+                const int expected =
+                    int(std::lround(exact[static_cast<std::size_t>((y * blurred.width() + x) * 4 + c)]));
                 largest = std::max(largest, std::abs(int(blurred.constScanLine(y)[x * 4 + c]) - expected));
             }
     return largest;
@@ -116,9 +117,9 @@ TEST_F(BlurKernelTest, EveryWidthStaysWithinOneStepOfTheExactTent)
     };
     // Full size up to radius 22, then each reduction at its smallest radius; 127 was the widest the
     // kernel reached before, 250 is the transition's widest (a kernel 501 wide).
-    const Case cases[] = {{0, 1, false},   {1, 1, false},   {4, 1, true},    {10, 1, false}, {22, 1, false},
-                          {23, 2, false},  {47, 4, true},   {60, 4, false},  {95, 8, false}, {127, 8, false},
-                          {191, 16, false}, {250, 16, false}};
+    const Case cases[] = {{0, 1, false},  {1, 1, false},   {4, 1, true},     {10, 1, false},
+                          {22, 1, false}, {23, 2, false},  {47, 4, true},    {60, 4, false},
+                          {95, 8, false}, {127, 8, false}, {191, 16, false}, {250, 16, false}};
     const QImage picture = edges(200, 118);
     for (const Case &c : cases) {
         EXPECT_EQ(Passes::tentReduction(c.radius), c.reduction) << c.radius;
