@@ -392,6 +392,12 @@ TEST(LayerCellMenu, ItsSectionsActOnEverySelectedLayerAsOneNamedStep)
             layers[1]->setFileReplaceBehavior(second);
         };
     };
+    const auto lockedPlaceholders = [](const Slides &, const Layers &layers) {
+        for (const auto &layer : layers) {
+            layer->setIsPlaceholder(true);
+            layer->setLocked(true);
+        }
+    };
     const Case cases[] = {
         {"placeholder flags that differ: each turns its own over",
          placeholders(true, false),
@@ -464,24 +470,14 @@ TEST(LayerCellMenu, ItsSectionsActOnEverySelectedLayerAsOneNamedStep)
          },
          QStringLiteral("Placeholder Behavior")},
         {"every layer locked: placeholder items disabled",
-         [](const Slides &, const Layers &l) {
-             for (const auto &layer : l) {
-                 layer->setIsPlaceholder(true);
-                 layer->setLocked(true);
-             }
-         },
+         lockedPlaceholders,
          {file, QStringLiteral("Is Placeholder")},
          MenuState::on,
          false,
          {},
          {}},
         {"every layer locked: behaviours disabled",
-         [](const Slides &, const Layers &l) {
-             for (const auto &layer : l) {
-                 layer->setIsPlaceholder(true);
-                 layer->setLocked(true);
-             }
-         },
+         lockedPlaceholders,
          {file, QStringLiteral("Fill Layer (Preserving Animation)")},
          MenuState::on,
          false,
