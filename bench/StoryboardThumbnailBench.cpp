@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -246,10 +247,15 @@ const QStringList &keptCacheFiles()
         const Window window{WorkingDirectory()};
         if (!window.waitForThumbnails())
             return kept;
-        // The cache files are written after the thumbnails are shown.
-        for (int round = 0;
-             round < 100 && !platform::DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds(20)); ++round)
+        // The cache files are written after the thumbnails are shown, and their references set on the main queue.
+        const auto allSaved = [&window] {
+            return std::all_of(window.layers.begin(), window.layers.end(),
+                               [](const auto &layer) { return layer->thumbnailFileRef() != nullptr; });
+        };
+        for (int round = 0; round < 3000 && !allSaved(); ++round) {
+            platform::DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds(20));
             turn();
+        }
         const QDir cache = filesFolder().filePath(QStringLiteral("cache"));
         for (qsizetype index = 0; index < qsizetype(window.layers.size()); ++index) {
             const auto &fileRef = window.layers[size_t(index)]->thumbnailFileRef();

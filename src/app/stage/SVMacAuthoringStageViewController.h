@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class SVAuthoringSlideshowController;
@@ -42,6 +43,15 @@ class QSinglePointEvent;
 namespace platform {
 class UndoManager;
 }
+
+// What the commands of a layer's context menu change: on the stage the clicked slide and layer, on the
+// storyboard the selected slides and layers. With `newSlidesFollow` "Enabled" also decides whether new
+// slides animate.
+struct SVLayerMenuTargets {
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    std::vector<std::shared_ptr<SVVisualObject>> layers;
+    bool newSlidesFollow = false;
+};
 
 // One editing stage: the slide at slideIndex on the GPU stage at one keyframe (0 the start transforms,
 // 1 the finish transforms). It follows the authoring controller's slide and layer insertions and removals
@@ -320,24 +330,29 @@ public:
     // The sections of a layer's context menu, in menu order; each appends to the menu.
     void addMapMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
                     const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    // The Animation, Layer and File sections read the clicked layer's lock and file and change `targets`.
     void addAnimationMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
-                          const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+                          const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform,
+                          const SVLayerMenuTargets &targets);
     void addZoomMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
                      const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
     void addLayerMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
-                      const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+                      const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform,
+                      const SVLayerMenuTargets &targets);
     void addMaskMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
                      const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
     void addFileMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
-                     const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+                     const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform,
+                     const SVLayerMenuTargets &targets);
     void addGeometryItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
                           const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
     void addCopyPasteItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
                            const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
     void addMiscItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
                       const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
-    // A placeholder's behaviour when its file is replaced, by raw value (0 none … 6 fill mask).
-    QAction *fileReplaceBehaviorMenuItem(QMenu &menu, const std::shared_ptr<SVVisualObject> &layer,
+    // A placeholder's behaviour when its file is replaced, by raw value (0 none … 6 fill mask), for every layer
+    // of the list: on when all share it, mixed when theirs differ and one has it.
+    QAction *fileReplaceBehaviorMenuItem(QMenu &menu, const std::vector<std::shared_ptr<SVVisualObject>> &layers,
                                          const QString &title, qint64 behavior);
     // The items of the background and foreground menus carry the settings object as their data.
     void toggleForegroundLayerLocked(QAction *sender);

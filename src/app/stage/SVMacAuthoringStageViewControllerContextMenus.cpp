@@ -30,6 +30,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QPixmap>
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -46,6 +48,19 @@ QString menuText(const QString &key)
 State state(bool on)
 {
     return on ? State::on : State::off;
+}
+
+// On when the flag holds for every object, off when for none (or there are none), mixed otherwise.
+template <typename Object, typename Flag>
+State sharedState(const std::vector<std::shared_ptr<Object>> &objects, Flag flag)
+{
+    const auto count = std::count_if(objects.begin(), objects.end(), [&](const auto &each) { return flag(*each); });
+    return count == 0 ? State::off : count == qsizetype(objects.size()) ? State::on : State::mixed;
+}
+
+bool anyUnlocked(const std::vector<std::shared_ptr<SVVisualObject>> &layers)
+{
+    return std::any_of(layers.begin(), layers.end(), [](const auto &each) { return !each->locked(); });
 }
 
 QKeySequence key(Qt::KeyboardModifiers modifiers, Qt::Key key)
@@ -110,7 +125,8 @@ void SVMacAuthoringStageViewController::addMapMenu(QMenu &menu, const std::share
 
 void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
                                                          const std::shared_ptr<SVVisualObject> &layer,
-                                                         const std::shared_ptr<SVTransform> &)
+                                                         const std::shared_ptr<SVTransform> &,
+                                                         const SVLayerMenuTargets &targets)
 {
     const SVPaneContext &pane = context();
     const auto controller = pane.authoringController();
@@ -119,7 +135,11 @@ void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std:
     const QString name = menuText(QStringLiteral("Animation"));
     const bool unlocked = !layer->locked();
     const auto animation = controller->animationController();
-    const std::vector<std::shared_ptr<SVVisualObject>> layers{layer};
+    const auto &layers = targets.layers;
+    const auto &slides = targets.slides;
+    const State animated = sharedState(slides, [](const SVSlideObject &each) { return each.animated(); });
+    const bool allLocked =
+        !slides.empty() && sharedState(slides, [](const SVSlideObject &each) { return each.locked(); }) == State::on;
     const auto ctrlCmd = Qt::MetaModifier | Qt::ControlModifier;
     using Direction = SVSlideshowAnimationController::ZoomDirection;
 
@@ -130,12 +150,20 @@ void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std:
                                            if (show)
                                                show();
                                        }});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Enabled")), key(Qt::ControlModifier, Qt::Key_K),
-                                       state(slide->animated()), !slide->locked(),
-                                       namedStep(pane, name, [slide] { slide->setAnimated(!slide->animated()); })});
+    // Every slide takes the opposite of the value they shared when the menu was built; a mixed one animates them.
+    const bool animate = animated != State::on;
+    SVMacStageMenu::addItem(*submenu,
+                            {menuText(QStringLiteral("Enabled")), key(Qt::ControlModifier, Qt::Key_K),
+                             slides.empty() ? State::mixed : animated, !allLocked,
+                             namedStep(pane, name, [slides, animate, newSlidesFollow = targets.newSlidesFollow] {
+                                 for (const auto &each : slides)
+                                     each->setAnimated(animate);
+                                 if (newSlidesFollow)
+                                     SVSlideObject::setDefaultAnimated(animate);
+                             })});
     SVMacStageMenu::addItem(*submenu,
                             {menuText(QStringLiteral("Reverse")), key(Qt::ControlModifier, Qt::Key_R), State::off,
-                             unlocked && slide->animated(),
+                             unlocked && animation->canReverseAnimation(layers),
                              namedStep(pane, name, [animation, layers] { animation->reverseAnimation(layers); })});
     submenu->addSeparator();
     SVMacStageMenu::addItem(
@@ -193,7 +221,8 @@ void SVMacAuthoringStageViewController::addZoomMenu(QMenu &menu, const std::shar
 
 void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
                                                      const std::shared_ptr<SVVisualObject> &layer,
-                                                     const std::shared_ptr<SVTransform> &)
+                                                     const std::shared_ptr<SVTransform> &,
+                                                     const SVLayerMenuTargets &targets)
 {
     const SVPaneContext &pane = context();
     if (!pane.lockedDocument() || !layer)
@@ -230,18 +259,27 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
     const auto controller = pane.authoringController();
     const bool unlocked = !layer->locked();
     const QString scaleDown = menuText(QStringLiteral("Scale Down"));
+    // Only unlocked layers shown smaller than their file are worth scaling down.
+    std::vector<std::shared_ptr<SVVisualObject>> oversized;
+    std::vector<std::shared_ptr<SVImageObject>> images;
+    for (const auto &each : targets.layers) {
+        if (!each->locked() && each->maxZoom() < 1.0)
+            oversized.push_back(each);
+        if (auto image = std::dynamic_pointer_cast<SVImageObject>(each))
+            images.push_back(std::move(image));
+    }
     SVMacStageMenu::addItem(
         *submenu,
-        {scaleDown, {}, State::off, unlocked && layer->maxZoom() < 1.0, namedStep(pane, scaleDown, [controller, layer] {
+        {scaleDown, {}, State::off, unlocked && !oversized.empty(), namedStep(pane, scaleDown, [controller, oversized] {
              if (controller)
-                 controller->resizeImageFiles({layer}, 0.8, 0.9);
+                 controller->resizeImageFiles(oversized, 0.8, 0.9);
          })});
-    if (const auto image = std::dynamic_pointer_cast<SVImageObject>(layer)) {
+    if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
         const QString title = platform::localized(QStringLiteral("Find Point of Interest [AI]"), menuTable, QString(),
                                                   QStringLiteral("Context Menu Item"), QString());
-        SVMacStageMenu::addItem(*submenu, {title, {}, State::off, unlocked, [controller, image] {
+        SVMacStageMenu::addItem(*submenu, {title, {}, State::off, unlocked, [controller, images] {
                                                if (controller && controller->animationController())
-                                                   controller->animationController()->findImagePOI({image});
+                                                   controller->animationController()->findImagePOI(images);
                                            }});
     }
 }
@@ -274,7 +312,8 @@ void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shar
 
 void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
                                                     const std::shared_ptr<SVVisualObject> &layer,
-                                                    const std::shared_ptr<SVTransform> &)
+                                                    const std::shared_ptr<SVTransform> &,
+                                                    const SVLayerMenuTargets &targets)
 {
     const SVPaneContext &pane = context();
     if (!pane.lockedDocument() || !layer)
@@ -307,17 +346,29 @@ void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shar
                    unlocked,
                    onMediaFiles(actions, [layer](SVMediaFileCommands &files) { files.replaceMediaFile(layer, {}); })});
     submenu->addSeparator();
+    // Each layer turns its own flag over, so layers whose flags differ stay different; the model leaves
+    // locked ones alone.
+    const auto &layers = targets.layers;
+    const bool someUnlocked = anyUnlocked(layers);
     const QString isPlaceholder = menuText(QStringLiteral("Is Placeholder"));
-    SVMacStageMenu::addItem(*submenu, {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P),
-                                       state(layer->isPlaceholder()), unlocked, namedStep(pane, isPlaceholder, [layer] {
-                                           layer->setIsPlaceholder(!layer->isPlaceholder());
-                                       })});
-    if (!layer->isPlaceholder())
+    const auto placeholder = [](const SVVisualObject &each) { return each.isPlaceholder(); };
+    SVMacStageMenu::addItem(*submenu,
+                            {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P),
+                             sharedState(layers, placeholder), someUnlocked, namedStep(pane, isPlaceholder, [layers] {
+                                 for (const auto &each : layers)
+                                     each->setIsPlaceholder(!each->isPlaceholder());
+                             })});
+    if (sharedState(layers, placeholder) == State::off)
         return;
     const QString grayStyle = menuText(QStringLiteral("Gray Style"));
     SVMacStageMenu::addItem(
-        *submenu, {grayStyle, {}, state(layer->applyPlaceholderStyle()), unlocked, namedStep(pane, grayStyle, [layer] {
-                       layer->setApplyPlaceholderStyle(!layer->applyPlaceholderStyle());
+        *submenu, {grayStyle,
+                   {},
+                   sharedState(layers, [](const SVVisualObject &each) { return each.applyPlaceholderStyle(); }),
+                   someUnlocked,
+                   namedStep(pane, grayStyle, [layers] {
+                       for (const auto &each : layers)
+                           each->setApplyPlaceholderStyle(!each->applyPlaceholderStyle());
                    })});
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("When replacing the file")), {}, State::off, false, {}});
     const char *behaviors[] = {"Do Nothing",
@@ -328,20 +379,26 @@ void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shar
                                "Fit to Mask",
                                "Fill Mask"};
     for (qint64 raw = 0; raw < qint64(std::size(behaviors)); ++raw)
-        fileReplaceBehaviorMenuItem(*submenu, layer, menuText(QString::fromLatin1(behaviors[raw])), raw);
+        fileReplaceBehaviorMenuItem(*submenu, layers, menuText(QString::fromLatin1(behaviors[raw])), raw);
 }
 
-QAction *SVMacAuthoringStageViewController::fileReplaceBehaviorMenuItem(QMenu &menu,
-                                                                        const std::shared_ptr<SVVisualObject> &layer,
-                                                                        const QString &title, qint64 behavior)
+QAction *SVMacAuthoringStageViewController::fileReplaceBehaviorMenuItem(
+    QMenu &menu, const std::vector<std::shared_ptr<SVVisualObject>> &layers, const QString &title, qint64 behavior)
 {
-    const SVPaneContext &pane = context();
+    std::set<qint64> behaviors;
+    for (const auto &each : layers)
+        behaviors.insert(each->fileReplaceBehavior());
+    const bool has = behaviors.count(behavior) > 0;
+    const State shown = !has ? State::off : behaviors.size() == 1 ? State::on : State::mixed;
     return SVMacStageMenu::addItem(menu, {title,
                                           {},
-                                          state(layer->fileReplaceBehavior() == behavior),
-                                          !layer->locked(),
-                                          namedStep(pane, menuText(QStringLiteral("Placeholder Behavior")),
-                                                    [layer, behavior] { layer->setFileReplaceBehavior(behavior); }),
+                                          shown,
+                                          anyUnlocked(layers),
+                                          namedStep(context(), menuText(QStringLiteral("Placeholder Behavior")),
+                                                    [layers, behavior] {
+                                                        for (const auto &each : layers)
+                                                            each->setFileReplaceBehavior(behavior);
+                                                    }),
                                           1});
 }
 

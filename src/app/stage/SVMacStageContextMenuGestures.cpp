@@ -85,12 +85,13 @@ std::optional<SVMacGesture> layerContextMenuGesture(const std::shared_ptr<SVMacA
         }
         QMenu *menu = SVMacStageMenu::makeMenu();
         QMenu &m = *menu;
+        const SVLayerMenuTargets clicked{{slide}, {layer}};
         stage->addMapMenu(m, slide, layer, transform);
-        stage->addAnimationMenu(m, slide, layer, transform);
+        stage->addAnimationMenu(m, slide, layer, transform, clicked);
         stage->addZoomMenu(m, slide, layer, transform);
-        stage->addLayerMenu(m, slide, layer, transform);
+        stage->addLayerMenu(m, slide, layer, transform, clicked);
         stage->addMaskMenu(m, slide, layer, transform);
-        stage->addFileMenu(m, slide, layer, transform);
+        stage->addFileMenu(m, slide, layer, transform, clicked);
         if (const auto owner = stage->containerViewController(); owner && owner->targetTransform())
             stage->addGeometryItems(m, slide, layer, owner->targetTransform());
         stage->addCopyPasteItems(m, slide, layer, transform);

@@ -9,6 +9,7 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVVisualObject.h"
@@ -24,14 +25,21 @@ namespace {
 
 const QString menuTable = QStringLiteral("SVMacGesture+ContextMenu");
 
-std::vector<std::shared_ptr<SVVisualObject>> selectedLayers(const SVAuthoringSlideshowController &controller)
+template <typename Object, typename Selection> std::vector<std::shared_ptr<Object>> selected(const Selection &selection)
 {
-    std::vector<std::shared_ptr<SVVisualObject>> layers;
-    if (const auto selection = controller.visualObjectsController())
+    std::vector<std::shared_ptr<Object>> objects;
+    if (selection)
         for (const auto &object : selection->selectedObjects())
-            if (auto layer = std::dynamic_pointer_cast<SVVisualObject>(object))
-                layers.push_back(std::move(layer));
-    return layers;
+            if (auto each = std::dynamic_pointer_cast<Object>(object))
+                objects.push_back(std::move(each));
+    return objects;
+}
+
+// The menu's commands act on the selection as it was when the menu was built.
+SVLayerMenuTargets selectionTargets(const SVAuthoringSlideshowController &controller)
+{
+    return {selected<SVSlideObject>(controller.slideObjectsController()),
+            selected<SVVisualObject>(controller.visualObjectsController()), true};
 }
 
 } // namespace
@@ -78,17 +86,18 @@ std::optional<SVMacGesture> SVMacStoryboardLayerView::contextMenu()
         const auto stage = weakStage.lock();
         if (!self || weakDocument.expired() || weakStoryboard.expired() || !stage)
             return nullptr;
-        const auto layers = selectedLayers(*controller);
+        const SVLayerMenuTargets targets = selectionTargets(*controller);
+        const auto &layers = targets.layers;
         QMenu *menu = SVMacStageMenu::makeMenu();
         menu->setObjectName(QStringLiteral("SVMacStoryboardLayerView.contextMenu"));
-        // The stage's own sections for the layer, with a neutral transform where they ask for one.
+        // The stage's own sections over the selection, with a neutral transform where they ask for one.
         const auto transform = SVModelObject::make<SVTransform>(0.0, 0.0, 1.0, 0.0);
         if (layers.size() == 1 && std::dynamic_pointer_cast<SVMapObject>(layers.front()))
             stage->addMapMenu(*menu, slide, layers.front(), transform);
-        stage->addAnimationMenu(*menu, slide, layer, transform);
-        stage->addLayerMenu(*menu, slide, layer, transform);
+        stage->addAnimationMenu(*menu, slide, layer, transform, targets);
+        stage->addLayerMenu(*menu, slide, layer, transform, targets);
         stage->addMaskMenu(*menu, slide, layer, transform);
-        stage->addFileMenu(*menu, slide, layer, transform);
+        stage->addFileMenu(*menu, slide, layer, transform, targets);
         menu->addSeparator();
         SVStoryboardItemMenus::addClipboardItems(*menu, weakStoryboard, weakDocument);
         menu->addSeparator();

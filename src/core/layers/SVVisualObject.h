@@ -452,16 +452,17 @@ protected:
 private:
     struct ThumbnailResult {
         std::optional<QImage> image;
-        bool saved = false;
+        // Made by createThumbnail(), not read from the cache file: it is still to be saved.
+        bool created = false;
     };
-    // The first step of a thumbnail render: the readable cache file, else createThumbnail() in sRGB, saved.
+    // The first step of a thumbnail render: the readable cache file, else createThumbnail() in sRGB.
     ThumbnailResult loadOrCreateThumbnail(const std::shared_ptr<SVCacheFileRef> &fileRef,
                                           const std::weak_ptr<SVDocument> &weakDocument, const ThumbnailSource &source);
     // The same save from any thread, with the document and the source copied on the model's thread.
     void saveThumbnail(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef,
                        const std::weak_ptr<SVDocument> &weakDocument, const ThumbnailSource &source);
-    // The last steps: the effects filter on the serial queue, then the image in memory and its notice on the
-    // main queue, where the render leaves the group.
+    // The last steps: the effects filter on the calling thread, then the image in memory and its notice on
+    // the main queue, where the render leaves the group.
     static void publishThumbnail(std::shared_ptr<SVVisualObject> self, platform::DispatchGroup group,
                                  std::optional<QImage> image);
 

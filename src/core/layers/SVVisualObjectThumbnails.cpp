@@ -132,11 +132,19 @@ void SVVisualObject::asyncRenderThumbnailImage()
     const std::weak_ptr<SVDocument> weakDocument = document();
     ThumbnailSource source = thumbnailSource();
 
-    platform::SharedQueues::concurrent().async(
-        [self, group, fileRef, weakDocument, source = std::move(source)]() mutable {
-            std::optional<QImage> image = self->loadOrCreateThumbnail(fileRef, weakDocument, source).image;
-            publishThumbnail(std::move(self), std::move(group), std::move(image));
-        });
+    platform::SharedQueues::concurrent().async([self = std::shared_ptr<SVVisualObject>(self), group, fileRef,
+                                                weakDocument, source = std::move(source)]() mutable {
+        const ThumbnailResult result = self->loadOrCreateThumbnail(fileRef, weakDocument, source);
+        // The cell shows the image before its cache file is written; the render's group waits for both.
+        if (result.created)
+            group.enter();
+        publishThumbnail(self, group, result.image);
+        if (result.created) {
+            self->saveThumbnail(result.image, fileRef, weakDocument, source);
+            group.leave();
+        }
+        platform::releaseOnMainQueue(self);
+    });
 }
 
 bool SVVisualObject::renderThumbnailFileHere()
@@ -146,9 +154,12 @@ bool SVVisualObject::renderThumbnailFileHere()
         return false;
     platform::DispatchGroup group = m_thumbnailGroup;
     group.enter();
-    ThumbnailResult result = loadOrCreateThumbnail(m_thumbnailFileRef, document(), thumbnailSource());
-    publishThumbnail(std::move(self), std::move(group), std::move(result.image));
-    return result.saved;
+    const ThumbnailSource source = thumbnailSource();
+    ThumbnailResult result = loadOrCreateThumbnail(m_thumbnailFileRef, document(), source);
+    if (result.created)
+        saveThumbnail(result.image, m_thumbnailFileRef, document(), source);
+    publishThumbnail(std::move(self), std::move(group), result.image);
+    return result.created && result.image;
 }
 
 SVVisualObject::ThumbnailResult SVVisualObject::loadOrCreateThumbnail(const std::shared_ptr<SVCacheFileRef> &fileRef,
@@ -176,8 +187,7 @@ SVVisualObject::ThumbnailResult SVVisualObject::loadOrCreateThumbnail(const std:
             platform::logMedia().error(instanceClassName() + QStringLiteral(".createThumbnail(): ") +
                                        QString::fromUtf8(error.what()));
         }
-        saveThumbnail(result.image, fileRef, weakDocument, source);
-        result.saved = result.image.has_value();
+        result.created = result.image.has_value();
     }
     return result;
 }
@@ -194,10 +204,11 @@ void SVVisualObject::publishThumbnail(std::shared_ptr<SVVisualObject> self, plat
         });
         return;
     }
-    platform::SharedQueues::serial().async([self = std::move(self), group, image = std::move(*image)]() mutable {
-        auto finish = [held = self, group](std::optional<QImage> filtered) mutable {
-            platform::DispatchQueue::main().async([self = std::move(held), group,
-                                                   filtered = std::move(filtered)]() mutable {
+    // The filter runs here, on the render's worker: a filter with effects to draw queues its own work, and
+    // renders without effects are not held up behind one another.
+    auto finish = [held = self, group](std::optional<QImage> filtered) mutable {
+        platform::DispatchQueue::main().async(
+            [self = std::move(held), group, filtered = std::move(filtered)]() mutable {
                 self->publishObjectWillChange();
                 self->willChangeValue(thumbnailImageKey);
                 self->m_thumbnailImage = std::move(filtered);
@@ -206,10 +217,9 @@ void SVVisualObject::publishThumbnail(std::shared_ptr<SVVisualObject> self, plat
                 group.leave();
                 self.reset();
             });
-        };
-        thumbnailEffectsFilterFunction()(self, image, std::move(finish));
-        platform::releaseOnMainQueue(self);
-    });
+    };
+    thumbnailEffectsFilterFunction()(self, *image, std::move(finish));
+    platform::releaseOnMainQueue(self);
 }
 
 SVVisualObject::ThumbnailSource SVVisualObject::thumbnailSource() const

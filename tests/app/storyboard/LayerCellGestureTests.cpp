@@ -5,6 +5,7 @@
 #include "sidebar/SVSidebarMenuItemHandlers.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "stage/SVMacStageMenu.h"
 #include "stage/SVMacZoomWarningPopoverView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVStoryboardEditCommands.h"
@@ -332,6 +333,233 @@ TEST(LayerCellMenu, AContextClickSelectsTheCellUnlessItIsSelectedAndOffersItsSec
     show.undoTheOneStep(QStringLiteral("Locked"));
     EXPECT_TRUE(show.layer(1, 0)->locked());
     EXPECT_FALSE(show.layer(1, 1)->locked());
+}
+
+using MenuState = HVMenuItemHandler::State;
+
+MenuState stateOf(const QAction &item)
+{
+    return MenuState(item.property(SVMacStageMenu::stateProperty).toInt());
+}
+
+// The item at the end of a path of submenu titles.
+QAction *itemAt(const QMenu &menu, const QStringList &path)
+{
+    const QMenu *level = &menu;
+    for (qsizetype step = 0; level && step < path.size(); ++step) {
+        QAction *item = itemTitled(*level, path[step]);
+        if (!item || step == path.size() - 1)
+            return item;
+        level = item->menu();
+    }
+    return nullptr;
+}
+
+// Whether new slides animate, put back after each test that changes it.
+struct AnimatedKeeper {
+    bool kept = SVSlideObject::defaultAnimated();
+    ~AnimatedKeeper() { SVSlideObject::setDefaultAnimated(kept); }
+};
+
+// Two selected layers, one in each of two selected slides; the right click goes to the second one's cell.
+TEST(LayerCellMenu, ItsSectionsActOnEverySelectedLayerAsOneNamedStep)
+{
+    using Layers = std::vector<std::shared_ptr<SVVisualObject>>;
+    using Slides = std::vector<std::shared_ptr<SVSlideObject>>;
+    struct Case {
+        const char *name;
+        std::function<void(const Slides &, const Layers &)> prepare;
+        QStringList path;
+        MenuState state;
+        bool enabled;
+        // What the two layers (or slides) hold once the item is chosen; empty for an item left unchosen.
+        std::function<bool(const Slides &, const Layers &)> chosen;
+        QString step;
+    };
+    const QString file = QStringLiteral("File");
+    const QString animation = QStringLiteral("Animation");
+    const auto placeholders = [](bool first, bool second) {
+        return [first, second](const Slides &, const Layers &layers) {
+            layers[0]->setIsPlaceholder(first);
+            layers[1]->setIsPlaceholder(second);
+        };
+    };
+    const auto behaviors = [](qint64 first, qint64 second) {
+        return [first, second](const Slides &, const Layers &layers) {
+            for (const auto &layer : layers)
+                layer->setIsPlaceholder(true);
+            layers[0]->setFileReplaceBehavior(first);
+            layers[1]->setFileReplaceBehavior(second);
+        };
+    };
+    const auto lockedPlaceholders = [](const Slides &, const Layers &layers) {
+        for (const auto &layer : layers) {
+            layer->setIsPlaceholder(true);
+            layer->setLocked(true);
+        }
+    };
+    const Case cases[] = {
+        {"placeholder flags that differ: each turns its own over",
+         placeholders(true, false),
+         {file, QStringLiteral("Is Placeholder")},
+         MenuState::mixed,
+         true,
+         [](const Slides &, const Layers &l) { return !l[0]->isPlaceholder() && l[1]->isPlaceholder(); },
+         QStringLiteral("Is Placeholder")},
+        {"placeholder flags both on",
+         placeholders(true, true),
+         {file, QStringLiteral("Is Placeholder")},
+         MenuState::on,
+         true,
+         [](const Slides &, const Layers &l) { return !l[0]->isPlaceholder() && !l[1]->isPlaceholder(); },
+         QStringLiteral("Is Placeholder")},
+        {"gray styles that differ",
+         [](const Slides &, const Layers &l) {
+             for (const auto &layer : l)
+                 layer->setIsPlaceholder(true);
+             l[1]->setApplyPlaceholderStyle(true);
+         },
+         {file, QStringLiteral("Gray Style")},
+         MenuState::mixed,
+         true,
+         [](const Slides &, const Layers &l) {
+             return l[0]->applyPlaceholderStyle() && !l[1]->applyPlaceholderStyle();
+         },
+         QStringLiteral("Gray Style")},
+        {"gray style offered while one layer is a placeholder",
+         placeholders(false, true),
+         {file, QStringLiteral("Gray Style")},
+         MenuState::off,
+         true,
+         {},
+         {}},
+        {"behaviours fit stage and fill mask: fit stage mixed",
+         behaviors(1, 6),
+         {file, QStringLiteral("Fit to Stage")},
+         MenuState::mixed,
+         true,
+         [](const Slides &, const Layers &l) {
+             return l[0]->fileReplaceBehavior() == 1 && l[1]->fileReplaceBehavior() == 1;
+         },
+         QStringLiteral("Placeholder Behavior")},
+        {"behaviours fit stage and fill mask: fill mask mixed",
+         behaviors(1, 6),
+         {file, QStringLiteral("Fill Mask")},
+         MenuState::mixed,
+         true,
+         {},
+         {}},
+        {"behaviours fit stage and fill mask: fill stage off",
+         behaviors(1, 6),
+         {file, QStringLiteral("Fill Stage")},
+         MenuState::off,
+         true,
+         {},
+         {}},
+        {"both doing nothing", behaviors(0, 0), {file, QStringLiteral("Do Nothing")}, MenuState::on, true, {}, {}},
+        {"one unlocked layer is enough",
+         [](const Slides &, const Layers &l) {
+             l[0]->setIsPlaceholder(true);
+             l[0]->setLocked(true);
+         },
+         {file, QStringLiteral("Fit to Mask")},
+         MenuState::off,
+         true,
+         [](const Slides &, const Layers &l) {
+             return l[0]->fileReplaceBehavior() != 5 && l[1]->fileReplaceBehavior() == 5;
+         },
+         QStringLiteral("Placeholder Behavior")},
+        {"every layer locked: placeholder items disabled",
+         lockedPlaceholders,
+         {file, QStringLiteral("Is Placeholder")},
+         MenuState::on,
+         false,
+         {},
+         {}},
+        {"every layer locked: behaviours disabled",
+         lockedPlaceholders,
+         {file, QStringLiteral("Fill Layer (Preserving Animation)")},
+         MenuState::on,
+         false,
+         {},
+         {}},
+        {"animated and still slides: all animate, and so do new ones",
+         [](const Slides &s, const Layers &) {
+             s[0]->setAnimated(true);
+             s[1]->setAnimated(false);
+             SVSlideObject::setDefaultAnimated(false);
+         },
+         {animation, QStringLiteral("Enabled")},
+         MenuState::mixed,
+         true,
+         [](const Slides &s, const Layers &) {
+             return s[0]->animated() && s[1]->animated() && SVSlideObject::defaultAnimated();
+         },
+         QStringLiteral("Animation")},
+        {"animated slides: all stop, and new ones do not animate",
+         [](const Slides &s, const Layers &) {
+             for (const auto &slide : s)
+                 slide->setAnimated(true);
+         },
+         {animation, QStringLiteral("Enabled")},
+         MenuState::on,
+         true,
+         [](const Slides &s, const Layers &) {
+             return !s[0]->animated() && !s[1]->animated() && !SVSlideObject::defaultAnimated();
+         },
+         QStringLiteral("Animation")},
+        {"every selected slide locked",
+         [](const Slides &s, const Layers &) {
+             for (const auto &slide : s)
+                 slide->setLocked(true);
+         },
+         {animation, QStringLiteral("Enabled")},
+         MenuState::on,
+         false,
+         {},
+         {}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        AnimatedKeeper keeper;
+        CellShow show({1, 1}, ViewMode::storyboard);
+        const Slides slides{show.slide(0), show.slide(1)};
+        const Layers layers{show.layer(0, 0), show.layer(1, 0)};
+        test.prepare(slides, layers);
+        show.controller->select(slides, layers, {}, false);
+        show.undo().removeAllActions();
+        auto menu = menuOver(show, show.storyboard->layerView(layers[1])->frame().center());
+        ASSERT_TRUE(menu);
+        QAction *item = itemAt(*menu, test.path);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(stateOf(*item), test.state);
+        EXPECT_EQ(item->isEnabled(), test.enabled);
+        EXPECT_FALSE(show.undo().canUndo()) << "a selected cell's menu changed the selection";
+        if (!test.chosen)
+            continue;
+        item->trigger();
+        EXPECT_TRUE(test.chosen(slides, layers));
+        show.undoTheOneStep(test.step);
+    }
+}
+
+TEST(LayerCellMenu, AChoiceThatChangesNothingLeavesNoStep)
+{
+    CellShow show({1, 1}, ViewMode::storyboard);
+    const std::vector<std::shared_ptr<SVVisualObject>> layers{show.layer(0, 0), show.layer(1, 0)};
+    for (const auto &layer : layers) {
+        layer->setIsPlaceholder(true);
+        layer->setFileReplaceBehavior(2);
+    }
+    show.controller->select({show.slide(0), show.slide(1)}, layers, {}, false);
+    show.undo().removeAllActions();
+    auto menu = menuOver(show, show.storyboard->layerView(layers[0])->frame().center());
+    ASSERT_TRUE(menu);
+    QAction *fillStage = itemAt(*menu, {QStringLiteral("File"), QStringLiteral("Fill Stage")});
+    ASSERT_TRUE(fillStage);
+    EXPECT_EQ(stateOf(*fillStage), MenuState::on);
+    fillStage->trigger();
+    EXPECT_FALSE(show.undo().canUndo());
 }
 
 TEST(LayerCellMenu, ASlideWithoutLayersOffersItsTilesMenuInItsBlankCell)

@@ -157,6 +157,8 @@ TEST_F(ThumbnailTest, GetterStartsOneRenderAndSavesTheResult)
     ASSERT_TRUE(layer->thumbnailImage());
     EXPECT_EQ(layer->thumbnailImage()->size(), QSize(64, 32));
 
+    // The image is shown first; its cache file follows on the render's worker.
+    EXPECT_TRUE(testsupport::spinUntil([&] { return layer->thumbnailFileRef() != nullptr; }, patience));
     EXPECT_TRUE(QFile::exists(cacheFile(*layer)));
     ASSERT_TRUE(layer->thumbnailFileRef());
     EXPECT_EQ(layer->thumbnailFileRef()->url(), QUrl::fromLocalFile(cacheFile(*layer)));
