@@ -33,7 +33,7 @@
 namespace {
 
 // The help menu's tutorial chapters, by the text after the circled number.
-constexpr const char *chapterTitles[] = {"Introduction", "Audio Waveform", "Playback Controls", "Music Types",
+constexpr const char *chapterTitles[] = {"Introduction",   "Audio Waveform", "Playback Controls", "Music Types",
                                          "Automatic Mode", "Manual Mode",    "Editing Markers"};
 
 // The number of a chapter in a circle, drawn in the menu's text colour.
@@ -181,7 +181,8 @@ QWidget *SVMacAudiomarkerAssistantView::makeWaveformArea()
     // The arrow keys move playback, not the scroll area.
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setWidgetResizable(false);
-    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scrollArea->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     // One piece of scroll content: the waveform with the flash, the marker strip and the playhead on it, so
     // that they share its width and scroll together. Presses beside the markers reach the waveform.
@@ -212,7 +213,8 @@ QWidget *SVMacAudiomarkerAssistantView::makeButtonRow()
     m_helpButton->setText(QStringLiteral("?"));
     m_helpButton->setFocusPolicy(Qt::NoFocus);
     m_helpButton->setFixedSize(24, 24);
-    hvpopupmenu::attach(m_helpButton, [this] { return helpMenuItems(); }, std::nullopt, 0);
+    hvpopupmenu::attach(
+        m_helpButton, [this] { return helpMenuItems(); }, std::nullopt, 0);
 
     m_cancelButton = new QPushButton(platform::localized(QStringLiteral("Cancel"), stringTable, QString()));
     m_cancelButton->setObjectName(QStringLiteral("SVMacAudiomarkerAssistant.cancel"));
@@ -377,7 +379,7 @@ void SVMacAudiomarkerAssistantView::refresh()
     m_waveformStack->setCurrentWidget(loading ? m_spinner : static_cast<QWidget *>(m_scrollArea));
     m_okButton->setEnabled(!loading && controller && controller->canOK());
     m_cancelButton->setProperty("flagged", isCancelFlagged());
-    m_cancelButton->setStyleSheet(isCancelFlagged() ? QStringLiteral("QPushButton { border: 2px solid palette(highlight); }")
-                                                    : QString());
+    m_cancelButton->setStyleSheet(
+        isCancelFlagged() ? QStringLiteral("QPushButton { border: 2px solid palette(highlight); }") : QString());
     m_waveformArea->update();
 }

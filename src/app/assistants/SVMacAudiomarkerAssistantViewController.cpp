@@ -27,6 +27,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -635,9 +636,16 @@ void SVMacAudiomarkerAssistantViewController::dismiss()
     }
     SVModalSheetController::dismiss();
     // The sheet's views hold on to this controller; a dismissed sheet never shows again, so they go, and
-    // with them the hold. Later, since a click on one of them may have brought us here.
+    // with them the hold. Later, since a click on one of them may have brought us here. They leave the
+    // host first, which goes with the controller, and the controller outlives them by one turn, since
+    // they let go of its state objects as they go.
     if (QWidget *view = viewIfLoaded()) {
-        for (auto *root : view->findChildren<SVMacAudiomarkerAssistantView *>(Qt::FindDirectChildrenOnly))
+        const auto keep = self();
+        for (auto *root : view->findChildren<SVMacAudiomarkerAssistantView *>(Qt::FindDirectChildrenOnly)) {
+            root->hide();
+            root->setParent(nullptr);
+            QObject::connect(root, &QObject::destroyed, [keep] { QTimer::singleShot(0, [keep] {}); });
             root->deleteLater();
+        }
     }
 }

@@ -13,9 +13,11 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -119,8 +121,9 @@ TEST(AudioMarkerAssistantViewTest, ArrowsMoveTwoSecondsAndOptionGoesToTheEnds)
     sheet.root->handleKeyPress({RootView::leftArrowKey, {}});
     EXPECT_TRUE(at(3.0)) << player.currentTime();
     sheet.root->handleKeyPress({RootView::rightArrowKey, Qt::AltModifier});
-    EXPECT_TRUE(testsupport::spinUntil([&] { return player.duration() > 0 && player.currentTime() >= player.duration() - 1e-6; },
-                                       std::chrono::seconds(10)))
+    EXPECT_TRUE(testsupport::spinUntil(
+        [&] { return player.duration() > 0 && player.currentTime() >= player.duration() - 1e-6; },
+        std::chrono::seconds(10)))
         << player.currentTime();
     sheet.root->handleKeyPress({RootView::leftArrowKey, Qt::AltModifier});
     EXPECT_TRUE(at(0.0)) << player.currentTime();
@@ -134,10 +137,14 @@ TEST(AudioMarkerAssistantViewTest, KeyEventsReachTheRootViewAsCharacterCodes)
         int code;
     };
     const std::vector<Row> rows = {
-        {Qt::Key_Space, QStringLiteral(" "), 32},       {Qt::Key_N, QStringLiteral("n"), 110},
-        {Qt::Key_N, QStringLiteral("N"), 78},           {Qt::Key_M, QStringLiteral("m"), 109},
-        {Qt::Key_Left, QString(), 63234},               {Qt::Key_Right, QString(), 63235},
-        {Qt::Key_Escape, QStringLiteral("\x1b"), 27},   {Qt::Key_Shift, QString(), 0},
+        {Qt::Key_Space, QStringLiteral(" "), 32},
+        {Qt::Key_N, QStringLiteral("n"), 110},
+        {Qt::Key_N, QStringLiteral("N"), 78},
+        {Qt::Key_M, QStringLiteral("m"), 109},
+        {Qt::Key_Left, QString(), 63234},
+        {Qt::Key_Right, QString(), 63235},
+        {Qt::Key_Escape, QStringLiteral("\x1b"), 27},
+        {Qt::Key_Shift, QString(), 0},
     };
     for (const auto &row : rows) {
         const QKeyEvent event(QEvent::KeyPress, row.qtKey, Qt::NoModifier, row.text);
@@ -231,17 +238,38 @@ TEST(AudioMarkerAssistantViewTest, TheButtonsCancelOrWriteTheMarkers)
     }
 }
 
+// The marker strip holds the controller, which holds the sheet's host: closing must break that ring
+// without the host taking the views down with it while they are being deleted.
 TEST(AudioMarkerAssistantViewTest, AClosedSheetLetsGoOfItsController)
 {
-    std::weak_ptr<Assistant> weak;
-    {
-        Sheet sheet;
-        ASSERT_TRUE(sheet.root);
-        weak = sheet.assistant;
-        sheet.assistant->cancel();
-        sheet.assistant.reset();
+    for (const bool byOK : {false, true}) {
+        SCOPED_TRACE(byOK);
+        std::weak_ptr<Assistant> weak;
+        {
+            AssistantShow show(3, 0, 2, {{1.0, true}});
+            auto assistant = show.open();
+            ASSERT_TRUE(assistant);
+            weak = assistant;
+            assistant->presentAsSheet(nullptr);
+            auto *root = assistant->view()->findChild<RootView *>();
+            ASSERT_TRUE(root);
+            ASSERT_TRUE(testsupport::spinUntil([&] { return !assistant->waveform().isLoading(); }));
+            testsupport::drainMainQueue();
+            assistant.reset();
+            (byOK ? root->okButton() : root->cancelButton())->click();
+            const QPointer<RootView> gone = root;
+            EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
+            // Outside a running event loop deferred deletions wait for this.
+            EXPECT_TRUE(testsupport::spinUntil(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return gone.isNull();
+                },
+                std::chrono::seconds(5)));
+            EXPECT_TRUE(testsupport::spinUntil([&] { return weak.expired(); }, std::chrono::seconds(5)));
+            EXPECT_EQ(show.storedTimes(), std::vector<double>({1.0}));
+        }
     }
-    EXPECT_TRUE(testsupport::spinUntil([&] { return weak.expired(); }, std::chrono::seconds(5)));
 }
 
 TEST(AudioMarkerAssistantViewTest, TheHelpMenuOffersOnlineHelpAndTheSevenChapters)
@@ -255,8 +283,8 @@ TEST(AudioMarkerAssistantViewTest, TheHelpMenuOffersOnlineHelpAndTheSevenChapter
     EXPECT_TRUE(items[1].isSeparator);
     EXPECT_TRUE(items[2].isSectionHeading);
     EXPECT_EQ(items[2].title, QStringLiteral("Tutorial"));
-    const QStringList chapters = {"Introduction", "Audio Waveform", "Playback Controls", "Music Types",
-                                  "Automatic Mode", "Manual Mode",  "Editing Markers"};
+    const QStringList chapters = {"Introduction",   "Audio Waveform", "Playback Controls", "Music Types",
+                                  "Automatic Mode", "Manual Mode",    "Editing Markers"};
     for (int i = 0; i < chapters.size(); ++i) {
         const auto &item = items[size_t(3 + i)];
         EXPECT_EQ(item.title, QStringLiteral("  ") + chapters[i]);
@@ -282,8 +310,7 @@ TEST(AudioMarkerAssistantViewTest, TheWaveformBackgroundFollowsTheTheme)
     const auto assistant = show.open();
     ASSERT_TRUE(assistant);
     for (const auto &row : rows) {
-        SVAppearance appearance(
-            {[theme = row.theme] { return theme; }, {}, {}, [] { return true; }});
+        SVAppearance appearance({[theme = row.theme] { return theme; }, {}, {}, [] { return true; }});
         RootView root(nullptr, QStringLiteral("song"), assistant, appearance);
         EXPECT_EQ(root.waveformBackgroundColor(), row.color) << int(row.theme);
     }
