@@ -1,10 +1,12 @@
 #include "SVMacAudiomarkerAssistantViewController.h"
+#include "SVMacAudiomarkerAssistantView.h"
 
 #include "pane/SVPaneHandlers.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "shell/SVMacModalPrompts.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "SVAppearance.h"
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "audio/SVAudioPlayer.h"
@@ -25,6 +27,8 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -291,6 +295,7 @@ void SVMacAudiomarkerAssistantViewController::setUp(QWidget *window)
 
     if (const double duration = m_audioObject->duration(); std::isfinite(duration) && duration > 0.0)
         m_automatic.maximumOffset = duration;
+    m_window = window;
     if (window)
         m_sheetWidth = std::max(1000.0, 0.75 * window->frameGeometry().width());
 
@@ -332,6 +337,13 @@ QWidget *SVMacAudiomarkerAssistantViewController::loadView()
     view->setMinimumWidth(1000);
     view->setFixedHeight(500);
     view->resize(view->sizeHint());
+    auto *root =
+        new SVMacAudiomarkerAssistantView(m_window, m_audioObject->displayName(), self(), SVAppearance::shared(), view);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root, 0, Qt::AlignTop);
+    // The keys go to the root view, which turns them into commands.
+    view->setFocusProxy(root);
     return view;
 }
 
@@ -623,4 +635,17 @@ void SVMacAudiomarkerAssistantViewController::dismiss()
         manager->removeAllActions(m_markers.get());
     }
     SVModalSheetController::dismiss();
+    // The sheet's views hold on to this controller; a dismissed sheet never shows again, so they go, and
+    // with them the hold. Later, since a click on one of them may have brought us here. They leave the
+    // host first, which goes with the controller, and the controller outlives them by one turn, since
+    // they let go of its state objects as they go.
+    if (QWidget *view = viewIfLoaded()) {
+        const auto keep = self();
+        for (auto *root : view->findChildren<SVMacAudiomarkerAssistantView *>(Qt::FindDirectChildrenOnly)) {
+            root->hide();
+            root->setParent(nullptr);
+            QObject::connect(root, &QObject::destroyed, [keep] { QTimer::singleShot(0, [keep] {}); });
+            root->deleteLater();
+        }
+    }
 }

@@ -376,6 +376,8 @@ private:
     std::weak_ptr<SVAuthoringDocument> m_document;
     std::vector<platform::Cancellable> m_observers;
     QPointer<QWidget> m_hotkeyHandlerView;
+    // The document window the sheet hangs on; the sheet's view asks for a width after it.
+    QPointer<QWidget> m_window;
     General m_general;
     std::shared_ptr<Markers> m_markers = std::make_shared<Markers>();
     Waveform m_waveform;

@@ -1,0 +1,142 @@
+#include "Journey.h"
+
+#include "../../bench/BenchWavFile.h"
+
+#include <QFile>
+#include <memory>
+#include <plist/plist.h>
+
+using namespace journey;
+
+namespace {
+
+// Up presses from the Slideshow menu's first item to Audio Marker Assistant…, the menu wrapping round and
+// skipping what is off (with a song selected: only Record Narration… stands below it).
+constexpr int kAssistantUps = 2;
+
+// A song of `seconds` seconds: a loud square wave, so that its waveform fills the sheet.
+void writeSong(const QString &path, double seconds)
+{
+    constexpr int rate = 8000;
+    bench::writeWav(path, rate, 2, int(seconds * rate),
+                    [](int frame, int) { return int16_t((frame / 20) % 2 ? 24000 : -24000); });
+}
+
+// The times of the markers of every sound item of the saved show, in their order.
+std::vector<double> savedMarkerTimes(const QString &packagePath)
+{
+    std::vector<double> times;
+    QFile file(packagePath + QStringLiteral("/Slideshow.plist"));
+    if (!file.open(QIODevice::ReadOnly))
+        return times;
+    const QByteArray bytes = file.readAll();
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    const auto isArray = [](plist_t node) { return node && plist_get_node_type(node) == PLIST_ARRAY; };
+    const plist_t slides = root ? plist_dict_get_item(root, "slides") : nullptr;
+    for (uint32_t s = 0; isArray(slides) && s < plist_array_get_size(slides); ++s) {
+        const plist_t audio = plist_dict_get_item(plist_array_get_item(slides, s), "audioItems");
+        for (uint32_t a = 0; isArray(audio) && a < plist_array_get_size(audio); ++a) {
+            const plist_t markers = plist_dict_get_item(plist_array_get_item(audio, a), "markers");
+            for (uint32_t m = 0; isArray(markers) && m < plist_array_get_size(markers); ++m) {
+                const plist_t time = plist_dict_get_item(plist_array_get_item(markers, m), "time");
+                double value = -1.0;
+                if (time && plist_get_node_type(time) == PLIST_REAL)
+                    plist_get_real_val(time, &value);
+                times.push_back(value);
+            }
+        }
+    }
+    if (root)
+        plist_free(root);
+    return times;
+}
+
+} // namespace
+
+// A show with a song: the marker assistant opens from the Slideshow menu on the selected song, the user
+// taps three markers with the arrow and m keys and clicks OK; the saved show keeps them.
+TEST_F(Journey, MarkersTappedInTheAssistantAreSavedWithTheSong)
+{
+    const QString packagePath = workPath(QStringLiteral("Markers.svs"));
+    const QString songPath = workPath(QStringLiteral("Markers.wav"));
+    writeSong(songPath, 12.0);
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 4));
+
+    start({packagePath});
+    auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
+    const std::vector<QRect> cells = storyboardCells(desktop->screenshot(), layout);
+    ASSERT_GE(cells.size(), 4u);
+    EXPECT_TRUE(desktop->focus(*window));
+    // Slideshow > Insert > Audio…
+    desktop->key(QStringLiteral("alt+s"));
+    pause(500ms);
+    desktop->key(QStringLiteral("Right"));
+    pause(300ms);
+    for (int step = 0; step < 4; ++step)
+        desktop->key(QStringLiteral("Down"));
+    pause(200ms);
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), songPath)) << "no file dialog for the song";
+    const QColor selectedBlue(40, 140, 240);
+    const QRect band(cells.front().left() + 4, cells.front().center().y(),
+                     layout.storyboard.right() - cells.front().left(),
+                     layout.storyboard.bottom() - cells.front().center().y());
+    ASSERT_TRUE(waitUntil(
+        [&] { return pixels::regionOf(desktop->screenshot(), selectedBlue, band, 30, 1).width() > 20; }, 20s))
+        << "the song does not show in the storyboard";
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
+    keep(QStringLiteral("with-song"));
+
+    // Slideshow > Audio Marker Assistant…, counted up from the menu's end.
+    const unsigned long documentId = window->id;
+    menuInDocument('s', -kAssistantUps);
+    const auto sheet = waitForTopLevel(
+        [&](const TopLevel &top) {
+            return top.id != documentId && top.geometry.width() >= 1000 && top.geometry.height() >= 400 &&
+                   top.geometry.height() <= 700;
+        },
+        15s);
+    ASSERT_TRUE(sheet) << "the assistant does not open";
+    const QRect area = sheet->geometry;
+    ASSERT_TRUE(waitForRest(area, 1s, 20s));
+    keep(QStringLiteral("assistant"));
+
+    // Two seconds on and a marker, three times.
+    EXPECT_TRUE(desktop->focus(*sheet));
+    for (int i = 0; i < 3; ++i) {
+        desktop->key(QStringLiteral("Right"));
+        pause(300ms);
+        desktop->key(QStringLiteral("m"));
+        pause(300ms);
+    }
+    ASSERT_TRUE(waitForRest(area, 1s, 10s));
+    keep(QStringLiteral("tapped"));
+
+    // OK stands at the right end of the button row, 20 points in from the sheet's edges.
+    desktop->click(QPoint(area.right() - 20 - 36, area.bottom() - 20 - 10));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const TopLevel &top : desktop->topLevels())
+                if (top.id == sheet->id)
+                    return false;
+            return true;
+        },
+        10s))
+        << "OK does not close the assistant";
+    keep(QStringLiteral("closed"));
+
+    ASSERT_TRUE(save(packagePath));
+    menuInDocument('f', -1); // File > Quit
+    ASSERT_TRUE(program->waitForExit(60s));
+    program.reset();
+    // Paused, the player moves by exactly the two seconds of each arrow.
+    const std::vector<double> times = savedMarkerTimes(packagePath);
+    ASSERT_EQ(times.size(), 3u) << "the saved song does not carry the three markers";
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], 2.0 * double(i + 1), 0.05) << i;
+}
