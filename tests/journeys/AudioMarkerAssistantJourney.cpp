@@ -86,8 +86,8 @@ TEST_F(Journey, MarkersTappedInTheAssistantAreSavedWithTheSong)
     const QRect band(cells.front().left() + 4, cells.front().center().y(),
                      layout.storyboard.right() - cells.front().left(),
                      layout.storyboard.bottom() - cells.front().center().y());
-    ASSERT_TRUE(waitUntil(
-        [&] { return pixels::regionOf(desktop->screenshot(), selectedBlue, band, 30, 1).width() > 20; }, 20s))
+    ASSERT_TRUE(
+        waitUntil([&] { return pixels::regionOf(desktop->screenshot(), selectedBlue, band, 30, 1).width() > 20; }, 20s))
         << "the song does not show in the storyboard";
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
     keep(QStringLiteral("with-song"));

@@ -57,8 +57,8 @@ SVMacAudiomarkerAssistantMarkersView::SVMacAudiomarkerAssistantMarkersView(std::
 SVMacAudiomarkerAssistantMarkersView::~SVMacAudiomarkerAssistantMarkersView()
 {
     m_observers.clear();
-    if (m_scrollArea && m_scrollArea->viewport())
-        m_scrollArea->viewport()->removeEventFilter(this);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
 }
 
 std::vector<double> SVMacAudiomarkerAssistantMarkersView::seconds(const QRectF &rect) const
@@ -218,7 +218,7 @@ bool SVMacAudiomarkerAssistantMarkersView::event(QEvent *event)
 
 bool SVMacAudiomarkerAssistantMarkersView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+    if (m_viewport && watched == m_viewport.data() && event->type() == QEvent::Resize)
         rebuild();
     return QWidget::eventFilter(watched, event);
 }
@@ -244,12 +244,14 @@ void SVMacAudiomarkerAssistantMarkersView::watchScrollArea()
     }
     if (area == m_scrollArea)
         return;
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
     if (m_scrollArea) {
-        m_scrollArea->viewport()->removeEventFilter(this);
         disconnect(m_scrollArea->horizontalScrollBar(), nullptr, this, nullptr);
         disconnect(m_scrollArea->verticalScrollBar(), nullptr, this, nullptr);
     }
     m_scrollArea = area;
+    m_viewport = area ? area->viewport() : nullptr;
     if (area) {
         area->viewport()->installEventFilter(this);
         connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { rebuild(); });

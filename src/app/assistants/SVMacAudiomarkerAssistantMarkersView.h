@@ -56,6 +56,9 @@ private:
 
     std::shared_ptr<Controller> m_controller;
     QPointer<QScrollArea> m_scrollArea;
+    // The viewport the strip watches for resizes; kept apart, since events reach the filter while the scroll
+    // area is being destroyed around it.
+    QPointer<QWidget> m_viewport;
     std::vector<QPointer<SVTimeCodeView>> m_timeCodes;
     std::vector<QPointer<SVMacEditableAudiomarkerView>> m_markerViews;
     std::vector<platform::Cancellable> m_observers;

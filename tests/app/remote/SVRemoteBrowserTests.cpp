@@ -56,7 +56,10 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
     const auto step = [&] { frames.step(); };
 
     // The phone page from the paired address (the key in it, as the QR code carries it).
-    const QList<QUrl> paired = server().generateURLs(server().remoteURL(), {QStringLiteral("127.0.0.1")});
+    // The announced address names the page requested last, which an earlier test may have made the tablet's.
+    QUrl phone = server().remoteURL();
+    phone.setPath(u'/' + SVRemoteWebServer::iPhoneHTML);
+    const QList<QUrl> paired = server().generateURLs(phone, {QStringLiteral("127.0.0.1")});
     ASSERT_EQ(paired.size(), 1);
     browser.navigate(paired.front().toString());
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("typeof socket !== 'undefined' && socket !== null && "
