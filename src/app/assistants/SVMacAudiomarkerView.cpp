@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <cmath>
 #include <numbers>
@@ -379,9 +380,12 @@ bool SVMacAudiomarkerView::event(QEvent *event)
     default:
         break;
     }
+    // The event may end the view (a deferred delete): nothing of it is touched afterwards then.
+    const QPointer<SVMacAudiomarkerView> alive = this;
     ++m_eventDepth;
     const bool handled = QWidget::event(event);
-    --m_eventDepth;
+    if (alive)
+        --m_eventDepth;
     return handled;
 }
 
