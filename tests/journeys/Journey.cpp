@@ -102,6 +102,7 @@ void Journey::TearDown()
         const QString distress = program->distressInOutput();
         if (!distress.isEmpty())
             std::cerr << distress.toStdString() << "\n";
+        std::cerr << program->reportAtFailure().toStdString() << "\n";
     }
     program.reset();
     desktop.reset();
@@ -409,6 +410,24 @@ std::vector<QRect> Journey::storyboardCells(const QImage &screen, const Document
         }
     }
     return cells;
+}
+
+std::vector<QRect> Journey::waitForStoryboardCells(const DocumentLayout &layout, size_t count, const QString &name,
+                                                   std::chrono::milliseconds limit, QImage *kept)
+{
+    // A storyboard that stands still for a moment may still be building (its items come in groups, and a
+    // busy machine can hold the program up between them): counted again until the count is right.
+    QElapsedTimer waited;
+    waited.start();
+    std::vector<QRect> cells;
+    do {
+        waitForRest(layout.storyboard, 800ms, limit);
+        cells = storyboardCells(desktop->screenshot(), layout);
+    } while (cells.size() != count && waited.elapsed() < limit.count());
+    const QImage screen = keep(name);
+    if (kept)
+        *kept = screen;
+    return storyboardCells(screen, layout);
 }
 
 bool Journey::waitForRest(const QRect &area, std::chrono::milliseconds calm, std::chrono::milliseconds limit)

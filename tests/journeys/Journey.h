@@ -86,6 +86,11 @@ protected:
     QRect waitForPictureOnStage(const DocumentLayout &layout, std::chrono::milliseconds limit = 30s);
     // The slides of the storyboard, as places to click, from left to right.
     std::vector<QRect> storyboardCells(const QImage &screen, const DocumentLayout &layout) const;
+    // Waits until the storyboard, at rest, shows `count` slides, and keeps that screenshot as `name` (also in
+    // `kept`, when given); answers the slides it showed last (as storyboardCells does), also when it never
+    // showed `count` within `limit`.
+    std::vector<QRect> waitForStoryboardCells(const DocumentLayout &layout, size_t count, const QString &name,
+                                              std::chrono::milliseconds limit = 20s, QImage *kept = nullptr);
     // Waits until `area` of the screen has not changed for `calm`; answers whether it came to rest in `limit`.
     bool waitForRest(const QRect &area, std::chrono::milliseconds calm, std::chrono::milliseconds limit);
     // Whether the window draws something new within `limit` after a click on the File menu.

@@ -437,6 +437,56 @@ QString Program::standardError() const
     return readText(errorPath_);
 }
 
+namespace {
+
+QString lastLines(const QString &text, int count)
+{
+    QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return lines.join(u'\n');
+}
+
+// The stack of the running process's main thread, innermost frame first, read by gdb when it is installed:
+// whether the program waits for work or is stuck in some.
+QString mainThreadStack(qint64 pid)
+{
+    QProcess debugger;
+    debugger.setProcessChannelMode(QProcess::MergedChannels);
+    debugger.start(QStringLiteral("gdb"),
+                   {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-nx"),
+                    QStringLiteral("-ex"), QStringLiteral("thread apply 1 bt 30")});
+    if (!debugger.waitForStarted(5000))
+        return QStringLiteral("(no debugger to show where it stands)");
+    if (!debugger.waitForFinished(60000)) {
+        debugger.kill();
+        debugger.waitForFinished(3000);
+    }
+    QStringList kept;
+    for (const QString &line : QString::fromLocal8Bit(debugger.readAll()).split(u'\n')) {
+        // Only the frames: gdb's notes on symbols and libraries would drown them.
+        if (line.startsWith(u'#') || line.startsWith(QStringLiteral("Thread ")))
+            kept << line.left(200);
+    }
+    return kept.join(u'\n');
+}
+
+} // namespace
+
+QString Program::reportAtFailure()
+{
+    QString report;
+    if (process_.state() != QProcess::NotRunning) {
+        report = QStringLiteral("the program still runs; its main thread:\n") + mainThreadStack(process_.processId());
+    } else {
+        const Ending ending{process_.exitStatus() == QProcess::CrashExit, process_.exitCode()};
+        report = QStringLiteral("the program ") + ending.describe();
+    }
+    report += QStringLiteral("\nthe end of its error output:\n") + lastLines(standardError(), 15);
+    report += QStringLiteral("\nthe end of its log:\n") + lastLines(readText(programLog_), 15);
+    return report;
+}
+
 QString Program::distressInOutput() const
 {
     static const QStringList signs{

@@ -116,6 +116,10 @@ public:
     QString standardError() const;
     // What the program wrote that tells of a crash or of damaged memory; empty when nothing did.
     QString distressInOutput() const;
+    // For a failed journey: whether the program still runs (then where its main thread stands, when a
+    // debugger is at hand, which tells a hang from a slow program) or how it ended, and the last lines of
+    // its error output and of its log.
+    QString reportAtFailure();
 
 private:
     QProcess process_;

@@ -17,11 +17,11 @@ TEST_F(Journey, SlidesAreCopiedPastedDeletedAndCutOnTheStoryboard)
     const DocumentLayout layout(*window);
     ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
-    const auto tilesNow = [&](const QString &name) {
-        EXPECT_TRUE(waitForRest(layout.storyboard, 800ms, 10s));
-        return storyboardCells(keep(name), layout);
+    const auto tilesNow = [&](const QString &name, size_t expected) {
+        return waitForStoryboardCells(layout, expected, name);
     };
-    auto cells = tilesNow(QStringLiteral("opened"));
+    auto cells = tilesNow(QStringLiteral("opened"), 3);
+    FAIL() << "probe";
     ASSERT_EQ(cells.size(), 3u) << "the storyboard does not show the three slides";
 
     // The second and third slides copied and pasted after the last one: five slides.
@@ -36,24 +36,24 @@ TEST_F(Journey, SlidesAreCopiedPastedDeletedAndCutOnTheStoryboard)
     desktop->click(QPoint(cells[2].right() + 150, cells[2].center().y()));
     pause(500ms);
     keyInDocument(QStringLiteral("ctrl+v"));
-    cells = tilesNow(QStringLiteral("pasted"));
+    cells = tilesNow(QStringLiteral("pasted"), 5);
     ASSERT_EQ(cells.size(), 5u) << "the two pasted slides do not show";
 
     // One of them deleted, and brought back by Undo.
     desktop->click(cells[4].center());
     pause(500ms);
     keyInDocument(QStringLiteral("Delete"));
-    cells = tilesNow(QStringLiteral("deleted"));
+    cells = tilesNow(QStringLiteral("deleted"), 4);
     EXPECT_EQ(cells.size(), 4u) << "Delete did not remove the selected slide";
     keyInDocument(QStringLiteral("ctrl+z"));
-    cells = tilesNow(QStringLiteral("undone"));
+    cells = tilesNow(QStringLiteral("undone"), 5);
     ASSERT_EQ(cells.size(), 5u) << "Undo did not bring the slide back";
 
     // The first slide cut: four slides stay.
     desktop->click(cells[0].center());
     pause(500ms);
     keyInDocument(QStringLiteral("ctrl+x"));
-    cells = tilesNow(QStringLiteral("cut"));
+    cells = tilesNow(QStringLiteral("cut"), 4);
     EXPECT_EQ(cells.size(), 4u) << "Cut did not remove the slide";
 
     ASSERT_TRUE(save(packagePath));

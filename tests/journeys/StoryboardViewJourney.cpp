@@ -32,9 +32,8 @@ TEST_F(Journey, TheStoryboardComesBackAsItWasLeft)
     ASSERT_TRUE(window) << "the package does not open";
     const DocumentLayout layout(*window);
     ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
-    const QImage opened = keep(QStringLiteral("opened"));
-    const auto cells = storyboardCells(opened, layout);
+    QImage opened;
+    const auto cells = waitForStoryboardCells(layout, 12, QStringLiteral("opened"), 30s, &opened);
     ASSERT_EQ(cells.size(), 12u) << "the storyboard does not show the twelve slides";
     // Each cell shows its slide's photo: its red upper and blue lower half, and the green corner at the top
     // left (the playhead's line runs through the first cell, so the corner tells the photo's way up).
