@@ -21,7 +21,6 @@ TEST_F(Journey, SlidesAreCopiedPastedDeletedAndCutOnTheStoryboard)
         return waitForStoryboardCells(layout, expected, name);
     };
     auto cells = tilesNow(QStringLiteral("opened"), 3);
-    FAIL() << "probe";
     ASSERT_EQ(cells.size(), 3u) << "the storyboard does not show the three slides";
 
     // The second and third slides copied and pasted after the last one: five slides.
