@@ -76,8 +76,12 @@ TEST_F(Journey, OpacityFadeIn)
 
     // The editing stage draws every layer as it is at its most opaque; the show's start, played, has the
     // photo faded out. While it plays the panel is out of use.
+    const QImage beforePlay = desktop->screenshot();
     desktop->click(layout.playPause);
-    pause(600ms);
+    // Playing has begun once the panel dims; a busy machine takes a moment longer to begin.
+    waitUntil([&] { return lightPixels(desktop->screenshot(), sidebar) * 2 < lightPixels(beforePlay, sidebar); }, 5s,
+              100ms);
+    pause(300ms);
     const QImage playing = keep(QStringLiteral("playing-faded"));
     EXPECT_LT(pictureShare(playing, picture), 0.05) << "the photo still shows at the slide's start";
     desktop->click(layout.stop);
@@ -92,7 +96,8 @@ TEST_F(Journey, OpacityFadeIn)
     pause(1200ms);
     keep(QStringLiteral("undone"));
     desktop->click(layout.playPause);
-    pause(600ms);
+    // The show fades in from black at its start: a busy machine takes a moment longer to show the photo.
+    waitUntil([&] { return pictureShare(desktop->screenshot(), picture) > 0.5; }, 5s, 100ms);
     const QImage playingAgain = keep(QStringLiteral("playing-undone"));
     EXPECT_GT(pictureShare(playingAgain, picture), 0.5) << "Undo does not bring the photo back";
     desktop->click(layout.stop);
