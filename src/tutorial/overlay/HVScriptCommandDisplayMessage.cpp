@@ -143,7 +143,7 @@ void HVScriptCommand_displayMessage::updateTextLayer(const HVMessageText &text, 
 }
 
 void HVScriptCommand_displayMessage::updateBackgroundLayer(QWidget *root, bool visible, const HVEdgeInsets &padding,
-                                                           double cornerRadius)
+                                                           double cornerRadius, double fillAlpha)
 {
     const auto text = layerOfKind(root, textLayerName, Kind::text);
     if (!text)
@@ -156,9 +156,10 @@ void HVScriptCommand_displayMessage::updateBackgroundLayer(QWidget *root, bool v
         }
         return;
     }
-    auto layer = host->createSublayer(backgroundLayerName, Kind::plain, [](HVOverlayLayer &made) {
+    // The creation values are those of whichever kind of message made the layer first.
+    auto layer = host->createSublayer(backgroundLayerName, Kind::plain, [fillAlpha](HVOverlayLayer &made) {
         made.zPosition = 990;
-        made.backgroundColor = QColor::fromRgbF(0.4f, 0.4f, 0.4f, 0.9f);
+        made.backgroundColor = QColor::fromRgbF(0.4f, 0.4f, 0.4f, float(fillAlpha));
         made.borderColor = QColor::fromRgbF(1, 1, 1, 0.35f);
         made.borderWidth = 1;
         made.shadowColor = Qt::black;
@@ -215,21 +216,13 @@ void HVScriptCommand_displayMessage::updatePointerLayer(QWidget *root, HVAnchorP
     }
     const QRectF fr = background->frame;
     const double l = *pointerLength;
-    QRectF inner;
-    if (fr.width() > 2 * l) {
-        inner.setLeft(fr.left() + l);
-        inner.setWidth(fr.width() - 2 * l);
-    } else {
-        inner.setLeft(fr.center().x());
-        inner.setWidth(0);
-    }
-    if (fr.height() > 2 * l) {
-        inner.setTop(fr.top() + l);
-        inner.setHeight(fr.height() - 2 * l);
-    } else {
-        inner.setTop(fr.center().y());
-        inner.setHeight(0);
-    }
+    // L inside the background on each side, or collapsed onto its middle where it is not 2L across.
+    const auto span = [l](double start, double length) {
+        return length > 2 * l ? std::pair(start + l, length - 2 * l) : std::pair(start + length / 2, 0.0);
+    };
+    const auto [x, width] = span(fr.left(), fr.width());
+    const auto [y, height] = span(fr.top(), fr.height());
+    const QRectF inner(x, y, width, height);
     const QRectF outer = fr.adjusted(-l, -l, l, l);
     const auto [start, end] = HVOverlayGeometry::pointer(anchor, inner, outer, true);
     auto layer = host->createSublayer(pointerLayerName, Kind::bar);
@@ -387,37 +380,6 @@ QWidget *HVScriptCommand_displayMessageWindow::placeWindow(const HVMessageText &
     return window;
 }
 
-void HVScriptCommand_displayMessageWindow::updateBackgroundLayer(QWidget *contentView, bool visible,
-                                                                 const HVEdgeInsets &padding, double cornerRadius)
-{
-    using Bubble = HVScriptCommand_displayMessage;
-    const auto text = layerOfKind(contentView, Bubble::textLayerName, Kind::text);
-    if (!text)
-        return;
-    HVLayerHostView *host = layersOf(contentView, true);
-    if (!visible) {
-        if (HVOverlayViews::sublayer(contentView, Bubble::backgroundLayerName)) {
-            Bubble::updateCriticalRegions(contentView, false);
-            host->removeSublayer(Bubble::backgroundLayerName);
-        }
-        return;
-    }
-    auto layer = host->createSublayer(Bubble::backgroundLayerName, Kind::plain, [](HVOverlayLayer &made) {
-        made.zPosition = 990;
-        made.backgroundColor = QColor::fromRgbF(0.4f, 0.4f, 0.4f, 0.2f);
-        made.borderColor = QColor::fromRgbF(1, 1, 1, 0.35f);
-        made.borderWidth = 1;
-        made.shadowColor = Qt::black;
-        made.shadowOpacity = 1;
-        made.shadowOffset = QPointF(0, 5);
-        made.shadowRadius = 5;
-    });
-    layer->frame = text->frame.adjusted(-padding.left, -padding.top, padding.right, padding.bottom);
-    layer->cornerRadius = cornerRadius;
-    host->update();
-    Bubble::updateCriticalRegions(contentView, true);
-}
-
 void HVScriptCommand_displayMessageWindow::updateLayers(const HVMessageText &text) const
 {
     QWidget *window = placeWindow(text);
@@ -425,8 +387,9 @@ void HVScriptCommand_displayMessageWindow::updateLayers(const HVMessageText &tex
     if (!content)
         return;
     HVScriptCommand_displayMessage::updateTextLayer(text, textAlignment, content, QRectF(content->rect()).center());
-    updateBackgroundLayer(content, backgroundPadding.has_value(), backgroundPadding.value_or(HVEdgeInsets{}),
-                          cornerRadius);
+    HVScriptCommand_displayMessage::updateBackgroundLayer(content, backgroundPadding.has_value(),
+                                                          backgroundPadding.value_or(HVEdgeInsets{}), cornerRadius,
+                                                          windowFillAlpha);
     HVScriptCommand_displayMessage::updatePointerLayer(content, anchor, pointerLength, 3);
 }
 
@@ -503,26 +466,42 @@ void HVScriptCommand_hiliteMessage::cancel()
 
 namespace HVScriptCommands {
 
+namespace {
+
+HVScriptCommand_displayMessage bubble(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
+                                      std::function<QWidget *()> view, std::function<QWidget *()> window,
+                                      std::function<QPointF()> position, HVAnchorPoint anchor,
+                                      std::optional<HVEdgeInsets> backgroundPadding, double cornerRadius,
+                                      std::optional<double> pointerLength)
+{
+    const auto none = [] { return static_cast<QWidget *>(nullptr); };
+    HVScriptCommand_displayMessage command;
+    command.message = std::move(message);
+    command.textAlignment = textAlignment;
+    command.view = view ? std::move(view) : none;
+    command.window = window ? std::move(window) : none;
+    command.position = std::move(position);
+    command.anchor = anchor;
+    command.backgroundPadding = backgroundPadding;
+    command.cornerRadius = cornerRadius;
+    command.pointerLength = pointerLength;
+    return command;
+}
+
+} // namespace
+
 HVAnyScriptCommand displayMessage(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
                                   std::function<QWidget *()> view, HVAnchorPoint anchor, double inset,
                                   std::optional<HVEdgeInsets> backgroundPadding, double cornerRadius,
                                   std::optional<double> pointerLength)
 {
-    HVScriptCommand_displayMessage command;
-    command.message = std::move(message);
-    command.textAlignment = textAlignment;
-    command.view = view;
-    command.window = [] { return static_cast<QWidget *>(nullptr); };
-    command.position = [view, anchor, inset] {
+    const auto position = [view, anchor, inset] {
         QWidget *v = view ? view() : nullptr;
         return v ? HVOverlayGeometry::position(QRectF(v->rect()), anchor, inset) : QPointF();
     };
     // The bubble lies beyond the named point and faces back at it.
-    command.anchor = opposite(anchor);
-    command.backgroundPadding = backgroundPadding;
-    command.cornerRadius = cornerRadius;
-    command.pointerLength = pointerLength;
-    return command;
+    return bubble(std::move(message), textAlignment, view, {}, position, opposite(anchor), backgroundPadding,
+                  cornerRadius, pointerLength);
 }
 
 HVAnyScriptCommand displayMessage(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
@@ -530,17 +509,8 @@ HVAnyScriptCommand displayMessage(std::function<HVOptionalMessage()> message, Qt
                                   HVAnchorPoint anchor, std::optional<HVEdgeInsets> backgroundPadding,
                                   double cornerRadius, std::optional<double> pointerLength)
 {
-    HVScriptCommand_displayMessage command;
-    command.message = std::move(message);
-    command.textAlignment = textAlignment;
-    command.view = std::move(view);
-    command.window = [] { return static_cast<QWidget *>(nullptr); };
-    command.position = std::move(position);
-    command.anchor = anchor;
-    command.backgroundPadding = backgroundPadding;
-    command.cornerRadius = cornerRadius;
-    command.pointerLength = pointerLength;
-    return command;
+    return bubble(std::move(message), textAlignment, std::move(view), {}, std::move(position), anchor,
+                  backgroundPadding, cornerRadius, pointerLength);
 }
 
 HVAnyScriptCommand displayMessageInWindow(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
@@ -548,17 +518,8 @@ HVAnyScriptCommand displayMessageInWindow(std::function<HVOptionalMessage()> mes
                                           HVAnchorPoint anchor, std::optional<HVEdgeInsets> backgroundPadding,
                                           double cornerRadius, std::optional<double> pointerLength)
 {
-    HVScriptCommand_displayMessage command;
-    command.message = std::move(message);
-    command.textAlignment = textAlignment;
-    command.view = [] { return static_cast<QWidget *>(nullptr); };
-    command.window = std::move(window);
-    command.position = std::move(position);
-    command.anchor = anchor;
-    command.backgroundPadding = backgroundPadding;
-    command.cornerRadius = cornerRadius;
-    command.pointerLength = pointerLength;
-    return command;
+    return bubble(std::move(message), textAlignment, {}, std::move(window), std::move(position), anchor,
+                  backgroundPadding, cornerRadius, pointerLength);
 }
 
 HVAnyScriptCommand hideMessage(std::function<QWidget *()> view)

@@ -11,31 +11,38 @@
 #include <functional>
 #include <optional>
 
+// What a message shows and where: shared by the bubble and the message window.
+struct HVMessageLook {
+    // Evaluated each time the text is needed; nothing hides the message.
+    std::function<HVOptionalMessage()> message;
+    Qt::Alignment textAlignment = Qt::AlignHCenter;
+    // The point the message refers to: for a bubble in the target view's bounds with y growing upwards, for the
+    // message window a point of the screen in the screen's own coordinates.
+    std::function<QPointF()> position;
+    // The point of the message that faces `position`.
+    HVAnchorPoint anchor = HVAnchorPoint::center;
+    // Of the background (and of the message window, fixed when it is made).
+    double cornerRadius = 12;
+    // None: no pointer.
+    std::optional<double> pointerLength;
+};
+
 // A message bubble drawn over a window next to a view: the text, on a translucent rounded background with a
 // soft shadow and a pointer bar to the point it refers to. The pieces are named layers of the content view
 // of the target view's window, so there is at most one bubble per window; showing a new one reuses them.
-struct HVScriptCommand_displayMessage
-    : HVScriptCommandImpl<HVScriptCommand_displayMessage, HVScriptCommandCancellable> {
+struct HVScriptCommand_displayMessage : HVScriptCommandImpl<HVScriptCommand_displayMessage, HVScriptCommandCancellable>,
+                                        HVMessageLook {
     static inline const QString textLayerName = QStringLiteral("HVScriptCommand_displayMessage.textLayer");
     static inline const QString backgroundLayerName = QStringLiteral("HVScriptCommand_displayMessage.backgroundLayer");
     static inline const QString shadowLayerName = QStringLiteral("HVScriptCommand_displayMessage.shadowLayer");
     static inline const QString pointerLayerName = QStringLiteral("HVScriptCommand_displayMessage.pointerLayer");
     static inline const HVEdgeInsets defaultPadding{12, 32, 12, 32};
 
-    // Evaluated each time the text is needed; nothing hides the bubble.
-    std::function<HVOptionalMessage()> message;
-    Qt::Alignment textAlignment = Qt::AlignHCenter;
     std::function<QWidget *()> view;
     // Used when `view` yields nothing: its content view is the target.
     std::function<QWidget *()> window;
-    // In the target view's bounds, y growing upwards.
-    std::function<QPointF()> position;
-    // The point of the bubble that faces `position`.
-    HVAnchorPoint anchor = HVAnchorPoint::center;
     // None: no background (and no shadow or pointer).
     std::optional<HVEdgeInsets> backgroundPadding = defaultPadding;
-    double cornerRadius = 12;
-    std::optional<double> pointerLength;
 
     void execute() override;
     void cancel() override { cleanup(); }
@@ -52,7 +59,9 @@ struct HVScriptCommand_displayMessage
 
     // The layer steps, shared with the message window.
     static void updateTextLayer(const HVMessageText &text, Qt::Alignment alignment, QWidget *root, QPointF centre);
-    static void updateBackgroundLayer(QWidget *root, bool visible, const HVEdgeInsets &padding, double cornerRadius);
+    // `fillAlpha` is the grey's when the layer is made: the bubble's is nearly opaque.
+    static void updateBackgroundLayer(QWidget *root, bool visible, const HVEdgeInsets &padding, double cornerRadius,
+                                      double fillAlpha = 0.9);
     static void updateShadowLayer(QWidget *root);
     static void updatePointerLayer(QWidget *root, HVAnchorPoint anchor, std::optional<double> pointerLength,
                                    double lineWidth);
@@ -69,18 +78,11 @@ struct HVScriptCommand_displayMessage
 // The floating message window: a borderless rounded panel above the program's windows that shows a text at a
 // point of the screen, drawn as a bubble is. There is at most one; it is reused until a hide closes it.
 struct HVScriptCommand_displayMessageWindow
-    : HVScriptCommandImpl<HVScriptCommand_displayMessageWindow, HVScriptCommandCancellable> {
+    : HVScriptCommandImpl<HVScriptCommand_displayMessageWindow, HVScriptCommandCancellable>,
+      HVMessageLook {
     static inline const HVEdgeInsets defaultPadding{12, 72, 12, 72};
 
-    std::function<HVOptionalMessage()> message;
-    Qt::Alignment textAlignment = Qt::AlignHCenter;
-    // A point of the screen, in the screen's own coordinates.
-    std::function<QPointF()> position;
-    HVAnchorPoint anchor = HVAnchorPoint::center;
     std::optional<HVEdgeInsets> backgroundPadding = defaultPadding;
-    // Of the window (fixed when it is made) and of the background.
-    double cornerRadius = 12;
-    std::optional<double> pointerLength;
 
     void execute() override;
     void cancel() override;
@@ -92,8 +94,8 @@ struct HVScriptCommand_displayMessageWindow
     QWidget *placeWindow(const HVMessageText &text) const;
     void updateLayers(const HVMessageText &text) const;
     static void cleanup(QWidget *contentView);
-    static void updateBackgroundLayer(QWidget *contentView, bool visible, const HVEdgeInsets &padding,
-                                      double cornerRadius);
+    // The message window's background is fainter: the window's own glass shows through it.
+    static constexpr double windowFillAlpha = 0.2;
 
     static QPointer<QWidget> &standaloneWindow();
 };

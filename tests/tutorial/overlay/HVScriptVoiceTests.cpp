@@ -1,9 +1,11 @@
 #include "OverlayFixtures.h"
 #include "overlay/HVQtSpeaker.h"
+#include "overlay/HVScriptCommandDisplayMessage.h"
 #include "overlay/HVScriptCommandSpeakText.h"
 #include "overlay/HVScriptVoice.h"
 
 #include "HVScriptCommands.h"
+#include "HVScriptWindowController.h"
 
 #include "engine/SVCoreBundle.h"
 
@@ -285,4 +287,44 @@ TEST(HVScriptCommandPlayAudio, TheSuccessSoundIsOursAndUnknownNamesPlayNothing)
     command->completionHandler = [&] { completed = true; };
     command->execute();
     EXPECT_TRUE(testsupport::spinUntil([&] { return completed; }));
+}
+
+// With the tutorial panel open its mute switch silences voice and sounds, and a bubble's background is
+// reported to it as an area the panel keeps clear of, once per showing.
+TEST_F(HVScriptVoiceTest, TheOpenPanelsMuteSilencesAndBubblesAreReportedToIt)
+{
+    EXPECT_EQ(HVScriptCommand_playAudio::effectiveVolume(0.33), 0.33);
+    const auto engine = HVScriptEngine::make({waitUntil([] { return false; })}, HVScriptEnvironment::shared(), {}, {});
+    HVScriptWindowController::run(engine, QStringLiteral("Audio Marker Assistant"),
+                                  platform::DispatchQueue::main().shared_from_this());
+    const auto controller = HVScriptWindowController::shared();
+    ASSERT_TRUE(controller);
+
+    HVScriptWindowController::setMuteAudio(true);
+    EXPECT_EQ(HVScriptCommand_playAudio::effectiveVolume(0.33), 0.0);
+    run(speakText([] { return QStringLiteral("Muted"); }, false, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
+    EXPECT_EQ(record.volumes.back(), 0.0);
+    start();
+    finish();
+    HVScriptWindowController::setMuteAudio(false);
+    run(speakText([] { return QStringLiteral("Loud"); }, false, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 2; }));
+    EXPECT_EQ(record.volumes.back(), 1.0);
+    start();
+    finish();
+
+    const auto window = shownWindow();
+    const std::size_t before = controller->criticalRegions().size();
+    const auto show = displayMessageInWindow(
+        [] { return HVOptionalMessage(HVMessageText(QStringLiteral("Here"), QFont(), Qt::white)); }, Qt::AlignHCenter,
+        [&] { return window.get(); }, [] { return QPointF(100, 100); }, HVAnchorPoint::center);
+    ASSERT_TRUE(overlaytests::runScript({show, show}));
+    ASSERT_EQ(controller->criticalRegions().size(), before + 2);
+    const auto background = HVOverlayViews::sublayer(window.get(), HVScriptCommand_displayMessage::backgroundLayerName);
+    ASSERT_TRUE(background);
+    EXPECT_EQ(controller->criticalRegions().back(),
+              background->frame.translated(QPointF(window->mapToGlobal(QPoint(0, 0)))));
+    controller->abort();
+    EXPECT_FALSE(HVScriptWindowController::shared());
 }
