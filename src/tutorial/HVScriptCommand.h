@@ -80,7 +80,7 @@ protected:
 class HVAnyScriptCommand {
 public:
     template <class Command>
-        requires std::is_base_of_v<HVScriptCommand, std::decay_t<Command>>
+    requires std::is_base_of_v<HVScriptCommand, std::decay_t<Command>>
     HVAnyScriptCommand(Command &&command) // NOLINT(google-explicit-constructor): scripts are literal lists
         : m_command(std::make_unique<std::decay_t<Command>>(std::forward<Command>(command)))
     {

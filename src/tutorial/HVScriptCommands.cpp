@@ -39,7 +39,9 @@ void jump(const HVScriptCommand &command, std::optional<qsizetype> index)
 
 // Action.
 
-HVScriptCommand_action::HVScriptCommand_action(std::function<void()> action) : action(std::move(action)) {}
+HVScriptCommand_action::HVScriptCommand_action(std::function<void()> action) : action(std::move(action))
+{
+}
 
 void HVScriptCommand_action::execute()
 {
@@ -96,7 +98,9 @@ struct HVScriptCommand_wait::Helper {
     quint64 run = 0;
 };
 
-HVScriptCommand_wait::HVScriptCommand_wait(double delay) : delay(delay), m_helper(std::make_shared<Helper>()) {}
+HVScriptCommand_wait::HVScriptCommand_wait(double delay) : delay(delay), m_helper(std::make_shared<Helper>())
+{
+}
 
 void HVScriptCommand_wait::execute()
 {
@@ -195,8 +199,7 @@ void HVScriptCommand_waitForPublisher::execute()
     const quint64 run = m_helper->run;
     const std::weak_ptr<Helper> weakHelper = m_helper;
     if (publisher) {
-        auto onEvent = [weakHelper, run, queue = queue, minimumCount = minimumCount,
-                        completion = completionHandler] {
+        auto onEvent = [weakHelper, run, queue = queue, minimumCount = minimumCount, completion = completionHandler] {
             queue->async([weakHelper, run, minimumCount, completion] {
                 const auto helper = weakHelper.lock();
                 if (!helper || helper->run != run)
@@ -211,17 +214,17 @@ void HVScriptCommand_waitForPublisher::execute()
         m_helper->subscribers.push_back(publisher(std::move(onEvent)));
     }
     if (timeoutDuration) {
-        queue->asyncAfter(millisecondsOf(*timeoutDuration), [weakHelper, run, handler = timeoutHandler,
-                                                             completion = completionHandler] {
-            const auto helper = weakHelper.lock();
-            if (!helper || helper->run != run)
-                return;
-            helper->finish();
-            if (handler)
-                handler();
-            if (completion)
-                completion();
-        });
+        queue->asyncAfter(millisecondsOf(*timeoutDuration),
+                          [weakHelper, run, handler = timeoutHandler, completion = completionHandler] {
+                              const auto helper = weakHelper.lock();
+                              if (!helper || helper->run != run)
+                                  return;
+                              helper->finish();
+                              if (handler)
+                                  handler();
+                              if (completion)
+                                  completion();
+                          });
     }
 }
 
@@ -348,8 +351,8 @@ HVAnyScriptCommand waitUntil(std::function<bool()> condition, std::optional<doub
     return HVScriptCommand_waitUntil(std::move(condition), timeoutDuration, std::move(timeoutHandler));
 }
 
-HVAnyScriptCommand waitForNotification(const QString &name, qint64 minimumCount,
-                                       std::optional<double> timeoutDuration, std::function<void()> timeoutHandler)
+HVAnyScriptCommand waitForNotification(const QString &name, qint64 minimumCount, std::optional<double> timeoutDuration,
+                                       std::function<void()> timeoutHandler)
 {
     auto subscribe = [name](std::function<void()> onEvent) {
         return platform::Cancellable::holding(platform::NotificationCenter::defaultCenter().addObserver(

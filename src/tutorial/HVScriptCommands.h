@@ -13,12 +13,15 @@
 // A label or step name: a string, or a value with a string raw value (an enumeration with a toString()
 // found beside it), read when the command is made.
 struct HVScriptLabelText {
-    HVScriptLabelText(const QString &text) : text(text) {}       // NOLINT(google-explicit-constructor)
+    HVScriptLabelText(const QString &text) : text(text) {}                 // NOLINT(google-explicit-constructor)
     HVScriptLabelText(const char *text) : text(QString::fromUtf8(text)) {} // NOLINT(google-explicit-constructor)
     template <class RawValue>
-        requires requires(const RawValue &value) {
-            { toString(value) } -> std::convertible_to<QString>;
-        }
+    requires requires(const RawValue &value)
+    {
+        {
+            toString(value)
+            } -> std::convertible_to<QString>;
+    }
     HVScriptLabelText(const RawValue &value) : text(toString(value)) // NOLINT(google-explicit-constructor)
     {
     }
