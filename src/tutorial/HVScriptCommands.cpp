@@ -55,7 +55,7 @@ void HVScriptCommand_action::execute()
 // Conditional blocks.
 
 HVScriptCommand_if::HVScriptCommand_if(std::function<bool()> condition, QString label)
-    : condition(std::move(condition)), m_label(std::move(label))
+    : HVScriptLabeledCommand(std::move(label)), condition(std::move(condition))
 {
 }
 
@@ -63,11 +63,11 @@ void HVScriptCommand_if::execute()
 {
     queue->async([self = *this] {
         if (self.condition && self.condition()) {
-            jump(self, index<HVScriptCommand_then>(self, self.m_label));
-        } else if (const auto elseIndex = index<HVScriptCommand_else>(self, self.m_label)) {
+            jump(self, index<HVScriptCommand_then>(self, self.label()));
+        } else if (const auto elseIndex = index<HVScriptCommand_else>(self, self.label())) {
             jump(self, *elseIndex + 1);
         } else {
-            jump(self, index<HVScriptCommand_endif>(self, self.m_label));
+            jump(self, index<HVScriptCommand_endif>(self, self.label()));
         }
         self.complete();
     });
@@ -81,7 +81,7 @@ void HVScriptCommand_then::execute()
 void HVScriptCommand_else::execute()
 {
     queue->async([self = *this] {
-        jump(self, index<HVScriptCommand_endif>(self, self.m_label));
+        jump(self, index<HVScriptCommand_endif>(self, self.label()));
         self.complete();
     });
 }

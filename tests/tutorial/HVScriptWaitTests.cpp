@@ -71,9 +71,8 @@ TEST(HVScriptWaitForNotification, FinishesOnTheNthPostingAfterItStarted)
     }
     EXPECT_EQ(trace.count("completion"), 0) << "two postings are not three";
     // A posting from another thread counts too; it is counted on the main queue.
-    std::thread worker([] {
-        platform::NotificationCenter::defaultCenter().post(ping, reinterpret_cast<const void *>(0x1));
-    });
+    std::thread worker(
+        [] { platform::NotificationCenter::defaultCenter().post(ping, reinterpret_cast<const void *>(0x1)); });
     worker.join();
     ++posts;
     ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("cleanup") == 1; }));
@@ -83,8 +82,8 @@ TEST(HVScriptWaitForNotification, FinishesOnTheNthPostingAfterItStarted)
 TEST(HVScriptWaitForNotification, TimesOutWithTheHandlerFirstAndLatePostingsDoNothing)
 {
     Trace trace;
-    const auto engine = engineFor(
-        {waitForNotification(ping, 1, 0.1, trace.note("timeout")), action(trace.note("after"))}, trace);
+    const auto engine =
+        engineFor({waitForNotification(ping, 1, 0.1, trace.note("timeout")), action(trace.note("after"))}, trace);
     ASSERT_TRUE(runsToEnd(engine));
     EXPECT_EQ(trace.events, (QStringList{"timeout", "after", "completion", "cleanup"}));
     post();
@@ -105,8 +104,8 @@ TEST(HVScriptWaitForNotification, TimesOutWithTheHandlerFirstAndLatePostingsDoNo
 TEST(HVScriptWaitForNotification, CancelledBeforeItsCountItNeverFinishesAndCountsAfreshWhenRepeated)
 {
     Trace trace;
-    const auto engine = engineFor({waitForNotification(ping, 2, 0.05, trace.note("timeout")), action(trace.note("after"))},
-                                  trace);
+    const auto engine =
+        engineFor({waitForNotification(ping, 2, 0.05, trace.note("timeout")), action(trace.note("after"))}, trace);
     engine->run(mainQueue());
     post();
     testsupport::drainMainQueue();
@@ -139,7 +138,12 @@ TEST(HVScriptWaitUntil, FinishesOnThePollThatFindsTheConditionTrue)
     Trace later;
     ready = false;
     int polls = 0;
-    const auto waiting = engineFor({waitUntil([&] { ++polls; return ready; }), action(later.note("after"))}, later);
+    const auto waiting = engineFor({waitUntil([&] {
+                                        ++polls;
+                                        return ready;
+                                    }),
+                                    action(later.note("after"))},
+                                   later);
     waiting->run(mainQueue());
     ASSERT_TRUE(testsupport::spinUntil([&] { return polls > 5; }));
     EXPECT_EQ(later.count("after"), 0);
@@ -169,7 +173,12 @@ TEST(HVScriptWaitUntil, CancelledItStopsPollingAndRunAgainItPollsAfresh)
     Trace trace;
     bool ready = false;
     int polls = 0;
-    const auto engine = engineFor({waitUntil([&] { ++polls; return ready; }), action(trace.note("after"))}, trace);
+    const auto engine = engineFor({waitUntil([&] {
+                                       ++polls;
+                                       return ready;
+                                   }),
+                                   action(trace.note("after"))},
+                                  trace);
     engine->run(mainQueue());
     ASSERT_TRUE(testsupport::spinUntil([&] { return polls > 2; }));
     engine->cancelAllCommands();

@@ -50,11 +50,11 @@ TEST_F(HVScriptWindowControllerTest, NumbersStepsStraightThroughSubScripts)
         numbers.push_back(controller->currentStepNumber());
         names.push_back(controller->currentStepName());
     };
-    const auto engine = engineFor({step("one"), action(note), step("two"), action(note),
-                                   run({step("three"), action(note), step("four"), action(note), step("five"),
-                                        action(note)}),
-                                   step("six"), action(note), wait(60)},
-                                  trace);
+    const auto engine =
+        engineFor({step("one"), action(note), step("two"), action(note),
+                   run({step("three"), action(note), step("four"), action(note), step("five"), action(note)}),
+                   step("six"), action(note), wait(60)},
+                  trace);
     controller = start(engine);
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->stepCount(), 6);
@@ -78,9 +78,8 @@ TEST_F(HVScriptWindowControllerTest, BeforeTheFirstStepThePanelShowsNoNameAndThe
 
 TEST_F(HVScriptWindowControllerTest, StopMidWaitRunsTheCleanupClosesThePanelAndEmptiesShared)
 {
-    const auto engine = engineFor({step("waiting"), waitForNotification(QStringLiteral("tests.never")),
-                                   action(trace.note("after"))},
-                                  trace);
+    const auto engine = engineFor(
+        {step("waiting"), waitForNotification(QStringLiteral("tests.never")), action(trace.note("after"))}, trace);
     const auto controller = start(engine);
     QPointer<QWidget> panel = controller->window();
     ASSERT_TRUE(testsupport::spinUntil([&] { return engine->commandIndex() == 2; }));
@@ -151,11 +150,11 @@ TEST_F(HVScriptWindowControllerTest, RepeatStartsTheCurrentStepAgainAndCancelsIt
 
 TEST_F(HVScriptWindowControllerTest, RepeatAndPauseInsideASubScriptActOnItsEngine)
 {
-    const auto engine = engineFor({action(trace.note("outer")),
-                                   run({step("inner"), action(trace.note("inner")),
-                                        waitForNotification(QStringLiteral("tests.go"))}),
-                                   action(trace.note("after"))},
-                                  trace);
+    const auto engine =
+        engineFor({action(trace.note("outer")),
+                   run({step("inner"), action(trace.note("inner")), waitForNotification(QStringLiteral("tests.go"))}),
+                   action(trace.note("after"))},
+                  trace);
     const auto controller = start(engine);
     ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("inner") == 1; }));
     const auto subEngine = controller->currentEngine();
@@ -208,6 +207,23 @@ TEST_F(HVScriptWindowControllerTest, CriticalRegionsAreRecordedAndEqualOnesRemov
     EXPECT_TRUE(controller->criticalRegions().empty());
 }
 
+TEST_F(HVScriptWindowControllerTest, WithAutoMoveOnARegionJustAboveThePanelMovesItBelowTheRegion)
+{
+    const auto controller = start(engineFor({wait(60)}, trace));
+    QWidget *panel = controller->window();
+    const QRectF before(panel->frameGeometry());
+    // 20 points above the panel, nearer than the 32 points kept clear around a region.
+    const QRectF region(before.left(), before.top() - 30, before.width(), 10);
+    HVScriptWindowController::autoMoveWindow = true;
+    controller->addCriticalRegion(region);
+    HVScriptWindowController::autoMoveWindow = false;
+    const QRectF after(panel->frameGeometry());
+    EXPECT_EQ(after.top(), region.bottom() + 32);
+    EXPECT_EQ(after.left(), before.left());
+    controller->removeCriticalRegion(region);
+    EXPECT_EQ(QRectF(panel->frameGeometry()), after) << "the panel does not move back";
+}
+
 TEST(HVScriptRun, RunsItsListAsOneStepOfTheEnclosingScript)
 {
     Trace trace;
@@ -222,18 +238,18 @@ TEST(HVScriptRun, RunsItsListAsOneStepOfTheEnclosingScript)
             announced.push_back(nullptr); // marks where the end fell among the announcements
         });
     const auto environment = HVScriptEnvironment::shared();
-    HVAnyScriptCommand nested = run({action(trace.note("inner 1")), wait(0.02),
-                                     action([environment] { environment->setValue(7, "tests.run.value"); }),
-                                     action(trace.note("inner 2"))});
+    HVAnyScriptCommand nested =
+        run({action(trace.note("inner 1")), wait(0.02),
+             action([environment] { environment->setValue(7, "tests.run.value"); }), action(trace.note("inner 2"))});
     const auto engine = engineFor({action(trace.note("before")), nested, action(trace.note("after"))}, trace);
     ASSERT_TRUE(runsToEnd(engine));
     EXPECT_EQ(trace.events, (QStringList{"before", "inner 1", "inner 2", "after", "completion", "cleanup"}));
     EXPECT_EQ(environment->value<int>("tests.run.value"), 7);
     const auto subEngine = nested.as<HVScriptCommand_run>()->subEngine();
     ASSERT_TRUE(subEngine) << "the stored copy shares the running copy's sub-engine";
-    const std::vector<const void *> expected{engine.get(),    engine.get(),    subEngine.get(), subEngine.get(),
-                                             subEngine.get(), subEngine.get(), nullptr,         engine.get(),
-                                             nullptr};
+    const std::vector<const void *> expected{engine.get(),    engine.get(),    subEngine.get(),
+                                             subEngine.get(), subEngine.get(), subEngine.get(),
+                                             nullptr,         engine.get(),    nullptr};
     EXPECT_EQ(announced, expected);
     EXPECT_EQ(ended, (std::vector<const void *>{subEngine.get(), engine.get()}));
 }
@@ -242,8 +258,8 @@ TEST(HVScriptRun, CancellingTheEnclosingScriptReachesTheSubScriptsWait)
 {
     Trace trace;
     Trace inner;
-    HVAnyScriptCommand nested = run({action(inner.note("started")), run({waitUntil([] { return false; })}),
-                                     action(inner.note("after"))});
+    HVAnyScriptCommand nested =
+        run({action(inner.note("started")), run({waitUntil([] { return false; })}), action(inner.note("after"))});
     const auto engine = engineFor({nested, action(trace.note("after"))}, trace);
     engine->run(mainQueue());
     ASSERT_TRUE(testsupport::spinUntil([&] { return inner.count("started") == 1; }));
