@@ -117,6 +117,23 @@ TEST(HVScriptEngine, CompletionsFromAnotherThreadGoOnOnTheMainQueue)
     EXPECT_EQ(onMain, std::vector<bool>{true});
 }
 
+TEST(HVScriptEngine, TheNextStepNeverRunsInsideTheCompletionCall)
+{
+    Trace trace;
+    HeldCommand held;
+    const auto engine = engineFor({held, HVScriptCommand_waitUntil([&] {
+                                       trace.events << "next";
+                                       return true;
+                                   })},
+                                  trace);
+    engine->run(mainQueue());
+    held.shared->completion();
+    EXPECT_TRUE(trace.events.isEmpty());
+    EXPECT_EQ(engine->commandIndex(), 1);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("cleanup") == 1; }));
+    EXPECT_EQ(trace.events, (QStringList{"next", "completion", "cleanup"}));
+}
+
 TEST(HVScriptEngine, PausedEngineStartsNoCommandUntilContinued)
 {
     Trace trace;

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -222,6 +223,49 @@ TEST_F(HVScriptWindowControllerTest, WithAutoMoveOnARegionJustAboveThePanelMoves
     EXPECT_EQ(after.left(), before.left());
     controller->removeCriticalRegion(region);
     EXPECT_EQ(QRectF(panel->frameGeometry()), after) << "the panel does not move back";
+}
+
+TEST_F(HVScriptWindowControllerTest, PanelShowsTheStepAndItsButtonsPauseAndRepeat)
+{
+    const auto engine = engineFor({step("Open the song"), action(trace.note("open")), step("Tap along"),
+                                   action(trace.note("tap")), waitForNotification(QStringLiteral("tests.go"))},
+                                  trace);
+    const auto controller = start(engine);
+    QWidget *panel = controller->window();
+    auto *number = panel->findChild<QLabel *>(QStringLiteral("stepNumber"));
+    auto *name = panel->findChild<QLabel *>(QStringLiteral("stepName"));
+    ASSERT_TRUE(number && name);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return number->text() == QStringLiteral("2/2"); }));
+    EXPECT_EQ(name->text(), QStringLiteral("Tap along"));
+
+    panel->findChild<QPushButton *>(QStringLiteral("pause"))->click();
+    EXPECT_TRUE(controller->isPaused());
+    EXPECT_TRUE(engine->isPaused());
+    panel->findChild<QPushButton *>(QStringLiteral("repeat"))->click();
+    letRun(std::chrono::milliseconds(20));
+    EXPECT_EQ(trace.count("tap"), 1) << "a repeated step waits while the script is paused";
+    panel->findChild<QPushButton *>(QStringLiteral("pause"))->click();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("tap") == 2; }));
+    EXPECT_EQ(trace.count("open"), 1);
+}
+
+TEST_F(HVScriptWindowControllerTest, ChainedSubScriptsEndFromTheInnermostOutwards)
+{
+    std::vector<const void *> ended;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        HVScriptEngine::didEndNotification, nullptr,
+        [&](const platform::Notification &n) { ended.push_back(n.object); });
+    HVAnyScriptCommand innermost = run({action(trace.note("innermost"))});
+    HVAnyScriptCommand middle = run({action(trace.note("middle")), innermost});
+    const auto engine = engineFor({action(trace.note("outer")), middle}, trace);
+    const auto controller = start(engine);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return HVScriptWindowController::shared() == nullptr; }));
+    const auto middleEngine = middle.as<HVScriptCommand_run>()->subEngine();
+    const auto innermostEngine = innermost.as<HVScriptCommand_run>()->subEngine();
+    ASSERT_TRUE(middleEngine && innermostEngine);
+    EXPECT_EQ(ended, (std::vector<const void *>{innermostEngine.get(), middleEngine.get(), engine.get()}));
+    EXPECT_EQ(controller->currentEngine(), engine);
+    EXPECT_EQ(trace.events.mid(0, 5), (QStringList{"outer", "middle", "innermost", "completion", "cleanup"}));
 }
 
 TEST(HVScriptRun, RunsItsListAsOneStepOfTheEnclosingScript)
