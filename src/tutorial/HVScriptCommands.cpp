@@ -8,17 +8,21 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 // The copy of a command that the engine runs is gone once execute() returns: queued work takes a copy of
 // the command (or of what it needs) with it.
 
 namespace {
 
+// Zero for a delay that is negative or not a number; the longest a timer can hold (some 24 days) for one
+// beyond, so that a huge delay never wraps round to an early end.
 std::chrono::milliseconds millisecondsOf(double seconds)
 {
     if (!(seconds > 0))
         return std::chrono::milliseconds(0);
-    return std::chrono::milliseconds(qint64(std::llround(std::min(seconds, 1.0e9) * 1000.0)));
+    constexpr double longest = double(std::numeric_limits<int>::max());
+    return std::chrono::milliseconds(qint64(std::min(std::round(seconds * 1000.0), longest)));
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)

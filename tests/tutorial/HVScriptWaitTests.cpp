@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 using namespace HVScriptCommands;
@@ -36,6 +37,28 @@ TEST(HVScriptWait, FinishesNoSoonerThanItsDelayAndACancelledOneNever)
     letRun(std::chrono::milliseconds(150));
     EXPECT_TRUE(trace.events.isEmpty());
     engine->cancel();
+}
+
+TEST(HVScriptWait, DelaysOutsideTheUsualRange)
+{
+    struct Case {
+        const char *name;
+        double seconds;
+        bool endsSoon;
+    };
+    for (const Case &c :
+         {Case{"zero", 0.0, true}, Case{"negative", -5.0, true},
+          Case{"not a number", std::numeric_limits<double>::quiet_NaN(), true}, Case{"beyond any timer", 1.0e12, false},
+          Case{"infinite", std::numeric_limits<double>::infinity(), false}}) {
+        SCOPED_TRACE(c.name);
+        Trace trace;
+        const auto engine = engineFor({wait(c.seconds)}, trace);
+        engine->run(mainQueue());
+        letRun(std::chrono::milliseconds(50));
+        EXPECT_EQ(trace.count("completion"), c.endsSoon ? 1 : 0);
+        if (!c.endsSoon)
+            engine->cancel();
+    }
 }
 
 TEST(HVScriptWait, ARepeatedWaitIsNotEndedByTheDelayOfTheCancelledRun)
