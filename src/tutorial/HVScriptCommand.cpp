@@ -1,6 +1,8 @@
 #include "HVScriptCommand.h"
 
-HVScriptCommand::HVScriptCommand() : queue(platform::DispatchQueue::main().shared_from_this()) {}
+HVScriptCommand::HVScriptCommand() : queue(platform::DispatchQueue::main().shared_from_this())
+{
+}
 
 void HVScriptCommand::complete() const
 {

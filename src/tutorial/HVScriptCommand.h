@@ -13,7 +13,9 @@
 class HVScriptEngine;
 
 // One command of a tutorial script. Commands are values: the engine copies a command out of its script
-// each time it runs it and fills in the three fields below on that copy only. Whatever must be shared
+// each time it runs it and fills in the three fields below on that copy only, and lets that copy go once
+// execute() returns, so work that execute() queues takes a copy of what it needs (`[self = *this]`), never
+// `this`. Whatever must be shared
 // between the copy that runs and the copy that is later told to cancel lives in a small helper object that
 // all copies hold.
 //
@@ -80,7 +82,7 @@ protected:
 class HVAnyScriptCommand {
 public:
     template <class Command>
-        requires std::is_base_of_v<HVScriptCommand, std::decay_t<Command>>
+    requires std::is_base_of_v<HVScriptCommand, std::decay_t<Command>>
     HVAnyScriptCommand(Command &&command) // NOLINT(google-explicit-constructor): scripts are literal lists
         : m_command(std::make_unique<std::decay_t<Command>>(std::forward<Command>(command)))
     {

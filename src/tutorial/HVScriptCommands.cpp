@@ -8,17 +8,21 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 // The copy of a command that the engine runs is gone once execute() returns: queued work takes a copy of
 // the command (or of what it needs) with it.
 
 namespace {
 
+// Zero for a delay that is negative or not a number; the longest a timer can hold (some 24 days) for one
+// beyond, so that a huge delay never wraps round to an early end.
 std::chrono::milliseconds millisecondsOf(double seconds)
 {
     if (!(seconds > 0))
         return std::chrono::milliseconds(0);
-    return std::chrono::milliseconds(qint64(std::llround(std::min(seconds, 1.0e9) * 1000.0)));
+    constexpr double longest = double(std::numeric_limits<int>::max());
+    return std::chrono::milliseconds(qint64(std::min(std::round(seconds * 1000.0), longest)));
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -39,7 +43,9 @@ void jump(const HVScriptCommand &command, std::optional<qsizetype> index)
 
 // Action.
 
-HVScriptCommand_action::HVScriptCommand_action(std::function<void()> action) : action(std::move(action)) {}
+HVScriptCommand_action::HVScriptCommand_action(std::function<void()> action) : action(std::move(action))
+{
+}
 
 void HVScriptCommand_action::execute()
 {
@@ -53,7 +59,7 @@ void HVScriptCommand_action::execute()
 // Conditional blocks.
 
 HVScriptCommand_if::HVScriptCommand_if(std::function<bool()> condition, QString label)
-    : condition(std::move(condition)), m_label(std::move(label))
+    : HVScriptLabeledCommand(std::move(label)), condition(std::move(condition))
 {
 }
 
@@ -61,11 +67,11 @@ void HVScriptCommand_if::execute()
 {
     queue->async([self = *this] {
         if (self.condition && self.condition()) {
-            jump(self, index<HVScriptCommand_then>(self, self.m_label));
-        } else if (const auto elseIndex = index<HVScriptCommand_else>(self, self.m_label)) {
+            jump(self, index<HVScriptCommand_then>(self, self.label()));
+        } else if (const auto elseIndex = index<HVScriptCommand_else>(self, self.label())) {
             jump(self, *elseIndex + 1);
         } else {
-            jump(self, index<HVScriptCommand_endif>(self, self.m_label));
+            jump(self, index<HVScriptCommand_endif>(self, self.label()));
         }
         self.complete();
     });
@@ -79,7 +85,7 @@ void HVScriptCommand_then::execute()
 void HVScriptCommand_else::execute()
 {
     queue->async([self = *this] {
-        jump(self, index<HVScriptCommand_endif>(self, self.m_label));
+        jump(self, index<HVScriptCommand_endif>(self, self.label()));
         self.complete();
     });
 }
@@ -96,7 +102,9 @@ struct HVScriptCommand_wait::Helper {
     quint64 run = 0;
 };
 
-HVScriptCommand_wait::HVScriptCommand_wait(double delay) : delay(delay), m_helper(std::make_shared<Helper>()) {}
+HVScriptCommand_wait::HVScriptCommand_wait(double delay) : delay(delay), m_helper(std::make_shared<Helper>())
+{
+}
 
 void HVScriptCommand_wait::execute()
 {
@@ -195,8 +203,7 @@ void HVScriptCommand_waitForPublisher::execute()
     const quint64 run = m_helper->run;
     const std::weak_ptr<Helper> weakHelper = m_helper;
     if (publisher) {
-        auto onEvent = [weakHelper, run, queue = queue, minimumCount = minimumCount,
-                        completion = completionHandler] {
+        auto onEvent = [weakHelper, run, queue = queue, minimumCount = minimumCount, completion = completionHandler] {
             queue->async([weakHelper, run, minimumCount, completion] {
                 const auto helper = weakHelper.lock();
                 if (!helper || helper->run != run)
@@ -211,17 +218,17 @@ void HVScriptCommand_waitForPublisher::execute()
         m_helper->subscribers.push_back(publisher(std::move(onEvent)));
     }
     if (timeoutDuration) {
-        queue->asyncAfter(millisecondsOf(*timeoutDuration), [weakHelper, run, handler = timeoutHandler,
-                                                             completion = completionHandler] {
-            const auto helper = weakHelper.lock();
-            if (!helper || helper->run != run)
-                return;
-            helper->finish();
-            if (handler)
-                handler();
-            if (completion)
-                completion();
-        });
+        queue->asyncAfter(millisecondsOf(*timeoutDuration),
+                          [weakHelper, run, handler = timeoutHandler, completion = completionHandler] {
+                              const auto helper = weakHelper.lock();
+                              if (!helper || helper->run != run)
+                                  return;
+                              helper->finish();
+                              if (handler)
+                                  handler();
+                              if (completion)
+                                  completion();
+                          });
     }
 }
 
@@ -348,8 +355,8 @@ HVAnyScriptCommand waitUntil(std::function<bool()> condition, std::optional<doub
     return HVScriptCommand_waitUntil(std::move(condition), timeoutDuration, std::move(timeoutHandler));
 }
 
-HVAnyScriptCommand waitForNotification(const QString &name, qint64 minimumCount,
-                                       std::optional<double> timeoutDuration, std::function<void()> timeoutHandler)
+HVAnyScriptCommand waitForNotification(const QString &name, qint64 minimumCount, std::optional<double> timeoutDuration,
+                                       std::function<void()> timeoutHandler)
 {
     auto subscribe = [name](std::function<void()> onEvent) {
         return platform::Cancellable::holding(platform::NotificationCenter::defaultCenter().addObserver(

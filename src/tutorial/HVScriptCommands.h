@@ -13,12 +13,15 @@
 // A label or step name: a string, or a value with a string raw value (an enumeration with a toString()
 // found beside it), read when the command is made.
 struct HVScriptLabelText {
-    HVScriptLabelText(const QString &text) : text(text) {}       // NOLINT(google-explicit-constructor)
+    HVScriptLabelText(const QString &text) : text(text) {}                 // NOLINT(google-explicit-constructor)
     HVScriptLabelText(const char *text) : text(QString::fromUtf8(text)) {} // NOLINT(google-explicit-constructor)
     template <class RawValue>
-        requires requires(const RawValue &value) {
-            { toString(value) } -> std::convertible_to<QString>;
-        }
+    requires requires(const RawValue &value)
+    {
+        {
+            toString(value)
+            } -> std::convertible_to<QString>;
+    }
     HVScriptLabelText(const RawValue &value) : text(toString(value)) // NOLINT(google-explicit-constructor)
     {
     }
@@ -33,47 +36,44 @@ struct HVScriptCommand_action : HVScriptCommandImpl<HVScriptCommand_action> {
     std::function<void()> action;
 };
 
-// The head of a labelled conditional block: `if` L, `then` L, then-branch, `else` L, else-branch, `endif` L.
-// The condition is evaluated each time the head runs.
-struct HVScriptCommand_if : HVScriptCommandImpl<HVScriptCommand_if>, HVScriptCommandLabeled {
-    HVScriptCommand_if(std::function<bool()> condition, QString label);
-    void execute() override;
+// A command with a label of its own, fixed when it is made.
+template <class Derived>
+class HVScriptLabeledCommand : public HVScriptCommandImpl<Derived>, public HVScriptCommandLabeled {
+public:
     QString label() const override { return m_label; }
 
-    std::function<bool()> condition;
+protected:
+    explicit HVScriptLabeledCommand(QString label) : m_label(std::move(label)) {}
 
 private:
     QString m_label;
+};
+
+// The head of a labelled conditional block: `if` L, `then` L, then-branch, `else` L, else-branch, `endif` L.
+// The condition is evaluated each time the head runs.
+struct HVScriptCommand_if : HVScriptLabeledCommand<HVScriptCommand_if> {
+    HVScriptCommand_if(std::function<bool()> condition, QString label);
+    void execute() override;
+
+    std::function<bool()> condition;
 };
 
 // Marks where the then-branch starts; only completes.
-struct HVScriptCommand_then : HVScriptCommandImpl<HVScriptCommand_then>, HVScriptCommandLabeled {
-    explicit HVScriptCommand_then(QString label) : m_label(std::move(label)) {}
+struct HVScriptCommand_then : HVScriptLabeledCommand<HVScriptCommand_then> {
+    explicit HVScriptCommand_then(QString label) : HVScriptLabeledCommand(std::move(label)) {}
     void execute() override;
-    QString label() const override { return m_label; }
-
-private:
-    QString m_label;
 };
 
 // Ends the then-branch (jumps to the block's end) and starts the else-branch.
-struct HVScriptCommand_else : HVScriptCommandImpl<HVScriptCommand_else>, HVScriptCommandLabeled {
-    explicit HVScriptCommand_else(QString label) : m_label(std::move(label)) {}
+struct HVScriptCommand_else : HVScriptLabeledCommand<HVScriptCommand_else> {
+    explicit HVScriptCommand_else(QString label) : HVScriptLabeledCommand(std::move(label)) {}
     void execute() override;
-    QString label() const override { return m_label; }
-
-private:
-    QString m_label;
 };
 
 // Marks the end of the block; only completes.
-struct HVScriptCommand_endif : HVScriptCommandImpl<HVScriptCommand_endif>, HVScriptCommandLabeled {
-    explicit HVScriptCommand_endif(QString label) : m_label(std::move(label)) {}
+struct HVScriptCommand_endif : HVScriptLabeledCommand<HVScriptCommand_endif> {
+    explicit HVScriptCommand_endif(QString label) : HVScriptLabeledCommand(std::move(label)) {}
     void execute() override;
-    QString label() const override { return m_label; }
-
-private:
-    QString m_label;
 };
 
 // Finishes a fixed time after it starts.

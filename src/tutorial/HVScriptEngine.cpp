@@ -26,8 +26,7 @@ std::shared_ptr<HVScriptEngine> HVScriptEngine::make(HVScriptCommandList scriptC
                                                      std::function<void()> cleanupHandler)
 {
     return std::shared_ptr<HVScriptEngine>(new HVScriptEngine(std::move(scriptCommands), std::move(environment),
-                                                              std::move(completionHandler),
-                                                              std::move(cleanupHandler)));
+                                                              std::move(completionHandler), std::move(cleanupHandler)));
 }
 
 std::map<QString, std::shared_ptr<HVScriptEngine>> &HVScriptEngine::runningScripts()
@@ -151,14 +150,17 @@ void HVScriptEngine::cancel(const QString &scriptID)
     if (found == runningScripts().end())
         return;
     const std::shared_ptr<HVScriptEngine> engine = found->second;
-    engine->cancel();
+    if (!engine->m_isCancelled)
+        engine->cancel();
 }
 
 void HVScriptEngine::cancelAll()
 {
     std::vector<std::shared_ptr<HVScriptEngine>> engines;
-    for (const auto &[id, engine] : runningScripts())
-        engines.push_back(engine);
+    for (const auto &[id, engine] : runningScripts()) {
+        if (!engine->m_isCancelled)
+            engines.push_back(engine);
+    }
     for (const auto &engine : engines)
         engine->cancel();
 }

@@ -47,6 +47,8 @@ public:
     void cancel();
     // Calls cancel() on every cancellable command of the script; changes nothing else.
     void cancelAllCommands();
+    // Cancel the registered engines that are not cancelled yet. A cancelled engine whose command never
+    // completes stays registered; its cleanup handler is not run again from here.
     static void cancel(const QString &scriptID);
     static void cancelAll();
     // Whether an engine with this id is registered.

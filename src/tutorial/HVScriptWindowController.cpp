@@ -31,8 +31,8 @@ bool HVScriptWindowController::autoMoveWindow = false;
 class HVScriptWindowController::Panel : public QWidget {
 public:
     explicit Panel(const std::shared_ptr<HVScriptWindowController> &controller)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus),
+        : QWidget(nullptr,
+                  Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
           m_controller(controller)
     {
         setObjectName(QStringLiteral("HVScriptControllerPanel"));
@@ -148,7 +148,9 @@ HVScriptWindowController::HVScriptWindowController(const std::shared_ptr<HVScrip
 
 HVScriptWindowController::~HVScriptWindowController()
 {
-    delete m_window.data();
+    // Later: the controller may go while one of the panel's own buttons is still being handled.
+    if (QWidget *window = m_window.data())
+        window->deleteLater();
 }
 
 std::shared_ptr<HVScriptWindowController> HVScriptWindowController::make(const std::shared_ptr<HVScriptEngine> &engine,
@@ -159,11 +161,11 @@ std::shared_ptr<HVScriptWindowController> HVScriptWindowController::make(const s
     controller->loadWindow();
     const std::weak_ptr<HVScriptWindowController> weak = controller;
     auto &center = platform::NotificationCenter::defaultCenter();
-    controller->m_subscribers.push_back(
-        center.addObserver(HVScriptEngine::willExecuteCommandNotification, nullptr, [weak](const platform::Notification &) {
-            if (const auto controller = weak.lock())
-                controller->willExecuteCommand();
-        }));
+    controller->m_subscribers.push_back(center.addObserver(HVScriptEngine::willExecuteCommandNotification, nullptr,
+                                                           [weak](const platform::Notification &) {
+                                                               if (const auto controller = weak.lock())
+                                                                   controller->willExecuteCommand();
+                                                           }));
     controller->m_subscribers.push_back(
         center.addObserver(HVScriptEngine::didEndNotification, engine.get(), [weak](const platform::Notification &) {
             if (const auto controller = weak.lock()) {
