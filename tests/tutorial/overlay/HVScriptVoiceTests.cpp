@@ -328,3 +328,17 @@ TEST_F(HVScriptVoiceTest, TheOpenPanelsMuteSilencesAndBubblesAreReportedToIt)
     controller->abort();
     EXPECT_FALSE(HVScriptWindowController::shared());
 }
+
+// Where no speech engine is installed the tutorial goes on in silence: the handlers run and a waiting
+// sentence completes.
+TEST_F(HVScriptVoiceTest, WithoutASpeechEngineSpeakingIsSilentAndStillEnds)
+{
+    HVScriptVoice::makeSpeaker = [] { return std::make_unique<HVQtSpeaker>(QStringLiteral("no-such-engine"), false); };
+    const auto window = shownWindow();
+    HVScriptVoice::blockedWindowWhileSpeaking = window.get();
+    const auto done = run(speakText([] { return QStringLiteral("Nobody hears this."); }, true, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return *done == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(events, (QStringList{"start", "stop"}));
+    EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(window.get()));
+    EXPECT_FALSE(HVScriptCommand_speakText::isSpeaking());
+}
