@@ -14,7 +14,7 @@
 
 class QVariantAnimation;
 
-// One drawn piece of an overlay: a plate, a text or a bar, found again by its name. Geometry is in the
+// One drawn element of an overlay: a plate, a text or a bar, found again by its name. Geometry is in the
 // coordinates of the view that holds it (y growing downwards).
 class HVOverlayLayer {
 public:

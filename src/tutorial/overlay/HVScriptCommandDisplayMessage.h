@@ -28,7 +28,7 @@ struct HVMessageLook {
 };
 
 // A message bubble drawn over a window next to a view: the text, on a translucent rounded background with a
-// soft shadow and a pointer bar to the point it refers to. The pieces are named layers of the content view
+// soft shadow and a pointer bar to the point it refers to. It is drawn as named layers of the content view
 // of the target view's window, so there is at most one bubble per window; showing a new one reuses them.
 struct HVScriptCommand_displayMessage : HVScriptCommandImpl<HVScriptCommand_displayMessage, HVScriptCommandCancellable>,
                                         HVMessageLook {

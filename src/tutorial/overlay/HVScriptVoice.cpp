@@ -7,23 +7,14 @@
 
 bool HVScriptVoice::defaultAcceptableVoice(const HVSpeaker::Voice &voice)
 {
-    static const QStringList rejectedParts = {QStringLiteral("speech.synthesis.voice"), QStringLiteral("eloquence"),
-                                              QStringLiteral("en-IN")};
-    static const QStringList rejected = {
-        QStringLiteral("com.apple.voice.compact.en-ZA.Tessa"),
-        QStringLiteral("com.apple.voice.compact.en-US.Samantha"),
-        QStringLiteral("com.apple.voice.compact.en-IE.Moira"),
-        QStringLiteral("com.apple.voice.compact.en-GB.Daniel"),
-        QStringLiteral("com.apple.voice.compact.en-AU.Karen"),
-        QStringLiteral("com.apple.ttsbundle.siri_Aaron_en-US_compact"),
-        QStringLiteral("com.apple.ttsbundle.siri_Dan_fr-FR_compact"),
-        QStringLiteral("com.apple.voice.compact.fr-FR.Thomas"),
-    };
-    for (const QString &part : rejectedParts) {
-        if (voice.identifier.contains(part))
+    // Generic fallback voices, one robotic engine and the Indian English voices are turned down.
+    static const QStringList rejectedFragments = {QStringLiteral("speech.synthesis.voice"), QStringLiteral("eloquence"),
+                                                  QStringLiteral("en-IN")};
+    for (const QString &fragment : rejectedFragments) {
+        if (voice.identifier.contains(fragment))
             return false;
     }
-    return !rejected.contains(voice.identifier);
+    return true;
 }
 
 QString HVScriptVoice::fixLanguageCode(const QString &code)

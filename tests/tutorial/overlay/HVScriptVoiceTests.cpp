@@ -244,7 +244,8 @@ TEST_F(HVScriptVoiceTest, LanguageCodesAndTheBestVoice)
          QStringLiteral("better")},
         {{{"first", "en-US", Q::premium}, {"second", "en-AU", Q::premium}}, QStringLiteral("second")},
         {{{"voice.en-IN.good", "en-IN", Q::premium}, {"ok", "en-US", Q::defaultQuality}}, QStringLiteral("ok")},
-        {{{"com.apple.voice.compact.en-US.Samantha", "en-US", Q::enhanced}}, std::nullopt},
+        {{{"eloquence.en-US.Reed", "en-US", Q::enhanced}, {"speech.synthesis.voice.Bells", "en-US", Q::premium}},
+         std::nullopt},
         {{{"german", "de-DE", Q::premium}}, std::nullopt},
     };
     for (const Case &c : cases) {
