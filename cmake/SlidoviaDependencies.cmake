@@ -1,5 +1,6 @@
 # Every outside library comes from Debian's packages (scripts/install-deps).
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Concurrent Multimedia Network WebSockets PrintSupport DBus)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Concurrent Multimedia Network WebSockets PrintSupport DBus
+  TextToSpeech)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET

@@ -1,0 +1,11 @@
+#include "HVScriptCommand.h"
+
+HVScriptCommand::HVScriptCommand() : queue(platform::DispatchQueue::main().shared_from_this())
+{
+}
+
+void HVScriptCommand::complete() const
+{
+    if (completionHandler)
+        completionHandler();
+}

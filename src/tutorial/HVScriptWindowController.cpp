@@ -1,0 +1,375 @@
+#include "HVScriptWindowController.h"
+
+#include "HVScriptEngine.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString muteAudioKey = QStringLiteral("HVScriptWindowController.muteAudio");
+const QString displaySubtitlesKey = QStringLiteral("HVSubtitleWindowController.displaySubtitles");
+
+} // namespace
+
+const QString HVScriptWindowController::muteAudioNotification = muteAudioKey;
+bool HVScriptWindowController::autoMoveWindow = false;
+
+// The floating control panel: never takes the focus, has no close button, and tells its controller when
+// it closes, whoever closes it.
+class HVScriptWindowController::Panel : public QWidget {
+public:
+    explicit Panel(const std::shared_ptr<HVScriptWindowController> &controller)
+        : QWidget(nullptr,
+                  Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+          m_controller(controller)
+    {
+        setObjectName(QStringLiteral("HVScriptControllerPanel"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setMinimumWidth(200);
+
+        m_stepNumber = new QLabel(this);
+        m_stepNumber->setObjectName(QStringLiteral("stepNumber"));
+        m_stepName = new QLabel(this);
+        m_stepName->setObjectName(QStringLiteral("stepName"));
+        m_stepName->setAlignment(Qt::AlignCenter);
+        m_mute = new QPushButton(this);
+        m_mute->setObjectName(QStringLiteral("muteAudio"));
+        m_mute->setFlat(true);
+        m_mute->setCheckable(true);
+        auto *header = new QHBoxLayout;
+        header->addWidget(m_stepNumber);
+        header->addWidget(m_stepName, 1);
+        header->addWidget(m_mute);
+
+        m_progress = new QProgressBar(this);
+        m_progress->setObjectName(QStringLiteral("progress"));
+        m_progress->setTextVisible(false);
+        m_progress->setMaximumHeight(4);
+        m_progress->setRange(0, 1000);
+
+        m_repeat = new QPushButton(QStringLiteral("Repeat"), this);
+        m_repeat->setObjectName(QStringLiteral("repeat"));
+        m_pause = new QPushButton(QStringLiteral("Pause"), this);
+        m_pause->setObjectName(QStringLiteral("pause"));
+        m_pause->setCheckable(true);
+        m_stop = new QPushButton(QStringLiteral("Stop Tutorial"), this);
+        m_stop->setObjectName(QStringLiteral("stop"));
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(m_repeat);
+        buttons->addWidget(m_pause);
+        buttons->addWidget(m_stop);
+
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(5);
+        column->addLayout(header);
+        column->addWidget(m_progress);
+        column->addLayout(buttons);
+
+        // Buttons act on the controller of this panel only, and not once it is gone.
+        const std::weak_ptr<HVScriptWindowController> weak = controller;
+        connect(m_repeat, &QPushButton::clicked, this, [weak] {
+            if (const auto controller = weak.lock())
+                controller->repeatCurrentStep();
+        });
+        connect(m_pause, &QPushButton::clicked, this, [weak] {
+            if (const auto controller = weak.lock())
+                controller->setIsPaused(!controller->isPaused());
+        });
+        connect(m_stop, &QPushButton::clicked, this, [weak] {
+            if (const auto controller = weak.lock())
+                controller->abort();
+        });
+        connect(m_mute, &QPushButton::clicked, this, [] { setMuteAudio(!muteAudio()); });
+        refresh();
+    }
+
+    void refresh()
+    {
+        const auto controller = m_controller.lock();
+        if (!controller)
+            return;
+        m_stepNumber->setText(controller->currentStepNumber());
+        m_stepName->setText(controller->currentStepName());
+        const float fraction = controller->progressFraction();
+        m_progress->setValue(std::isfinite(fraction) ? int(std::clamp(fraction, 0.0f, 1.0f) * 1000) : 0);
+        m_pause->setChecked(controller->isPaused());
+        const bool muted = muteAudio();
+        m_mute->setChecked(muted);
+        m_mute->setText(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        if (const auto controller = m_controller.lock())
+            controller->windowWillClose();
+    }
+
+private:
+    std::weak_ptr<HVScriptWindowController> m_controller;
+    QLabel *m_stepNumber = nullptr;
+    QLabel *m_stepName = nullptr;
+    QPushButton *m_mute = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_repeat = nullptr;
+    QPushButton *m_pause = nullptr;
+    QPushButton *m_stop = nullptr;
+};
+
+std::shared_ptr<HVScriptWindowController> &HVScriptWindowController::sharedSlot()
+{
+    static std::shared_ptr<HVScriptWindowController> controller;
+    return controller;
+}
+
+std::shared_ptr<HVScriptWindowController> HVScriptWindowController::shared()
+{
+    return sharedSlot();
+}
+
+HVScriptWindowController::HVScriptWindowController(const std::shared_ptr<HVScriptEngine> &engine, const QString &title)
+    : m_rootEngine(engine), m_currentEngine(engine), m_title(title)
+{
+}
+
+HVScriptWindowController::~HVScriptWindowController()
+{
+    // Later: the controller may go while one of the panel's own buttons is still being handled.
+    if (QWidget *window = m_window.data())
+        window->deleteLater();
+}
+
+std::shared_ptr<HVScriptWindowController> HVScriptWindowController::make(const std::shared_ptr<HVScriptEngine> &engine,
+                                                                         const QString &title)
+{
+    std::shared_ptr<HVScriptWindowController> controller(new HVScriptWindowController(engine, title));
+    controller->prepare(engine->scriptCommands());
+    controller->loadWindow();
+    const std::weak_ptr<HVScriptWindowController> weak = controller;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    controller->m_subscribers.push_back(center.addObserver(HVScriptEngine::willExecuteCommandNotification, nullptr,
+                                                           [weak](const platform::Notification &) {
+                                                               if (const auto controller = weak.lock())
+                                                                   controller->willExecuteCommand();
+                                                           }));
+    controller->m_subscribers.push_back(
+        center.addObserver(HVScriptEngine::didEndNotification, engine.get(), [weak](const platform::Notification &) {
+            if (const auto controller = weak.lock()) {
+                if (QWidget *window = controller->window())
+                    window->close();
+            }
+        }));
+    return controller;
+}
+
+QString HVScriptWindowController::run(const std::shared_ptr<HVScriptEngine> &engine, const QString &title,
+                                      const std::shared_ptr<platform::DispatchQueue> &queue)
+{
+    if (const auto running = shared())
+        running->abort();
+    const auto controller = make(engine, title);
+    sharedSlot() = controller;
+    QWidget *window = controller->window();
+    if (QScreen *screen = QGuiApplication::primaryScreen(); screen && window) {
+        const QRect visible = screen->availableGeometry().adjusted(48, 48, -48, -48);
+        window->adjustSize();
+        window->show();
+        window->raise();
+        window->move(visible.right() + 1 - window->width(), visible.bottom() + 1 - window->height());
+    }
+    const QString id = engine->run(queue);
+    // The script may have ended, and its panel closed, within its first step.
+    controller->m_scriptID = id;
+    return id;
+}
+
+void HVScriptWindowController::prepare(const HVScriptCommandList &commands)
+{
+    for (qsizetype i = 0; i < qsizetype(commands.size()); ++i) {
+        const HVAnyScriptCommand &command = commands[size_t(i)];
+        if (const auto *step = command.as<HVScriptCommand_step>()) {
+            step->helper->globalStepIndex = m_stepCount;
+            step->helper->localCommandIndex = i;
+            ++m_stepCount;
+        } else if (const auto *run = command.as<HVScriptCommand_run>()) {
+            prepare(run->scriptCommands);
+        }
+    }
+}
+
+void HVScriptWindowController::loadWindow()
+{
+    auto *panel = new Panel(shared_from_this());
+    panel->setWindowTitle(m_title);
+    m_window = panel;
+    const std::weak_ptr<HVScriptWindowController> weak = weak_from_this();
+    // The panel shows what changes, a turn later, once the change is made.
+    m_changes
+        .sink([weak] {
+            platform::DispatchQueue::main().async([weak] {
+                if (const auto controller = weak.lock()) {
+                    if (auto *panel = static_cast<Panel *>(controller->window()))
+                        panel->refresh();
+                }
+            });
+        })
+        .store(m_panelSubscriptions);
+}
+
+void HVScriptWindowController::setCurrentEngine(std::shared_ptr<HVScriptEngine> engine)
+{
+    m_currentEngine = std::move(engine);
+}
+
+void HVScriptWindowController::setCurrentStep(const HVScriptCommand_step &step)
+{
+    m_currentStep = step;
+}
+
+void HVScriptWindowController::willExecuteCommand()
+{
+    if (!m_currentStep)
+        return;
+    m_changes.send();
+    m_stepIndex = m_currentStep->helper->globalStepIndex;
+}
+
+void HVScriptWindowController::setIsPaused(bool paused)
+{
+    m_changes.send();
+    m_isPaused = paused;
+    if (m_currentEngine)
+        m_currentEngine->setIsPaused(paused);
+}
+
+bool HVScriptWindowController::muteAudio()
+{
+    return platform::prefs().boolValue(muteAudioKey);
+}
+
+void HVScriptWindowController::setMuteAudio(bool mute)
+{
+    if (const auto controller = shared())
+        controller->m_changes.send();
+    auto &defaults = platform::prefs();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    defaults.setValue(muteAudioKey, mute);
+    center.post(muteAudioNotification, nullptr, {{QStringLiteral("value"), mute}});
+    if (mute && !defaults.boolValue(displaySubtitlesKey)) {
+        defaults.setValue(displaySubtitlesKey, true);
+        center.post(displaySubtitlesKey, nullptr, {{QStringLiteral("value"), true}});
+    }
+}
+
+float HVScriptWindowController::progressFraction() const
+{
+    return float(double(m_stepIndex + 1) / double(m_stepCount));
+}
+
+QString HVScriptWindowController::currentStepName() const
+{
+    return m_currentStep ? m_currentStep->label : QString();
+}
+
+QString HVScriptWindowController::currentStepNumber() const
+{
+    return QStringLiteral("%1/%2").arg(m_stepIndex + 1).arg(m_stepCount);
+}
+
+void HVScriptWindowController::repeatCurrentStep()
+{
+    if (!m_currentEngine || !m_currentStep)
+        return;
+    const std::shared_ptr<HVScriptEngine> engine = m_currentEngine;
+    engine->cancelAllCommands();
+    engine->setCommandIndex(m_currentStep->helper->localCommandIndex);
+    engine->executeNextCommand();
+}
+
+void HVScriptWindowController::abort()
+{
+    const auto self = shared_from_this();
+    m_rootEngine->cancel();
+    if (QWidget *window = m_window.data())
+        window->close();
+    if (sharedSlot() == self)
+        sharedSlot().reset();
+}
+
+void HVScriptWindowController::windowWillClose()
+{
+    const auto self = shared_from_this();
+    m_rootEngine->cancel();
+    if (sharedSlot() == self)
+        sharedSlot().reset();
+    if (QWidget *window = m_window.data())
+        window->deleteLater();
+}
+
+void HVScriptWindowController::addCriticalRegion(const QRectF &region)
+{
+    m_criticalRegions.push_back(region);
+    const std::vector<QRectF> regions = m_criticalRegions;
+    for (const QRectF &each : regions)
+        moveControllerWindowIfNecessary(each);
+}
+
+void HVScriptWindowController::removeCriticalRegion(const QRectF &region)
+{
+    std::erase(m_criticalRegions, region);
+}
+
+void HVScriptWindowController::clearCriticalRegions()
+{
+    m_criticalRegions.clear();
+}
+
+void HVScriptWindowController::moveControllerWindowIfNecessary(const QRectF &region)
+{
+    QWidget *window = m_window.data();
+    if (!autoMoveWindow || !window || !window->screen())
+        return;
+    // Screen coordinates here grow downwards: "up" lowers y.
+    const QRectF screen = window->screen()->geometry();
+    const QRectF frame = window->frameGeometry();
+    const QRectF area = region.adjusted(-32, -32, 32, 32);
+    if (!frame.intersects(area))
+        return;
+    const QPointF centre = frame.center();
+    const double up = std::abs(frame.bottom() - area.top());
+    const double down = std::abs(frame.top() - area.bottom());
+    const double left = std::abs(frame.right() - area.left());
+    const double right = std::abs(frame.left() - area.right());
+    const auto moved = [&](double dx, double dy) { return frame.translated(dx, dy); };
+    const auto tryTake = [&](const QRectF &candidate) {
+        if (!screen.contains(candidate))
+            return false;
+        window->move(candidate.topLeft().toPoint());
+        return true;
+    };
+    if (tryTake(up <= down ? moved(0, -up) : moved(0, down)))
+        return;
+    if (centre.y() <= screen.center().y() && tryTake(moved(0, down)))
+        return;
+    if (tryTake(moved(0, -up)))
+        return;
+    if (tryTake(left <= right ? moved(-left, 0) : moved(right, 0)))
+        return;
+    if (screen.center().x() > centre.x() && tryTake(moved(right, 0)))
+        return;
+    tryTake(moved(-left, 0));
+}

@@ -1,0 +1,240 @@
+#include "HVOverlayLayer.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextDocument>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const QString hostName = QStringLiteral("HVLayerHostView");
+
+void paintShadow(QPainter &painter, const HVOverlayLayer &layer)
+{
+    QPainterPath path = layer.shadowPath;
+    if (path.isEmpty())
+        path.addRoundedRect(QRectF(QPointF(), layer.frame.size()), layer.cornerRadius, layer.cornerRadius);
+    path.translate(layer.frame.topLeft() + layer.shadowOffset);
+    // A blur drawn as a few widening outlines that fade outwards.
+    const int steps = 4;
+    QColor color = layer.shadowColor;
+    color.setAlphaF(std::clamp(layer.shadowOpacity, 0.0, 1.0) * 0.18);
+    for (int i = steps; i >= 1; --i) {
+        const double spread = layer.shadowRadius * i / steps;
+        painter.setPen(QPen(color, spread * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(color);
+        painter.drawPath(path);
+    }
+}
+
+} // namespace
+
+void HVOverlayLayer::paint(QPainter &painter) const
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    if (scale != 1) {
+        const QPointF pivot = kind == Kind::bar ? barStart : frame.center();
+        painter.translate(pivot);
+        painter.scale(scale, scale);
+        painter.translate(-pivot);
+    }
+    switch (kind) {
+    case Kind::plain: {
+        if (shadowOpacity > 0 && shadowColor.isValid())
+            paintShadow(painter, *this);
+        painter.setPen(borderWidth > 0 && borderColor.isValid() ? QPen(borderColor, borderWidth) : Qt::NoPen);
+        painter.setBrush(backgroundColor.isValid() ? QBrush(backgroundColor) : Qt::NoBrush);
+        const double half = borderWidth / 2;
+        painter.drawRoundedRect(frame.adjusted(half, half, -half, -half), cornerRadius, cornerRadius);
+        break;
+    }
+    case Kind::text: {
+        painter.translate(frame.topLeft());
+        if (shadowOpacity > 0 && shadowColor.isValid()) {
+            // A dark halo keeps the text readable over any background.
+            HVMessageText halo;
+            QColor color = shadowColor;
+            color.setAlphaF(std::clamp(shadowOpacity, 0.0, 1.0) * 0.5);
+            for (const HVMessageText::Run &run : text.runs())
+                halo.append(run.text, run.font, color);
+            const auto shadow = halo.document(alignment);
+            for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+                painter.save();
+                painter.translate(offset * std::max(1.0, shadowRadius / 2));
+                shadow->drawContents(&painter);
+                painter.restore();
+            }
+        }
+        text.document(alignment)->drawContents(&painter);
+        break;
+    }
+    case Kind::bar: {
+        painter.translate(barStart);
+        painter.rotate(barAngle * 180 / std::numbers::pi);
+        painter.fillRect(QRectF(0, -frame.height() / 2, frame.width(), frame.height()), backgroundColor);
+        break;
+    }
+    }
+    painter.restore();
+}
+
+HVLayerHostView::HVLayerHostView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+HVLayerHostView::~HVLayerHostView() = default;
+
+std::shared_ptr<HVOverlayLayer> HVLayerHostView::sublayer(const QString &name) const
+{
+    for (const auto &layer : m_layers) {
+        if (layer->name == name)
+            return layer;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<HVOverlayLayer> HVLayerHostView::createSublayer(const QString &name, HVOverlayLayer::Kind kind,
+                                                                const std::function<void(HVOverlayLayer &)> &make)
+{
+    std::shared_ptr<HVOverlayLayer> layer = sublayer(name);
+    if (layer && layer->kind == kind) {
+        // Added again: it moves to the end of the list.
+        std::erase(m_layers, layer);
+    } else {
+        layer = std::make_shared<HVOverlayLayer>(kind);
+        if (make)
+            make(*layer);
+    }
+    layer->name = name;
+    m_layers.push_back(layer);
+    raise();
+    update();
+    return layer;
+}
+
+void HVLayerHostView::removeSublayer(const QString &name)
+{
+    removeSublayer(sublayer(name));
+}
+
+void HVLayerHostView::removeSublayer(const std::shared_ptr<HVOverlayLayer> &layer)
+{
+    if (layer && std::erase(m_layers, layer) > 0)
+        update();
+}
+
+void HVLayerHostView::setLayerOrigin(QPointF origin)
+{
+    m_origin = origin;
+    update();
+}
+
+void HVLayerHostView::setLayerBoundsSize(QSizeF size)
+{
+    const QSizeF delta = size - m_boundsSize;
+    m_boundsSize = size;
+    for (const auto &layer : m_layers) {
+        if (layer->autoresizes)
+            layer->frame.setSize(layer->frame.size() + delta);
+    }
+    update();
+}
+
+QVariantAnimation *HVLayerHostView::animate(const std::shared_ptr<HVOverlayLayer> &layer, const QString &key,
+                                            double HVOverlayLayer::*property, double from, double to, int milliseconds,
+                                            bool autoreverses)
+{
+    for (auto &[name, running] : m_animations) {
+        if (name == key && running)
+            running->stop();
+    }
+    std::erase_if(m_animations, [&](const auto &entry) { return entry.first == key || !entry.second; });
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(autoreverses ? 2 * milliseconds : milliseconds);
+    animation->setStartValue(from);
+    if (autoreverses)
+        animation->setKeyValueAt(0.5, to);
+    animation->setEndValue(autoreverses ? from : to);
+    animation->setEasingCurve(QEasingCurve::OutQuad);
+    std::weak_ptr<HVOverlayLayer> weak = layer;
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, weak, property](const QVariant &value) {
+        if (const auto target = weak.lock()) {
+            (*target).*property = value.toDouble();
+            update();
+        }
+    });
+    const double rest = autoreverses ? from : to;
+    connect(animation, &QVariantAnimation::finished, this, [this, weak, property, rest] {
+        if (const auto target = weak.lock()) {
+            (*target).*property = rest;
+            update();
+        }
+    });
+    m_animations.emplace_back(key, animation);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
+}
+
+QVariantAnimation *HVLayerHostView::animation(const QString &key) const
+{
+    for (const auto &[name, running] : m_animations) {
+        if (name == key && running)
+            return running;
+    }
+    return nullptr;
+}
+
+HVLayerHostView *HVLayerHostView::layerOf(QWidget *view, bool create)
+{
+    if (!view)
+        return nullptr;
+    if (auto *host = dynamic_cast<HVLayerHostView *>(view))
+        return host;
+    for (QObject *child : view->children()) {
+        auto *host = dynamic_cast<HVLayerHostView *>(child);
+        if (host && host->objectName() == hostName)
+            return host;
+    }
+    if (!create)
+        return nullptr;
+    auto *host = new HVLayerHostView(view);
+    host->setObjectName(hostName);
+    host->setGeometry(view->rect());
+    host->setLayerBoundsSize(view->size());
+    view->installEventFilter(host);
+    host->show();
+    host->raise();
+    return host;
+}
+
+void HVLayerHostView::paintEvent(QPaintEvent *)
+{
+    std::vector<const HVOverlayLayer *> ordered;
+    ordered.reserve(m_layers.size());
+    for (const auto &layer : m_layers)
+        ordered.push_back(layer.get());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const HVOverlayLayer *a, const HVOverlayLayer *b) { return a->zPosition < b->zPosition; });
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(m_origin);
+    for (const HVOverlayLayer *layer : ordered)
+        layer->paint(painter);
+}
+
+bool HVLayerHostView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A host made for a view covers it whatever its size.
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        setLayerBoundsSize(parentWidget()->size());
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "HVMessageText.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QVariantAnimation;
+
+// One drawn element of an overlay: a plate, a text or a bar, found again by its name. Geometry is in the
+// coordinates of the view that holds it (y growing downwards).
+class HVOverlayLayer {
+public:
+    enum class Kind { plain, text, bar };
+
+    explicit HVOverlayLayer(Kind kind) : kind(kind) {}
+
+    const Kind kind;
+    QString name;
+    double zPosition = 0;
+    QRectF frame;
+    // Grows and shrinks with its view (frames of highlights).
+    bool autoresizes = false;
+    double opacity = 1;
+    // About the frame's centre (for a bar: about its start).
+    double scale = 1;
+
+    QColor backgroundColor;
+    QColor borderColor;
+    double borderWidth = 0;
+    double cornerRadius = 0;
+
+    // A soft shadow of `shadowPath` (relative to the frame's origin; the frame's rounded outline when empty).
+    QColor shadowColor;
+    double shadowOpacity = 0;
+    double shadowRadius = 0;
+    QPointF shadowOffset;
+    QPainterPath shadowPath;
+
+    HVMessageText text;
+    Qt::Alignment alignment = Qt::AlignHCenter;
+
+    // A bar runs from `barStart` at the angle `barAngle` (radians, y downwards), `frame.width()` long and
+    // `frame.height()` thick.
+    QPointF barStart;
+    double barAngle = 0;
+
+    void paint(QPainter &painter) const;
+};
+
+// The layers of one view, painted in order of zPosition (the later of two with the same zPosition above).
+// The host itself lets every mouse event through to the views below.
+class HVLayerHostView : public QWidget {
+public:
+    explicit HVLayerHostView(QWidget *parent);
+    ~HVLayerHostView() override;
+
+    const std::vector<std::shared_ptr<HVOverlayLayer>> &layers() const { return m_layers; }
+    // The first layer of that name, or none.
+    std::shared_ptr<HVOverlayLayer> sublayer(const QString &name) const;
+    // The layer of that name if it is of that kind, else a new one made by `make` and added; in both
+    // cases the layer ends up last in the list.
+    std::shared_ptr<HVOverlayLayer> createSublayer(const QString &name, HVOverlayLayer::Kind kind,
+                                                   const std::function<void(HVOverlayLayer &)> &make = {});
+    void removeSublayer(const QString &name);
+    void removeSublayer(const std::shared_ptr<HVOverlayLayer> &layer);
+
+    // Where the layers' origin lies in this view.
+    QPointF layerOrigin() const { return m_origin; }
+    void setLayerOrigin(QPointF origin);
+    // The size autoresizing layers follow.
+    void setLayerBoundsSize(QSizeF size);
+    QSizeF layerBoundsSize() const { return m_boundsSize; }
+
+    // Animates `property` of a layer (scale or opacity) from one value to another; a new animation under
+    // the same key replaces the running one.
+    QVariantAnimation *animate(const std::shared_ptr<HVOverlayLayer> &layer, const QString &key,
+                               double HVOverlayLayer::*property, double from, double to, int milliseconds,
+                               bool autoreverses);
+    QVariantAnimation *animation(const QString &key) const;
+
+    // The view's own layer host (a child covering it), made when asked; a host is its own.
+    static HVLayerHostView *layerOf(QWidget *view, bool create);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::vector<std::shared_ptr<HVOverlayLayer>> m_layers;
+    QPointF m_origin;
+    QSizeF m_boundsSize;
+    std::vector<std::pair<QString, QPointer<QVariantAnimation>>> m_animations;
+};

@@ -1,0 +1,171 @@
+#include "HVOverlayViews.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QMainWindow>
+
+HVFrameObservation::HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler)
+    : m_view(view), m_handler(std::move(handler))
+{
+    for (QWidget *w = view; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        w->installEventFilter(this);
+}
+
+bool HVFrameObservation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        // A window moving on screen changes no frame inside it.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (m_view && widget && !(widget->isWindow() && event->type() == QEvent::Move)) {
+            const QRectF frame = HVOverlayViews::frameInWindowCoordinates(m_view);
+            if (frame != m_lastReported) {
+                m_lastReported = frame;
+                if (m_handler)
+                    m_handler(frame);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace HVOverlayViews {
+
+QWidget *contentView(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    if (auto *main = qobject_cast<QMainWindow *>(window); main && main->centralWidget())
+        return main->centralWidget();
+    return window;
+}
+
+QWidget *rootView(QWidget *view)
+{
+    return view ? contentView(view->window()) : nullptr;
+}
+
+QRectF frameInWindowCoordinates(QWidget *view)
+{
+    QWidget *root = rootView(view);
+    if (!root)
+        return {};
+    if (root == view)
+        return QRectF(view->rect());
+    if (!root->isAncestorOf(view))
+        return QRectF(view->rect())
+            .translated(view->mapTo(view->window(), QPoint()) - root->mapTo(view->window(), QPoint()));
+    return QRectF(view->rect()).translated(view->mapTo(root, QPoint()));
+}
+
+HVFrameObservers onFrameDidChange(QWidget *view, std::function<void(const QRectF &)> handler)
+{
+    if (!view)
+        return {};
+    return {std::make_shared<HVFrameObservation>(view, std::move(handler))};
+}
+
+bool matches(const QWidget *view, const QString &identifier, HVIdentifierMethod method)
+{
+    const QString own = view->objectName();
+    return method == HVIdentifierMethod::exactMatch ? own == identifier : own.contains(identifier);
+}
+
+QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method)
+{
+    if (!view)
+        return nullptr;
+    if (matches(view, identifier, method))
+        return view;
+    for (QObject *child : view->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        if (QWidget *found = subviewWithIdentifier(widget, identifier, method))
+            return found;
+    }
+    return nullptr;
+}
+
+QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier, HVIdentifierMethod method)
+{
+    if (!window)
+        return nullptr;
+    if (QWidget *found = subviewWithIdentifier(window, identifier, method))
+        return found;
+    std::vector<QWidget *> sheets;
+    std::vector<QWidget *> others;
+    for (QObject *child : window->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || !widget->isWindow())
+            continue;
+        const bool isSheet =
+            qobject_cast<QDialog *>(widget) && widget->windowModality() == Qt::WindowModal && sheets.empty();
+        (isSheet ? sheets : others).push_back(widget);
+    }
+    for (const auto *list : {&sheets, &others}) {
+        for (QWidget *child : *list) {
+            if (QWidget *found = subviewWithIdentifier(child, identifier, method))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<HVOverlayLayer> sublayer(QWidget *view, const QString &name)
+{
+    HVLayerHostView *host = HVLayerHostView::layerOf(view, false);
+    return host ? host->sublayer(name) : nullptr;
+}
+
+void removeSublayer(QWidget *view, const QString &name)
+{
+    if (HVLayerHostView *host = HVLayerHostView::layerOf(view, false))
+        host->removeSublayer(name);
+}
+
+} // namespace HVOverlayViews
+
+HVEventIgnoringView::HVEventIgnoringView(QWidget *contentView) : HVLayerHostView(contentView)
+{
+    setObjectName(QStringLiteral("HVEventIgnoringView"));
+    setGeometry(contentView->rect());
+    contentView->installEventFilter(this);
+}
+
+void HVEventIgnoringView::setMatchedFrame(const QRectF &frame)
+{
+    m_matchedFrame = frame;
+    setLayerOrigin(frame.topLeft());
+    setLayerBoundsSize(frame.size());
+}
+
+HVEventIgnoringView *HVEventIgnoringView::addSubviewMatchingFrame(QWidget *target)
+{
+    QWidget *content = HVOverlayViews::rootView(target);
+    if (!content)
+        return nullptr;
+    auto *overlay = new HVEventIgnoringView(content);
+    overlay->setMatchedFrame(HVOverlayViews::frameInWindowCoordinates(target));
+    overlay->show();
+    overlay->raise();
+    QPointer<HVEventIgnoringView> weak(overlay);
+    overlay->frameObservers = HVOverlayViews::onFrameDidChange(target, [weak](const QRectF &frame) {
+        if (weak)
+            weak->setMatchedFrame(frame);
+    });
+    return overlay;
+}
+
+bool HVEventIgnoringView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+HVScriptControllerPanel::HVScriptControllerPanel(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+}

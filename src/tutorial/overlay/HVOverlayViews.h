@@ -1,0 +1,88 @@
+#pragma once
+
+#include "HVOverlayLayer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// How a searched identifier matches a view's identifier (its objectName).
+enum class HVIdentifierMethod { exactMatch, contains };
+
+// Follows the frame of one view in the coordinates of its window's content view, through the view and every
+// view above it. Destroying it ends the observation.
+class HVFrameObservation : public QObject {
+public:
+    HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_view;
+    std::function<void(const QRectF &)> m_handler;
+    QRectF m_lastReported;
+};
+
+using HVFrameObservers = std::vector<std::shared_ptr<HVFrameObservation>>;
+
+namespace HVOverlayViews {
+
+// The content of a window: a main window's central widget, else the window itself.
+QWidget *contentView(QWidget *window);
+// The content view of the view's window; none without a window.
+QWidget *rootView(QWidget *view);
+// The view's bounds in the coordinates of its window's content view.
+QRectF frameInWindowCoordinates(QWidget *view);
+// Calls `handler` with the new frameInWindowCoordinates() whenever a move or resize of the view, or of a
+// view above it, changes it. A change of what a view shows inside (scrolling) reports nothing.
+HVFrameObservers onFrameDidChange(QWidget *view, std::function<void(const QRectF &)> handler);
+
+bool matches(const QWidget *view, const QString &identifier, HVIdentifierMethod method);
+// The view itself if it matches, else its first matching descendant in pre-order; windows among the
+// descendants are not entered.
+QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method);
+// The first match in the window's own views, then in its sheet (a window-modal dialog on it), then in its
+// other child windows in order; their own child windows are not searched.
+QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier, HVIdentifierMethod method);
+
+// The sublayer of that name of the view's layers, or none.
+std::shared_ptr<HVOverlayLayer> sublayer(QWidget *view, const QString &name);
+void removeSublayer(QWidget *view, const QString &name);
+
+} // namespace HVOverlayViews
+
+// A see-through view laid over another one, holding that view's highlight. Mouse events pass through it to
+// the views below. It covers its window's content view, so that a frame drawn outside the target stays
+// visible; `frame()` of the matched view is what it follows.
+class HVEventIgnoringView : public HVLayerHostView {
+public:
+    explicit HVEventIgnoringView(QWidget *contentView);
+
+    QRectF matchedFrame() const { return m_matchedFrame; }
+    void setMatchedFrame(const QRectF &frame);
+
+    // The observations that move it with its target; they live as long as the view.
+    HVFrameObservers frameObservers;
+
+    // A new view over `target` inside the content view of the target's window, following the target.
+    static HVEventIgnoringView *addSubviewMatchingFrame(QWidget *target);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QRectF m_matchedFrame;
+};
+
+// The tutorial's own floating windows: they stay above the program's windows and never take the keyboard
+// focus from them.
+class HVScriptControllerPanel : public QWidget {
+public:
+    explicit HVScriptControllerPanel(QWidget *parent = nullptr);
+};

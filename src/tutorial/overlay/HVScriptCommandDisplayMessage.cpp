@@ -1,0 +1,568 @@
+#include "HVScriptCommandDisplayMessage.h"
+
+#include "HVOverlayDispatch.h"
+#include "HVScriptEngine.h"
+#include "HVScriptEnvironment.h"
+#include "HVScriptWindowController.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+using Kind = HVOverlayLayer::Kind;
+
+HVLayerHostView *layersOf(QWidget *view, bool create)
+{
+    return HVLayerHostView::layerOf(view, create);
+}
+
+std::shared_ptr<HVOverlayLayer> layerOfKind(QWidget *view, const QString &name, Kind kind)
+{
+    auto layer = HVOverlayViews::sublayer(view, name);
+    return layer && layer->kind == kind ? layer : nullptr;
+}
+
+// A message as styled text: styled text as given, plain text in the environment's font and text colour.
+std::optional<HVMessageText> styledMessage(const std::function<HVOptionalMessage()> &message,
+                                           const std::weak_ptr<HVScriptEngine> &scriptEngine)
+{
+    if (!message)
+        return std::nullopt;
+    const HVOptionalMessage value = message();
+    if (!value)
+        return std::nullopt;
+    if (const auto *styled = std::get_if<HVMessageText>(&*value))
+        return styled->isEmpty() ? std::nullopt : std::optional(*styled);
+    const auto engine = scriptEngine.lock();
+    if (!engine)
+        return std::nullopt;
+    const auto &environment = engine->environment();
+    const QFont font = environment ? environment->value<QFont>(HVScriptEnvironmentKeys::fontKey)
+                                         .value_or(HVScriptEnvironment::defaultMessageFont())
+                                   : HVScriptEnvironment::defaultMessageFont();
+    const QColor color = environment ? environment->value<QColor>(HVScriptEnvironmentKeys::hiliteTextColorKey)
+                                           .value_or(HVScriptEnvironment::systemYellow())
+                                     : HVScriptEnvironment::systemYellow();
+    return HVMessageText(std::get<QString>(*value), font, color);
+}
+
+// A point with y growing upwards on the screen, and back: the anchors' rows are read that way.
+QPointF flipY(QPointF point)
+{
+    return {point.x(), -point.y()};
+}
+
+// The margins of a placement: the padding (zero without a background) plus the pointer's length.
+HVEdgeInsets placementMargins(const std::optional<HVEdgeInsets> &padding, std::optional<double> pointerLength)
+{
+    const HVEdgeInsets p = padding.value_or(HVEdgeInsets{});
+    const double l = pointerLength.value_or(0);
+    return {p.top + l, p.left + l, p.bottom + l, p.right + l};
+}
+
+void addCriticalRegion(const QRectF &region)
+{
+    if (const auto controller = HVScriptWindowController::shared())
+        controller->addCriticalRegion(region);
+}
+
+void removeCriticalRegion(const QRectF &region)
+{
+    if (const auto controller = HVScriptWindowController::shared())
+        controller->removeCriticalRegion(region);
+}
+
+} // namespace
+
+// ---- bubble
+
+QPointer<QWidget> &HVScriptCommand_displayMessage::sharedRootView()
+{
+    static QPointer<QWidget> root;
+    return root;
+}
+
+HVFrameObservers &HVScriptCommand_displayMessage::observers()
+{
+    static HVFrameObservers tokens;
+    return tokens;
+}
+
+QWidget *HVScriptCommand_displayMessage::targetView() const
+{
+    if (QWidget *v = view ? view() : nullptr)
+        return v;
+    return HVOverlayViews::contentView(window ? window() : nullptr);
+}
+
+QWidget *HVScriptCommand_displayMessage::rootView() const
+{
+    return HVOverlayViews::rootView(targetView());
+}
+
+std::optional<HVMessageText> HVScriptCommand_displayMessage::messageString() const
+{
+    return styledMessage(message, scriptEngine);
+}
+
+QPointF HVScriptCommand_displayMessage::positionInWindow(const HVMessageText &text) const
+{
+    QWidget *target = targetView();
+    if (!target || !rootView())
+        return {};
+    // The placement is worked out with y growing upwards in the target's bounds, so that an anchor's row
+    // names the same side on screen, and then turned into the target's own coordinates.
+    const QPointF point = position ? position() : QPointF();
+    const HVEdgeInsets m = placementMargins(backgroundPadding, pointerLength);
+    const QPointF upwards =
+        HVOverlayGeometry::adjustPosition(point, anchor, text.naturalSize(), m.top, m.left, m.bottom, m.right);
+    const QPointF own(upwards.x(), target->height() - upwards.y());
+    return own + HVOverlayViews::frameInWindowCoordinates(target).topLeft();
+}
+
+void HVScriptCommand_displayMessage::updateTextLayer(const HVMessageText &text, Qt::Alignment alignment, QWidget *root,
+                                                     QPointF centre)
+{
+    HVLayerHostView *host = layersOf(root, true);
+    if (!host)
+        return;
+    auto layer = host->createSublayer(textLayerName, Kind::text, [](HVOverlayLayer &made) {
+        made.zPosition = 1000;
+        made.shadowColor = Qt::black;
+        made.shadowOpacity = 0.5;
+        made.shadowRadius = 2;
+    });
+    layer->text = text;
+    layer->alignment = alignment;
+    const QSizeF size = text.naturalSize();
+    layer->frame = QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+    host->update();
+}
+
+void HVScriptCommand_displayMessage::updateBackgroundLayer(QWidget *root, bool visible, const HVEdgeInsets &padding,
+                                                           double cornerRadius, double fillAlpha)
+{
+    const auto text = layerOfKind(root, textLayerName, Kind::text);
+    if (!text)
+        return;
+    HVLayerHostView *host = layersOf(root, true);
+    if (!visible) {
+        if (HVOverlayViews::sublayer(root, backgroundLayerName)) {
+            updateCriticalRegions(root, false);
+            host->removeSublayer(backgroundLayerName);
+        }
+        return;
+    }
+    // The creation values are those of whichever kind of message made the layer first.
+    auto layer = host->createSublayer(backgroundLayerName, Kind::plain, [fillAlpha](HVOverlayLayer &made) {
+        made.zPosition = 990;
+        made.backgroundColor = QColor::fromRgbF(0.4f, 0.4f, 0.4f, float(fillAlpha));
+        made.borderColor = QColor::fromRgbF(1, 1, 1, 0.35f);
+        made.borderWidth = 1;
+        made.shadowColor = Qt::black;
+        made.shadowOpacity = 1;
+        made.shadowOffset = QPointF(0, 5);
+        made.shadowRadius = 5;
+    });
+    layer->frame = text->frame.adjusted(-padding.left, -padding.top, padding.right, padding.bottom);
+    layer->cornerRadius = cornerRadius;
+    host->update();
+    updateCriticalRegions(root, true);
+}
+
+void HVScriptCommand_displayMessage::updateShadowLayer(QWidget *root)
+{
+    HVLayerHostView *host = layersOf(root, false);
+    const auto background = HVOverlayViews::sublayer(root, backgroundLayerName);
+    if (!host)
+        return;
+    if (!background) {
+        // Nothing to fall from: an earlier bubble's shadow goes.
+        host->removeSublayer(shadowLayerName);
+        return;
+    }
+    auto layer = host->createSublayer(shadowLayerName, Kind::plain);
+    layer->zPosition = 980;
+    const QRectF bounds(QPointF(), background->frame.size());
+    // A band along the lower edge and both sides, so that the shadow does not darken through the
+    // translucent background.
+    QPainterPath rounded;
+    rounded.addRoundedRect(bounds, 12, 12);
+    QPainterPath cut;
+    cut.addRect(bounds.adjusted(4.5, 0, -4.5, 0).translated(0, -4.5));
+    layer->frame = background->frame;
+    layer->shadowPath = rounded.subtracted(cut);
+    layer->shadowColor = Qt::black;
+    layer->shadowOpacity = 1.5;
+    layer->shadowRadius = 6;
+    layer->shadowOffset = QPointF(0, 6);
+    host->update();
+}
+
+void HVScriptCommand_displayMessage::updatePointerLayer(QWidget *root, HVAnchorPoint anchor,
+                                                        std::optional<double> pointerLength, double lineWidth)
+{
+    HVLayerHostView *host = layersOf(root, false);
+    const auto background = HVOverlayViews::sublayer(root, backgroundLayerName);
+    if (!host)
+        return;
+    if (!background || !pointerLength) {
+        // An earlier bubble's pointer would point at the wrong place.
+        host->removeSublayer(pointerLayerName);
+        return;
+    }
+    const QRectF fr = background->frame;
+    const double l = *pointerLength;
+    // L inside the background on each side, or collapsed onto its middle where it is not 2L across.
+    const auto span = [l](double start, double length) {
+        return length > 2 * l ? std::pair(start + l, length - 2 * l) : std::pair(start + length / 2, 0.0);
+    };
+    const auto [x, width] = span(fr.left(), fr.width());
+    const auto [y, height] = span(fr.top(), fr.height());
+    const QRectF inner(x, y, width, height);
+    const QRectF outer = fr.adjusted(-l, -l, l, l);
+    const auto [start, end] = HVOverlayGeometry::pointer(anchor, inner, outer, true);
+    auto layer = host->createSublayer(pointerLayerName, Kind::bar);
+    layer->zPosition = 970;
+    const double length = std::hypot(end.x() - start.x(), end.y() - start.y()) + lineWidth;
+    layer->barStart = start;
+    layer->barAngle = std::atan2(end.y() - start.y(), end.x() - start.x());
+    layer->frame = QRectF(start, QSizeF(length, lineWidth));
+    layer->backgroundColor = HVScriptEnvironment::shared()
+                                 ->value<QColor>(HVScriptEnvironmentKeys::hiliteStrokeColorKey)
+                                 .value_or(QColor(Qt::white));
+    host->update();
+}
+
+QRectF HVScriptCommand_displayMessage::backgroundScreenRect(QWidget *root)
+{
+    const auto background = HVOverlayViews::sublayer(root, backgroundLayerName);
+    if (!background || !root || !root->window())
+        return {};
+    const HVLayerHostView *host = layersOf(root, false);
+    const QPointF origin = host ? host->layerOrigin() : QPointF();
+    return background->frame.translated(origin + QPointF(root->mapToGlobal(QPoint(0, 0))));
+}
+
+void HVScriptCommand_displayMessage::updateCriticalRegions(QWidget *root, bool visible)
+{
+    const QRectF region = backgroundScreenRect(root);
+    if (visible)
+        addCriticalRegion(region);
+    else
+        removeCriticalRegion(region);
+}
+
+void HVScriptCommand_displayMessage::removeMessageLayers(QWidget *root)
+{
+    for (const QString &name :
+         {textLayerName, backgroundLayerName, shadowLayerName, pointerLayerName,
+          HVScriptCommand_displayMessageIconLayerName, HVScriptCommand_hiliteMessage::hiliteLayerName})
+        HVOverlayViews::removeSublayer(root, name);
+}
+
+void HVScriptCommand_displayMessage::execute()
+{
+    observers().clear();
+    if (QWidget *target = targetView()) {
+        const HVScriptCommand_displayMessage copy = *this;
+        observers() = HVOverlayViews::onFrameDidChange(target, [copy](const QRectF &) { copy.updateLayerPositions(); });
+    }
+    const HVScriptCommand_displayMessage command = *this;
+    HVOverlayDispatch::onMain(queue, [command] {
+        const std::optional<HVMessageText> text = command.messageString();
+        if (!text) {
+            command.cleanup();
+        } else if (QWidget *root = command.rootView()) {
+            HVOverlayViews::removeSublayer(root, HVScriptCommand_displayMessageIconLayerName);
+            HVOverlayViews::removeSublayer(root, HVScriptCommand_hiliteMessage::hiliteLayerName);
+            sharedRootView() = root;
+            updateTextLayer(*text, command.textAlignment, root, command.positionInWindow(*text));
+            updateBackgroundLayer(root, command.backgroundPadding.has_value(),
+                                  command.backgroundPadding.value_or(HVEdgeInsets{}), command.cornerRadius);
+            updateShadowLayer(root);
+            updatePointerLayer(root, command.anchor, command.pointerLength, 3);
+        }
+        command.complete();
+    });
+}
+
+void HVScriptCommand_displayMessage::updateLayerPositions() const
+{
+    QWidget *root = rootView();
+    const auto text = layerOfKind(root, textLayerName, Kind::text);
+    if (!text)
+        return;
+    const QSizeF size = text->frame.size();
+    text->frame = QRectF(positionInWindow(text->text) - QPointF(size.width() / 2, size.height() / 2), size);
+    updateBackgroundLayer(root, backgroundPadding.has_value(), backgroundPadding.value_or(HVEdgeInsets{}),
+                          cornerRadius);
+    updateShadowLayer(root);
+    updatePointerLayer(root, anchor, pointerLength, 3);
+}
+
+void HVScriptCommand_displayMessage::cleanup() const
+{
+    observers().clear();
+    QWidget *root = rootView();
+    if (!root)
+        root = sharedRootView();
+    if (root)
+        removeMessageLayers(root);
+}
+
+// ---- message window
+
+namespace {
+
+// The message window's own background: a rounded plate of frosted light glass.
+class HVMessageWindowPanel : public HVScriptControllerPanel {
+public:
+    explicit HVMessageWindowPanel(double cornerRadius) : m_cornerRadius(cornerRadius)
+    {
+        setObjectName(QStringLiteral("HVScriptCommand_displayMessageWindow"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(0.93f, 0.93f, 0.95f, 0.55f));
+        painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    }
+
+private:
+    double m_cornerRadius;
+};
+
+} // namespace
+
+QPointer<QWidget> &HVScriptCommand_displayMessageWindow::standaloneWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+std::optional<HVMessageText> HVScriptCommand_displayMessageWindow::attributedString() const
+{
+    return styledMessage(message, scriptEngine);
+}
+
+QPointF HVScriptCommand_displayMessageWindow::positionOnScreen(const HVMessageText &text) const
+{
+    const QPointF point = position ? position() : QPointF();
+    const HVEdgeInsets m = placementMargins(backgroundPadding, pointerLength);
+    // Screen coordinates grow downwards; the anchors' rows are read with y growing upwards.
+    return flipY(
+        HVOverlayGeometry::adjustPosition(flipY(point), anchor, text.naturalSize(), m.top, m.left, m.bottom, m.right));
+}
+
+QWidget *HVScriptCommand_displayMessageWindow::placeWindow(const HVMessageText &text) const
+{
+    const QPointF centre = positionOnScreen(text);
+    const HVEdgeInsets p = backgroundPadding.value_or(HVEdgeInsets{});
+    const QSizeF size = text.naturalSize() + QSizeF(p.left + p.right, p.top + p.bottom);
+    QWidget *window = standaloneWindow();
+    if (!window) {
+        window = new HVMessageWindowPanel(cornerRadius);
+        standaloneWindow() = window;
+    }
+    window->setGeometry(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size).toRect());
+    if (!window->isVisible())
+        window->show();
+    return window;
+}
+
+void HVScriptCommand_displayMessageWindow::updateLayers(const HVMessageText &text) const
+{
+    QWidget *window = placeWindow(text);
+    QWidget *content = HVOverlayViews::contentView(window);
+    if (!content)
+        return;
+    HVScriptCommand_displayMessage::updateTextLayer(text, textAlignment, content, QRectF(content->rect()).center());
+    HVScriptCommand_displayMessage::updateBackgroundLayer(content, backgroundPadding.has_value(),
+                                                          backgroundPadding.value_or(HVEdgeInsets{}), cornerRadius,
+                                                          windowFillAlpha);
+    HVScriptCommand_displayMessage::updatePointerLayer(content, anchor, pointerLength, 3);
+}
+
+void HVScriptCommand_displayMessageWindow::cleanup(QWidget *contentView)
+{
+    HVScriptCommand_displayMessage::removeMessageLayers(contentView);
+    if (QWidget *window = standaloneWindow()) {
+        standaloneWindow() = nullptr;
+        window->close();
+    }
+}
+
+void HVScriptCommand_displayMessageWindow::cancel()
+{
+    if (QWidget *window = standaloneWindow())
+        cleanup(HVOverlayViews::contentView(window));
+    else if (QWidget *root = HVScriptCommand_displayMessage::sharedRootView())
+        cleanup(root);
+}
+
+void HVScriptCommand_displayMessageWindow::execute()
+{
+    HVOverlayDispatch::onMain(queue, [command = *this]() mutable {
+        if (const std::optional<HVMessageText> text = command.attributedString()) {
+            QWidget *content = HVOverlayViews::contentView(command.placeWindow(*text));
+            HVOverlayViews::removeSublayer(content, HVScriptCommand_displayMessageIconLayerName);
+            HVOverlayViews::removeSublayer(content, HVScriptCommand_hiliteMessage::hiliteLayerName);
+            command.updateLayers(*text);
+        } else {
+            command.cancel();
+        }
+        command.complete();
+    });
+}
+
+// ---- message highlight
+
+void HVScriptCommand_hiliteMessage::updateLayers() const
+{
+    QWidget *target = window ? window() : nullptr;
+    if (!target)
+        target = HVScriptCommand_displayMessageWindow::standaloneWindow();
+    QWidget *content = HVOverlayViews::contentView(target);
+    using Bubble = HVScriptCommand_displayMessage;
+    const auto text = layerOfKind(content, Bubble::textLayerName, Kind::text);
+    const auto background = HVOverlayViews::sublayer(content, Bubble::backgroundLayerName);
+    if (!text || !background)
+        return;
+    HVLayerHostView *host = layersOf(content, false);
+    auto plate = host->createSublayer(hiliteLayerName, Kind::plain);
+    plate->zPosition = 985;
+    plate->backgroundColor = color;
+    plate->frame = background->frame;
+    plate->cornerRadius = background->cornerRadius;
+    const int milliseconds = int(std::lround(std::max(0.0, duration) * 1000));
+    host->animate(text, pulseKey, &HVOverlayLayer::scale, 1.0, 1.1, milliseconds, true);
+}
+
+void HVScriptCommand_hiliteMessage::execute()
+{
+    const HVScriptCommand_hiliteMessage command = *this;
+    HVOverlayDispatch::onMain(queue, [command] {
+        command.updateLayers();
+        command.complete();
+    });
+}
+
+void HVScriptCommand_hiliteMessage::cancel()
+{
+    HVOverlayViews::removeSublayer(HVOverlayViews::contentView(window ? window() : nullptr), hiliteLayerName);
+}
+
+// ---- factories
+
+namespace HVScriptCommands {
+
+namespace {
+
+HVScriptCommand_displayMessage bubble(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
+                                      std::function<QWidget *()> view, std::function<QWidget *()> window,
+                                      std::function<QPointF()> position, HVAnchorPoint anchor,
+                                      std::optional<HVEdgeInsets> backgroundPadding, double cornerRadius,
+                                      std::optional<double> pointerLength)
+{
+    const auto none = [] { return static_cast<QWidget *>(nullptr); };
+    HVScriptCommand_displayMessage command;
+    command.message = std::move(message);
+    command.textAlignment = textAlignment;
+    command.view = view ? std::move(view) : none;
+    command.window = window ? std::move(window) : none;
+    command.position = std::move(position);
+    command.anchor = anchor;
+    command.backgroundPadding = backgroundPadding;
+    command.cornerRadius = cornerRadius;
+    command.pointerLength = pointerLength;
+    return command;
+}
+
+} // namespace
+
+HVAnyScriptCommand displayMessage(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
+                                  std::function<QWidget *()> view, HVAnchorPoint anchor, double inset,
+                                  std::optional<HVEdgeInsets> backgroundPadding, double cornerRadius,
+                                  std::optional<double> pointerLength)
+{
+    const auto position = [view, anchor, inset] {
+        QWidget *v = view ? view() : nullptr;
+        return v ? HVOverlayGeometry::position(QRectF(v->rect()), anchor, inset) : QPointF();
+    };
+    // The bubble lies beyond the named point and faces back at it.
+    return bubble(std::move(message), textAlignment, view, {}, position, opposite(anchor), backgroundPadding,
+                  cornerRadius, pointerLength);
+}
+
+HVAnyScriptCommand displayMessage(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
+                                  std::function<QWidget *()> view, std::function<QPointF()> position,
+                                  HVAnchorPoint anchor, std::optional<HVEdgeInsets> backgroundPadding,
+                                  double cornerRadius, std::optional<double> pointerLength)
+{
+    return bubble(std::move(message), textAlignment, std::move(view), {}, std::move(position), anchor,
+                  backgroundPadding, cornerRadius, pointerLength);
+}
+
+HVAnyScriptCommand displayMessageInWindow(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
+                                          std::function<QWidget *()> window, std::function<QPointF()> position,
+                                          HVAnchorPoint anchor, std::optional<HVEdgeInsets> backgroundPadding,
+                                          double cornerRadius, std::optional<double> pointerLength)
+{
+    return bubble(std::move(message), textAlignment, {}, std::move(window), std::move(position), anchor,
+                  backgroundPadding, cornerRadius, pointerLength);
+}
+
+HVAnyScriptCommand hideMessage(std::function<QWidget *()> view)
+{
+    return displayMessage([] { return HVOptionalMessage(); }, Qt::AlignHCenter, std::move(view),
+                          [] { return QPointF(); }, HVAnchorPoint::center);
+}
+
+HVAnyScriptCommand hideMessageInWindow(std::function<QWidget *()> window)
+{
+    return displayMessageInWindow([] { return HVOptionalMessage(); }, Qt::AlignHCenter, std::move(window),
+                                  [] { return QPointF(); }, HVAnchorPoint::center);
+}
+
+HVAnyScriptCommand displayMessage(std::function<HVOptionalMessage()> message, Qt::Alignment textAlignment,
+                                  std::function<QPointF()> screenPosition, HVAnchorPoint anchor,
+                                  std::optional<HVEdgeInsets> backgroundPadding, double cornerRadius,
+                                  std::optional<double> pointerLength)
+{
+    HVScriptCommand_displayMessageWindow command;
+    command.message = std::move(message);
+    command.textAlignment = textAlignment;
+    command.position = std::move(screenPosition);
+    command.anchor = anchor;
+    command.backgroundPadding = backgroundPadding;
+    command.cornerRadius = cornerRadius;
+    command.pointerLength = pointerLength;
+    return command;
+}
+
+HVAnyScriptCommand hideMessage()
+{
+    return displayMessage([] { return HVOptionalMessage(); }, Qt::AlignHCenter, [] { return QPointF(); },
+                          HVAnchorPoint::center);
+}
+
+HVAnyScriptCommand hiliteMessage(std::function<QWidget *()> window, const QColor &color, double duration)
+{
+    HVScriptCommand_hiliteMessage command;
+    command.window = std::move(window);
+    command.color = color;
+    command.duration = duration;
+    return command;
+}
+
+} // namespace HVScriptCommands

@@ -1,0 +1,114 @@
+#include "HVScriptCommandHiliteView.h"
+
+#include "HVOverlayDispatch.h"
+#include "HVScriptCommandDisplayMessage.h"
+#include "HVScriptEngine.h"
+#include "HVScriptEnvironment.h"
+#include "HVScriptWindowController.h"
+
+std::vector<QPointer<HVEventIgnoringView>> &HVScriptCommand_hiliteView::hilitedViews()
+{
+    static std::vector<QPointer<HVEventIgnoringView>> views;
+    return views;
+}
+
+void HVScriptCommand_hiliteView::execute()
+{
+    const HVScriptCommand_hiliteView command = *this;
+    HVOverlayDispatch::onMain(queue, [command] {
+        if (!command.id.isEmpty())
+            command.addHilite();
+        else
+            removeHilites();
+        command.complete();
+    });
+}
+
+void HVScriptCommand_hiliteView::addHilite() const
+{
+    QWidget *searched = window ? window() : nullptr;
+    QWidget *target = HVOverlayViews::windowSubviewWithIdentifier(searched, id, method);
+    if (!target || !target->window())
+        return;
+    HVEventIgnoringView *overlay = HVEventIgnoringView::addSubviewMatchingFrame(target);
+    if (!overlay)
+        return;
+    hilitedViews().emplace_back(overlay);
+    auto frame = overlay->createSublayer(frameLayerName, HVOverlayLayer::Kind::plain);
+    const auto engine = scriptEngine.lock();
+    if (!engine)
+        return;
+    const auto &environment = engine->environment();
+    const auto colour = [&](const QString &key, QColor fallback) {
+        return environment ? environment->value<QColor>(key).value_or(fallback) : fallback;
+    };
+    QColor fill = HVScriptEnvironment::systemYellow();
+    fill.setAlphaF(0.1f);
+    const QSizeF bounds = overlay->matchedFrame().size();
+    frame->frame = QRectF(QPointF(), bounds).adjusted(inset, inset, -inset, -inset);
+    frame->autoresizes = true;
+    frame->backgroundColor = colour(HVScriptEnvironmentKeys::hiliteFillColorKey, fill);
+    frame->borderColor = colour(HVScriptEnvironmentKeys::hiliteStrokeColorKey, HVScriptEnvironment::systemYellow());
+    frame->borderWidth = 3;
+    frame->cornerRadius = cornerRadius;
+    frame->zPosition = 1000;
+    if (label) {
+        const QFont font = environment ? environment->value<QFont>(HVScriptEnvironmentKeys::fontKey)
+                                             .value_or(HVScriptEnvironment::defaultMessageFont())
+                                       : HVScriptEnvironment::defaultMessageFont();
+        auto text = overlay->createSublayer(labelLayerName, HVOverlayLayer::Kind::text);
+        text->text = HVMessageText(
+            *label, font, colour(HVScriptEnvironmentKeys::hiliteTextColorKey, HVScriptEnvironment::systemYellow()));
+        text->alignment = Qt::AlignHCenter;
+        const QSizeF size = text->text.naturalSize();
+        text->frame = QRectF(
+            QPointF(bounds.width() / 2, bounds.height() / 2) - QPointF(size.width() / 2, size.height() / 2), size);
+        text->zPosition = 1000;
+    }
+    if (animated) {
+        // From 1.7 times its size, transparent, onto the target in 0.15 s; the label shows at once.
+        overlay->animate(frame, fadeKey, &HVOverlayLayer::opacity, 0, 1, 150, false);
+        overlay->animate(frame, scaleKey, &HVOverlayLayer::scale, 1.7, 1, 150, false);
+    }
+    if (const auto controller = HVScriptWindowController::shared()) {
+        const QRectF region =
+            frame->frame.translated(overlay->layerOrigin() + QPointF(overlay->mapToGlobal(QPoint(0, 0))));
+        controller->addCriticalRegion(region);
+    }
+}
+
+void HVScriptCommand_hiliteView::removeHilites()
+{
+    // Every overlay goes, not only the latest, so that no frame outlives the script that drew it.
+    for (const QPointer<HVEventIgnoringView> &overlay : std::exchange(hilitedViews(), {})) {
+        if (!overlay)
+            continue;
+        QWidget *content = overlay->parentWidget();
+        delete overlay.data();
+        // A bubble's pointer at the highlighted control goes with the highlight.
+        HVOverlayViews::removeSublayer(content, HVScriptCommand_displayMessage::pointerLayerName);
+    }
+}
+
+namespace HVScriptCommands {
+
+HVAnyScriptCommand hiliteView(const QString &identifier, HVIdentifierMethod method, std::function<QWidget *()> window,
+                              std::optional<QString> label, double inset, double cornerRadius, bool animated)
+{
+    HVScriptCommand_hiliteView command;
+    command.id = identifier;
+    command.method = method;
+    command.window = std::move(window);
+    command.label = std::move(label);
+    command.inset = inset;
+    command.cornerRadius = cornerRadius;
+    command.animated = animated;
+    return command;
+}
+
+HVAnyScriptCommand unhiliteView()
+{
+    return hiliteView(QString(), HVIdentifierMethod::exactMatch, [] { return static_cast<QWidget *>(nullptr); });
+}
+
+} // namespace HVScriptCommands

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "HVOverlayViews.h"
+#include "HVScriptCommand.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Frames the view with an identifier in a window, on a see-through view laid over it that follows it and
+// lets the clicks through; an empty identifier takes the highlights away again.
+struct HVScriptCommand_hiliteView : HVScriptCommandImpl<HVScriptCommand_hiliteView, HVScriptCommandCancellable> {
+    static inline const QString frameLayerName = QStringLiteral("HVScriptCommand_hiliteView.frame");
+    static inline const QString labelLayerName = QStringLiteral("HVScriptCommand_hiliteView.label");
+    // The appear animations' keys on the frame layer.
+    static inline const QString fadeKey = QStringLiteral("fadeAndScaleAnimation.opacity");
+    static inline const QString scaleKey = QStringLiteral("fadeAndScaleAnimation.scale");
+
+    QString id;
+    HVIdentifierMethod method = HVIdentifierMethod::exactMatch;
+    std::function<QWidget *()> window;
+    std::optional<QString> label;
+    // Inside the target's edges on every side; negative values draw the frame outside.
+    double inset = 0;
+    double cornerRadius = 0;
+    // The frame fades in while it shrinks onto the target.
+    bool animated = false;
+
+    void execute() override;
+    void cancel() override { removeHilites(); }
+
+    // The overlays now shown, the most recent last.
+    static std::vector<QPointer<HVEventIgnoringView>> &hilitedViews();
+    static void removeHilites();
+
+private:
+    void addHilite() const;
+};
+
+namespace HVScriptCommands {
+
+HVAnyScriptCommand hiliteView(const QString &identifier, HVIdentifierMethod method, std::function<QWidget *()> window,
+                              std::optional<QString> label = std::nullopt, double inset = 0, double cornerRadius = 0,
+                              bool animated = false);
+HVAnyScriptCommand unhiliteView();
+
+} // namespace HVScriptCommands

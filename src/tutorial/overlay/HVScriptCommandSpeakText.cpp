@@ -1,0 +1,279 @@
+#include "HVScriptCommandSpeakText.h"
+
+#include "HVOverlayDispatch.h"
+#include "HVOverlayViews.h"
+#include "HVScriptEngine.h"
+#include "HVScriptEnvironment.h"
+#include "HVScriptVoice.h"
+#include "HVScriptWindowController.h"
+
+#include "audio/SVAudioPlayer.h"
+#include "engine/SVCoreBundle.h"
+#include "model/SVAudioMarker.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <chrono>
+
+namespace {
+
+// The one utterance being spoken and what to do when it ends.
+struct SpeechState {
+    std::unique_ptr<HVSpeaker> synthesizer;
+    std::function<void()> completionHandler;
+    bool didCallCompletionHandler = false;
+    platform::NotificationCenter::Token pauseObserver;
+};
+
+SpeechState &speech()
+{
+    static SpeechState state;
+    return state;
+}
+
+void endBlockingWindow()
+{
+    QWidget *content = HVOverlayViews::contentView(HVScriptVoice::blockedWindowWhileSpeaking);
+    if (!content)
+        return;
+    for (QObject *child : content->children()) {
+        if (auto *blocking = dynamic_cast<HVBlockingView *>(child))
+            delete blocking;
+    }
+}
+
+void cleanup()
+{
+    SpeechState &state = speech();
+    endBlockingWindow();
+    if (state.synthesizer) {
+        // The synthesiser may be reporting from inside itself: it goes once that report is over.
+        HVSpeaker *doomed = state.synthesizer.release();
+        doomed->setEvents({});
+        platform::DispatchQueue::main().async([doomed] { delete doomed; });
+    }
+    if (HVScriptVoice::didStopSpeakingHandler)
+        HVScriptVoice::didStopSpeakingHandler();
+}
+
+void observePauses()
+{
+    SpeechState &state = speech();
+    if (state.pauseObserver.isActive())
+        return;
+    // Each pause notification of any engine toggles the voice.
+    state.pauseObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        HVScriptEngine::didPauseNotification, nullptr, [](const platform::Notification &) {
+            HVSpeaker *synthesizer = speech().synthesizer.get();
+            if (!synthesizer)
+                return;
+            if (synthesizer->isPaused())
+                synthesizer->resume();
+            else
+                synthesizer->pause();
+        });
+}
+
+} // namespace
+
+bool HVScriptCommand_speakText::isSpeaking()
+{
+    return speech().synthesizer != nullptr;
+}
+
+QString HVScriptCommand_speakText::fixPronunciation(const QString &text)
+{
+    const QString code = HVScriptVoice::currentLanguageCode();
+    const HVSpeechPronunciationFixes fixes = HVScriptEnvironment::shared()->speechPronunciationFixes();
+    QString fixed = text;
+    const QHash<QString, QString> table = fixes.value(code);
+    for (auto pair = table.cbegin(); pair != table.cend(); ++pair) {
+        if (!pair.key().isEmpty())
+            fixed.replace(pair.key(), pair.value(), Qt::CaseSensitive);
+    }
+    return fixed;
+}
+
+void HVScriptCommand_speakText::execute()
+{
+    HVOverlayDispatch::onMain(queue, [command = *this]() mutable {
+        if (isSpeaking()) {
+            // The earlier text is still being spoken: this one waits its turn.
+            (command.queue ? *command.queue : platform::DispatchQueue::main())
+                .asyncAfter(std::chrono::milliseconds(10), [command]() mutable { command.execute(); });
+            return;
+        }
+        command.speak();
+        if (!command.wait) {
+            endBlockingWindow();
+            speech().didCallCompletionHandler = true;
+            command.complete();
+        }
+    });
+}
+
+void HVScriptCommand_speakText::speak() const
+{
+    observePauses();
+    SpeechState &state = speech();
+    state.synthesizer = HVScriptVoice::makeSpeaker ? HVScriptVoice::makeSpeaker() : HVSpeaker::makeDefault();
+    HVSpeaker *synthesizer = state.synthesizer.get();
+    state.completionHandler = completionHandler;
+    state.didCallCompletionHandler = false;
+    synthesizer->setEvents({
+        .didStart =
+            [] {
+                if (HVScriptVoice::didStartSpeakingHandler)
+                    HVScriptVoice::didStartSpeakingHandler();
+            },
+        .didFinish =
+            [] {
+                SpeechState &current = speech();
+                const auto handler = current.completionHandler;
+                const bool called = current.didCallCompletionHandler;
+                current.completionHandler = {};
+                cleanup();
+                if (!called && handler)
+                    handler();
+            },
+        .didCancel = [] { cleanup(); },
+    });
+    const QString written = text ? text() : QString();
+    const QString spoken = fixPronunciation(written);
+    // The panel's mute switch silences the voice; without a panel it does not apply.
+    double volume = 1.0;
+    if (HVScriptWindowController::shared() && HVScriptWindowController::muteAudio())
+        volume = 0.0;
+    QWidget *content = HVOverlayViews::contentView(HVScriptVoice::blockedWindowWhileSpeaking);
+    if (blockUI && wait && content)
+        new HVBlockingView(content);
+    const std::optional<HVSpeaker::Voice> voice = HVScriptVoice::bestAvailableVoice(*synthesizer);
+    synthesizer->speak(spoken, voice, volume);
+}
+
+void HVScriptCommand_speakText::cancel()
+{
+    SpeechState &state = speech();
+    if (state.synthesizer) {
+        state.synthesizer->setEvents({});
+        state.synthesizer->stop();
+    }
+    state.completionHandler = {};
+    cleanup();
+}
+
+// ---- sounds
+
+double HVScriptCommand_playAudio::effectiveVolume(double volume)
+{
+    if (HVScriptWindowController::shared() && HVScriptWindowController::muteAudio())
+        return 0.0;
+    return volume;
+}
+
+bool HVScriptCommand_playAudio::play(const QString &name, double volume)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return false;
+    std::optional<QUrl> file;
+    for (const char *extension : {".aif", ".aiff", ".wav"}) {
+        file = SVCoreBundle::urlForResource(name + QLatin1String(extension));
+        if (file)
+            break;
+    }
+    if (!file)
+        return false;
+    // Each sound keeps itself until it has played to its end.
+    static std::vector<std::shared_ptr<SVAudioPlayer>> playing;
+    std::erase_if(playing, [](const std::shared_ptr<SVAudioPlayer> &player) {
+        return player->state() >= SVAudioPlayer::State::paused;
+    });
+    try {
+        auto player = std::make_shared<SVAudioPlayer>(*file, false, std::nullopt, std::nullopt,
+                                                      std::vector<SVAudioMarker::Values>{});
+        player->setVolume(volume);
+        player->play();
+        playing.push_back(player);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void HVScriptCommand_playAudio::execute()
+{
+    const HVScriptCommand_playAudio command = *this;
+    HVOverlayDispatch::onMain(queue, [command] {
+        play(command.name, effectiveVolume(command.volume));
+        command.complete();
+    });
+}
+
+// ---- blocking view
+
+HVBlockingView::HVBlockingView(QWidget *contentView) : QWidget(contentView)
+{
+    setObjectName(QStringLiteral("HVBlockingView"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(contentView->rect());
+    contentView->installEventFilter(this);
+    show();
+    raise();
+}
+
+void HVBlockingView::mousePressEvent(QMouseEvent *event)
+{
+    QApplication::beep();
+    event->accept();
+}
+
+void HVBlockingView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void HVBlockingView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void HVBlockingView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+bool HVBlockingView::eventFilter(QObject *watched, QEvent *event)
+{
+    // It covers the content view whatever its size, and stays above what is added later.
+    if (watched == parent()) {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        else if (event->type() == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(
+                this, [this] { raise(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace HVScriptCommands {
+
+HVAnyScriptCommand speakText(std::function<QString()> text, bool blockUI, bool wait)
+{
+    HVScriptCommand_speakText command;
+    command.text = std::move(text);
+    command.blockUI = blockUI;
+    command.wait = wait;
+    return command;
+}
+
+HVAnyScriptCommand playAudio(const QString &name, double volume)
+{
+    HVScriptCommand_playAudio command;
+    command.name = name;
+    command.volume = volume;
+    return command;
+}
+
+} // namespace HVScriptCommands

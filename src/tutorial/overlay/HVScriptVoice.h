@@ -1,0 +1,35 @@
+#pragma once
+
+#include "HVSpeaker.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The tutorial voice's settings, for the whole program: which voices may speak, what to do when speaking
+// starts and stops, and which window speaking covers against clicks. Main thread only.
+struct HVScriptVoice {
+    static bool defaultAcceptableVoice(const HVSpeaker::Voice &voice);
+
+    // Whether an installed voice may be used; the default test turns down a few poor voices.
+    static inline std::function<bool(const HVSpeaker::Voice &)> isAcceptableVoice = defaultAcceptableVoice;
+    static inline std::function<void()> didStartSpeakingHandler;
+    static inline std::function<void()> didStopSpeakingHandler;
+    static inline QPointer<QWidget> blockedWindowWhileSpeaking;
+
+    // Makes the synthesiser of each utterance; tests put a fake in its place.
+    static inline std::function<std::unique_ptr<HVSpeaker>()> makeSpeaker = HVSpeaker::makeDefault;
+    // The program's languages in the order of preference (its string tables' languages when empty).
+    static inline std::function<QStringList()> preferredLocalizations;
+
+    // The first preferred language, else the synthesiser's, as a short code.
+    static QString currentLanguageCode(const HVSpeaker *speaker = nullptr);
+    // The best installed voice for the current language that is acceptable; none when there is none.
+    static std::optional<HVSpeaker::Voice> bestAvailableVoice(const HVSpeaker &speaker);
+    // Codes of fewer than 3 characters stay; old-style language names become their code; anything else "en".
+    static QString fixLanguageCode(const QString &code);
+};

@@ -1,0 +1,345 @@
+#include "OverlayFixtures.h"
+#include "overlay/HVQtSpeaker.h"
+#include "overlay/HVScriptCommandDisplayMessage.h"
+#include "overlay/HVScriptCommandSpeakText.h"
+#include "overlay/HVScriptVoice.h"
+
+#include "HVScriptCommands.h"
+#include "HVScriptWindowController.h"
+
+#include "engine/SVCoreBundle.h"
+
+#include "support/ToolbarTestEvents.h"
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace HVScriptCommands;
+using overlaytests::shownWindow;
+using Voice = HVSpeaker::Voice;
+
+namespace {
+
+// What the fake speakers were asked, across all of them.
+struct SpeechRecord {
+    QStringList spoken;
+    std::vector<double> volumes;
+    std::vector<std::optional<Voice>> voices;
+    int stops = 0;
+    int pauses = 0;
+    int resumes = 0;
+    HVSpeaker::Events current;
+    bool paused = false;
+};
+
+class FakeSpeaker : public HVSpeaker {
+public:
+    FakeSpeaker(SpeechRecord &record, std::vector<Voice> voices) : m_record(record), m_voices(std::move(voices)) {}
+    void setEvents(Events events) override { m_record.current = std::move(events); }
+    std::vector<Voice> voices() const override { return m_voices; }
+    QString defaultLanguage() const override { return QStringLiteral("de-DE"); }
+    void speak(const QString &text, const std::optional<Voice> &voice, double volume) override
+    {
+        m_record.spoken << text;
+        m_record.volumes.push_back(volume);
+        m_record.voices.push_back(voice);
+    }
+    void stop() override { ++m_record.stops; }
+    void pause() override
+    {
+        ++m_record.pauses;
+        m_record.paused = true;
+    }
+    void resume() override
+    {
+        ++m_record.resumes;
+        m_record.paused = false;
+    }
+    bool isPaused() const override { return m_record.paused; }
+
+private:
+    SpeechRecord &m_record;
+    std::vector<Voice> m_voices;
+};
+
+// Installs fake speakers, English as the program's language and the handlers, and puts everything back.
+class HVScriptVoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HVScriptVoice::makeSpeaker = [this] { return std::make_unique<FakeSpeaker>(record, voices); };
+        HVScriptVoice::preferredLocalizations = [this] { return languages; };
+        HVScriptVoice::didStartSpeakingHandler = [this] { events << "start"; };
+        HVScriptVoice::didStopSpeakingHandler = [this] { events << "stop"; };
+    }
+    void TearDown() override
+    {
+        HVScriptCommand_speakText{}.cancel();
+        testsupport::drainMainQueue();
+        HVScriptVoice::makeSpeaker = HVSpeaker::makeDefault;
+        HVScriptVoice::preferredLocalizations = {};
+        HVScriptVoice::didStartSpeakingHandler = {};
+        HVScriptVoice::didStopSpeakingHandler = {};
+        HVScriptVoice::blockedWindowWhileSpeaking = nullptr;
+        HVScriptVoice::isAcceptableVoice = HVScriptVoice::defaultAcceptableVoice;
+        HVScriptEnvironment::shared()->setSpeechPronunciationFixes({});
+    }
+
+    // Runs one command by itself; answers a flag that turns true when it completes.
+    std::shared_ptr<int> run(const HVAnyScriptCommand &command)
+    {
+        auto completions = std::make_shared<int>(0);
+        HVAnyScriptCommand copy = command;
+        copy->completionHandler = [completions] { ++*completions; };
+        copy->execute();
+        running.push_back(copy);
+        return completions;
+    }
+
+    void start() { record.current.didStart(); }
+    void finish() { record.current.didFinish(); }
+
+    SpeechRecord record;
+    std::vector<Voice> voices;
+    QStringList languages{QStringLiteral("en")};
+    QStringList events;
+    std::vector<HVAnyScriptCommand> running;
+};
+
+} // namespace
+
+TEST_F(HVScriptVoiceTest, WaitingSpeechCompletesOnceAfterTheEndWithTheWindowBlockedMeanwhile)
+{
+    const auto window = shownWindow();
+    auto *button = new QPushButton(QStringLiteral("OK"), window.get());
+    button->setGeometry(10, 10, 80, 30);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    HVScriptVoice::blockedWindowWhileSpeaking = window.get();
+
+    const auto done = run(speakText([] { return QStringLiteral("Press OK."); }, true, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
+    start();
+    EXPECT_EQ(events, QStringList{"start"});
+    // The blocking view covers the content and takes the click.
+    auto *blocking = overlaytests::childOf<HVBlockingView>(window.get());
+    ASSERT_TRUE(blocking);
+    EXPECT_EQ(blocking->geometry(), window->rect());
+    {
+        QWidget *clicked = window->childAt(QPoint(40, 20));
+        toolbartests::click(clicked, QRectF(clicked->rect()).center());
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(*done, 0);
+
+    finish();
+    EXPECT_EQ(*done, 1);
+    EXPECT_EQ(events, (QStringList{"start", "stop"}));
+    EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(window.get()));
+    {
+        QWidget *clicked = window->childAt(QPoint(40, 20));
+        toolbartests::click(clicked, QRectF(clicked->rect()).center());
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(HVScriptCommand_speakText::isSpeaking());
+}
+
+TEST_F(HVScriptVoiceTest, SpeechThatDoesNotWaitGoesOnAtOnceAndTheNextTextWaitsItsTurn)
+{
+    const auto window = shownWindow();
+    HVScriptVoice::blockedWindowWhileSpeaking = window.get();
+    const auto first = run(speakText([] { return QStringLiteral("One"); }, true, false));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return *first == 1; }));
+    // Blocking needs wait as well.
+    EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(window.get()));
+    const auto second = run(speakText([] { return QStringLiteral("Two"); }, false, true));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(record.spoken, QStringList{"One"});
+    start();
+    finish();
+    // The first does not complete again.
+    EXPECT_EQ(*first, 1);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 2; }));
+    EXPECT_EQ(record.spoken[1], "Two");
+    start();
+    finish();
+    EXPECT_EQ(*second, 1);
+    EXPECT_EQ(events, (QStringList{"start", "stop", "start", "stop"}));
+}
+
+TEST_F(HVScriptVoiceTest, CancellingStopsTheVoiceUnblocksAndNeverCompletes)
+{
+    const auto window = shownWindow();
+    HVScriptVoice::blockedWindowWhileSpeaking = window.get();
+    const auto done = run(speakText([] { return QStringLiteral("Long sentence"); }, true, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
+    start();
+    ASSERT_TRUE(overlaytests::childOf<HVBlockingView>(window.get()));
+    HVScriptCommand_speakText{}.cancel();
+    EXPECT_EQ(record.stops, 1);
+    EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(window.get()));
+    EXPECT_FALSE(HVScriptCommand_speakText::isSpeaking());
+    EXPECT_EQ(events, (QStringList{"start", "stop"}));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(*done, 0);
+}
+
+TEST_F(HVScriptVoiceTest, PausingAnyEngineTogglesTheVoice)
+{
+    run(speakText([] { return QStringLiteral("Wait for it"); }, false, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(HVScriptEngine::didPauseNotification);
+    EXPECT_EQ(record.pauses, 1);
+    center.post(HVScriptEngine::didPauseNotification);
+    EXPECT_EQ(record.resumes, 1);
+}
+
+TEST_F(HVScriptVoiceTest, PronunciationFixesOfTheCurrentLanguageChangeOnlyWhatIsSpoken)
+{
+    HVScriptEnvironment::shared()->setSpeechPronunciationFixes(
+        {{QStringLiteral("en"), {{QStringLiteral("Slidovia"), QStringLiteral("Slee-doh-via")}}},
+         {QStringLiteral("de"), {{QStringLiteral("Marker"), QStringLiteral("Maarker")}}}});
+    struct Case {
+        QString language;
+        QString text;
+        QString spoken;
+    };
+    const Case cases[] = {
+        {QStringLiteral("en"), QStringLiteral("Slidovia places Marker and Slidovia"),
+         QStringLiteral("Slee-doh-via places Marker and Slee-doh-via")},
+        {QStringLiteral("German"), QStringLiteral("Slidovia setzt Marker"), QStringLiteral("Slidovia setzt Maarker")},
+        {QStringLiteral("fr"), QStringLiteral("Slidovia"), QStringLiteral("Slidovia")},
+        {QStringLiteral("en"), QStringLiteral("slidovia"), QStringLiteral("slidovia")},
+    };
+    for (const Case &c : cases) {
+        languages = {c.language};
+        EXPECT_EQ(HVScriptCommand_speakText::fixPronunciation(c.text), c.spoken) << c.language.toStdString();
+    }
+    languages = {QStringLiteral("en")};
+    run(speakText([] { return QStringLiteral("Welcome to Slidovia"); }, false, false));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
+    EXPECT_EQ(record.spoken[0], "Welcome to Slee-doh-via");
+}
+
+TEST_F(HVScriptVoiceTest, LanguageCodesAndTheBestVoice)
+{
+    const std::pair<QString, QString> codes[] = {{"en", "en"},    {"German", "de"}, {"Swedish", "sv"},
+                                                 {"de-DE", "en"}, {"pt-BR", "en"},  {"fr", "fr"}};
+    for (const auto &[given, expected] : codes)
+        EXPECT_EQ(HVScriptVoice::fixLanguageCode(given), expected) << given.toStdString();
+    // Without a preferred language the synthesiser's (de-DE here) stands, which is no short code.
+    languages.clear();
+    FakeSpeaker speaker(record, {});
+    EXPECT_EQ(HVScriptVoice::currentLanguageCode(&speaker), "en");
+    languages = {QStringLiteral("en")};
+
+    using Q = Voice::Quality;
+    struct Case {
+        std::vector<Voice> voices;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {{{"plain", "en-US", Q::defaultQuality}, {"better", "en-GB", Q::enhanced}, {"french", "fr-FR", Q::premium}},
+         QStringLiteral("better")},
+        {{{"first", "en-US", Q::premium}, {"second", "en-AU", Q::premium}}, QStringLiteral("second")},
+        {{{"voice.en-IN.good", "en-IN", Q::premium}, {"ok", "en-US", Q::defaultQuality}}, QStringLiteral("ok")},
+        {{{"eloquence.en-US.Reed", "en-US", Q::enhanced}, {"speech.synthesis.voice.Bells", "en-US", Q::premium}},
+         std::nullopt},
+        {{{"german", "de-DE", Q::premium}}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        FakeSpeaker withVoices(record, c.voices);
+        const auto best = HVScriptVoice::bestAvailableVoice(withVoices);
+        EXPECT_EQ(best ? std::optional(best->identifier) : std::nullopt, c.expected);
+    }
+}
+
+// The real synthesiser without an engine is silent, yet reports start and end; with the installed engine
+// an utterance ends too, spoken or not (there may be no sound device), and never hangs.
+TEST(HVQtSpeaker, WithOrWithoutAnEngineTheUtteranceStartsAndEnds)
+{
+    for (const bool anyEngine : {false, true}) {
+        HVQtSpeaker speaker(anyEngine ? QStringLiteral("flite") : QStringLiteral("no-such-engine"), anyEngine);
+        if (anyEngine)
+            EXPECT_TRUE(speaker.hasEngine()) << "the flite speech engine is missing (scripts/install-deps)";
+        else
+            EXPECT_FALSE(speaker.hasEngine());
+        QStringList reported;
+        speaker.setEvents({.didStart = [&] { reported << "start"; },
+                           .didFinish = [&] { reported << "finish"; },
+                           .didCancel = [&] { reported << "cancel"; }});
+        speaker.speak(QStringLiteral("Hi."), std::nullopt, 0.0);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return reported.size() == 2; }, std::chrono::seconds(30)));
+        EXPECT_EQ(reported, (QStringList{"start", "finish"}));
+    }
+}
+
+TEST(HVScriptCommandPlayAudio, TheSuccessSoundIsOursAndUnknownNamesPlayNothing)
+{
+    EXPECT_TRUE(SVCoreBundle::urlForResource(QStringLiteral("Success.aif")));
+    EXPECT_TRUE(HVScriptCommand_playAudio::play(QStringLiteral("Success"), 0.33));
+    EXPECT_FALSE(HVScriptCommand_playAudio::play(QStringLiteral("NoSuchSound"), 1));
+    EXPECT_FALSE(HVScriptCommand_playAudio::play(QStringLiteral("../sounds/Success"), 1));
+    // Without a panel the volume is the script's.
+    EXPECT_EQ(HVScriptCommand_playAudio::effectiveVolume(0.33), 0.33);
+    bool completed = false;
+    HVAnyScriptCommand command = playAudio(QStringLiteral("Success"), 0.33);
+    command->completionHandler = [&] { completed = true; };
+    command->execute();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return completed; }));
+}
+
+// With the tutorial panel open its mute switch silences voice and sounds, and a bubble's background is
+// reported to it as an area the panel keeps clear of, once per showing.
+TEST_F(HVScriptVoiceTest, TheOpenPanelsMuteSilencesAndBubblesAreReportedToIt)
+{
+    EXPECT_EQ(HVScriptCommand_playAudio::effectiveVolume(0.33), 0.33);
+    const auto engine = HVScriptEngine::make({waitUntil([] { return false; })}, HVScriptEnvironment::shared(), {}, {});
+    HVScriptWindowController::run(engine, QStringLiteral("Audio Marker Assistant"),
+                                  platform::DispatchQueue::main().shared_from_this());
+    const auto controller = HVScriptWindowController::shared();
+    ASSERT_TRUE(controller);
+
+    HVScriptWindowController::setMuteAudio(true);
+    EXPECT_EQ(HVScriptCommand_playAudio::effectiveVolume(0.33), 0.0);
+    run(speakText([] { return QStringLiteral("Muted"); }, false, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
+    EXPECT_EQ(record.volumes.back(), 0.0);
+    start();
+    finish();
+    HVScriptWindowController::setMuteAudio(false);
+    run(speakText([] { return QStringLiteral("Loud"); }, false, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 2; }));
+    EXPECT_EQ(record.volumes.back(), 1.0);
+    start();
+    finish();
+
+    const auto window = shownWindow();
+    const std::size_t before = controller->criticalRegions().size();
+    const auto show = displayMessageInWindow(
+        [] { return HVOptionalMessage(HVMessageText(QStringLiteral("Here"), QFont(), Qt::white)); }, Qt::AlignHCenter,
+        [&] { return window.get(); }, [] { return QPointF(100, 100); }, HVAnchorPoint::center);
+    ASSERT_TRUE(overlaytests::runScript({show, show}));
+    ASSERT_EQ(controller->criticalRegions().size(), before + 2);
+    const auto background = HVOverlayViews::sublayer(window.get(), HVScriptCommand_displayMessage::backgroundLayerName);
+    ASSERT_TRUE(background);
+    EXPECT_EQ(controller->criticalRegions().back(),
+              background->frame.translated(QPointF(window->mapToGlobal(QPoint(0, 0)))));
+    controller->abort();
+    EXPECT_FALSE(HVScriptWindowController::shared());
+}
+
+// Where no speech engine is installed the tutorial goes on in silence: the handlers run and a waiting
+// sentence completes.
+TEST_F(HVScriptVoiceTest, WithoutASpeechEngineSpeakingIsSilentAndStillEnds)
+{
+    HVScriptVoice::makeSpeaker = [] { return std::make_unique<HVQtSpeaker>(QStringLiteral("no-such-engine"), false); };
+    const auto window = shownWindow();
+    HVScriptVoice::blockedWindowWhileSpeaking = window.get();
+    const auto done = run(speakText([] { return QStringLiteral("Nobody hears this."); }, true, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return *done == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(events, (QStringList{"start", "stop"}));
+    EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(window.get()));
+    EXPECT_FALSE(HVScriptCommand_speakText::isSpeaking());
+}
