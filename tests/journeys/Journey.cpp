@@ -357,6 +357,26 @@ bool Journey::fillsScreen(const QImage &screen, const QColor &colour)
     return pixels::regionOf(screen, colour, {}, 48, 8).width() > Desktop::width * 9 / 10;
 }
 
+bool Journey::waitForTestPictureFullScreen(const QImage &editing, const QRect &menuBar, std::chrono::milliseconds limit)
+{
+    return waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            return fillsScreen(screen, pictureTop) && pixels::changedShare(editing, screen, menuBar) > 0.5;
+        },
+        limit, 200ms);
+}
+
+bool Journey::waitForYellowPictureFullScreen(std::chrono::milliseconds limit)
+{
+    return waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            return fillsScreen(screen, pictureYellow) && !fillsScreen(screen, pictureTop);
+        },
+        limit, 200ms);
+}
+
 void Journey::answerDontSave()
 {
     desktop->key(QStringLiteral("Tab"));

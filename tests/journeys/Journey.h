@@ -85,6 +85,10 @@ protected:
     std::optional<TopLevel> createPictureAndYellowShow(QImage &editing);
     // Whether `colour` fills the screen across, as a picture played full screen does.
     static bool fillsScreen(const QImage &screen, const QColor &colour);
+    // Full-screen playback of that show: waits until the test picture fills the screen and covers what the
+    // menu bar `menuBar` showed in `editing`; then until the yellow picture alone fills it.
+    bool waitForTestPictureFullScreen(const QImage &editing, const QRect &menuBar, std::chrono::milliseconds limit);
+    bool waitForYellowPictureFullScreen(std::chrono::milliseconds limit = 10s);
     // Answers a prompt about unsaved changes with Don't Save (the button after the default one).
     void answerDontSave();
 

@@ -14,22 +14,12 @@ TEST_F(Journey, FullScreenKeys)
 
     keyInDocument(QStringLiteral("ctrl+shift+Return")); // Playback > Play Full Screen
     const QRect menuBar(0, 0, Desktop::width, layout.stagePane.top());
-    const bool first = waitUntil(
-        [&] {
-            const QImage screen = desktop->screenshot();
-            return fillsScreen(screen, pictureTop) && pixels::changedShare(editing, screen, menuBar) > 0.5;
-        },
-        15s, 200ms);
+    const bool first = waitForTestPictureFullScreen(editing, menuBar, 15s);
     keep(QStringLiteral("first-slide"));
     ASSERT_TRUE(first) << "full-screen playback does not show the first picture";
 
     desktop->key(QStringLiteral("Right"));
-    const bool second = waitUntil(
-        [&] {
-            const QImage screen = desktop->screenshot();
-            return fillsScreen(screen, pictureYellow) && !fillsScreen(screen, pictureTop);
-        },
-        10s, 200ms);
+    const bool second = waitForYellowPictureFullScreen();
     keep(QStringLiteral("after-right"));
     EXPECT_TRUE(second) << "the right arrow does not go on to the second picture";
 
