@@ -317,6 +317,66 @@ std::optional<TopLevel> Journey::openMadeShow(const QString &name, int slides, Q
     return window;
 }
 
+std::optional<TopLevel> Journey::createPictureAndYellowShow(QImage &editing)
+{
+    const QString firstPath = workPath(QStringLiteral("Harbour.png"));
+    writeTestPicture(firstPath);
+    const QString secondPath = workPath(QStringLiteral("Sun.png"));
+    QImage sun(1600, 900, QImage::Format_RGB32);
+    sun.fill(pictureYellow);
+    if (!sun.save(secondPath)) {
+        ADD_FAILURE() << "the yellow picture cannot be written";
+        return std::nullopt;
+    }
+    start();
+    const auto window = createShow(QStringLiteral("Harbour"));
+    if (!window) {
+        ADD_FAILURE() << "no document window after Create";
+        return std::nullopt;
+    }
+    const DocumentLayout layout(*window);
+    if (!insertImages({secondPath}) ||
+        !waitUntil(
+            [&] { return pixels::regionOf(desktop->screenshot(), pictureYellow, layout.stagePane).width() > 200; }, 30s,
+            200ms)) {
+        ADD_FAILURE() << "the yellow picture does not show on the stage";
+        return std::nullopt;
+    }
+    // The second insert goes in front of the slide shown: the test picture becomes the first slide.
+    if (!insertImages({firstPath}) || waitForPictureOnStage(layout).width() <= 200) {
+        ADD_FAILURE() << "the test picture does not show on the stage";
+        return std::nullopt;
+    }
+    pause(500ms);
+    editing = keep(QStringLiteral("editing"));
+    return window;
+}
+
+bool Journey::fillsScreen(const QImage &screen, const QColor &colour)
+{
+    return pixels::regionOf(screen, colour, {}, 48, 8).width() > Desktop::width * 9 / 10;
+}
+
+bool Journey::waitForTestPictureFullScreen(const QImage &editing, const QRect &menuBar, std::chrono::milliseconds limit)
+{
+    return waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            return fillsScreen(screen, pictureTop) && pixels::changedShare(editing, screen, menuBar) > 0.5;
+        },
+        limit, 200ms);
+}
+
+bool Journey::waitForYellowPictureFullScreen(std::chrono::milliseconds limit)
+{
+    return waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            return fillsScreen(screen, pictureYellow) && !fillsScreen(screen, pictureTop);
+        },
+        limit, 200ms);
+}
+
 void Journey::answerDontSave()
 {
     desktop->key(QStringLiteral("Tab"));

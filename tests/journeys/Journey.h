@@ -16,6 +16,8 @@ namespace journey {
 inline const QColor pictureTop{255, 0, 0};
 inline const QColor pictureBottom{0, 0, 255};
 inline const QColor pictureCorner{0, 255, 0};
+// The second picture of the two-slide shows: yellow all over.
+inline const QColor pictureYellow{255, 255, 0};
 // Writes it as PNG, or as JPEG with noise in it (as a photo has) when `path` ends in .jpg.
 void writeTestPicture(const QString &path, QSize size = {1600, 900});
 // Whether `image` shows the test picture upright within `area` (all of it when null): red above blue, the
@@ -77,6 +79,16 @@ protected:
     // the test picture shows on the stage, and where it shows in `picture`; none (with the failure told)
     // when it does not get that far.
     std::optional<TopLevel> openMadeShow(const QString &name, int slides, QRect &picture);
+    // Creates a show of two slides through the program: the test picture ("Harbour.png"), then the yellow
+    // one ("Sun.png"); answers its document window once the test picture shows on the stage, and keeps a
+    // screenshot of it as "editing" in `editing`. None (with the failure told) when it does not get so far.
+    std::optional<TopLevel> createPictureAndYellowShow(QImage &editing);
+    // Whether `colour` fills the screen across, as a picture played full screen does.
+    static bool fillsScreen(const QImage &screen, const QColor &colour);
+    // Full-screen playback of that show: waits until the test picture fills the screen and covers what the
+    // menu bar `menuBar` showed in `editing`; then until the yellow picture alone fills it.
+    bool waitForTestPictureFullScreen(const QImage &editing, const QRect &menuBar, std::chrono::milliseconds limit);
+    bool waitForYellowPictureFullScreen(std::chrono::milliseconds limit = 10s);
     // Answers a prompt about unsaved changes with Don't Save (the button after the default one).
     void answerDontSave();
 

@@ -360,10 +360,14 @@ void SVDocumentPlayback::finishFullscreenPlayback(QScreen *screen)
     window->raise();
     window->activateWindow();
     // The document window comes forward only where it does not cover the show: on a screen of its own,
-    // with the teleprompter in it.
-    if (QWidget *documentWindow = ::documentWindow(*document);
-        documentWindow && documentWindow->isVisible() && documentWindow->screen() != screen)
-        documentWindow->raise();
+    // with the teleprompter in it. On the show's screen it stays under the show, without the keyboard,
+    // also when the window manager gives it the keyboard back as a sheet on it closes.
+    if (QWidget *documentWindow = ::documentWindow(*document); documentWindow && documentWindow->isVisible()) {
+        if (documentWindow->screen() != screen)
+            documentWindow->raise();
+        else
+            window->holdKeyboardOver(documentWindow);
+    }
 }
 
 void SVDocumentPlayback::startFullscreenPlayback(int fromIndex)

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -11,6 +13,16 @@ QPointer<SVFullscreenPlaybackWindow> &sharedWindow()
 {
     static QPointer<SVFullscreenPlaybackWindow> window;
     return window;
+}
+
+// Whether `window` is the native window of `widget` or lies inside it.
+bool isWithin(const QWindow *window, const QWidget &widget)
+{
+    const QWindow *top = widget.windowHandle();
+    for (; window && top; window = window->parent())
+        if (window == top)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -59,6 +71,21 @@ void SVFullscreenPlaybackWindow::setContentView(QWidget *view)
         layout()->addWidget(view);
         view->show();
     }
+}
+
+void SVFullscreenPlaybackWindow::holdKeyboardOver(QWidget *covered)
+{
+    QObject::disconnect(m_keyboardHold);
+    m_covered = covered;
+    if (!covered)
+        return;
+    m_keyboardHold = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+        // Once playback has let go of this window (it is closing), the keys may go back.
+        if (shared() != this || !isVisible() || !m_covered || !isWithin(focused, *m_covered))
+            return;
+        raise();
+        activateWindow();
+    });
 }
 
 void SVFullscreenPlaybackWindow::hideCursor(int screenCount)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QScreen;
+class QWindow;
 
 // The one frameless window that full-screen playback shows on its screen, holding the playback stage.
 // Its presence (shared()) means that full-screen playback runs, for any document. While it is up the
@@ -29,6 +30,12 @@ public:
     void hideCursor(int screenCount);
     void showCursor();
 
+    // While this is the shared window, the keyboard comes back to it whenever `covered` (a window the show
+    // lies over on its screen) or a window inside it takes the keyboard: the window manager hands it there
+    // when a sheet on that window closes, and the keys would then act out of sight. None ends the hold.
+    void holdKeyboardOver(QWidget *covered);
+    QWidget *keyboardHeldOver() const { return m_covered.data(); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -37,4 +44,6 @@ private:
     QPointer<QWidget> m_content;
     CursorHiding m_cursorHiding = CursorHiding::none;
     bool m_cursorOverridden = false;
+    QPointer<QWidget> m_covered;
+    QMetaObject::Connection m_keyboardHold;
 };

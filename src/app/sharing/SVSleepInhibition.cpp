@@ -4,15 +4,26 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 #include <unistd.h>
 
 namespace {
 
-// A bus call that does not answer within a second is given up, so that the window never waits long.
+// A bus call that does not answer within a second is given up, so that the window never waits long. The
+// calls are plain messages: a proxy object would first ask the service to describe itself, and wait for
+// that answer without a limit of ours.
 constexpr int callTimeout = 1000;
+
+QDBusMessage screenSaverCall(const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                                       QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                       QStringLiteral("org.freedesktop.ScreenSaver"), method);
+    call.setArguments(arguments);
+    return call;
+}
 
 QString applicationName()
 {
@@ -29,11 +40,8 @@ SVSleepInhibition::SVSleepInhibition(const QString &reason, bool keepDisplayAwak
         if (!session.isConnected()) {
             platform::logGeneral().warning(QStringLiteral("No session bus: the screen saver is not held off"));
         } else {
-            QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                       QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                       QStringLiteral("org.freedesktop.ScreenSaver"), session);
-            screenSaver.setTimeout(callTimeout);
-            const QDBusReply<unsigned> cookie = screenSaver.call(QStringLiteral("Inhibit"), applicationName(), reason);
+            const QDBusReply<unsigned> cookie = session.call(
+                screenSaverCall(QStringLiteral("Inhibit"), {applicationName(), reason}), QDBus::Block, callTimeout);
             if (cookie.isValid())
                 m_screenSaverCookie = cookie.value();
             else
@@ -46,11 +54,11 @@ SVSleepInhibition::SVSleepInhibition(const QString &reason, bool keepDisplayAwak
         platform::logGeneral().warning(QStringLiteral("No system bus: system sleep is not held off"));
         return;
     }
-    QDBusInterface login(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                         QStringLiteral("org.freedesktop.login1.Manager"), system);
-    login.setTimeout(callTimeout);
-    const QDBusReply<QDBusUnixFileDescriptor> lock = login.call(QStringLiteral("Inhibit"), QStringLiteral("sleep:idle"),
-                                                                applicationName(), reason, QStringLiteral("block"));
+    QDBusMessage inhibit = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+    inhibit.setArguments({QStringLiteral("sleep:idle"), applicationName(), reason, QStringLiteral("block")});
+    const QDBusReply<QDBusUnixFileDescriptor> lock = system.call(inhibit, QDBus::Block, callTimeout);
     if (lock.isValid() && lock.value().isValid())
         m_sleepLock = ::dup(lock.value().fileDescriptor());
     else
@@ -62,10 +70,6 @@ SVSleepInhibition::~SVSleepInhibition()
     if (m_sleepLock >= 0)
         ::close(m_sleepLock);
     if (m_screenSaverCookie != 0) {
-        QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                   QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                   QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
-        screenSaver.setTimeout(callTimeout);
-        screenSaver.call(QDBus::NoBlock, QStringLiteral("UnInhibit"), m_screenSaverCookie);
+        QDBusConnection::sessionBus().send(screenSaverCall(QStringLiteral("UnInhibit"), {m_screenSaverCookie}));
     }
 }

@@ -1060,6 +1060,52 @@ TEST(PlaybackAssistant, ItsKeysChooseTheScreenCancelAndPlay)
     }
 }
 
+// After Play the show holds the keyboard over the document window it covers: the window manager gives
+// that window the keyboard back as the sheet on it closes, and the keys would then act out of sight. Once
+// the show ends the document window keeps the keyboard.
+TEST(PlaybackAssistant, AfterPlayTheShowTakesTheKeyboardBackFromTheWindowItCovers)
+{
+    ShownAssistant shown;
+    ASSERT_TRUE(shown.view);
+    QWidget *documentWindow = shown.show.document->windowController()->window();
+    ASSERT_TRUE(documentWindow && documentWindow->windowHandle());
+    shown.assistant->setScreen(documentWindow->screen());
+    std::vector<QWindow *> focused;
+    const auto watch = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged,
+                                        [&](QWindow *window) { focused.push_back(window); });
+    shown.press(Qt::Key_Return);
+    EXPECT_FALSE(shown.assistant->isPresented());
+    ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
+                                       std::chrono::seconds(20)));
+    const QPointer<SVFullscreenPlaybackWindow> show = SVFullscreenPlaybackWindow::shared();
+    EXPECT_EQ(show->keyboardHeldOver(), documentWindow) << "the show lies over the document window";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return QGuiApplication::focusWindow() == show->windowHandle(); }));
+
+    // The document window (or its stage inside it) is given the keyboard, as the window manager does.
+    for (int round = 0; round < 2; ++round) {
+        focused.clear();
+        documentWindow->activateWindow();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return focused.size() >= 2; }));
+        EXPECT_EQ(focused.front(), documentWindow->windowHandle());
+        EXPECT_TRUE(testsupport::spinUntil([&] { return QGuiApplication::focusWindow() == show->windowHandle(); }))
+            << "round " << round << ": the show does not take the keyboard back";
+    }
+
+    const auto startTimeout = SVDocumentPlayback::playbackStartTimeout();
+    SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    shown.show.playback().stopPlayback();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !SVFullscreenPlaybackWindow::shared() && !show; }));
+    SVDocumentPlayback::setPlaybackStartTimeout(startTimeout);
+    EXPECT_TRUE(testsupport::spinUntil([&] {
+        return QGuiApplication::focusWindow() == documentWindow->windowHandle();
+    })) << "the document window has the keyboard after the show";
+    documentWindow->activateWindow();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(QGuiApplication::focusWindow(), documentWindow->windowHandle());
+    QObject::disconnect(watch);
+    SVRemoteWebServer::shared().setCurrentDocument(nullptr);
+}
+
 TEST(PlaybackAssistant, TheVariantRowShowsWithSeveralVariantsAndChoosesTheSettingsVariant)
 {
     ShownAssistant shown;

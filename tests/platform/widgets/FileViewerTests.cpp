@@ -1,47 +1,17 @@
 #include "platform/widgets/FileViewer.h"
 
-#include "support/ChildProcess.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 using platform::FileViewer;
+using testsupport::PrivateSessionBus;
 
 namespace {
-
-// A session bus of the tests' own, without service activation, so that no real file manager is started.
-class PrivateSessionBus {
-public:
-    PrivateSessionBus()
-    {
-        const QString config = testsupport::temporaryFolder() + QStringLiteral("/session.conf");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                   "</busconfig>\n");
-        file.close();
-        if (!m_daemon.start(QStringLiteral("/usr/bin/dbus-daemon"),
-                            {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                             QStringLiteral("--print-address=1")},
-                            {}, testsupport::temporaryFolder() + QStringLiteral("/dbus-daemon.log")))
-            return;
-        address = QString::fromUtf8(m_daemon.readUntil("\n", 20000).trimmed());
-    }
-
-    QString address;
-
-private:
-    testsupport::ChildProcess m_daemon;
-};
 
 // The file manager's side of the bus: notes each ShowItems call and answers it, or refuses it.
 class FakeFileManager : public QDBusVirtualObject {
