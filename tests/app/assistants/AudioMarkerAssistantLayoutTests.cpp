@@ -1,7 +1,10 @@
 #include "AudioMarkerAssistantFixture.h"
 
 #include "assistants/SVMacAudiomarkerAssistantControlsView.h"
+#include "assistants/SVMacAudiomarkerAssistantMarkersView.h"
 #include "assistants/SVMacAudiomarkerAssistantView.h"
+#include "assistants/SVMacEditableAudiomarkerView.h"
+#include "controls/SVTimeCodeView.h"
 
 #include "support/TestSupport.h"
 
@@ -44,8 +47,8 @@ std::string describe(const QWidget &widget, const QWidget &sheet)
 {
     const QRect frame(widget.mapTo(&sheet, QPoint()), widget.size());
     return widget.metaObject()->className() + std::string(" ") + widget.objectName().toStdString() + " at (" +
-           std::to_string(frame.x()) + ", " + std::to_string(frame.y()) + ") " + std::to_string(frame.width()) +
-           " × " + std::to_string(frame.height());
+           std::to_string(frame.x()) + ", " + std::to_string(frame.y()) + ") " + std::to_string(frame.width()) + " × " +
+           std::to_string(frame.height());
 }
 
 TEST(AudioMarkerAssistantLayoutTest, EveryControlOfBothModesShowsWholeInsideTheSheet)
@@ -93,6 +96,21 @@ TEST(AudioMarkerAssistantLayoutTest, EveryControlOfBothModesShowsWholeInsideTheS
                 const QRect rb(b.mapTo(sheet, QPoint()), b.size());
                 EXPECT_FALSE(ra.intersects(rb)) << describe(a, *sheet) << " overlaps " << describe(b, *sheet);
             }
+        }
+        // The time codes and the markers show whole above the waveform's scroll bar.
+        const QWidget *viewport = root->scrollArea()->viewport();
+        const QRect shown(viewport->mapTo(sheet, QPoint()), viewport->size());
+        const auto *strip = root->markersView();
+        const auto timeCodes = strip->timeCodeViews();
+        const auto markers = strip->markerViews();
+        EXPECT_FALSE(timeCodes.empty());
+        EXPECT_EQ(markers.size(), size_t(2));
+        std::vector<const QWidget *> layers(timeCodes.begin(), timeCodes.end());
+        layers.insert(layers.end(), markers.begin(), markers.end());
+        for (const QWidget *layer : layers) {
+            const QRect frame(layer->mapTo(sheet, QPoint()), layer->size());
+            EXPECT_EQ(frame.top(), shown.top()) << describe(*layer, *sheet);
+            EXPECT_EQ(frame.bottom(), shown.bottom()) << describe(*layer, *sheet);
         }
         // The tap area and the buttons' row keep clear of each other, and the waveform area keeps its height.
         EXPECT_EQ(root->waveformArea()->height(), 200);
