@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using Controller = SVMacAudiomarkerAssistantViewController;
@@ -169,16 +171,20 @@ SVMacAudiomarkerAssistantControlsView::SVMacAudiomarkerAssistantControlsView(
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Spaced to fit the sheet's fixed height under the 200-point waveform: the mode area is as tall as the
+    // taller mode's controls, so that switching modes moves nothing.
     column->addWidget(playbackButtons(), 0, Qt::AlignHCenter);
-    column->addSpacing(20);
+    column->addSpacing(buttonsSpacing);
     column->addWidget(modeSwitch(), 0, Qt::AlignHCenter);
-    column->addSpacing(10);
+    column->addSpacing(modeSwitchSpacing);
     auto *modeArea = new QWidget(this);
-    modeArea->setFixedHeight(150);
     auto *modeLayout = new QVBoxLayout(modeArea);
     modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeLayout->addWidget(automaticControls(), 0, Qt::AlignTop | Qt::AlignHCenter);
-    modeLayout->addWidget(manualControls(), 0, Qt::AlignTop | Qt::AlignHCenter);
+    QWidget *automatic = automaticControls();
+    QWidget *manual = manualControls();
+    modeLayout->addWidget(automatic, 0, Qt::AlignTop | Qt::AlignHCenter);
+    modeLayout->addWidget(manual, 0, Qt::AlignTop | Qt::AlignHCenter);
+    modeArea->setFixedHeight(std::max(automatic->sizeHint().height(), manual->sizeHint().height()));
     column->addWidget(modeArea);
 
     auto *grid = new QGridLayout(this);

@@ -45,6 +45,10 @@ public:
     // Shows the state objects now (a change is otherwise shown once the event loop runs).
     void refresh();
 
+    // The space under the transport buttons and under the mode switch.
+    static constexpr int buttonsSpacing = 10;
+    static constexpr int modeSwitchSpacing = 8;
+
     // The opacity a dimmed area is drawn at while it is off.
     static constexpr double disabledOpacity = 0.33;
 

@@ -189,13 +189,15 @@ void SVMacAudiomarkerAssistantMarkersView::makeViews()
         retire(view.data());
     m_markerViews = std::move(markerViews);
 
-    // Time codes at the bottom; markers over them, a later one in the list over an earlier one.
+    // Time codes at the bottom; markers over them, a later one in the list over an earlier one. Both reach
+    // down to the bottom of what shows, which the scroll bar under the viewport may leave above the strip's.
+    const int shownHeight = visible.isEmpty() ? height() : std::min(height(), int(std::floor(visible.bottom())));
     for (const auto &view : m_timeCodes) {
-        view->setGeometry(0, 0, view->sizeHint().width(), height());
+        view->setGeometry(0, 0, view->sizeHint().width(), shownHeight);
         view->lower();
     }
     for (const auto &view : m_markerViews) {
-        view->setFixedHeight(height());
+        view->setFixedHeight(shownHeight);
         view->stackOnTop();
     }
 }

@@ -104,9 +104,11 @@ SVMacAudiomarkerAssistantView::SVMacAudiomarkerAssistantView(QWidget *window, co
     setMinimumWidth(1000);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    // The sheet is 500 points high and the waveform area alone takes 200 of them: the margins and the
+    // spacing are what lets the title, the waveform, the controls and the buttons all fit.
     auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 20, 0, 20);
-    stack->setSpacing(20);
+    stack->setContentsMargins(0, margin, 0, margin);
+    stack->setSpacing(spacing);
 
     m_title = new QLabel(title(name), this);
     m_title->setObjectName(QStringLiteral("SVMacAudiomarkerAssistant.title"));
@@ -119,7 +121,7 @@ SVMacAudiomarkerAssistantView::SVMacAudiomarkerAssistantView(QWidget *window, co
 
     stack->addWidget(makeWaveformArea());
 
-    // The button row sits right under the controls, 20 points closer than the stack's spacing.
+    // The button row sits right under the controls, without the stack's spacing.
     auto *bottom = new QVBoxLayout;
     bottom->setSpacing(0);
     m_controlsView = new SVMacAudiomarkerAssistantControlsView(controller, this);

@@ -52,6 +52,11 @@ public:
     // How far the arrow keys move playback, in seconds.
     static constexpr double arrowJump = 2.0;
 
+    // The margin above the title and below the buttons, and the space between the title, the waveform area
+    // and the controls.
+    static constexpr int margin = 12;
+    static constexpr int spacing = 12;
+
     struct KeyPress {
         int keyCode;
         Qt::KeyboardModifiers modifiers;

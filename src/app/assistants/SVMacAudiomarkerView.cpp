@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,10 +81,22 @@ void SVMacAudiomarkerLine::paint(QPainter &painter, const QRectF &frame) const
 {
     if (frame.height() <= 0.0)
         return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(frame.center().x() - 0.5, frame.top(), 1.0, frame.height()), red(active ? 1.0 : 0.3));
-    painter.restore();
+    const QRectF piece(frame.center().x() - 0.5, frame.top(), 1.0, frame.height());
+    if (active) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(piece, red(1.0));
+        painter.restore();
+        return;
+    }
+    // A translucent fill is blended row by row, a tall one in batches handed to the raster engine's worker
+    // threads; a column of pixels laid on as an image is blended at once, on this thread.
+    const QRect pixels = piece.toAlignedRect();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage column(QSize(pixels.width(), pixels.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+    column.setDevicePixelRatio(ratio);
+    column.fill(red(0.3));
+    painter.drawImage(pixels.topLeft(), column);
 }
 
 bool SVMacAudiomarkerButton::contains(const QRectF &frame, const QPointF &point) const

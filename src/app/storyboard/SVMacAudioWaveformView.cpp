@@ -119,11 +119,32 @@ void SVMacAudioWaveformView::paintEvent(QPaintEvent *event)
     const auto range = columns(dirty);
     if (!range)
         return;
+    QPainterPath path = waveformPath(dirty);
+    if (m_horizontalScale != 1.0)
+        path = QTransform::fromScale(m_horizontalScale, 1.0).map(path);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = waveformPath(dirty);
-    painter.strokePath(m_horizontalScale == 1.0 ? path : QTransform::fromScale(m_horizontalScale, 1.0).map(path),
-                       QPen(m_waveformColor, 0.9));
+    QColor opaque = m_waveformColor;
+    opaque.setAlpha(255);
+    if (m_waveformColor.alpha() == 255) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.strokePath(path, QPen(opaque, 0.9));
+    } else {
+        // A translucent stroke is blended span by span, in batches the raster engine hands to its worker
+        // threads, and a waveform makes thousands of them. An opaque stroke is only copied: it is drawn on a
+        // layer of the dirty rectangle, which then goes on at the colour's alpha.
+        const QRect area = rect.toAlignedRect();
+        const qreal ratio = devicePixelRatioF();
+        QImage layer(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        layerPainter.translate(-area.topLeft());
+        layerPainter.strokePath(path, QPen(opaque, 0.9));
+        layerPainter.end();
+        painter.setOpacity(m_waveformColor.alphaF());
+        painter.drawImage(area.topLeft(), layer);
+    }
     if (range->first != m_prevI1) {
         const QPointer<SVMacAudioWaveformView> self = this;
         platform::performCoalesced(this, QStringLiteral("didScroll"), std::chrono::milliseconds(0), [self] {

@@ -1,5 +1,8 @@
 #include "AudioMarkerViewsFixture.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +203,45 @@ TEST(AudioMarkerViewTest, TheControlsCarryTheirIdentifiersWhileShown)
     EXPECT_TRUE(shown(QStringLiteral("SVMacAudiomarkerAssistant.marker.active")));
     EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("SVMacAudiomarkerAssistant.marker.active"))->geometry(),
               QRect(0, 171, 13, 13));
+}
+
+} // namespace
+
+namespace {
+
+// The line's piece in the middle column of its frame: full red while active, red at 30 % otherwise, on
+// screens of one and of two pixels per point, with nothing beside it.
+TEST(AudioMarkerViewTest, TheLineIsOnePointOfRedAtTheOpacityOfItsState)
+{
+    struct Row {
+        bool active;
+        qreal ratio;
+        int alpha;
+    };
+    for (const Row row : {Row{true, 1.0, 255}, Row{false, 1.0, 77}, Row{true, 2.0, 255}, Row{false, 2.0, 77}}) {
+        SCOPED_TRACE(std::string(row.active ? "active" : "inactive") + " at " + std::to_string(row.ratio));
+        QImage image(QSize(13, 40) * row.ratio, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(row.ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SVMacAudiomarkerLine{row.active}.paint(painter, QRectF(0, 10, 13, 20));
+        painter.end();
+        for (int x = 0; x < image.width(); ++x) {
+            const bool onLine = x >= int(6 * row.ratio) && x < int(7 * row.ratio);
+            for (int y = 0; y < image.height(); ++y) {
+                const bool inFrame = y >= int(10 * row.ratio) && y < int(30 * row.ratio);
+                const QColor pixel = image.pixelColor(x, y);
+                if (!onLine || !inFrame) {
+                    ASSERT_EQ(pixel.alpha(), 0) << x << ", " << y;
+                    continue;
+                }
+                ASSERT_NEAR(pixel.alpha(), row.alpha, 1) << x << ", " << y;
+                ASSERT_EQ(pixel.red(), 255);
+                ASSERT_EQ(pixel.green(), 0);
+                ASSERT_EQ(pixel.blue(), 0);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +123,32 @@ TEST(AudioWaveformView, StrokeFollowsTheColourScheme)
     std::unique_ptr<SVMacAudioWaveformView> embedded(SVMacAudioWaveformView::embedded(buffer));
     EXPECT_EQ(embedded->waveformColor(),
               SVMacAudioWaveformView::waveformColor(HVColorTheme::colorSchemeOf(embedded.get())));
+}
+
+// A translucent stroke lays its colour once, wherever the columns' strokes overlap: no pixel is more opaque
+// than the colour, and where the tone is loud it comes close to it.
+TEST(AudioWaveformView, ATranslucentStrokeNeverLaysMoreThanItsColour)
+{
+    const auto buffer = loadedBuffer(1000.0);
+    ASSERT_GT(buffer->sampleCount(), 1000);
+    const QColor colours[] = {SVMacAudioWaveformView::waveformColor(HVColorScheme::light),
+                              SVMacAudioWaveformView::waveformColor(HVColorScheme::dark),
+                              QColor::fromRgbF(40 / 255.0f, 140 / 255.0f, 240 / 255.0f, 1.0f)};
+    for (const QColor &colour : colours) {
+        SCOPED_TRACE(colour.name(QColor::HexArgb).toStdString());
+        SVMacAudioWaveformView view(buffer);
+        view.setWaveformColor(colour);
+        view.resize(int(buffer->sampleCount()), 100);
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(view.rect()), QWidget::DrawChildren);
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, qAlpha(image.pixel(x, y)));
+        EXPECT_LE(most, colour.alpha() + 1);
+        EXPECT_GE(most, colour.alpha() * 9 / 10);
+    }
 }
 
 // Counts its paints.
