@@ -10,18 +10,50 @@ void SVFramePass::render() const
         for (const Layer &layer : pass.layers)
             layer.renderer->preApplyEffects(layer.lifetimeFraction, systemTime);
     }
-    const auto drawLayers = [this](const LayerPass &pass) {
-        for (const Layer &layer : pass.layers) {
-            SVLayerDrawContext frame;
-            frame.visualValues = layer.visualValues;
-            frame.lifetimeFraction = layer.lifetimeFraction;
-            frame.opacity = layer.opacity;
-            frame.layerTransform = layer.layerTransform;
-            frame.maskTransform = layer.maskTransform;
-            frame.systemTime = systemTime;
-            frame.selectionStyle = layer.selectionStyle;
-            layer.renderer->draw(frame);
+    const auto drawContext = [this](const Layer &layer) {
+        SVLayerDrawContext frame;
+        frame.visualValues = layer.visualValues;
+        frame.lifetimeFraction = layer.lifetimeFraction;
+        frame.opacity = layer.opacity;
+        frame.layerTransform = layer.layerTransform;
+        frame.maskTransform = layer.maskTransform;
+        frame.systemTime = systemTime;
+        frame.selectionStyle = layer.selectionStyle;
+        return frame;
+    };
+    // The layers of passes drawn together, bottom to top, each with the largest rectangle that the layers
+    // above it cover opaquely; `covered` is the one of the whole stack.
+    struct Stack {
+        std::vector<std::pair<const Layer *, SVLayerDrawContext>> layers;
+        std::vector<std::optional<QRectF>> hidden;
+        std::optional<QRectF> covered;
+    };
+    const auto stackOf = [this, &drawContext](const std::vector<const LayerPass *> &group) {
+        Stack stack;
+        for (const LayerPass *pass : group) {
+            for (const Layer &layer : pass->layers)
+                stack.layers.emplace_back(&layer, drawContext(layer));
         }
+        stack.hidden.resize(stack.layers.size());
+        if (!stage)
+            return stack;
+        const auto area = [](const std::optional<QRectF> &rect) { return rect ? rect->width() * rect->height() : 0.0; };
+        for (std::size_t i = stack.layers.size(); i-- > 0;) {
+            stack.hidden[i] = stack.covered;
+            const std::optional<QRectF> rect = stack.layers[i].first->renderer->opaqueRect(stack.layers[i].second);
+            if (area(rect) > area(stack.covered))
+                stack.covered = rect;
+        }
+        return stack;
+    };
+    const auto drawStack = [this](const Stack &stack) {
+        for (std::size_t i = 0; i < stack.layers.size(); ++i) {
+            if (stage)
+                stage->setHiddenRect(stack.hidden[i]);
+            stack.layers[i].first->renderer->draw(stack.layers[i].second);
+        }
+        if (stage)
+            stage->setHiddenRect(std::nullopt);
     };
     const auto drawStageLayer = [this](const StageLayer &layer) {
         if (layer.renderer) {
@@ -34,12 +66,16 @@ void SVFramePass::render() const
         }
     };
     if (layersIntoFrame && stage) {
-        stage->beginRenderingFrame();
-        drawStageLayer(background);
+        std::vector<const LayerPass *> drawn;
         for (const LayerPass &pass : passes) {
             if (pass.drawn)
-                drawLayers(pass);
+                drawn.push_back(&pass);
         }
+        const Stack stack = stackOf(drawn);
+        stage->beginRenderingFrame();
+        stage->setHiddenRect(stack.covered);
+        drawStageLayer(background);
+        drawStack(stack);
         drawStageLayer(foreground);
         stage->endRenderingFrame();
         return;
@@ -49,7 +85,7 @@ void SVFramePass::render() const
             continue;
         if (stage)
             stage->beginRenderingLayers(pass.phase);
-        drawLayers(pass);
+        drawStack(stackOf({&pass}));
         if (stage)
             stage->endRenderingLayers(pass.phase);
     }

@@ -3,6 +3,7 @@
 #include "SVLayerRendererSetup.h"
 #include "SVStageSettingsValues.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <QUrl>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     virtual void preApplyEffects(double currentLayerLifetimeFraction,
                                  const std::optional<SVTime> &currentSystemTime) = 0;
     virtual void draw(const SVLayerDrawContext &context) = 0;
+    // A rectangle of the open pass, in normalised device coordinates, that draw(context) would cover
+    // with opaque pixels whatever lies beneath; none where the renderer cannot tell.
+    virtual std::optional<QRectF> opaqueRect(const SVLayerDrawContext &) const { return std::nullopt; }
     // Turns the picture round; the map object mirrors its head picture by this frame by frame.
     virtual void setMirrored(bool mirrored) = 0;
     virtual void resize(const QSizeF &size) = 0;

@@ -4,9 +4,11 @@
 #include "SVStageSettingsValues.h"
 #include "model/SVColor.h"
 
+#include <QRectF>
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 
 class SVStageViewProtocol;
 namespace platform {
@@ -39,4 +41,8 @@ public:
     // Whether a frame whose transition is over may have the slide's layers drawn straight into the frame
     // (see SVFramePass::layersIntoFrame): one full-frame pass and one clear fewer. Asked at every frame.
     virtual bool drawsSettledLayersIntoFrame() const { return false; }
+    // The part of the open pass, in normalised device coordinates, that a layer drawn later covers with
+    // opaque pixels (SVLayerRendererProtocol::opaqueRect): the draws until the next call may leave it
+    // alone, as nothing of them would show there. None draws everywhere again.
+    virtual void setHiddenRect(const std::optional<QRectF> &) {}
 };

@@ -15,7 +15,12 @@
 std::shared_ptr<SVStageRendererProtocol>
 SVMetalRendererFactory::makeStageRenderer(const SVStageSettingsValues &settings)
 {
-    return std::make_shared<SVMetalStageRenderer>(settings);
+    // Playback, previews and export draw a settled slide straight into the frame and leave alone what an
+    // opaque layer hides; the editing stage has a stage renderer of its own, which draws everything.
+    auto renderer = std::make_shared<SVMetalStageRenderer>(settings);
+    renderer->setDrawsSettledLayersIntoFrame(true);
+    renderer->setSkipsHiddenPixels(true);
+    return renderer;
 }
 
 std::shared_ptr<SVTransitionRendererProtocol>

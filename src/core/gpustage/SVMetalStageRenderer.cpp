@@ -193,6 +193,12 @@ bool SVMetalStageRenderer::drawsSettledLayersIntoFrame() const
            !metal->debugRendering();
 }
 
+void SVMetalStageRenderer::setHiddenRect(const std::optional<QRectF> &rect)
+{
+    if (const auto encoder = renderCommandEncoder())
+        encoder->setHiddenRect(m_skipsHiddenPixels && !encoder->hasEnded() ? rect : std::nullopt);
+}
+
 void SVMetalStageRenderer::endRenderingFrame()
 {
     const auto encoder = renderCommandEncoder();
@@ -202,6 +208,8 @@ void SVMetalStageRenderer::endRenderingFrame()
     if (const auto basic = metal ? metal->pipeline(SVMetalContext::Pipeline::basic) : nullptr) {
         encoder->setRenderPipelineState(basic);
         encoder->setCullMode(Encoder::CullMode::none);
+        // The mask and the outline are plain colour: no texture left by the frame's last draw tints them.
+        encoder->setFragmentTexture(nullptr, 0);
         const SVMetalUniformsVertex &record = uniforms();
         encoder->setVertexBytes(&record, sizeof(record), 1);
         drawGrid(*encoder);

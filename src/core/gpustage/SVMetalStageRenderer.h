@@ -66,11 +66,16 @@ public:
     void beginRenderingFrame() override;
     void endRenderingFrame() override;
 
-    // Off unless set (the export sets it): then a settled slide is drawn straight into the frame wherever
-    // that draws it as the stage texture would, i.e. the destination has the stage texture's size (the same
-    // placement and sampling) and "debugRendering" (which tints the transition) is off.
+    // Off unless set (the stage renderers of SVMetalRendererFactory have it): then a settled slide is drawn straight
+    // into the frame wherever that draws it as the stage texture would, i.e. the destination has the stage texture's
+    // size (the same placement and sampling) and "debugRendering" (which tints the transition) is off.
     void setDrawsSettledLayersIntoFrame(bool draws) { m_drawsSettledLayersIntoFrame = draws; }
     bool drawsSettledLayersIntoFrame() const override;
+    // Off unless set (as for drawsSettledLayersIntoFrame): then the open pass leaves alone what a layer
+    // drawn later covers opaquely.
+    void setSkipsHiddenPixels(bool skips) { m_skipsHiddenPixels = skips; }
+    bool skipsHiddenPixels() const { return m_skipsHiddenPixels; }
+    void setHiddenRect(const std::optional<QRectF> &rect) override;
 
     // Hooks of the frame pass for the editing stage; empty here.
     virtual void drawGrid(Encoder &encoder);
@@ -94,6 +99,7 @@ private:
     SVColor::Values m_maskColor{0.4, 0.4, 0.4, 0.4};
     bool m_shouldRenderMask = true;
     bool m_drawsSettledLayersIntoFrame = false;
+    bool m_skipsHiddenPixels = false;
     BufferPtr m_stageMaskVertexBuffer;
     // Loaded where no GL context was current: the buffers and stage textures are made at the first frame.
     bool m_loadPending = false;

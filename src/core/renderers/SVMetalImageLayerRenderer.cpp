@@ -16,6 +16,23 @@ using platform::gpu::GpuError;
 
 namespace {
 
+// Whether pictures read in `format` have no alpha channel; an unknown format counts as having one.
+bool opaqueFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBX64:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A value that is not a finite number is replaced; used for edges and ratios of degenerate tiles.
 float validated(float value, float fallback)
 {
@@ -267,12 +284,15 @@ bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
             return false;
         }
         adoptTiles(tiles->textureTiles);
+        std::lock_guard lock(m_lock);
+        m_opaquePicture = opaqueFormat(QImageReader(path).imageFormat());
         return true;
     }
     std::optional<QImage> image = loadImage(url().value_or(QUrl()));
     if (!image)
         return false;
     std::lock_guard lock(m_lock);
+    m_opaquePicture = !image->hasAlphaChannel();
     m_pendingImage = std::move(image);
     if (platform::gpu::hasCurrentContext())
         uploadPendingImage();
@@ -331,6 +351,7 @@ void SVMetalImageLayerRenderer::unloadMedia()
     m_pendingImage.reset();
     m_loadError.reset();
     m_previewPicture.reset();
+    m_opaquePicture = false;
 }
 
 // ---- geometry ----
@@ -412,6 +433,18 @@ void SVMetalImageLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder 
         encoder.drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangle, tile.index(),
                                tile.count());
     }
+}
+
+std::optional<QRectF> SVMetalImageLayerRenderer::opaquePictureBounds() const
+{
+    std::lock_guard lock(m_lock);
+    if (!m_opaquePicture || m_vertexTiles.empty() || m_pendingImage || m_textureTiles.empty())
+        return std::nullopt;
+    // As buildVertexBuffer() lays the tiles: from the picture's top-left corner, moved to its centre.
+    QRectF whole;
+    for (const SVTextureTilePtr &tile : m_textureTiles)
+        whole = whole.united(tile->bounds());
+    return whole.translated(-whole.center());
 }
 
 std::optional<QImage> SVMetalImageLayerRenderer::picture() const

@@ -71,6 +71,8 @@ protected:
     // The pixel size of the picture shown, none when there is none to show: the file's at `path`.
     virtual std::optional<QSize> storedImageSize(const QString &path);
     void drawTexture(platform::gpu::RenderCommandEncoder &encoder) override;
+    // The tiles' whole picture, when it has no alpha channel and its tiles are uploaded.
+    std::optional<QRectF> opaquePictureBounds() const override;
     // The tiles of a load (the cache's or this renderer's own), with the picture's pixel size.
     void adoptTiles(std::vector<SVTextureTilePtr> tiles);
     // The scale pictures are decoded at: the render scale, never above 1.
@@ -100,4 +102,6 @@ private:
     bool m_tileChainsUnwritten = false;
     std::optional<QString> m_loadError;
     mutable std::optional<QImage> m_previewPicture;
+    // The picture the tiles come from has no alpha channel (its file's pixel format, or the decoded image's).
+    bool m_opaquePicture = false;
 };

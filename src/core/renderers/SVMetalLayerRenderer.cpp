@@ -926,6 +926,54 @@ void SVMetalLayerRenderer::draw(const SVLayerDrawContext &frame)
               frame.systemTime, frame.selectionStyle);
 }
 
+std::optional<QRectF> SVMetalLayerRenderer::opaqueRect(const SVLayerDrawContext &frame) const
+{
+    std::lock_guard lock(m_lock);
+    const std::optional<QRectF> bounds = opaquePictureBounds();
+    const SVLayerEffectValues &e = m_setup.effectValues;
+    if (!bounds || !(frame.opacity >= 1.0) || e.chromaKey.enabled || e.backgroundRemoval.enabled ||
+        e.lensDistortion.enabled || (e.blendMode.enabled && e.blendMode.mode != SVBlendMode::normal) ||
+        SVMetalPreAppliedEffects::neededIntermediateTextureCount(preAppliedEffectValues()) > 0 ||
+        preAppliedEffectValues().blur.enabled)
+        return std::nullopt;
+    // As drawLayer() places and fades the layer: the fragment keeps its alpha inside the band's inner
+    // edges where the mask (a rectangle at opacity 0 without a mask effect) takes nothing away.
+    const SVTransform::Values &effectiveMask = e.mask.enabled ? frame.maskTransform : frame.layerTransform;
+    const SVMetalUniformsLayer record =
+        layerUniforms(frame.lifetimeFraction, frame.opacity, frame.layerTransform, effectiveMask);
+    if (!(record.opacity >= 1.0f) || record.maskOpacity != 0.0f || record.maskInverseOpacity != 1.0f)
+        return std::nullopt;
+    const QRectF inside = bounds->intersected(QRectF(QPointF(-record.layerEdgeMin.x, -record.layerEdgeMin.y),
+                                                     QPointF(record.layerEdgeMin.x, record.layerEdgeMin.y)));
+    if (inside.isEmpty())
+        return std::nullopt;
+    const SVMetalUniformsVertex vertex = vertexUniforms(frame.layerTransform, effectiveMask);
+    const SVFloat4x4 m = SVMetalRenderer::multiply(vertex.viewProjectionMatrix, vertex.layerToStageMatrix);
+    // Layer x and y must go to device x and y each on its own (a turn by a multiple of a right angle).
+    const SVFloat4 &cx = m.columns[0];
+    const SVFloat4 &cy = m.columns[1];
+    const SVFloat4 &c3 = m.columns[3];
+    const float scale = std::max({std::abs(cx.x), std::abs(cx.y), std::abs(cy.x), std::abs(cy.y)});
+    const float tolerance = scale * 1e-6f;
+    const bool straight = std::abs(cx.y) <= tolerance && std::abs(cy.x) <= tolerance;
+    const bool turned = std::abs(cx.x) <= tolerance && std::abs(cy.y) <= tolerance;
+    if (!(scale > 0) || !(straight || turned) || cx.w != 0.0f || cy.w != 0.0f || !(c3.w > 0.0f))
+        return std::nullopt;
+    const auto place = [&](const QPointF &corner) {
+        const float x = float(corner.x());
+        const float y = float(corner.y());
+        return QPointF((cx.x * x + cy.x * y + c3.x) / c3.w, (cx.y * x + cy.y * y + c3.y) / c3.w);
+    };
+    const QPointF a = place(inside.topLeft());
+    const QPointF b = place(inside.bottomRight());
+    const QRectF device(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                        QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    if (!std::isfinite(device.left()) || !std::isfinite(device.right()) || !std::isfinite(device.top()) ||
+        !std::isfinite(device.bottom()) || device.isEmpty())
+        return std::nullopt;
+    return device;
+}
+
 void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalContext &metal, double lifetimeFraction,
                                      double opacity, const SVTransform::Values &layerTransform,
                                      const SVTransform::Values &maskTransform, const std::optional<SVTime> &systemTime,

@@ -182,6 +182,10 @@ public:
     // ---- Frames ----
     void preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &currentSystemTime) override;
     void draw(const SVLayerDrawContext &context) override;
+    // Where the kind's texture is opaque (opaquePictureBounds()), less the soft band along the layer's
+    // edges, placed by the frame's transform; none under an opacity below 1, a rotation off the axes, or
+    // an effect that makes pixels translucent or mixes them with what lies beneath.
+    std::optional<QRectF> opaqueRect(const SVLayerDrawContext &context) const override;
     // The map object turns its head picture round by this flag frame by frame.
     void setMirrored(bool mirrored) override { m_setup.visualValues.mirrored = mirrored; }
     void resize(const QSizeF &size) override;
@@ -210,6 +214,9 @@ protected:
     // Binds the layer's vertices and textures on an encoder where the layer pipeline, the records, the
     // film texture, the sampler and the mask texture are set, and draws; the base draws nothing.
     virtual void drawTexture(platform::gpu::RenderCommandEncoder &encoder) { (void)encoder; }
+    // The rectangle, in layer coordinates (those of the layer's vertices, origin at its centre), that
+    // drawTexture() fills with opaque texels; none (the base) where it draws translucent ones or nothing.
+    virtual std::optional<QRectF> opaquePictureBounds() const { return std::nullopt; }
     void setLayerVertices(std::vector<SVVertex> vertices);
     void setShadowVertices(std::vector<SVVertex> vertices);
     // The GL buffer of the layer's vertices, made at the first draw that needs it (on the render thread).

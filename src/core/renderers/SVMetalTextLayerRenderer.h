@@ -24,6 +24,8 @@ public:
 
 protected:
     void unloadMedia() override;
+    // The text's quads are its own, not the tiles' (see buildVertexBuffer()): it claims no opaque part.
+    std::optional<QRectF> opaquePictureBounds() const override { return std::nullopt; }
 
 private:
     // Made on the render thread (it runs GPU passes), after each build of the vertices.

@@ -3,6 +3,8 @@
 #include "GpuError.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 
 namespace platform::gpu {
 
@@ -190,9 +192,55 @@ void RenderCommandEncoder::drawPrimitives(PrimitiveType type, int vertexStart, i
     const bool upperLeft = origin_ == RenderPassDescriptor::Origin::upperLeft;
     if (upperLeft)
         glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-    glDrawArrays(glPrimitive(type), vertexStart, vertexCount);
+    const QRect hidden = hiddenPixels();
+    if (hidden.isEmpty()) {
+        glDrawArrays(glPrimitive(type), vertexStart, vertexCount);
+    } else {
+        // The draw goes through the bands round the hidden part: above, below, left and right of it.
+        const int width = texture_->width();
+        const int height = texture_->height();
+        const QRect bands[] = {{0, 0, width, hidden.top()},
+                               {0, hidden.bottom() + 1, width, height - hidden.bottom() - 1},
+                               {0, hidden.top(), hidden.left(), hidden.height()},
+                               {hidden.right() + 1, hidden.top(), width - hidden.right() - 1, hidden.height()}};
+        glEnable(GL_SCISSOR_TEST);
+        for (const QRect &band : bands) {
+            if (band.isEmpty())
+                continue;
+            // Scissor boxes count rows from the framebuffer's first row, as the texture's rows do.
+            glScissor(band.x(), band.y(), band.width(), band.height());
+            glDrawArrays(glPrimitive(type), vertexStart, vertexCount);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     if (upperLeft)
         glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+}
+
+QRect RenderCommandEncoder::hiddenPixels() const
+{
+    if (!hiddenRect_ || !texture_)
+        return {};
+    const QRectF &ndc = *hiddenRect_;
+    const double width = texture_->width();
+    const double height = texture_->height();
+    // Device y runs up; the texture's rows run up from row 0 in GL's origin and down from it in the
+    // upper-left one.
+    const bool upperLeft = origin_ == RenderPassDescriptor::Origin::upperLeft;
+    const double x0 = (ndc.left() + 1.0) * 0.5 * width;
+    const double x1 = (ndc.right() + 1.0) * 0.5 * width;
+    const double y0 = upperLeft ? (1.0 - ndc.bottom()) * 0.5 * height : (ndc.top() + 1.0) * 0.5 * height;
+    const double y1 = upperLeft ? (1.0 - ndc.top()) * 0.5 * height : (ndc.bottom() + 1.0) * 0.5 * height;
+    if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)))
+        return {};
+    // Pixels whose centres lie a pixel or more inside.
+    const int left = std::max(0, int(std::ceil(x0 + 0.5)));
+    const int right = std::min(int(width) - 1, int(std::floor(x1 - 1.5)));
+    const int top = std::max(0, int(std::ceil(y0 + 0.5)));
+    const int bottom = std::min(int(height) - 1, int(std::floor(y1 - 1.5)));
+    if (right < left || bottom < top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void RenderCommandEncoder::endEncoding()

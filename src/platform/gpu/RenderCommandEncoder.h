@@ -7,10 +7,12 @@
 #include "RenderPassDescriptor.h"
 #include "Texture.h"
 
+#include <QRectF>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::gpu {
@@ -61,6 +63,14 @@ public:
     void setFragmentTexture(TexturePtr texture, unsigned index);
     void setFragmentSamplerState(std::shared_ptr<const Sampler> sampler, unsigned index);
 
+    // A part of the pass's texture, in normalised device coordinates (-1 ... 1, y up), that later draws
+    // leave alone: what something drawn afterwards covers opaquely. The draws still reach every pixel whose
+    // centre lies less than a pixel inside its edges. None (the default) draws everywhere.
+    void setHiddenRect(std::optional<QRectF> rect) { hiddenRect_ = rect; }
+    const std::optional<QRectF> &hiddenRect() const { return hiddenRect_; }
+    // The pixels of the hidden part (x and y from the texture's first column and row), empty when none.
+    QRect hiddenPixels() const;
+
     // Nothing without a pipeline, with a count below 1 or once encoding has ended.
     void drawPrimitives(PrimitiveType type, int vertexStart, int vertexCount);
     // Closes the debug groups still open; later calls do nothing.
@@ -95,6 +105,7 @@ private:
     // Read at fragment index 0 when nothing is set there, so that the textured basic fragment draws the
     // plain vertex colour; made on the first draw that needs it.
     TexturePtr white_;
+    std::optional<QRectF> hiddenRect_;
 };
 
 using RenderCommandEncoderPtr = std::shared_ptr<RenderCommandEncoder>;

@@ -3,6 +3,7 @@
 #include "gpustage/SVTextureTileCache.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -36,4 +37,88 @@ TEST_F(LayerGpuTest, anImageLayerDrawsItsPictureOverTheStageTheRightWayUp)
     EXPECT_EQ(image.pixelColor(56, 24), QColor(Qt::blue));
 }
 
+// A picture of the stage's size without an alpha channel.
+QString opaquePicture()
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 40));
+    const QString path = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("opaque.png"));
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
 } // namespace
+
+// What an image layer covers opaquely, in device coordinates of the 64 x 32 pass: its picture less the
+// soft band along its edges (a layer pixel wide at zoom 1), placed by its transform; nothing where the
+// picture, the opacity, the turn or an effect lets what lies beneath show. Where it claims a part, every
+// pixel that a draw would leave alone there is opaque after the layer's own draw.
+TEST_F(LayerGpuTest, anImageLayerTellsWhatItCoversOpaquely)
+{
+    SVLayerEffectValues chromaKey;
+    chromaKey.chromaKey.enabled = true;
+    SVLayerEffectValues added;
+    added.blendMode.enabled = true;
+    added.blendMode.mode = SVBlendMode::add;
+    const QString translucent = writePicture(QStringLiteral("translucent.png"),
+                                             [](int x, int) { return QColor(0, 0, 255, x < 8 ? 128 : 255); });
+    const struct {
+        const char *name;
+        QString path;
+        SVLayerEffectValues effects;
+        double opacity;
+        SVTransform::Values transform;
+        std::optional<QRectF> covered;
+    } cases[] = {
+        {"at the stage's size",
+         opaquePicture(),
+         {},
+         1.0,
+         {},
+         QRectF(QPointF(-31 / 32.0, -15 / 16.0), QPointF(31 / 32.0, 15 / 16.0))},
+        {"zoomed and moved",
+         opaquePicture(),
+         {},
+         1.0,
+         {16, 0, 2, 0},
+         QRectF(QPointF(-47 / 32.0, -31 / 16.0), QPointF(79 / 32.0, 31 / 16.0))},
+        {"a right angle round",
+         opaquePicture(),
+         {},
+         1.0,
+         {0, 0, 1, 90},
+         QRectF(QPointF(-15 / 32.0, -31 / 16.0), QPointF(15 / 32.0, 31 / 16.0))},
+        {"turned off the axes", opaquePicture(), {}, 1.0, {0, 0, 1, 10}, std::nullopt},
+        {"at half opacity", opaquePicture(), {}, 0.5, {}, std::nullopt},
+        {"with an alpha channel", translucent, {}, 1.0, {}, std::nullopt},
+        {"keyed", opaquePicture(), chromaKey, 1.0, {}, std::nullopt},
+        {"added to what lies beneath", opaquePicture(), added, 1.0, {}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto renderer = make<SVMetalImageLayerRenderer>(c.effects);
+        renderer->setUrl(QUrl::fromLocalFile(c.path));
+        renderer->load();
+        ASSERT_TRUE(renderer->isLoaded()) << c.name;
+        const SVLayerDrawContext frame = testsupport::drawContext(nullptr, 0.0, c.opacity, c.transform, c.transform,
+                                                                  std::nullopt, SVLayerSelectionStyle::none);
+        const std::optional<QRectF> covered = renderer->opaqueRect(frame);
+        ASSERT_EQ(covered.has_value(), c.covered.has_value()) << c.name;
+        if (!covered)
+            continue;
+        EXPECT_NEAR(covered->left(), c.covered->left(), 1e-4) << c.name;
+        EXPECT_NEAR(covered->right(), c.covered->right(), 1e-4) << c.name;
+        EXPECT_NEAR(covered->top(), c.covered->top(), 1e-4) << c.name;
+        EXPECT_NEAR(covered->bottom(), c.covered->bottom(), 1e-4) << c.name;
+        beginPass();
+        renderer->draw(frame);
+        const auto encoder = metal->renderCommandEncoder();
+        encoder->setHiddenRect(covered);
+        const QRect kept = encoder->hiddenPixels();
+        const QImage image = metal->incomingStageTexture()->readImage();
+        endPass();
+        EXPECT_FALSE(kept.isEmpty()) << c.name;
+        for (int y = kept.top(); y <= kept.bottom(); ++y)
+            for (int x = kept.left(); x <= kept.right(); ++x)
+                ASSERT_EQ(image.pixelColor(x, y).alpha(), 255) << c.name << " at " << x << ", " << y;
+    }
+}

@@ -5,6 +5,7 @@
 #include "engine/SVEngine.h"
 #include "engine/SVEngineState.h"
 #include "gpustage/SVMetalRendererFactory.h"
+#include "gpustage/SVMetalStageRenderer.h"
 #include "layers/SVImageObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -41,6 +42,18 @@ std::shared_ptr<SVImageObject> picture(const QString &path, double x, double opa
     return image;
 }
 
+// The playback's renderers, but with the stage drawing its layers into its stage textures at every frame.
+class ThroughStageTextures : public SVMetalRendererFactory {
+public:
+    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVStageSettingsValues &settings) override
+    {
+        auto renderer = SVMetalRendererFactory::makeStageRenderer(settings);
+        if (const auto stage = std::dynamic_pointer_cast<SVMetalStageRenderer>(renderer))
+            stage->setDrawsSettledLayersIntoFrame(false);
+        return renderer;
+    }
+};
+
 // A 320 x 180 stage shown in a 160 x 90 view: a green background picture, a red layer of half the stage's
 // size in the middle, a half-transparent blue one of the same size moved 80 units right above it, and a
 // foreground picture that is a white frame 20 units wide around a clear middle. The layers are read in
@@ -69,7 +82,7 @@ TEST_F(LayerGpuTest, theEnginesFrameDrawsBackgroundLayersInOrderWithOpacityAndTh
     document->attachModelAfterReading();
 
     const auto engine = SVEngine::create(document);
-    engine->setRendererFactory(std::make_shared<SVMetalRendererFactory>());
+    engine->setRendererFactory(std::make_shared<ThroughStageTextures>());
     const auto stageView = std::make_shared<GpuStageView>(device, QSize(160, 90));
     engine->setStageView(stageView);
     stageView->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));

@@ -185,3 +185,53 @@ TEST_F(RenderCommandEncoderTest, aCommandBufferMakesEncodersUntilItIsCommitted)
 }
 
 } // namespace
+
+// A hidden part of the pass (in device coordinates, y up) keeps the pixels whose centres lie a pixel or
+// more inside it as they were, whichever way the rows run; every other pixel is drawn, and without the
+// part the draw reaches everything again.
+TEST_F(RenderCommandEncoderTest, aDrawLeavesTheHiddenPartAloneAndOnlyThat)
+{
+    using Origin = RenderPassDescriptor::Origin;
+    const struct {
+        QRectF hidden;
+        Origin origin;
+        QRect kept; // in the texture's rows and columns, as read back; empty for none
+    } cases[] = {
+        {QRectF(-1, -1, 2, 2), Origin::lowerLeft, QRect(1, 1, 6, 6)},
+        {QRectF(QPointF(-0.5, 0), QPointF(1, 1)), Origin::lowerLeft, QRect(QPoint(3, 5), QPoint(6, 6))},
+        {QRectF(QPointF(-0.5, 0), QPointF(1, 1)), Origin::upperLeft, QRect(QPoint(3, 1), QPoint(6, 2))},
+        {QRectF(-4, -4, 8, 8), Origin::upperLeft, QRect(0, 0, 8, 8)},
+        {QRectF(-0.1, -0.1, 0.2, 0.2), Origin::lowerLeft, QRect()},
+        {QRectF(2, 2, 1, 1), Origin::lowerLeft, QRect()},
+    };
+    const IdentityRecord record;
+    const auto whole = [&](float r, float g, float b) {
+        return buffer({{-1, -1, 0, 0, r, g, b, 1},
+                       {1, -1, 0, 0, r, g, b, 1},
+                       {-1, 1, 0, 0, r, g, b, 1},
+                       {1, 1, 0, 0, r, g, b, 1}});
+    };
+    for (const auto &c : cases) {
+        RenderCommandEncoder encoder({target, {0, 0, 0, 0}, c.origin});
+        encoder.setRenderPipelineState(pipeline);
+        encoder.setVertexBytes(&record, sizeof(record), 1);
+        encoder.setHiddenRect(c.hidden);
+        EXPECT_EQ(encoder.hiddenPixels(), c.kept) << c.hidden.x() << ", " << c.hidden.y();
+        encoder.setVertexBuffer(whole(1, 0, 0), 0, 0);
+        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
+        const QImage image = target->readImage();
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const QColor expected = c.kept.contains(x, y) ? QColor(0, 0, 0, 0) : QColor(Qt::red);
+                EXPECT_EQ(image.pixelColor(x, y), expected)
+                    << x << ", " << y << " of " << c.kept.x() << ", " << c.kept.y() << ", " << int(c.origin);
+            }
+        }
+        encoder.setHiddenRect(std::nullopt);
+        EXPECT_TRUE(encoder.hiddenPixels().isEmpty());
+        encoder.setVertexBuffer(whole(0, 0, 1), 0, 0);
+        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
+        encoder.endEncoding();
+        EXPECT_EQ(target->readImage().pixelColor(4, 4), QColor(Qt::blue));
+    }
+}
