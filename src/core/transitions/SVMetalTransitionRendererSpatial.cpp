@@ -1,6 +1,7 @@
 #include "SVMetalTransitionRendererSpatial.h"
 
-SVMetalTransitionRendererSpatial::RenderPipelinePtr SVMetalTransitionRendererSpatial::sidePipeline(bool shadow) const
+SVMetalTransitionRendererSpatial::RenderPipelinePtr SVMetalTransitionRendererSpatial::sidePipeline(Kind kind,
+                                                                                                   bool shadow) const
 {
     const auto metal = context();
     if (!metal)
@@ -10,18 +11,22 @@ SVMetalTransitionRendererSpatial::RenderPipelinePtr SVMetalTransitionRendererSpa
         const auto blend = platform::gpu::BlendState::premultipliedOver();
         const QString vertex = QStringLiteral("vertexGeneric");
         const QString fragment = QStringLiteral("fragmentTransitionSide");
-        m_plainPipeline = metal->buildPipeline(vertex, fragment, blend, {});
-        m_shadowPipeline = metal->buildPipeline(vertex, fragment, blend, {QStringLiteral("SHADOW")});
+        // One variant per side, so that a fragment reads only its own slide's texture.
+        for (const Kind side : {Kind::outgoing, Kind::incoming}) {
+            const QString which = side == Kind::outgoing ? QStringLiteral("OUTGOING") : QStringLiteral("INCOMING");
+            m_pipelines[pipelineIndex(side, false)] = metal->buildPipeline(vertex, fragment, blend, {which});
+            m_pipelines[pipelineIndex(side, true)] =
+                metal->buildPipeline(vertex, fragment, blend, {which, QStringLiteral("SHADOW")});
+        }
     }
-    return shadow ? m_shadowPipeline : m_plainPipeline;
+    return m_pipelines[pipelineIndex(kind, shadow)];
 }
 
 void SVMetalTransitionRendererSpatial::unloadResources()
 {
     SVMetalTransitionRenderer::unloadResources();
     m_pipelineContext.reset();
-    m_plainPipeline.reset();
-    m_shadowPipeline.reset();
+    m_pipelines = {};
 }
 
 std::optional<SVMetalTransitionRendererSpatial::Frame>
@@ -53,8 +58,8 @@ void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, c
 {
     SVMetalUniformsTransition transition = frame.transition;
     transition.sideSelector = kind == Kind::outgoing ? SVFloat2{1, 0} : SVFloat2{0, 1};
-    drawDoubleTextures(sidePipeline(shadow), buffer, vertexStart, vertexCount, frame.vertex, transition, frame.outgoing,
-                       frame.incoming);
+    drawDoubleTextures(sidePipeline(kind, shadow), buffer, vertexStart, vertexCount, frame.vertex, transition,
+                       frame.outgoing, frame.incoming);
 }
 
 void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, bool shadow)

@@ -13,9 +13,9 @@ class SVMetalTransitionRendererSpatial : public SVMetalTransitionRenderer {
 public:
     using SVMetalTransitionRenderer::SVMetalTransitionRenderer;
 
-    // The side pipelines of the view's context, built on first use with the context current; none without
-    // a context or when the shader cannot be built.
-    RenderPipelinePtr sidePipeline(bool shadow) const;
+    // The pipeline of one side, with or without its shadow, of the view's context: built on first use with
+    // the context current; none without a context or when the shader cannot be built.
+    RenderPipelinePtr sidePipeline(Kind kind, bool shadow) const;
 
     // The frame's records, then the kind's drawing; nothing when the frame cannot be drawn.
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
@@ -49,6 +49,9 @@ protected:
 
 private:
     mutable std::weak_ptr<SVMetalContext> m_pipelineContext;
-    mutable RenderPipelinePtr m_plainPipeline;
-    mutable RenderPipelinePtr m_shadowPipeline;
+    static std::size_t pipelineIndex(Kind kind, bool shadow)
+    {
+        return (kind == Kind::incoming ? 2 : 0) + (shadow ? 1 : 0);
+    }
+    mutable std::array<RenderPipelinePtr, 4> m_pipelines;
 };
