@@ -64,7 +64,7 @@ void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, c
 
 void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, bool shadow)
 {
-    drawSide(kind, frame, shadow ? extendedVertexBuffer() : vertexBuffer(), 0, 6, shadow);
+    drawSide(kind, frame, shadow ? shadowVertexBuffer(frame.transition.shadowOuterSize) : vertexBuffer(), 0, 6, shadow);
 }
 
 std::array<SVMetalTransitionRendererSpatial::Kind, 2> SVMetalTransitionRendererSpatial::drawingOrder(bool incomingFirst)

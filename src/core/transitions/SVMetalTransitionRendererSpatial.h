@@ -38,11 +38,10 @@ protected:
     // the time; none when nothing can be drawn (no context, a stage texture missing, no buffers).
     std::optional<Frame> beginFrame(double transitionFraction, double outgoingSlideLifetimeFraction,
                                     double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime);
-    // One slide over `vertexCount` vertices of `buffer`. The extended quad with its shadow when `shadow`
-    // is true.
+    // One slide over `vertexCount` vertices of `buffer`, with its shadow when `shadow` is true.
     void drawSide(Kind kind, const Frame &frame, const BufferPtr &buffer, int vertexStart, int vertexCount,
                   bool shadow = false);
-    // The same over the stage quad, or the extended quad with the shadow.
+    // The same over the stage quad, or with the shadow over the quad that the shadow covers.
     void drawSide(Kind kind, const Frame &frame, bool shadow = false);
     // The order in which two slides are drawn: the one drawn second lies on top.
     static std::array<Kind, 2> drawingOrder(bool incomingFirst);
