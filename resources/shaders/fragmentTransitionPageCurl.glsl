@@ -79,9 +79,14 @@ void main()
         fragColor = onPageBack ? backside(page, light) : vec4(page.rgb * light, page.a);
         return;
     }
-    // Uncovered: the incoming slide, darkened close to the roll.
+    // Uncovered: the incoming slide, darkened close to the roll (not at all in the variant WITHOUT_SHADOW,
+    // drawn when the shadow's strength is 0).
+#if defined(WITHOUT_SHADOW)
+    fragColor = under;
+#else
     float distance = max(-x - radius, 0.0);
     float strength = clamp(transitionUniforms.shadowColor.a / 9.0, 0.0, 1.0);
     float shadow = strength * (1.0 - smoothstep(0.0, 0.5 * transitionUniforms.curlShadowParameter, distance));
     fragColor = vec4(under.rgb * (1.0 - 0.7 * shadow), under.a);
+#endif
 }

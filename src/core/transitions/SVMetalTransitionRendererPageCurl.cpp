@@ -11,7 +11,23 @@ SVMetalTransitionRendererPageCurl::SVMetalTransitionRendererPageCurl(const SVSta
 
 SVMetalTransitionRendererPageCurl::RenderPipelinePtr SVMetalTransitionRendererPageCurl::renderPipeline() const
 {
-    return contextPipeline(SVMetalContext::Pipeline::transitionPageCurl);
+    const auto metal = context();
+    if (!metal || transitionValues().pageCurlShadow > 0)
+        return contextPipeline(SVMetalContext::Pipeline::transitionPageCurl);
+    if (m_pipelineContext.lock() != metal || !m_withoutShadow) {
+        m_pipelineContext = metal;
+        m_withoutShadow =
+            metal->buildPipeline(QStringLiteral("vertexGeneric"), QStringLiteral("fragmentTransitionPageCurl"),
+                                 platform::gpu::BlendState::premultipliedOver(), {QStringLiteral("WITHOUT_SHADOW")});
+    }
+    return m_withoutShadow ? m_withoutShadow : contextPipeline(SVMetalContext::Pipeline::transitionPageCurl);
+}
+
+void SVMetalTransitionRendererPageCurl::unloadResources()
+{
+    SVMetalTransitionRenderer::unloadResources();
+    m_pipelineContext.reset();
+    m_withoutShadow.reset();
 }
 
 SVMetalUniformsTransition SVMetalTransitionRendererPageCurl::transitionUniforms(double fraction) const

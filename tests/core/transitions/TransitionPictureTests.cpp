@@ -46,6 +46,7 @@ struct Picture {
     double fraction;
     bool reversed = false;
     bool effects = false;
+    double curlShadow = 0.6;
 };
 
 // The values the frame benchmark draws with (amount, softness, direction), each type at a fraction where
@@ -59,7 +60,7 @@ SVTransitionObject::Values valuesOf(const Picture &picture)
     values.softness = 10;
     values.direction = 1;
     values.pageCurlAngle = picture.angle;
-    values.pageCurlShadow = 0.6;
+    values.pageCurlShadow = picture.curlShadow;
     return values;
 }
 
@@ -87,6 +88,7 @@ const std::vector<Picture> &pictures()
         {"brokentube-open", T::brokenTube, 0, 1, 0.9, false, true},
         {"pagecurl-180", T::pageCurl, 180, 1, 0.37},
         {"pagecurl-135", T::pageCurl, 135, 1, 0.6},
+        {"pagecurl-0-unshadowed", T::pageCurl, 0, 1, 0.37, false, false, 0},
         {"pagecurl-250-effects", T::pageCurl, 250, 1, 0.5, false, true},
         {"aperture", T::aperture, 0, 1, 0.37},
         {"fade", T::fade, 0, 1, 0.37},
