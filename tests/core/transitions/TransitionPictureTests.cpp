@@ -100,6 +100,7 @@ const std::vector<Picture> &pictures()
         {"push", T::push, 0, 1, 0.37},
         {"zoom", T::zoom, 0, 1, 0.37},
         {"blur", T::blur, 0, 1, 0.37},
+        {"blur-early", T::blur, 0, 1, 0.2},
     };
     return all;
 }
