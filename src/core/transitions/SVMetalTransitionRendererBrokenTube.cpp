@@ -37,9 +37,13 @@ SVMetalTransitionRendererBrokenTube::variantPipeline(const Variant &variant) con
     if (m_pipelineContext.lock() != metal) {
         m_pipelineContext = metal;
         m_variants = {};
+        m_variantsTried = {};
     }
-    RenderPipelinePtr &pipeline = m_variants[std::size_t(variant.index())];
-    if (!pipeline) {
+    // Each built when first drawn with, once even when it cannot be built.
+    const auto index = std::size_t(variant.index());
+    RenderPipelinePtr &pipeline = m_variants[index];
+    if (!m_variantsTried[index]) {
+        m_variantsTried[index] = true;
         QStringList defines;
         if (variant.slides == Variant::onlyOutgoing)
             defines << QStringLiteral("ONLY_OUTGOING");
@@ -62,6 +66,7 @@ void SVMetalTransitionRendererBrokenTube::unloadResources()
     SVMetalTransitionRenderer::unloadResources();
     m_pipelineContext.reset();
     m_variants = {};
+    m_variantsTried = {};
 }
 
 void SVMetalTransitionRendererBrokenTube::renderTransition(double transitionFraction,

@@ -43,4 +43,5 @@ protected:
 private:
     mutable std::weak_ptr<SVMetalContext> m_pipelineContext;
     mutable std::array<RenderPipelinePtr, 12> m_variants;
+    mutable std::array<bool, 12> m_variantsTried{};
 };

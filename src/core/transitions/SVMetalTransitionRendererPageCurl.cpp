@@ -14,7 +14,8 @@ SVMetalTransitionRendererPageCurl::RenderPipelinePtr SVMetalTransitionRendererPa
     const auto metal = context();
     if (!metal || transitionValues().pageCurlShadow > 0)
         return contextPipeline(SVMetalContext::Pipeline::transitionPageCurl);
-    if (m_pipelineContext.lock() != metal || !m_withoutShadow) {
+    // Built once per context, even when it cannot be built (the catalogue's pipeline draws then).
+    if (m_pipelineContext.lock() != metal) {
         m_pipelineContext = metal;
         m_withoutShadow =
             metal->buildPipeline(QStringLiteral("vertexGeneric"), QStringLiteral("fragmentTransitionPageCurl"),

@@ -8,16 +8,20 @@ SVMetalTransitionRendererSpatial::RenderPipelinePtr SVMetalTransitionRendererSpa
         return nullptr;
     if (m_pipelineContext.lock() != metal) {
         m_pipelineContext = metal;
-        const auto blend = platform::gpu::BlendState::premultipliedOver();
-        const QString vertex = QStringLiteral("vertexGeneric");
-        const QString fragment = QStringLiteral("fragmentTransitionSide");
-        // One variant per side, so that a fragment reads only its own slide's texture.
-        for (const Kind side : {Kind::outgoing, Kind::incoming}) {
-            const QString which = side == Kind::outgoing ? QStringLiteral("OUTGOING") : QStringLiteral("INCOMING");
-            m_pipelines[pipelineIndex(side, false)] = metal->buildPipeline(vertex, fragment, blend, {which});
-            m_pipelines[pipelineIndex(side, true)] =
-                metal->buildPipeline(vertex, fragment, blend, {which, QStringLiteral("SHADOW")});
-        }
+        m_pipelines = {};
+        m_pipelinesTried = {};
+    }
+    // One variant per side, so that a fragment reads only its own slide's texture; each built when first
+    // drawn with (once, even when it cannot be built).
+    const std::size_t index = pipelineIndex(kind, shadow);
+    if (!m_pipelinesTried[index]) {
+        m_pipelinesTried[index] = true;
+        QStringList defines{kind == Kind::outgoing ? QStringLiteral("OUTGOING") : QStringLiteral("INCOMING")};
+        if (shadow)
+            defines << QStringLiteral("SHADOW");
+        m_pipelines[index] =
+            metal->buildPipeline(QStringLiteral("vertexGeneric"), QStringLiteral("fragmentTransitionSide"),
+                                 platform::gpu::BlendState::premultipliedOver(), defines);
     }
     return m_pipelines[pipelineIndex(kind, shadow)];
 }
@@ -27,6 +31,7 @@ void SVMetalTransitionRendererSpatial::unloadResources()
     SVMetalTransitionRenderer::unloadResources();
     m_pipelineContext.reset();
     m_pipelines = {};
+    m_pipelinesTried = {};
 }
 
 std::optional<SVMetalTransitionRendererSpatial::Frame>

@@ -53,4 +53,5 @@ private:
         return (kind == Kind::incoming ? 2 : 0) + (shadow ? 1 : 0);
     }
     mutable std::array<RenderPipelinePtr, 4> m_pipelines;
+    mutable std::array<bool, 4> m_pipelinesTried{};
 };
