@@ -16,14 +16,15 @@ vec2 textureCoordinates(vec2 p)
 }
 
 // The page's back: its picture seen through the backside colour, which covers it by its alpha.
-vec4 backside(vec2 p, float light)
+vec4 backside(vec4 page, float light)
 {
-    vec4 page = outgoingAt(textureCoordinates(p));
     vec4 tint = vec4(transitionUniforms.color.rgb, 1.0) * page.a;
     vec4 back = mix(page, tint, clamp(transitionUniforms.color.a, 0.0, 1.0));
     return vec4(back.rgb * light, back.a);
 }
 
+// Where the fragment meets the page is found first, and each slide is read once: the page (flat, its
+// front over the cylinder, or its back) or, where the page has rolled away, the incoming slide.
 void main()
 {
     float a = transitionUniforms.aspectRatio;
@@ -33,36 +34,59 @@ void main()
     // Distance of the fragment ahead of the curl line, where the page still lies flat.
     float x = dot(p - transitionUniforms.curlLine.zw, ahead);
 
+    // The page's point (stage units) that the fragment shows, when it is not the flat page's own.
+    vec2 q = p;
+    bool flatPage = true;
+    float light = 1.0;
+    bool onPageBack = false;
+    bool covered = true;
     if (x >= 0.0) {
         // The flap folded back over the flat page, lifted past the top of the cylinder.
         vec2 folded = p - (2.0 * x + pi * radius) * ahead;
         if (onPage(folded)) {
-            fragColor = backside(folded, 0.9);
-            return;
+            q = folded;
+            flatPage = false;
+            light = 0.9;
+            onPageBack = true;
         }
-        fragColor = outgoingAt(vTexCoords);
-        return;
-    }
-    if (x >= -radius) {
+    } else if (x >= -radius) {
         // Over the cylinder: its upper half (the page's back) covers its lower half (the page's front).
-        float lower = asin(clamp(-x / radius, 0.0, 1.0));
+        // The height of the fragment over the cylinder's axis is the sine of either turn: sin(lower) =
+        // sin(upper) = h, cos(lower) = sqrt(1 - h²).
+        float h = clamp(-x / radius, 0.0, 1.0);
+        float lower = asin(h);
         float upper = pi - lower;
         vec2 top = p - (x + upper * radius) * ahead;
-        if (onPage(top)) {
-            fragColor = backside(top, 0.6 + 0.4 * sin(upper));
-            return;
-        }
         vec2 bottom = p - (x + lower * radius) * ahead;
-        if (onPage(bottom)) {
-            vec4 front = outgoingAt(textureCoordinates(bottom));
-            fragColor = vec4(front.rgb * (0.5 + 0.5 * cos(lower)), front.a);
-            return;
+        flatPage = false;
+        if (onPage(top)) {
+            q = top;
+            light = 0.6 + 0.4 * h;
+            onPageBack = true;
+        } else if (onPage(bottom)) {
+            q = bottom;
+            light = 0.5 + 0.5 * sqrt(1.0 - h * h);
+        } else {
+            covered = false;
         }
+    } else {
+        covered = false;
     }
-    // Uncovered: the incoming slide, darkened close to the roll.
+    vec2 pageAt = flatPage ? vTexCoords : textureCoordinates(q);
+    vec4 page = outgoingAt(pageAt);
+    vec4 under = incomingAt(vTexCoords);
+    if (covered) {
+        fragColor = onPageBack ? backside(page, light) : vec4(page.rgb * light, page.a);
+        return;
+    }
+    // Uncovered: the incoming slide, darkened close to the roll (not at all in the variant WITHOUT_SHADOW,
+    // drawn when the shadow's strength is 0).
+#if defined(WITHOUT_SHADOW)
+    fragColor = under;
+#else
     float distance = max(-x - radius, 0.0);
     float strength = clamp(transitionUniforms.shadowColor.a / 9.0, 0.0, 1.0);
     float shadow = strength * (1.0 - smoothstep(0.0, 0.5 * transitionUniforms.curlShadowParameter, distance));
-    vec4 under = incomingAt(vTexCoords);
     fragColor = vec4(under.rgb * (1.0 - 0.7 * shadow), under.a);
+#endif
 }

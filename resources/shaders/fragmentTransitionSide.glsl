@@ -1,13 +1,16 @@
 // One slide of a transition that moves the slides through space, on geometry of its own: the outgoing
-// stage texture (sideSelector.x) or the incoming one (sideSelector.y) with its slide effects, times the
-// colour factor (shade, and opacity in alpha). With SHADOW the extended quad carries the slide over its
-// soft drop shadow in one pass.
+// stage texture (variant OUTGOING) or the incoming one (INCOMING) with its slide effects, times the colour
+// factor (shade, and opacity in alpha). With SHADOW a quad round the slide carries the slide over its soft
+// drop shadow in one pass.
 #include "commonTransition.glsl"
 
 void main()
 {
-    vec2 side = transitionUniforms.sideSelector;
-    vec4 slide = side.x > 0.5 ? outgoingAt(vTexCoords) : incomingAt(vTexCoords);
+#if defined(OUTGOING)
+    vec4 slide = outgoingAt(vTexCoords);
+#else
+    vec4 slide = incomingAt(vTexCoords);
+#endif
     slide *= insideTexture(vTexCoords) * transitionUniforms.color;
 #ifdef SHADOW
     vec2 t = smoothstep(transitionUniforms.shadowInnerSize, transitionUniforms.shadowOuterSize, abs(vLayerPosition));

@@ -153,6 +153,7 @@ void SVMetalTransitionRenderer::unloadResources()
 {
     m_vertexBuffer.reset();
     m_extendedVertexBuffer.reset();
+    m_shadowVertexBuffer.reset();
 }
 
 bool SVMetalTransitionRenderer::ensureLoaded()
@@ -197,6 +198,26 @@ SVMetalTransitionRenderer::BufferPtr SVMetalTransitionRenderer::makeVertexBuffer
     } catch (const platform::gpu::GpuError &) {
         return nullptr;
     }
+}
+
+const SVMetalTransitionRenderer::BufferPtr &
+SVMetalTransitionRenderer::shadowVertexBuffer(const SVFloat2 &shadowOuterSize)
+{
+    const auto metal = context();
+    const float w = float(m_settingsValues.width);
+    const float h = float(m_settingsValues.height);
+    if (!metal || !m_extendedVertexBuffer || w <= 0 || h <= 0) {
+        m_shadowVertexBuffer.reset();
+        return m_shadowVertexBuffer;
+    }
+    const SVFloat2 size{std::clamp(shadowOuterSize.x, w / 2, w), std::clamp(shadowOuterSize.y, h / 2, h)};
+    if (!m_shadowVertexBuffer || !(size == m_shadowQuadSize)) {
+        m_shadowQuadSize = size;
+        m_shadowVertexBuffer =
+            makeVertexBuffer(quad(-size.x, -size.y, size.x, size.y, 0.5f - size.x / w, 0.5f - size.y / h,
+                                  0.5f + size.x / w, 0.5f + size.y / h, metal->debugRendering()));
+    }
+    return m_shadowVertexBuffer;
 }
 
 void SVMetalTransitionRenderer::buildVertexBuffer()
@@ -327,7 +348,7 @@ void SVMetalTransitionRenderer::drawSingleTexture(const TexturePtr &texture,
                                                   const SVMetalUniformsEffects &effectsUniforms, bool drawShadow)
 {
     ensureLoaded();
-    const BufferPtr &buffer = drawShadow ? m_extendedVertexBuffer : m_vertexBuffer;
+    const BufferPtr &buffer = drawShadow ? shadowVertexBuffer(transitionUniforms.shadowOuterSize) : m_vertexBuffer;
     if (!buffer)
         return;
     drawSingleTexture(buffer, 0, 6, texture, vertexUniforms, transitionUniforms, effectsUniforms, drawShadow);

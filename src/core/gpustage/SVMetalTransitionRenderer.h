@@ -76,6 +76,11 @@ public:
     // each direction, texture coordinates running on linearly outside 0 ... 1); empty until loaded.
     const BufferPtr &vertexBuffer() const { return m_vertexBuffer; }
     const BufferPtr &extendedVertexBuffer() const { return m_extendedVertexBuffer; }
+    // The quad that a slide with its drop shadow covers: the stage quad grown to `shadowOuterSize` (half
+    // sizes, kept within the extended quad), texture coordinates running on linearly as on the extended
+    // quad. Past the shadow's outer size the shadow pipelines draw nothing, so the picture is that of the
+    // extended quad, over fewer fragments. Made again only when the size changes; none until loaded.
+    const BufferPtr &shadowVertexBuffer(const SVFloat2 &shadowOuterSize);
     // Stage width over height, set on load.
     float stageAspectRatio() const { return m_stageAspectRatio; }
 
@@ -124,7 +129,7 @@ protected:
     // Fresh film-effect random values for the frame's time; nothing without a time.
     virtual void updateEffectsFilters(const std::optional<SVTime> &systemTime);
 
-    // One texture over the stage quad, or with its drop shadow over the extended quad.
+    // One texture over the stage quad, or with its drop shadow over the quad that the shadow covers.
     virtual void drawSingleTexture(const TexturePtr &texture, const SVMetalUniformsVertex &vertexUniforms,
                                    const SVMetalUniformsTransition &transitionUniforms,
                                    const SVMetalUniformsEffects &effectsUniforms, bool drawShadow);
@@ -167,6 +172,8 @@ private:
     bool m_reversed = false;
     BufferPtr m_vertexBuffer;
     BufferPtr m_extendedVertexBuffer;
+    BufferPtr m_shadowVertexBuffer;
+    SVFloat2 m_shadowQuadSize{0, 0};
     float m_stageAspectRatio = 1.0f;
     std::vector<QString> m_reported;
 };

@@ -64,8 +64,17 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     }
     const double u = std::clamp(2.0 * transitionFraction, 0.0, 1.0);
     blurStageTexture(metal->outgoingStageTexture(), metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7));
+    // Until a third of the way the incoming slide is drawn at opacity 0, which adds nothing to the frame:
+    // neither its blur nor its draw is made.
+    if (incomingOpacity(transitionFraction) == 0.0f)
+        return;
     const double v = std::clamp(2.0 - 2.0 * transitionFraction, 0.0, 1.0);
     blurStageTexture(metal->incomingStageTexture(), metal->incomingSecondaryStageTexture(), m_size * std::pow(v, 2.7));
+}
+
+float SVMetalTransitionRendererBlur::incomingOpacity(double transitionFraction)
+{
+    return std::clamp(float(3.0 * transitionFraction - 1.0), 0.0f, 1.0f);
 }
 
 SVMetalUniformsTransition SVMetalTransitionRendererBlur::transitionUniforms(double) const
@@ -86,13 +95,15 @@ void SVMetalTransitionRendererBlur::renderTransition(double transitionFraction, 
     updateEffectsFilters(systemTime);
     const SVMetalUniformsVertex vertex = vertexUniforms();
     SVMetalUniformsTransition transition = transitionUniforms(transitionFraction);
-    const float alpha = std::clamp(float(3.0 * transitionFraction - 1.0), 0.0f, 1.0f);
+    const float alpha = incomingOpacity(transitionFraction);
     transition.color = {1, 1, 1, 1};
     // Once the transition is over the outgoing slide is gone: its blurred copy would otherwise stay
     // visible wherever the incoming slide leaves the background bare.
     if (transitionFraction < 1.0)
         drawSingleTexture(metal->outgoingSecondaryStageTexture(), vertex, transition,
                           effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction), false);
+    if (alpha == 0.0f)
+        return;
     transition.color = {alpha, alpha, alpha, alpha};
     drawSingleTexture(metal->incomingSecondaryStageTexture(), vertex, transition,
                       effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction), false);

@@ -24,6 +24,8 @@ public:
     double size() const { return m_size; }
     // The odd kernel width of a blur of that size: 1 ... 501.
     static int kernelWidth(double size);
+    // The opacity of the incoming slide's blurred copy: 0 until a third of the way, 1 from two thirds on.
+    static float incomingOpacity(double transitionFraction);
     // One tent blur of the source into the target, outside any render pass.
     void blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size);
 

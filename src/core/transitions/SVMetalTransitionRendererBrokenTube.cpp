@@ -15,6 +15,73 @@ SVMetalTransitionRenderer::RenderPipelinePtr SVMetalTransitionRendererBrokenTube
     return contextPipeline(SVMetalContext::Pipeline::transitionBrokenTube);
 }
 
+SVMetalTransitionRendererBrokenTube::Variant
+SVMetalTransitionRendererBrokenTube::Variant::of(const SVMetalUniformsTransition &record)
+{
+    Variant variant;
+    if (record.outgoingAlpha == 0.0f)
+        variant.slides = onlyIncoming;
+    else if (record.incomingAlpha == 0.0f)
+        variant.slides = onlyOutgoing;
+    variant.wobble = record.brokenTubeWobble.x != 0.0f && record.brokenTubeWobble.y != 0.0f;
+    variant.glow = record.brokenTubeCollapseValue != 0.0f && record.brokenTubeCollapse[1] != 0.0f;
+    return variant;
+}
+
+SVMetalTransitionRenderer::RenderPipelinePtr
+SVMetalTransitionRendererBrokenTube::variantPipeline(const Variant &variant) const
+{
+    const auto metal = context();
+    if (!metal)
+        return nullptr;
+    if (m_pipelineContext.lock() != metal) {
+        m_pipelineContext = metal;
+        m_variants = {};
+        m_variantsTried = {};
+    }
+    // Each built when first drawn with, once even when it cannot be built.
+    const auto index = std::size_t(variant.index());
+    RenderPipelinePtr &pipeline = m_variants[index];
+    if (!m_variantsTried[index]) {
+        m_variantsTried[index] = true;
+        QStringList defines;
+        if (variant.slides == Variant::onlyOutgoing)
+            defines << QStringLiteral("ONLY_OUTGOING");
+        if (variant.slides == Variant::onlyIncoming)
+            defines << QStringLiteral("ONLY_INCOMING");
+        if (!variant.wobble)
+            defines << QStringLiteral("WITHOUT_WOBBLE");
+        if (!variant.glow)
+            defines << QStringLiteral("WITHOUT_GLOW");
+        pipeline = defines.isEmpty() ? renderPipeline()
+                                     : metal->buildPipeline(QStringLiteral("vertexGeneric"),
+                                                            QStringLiteral("fragmentTransitionBrokenTube"),
+                                                            platform::gpu::BlendState::premultipliedOver(), defines);
+    }
+    return pipeline;
+}
+
+void SVMetalTransitionRendererBrokenTube::unloadResources()
+{
+    SVMetalTransitionRenderer::unloadResources();
+    m_pipelineContext.reset();
+    m_variants = {};
+    m_variantsTried = {};
+}
+
+void SVMetalTransitionRendererBrokenTube::renderTransition(double transitionFraction,
+                                                           double outgoingSlideLifetimeFraction,
+                                                           double incomingSlideLifetimeFraction,
+                                                           const std::optional<SVTime> &systemTime)
+{
+    updateEffectsFilters(systemTime);
+    const SVMetalUniformsTransition record = transitionUniforms(transitionFraction);
+    ensureLoaded();
+    drawDoubleTextures(variantPipeline(Variant::of(record)), vertexBuffer(), 0, 6, vertexUniforms(), record,
+                       effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction),
+                       effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction));
+}
+
 SVMetalUniformsTransition SVMetalTransitionRendererBrokenTube::transitionUniforms(double fraction) const
 {
     SVMetalUniformsTransition record(true);

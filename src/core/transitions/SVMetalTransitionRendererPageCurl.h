@@ -8,6 +8,15 @@ public:
     SVMetalTransitionRendererPageCurl(const SVStageTransitionValues &transitionValues,
                                       const SVStageSettingsValues &settingsValues);
 
+    // The catalogue's page curl; without a shadow (a shadow strength of 0 or less, which darkens
+    // nothing) its variant that leaves the shadow out.
     RenderPipelinePtr renderPipeline() const override;
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+
+protected:
+    void unloadResources() override;
+
+private:
+    mutable std::weak_ptr<SVMetalContext> m_pipelineContext;
+    mutable RenderPipelinePtr m_withoutShadow;
 };

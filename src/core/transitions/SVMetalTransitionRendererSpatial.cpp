@@ -1,27 +1,37 @@
 #include "SVMetalTransitionRendererSpatial.h"
 
-SVMetalTransitionRendererSpatial::RenderPipelinePtr SVMetalTransitionRendererSpatial::sidePipeline(bool shadow) const
+SVMetalTransitionRendererSpatial::RenderPipelinePtr SVMetalTransitionRendererSpatial::sidePipeline(Kind kind,
+                                                                                                   bool shadow) const
 {
     const auto metal = context();
     if (!metal)
         return nullptr;
     if (m_pipelineContext.lock() != metal) {
         m_pipelineContext = metal;
-        const auto blend = platform::gpu::BlendState::premultipliedOver();
-        const QString vertex = QStringLiteral("vertexGeneric");
-        const QString fragment = QStringLiteral("fragmentTransitionSide");
-        m_plainPipeline = metal->buildPipeline(vertex, fragment, blend, {});
-        m_shadowPipeline = metal->buildPipeline(vertex, fragment, blend, {QStringLiteral("SHADOW")});
+        m_pipelines = {};
+        m_pipelinesTried = {};
     }
-    return shadow ? m_shadowPipeline : m_plainPipeline;
+    // One variant per side, so that a fragment reads only its own slide's texture; each built when first
+    // drawn with (once, even when it cannot be built).
+    const std::size_t index = pipelineIndex(kind, shadow);
+    if (!m_pipelinesTried[index]) {
+        m_pipelinesTried[index] = true;
+        QStringList defines{kind == Kind::outgoing ? QStringLiteral("OUTGOING") : QStringLiteral("INCOMING")};
+        if (shadow)
+            defines << QStringLiteral("SHADOW");
+        m_pipelines[index] =
+            metal->buildPipeline(QStringLiteral("vertexGeneric"), QStringLiteral("fragmentTransitionSide"),
+                                 platform::gpu::BlendState::premultipliedOver(), defines);
+    }
+    return m_pipelines[pipelineIndex(kind, shadow)];
 }
 
 void SVMetalTransitionRendererSpatial::unloadResources()
 {
     SVMetalTransitionRenderer::unloadResources();
     m_pipelineContext.reset();
-    m_plainPipeline.reset();
-    m_shadowPipeline.reset();
+    m_pipelines = {};
+    m_pipelinesTried = {};
 }
 
 std::optional<SVMetalTransitionRendererSpatial::Frame>
@@ -53,13 +63,13 @@ void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, c
 {
     SVMetalUniformsTransition transition = frame.transition;
     transition.sideSelector = kind == Kind::outgoing ? SVFloat2{1, 0} : SVFloat2{0, 1};
-    drawDoubleTextures(sidePipeline(shadow), buffer, vertexStart, vertexCount, frame.vertex, transition, frame.outgoing,
-                       frame.incoming);
+    drawDoubleTextures(sidePipeline(kind, shadow), buffer, vertexStart, vertexCount, frame.vertex, transition,
+                       frame.outgoing, frame.incoming);
 }
 
 void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, bool shadow)
 {
-    drawSide(kind, frame, shadow ? extendedVertexBuffer() : vertexBuffer(), 0, 6, shadow);
+    drawSide(kind, frame, shadow ? shadowVertexBuffer(frame.transition.shadowOuterSize) : vertexBuffer(), 0, 6, shadow);
 }
 
 std::array<SVMetalTransitionRendererSpatial::Kind, 2> SVMetalTransitionRendererSpatial::drawingOrder(bool incomingFirst)

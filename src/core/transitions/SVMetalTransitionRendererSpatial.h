@@ -13,9 +13,9 @@ class SVMetalTransitionRendererSpatial : public SVMetalTransitionRenderer {
 public:
     using SVMetalTransitionRenderer::SVMetalTransitionRenderer;
 
-    // The side pipelines of the view's context, built on first use with the context current; none without
-    // a context or when the shader cannot be built.
-    RenderPipelinePtr sidePipeline(bool shadow) const;
+    // The pipeline of one side, with or without its shadow, of the view's context: built on first use with
+    // the context current; none without a context or when the shader cannot be built.
+    RenderPipelinePtr sidePipeline(Kind kind, bool shadow) const;
 
     // The frame's records, then the kind's drawing; nothing when the frame cannot be drawn.
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
@@ -38,17 +38,20 @@ protected:
     // the time; none when nothing can be drawn (no context, a stage texture missing, no buffers).
     std::optional<Frame> beginFrame(double transitionFraction, double outgoingSlideLifetimeFraction,
                                     double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime);
-    // One slide over `vertexCount` vertices of `buffer`. The extended quad with its shadow when `shadow`
-    // is true.
+    // One slide over `vertexCount` vertices of `buffer`, with its shadow when `shadow` is true.
     void drawSide(Kind kind, const Frame &frame, const BufferPtr &buffer, int vertexStart, int vertexCount,
                   bool shadow = false);
-    // The same over the stage quad, or the extended quad with the shadow.
+    // The same over the stage quad, or with the shadow over the quad that the shadow covers.
     void drawSide(Kind kind, const Frame &frame, bool shadow = false);
     // The order in which two slides are drawn: the one drawn second lies on top.
     static std::array<Kind, 2> drawingOrder(bool incomingFirst);
 
 private:
     mutable std::weak_ptr<SVMetalContext> m_pipelineContext;
-    mutable RenderPipelinePtr m_plainPipeline;
-    mutable RenderPipelinePtr m_shadowPipeline;
+    static std::size_t pipelineIndex(Kind kind, bool shadow)
+    {
+        return (kind == Kind::incoming ? 2 : 0) + (shadow ? 1 : 0);
+    }
+    mutable std::array<RenderPipelinePtr, 4> m_pipelines;
+    mutable std::array<bool, 4> m_pipelinesTried{};
 };

@@ -1,6 +1,8 @@
 #include "SpatialTransitionTestSupport.h"
 #include "transitions/SVMetalTransitionRendererSpatial.h"
 
+#include <set>
+
 namespace {
 
 using namespace transitiontest;
@@ -62,14 +64,19 @@ TEST_F(SpatialTransitionGpuTest, theSidePipelinesAreBuiltForTheViewsContext)
     const auto renderer =
         std::dynamic_pointer_cast<SVMetalTransitionRendererSpatial>(makeRenderer(transition(SVTransitionType::cube)));
     ASSERT_TRUE(renderer);
-    const auto plain = renderer->sidePipeline(false);
-    const auto shadow = renderer->sidePipeline(true);
-    ASSERT_TRUE(plain);
-    ASSERT_TRUE(shadow);
-    EXPECT_NE(plain, shadow);
-    EXPECT_EQ(renderer->sidePipeline(false), plain) << "kept while the context lives";
+    using Kind = SVMetalTransitionRenderer::Kind;
+    std::set<SVMetalTransitionRenderer::RenderPipelinePtr> pipelines;
+    for (const Kind kind : {Kind::outgoing, Kind::incoming}) {
+        for (const bool shadow : {false, true}) {
+            const auto pipeline = renderer->sidePipeline(kind, shadow);
+            ASSERT_TRUE(pipeline);
+            pipelines.insert(pipeline);
+            EXPECT_EQ(renderer->sidePipeline(kind, shadow), pipeline) << "kept while the context lives";
+        }
+    }
+    EXPECT_EQ(pipelines.size(), 4u) << "a variant of its own for each side, with and without shadow";
     renderer->setView(nullptr);
-    EXPECT_FALSE(renderer->sidePipeline(false));
+    EXPECT_FALSE(renderer->sidePipeline(Kind::outgoing, false));
 }
 
 } // namespace

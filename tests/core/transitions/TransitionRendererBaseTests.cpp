@@ -249,6 +249,36 @@ TEST_F(TransitionRendererGpuTest, LoadBuildsBothQuadsAndTheAspectRatio)
     EXPECT_FALSE(renderer->vertexBuffer());
 }
 
+TEST_F(TransitionRendererGpuTest, TheShadowQuadCoversTheShadowWithinTheExtendedQuad)
+{
+    const auto renderer = SVMetalTransitionRenderer::make(transition(T::slide), stage1080());
+    renderer->setView(view);
+    EXPECT_FALSE(renderer->shadowVertexBuffer({1000, 600})) << "not before the quads are loaded";
+    renderer->load();
+    struct Case {
+        SVFloat2 outer;
+        SVFloat2 corner;
+    };
+    // Past the shadow's outer size nothing is drawn; the quad keeps the whole slide and stays within the
+    // extended quad.
+    for (const Case &c : {Case{{1000, 600}, {1000, 600}}, Case{{5000, 5000}, {1920, 1080}}, Case{{0, 0}, {960, 540}}}) {
+        const auto buffer = renderer->shadowVertexBuffer(c.outer);
+        ASSERT_TRUE(buffer);
+        const auto quad = vertices(*buffer);
+        ASSERT_EQ(quad.size(), 6u);
+        EXPECT_EQ(quad[0].position, (SVFloat2{-c.corner.x, -c.corner.y}));
+        EXPECT_EQ(quad[5].position, c.corner);
+        // Texture coordinates run on as over the stage quad: 0 and 1 at the slide's edges.
+        for (const SVVertex &vertex : quad) {
+            EXPECT_FLOAT_EQ(vertex.texCoords.x, vertex.position.x / 1920 + 0.5f);
+            EXPECT_FLOAT_EQ(vertex.texCoords.y, vertex.position.y / 1080 + 0.5f);
+        }
+        EXPECT_EQ(renderer->shadowVertexBuffer(c.outer), buffer) << "kept while the size stays";
+    }
+    renderer->unload();
+    EXPECT_FALSE(renderer->shadowVertexBuffer({1000, 600}));
+}
+
 TEST_F(TransitionRendererGpuTest, FilmValuesMoveOnlyWithATime)
 {
     const auto renderer = makeRenderer(transition(T::dissolve));

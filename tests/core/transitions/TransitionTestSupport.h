@@ -21,6 +21,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <algorithm>
@@ -170,7 +171,7 @@ protected:
         const QString folder = testsupport::testDataPath(QStringLiteral("reference/transitions"));
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
         if (qEnvironmentVariableIsSet("SLIDOVIA_WRITE_REFERENCES")) {
-            QDir().mkpath(folder);
+            QDir().mkpath(QFileInfo(path).absolutePath());
             ASSERT_TRUE(frame.convertToFormat(QImage::Format_RGBA8888).save(path)) << path.toStdString();
             return;
         }

@@ -165,6 +165,44 @@ TEST(BrokenTube, CollapsesIntoADotThenOpensTheIncomingPicture)
     EXPECT_NEAR(record.brokenTubeCollapseFactors.z, 0.002, 1e-6);
 }
 
+// Through the transition each frame's variant leaves out only what its record makes nothing of.
+TEST(BrokenTube, EachFrameLeavesOutOnlyWhatItsRecordMakesNothingOf)
+{
+    using Variant = SVMetalTransitionRendererBrokenTube::Variant;
+    const auto renderer = loadedRenderer<SVMetalTransitionRendererBrokenTube>(transition(T::brokenTube));
+    struct Case {
+        double f;
+        Variant::Slides slides;
+        bool wobble;
+        bool glow;
+    };
+    const Case cases[] = {
+        {0.0, Variant::onlyOutgoing, false, false}, // nothing moves yet
+        {0.37, Variant::onlyOutgoing, true, false}, // the wobble, before the picture flattens
+        {0.5, Variant::onlyOutgoing, true, true},   // flattening: the line glows
+        {0.73, Variant::onlyOutgoing, true, true},  // fading out: the incoming slide has not begun
+        {0.75, Variant::onlyIncoming, false, false}, {0.9, Variant::onlyIncoming, false, false},
+        {1.0, Variant::onlyIncoming, false, false},
+    };
+    for (const Case &c : cases) {
+        const auto record = renderer->transitionUniforms(c.f);
+        const Variant variant = Variant::of(record);
+        EXPECT_EQ(variant.slides, c.slides) << c.f;
+        EXPECT_EQ(variant.wobble, c.wobble) << c.f;
+        EXPECT_EQ(variant.glow, c.glow) << c.f;
+        // What is left out weighs exactly nothing.
+        if (variant.slides == Variant::onlyOutgoing) {
+            EXPECT_EQ(record.incomingAlpha, 0.0f) << c.f;
+        }
+        if (variant.slides == Variant::onlyIncoming) {
+            EXPECT_EQ(record.outgoingAlpha, 0.0f) << c.f;
+        }
+        if (!variant.glow) {
+            EXPECT_EQ(record.brokenTubeCollapseValue * record.brokenTubeCollapse[1], 0.0f) << c.f;
+        }
+    }
+}
+
 using WipeGpuTest = TransitionGpuTest;
 
 TEST_F(WipeGpuTest, AHardLinearEdgeStandsWhereTheBandSays)
