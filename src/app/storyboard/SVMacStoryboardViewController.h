@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QLabel;
@@ -363,7 +364,7 @@ private:
     void makeLabelTracks();
     void layOutLabelTracks(bool animated);
     void placeLabelTracks();
-    void observeChapter(const std::shared_ptr<SVChapterObject> &chapter);
+    platform::Cancellable observeChapter(const std::shared_ptr<SVChapterObject> &chapter);
     double playheadLineX();
 
     QPointer<SVMacStoryboardLabelTrack> m_topLabelTrack;
@@ -388,7 +389,13 @@ private:
     platform::Cancellable m_playheadObservation;
     platform::Cancellable m_scrollObservation;
     std::vector<platform::NotificationCenter::Token> m_selectionObservations;
-    std::vector<platform::Cancellable> m_slideObservations;
+    // What each slide of the show is observed by: its own changes and those of the chapter it carries.
+    struct SlideObservation {
+        const void *chapter = nullptr;
+        platform::Cancellable slide;
+        platform::Cancellable chapterChanges;
+    };
+    std::unordered_map<const void *, SlideObservation> m_slideObservations;
     // The slides and chapters m_slideObservations observe, in order.
     std::vector<const void *> m_observedSlides;
     bool m_refreshScheduled = false;
