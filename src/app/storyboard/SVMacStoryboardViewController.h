@@ -327,6 +327,9 @@ private:
     // The root view's x span in sight, widened by the pane's width on each side.
     std::pair<double, double> spanNearSight() const;
     void placeViewsInSight();
+    // Hides again what a scroll has left far behind: what stays placed, shown and painted is what lies near
+    // the span from left to right, however far the user scrolls.
+    void retireViewsOutOfSight(double left, double right);
     void setStale(SVMacStoryboardObjectView &view);
     void showLabels(SVMacStoryboardSlideView &tile, bool shown);
     // The first and the last slide index an audio item spans, by the tiles of its slides.
