@@ -85,6 +85,8 @@ public:
     // In root view coordinates. Animated frames move there over the storyboard's animation duration.
     QRectF frame() const { return QRectF(pos(), m_size); }
     void setFrame(const QRectF &frame, bool animated = false);
+    // A frame animation is running.
+    bool isMovingToFrame() const { return !m_animation.isNull(); }
     // The point-in-rectangle test of the frame: minimum edges inside, maximum edges outside.
     bool contains(const QPointF &point) const override;
     // The rectangle in the root view's coordinates meets the item; the frame's test unless overridden.

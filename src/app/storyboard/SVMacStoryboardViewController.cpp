@@ -298,19 +298,33 @@ void SVMacStoryboardViewController::refresh()
 
 void SVMacStoryboardViewController::observeSlides(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
 {
-    m_slideObservations.clear();
+    // A slide that stays with the same chapter keeps its observations: an insertion into a long show observes
+    // the one new slide, not all of them again.
+    std::unordered_map<const void *, SlideObservation> kept;
+    kept.reserve(slides.size());
     for (const auto &slide : slides) {
-        // A slide's own changes (its duration, its chapter) show without a change of the show.
-        std::weak_ptr<SVSlideObject> weakSlide = slide;
-        m_slideObservations.push_back(slide->objectWillChange().sink([this, weakSlide] {
-            if (const auto changed = weakSlide.lock())
-                updateSlideLabels(changed->index().value_or(0));
-            scheduleRefresh();
-            updateSubviewLayout(false);
-        }));
-        if (const auto &chapter = slide->chapterObject())
-            observeChapter(chapter);
+        const auto &chapter = slide->chapterObject();
+        SlideObservation observation;
+        if (auto found = m_slideObservations.find(slide.get()); found != m_slideObservations.end()) {
+            observation = std::move(found->second);
+            m_slideObservations.erase(found);
+        } else {
+            // A slide's own changes (its duration, its chapter) show without a change of the show.
+            std::weak_ptr<SVSlideObject> weakSlide = slide;
+            observation.slide = slide->objectWillChange().sink([this, weakSlide] {
+                if (const auto changed = weakSlide.lock())
+                    updateSlideLabels(changed->index().value_or(0));
+                scheduleRefresh();
+                updateSubviewLayout(false);
+            });
+        }
+        if (observation.chapter != chapter.get()) {
+            observation.chapter = chapter.get();
+            observation.chapterChanges = chapter ? observeChapter(chapter) : platform::Cancellable();
+        }
+        kept.emplace(slide.get(), std::move(observation));
     }
+    m_slideObservations = std::move(kept);
 }
 
 void SVMacStoryboardViewController::modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects,

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QLabel;
@@ -326,6 +327,9 @@ private:
     // The root view's x span in sight, widened by the pane's width on each side.
     std::pair<double, double> spanNearSight() const;
     void placeViewsInSight();
+    // Hides again what a scroll has left far behind: what stays placed, shown and painted is what lies near
+    // the span from left to right, however far the user scrolls.
+    void retireViewsOutOfSight(double left, double right);
     void setStale(SVMacStoryboardObjectView &view);
     void showLabels(SVMacStoryboardSlideView &tile, bool shown);
     // The first and the last slide index an audio item spans, by the tiles of its slides.
@@ -363,7 +367,7 @@ private:
     void makeLabelTracks();
     void layOutLabelTracks(bool animated);
     void placeLabelTracks();
-    void observeChapter(const std::shared_ptr<SVChapterObject> &chapter);
+    platform::Cancellable observeChapter(const std::shared_ptr<SVChapterObject> &chapter);
     double playheadLineX();
 
     QPointer<SVMacStoryboardLabelTrack> m_topLabelTrack;
@@ -388,7 +392,13 @@ private:
     platform::Cancellable m_playheadObservation;
     platform::Cancellable m_scrollObservation;
     std::vector<platform::NotificationCenter::Token> m_selectionObservations;
-    std::vector<platform::Cancellable> m_slideObservations;
+    // What each slide of the show is observed by: its own changes and those of the chapter it carries.
+    struct SlideObservation {
+        const void *chapter = nullptr;
+        platform::Cancellable slide;
+        platform::Cancellable chapterChanges;
+    };
+    std::unordered_map<const void *, SlideObservation> m_slideObservations;
     // The slides and chapters m_slideObservations observe, in order.
     std::vector<const void *> m_observedSlides;
     bool m_refreshScheduled = false;

@@ -231,13 +231,13 @@ void SVMacStoryboardViewController::showChapterOptions(const std::shared_ptr<SVS
         tile->showChapterOptions(chapter);
 }
 
-void SVMacStoryboardViewController::observeChapter(const std::shared_ptr<SVChapterObject> &chapter)
+platform::Cancellable SVMacStoryboardViewController::observeChapter(const std::shared_ptr<SVChapterObject> &chapter)
 {
     // A change is announced before it is made: what changed is looked at once the change is done.
     auto expanded = std::make_shared<bool>(chapter->expanded());
     std::weak_ptr<platform::ViewController> weak = weak_from_this();
     std::weak_ptr<SVChapterObject> weakChapter = chapter;
-    m_slideObservations.push_back(chapter->objectWillChange().sink([weak, weakChapter, expanded] {
+    return chapter->objectWillChange().sink([weak, weakChapter, expanded] {
         platform::DispatchQueue::main().async([weak, weakChapter, expanded] {
             const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock());
             const auto chapter = weakChapter.lock();
@@ -259,7 +259,7 @@ void SVMacStoryboardViewController::observeChapter(const std::shared_ptr<SVChapt
             else
                 self->didToggleChapter(chapter);
         });
-    }));
+    });
 }
 
 void SVMacStoryboardViewController::didToggleChapter(const std::shared_ptr<SVChapterObject> &chapter)

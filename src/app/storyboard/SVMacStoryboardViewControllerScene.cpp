@@ -669,6 +669,30 @@ void SVMacStoryboardViewController::placeViewsInSight()
         return;
     const auto [left, right] = spanNearSight();
     placeViews(left, right);
+    retireViewsOutOfSight(left, right);
+}
+
+void SVMacStoryboardViewController::retireViewsOutOfSight(double left, double right)
+{
+    if (!std::isfinite(left) || !std::isfinite(right))
+        return;
+    // A pane's width more than what is placed: a scroll back and forth does not place the same items again.
+    const double pane = m_scrollView->viewport()->width();
+    const double keepLeft = left - pane;
+    const double keepRight = right + pane;
+    std::erase_if(m_placedViews, [&](const QPointer<SVMacStoryboardObjectView> &view) {
+        if (!view)
+            return true;
+        if (!isPlaced(*view) || view == m_playheadView || view->isMovingToFrame())
+            return false;
+        const QRectF frame = view->frame();
+        if (frame.right() >= keepLeft && frame.left() <= keepRight)
+            return false;
+        setStale(*view);
+        // Placed anew, texts and all, when it comes near again or something asks for its frame.
+        view->placement = 0;
+        return true;
+    });
 }
 
 void SVMacStoryboardViewController::clearAnimationFixPointSoon()

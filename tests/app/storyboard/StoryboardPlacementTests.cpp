@@ -173,6 +173,41 @@ TEST(StoryboardPlacement, ScrollingToTheEndPlacesTheItemsThereWhereAPassOverTheW
     }
 }
 
+TEST(StoryboardPlacement, AScrollHidesAgainWhatItLeavesFarBehindAndPlacesItAgainOnTheWayBack)
+{
+    LongShow show;
+    const auto start = show.placedFrames();
+    const double pane = show.storyboard->scrollView()->viewport()->width();
+    // Across the show in half-pane steps: what is placed stays about what a pass places.
+    QScrollBar *bar = show.storyboard->scrollView()->horizontalScrollBar();
+    size_t most = 0;
+    for (int value = 0; value < bar->maximum(); value += int(pane / 2)) {
+        show.scrollTo(value);
+        most = std::max(most, show.placedFrames().size());
+    }
+    show.scrollTo(bar->maximum());
+    EXPECT_LT(most, 3 * start.size());
+    auto *first = show.tile(0);
+    EXPECT_FALSE(show.storyboard->isPlaced(*first));
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(first->frame().isEmpty());
+    EXPECT_FALSE(first->topLabel()->isVisible());
+    EXPECT_FALSE(show.storyboard->isPlaced(*show.storyboard->audioObjectView(show.nearAudio)));
+    EXPECT_TRUE(show.storyboard->isPlaced(*show.storyboard->audioObjectView(show.farAudio)));
+    EXPECT_TRUE(show.storyboard->playheadView()->isVisible());
+
+    // Back at the start: the same items in the same frames, with their labels.
+    show.scrollTo(0);
+    const auto back = show.placedFrames();
+    for (const auto &[view, frame] : start) {
+        ASSERT_TRUE(back.count(view)) << view->metaObject()->className();
+        EXPECT_EQ(back.at(view), frame) << view->metaObject()->className();
+        EXPECT_TRUE(view->isVisible());
+    }
+    EXPECT_EQ(first->topLabel()->stringValue(), QStringLiteral("1"));
+    EXPECT_TRUE(first->topLabel()->isVisible());
+}
+
 TEST(StoryboardPlacement, HitTestsRubberBandsAndReadersOfFramesReachItemsFarOutOfSight)
 {
     LongShow show;
