@@ -1,5 +1,5 @@
-#include "SVMacAudiomarkerAssistantViewController.h"
 #include "SVMacAudiomarkerAssistantView.h"
+#include "SVMacAudiomarkerAssistantViewController.h"
 
 #include "HVScriptCommands.h"
 #include "HVScriptEngine.h"
@@ -35,7 +35,8 @@ const QString notificationPrefix = QStringLiteral("SVMacAudiomarkerAssistantView
 // Texts the voice speaks, and the labels and titles shown; the keys are the English texts.
 QString spokenText(const QString &key)
 {
-    return platform::localized(key, SVMacAudiomarkerAssistantView::tutorialStringTable, QString(), QStringLiteral("Spoken"));
+    return platform::localized(key, SVMacAudiomarkerAssistantView::tutorialStringTable, QString(),
+                               QStringLiteral("Spoken"));
 }
 
 QString labelText(const QString &key)
@@ -236,8 +237,8 @@ struct ChapterKit {
     HVAnyScriptCommand bubble(const char *key, QWidget *(Controller::*view)() const, HVAnchorPoint anchor) const
     {
         const QString text = QString::fromUtf8(key);
-        return displayMessage([text]() -> HVOptionalMessage { return labelText(text); }, Qt::AlignHCenter,
-                              viewOf(view), anchor, -8, HVEdgeInsets{12, 32, 12, 32}, 12, 32);
+        return displayMessage([text]() -> HVOptionalMessage { return labelText(text); }, Qt::AlignHCenter, viewOf(view),
+                              anchor, -8, HVEdgeInsets{12, 32, 12, 32}, 12, 32);
     }
     HVAnyScriptCommand hideBubble(QWidget *(Controller::*view)() const) const { return hideMessage(viewOf(view)); }
     std::function<QWidget *()> viewOf(QWidget *(Controller::*view)() const) const

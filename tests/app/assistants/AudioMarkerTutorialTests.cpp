@@ -184,8 +184,8 @@ struct TutorialSheet {
         } else if (const auto *hilite = command.as<HVScriptCommand_hiliteView>()) {
             log << QStringLiteral("hilite ") + hilite->id;
         } else if (const auto *flash = command.as<HVScriptCommand_hiliteMessage>()) {
-            const bool ours = flash->window() == window() && flash->color == HVOverlayStyle::systemGreen() &&
-                              flash->duration == 0.15;
+            const bool ours =
+                flash->window() == window() && flash->color == HVOverlayStyle::systemGreen() && flash->duration == 0.15;
             log << (ours ? QStringLiteral("green flash") : QStringLiteral("other flash"));
         } else if (const auto *sound = command.as<HVScriptCommand_playAudio>()) {
             log << QStringLiteral("sound %1 %2").arg(sound->name).arg(sound->volume);
@@ -212,10 +212,10 @@ struct TutorialSheet {
         if (chosenMode)
             assistant->general().setAuthoringMode(qint64(*chosenMode));
         auto &center = platform::NotificationCenter::defaultCenter();
-        const QStringList names = {"didScroll",      "didJumpTo",      "didJumpBy",        "didJumpToStart",
-                                   "didCreateMarkers", "didSetMeter",  "didSetInterval",   "didAddMarker",
-                                   "didHoverMarker", "didSetActive",   "didDeleteMarker",  "didFireMarker",
-                                   "didMoveMarker",  "didMoveMarkers", "didMoveMarkersAfterPause"};
+        const QStringList names = {
+            "didScroll",       "didJumpTo",      "didJumpBy",     "didJumpToStart", "didCreateMarkers",
+            "didSetMeter",     "didSetInterval", "didAddMarker",  "didHoverMarker", "didSetActive",
+            "didDeleteMarker", "didFireMarker",  "didMoveMarker", "didMoveMarkers", "didMoveMarkersAfterPause"};
         for (int repeat = 0; repeat < 3; ++repeat) {
             for (const QString &name : names) {
                 center.post(name == QLatin1String("didScroll")
@@ -342,7 +342,8 @@ TEST(AudioMarkerTutorialTest, StartingAtAChapterPlaysItAndWhatFollowsOnItsPath)
             EXPECT_EQ(sheet.assistant->general().authoringMode(), qint64(Mode::manual));
         }
         // Every wait for the user ended in the green flash and the sound.
-        EXPECT_EQ(sheet.log.count(QStringLiteral("green flash")), sheet.log.count(QStringLiteral("sound Success 0.33")));
+        EXPECT_EQ(sheet.log.count(QStringLiteral("green flash")),
+                  sheet.log.count(QStringLiteral("sound Success 0.33")));
         EXPECT_TRUE(sheet.log.filter(QStringLiteral("other flash")).isEmpty());
         EXPECT_EQ(sheet.log.last(), QStringLiteral("step Conclusion"));
         // The end let go of the voice and the window.
@@ -437,6 +438,21 @@ TEST(AudioMarkerTutorialTest, RunningSetsUpTheScriptWindowAndClosingTheSheetStop
     }));
 }
 
+TEST(AudioMarkerTutorialTest, WithoutAPlayerTheVoiceAndTheEndLeaveTheVolumeAlone)
+{
+    TutorialSheet sheet;
+    const auto player = sheet.assistant->playback().audioPlayer;
+    player->setVolume(0.5);
+    sheet.assistant->playback().audioPlayer = nullptr;
+    sheet.assistant->prepareTutorial();
+    HVScriptVoice::didStartSpeakingHandler();
+    HVScriptVoice::didStopSpeakingHandler();
+    sheet.assistant->tutorialCleanupHandler()();
+    sheet.assistant->playback().audioPlayer = player;
+    EXPECT_EQ(player->volume(), 0.5);
+    EXPECT_FALSE(HVScriptVoice::didStartSpeakingHandler);
+}
+
 TEST(AudioMarkerTutorialTest, TheHelpMenuStartsEachChapter)
 {
     TutorialSheet sheet;
@@ -454,7 +470,8 @@ TEST(AudioMarkerTutorialTest, TheHelpMenuStartsEachChapter)
         chapters[i].action();
         const auto running = HVScriptWindowController::shared();
         ASSERT_TRUE(running);
-        EXPECT_TRUE(titleOf(running->rootEngine()->scriptCommands()).startsWith(QStringLiteral("Chapter %1\n").arg(i + 1)));
+        EXPECT_TRUE(
+            titleOf(running->rootEngine()->scriptCommands()).startsWith(QStringLiteral("Chapter %1\n").arg(i + 1)));
     }
 }
 
