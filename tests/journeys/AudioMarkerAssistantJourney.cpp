@@ -105,6 +105,19 @@ protected:
         ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
         keep(QStringLiteral("assistant"));
     }
+
+    // Whether the sheet is gone from the window manager's list within 10 s.
+    bool waitForClosing(const TopLevel &sheet)
+    {
+        return waitUntil(
+            [&] {
+                for (const TopLevel &top : desktop->topLevels())
+                    if (top.id == sheet.id)
+                        return false;
+                return true;
+            },
+            10s);
+    }
 };
 
 // A show with a song: the marker assistant opens from the Slideshow menu on the selected song, the user
@@ -131,15 +144,7 @@ TEST_F(AssistantJourney, MarkersTappedInTheAssistantAreSavedWithTheSong)
 
     // OK stands at the right end of the button row, 20 points in from the sheet's edges.
     desktop->click(QPoint(area.right() - 20 - 36, area.bottom() - 20 - 10));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const TopLevel &top : desktop->topLevels())
-                if (top.id == sheet->id)
-                    return false;
-            return true;
-        },
-        10s))
-        << "OK does not close the assistant";
+    ASSERT_TRUE(waitForClosing(*sheet)) << "OK does not close the assistant";
     keep(QStringLiteral("closed"));
 
     ASSERT_TRUE(save(packagePath));
@@ -196,37 +201,26 @@ TEST_F(AssistantJourney, TheTutorialFromTheHelpMenuAsksToScrollAndGoesOn)
     }
     keep(QStringLiteral("scrolled"));
 
+    // A frame below the waveform no larger than the size given.
+    const auto framedBelowWaveform = [&](QSize largest) {
+        return waitUntil(
+            [&] {
+                const QRect frame = framed();
+                return !frame.isEmpty() && frame.top() > waveform.bottom() && frame.width() < largest.width() &&
+                       frame.height() < largest.height();
+            },
+            40s);
+    };
     // Then the playback buttons: a small frame low in the sheet.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QRect frame = framed();
-            return !frame.isEmpty() && frame.height() < 150 && frame.top() > waveform.bottom();
-        },
-        40s))
-        << "the tutorial does not go on to the playback buttons";
+    ASSERT_TRUE(framedBelowWaveform(QSize(area.width(), 150))) << "the tutorial does not go on to the playback buttons";
     keep(QStringLiteral("playback-buttons-framed"));
-
     // Next it asks for the play button alone; the sheet takes clicks again while the voice goes on.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QRect frame = framed();
-            return !frame.isEmpty() && frame.width() < 100 && frame.top() > waveform.bottom();
-        },
-        30s))
-        << "the tutorial does not go on to the play button";
+    ASSERT_TRUE(framedBelowWaveform(QSize(100, 100))) << "the tutorial does not go on to the play button";
     keep(QStringLiteral("play-button-framed"));
 
     // Closing the sheet stops the tutorial and takes its frames away.
     desktop->click(QPoint(area.right() - 20 - 72 - 12 - 36, area.bottom() - 20 - 10)); // Cancel
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const TopLevel &top : desktop->topLevels())
-                if (top.id == sheet->id)
-                    return false;
-            return true;
-        },
-        10s))
-        << "Cancel does not close the assistant";
+    ASSERT_TRUE(waitForClosing(*sheet)) << "Cancel does not close the assistant";
     // Where the frames stood the show's pictures are seen again (the stage's own yellow labels sit above).
     const QRect framedArea(area.left(), waveform.top(), area.width(), area.bottom() - waveform.top());
     EXPECT_TRUE(

@@ -70,6 +70,15 @@ HVAnyScriptCommand waitFor(const char *name, qint64 minimumCount = 1, std::optio
     return waitForNotification(notificationPrefix + QLatin1String(name), minimumCount, timeout);
 }
 
+// The parts one after another, as one script.
+HVScriptCommandList joined(std::initializer_list<HVScriptCommandList> parts)
+{
+    HVScriptCommandList script;
+    for (const auto &part : parts)
+        script.insert(script.end(), part.begin(), part.end());
+    return script;
+}
+
 QWidget *windowView(QWidget *window, const QString &id)
 {
     return HVOverlayViews::windowSubviewWithIdentifier(window, id, HVIdentifierMethod::exactMatch);
@@ -233,6 +242,18 @@ struct ChapterKit {
         return [controller = controller] { return controller->assistantWindow(); };
     }
     HVAnyScriptCommand feedback() const { return run(controller->feedbackOK()); }
+    // Frames a control and asks for it while the voice goes on; once the user has done it, the success
+    // feedback, the frame goes and the script pauses.
+    HVScriptCommandList ask(const char *suffix, double cornerRadius, const char *speech, HVAnyScriptCommand waitForUser,
+                            double pauseAfter = 1.0) const
+    {
+        return {hilite(suffix, -8, cornerRadius),
+                speakAndGoOn(speech),
+                std::move(waitForUser),
+                feedback(),
+                unhiliteView(),
+                wait(pauseAfter)};
+    }
     // A bubble beside one of the sheet's views, found when it shows.
     HVAnyScriptCommand bubble(const char *key, QWidget *(Controller::*view)() const, HVAnchorPoint anchor) const
     {
@@ -312,59 +333,43 @@ HVScriptCommandList Controller::chapter2()
 HVScriptCommandList Controller::chapter3()
 {
     const ChapterKit kit{self()};
-    return {
-        kit.title("Chapter 3", "Playback Controls"),
-        step("Playback Buttons"),
-        kit.hilite("buttons.playback", -8, 12),
-        speakAndWait("You can control audio playback with these buttons."),
-        unhiliteView(),
-        wait(1.0),
-        step("Play/Pause"),
-        kit.hilite("button.play", -8, 24),
-        speakAndGoOn("Click on the play button or press the spacebar key to start audio playback."),
-        waitUntil(kit.playing(true)),
-        kit.feedback(),
-        unhiliteView(),
-        wait(4.0),
-        kit.hilite("button.play", -8, 24),
-        speakAndGoOn("Click on the pause button to stop playback again."),
-        waitUntil(kit.playing(false)),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        step("Playback Position"),
-        kit.hilite("playhead", -8, 8),
-        kit.bubble("Playhead", &Controller::playheadView, HVAnchorPoint::right),
-        speakAndGoOn("The playhead marks the current playback position. Click anywhere in the audio waveform to move "
-                     "the playhead"),
-        waitFor("didJumpTo"),
-        kit.feedback(),
-        kit.hideBubble(&Controller::playheadView),
-        unhiliteView(),
-        wait(1.0),
-        step("Jump Back/Forward"),
-        kit.hilite("button.minus", -8, 24),
-        speakAndGoOn("Click on this button or press the left arrow key to jump back by 2 seconds. This also works "
-                     "while audio is playing."),
-        waitFor("didJumpBy"),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        kit.hilite("button.plus", -8, 24),
-        speakAndGoOn("Click on this button or press the right arrow key to jump forward by 2 seconds."),
-        waitFor("didJumpBy"),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        step("Jump to Beginning"),
-        kit.hilite("button.start", -8, 24),
-        speakAndGoOn("Click on this button to reset the playhead back to the beginning of the song."),
-        waitFor("didJumpToStart"),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        run(chapter4()),
-    };
+    return joined({
+        {
+            kit.title("Chapter 3", "Playback Controls"),
+            step("Playback Buttons"),
+            kit.hilite("buttons.playback", -8, 12),
+            speakAndWait("You can control audio playback with these buttons."),
+            unhiliteView(),
+            wait(1.0),
+            step("Play/Pause"),
+        },
+        kit.ask("button.play", 24, "Click on the play button or press the spacebar key to start audio playback.",
+                waitUntil(kit.playing(true)), 4.0),
+        kit.ask("button.play", 24, "Click on the pause button to stop playback again.", waitUntil(kit.playing(false))),
+        {
+            step("Playback Position"),
+            kit.hilite("playhead", -8, 8),
+            kit.bubble("Playhead", &Controller::playheadView, HVAnchorPoint::right),
+            speakAndGoOn("The playhead marks the current playback position. Click anywhere in the audio waveform to "
+                         "move the playhead"),
+            waitFor("didJumpTo"),
+            kit.feedback(),
+            kit.hideBubble(&Controller::playheadView),
+            unhiliteView(),
+            wait(1.0),
+            step("Jump Back/Forward"),
+        },
+        kit.ask("button.minus", 24,
+                "Click on this button or press the left arrow key to jump back by 2 seconds. This also works while "
+                "audio is playing.",
+                waitFor("didJumpBy")),
+        kit.ask("button.plus", 24, "Click on this button or press the right arrow key to jump forward by 2 seconds.",
+                waitFor("didJumpBy")),
+        {step("Jump to Beginning")},
+        kit.ask("button.start", 24, "Click on this button to reset the playhead back to the beginning of the song.",
+                waitFor("didJumpToStart")),
+        {run(chapter4())},
+    });
 }
 
 HVScriptCommandList Controller::chapter4()
@@ -416,168 +421,147 @@ HVScriptCommandList Controller::chapter4()
 HVScriptCommandList Controller::chapter5()
 {
     const ChapterKit kit{self()};
-    return {
-        kit.title("Chapter 5", "Automatic Mode"),
-        step("Beats per Minute"),
-        kit.hilite("automatic.bpm", -8, 10),
-        speakAndWait("If you know the beats per minute for your song, you can enter it here."),
-        unhiliteView(),
-        wait(1.0),
-        kit.hilite("automatic.analyze", -8, 10),
-        speakAndGoOn("If you do not know, then simply click on Analyze to guess the BPM value. Click on this button "
-                     "now!"),
-        waitFor("didCreateMarkers"),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        step("Meter"),
-        kit.hilite("automatic.meter", -8, 10),
-        speakAndGoOn("Next you need to choose the correct time meter for your song. Pop or rock music mostly uses 4/4 "
-                     "time, whereas a waltz uses 3/4 time. Choosing the correct meter is essential for the following "
-                     "step."),
-        waitFor("didSetMeter", 1, 60.0),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        step("Active Interval"),
-        kit.hilite("automatic.interval", -8, 10),
-        speakAndGoOn("Finally you need to determine how long each slide should be visible. Only active markers trigger "
-                     "a transition to the next slide. So choose whether you want an active marker at every bar, "
-                     "every 2nd bar, or every 4th bar. This is your own creative choice."),
-        waitFor("didSetInterval", 1, 60.0),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        run(chapter7()),
-    };
+    return joined({
+        {
+            kit.title("Chapter 5", "Automatic Mode"),
+            step("Beats per Minute"),
+            kit.hilite("automatic.bpm", -8, 10),
+            speakAndWait("If you know the beats per minute for your song, you can enter it here."),
+            unhiliteView(),
+            wait(1.0),
+        },
+        kit.ask("automatic.analyze", 10,
+                "If you do not know, then simply click on Analyze to guess the BPM value. Click on this button now!",
+                waitFor("didCreateMarkers")),
+        {step("Meter")},
+        kit.ask("automatic.meter", 10,
+                "Next you need to choose the correct time meter for your song. Pop or rock music mostly uses 4/4 "
+                "time, whereas a waltz uses 3/4 time. Choosing the correct meter is essential for the following step.",
+                waitFor("didSetMeter", 1, 60.0)),
+        {step("Active Interval")},
+        kit.ask("automatic.interval", 10,
+                "Finally you need to determine how long each slide should be visible. Only active markers trigger a "
+                "transition to the next slide. So choose whether you want an active marker at every bar, every 2nd "
+                "bar, or every 4th bar. This is your own creative choice.",
+                waitFor("didSetInterval", 1, 60.0)),
+        {run(chapter7())},
+    });
 }
 
 HVScriptCommandList Controller::chapter6()
 {
     const ChapterKit kit{self()};
-    return {
-        kit.title("Chapter 6", "Manual Mode"),
-        step("Rewind"),
-        if_(kit.playheadMoved(), "rewind"),
-        then("rewind"),
-        kit.hilite("button.start", -8, 24),
-        speakAndGoOn("Click on this button to reset the playhead back to the beginning of the song."),
-        waitFor("didJumpToStart"),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        endif("rewind"),
-        step("Play & Listen"),
-        kit.hilite("button.play", -8, 24),
-        speakAndGoOn("Click on the play button and listen to the music."),
-        waitUntil(kit.playing(true)),
-        kit.feedback(),
-        unhiliteView(),
-        step("Add Marker"),
-        speakAndWait("Whenever you encounter a moment where you want a transition to occur, press the M key to add a "
-                     "new marker."),
-        speakAndGoOn("Add a couple of markers now."),
-        waitFor("didAddMarker", 3),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        step("Pause"),
-        kit.hilite("button.play", -8, 24),
-        speakAndGoOn("Click on the pause button to stop playback again."),
-        waitUntil(kit.playing(false)),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        run(chapter7()),
-    };
+    return joined({
+        {
+            kit.title("Chapter 6", "Manual Mode"),
+            step("Rewind"),
+            if_(kit.playheadMoved(), "rewind"),
+            then("rewind"),
+        },
+        kit.ask("button.start", 24, "Click on this button to reset the playhead back to the beginning of the song.",
+                waitFor("didJumpToStart")),
+        {
+            endif("rewind"),
+            step("Play & Listen"),
+            kit.hilite("button.play", -8, 24),
+            speakAndGoOn("Click on the play button and listen to the music."),
+            waitUntil(kit.playing(true)),
+            kit.feedback(),
+            unhiliteView(),
+            step("Add Marker"),
+            speakAndWait("Whenever you encounter a moment where you want a transition to occur, press the M key to "
+                         "add a new marker."),
+            speakAndGoOn("Add a couple of markers now."),
+            waitFor("didAddMarker", 3),
+            kit.feedback(),
+            unhiliteView(),
+            wait(1.0),
+            step("Pause"),
+        },
+        kit.ask("button.play", 24, "Click on the pause button to stop playback again.", waitUntil(kit.playing(false))),
+        {run(chapter7())},
+    });
 }
 
 HVScriptCommandList Controller::chapter7()
 {
     const ChapterKit kit{self()};
-    return {
-        kit.title("Chapter 7", "Editing Markers"),
-        step("Hover"),
-        speakAndGoOn("Hover the mouse pointer over a marker to reveal additional controls to manipulate a marker."),
-        waitFor("didHoverMarker"),
-        kit.feedback(),
-        wait(1.0),
-        step("Deactivate Marker"),
-        kit.hilite("marker.active", -8, 15),
-        kit.bubble("Toggle Active State", &Controller::activeButton, HVAnchorPoint::right),
-        speakAndGoOn("Click on this button to make a marker active or inactive. Only active markers will trigger a "
-                     "transition to the next slide."),
-        waitFor("didSetActive"),
-        kit.feedback(),
-        // With no message window open this takes down the bubble on the marker's button.
-        hideMessage(),
-        unhiliteView(),
-        wait(1.0),
-        step("Delete Marker"),
-        kit.hilite("marker.delete", -8, 15),
-        kit.bubble("Delete Marker", &Controller::deleteButton, HVAnchorPoint::right),
-        speakAndGoOn("Click on the X button to delete a marker."),
-        waitFor("didDeleteMarker"),
-        kit.feedback(),
-        hideMessage(),
-        unhiliteView(),
-        wait(1.0),
-        step("Review Markers"),
-        if_(kit.playheadMoved(), "rewind"),
-        then("rewind"),
-        kit.hilite("button.start", -8, 24),
-        speakAndGoOn("Reset the playhead to the beginning of the song."),
-        waitFor("didJumpToStart"),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        endif("rewind"),
-        kit.hilite("button.play", -8, 24),
-        speakAndGoOn("Start playback to review the markers."),
-        waitUntil(kit.playing(true)),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        waitFor("didFireMarker"),
-        speakAndWait("Note how the waveform flashes in red whenever the playhead passes an active marker."),
-        wait(1.0),
-        kit.hilite("button.play", -8, 24),
-        speakAndGoOn("Press the pause button, to stop playback again."),
-        waitUntil(kit.playing(false)),
-        kit.feedback(),
-        unhiliteView(),
-        wait(1.0),
-        step("Drag Single Marker"),
-        speakAndGoOn("If a marker is not at the exact correct time, simply click on this marker and drag it to the "
-                     "correct location. Give it a try now!"),
-        waitFor("didMoveMarker"),
-        kit.feedback(),
-        wait(1.0),
-        step("Move All Markers"),
-        speakAndGoOn("To move all markers simultaneously, press the option key while clicking on a marker and dragging "
-                     "it to a new time."),
-        waitFor("didMoveMarkers"),
-        kit.feedback(),
-        wait(1.0),
-        step("Move Markers After Pause"),
-        speakAndGoOn("Some songs with a regular beat may contain unexpected pauses. The beat commences after this "
-                     "pause, but the following markers are no longer in sync after this pause. In this case you want "
-                     "to leave the markers before the pause in place, and only move the markers after the pause. To "
-                     "achieve this, press the control key and drag the first marker after the pause to the correct "
-                     "time. The following markers will be moved as well. Give it a try now."),
-        waitFor("didMoveMarkersAfterPause"),
-        kit.feedback(),
-        wait(1.0),
-        step("Review & Repeat"),
-        speakAndWait("Keep playing the audio to review the precision of the markers. Fix any markers that are not "
-                     "positioned correctly."),
-        wait(1.0),
-        kit.hilite("ok", -8, 10),
-        speakAndWait("Once you are satisfied with all markers, press OK to apply the markers to your audio track."),
-        unhiliteView(),
-        wait(1.0),
-        step("Conclusion"),
-        speakAndWait("Thank you for your attention. You can now start working with the Audio Marker Assistant."),
-        wait(1.0),
-    };
+    return joined({
+        {
+            kit.title("Chapter 7", "Editing Markers"),
+            step("Hover"),
+            speakAndGoOn("Hover the mouse pointer over a marker to reveal additional controls to manipulate a marker."),
+            waitFor("didHoverMarker"),
+            kit.feedback(),
+            wait(1.0),
+            step("Deactivate Marker"),
+            kit.hilite("marker.active", -8, 15),
+            kit.bubble("Toggle Active State", &Controller::activeButton, HVAnchorPoint::right),
+            speakAndGoOn("Click on this button to make a marker active or inactive. Only active markers will "
+                         "trigger a transition to the next slide."),
+            waitFor("didSetActive"),
+            kit.feedback(),
+            // With no message window open this takes down the bubble on the marker's button.
+            hideMessage(),
+            unhiliteView(),
+            wait(1.0),
+            step("Delete Marker"),
+            kit.hilite("marker.delete", -8, 15),
+            kit.bubble("Delete Marker", &Controller::deleteButton, HVAnchorPoint::right),
+            speakAndGoOn("Click on the X button to delete a marker."),
+            waitFor("didDeleteMarker"),
+            kit.feedback(),
+            hideMessage(),
+            unhiliteView(),
+            wait(1.0),
+            step("Review Markers"),
+            if_(kit.playheadMoved(), "rewind"),
+            then("rewind"),
+        },
+        kit.ask("button.start", 24, "Reset the playhead to the beginning of the song.", waitFor("didJumpToStart")),
+        {endif("rewind")},
+        kit.ask("button.play", 24, "Start playback to review the markers.", waitUntil(kit.playing(true))),
+        {
+            waitFor("didFireMarker"),
+            speakAndWait("Note how the waveform flashes in red whenever the playhead passes an active marker."),
+            wait(1.0),
+        },
+        kit.ask("button.play", 24, "Press the pause button, to stop playback again.", waitUntil(kit.playing(false))),
+        {
+            step("Drag Single Marker"),
+            speakAndGoOn("If a marker is not at the exact correct time, simply click on this marker and drag it to "
+                         "the correct location. Give it a try now!"),
+            waitFor("didMoveMarker"),
+            kit.feedback(),
+            wait(1.0),
+            step("Move All Markers"),
+            speakAndGoOn("To move all markers simultaneously, press the option key while clicking on a marker and "
+                         "dragging it to a new time."),
+            waitFor("didMoveMarkers"),
+            kit.feedback(),
+            wait(1.0),
+            step("Move Markers After Pause"),
+            speakAndGoOn("Some songs with a regular beat may contain unexpected pauses. The beat commences after "
+                         "this pause, but the following markers are no longer in sync after this pause. In this case "
+                         "you want to leave the markers before the pause in place, and only move the markers after "
+                         "the pause. To achieve this, press the control key and drag the first marker after the "
+                         "pause to the correct time. The following markers will be moved as well. Give it a try now."),
+            waitFor("didMoveMarkersAfterPause"),
+            kit.feedback(),
+            wait(1.0),
+            step("Review & Repeat"),
+            speakAndWait("Keep playing the audio to review the precision of the markers. Fix any markers that are "
+                         "not positioned correctly."),
+            wait(1.0),
+            kit.hilite("ok", -8, 10),
+            speakAndWait("Once you are satisfied with all markers, press OK to apply the markers to your audio "
+                         "track."),
+            unhiliteView(),
+            wait(1.0),
+            step("Conclusion"),
+            speakAndWait("Thank you for your attention. You can now start working with the Audio Marker "
+                         "Assistant."),
+            wait(1.0),
+        },
+    });
 }

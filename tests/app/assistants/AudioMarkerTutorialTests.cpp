@@ -233,10 +233,13 @@ TEST(AudioMarkerTutorialTest, EveryChapterGetterBuildsAFreshListWithItsTitleCard
                                 "Chapter 3\nPlayback Controls",      "Chapter 4\nTypes of Music",
                                 "Chapter 5\nAutomatic Mode",         "Chapter 6\nManual Mode",
                                 "Chapter 7\nEditing Markers"};
+    // The lengths of the chapters; each conditional block's `then` adds one to chapters 4, 6 and 7.
+    const std::vector<size_t> lengths = {13, 12, 49, 35, 27, 32, 74};
     for (size_t i = 0; i < chapterGetters.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const HVScriptCommandList first = (*sheet.assistant.*chapterGetters[i])();
         const HVScriptCommandList second = (*sheet.assistant.*chapterGetters[i])();
+        EXPECT_EQ(first.size(), lengths[i]);
         ASSERT_EQ(first.size(), second.size());
         EXPECT_EQ(titleOf(first), titles[qsizetype(i)]);
         // The title card: the text, 3 s, its hide, half a second.
