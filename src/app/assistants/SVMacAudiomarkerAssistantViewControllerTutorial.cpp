@@ -70,12 +70,12 @@ HVAnyScriptCommand waitFor(const char *name, qint64 minimumCount = 1, std::optio
     return waitForNotification(notificationPrefix + QLatin1String(name), minimumCount, timeout);
 }
 
-// The parts one after another, as one script.
-HVScriptCommandList joined(std::initializer_list<HVScriptCommandList> parts)
+// The blocks one after another, as one script.
+HVScriptCommandList joined(std::initializer_list<HVScriptCommandList> blocks)
 {
     HVScriptCommandList script;
-    for (const auto &part : parts)
-        script.insert(script.end(), part.begin(), part.end());
+    for (const auto &block : blocks)
+        script.insert(script.end(), block.begin(), block.end());
     return script;
 }
 
