@@ -364,11 +364,13 @@ TEST(AudioMarkerTutorialTest, TheMarkerBubblesGoOnceTheirStepHasSucceeded)
         if (auto *marker = dynamic_cast<SVMacEditableAudiomarkerView *>(child))
             markers.push_back(marker);
     }
-    ASSERT_FALSE(markers.empty());
-    markers.front()->hover(true);
+    ASSERT_GE(markers.size(), 2u);
+    // The bubbles find the buttons of the marker under the pointer, not the hidden ones of the first marker.
+    markers[1]->hover(true);
     testsupport::drainMainQueue();
-    ASSERT_EQ(sheet.assistant->activeButton()->parentWidget(), markers.front());
-    ASSERT_EQ(sheet.assistant->deleteButton()->parentWidget(), markers.front());
+    ASSERT_TRUE(sheet.assistant->activeButton());
+    ASSERT_EQ(sheet.assistant->activeButton()->parentWidget(), markers[1]);
+    ASSERT_EQ(sheet.assistant->deleteButton()->parentWidget(), markers[1]);
 
     QWidget *root = HVOverlayViews::rootView(sheet.assistant->view());
     const auto bubbleShown = [&] {
