@@ -54,57 +54,82 @@ std::vector<double> savedMarkerTimes(const QString &packagePath)
 
 } // namespace
 
+// A show of four slides to which the user adds a song and on whose song the assistant is opened.
+class AssistantJourney : public Journey {
+protected:
+    // Opens the show, inserts the song through Slideshow > Insert > Audio… and opens the assistant from the
+    // Slideshow menu; the sheet, or a failed assertion.
+    void openAssistantOnSong(const QString &packagePath, const QString &songPath, std::optional<TopLevel> &sheet)
+    {
+        ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 4));
+
+        start({packagePath});
+        auto window = waitForDocumentWindow();
+        ASSERT_TRUE(window) << "the package does not open";
+        DocumentLayout layout(*window);
+        ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+        ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
+        const std::vector<QRect> cells = storyboardCells(desktop->screenshot(), layout);
+        ASSERT_GE(cells.size(), 4u);
+        EXPECT_TRUE(desktop->focus(*window));
+        // Slideshow > Insert > Audio…
+        desktop->key(QStringLiteral("alt+s"));
+        pause(500ms);
+        desktop->key(QStringLiteral("Right"));
+        pause(300ms);
+        for (int step = 0; step < 4; ++step)
+            desktop->key(QStringLiteral("Down"));
+        pause(200ms);
+        desktop->key(QStringLiteral("Return"));
+        ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), songPath)) << "no file dialog for the song";
+        const QColor selectedBlue(40, 140, 240);
+        const QRect band(cells.front().left() + 4, cells.front().center().y(),
+                         layout.storyboard.right() - cells.front().left(),
+                         layout.storyboard.bottom() - cells.front().center().y());
+        ASSERT_TRUE(waitUntil(
+            [&] { return pixels::regionOf(desktop->screenshot(), selectedBlue, band, 30, 1).width() > 20; }, 20s))
+            << "the song does not show in the storyboard";
+        ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
+        keep(QStringLiteral("with-song"));
+
+        // Slideshow > Audio Marker Assistant…, counted up from the menu's end.
+        const unsigned long documentId = window->id;
+        menuInDocument('s', -kAssistantUps);
+        sheet = waitForTopLevel(
+            [&](const TopLevel &top) {
+                return top.id != documentId && top.geometry.width() >= 1000 && top.geometry.height() >= 400 &&
+                       top.geometry.height() <= 700;
+            },
+            15s);
+        ASSERT_TRUE(sheet) << "the assistant does not open";
+        ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
+        keep(QStringLiteral("assistant"));
+    }
+
+    // Whether the sheet is gone from the window manager's list within 10 s.
+    bool waitForClosing(const TopLevel &sheet)
+    {
+        return waitUntil(
+            [&] {
+                for (const TopLevel &top : desktop->topLevels())
+                    if (top.id == sheet.id)
+                        return false;
+                return true;
+            },
+            10s);
+    }
+};
+
 // A show with a song: the marker assistant opens from the Slideshow menu on the selected song, the user
 // taps three markers with the arrow and m keys and clicks OK; the saved show keeps them.
-TEST_F(Journey, MarkersTappedInTheAssistantAreSavedWithTheSong)
+TEST_F(AssistantJourney, MarkersTappedInTheAssistantAreSavedWithTheSong)
 {
     const QString packagePath = workPath(QStringLiteral("Markers.svs"));
     const QString songPath = workPath(QStringLiteral("Markers.wav"));
     writeSong(songPath, 12.0);
-    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 4));
-
-    start({packagePath});
-    auto window = waitForDocumentWindow();
-    ASSERT_TRUE(window) << "the package does not open";
-    DocumentLayout layout(*window);
-    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
-    const std::vector<QRect> cells = storyboardCells(desktop->screenshot(), layout);
-    ASSERT_GE(cells.size(), 4u);
-    EXPECT_TRUE(desktop->focus(*window));
-    // Slideshow > Insert > Audio…
-    desktop->key(QStringLiteral("alt+s"));
-    pause(500ms);
-    desktop->key(QStringLiteral("Right"));
-    pause(300ms);
-    for (int step = 0; step < 4; ++step)
-        desktop->key(QStringLiteral("Down"));
-    pause(200ms);
-    desktop->key(QStringLiteral("Return"));
-    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), songPath)) << "no file dialog for the song";
-    const QColor selectedBlue(40, 140, 240);
-    const QRect band(cells.front().left() + 4, cells.front().center().y(),
-                     layout.storyboard.right() - cells.front().left(),
-                     layout.storyboard.bottom() - cells.front().center().y());
-    ASSERT_TRUE(
-        waitUntil([&] { return pixels::regionOf(desktop->screenshot(), selectedBlue, band, 30, 1).width() > 20; }, 20s))
-        << "the song does not show in the storyboard";
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
-    keep(QStringLiteral("with-song"));
-
-    // Slideshow > Audio Marker Assistant…, counted up from the menu's end.
-    const unsigned long documentId = window->id;
-    menuInDocument('s', -kAssistantUps);
-    const auto sheet = waitForTopLevel(
-        [&](const TopLevel &top) {
-            return top.id != documentId && top.geometry.width() >= 1000 && top.geometry.height() >= 400 &&
-                   top.geometry.height() <= 700;
-        },
-        15s);
-    ASSERT_TRUE(sheet) << "the assistant does not open";
+    std::optional<TopLevel> sheet;
+    ASSERT_NO_FATAL_FAILURE(openAssistantOnSong(packagePath, songPath, sheet));
     const QRect area = sheet->geometry;
-    ASSERT_TRUE(waitForRest(area, 1s, 20s));
-    keep(QStringLiteral("assistant"));
 
     // Two seconds on and a marker, three times.
     EXPECT_TRUE(desktop->focus(*sheet));
@@ -119,15 +144,7 @@ TEST_F(Journey, MarkersTappedInTheAssistantAreSavedWithTheSong)
 
     // OK stands at the right end of the button row, 20 points in from the sheet's edges.
     desktop->click(QPoint(area.right() - 20 - 36, area.bottom() - 20 - 10));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const TopLevel &top : desktop->topLevels())
-                if (top.id == sheet->id)
-                    return false;
-            return true;
-        },
-        10s))
-        << "OK does not close the assistant";
+    ASSERT_TRUE(waitForClosing(*sheet)) << "OK does not close the assistant";
     keep(QStringLiteral("closed"));
 
     ASSERT_TRUE(save(packagePath));
@@ -139,4 +156,79 @@ TEST_F(Journey, MarkersTappedInTheAssistantAreSavedWithTheSong)
     ASSERT_EQ(times.size(), 3u) << "the saved song does not carry the three markers";
     for (size_t i = 0; i < times.size(); ++i)
         EXPECT_NEAR(times[i], 2.0 * double(i + 1), 0.05) << i;
+}
+
+// The tutorial from the assistant's help menu: the user picks its second chapter, sees the chapter's card
+// and the waveform framed in yellow, scrolls the waveform as asked, and the tutorial goes on to the playback
+// buttons, framing them in turn.
+TEST_F(AssistantJourney, TheTutorialFromTheHelpMenuAsksToScrollAndGoesOn)
+{
+    const QString packagePath = workPath(QStringLiteral("Tutorial.svs"));
+    const QString songPath = workPath(QStringLiteral("Tutorial.wav"));
+    writeSong(songPath, 60.0);
+    std::optional<TopLevel> sheet;
+    ASSERT_NO_FATAL_FAILURE(openAssistantOnSong(packagePath, songPath, sheet));
+    const QRect area = sheet->geometry;
+    const QColor yellow(255, 204, 0);
+    const auto framed = [&] { return pixels::regionOf(desktop->screenshot(), yellow, area, 40, 1); };
+    ASSERT_TRUE(framed().isEmpty());
+
+    // The help button sits at the left end of the button row; the second chapter is three entries down
+    // (the heading above the chapters cannot be chosen).
+    EXPECT_TRUE(desktop->focus(*sheet));
+    desktop->click(QPoint(area.left() + 20 + 12, area.bottom() - 20 - 12));
+    pause(700ms);
+    keep(QStringLiteral("help-menu"));
+    for (int i = 0; i < 3; ++i) {
+        desktop->key(QStringLiteral("Down"));
+        pause(150ms);
+    }
+    keep(QStringLiteral("chapter-chosen"));
+    desktop->key(QStringLiteral("Return"));
+
+    // The title card, then the waveform in its frame: a wide frame, as tall as the waveform area.
+    pause(1500ms);
+    keep(QStringLiteral("title-card"));
+    ASSERT_TRUE(waitUntil([&] { return framed().width() > area.width() / 2 && framed().height() > 150; }, 20s))
+        << "the waveform is not framed";
+    keep(QStringLiteral("waveform-framed"));
+
+    // The user scrolls the waveform sideways with the wheel, as the voice asks.
+    const QRect waveform = framed();
+    for (int i = 0; i < 6; ++i) {
+        desktop->click(waveform.center(), 7);
+        pause(200ms);
+    }
+    keep(QStringLiteral("scrolled"));
+
+    // A frame below the waveform no larger than the size given.
+    const auto framedBelowWaveform = [&](QSize largest) {
+        return waitUntil(
+            [&] {
+                const QRect frame = framed();
+                return !frame.isEmpty() && frame.top() > waveform.bottom() && frame.width() < largest.width() &&
+                       frame.height() < largest.height();
+            },
+            40s);
+    };
+    // Then the playback buttons: a small frame low in the sheet.
+    ASSERT_TRUE(framedBelowWaveform(QSize(area.width(), 150))) << "the tutorial does not go on to the playback buttons";
+    keep(QStringLiteral("playback-buttons-framed"));
+    // Next it asks for the play button alone; the sheet takes clicks again while the voice goes on.
+    ASSERT_TRUE(framedBelowWaveform(QSize(100, 100))) << "the tutorial does not go on to the play button";
+    keep(QStringLiteral("play-button-framed"));
+
+    // Closing the sheet stops the tutorial and takes its frames away.
+    desktop->click(QPoint(area.right() - 20 - 72 - 12 - 36, area.bottom() - 20 - 10)); // Cancel
+    ASSERT_TRUE(waitForClosing(*sheet)) << "Cancel does not close the assistant";
+    // Where the frames stood the show's pictures are seen again (the stage's own yellow labels sit above).
+    const QRect framedArea(area.left(), waveform.top(), area.width(), area.bottom() - waveform.top());
+    EXPECT_TRUE(
+        waitUntil([&] { return pixels::regionOf(desktop->screenshot(), yellow, framedArea, 40, 1).isEmpty(); }, 10s))
+        << "a frame stays after the sheet closed";
+    keep(QStringLiteral("closed"));
+    ASSERT_TRUE(save(packagePath));
+    menuInDocument('f', -1); // File > Quit
+    ASSERT_TRUE(program->waitForExit(60s));
+    program.reset();
 }

@@ -266,9 +266,12 @@ HVMenuItemSpecs SVMacAudiomarkerAssistantView::helpMenuItems() const
     // Our font has no circled numbers: the chapters carry drawn ones, then two spaces and the title.
     for (int chapter = 0; chapter < int(std::size(chapterTitles)); ++chapter) {
         const QString key = QStringLiteral("  ") + QLatin1String(chapterTitles[chapter]);
-        auto item = HVMenuItemSpec::actionItem(chapterIcon(chapter + 1), menuItem(key), [] {});
-        // The tutorial cannot be run from here yet: its chapters stay visible but off until it can.
-        item.isEnabled = [] { return false; };
+        const std::weak_ptr<Controller> weak = m_controller;
+        auto item = HVMenuItemSpec::actionItem(chapterIcon(chapter + 1), menuItem(key), [weak, chapter] {
+            if (const auto controller = weak.lock())
+                controller->runTutorial(chapter);
+        });
+        item.isEnabled = [] { return true; };
         items.push_back(item);
     }
     return items;

@@ -8,6 +8,8 @@
 #include "platform/foundation/Subject.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
+#include "HVScriptCommand.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class HVMessageText;
 class SVAudioObject;
 class SVAudioPlayer;
 class SVAudioWaveformBuffer;
@@ -359,6 +362,38 @@ public:
 
     // The undo manager the sheet's steps go to: the document's.
     platform::UndoManager *undoManager() const;
+
+    // ---- Tutorial ----
+
+    // The title of the tutorial's script window; its texts come from the view's tutorial string table.
+    static const QString tutorialTitle;
+    static constexpr int tutorialChapterCount = 7;
+    // Starts the tutorial at a chapter index from 0 to 6 in the script window; other indexes start nothing.
+    void runTutorial(int chapter);
+    // What starting does before the script runs: the environment's colours and pronunciation fixes, the
+    // voice's handlers that turn the music down while it speaks, and the window speaking blocks.
+    void prepareTutorial();
+    // Puts the music back to full volume and lets go of the voice's handlers and of the blocked window.
+    std::function<void()> tutorialCleanupHandler();
+    // Each call builds a new list; each chapter ends by running the ones after it.
+    HVScriptCommandList chapter1();
+    HVScriptCommandList chapter2();
+    HVScriptCommandList chapter3();
+    HVScriptCommandList chapter4();
+    HVScriptCommandList chapter5();
+    HVScriptCommandList chapter6();
+    HVScriptCommandList chapter7();
+    // The green flash over the sheet, the success sound and a short pause.
+    HVScriptCommandList feedbackOK();
+    // A chapter's title card: shown at the centre of the screen for 3 s.
+    static HVScriptCommandList displayChapterTitle(const QString &chapter, const QString &title);
+    static HVMessageText chapterString(const QString &chapter, const QString &title);
+    // The window of the sheet, and the views in it the bubbles point at; none while they are missing.
+    QWidget *assistantWindow() const;
+    QWidget *playheadView() const;
+    QWidget *modeSwitch() const;
+    QWidget *activeButton() const;
+    QWidget *deleteButton() const;
 
 protected:
     QWidget *loadView() override;

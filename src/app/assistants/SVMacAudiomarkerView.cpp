@@ -172,8 +172,6 @@ SVMacAudiomarkerView::SVMacAudiomarkerView(std::shared_ptr<Controller> controlle
         view->setAttribute(Qt::WA_TransparentForMouseEvents);
         view->hide();
     }
-    m_deleteIdentifierView->setObjectName(deleteIdentifier);
-    m_activeIdentifierView->setObjectName(activeIdentifier);
     // The marker announces a change before it is made: the look follows once the event loop turns.
     if (m_value)
         m_observers.push_back(m_value->objectWillChange.sink([this] { scheduleRefresh(); }));
@@ -337,13 +335,15 @@ void SVMacAudiomarkerView::scheduleRefresh()
 void SVMacAudiomarkerView::refresh()
 {
     const Layout parts = layout();
-    const auto place = [](QWidget *view, const std::optional<QRectF> &frame) {
+    // A control carries its name only while shown, so that a search by name finds the hovered marker's.
+    const auto place = [](QWidget *view, const QString &name, const std::optional<QRectF> &frame) {
+        view->setObjectName(frame ? name : QString());
         view->setVisible(frame.has_value());
         if (frame)
             view->setGeometry(frame->toAlignedRect());
     };
-    place(m_deleteIdentifierView, parts.deleteButton);
-    place(m_activeIdentifierView, parts.activeButton);
+    place(m_deleteIdentifierView, deleteIdentifier, parts.deleteButton);
+    place(m_activeIdentifierView, activeIdentifier, parts.activeButton);
     update();
     updateNumberLabel();
 }
