@@ -68,20 +68,10 @@ protected:
         ASSERT_TRUE(window) << "the package does not open";
         DocumentLayout layout(*window);
         ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
-        ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
-        const std::vector<QRect> cells = storyboardCells(desktop->screenshot(), layout);
+        const std::vector<QRect> cells = waitForStoryboardCells(layout, 4, QStringLiteral("opened"), 30s);
         ASSERT_GE(cells.size(), 4u);
         EXPECT_TRUE(desktop->focus(*window));
-        // Slideshow > Insert > Audio…
-        desktop->key(QStringLiteral("alt+s"));
-        pause(500ms);
-        desktop->key(QStringLiteral("Right"));
-        pause(300ms);
-        for (int step = 0; step < 4; ++step)
-            desktop->key(QStringLiteral("Down"));
-        pause(200ms);
-        desktop->key(QStringLiteral("Return"));
-        ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), songPath)) << "no file dialog for the song";
+        ASSERT_TRUE(insertAudioFromMenu(songPath)) << "no file dialog for the song";
         const QColor selectedBlue(40, 140, 240);
         const QRect band(cells.front().left() + 4, cells.front().center().y(),
                          layout.storyboard.right() - cells.front().left(),

@@ -472,6 +472,21 @@ std::vector<QRect> Journey::storyboardCells(const QImage &screen, const Document
     return cells;
 }
 
+bool Journey::insertAudioFromMenu(const QString &path)
+{
+    // The menu opens on its first item that can be chosen, Insert; its submenu on Images….
+    desktop->key(QStringLiteral("alt+s"));
+    pause(500ms);
+    desktop->key(QStringLiteral("Right"));
+    pause(300ms);
+    for (int step = 0; step < 4; ++step)
+        desktop->key(QStringLiteral("Down"));
+    pause(200ms);
+    keep(QStringLiteral("menu-insert-audio"));
+    desktop->key(QStringLiteral("Return"));
+    return chooseInFileDialog(*desktop, QStringLiteral("Open"), path);
+}
+
 std::vector<QRect> Journey::waitForStoryboardCells(const DocumentLayout &layout, size_t count, const QString &name,
                                                    std::chrono::milliseconds limit, QImage *kept)
 {

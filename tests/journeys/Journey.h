@@ -68,6 +68,9 @@ protected:
     void closeChooser(const TopLevel &chooser);
     // After the last show was closed: its window goes, the chooser comes, and closing that ends the program well.
     void quitFromTheChooserOnceClosed(unsigned long windowId);
+    // Slideshow > Insert > Audio… through the file dialog, the document window having the keyboard; answers
+    // whether the dialog came and took the path.
+    bool insertAudioFromMenu(const QString &path);
     // Insert > Images… through the file dialog; several pictures must be in one folder.
     bool insertImages(const QStringList &paths);
     // Save (the first time: into `packagePath` through the save dialog); waits for the package on disk.

@@ -26,8 +26,7 @@ TEST_F(Journey, LookingIsNotEditing)
     ASSERT_TRUE(window) << "the package does not open";
     const DocumentLayout layout(*window);
     ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
-    const auto cells = storyboardCells(keep(QStringLiteral("opened")), layout);
+    const auto cells = waitForStoryboardCells(layout, 3, QStringLiteral("opened"), 30s);
     ASSERT_EQ(cells.size(), 3u) << "the storyboard does not show the three slides";
     for (size_t index = 0; index < cells.size(); ++index) {
         desktop->click(cells[index].center());

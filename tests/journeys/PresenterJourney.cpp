@@ -122,8 +122,8 @@ unsigned long activeWindow(const QString &displayName)
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0,
-                           1, False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
         data && count == 1 && format == 32)
         id = *reinterpret_cast<unsigned long *>(data);
     if (data)
@@ -197,8 +197,7 @@ TEST_F(Journey, APresenterPlaysAShowFromThePlaybackAssistantWithTheKeyboardAlone
     ASSERT_TRUE(desktop->focus(*window));
     altClick(desktop->displayName(), layout.playPause);
     const auto sheet = desktop->waitForWindow(
-        [&](const TopLevel &candidate) { return candidate.id != window->id && candidate.geometry.width() > 200; },
-        10s);
+        [&](const TopLevel &candidate) { return candidate.id != window->id && candidate.geometry.width() > 200; }, 10s);
     keep(QStringLiteral("assistant"));
     ASSERT_TRUE(sheet) << "Alt with the play button does not open the playback assistant";
     ASSERT_TRUE(desktop->focus(*sheet));
@@ -253,5 +252,4 @@ TEST_F(Journey, APresenterPlaysAShowFromThePlaybackAssistantWithTheKeyboardAlone
     expectCleanExit();
     EXPECT_EQ(screenSaver.inhibits().size(), 1u);
     EXPECT_EQ(screenSaver.uninhibits().size(), 1u);
-
 }

@@ -12,9 +12,8 @@ TEST_F(Journey, ASlideIsRenamedByTypingOverItsLabelAndUndoTakesTheNameBack)
     ASSERT_TRUE(window);
     const QString packagePath = workPath(QStringLiteral("Harbour.svs"));
     const DocumentLayout layout(*window);
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
-    const QImage opened = keep(QStringLiteral("opened"));
-    const auto cells = storyboardCells(opened, layout);
+    QImage opened;
+    const auto cells = waitForStoryboardCells(layout, 3, QStringLiteral("opened"), 30s, &opened);
     ASSERT_EQ(cells.size(), 3u) << "the storyboard does not show the three slides";
 
     // The second slide's number stands in the band along the storyboard's top, over its column.

@@ -138,22 +138,12 @@ TEST_F(Journey, ASongIsLengthenedAndFadedAndThreeUndosGiveTheShowBack)
     ASSERT_TRUE(window) << "the package does not open";
     DocumentLayout layout(*window);
     ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
-    const QImage withoutSong = keep(QStringLiteral("without-song"));
-    const std::vector<QRect> cells = storyboardCells(withoutSong, layout);
+    QImage withoutSong;
+    const std::vector<QRect> cells =
+        waitForStoryboardCells(layout, 7, QStringLiteral("without-song"), 30s, &withoutSong);
     ASSERT_GE(cells.size(), 7u) << "the storyboard does not show the seven slides";
     EXPECT_TRUE(desktop->focus(*window));
-    // The menu opens on its first item that can be chosen, Insert; its submenu on Images….
-    desktop->key(QStringLiteral("alt+s"));
-    pause(500ms);
-    desktop->key(QStringLiteral("Right"));
-    pause(300ms);
-    for (int step = 0; step < 4; ++step)
-        desktop->key(QStringLiteral("Down"));
-    pause(200ms);
-    keep(QStringLiteral("menu-insert-audio"));
-    desktop->key(QStringLiteral("Return"));
-    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), songPath)) << "no file dialog for the song";
+    ASSERT_TRUE(insertAudioFromMenu(songPath)) << "no file dialog for the song";
     // The song's item shows under the slides' pictures, selected, in the selection's blue; right of the
     // playhead's line.
     const QColor selectedBlue(40, 140, 240);
