@@ -83,6 +83,8 @@ TEST_F(Journey, TheStoryboardComesBackAsItWasLeft)
     ASSERT_TRUE(window) << "the saved package does not open";
     const DocumentLayout again(*window);
     ASSERT_GT(waitForPictureOnStage(again).width(), 200);
+    // A storyboard that stands still may still be building ("Loading…" while a busy machine holds it up).
+    waitUntil([&] { return pixels::changedShare(left, desktop->screenshot(), again.storyboard) < 0.03; }, 30s, 250ms);
     ASSERT_TRUE(waitForRest(again.storyboard, 1s, 30s));
     const QImage reopened = keep(QStringLiteral("reopened"));
     // The same tiles in the same places; the toolbar's mode buttons as they were.
