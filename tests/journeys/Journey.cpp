@@ -496,7 +496,9 @@ std::vector<QRect> Journey::waitForStoryboardCells(const DocumentLayout &layout,
     waited.start();
     std::vector<QRect> cells;
     do {
-        waitForRest(layout.storyboard, 800ms, limit);
+        // Each wait for rest takes only what is left of the whole wait.
+        waitForRest(layout.storyboard, 800ms,
+                    std::max(std::chrono::milliseconds(1000), limit - std::chrono::milliseconds(waited.elapsed())));
         cells = storyboardCells(desktop->screenshot(), layout);
     } while (cells.size() != count && waited.elapsed() < limit.count());
     const QImage screen = keep(name);
