@@ -83,9 +83,11 @@ if(SLIDOVIA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Debug sections are written compressed: the build folder of every test and benchmark program takes a
-# fraction of the disk, and debuggers read them as they are.
+# Debug sections are written compressed, and kept beside each object file (a .dwo file that debuggers and
+# symbolizers find through the program) rather than copied into every program: the fifty-odd test and
+# benchmark programs each link the whole application, and with its debugging information inside each of
+# them the build folder took some 17 GB of a disk that CI shares. Linking is faster for the same reason.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_compile_options(-gz)
+  add_compile_options(-gz -gsplit-dwarf)
   add_link_options(-gz)
 endif()
