@@ -5,10 +5,6 @@
 // plain textured-quad pass drawn into a 1080p target and waited for. The ratios are of wall time; the CPU
 // column is the whole process's, the software rasteriser's threads and the decoding thread included.
 #include "gpustage/SVMetalContext.h"
-#include "gpustage/SVMetalUniforms.h"
-#include "gpustage/SVVertex.h"
-#include "platform/gpu/Buffer.h"
-#include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/gpu/Texture.h"
 #include "platform/media/MediaFixtures.h"
@@ -17,6 +13,7 @@
 #include "support/GpuStageView.h"
 
 #include "BenchGpuContext.h"
+#include "BenchQuadPass.h"
 #include "RatioReporter.h"
 
 #include <QDir>
@@ -69,11 +66,7 @@ void BM_FFmpegDecodeUploadAndQuad(benchmark::State &state)
         planes[std::size_t(i)] =
             platform::gpu::Texture::create(platform::gpu::PixelFormat::r8, size.width(), size.height());
     }
-    const SVVertex quad[] = {
-        {-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
-    const auto vertices =
-        std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex, sizeof(quad), quad);
-    const SVMetalUniformsVertex uniforms;
+    BenchQuadPass pass(metal);
     for (auto _ : state) {
         const auto reader = platform::media::VideoFrameReader::open(movie(), 1920);
         int frames = 0;
@@ -94,16 +87,7 @@ void BM_FFmpegDecodeUploadAndQuad(benchmark::State &state)
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             glBindTexture(GL_TEXTURE_2D, 0);
-            platform::gpu::CommandBuffer drawn;
-            const auto encoder = drawn.makeRenderCommandEncoder(metal->renderPassDescriptor(target, {0, 0, 0, 1}));
-            encoder->setRenderPipelineState(metal->pipeline(SVMetalContext::Pipeline::basic));
-            encoder->setVertexBytes(&uniforms, sizeof(uniforms), 1);
-            encoder->setVertexBuffer(vertices, 0, 0);
-            encoder->setFragmentTexture(planes[0], 0);
-            encoder->setFragmentSamplerState(metal->textureSampler(), 0);
-            encoder->drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
-            encoder->endEncoding();
-            drawn.waitUntilCompleted();
+            pass.draw(planes[0], target);
             ++frames;
         }
         if (frames != frameCount)

@@ -2,6 +2,9 @@
 
 #include "FFmpegPointers.h"
 
+#include <QtEndian>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -106,6 +109,94 @@ QImage VideoPicture::image() const
     const std::optional<QImage> converted =
         converter.convert(*frame, std::max(codedSize_.width(), codedSize_.height()));
     return converted ? turnedUpright(*converted, 90.0 * quarterTurns_) : QImage();
+}
+
+VideoPicture VideoPicture::convertedToRgba(std::vector<QImage> *recycled) const
+{
+    if (layout_ != Layout::yuv420)
+        return *this;
+    // The pass's arithmetic: luma and chroma offset and scaled by the range, then the matrix's coefficients
+    // (red from red chroma, green from both, blue from blue chroma), clamped and rounded. Each term is a
+    // table of 256 entries in steps of 1/65536 of an 8-bit step, so a texel costs a few integer additions;
+    // the rounding of the terms can move a result by one step only where the exact value lies within
+    // 1/20000 of a half step.
+    float lumaOffset = 16.0f, lumaScale = 1.0f / 219.0f, chromaScale = 1.0f / 224.0f;
+    if (fullRange_) {
+        lumaOffset = 0.0f;
+        lumaScale = 1.0f / 255.0f;
+        chromaScale = 1.0f / 255.0f;
+    }
+    float redFromCr = 1.402f, greenFromCb = 0.344136f, greenFromCr = 0.714136f, blueFromCb = 1.772f;
+    if (matrix_ == Matrix::bt709) {
+        redFromCr = 1.5748f;
+        greenFromCb = 0.187324f;
+        greenFromCr = 0.468124f;
+        blueFromCb = 1.8556f;
+    } else if (matrix_ == Matrix::bt2020) {
+        redFromCr = 1.4746f;
+        greenFromCb = 0.164553f;
+        greenFromCr = 0.571353f;
+        blueFromCb = 1.8814f;
+    }
+    constexpr int fraction = 16;
+    constexpr std::int32_t one = 255 << fraction;
+    const auto fixed = [](double steps) { return std::int32_t(std::lround(steps * 255.0 * (1 << fraction))); };
+    std::array<std::int32_t, 256> luma{}, red{}, greenBlue{}, greenRed{}, blue{};
+    for (int i = 0; i < 256; ++i) {
+        const double chroma = (double(i) - 128.0) * chromaScale;
+        // Half a step added once, with the luma, rounds the sum to the nearest step.
+        luma[std::size_t(i)] = fixed((double(i) - lumaOffset) * lumaScale) + (1 << (fraction - 1));
+        red[std::size_t(i)] = fixed(redFromCr * chroma);
+        greenBlue[std::size_t(i)] = fixed(-greenFromCb * chroma);
+        greenRed[std::size_t(i)] = fixed(-greenFromCr * chroma);
+        blue[std::size_t(i)] = fixed(blueFromCb * chroma);
+    }
+    const auto step = [](std::int32_t value) {
+        return std::uint32_t(std::clamp(value, std::int32_t(0), one - 1) >> fraction);
+    };
+    QImage converted;
+    if (recycled) {
+        for (auto it = recycled->begin(); it != recycled->end(); ++it) {
+            // Only the list holds a detached image: no picture shows it any more.
+            if (it->isDetached() && it->size() == codedSize_ && it->format() == QImage::Format_RGBA8888_Premultiplied) {
+                converted = std::move(*it);
+                recycled->erase(it);
+                break;
+            }
+        }
+    }
+    if (converted.isNull())
+        converted = QImage(codedSize_, QImage::Format_RGBA8888_Premultiplied);
+    if (converted.isNull())
+        return {};
+    const int width = codedSize_.width();
+    const auto texel = [&](std::int32_t y, std::int32_t r, std::int32_t g, std::int32_t b) {
+        // Bytes red, green, blue, alpha in memory.
+        return qToLittleEndian(step(y + r) | (step(y + g) << 8) | (step(y + b) << 16) | (0xffu << 24));
+    };
+    for (int row = 0; row < codedSize_.height(); ++row) {
+        const std::uint8_t *lumaRow = planes_[0] + std::ptrdiff_t(row) * strides_[0];
+        const std::uint8_t *blueRow = planes_[1] + std::ptrdiff_t(row / 2) * strides_[1];
+        const std::uint8_t *redRow = planes_[2] + std::ptrdiff_t(row / 2) * strides_[2];
+        auto *out = reinterpret_cast<std::uint32_t *>(converted.scanLine(row));
+        // Two texels share one chroma sample.
+        for (int x = 0; x < width; x += 2) {
+            const std::uint8_t cb = blueRow[x / 2];
+            const std::uint8_t cr = redRow[x / 2];
+            const std::int32_t r = red[cr];
+            const std::int32_t g = greenBlue[cb] + greenRed[cr];
+            const std::int32_t b = blue[cb];
+            out[x] = texel(luma[lumaRow[x]], r, g, b);
+            if (x + 1 < width)
+                out[x + 1] = texel(luma[lumaRow[x + 1]], r, g, b);
+        }
+    }
+    if (recycled) {
+        recycled->push_back(converted);
+        if (recycled->size() > recycledLimit)
+            recycled->erase(recycled->begin());
+    }
+    return fromImage(turnedUpright(std::move(converted), 90.0 * quarterTurns_));
 }
 
 } // namespace platform::media
