@@ -15,10 +15,8 @@ class BenchQuadPass {
 public:
     explicit BenchQuadPass(std::shared_ptr<SVMetalContext> metal) : metal_(std::move(metal))
     {
-        const SVVertex quad[] = {{-1.0f, -1.0f, 0.0f, 0.0f},
-                                 {1.0f, -1.0f, 1.0f, 0.0f},
-                                 {-1.0f, 1.0f, 0.0f, 1.0f},
-                                 {1.0f, 1.0f, 1.0f, 1.0f}};
+        const SVVertex quad[] = {
+            {-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
         vertices_ = std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex, sizeof(quad), quad);
     }
 

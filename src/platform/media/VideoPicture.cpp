@@ -116,10 +116,7 @@ VideoPicture VideoPicture::convertedToRgba(std::vector<QImage> *recycled) const
     if (layout_ != Layout::yuv420)
         return *this;
     // The pass's arithmetic: luma and chroma offset and scaled by the range, then the matrix's coefficients
-    // (red from red chroma, green from both, blue from blue chroma), clamped and rounded. Each term is a
-    // table of 256 entries in steps of 1/65536 of an 8-bit step, so a texel costs a few integer additions;
-    // the rounding of the terms can move a result by one step only where the exact value lies within
-    // 1/20000 of a half step.
+    // (red from red chroma, green from both, blue from blue chroma), clamped and rounded.
     float lumaOffset = 16.0f, lumaScale = 1.0f / 219.0f, chromaScale = 1.0f / 224.0f;
     if (fullRange_) {
         lumaOffset = 0.0f;
@@ -138,21 +135,21 @@ VideoPicture VideoPicture::convertedToRgba(std::vector<QImage> *recycled) const
         greenFromCr = 0.571353f;
         blueFromCb = 1.8814f;
     }
+    // Fixed point with 16 bits of fraction, in 8-bit steps: luma and chroma times their factors, one
+    // multiplication and addition a term, which the compiler runs over many texels at once. The rounding
+    // of the factors moves a result by one step only where the exact value lies within 1/100 of a half step.
     constexpr int fraction = 16;
     constexpr std::int32_t one = 255 << fraction;
     const auto fixed = [](double steps) { return std::int32_t(std::lround(steps * 255.0 * (1 << fraction))); };
-    std::array<std::int32_t, 256> luma{}, red{}, greenBlue{}, greenRed{}, blue{};
-    for (int i = 0; i < 256; ++i) {
-        const double chroma = (double(i) - 128.0) * chromaScale;
-        // Half a step added once, with the luma, rounds the sum to the nearest step.
-        luma[std::size_t(i)] = fixed((double(i) - lumaOffset) * lumaScale) + (1 << (fraction - 1));
-        red[std::size_t(i)] = fixed(redFromCr * chroma);
-        greenBlue[std::size_t(i)] = fixed(-greenFromCb * chroma);
-        greenRed[std::size_t(i)] = fixed(-greenFromCr * chroma);
-        blue[std::size_t(i)] = fixed(blueFromCb * chroma);
-    }
+    const std::int32_t lumaFactor = fixed(lumaScale);
+    // Half a step added once, with the luma, rounds the sum to the nearest step.
+    const std::int32_t lumaBase = fixed(-lumaOffset * lumaScale) + (1 << (fraction - 1));
+    const std::int32_t redCr = fixed(redFromCr * chromaScale);
+    const std::int32_t greenCb = fixed(-greenFromCb * chromaScale);
+    const std::int32_t greenCr = fixed(-greenFromCr * chromaScale);
+    const std::int32_t blueCb = fixed(blueFromCb * chromaScale);
     const auto step = [](std::int32_t value) {
-        return std::uint32_t(std::clamp(value, std::int32_t(0), one - 1) >> fraction);
+        return std::uint32_t(std::clamp(value, std::int32_t(0), std::int32_t(one)) >> fraction);
     };
     QImage converted;
     if (recycled) {
@@ -170,26 +167,27 @@ VideoPicture VideoPicture::convertedToRgba(std::vector<QImage> *recycled) const
     if (converted.isNull())
         return {};
     const int width = codedSize_.width();
-    const auto texel = [&](std::int32_t y, std::int32_t r, std::int32_t g, std::int32_t b) {
-        // Bytes red, green, blue, alpha in memory.
-        return qToLittleEndian(step(y + r) | (step(y + g) << 8) | (step(y + b) << 16) | (0xffu << 24));
-    };
+    const int pairs = width / 2;
     for (int row = 0; row < codedSize_.height(); ++row) {
         const std::uint8_t *lumaRow = planes_[0] + std::ptrdiff_t(row) * strides_[0];
         const std::uint8_t *blueRow = planes_[1] + std::ptrdiff_t(row / 2) * strides_[1];
         const std::uint8_t *redRow = planes_[2] + std::ptrdiff_t(row / 2) * strides_[2];
         auto *out = reinterpret_cast<std::uint32_t *>(converted.scanLine(row));
+        const auto texel = [&](int x, int chroma) {
+            const std::int32_t y = std::int32_t(lumaRow[x]) * lumaFactor + lumaBase;
+            const std::int32_t cb = std::int32_t(blueRow[chroma]) - 128;
+            const std::int32_t cr = std::int32_t(redRow[chroma]) - 128;
+            // Bytes red, green, blue, alpha in memory.
+            out[x] = qToLittleEndian(step(y + cr * redCr) | (step(y + cb * greenCb + cr * greenCr) << 8) |
+                                     (step(y + cb * blueCb) << 16) | (0xffu << 24));
+        };
         // Two texels share one chroma sample.
-        for (int x = 0; x < width; x += 2) {
-            const std::uint8_t cb = blueRow[x / 2];
-            const std::uint8_t cr = redRow[x / 2];
-            const std::int32_t r = red[cr];
-            const std::int32_t g = greenBlue[cb] + greenRed[cr];
-            const std::int32_t b = blue[cb];
-            out[x] = texel(luma[lumaRow[x]], r, g, b);
-            if (x + 1 < width)
-                out[x + 1] = texel(luma[lumaRow[x + 1]], r, g, b);
+        for (int j = 0; j < pairs; ++j) {
+            texel(2 * j, j);
+            texel(2 * j + 1, j);
         }
+        if (width % 2)
+            texel(width - 1, pairs);
     }
     if (recycled) {
         recycled->push_back(converted);

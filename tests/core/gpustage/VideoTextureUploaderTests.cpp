@@ -231,6 +231,27 @@ TEST_F(VideoTextureUploaderTest, theCpuConversionGivesTheFrameOfTheGpuPassWithin
     }
 }
 
+TEST_F(VideoTextureUploaderTest, theCpuConversionReachesTheEndsOfTheRangeExactly)
+{
+    const struct {
+        const char *name;
+        int y;
+        AVColorRange range;
+        int expected;
+    } cases[] = {
+        {"limited white", 235, AVCOL_RANGE_MPEG, 255}, {"limited black", 16, AVCOL_RANGE_MPEG, 0},
+        {"above white", 250, AVCOL_RANGE_MPEG, 255},   {"below black", 4, AVCOL_RANGE_MPEG, 0},
+        {"full white", 255, AVCOL_RANGE_JPEG, 255},    {"full black", 0, AVCOL_RANGE_JPEG, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FramePtr frame = flatFrame(5, 3, c.y, 128, 128, c.range);
+        const QImage image = VideoPicture::fromFrame(*frame, 0).convertedToRgba().image();
+        for (const QPoint at : {QPoint(0, 0), QPoint(4, 2)})
+            EXPECT_EQ(image.pixel(at), qRgb(c.expected, c.expected, c.expected));
+    }
+}
+
 TEST_F(VideoTextureUploaderTest, aConvertedImageIsWrittenAgainOnlyOnceNoPictureHoldsIt)
 {
     const FramePtr first = noiseFrame(8, 6, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, 1);
