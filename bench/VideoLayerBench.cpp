@@ -3,7 +3,8 @@
 // stage and waited for. Against two baselines in the same run: FFmpeg's decode of the same frames alone, and
 // that decode with the least GPU work a frame can take, its three planes uploaded into plain textures and one
 // plain textured-quad pass drawn into a 1080p target and waited for. The ratios are of wall time; the CPU
-// column is the whole process's, the software rasteriser's threads and the decoding thread included.
+// column is the whole process's, the software rasteriser's threads and the decoding thread included. On a
+// busy machine run it with --benchmark_repetitions=5: the medians then make the ratios.
 #include "gpustage/SVMetalContext.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/gpu/Texture.h"
