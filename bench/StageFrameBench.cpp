@@ -19,6 +19,7 @@
 #include "support/GpuStageView.h"
 
 #include "BenchGpuContext.h"
+#include "BenchQuadPass.h"
 #include "RatioReporter.h"
 
 #include <QCoreApplication>
@@ -96,22 +97,9 @@ void BM_TexturedQuadPass1080p(benchmark::State &state)
     QImage image(frameSize, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::darkCyan);
     const auto texture = platform::gpu::Texture::fromImage(image);
-    const SVVertex quad[] = {
-        {-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
-    const auto vertices =
-        std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex, sizeof(quad), quad);
-    const SVMetalUniformsVertex uniforms;
+    BenchQuadPass pass(metal);
     for (auto _ : state) {
-        platform::gpu::CommandBuffer frame;
-        const auto encoder = frame.makeRenderCommandEncoder(metal->renderPassDescriptor(target, {0, 0, 0, 1}));
-        encoder->setRenderPipelineState(metal->pipeline(SVMetalContext::Pipeline::basic));
-        encoder->setVertexBytes(&uniforms, sizeof(uniforms), 1);
-        encoder->setVertexBuffer(vertices, 0, 0);
-        encoder->setFragmentTexture(texture, 0);
-        encoder->setFragmentSamplerState(metal->textureSampler(), 0);
-        encoder->drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
-        encoder->endEncoding();
-        frame.waitUntilCompleted();
+        pass.draw(texture, target);
     }
 }
 BENCHMARK(BM_TexturedQuadPass1080p)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,26 @@
 // A 1080p H.264 video layer played at 30 frames a second on the headless GL context: each frame decoded,
 // taken at the player's clock, uploaded as the decoder's planes, converted on the GPU and drawn into the
-// stage and waited for, against FFmpeg's decode of the same frames alone.
+// stage and waited for. Against two baselines in the same run: FFmpeg's decode of the same frames alone, and
+// that decode with the least GPU work a frame can take, its three planes uploaded into plain textures and one
+// plain textured-quad pass drawn into a 1080p target and waited for. The ratios are of wall time; the CPU
+// column is the whole process's, the software rasteriser's threads and the decoding thread included. On a
+// busy machine run it with --benchmark_repetitions=5: the medians then make the ratios.
+#include "gpustage/SVMetalContext.h"
 #include "platform/gpu/RenderCommandEncoder.h"
+#include "platform/gpu/Texture.h"
 #include "platform/media/MediaFixtures.h"
 #include "platform/media/VideoFrameReader.h"
 #include "renderers/SVMetalVideoLayerRenderer.h"
 #include "support/GpuStageView.h"
 
 #include "BenchGpuContext.h"
+#include "BenchQuadPass.h"
 #include "RatioReporter.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -40,6 +48,47 @@ void BM_FFmpegDecode(benchmark::State &state)
         int frames = 0;
         while (const auto frame = reader->readFrame()) {
             benchmark::DoNotOptimize(frame->picture.plane(0));
+            ++frames;
+        }
+        if (frames != frameCount)
+            state.SkipWithError("the movie did not decode whole");
+    }
+}
+
+// Each decoded frame's planes into three r8 textures made once, then the luma plane drawn on a full-frame
+// quad with the basic pipeline into a 1080p target, waited for.
+void BM_FFmpegDecodeUploadAndQuad(benchmark::State &state)
+{
+    const auto metal = SVMetalContext::make(benchGpuContext());
+    const auto target = metal->createTexture(QSizeF(frameSize));
+    std::array<platform::gpu::TexturePtr, 3> planes;
+    for (int i = 0; i < 3; ++i) {
+        const QSize size = platform::media::VideoPicture::planeSize(frameSize, i);
+        planes[std::size_t(i)] =
+            platform::gpu::Texture::create(platform::gpu::PixelFormat::r8, size.width(), size.height());
+    }
+    BenchQuadPass pass(metal);
+    for (auto _ : state) {
+        const auto reader = platform::media::VideoFrameReader::open(movie(), 1920);
+        int frames = 0;
+        while (const auto frame = reader->readFrame()) {
+            const platform::media::VideoPicture &picture = frame->picture;
+            if (picture.layout() != platform::media::VideoPicture::Layout::yuv420 || picture.codedSize() != frameSize) {
+                state.SkipWithError("the movie did not decode to 1080p planes");
+                return;
+            }
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            for (int i = 0; i < 3; ++i) {
+                const platform::gpu::Texture &plane = *planes[std::size_t(i)];
+                glBindTexture(GL_TEXTURE_2D, plane.id());
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.stride(i));
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, plane.width(), plane.height(), GL_RED, GL_UNSIGNED_BYTE,
+                                picture.plane(i));
+            }
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            pass.draw(planes[0], target);
             ++frames;
         }
         if (frames != frameCount)
@@ -90,8 +139,9 @@ void BM_VideoLayerDecodeAndDraw(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_FFmpegDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VideoLayerDecodeAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FFmpegDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FFmpegDecodeUploadAndQuad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_VideoLayerDecodeAndDraw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
@@ -102,9 +152,11 @@ int main(int argc, char **argv)
     movie();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double layer = reporter.time("BM_VideoLayerDecodeAndDraw");
     if (const double decode = reporter.time("BM_FFmpegDecode"); decode > 0)
-        std::printf("video layer decode and draw / FFmpeg decode: %.2f\n",
-                    reporter.time("BM_VideoLayerDecodeAndDraw") / decode);
+        std::printf("video layer decode and draw / FFmpeg decode: %.2f\n", layer / decode);
+    if (const double plain = reporter.time("BM_FFmpegDecodeUploadAndQuad"); plain > 0)
+        std::printf("video layer decode and draw / decode, plain upload and quad: %.2f\n", layer / plain);
     benchmark::Shutdown();
     return 0;
 }

@@ -113,7 +113,10 @@ platform::gpu::TexturePtr SVVideoTextureUploader::upload(const platform::media::
     }
     uploadPlanes(picture);
     const platform::gpu::ProgramPtr program =
-        library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passYuvToRgb"));
+        library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passYuvToRgb"),
+                         {QStringLiteral("QUARTER_TURNS=%1").arg(picture.quarterTurns()),
+                          QStringLiteral("COLOUR_MATRIX=%1").arg(matrixIndex(picture.matrix())),
+                          QStringLiteral("FULL_RANGE=%1").arg(picture.fullRange() ? 1 : 0)});
     program->use();
     const char *samplers[] = {"lumaPlane", "blueChromaPlane", "redChromaPlane"};
     for (int i = 0; i < 3; ++i) {
@@ -122,9 +125,6 @@ platform::gpu::TexturePtr SVVideoTextureUploader::upload(const platform::media::
         glBindTexture(GL_TEXTURE_2D, planes_[std::size_t(i)]->id());
     }
     glUniform2i(program->uniformLocation("codedSize"), picture.codedSize().width(), picture.codedSize().height());
-    glUniform1i(program->uniformLocation("quarterTurns"), picture.quarterTurns());
-    glUniform1i(program->uniformLocation("colourMatrix"), matrixIndex(picture.matrix()));
-    glUniform1i(program->uniformLocation("fullRange"), picture.fullRange() ? 1 : 0);
     platform::gpu::TexturePtr texture = freeTexture(picture.size());
     passes_->drawFullScreen(*program, *texture, 0);
     for (int i = 2; i >= 0; --i) {

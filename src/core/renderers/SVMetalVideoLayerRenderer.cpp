@@ -6,6 +6,7 @@
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVTextureTile.h"
 #include "gpustage/SVVideoTextureUploader.h"
+#include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/media/AudioFileDecoder.h"
@@ -62,8 +63,14 @@ std::unique_ptr<platform::media::VideoFrameReader> SVMetalVideoLayerRenderer::be
     std::unique_ptr<platform::media::VideoFrameReader> reader;
     if (url() && url()->isLocalFile())
         reader = platform::media::VideoFrameReader::open(url()->toLocalFile(), maxPictureEdge());
-    if (!reader)
+    if (!reader) {
         setStatus(Status::initializing);
+        return reader;
+    }
+    // A GPU that draws on the CPU pays more for the conversion pass than the decoding thread pays for the
+    // same arithmetic ahead of the frame: there the pictures come as RGBA, and the frame only uploads them.
+    const std::shared_ptr<SVMetalContext> metal = context();
+    reader->setConvertsPlanesToRgba(metal && metal->device() && metal->device()->isSoftwareRasteriser());
     return reader;
 }
 

@@ -24,8 +24,9 @@ class VideoFrameReader;
 // Plays the movie at url() between its in and out points, once or looping, at a playback speed: frames are
 // decoded ahead on a thread of their own, and getNextFrame() takes the one due at the player's clock. The
 // movie's sound plays through the mixer at the renderer's volume (at normal speed only). The frame taken
-// goes to the GPU on the render thread before the layers are drawn, as the decoder's planes, and is drawn
-// on a quad with a soft edge.
+// goes to the GPU on the render thread before the layers are drawn, as the decoder's planes (converted by
+// a GPU pass), or, on a GPU that draws on the CPU, as RGBA converted ahead on the decoding thread; it is
+// drawn on a quad with a soft edge.
 class SVMetalVideoLayerRenderer : public SVMetalLayerRenderer, public SVVideoLayerRendererProtocol {
 public:
     using Status = SVVideoLayerRendererProtocol::Status;

@@ -11,6 +11,16 @@
 
 namespace platform::gpu {
 
+bool Context::isSoftwareRasteriser() const
+{
+    const QString name = renderer();
+    for (const char *software : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader"}) {
+        if (name.contains(QLatin1String(software), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool hasCurrentContext()
 {
     // Qt's contexts exist only while the application does: GL objects still held by the process's caches

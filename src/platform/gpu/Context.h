@@ -17,6 +17,9 @@ public:
     // GL_VERSION and GL_RENDERER as the driver reports them.
     virtual QString glVersion() const = 0;
     virtual QString renderer() const = 0;
+    // Whether the driver draws on the CPU (Mesa's llvmpipe or softpipe, or another software rasteriser by
+    // its GL_RENDERER): there every full-frame pass costs CPU time taken from the rest of the frame.
+    bool isSoftwareRasteriser() const;
     // The driver's GL_MAX_TEXTURE_SIZE: the largest width or height of one texture.
     virtual int maxTextureSize() const = 0;
 };

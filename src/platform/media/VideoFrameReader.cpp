@@ -31,6 +31,9 @@ struct VideoFrameReader::Private {
     QSize announcedPictureSize;
     QSize naturalSize;
     int maxPixels = 0;
+    bool planesToRgba = false;
+    // The RGBA images handed out, for reuse once every picture of them is gone.
+    std::vector<QImage> recycled;
     bool draining = false;
     bool ended = false;
     bool failed = false;
@@ -40,8 +43,10 @@ struct VideoFrameReader::Private {
 
     VideoPicture convert(const AVFrame &frame)
     {
-        if (VideoPicture::takesLayoutOf(frame) && frame.width <= maxPixels && frame.height <= maxPixels)
-            return VideoPicture::fromFrame(frame, rotation);
+        if (VideoPicture::takesLayoutOf(frame) && frame.width <= maxPixels && frame.height <= maxPixels) {
+            VideoPicture picture = VideoPicture::fromFrame(frame, rotation);
+            return planesToRgba ? picture.convertedToRgba(&recycled) : picture;
+        }
         std::optional<QImage> image = converter.convert(frame, maxPixels);
         if (!image)
             return {};
@@ -158,6 +163,16 @@ QSize VideoFrameReader::naturalSize() const
     if (std::lround(std::abs(d->rotation)) % 180 == 90)
         size.transpose();
     return size;
+}
+
+void VideoFrameReader::setConvertsPlanesToRgba(bool converts)
+{
+    d->planesToRgba = converts;
+}
+
+bool VideoFrameReader::convertsPlanesToRgba() const
+{
+    return d->planesToRgba;
 }
 
 std::optional<VideoFrameReader::Frame> VideoFrameReader::readFrame()

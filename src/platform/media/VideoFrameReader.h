@@ -36,6 +36,11 @@ public:
     // The movie's own picture size, upright.
     QSize naturalSize() const;
 
+    // Whether 4:2:0 pictures are handed on as RGBA, converted on the reading thread with the GPU pass's
+    // arithmetic (VideoPicture::convertedToRgba), instead of as planes; off by default.
+    void setConvertsPlanesToRgba(bool converts);
+    bool convertsPlanesToRgba() const;
+
     // The next frame in decoding order after a seek drops the ones that end before the seek target; none at
     // the end of the track or once decoding has failed.
     std::optional<Frame> readFrame();

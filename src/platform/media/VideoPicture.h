@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct AVFrame;
 
@@ -47,6 +48,16 @@ public:
 
     // The upright picture in RGBA, converted on the CPU for the yuv420 layout; null when there is none.
     QImage image() const;
+    // A yuv420 picture as an rgba picture, converted with the arithmetic of the GPU's conversion pass (colour
+    // matrix, range, nearest chroma, rounding to the nearest step), so that the two agree within one step
+    // per channel; any other picture as it is. For a GPU that draws on the CPU: there this loop costs a
+    // fraction of the pass, and it runs on the decoding thread instead of the frame's. An image of the
+    // picture's coded size in `recycled` that nobody else holds any more is written into instead of a new
+    // one (a fresh image of 8 MB costs the kernel's clearing of its pages); the image made or reused is
+    // added to `recycled`, which keeps at most `recycledLimit` images.
+    VideoPicture convertedToRgba(std::vector<QImage> *recycled = nullptr) const;
+    // A reader's queue of frames, the one shown, the one being made and two more.
+    static constexpr std::size_t recycledLimit = 8;
 
 private:
     Layout layout_ = Layout::none;

@@ -7,7 +7,9 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -164,6 +166,142 @@ TEST_F(VideoTextureUploaderTest, aDecodedMovieFrameMatchesTheCpuConversion)
         EXPECT_NEAR(a.green(), b.green(), 8);
         EXPECT_NEAR(a.blue(), b.blue(), 8);
     }
+}
+
+// A 4:2:0 frame of pseudo-random bytes in every plane: out-of-gamut texels, sharp chroma edges and every
+// luma value the range allows and beyond.
+FramePtr noiseFrame(int width, int height, AVColorRange range, AVColorSpace space, unsigned seed)
+{
+    FramePtr frame = flatFrame(width, height, 0, 0, 0, range, space);
+    for (int plane = 0; plane < 3; ++plane) {
+        const QSize size = VideoPicture::planeSize(QSize(width, height), plane);
+        for (int row = 0; row < size.height(); ++row) {
+            for (int x = 0; x < size.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                frame->data[plane][row * frame->linesize[plane] + x] = uint8_t(seed >> 24);
+            }
+        }
+    }
+    return frame;
+}
+
+void expectWithinOneStep(const QImage &actual, const QImage &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    int worst = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb e = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                              std::abs(qBlue(a) - qBlue(e)), std::abs(qAlpha(a) - qAlpha(e))});
+        }
+    }
+    EXPECT_LE(worst, 1);
+}
+
+TEST_F(VideoTextureUploaderTest, theCpuConversionGivesTheFrameOfTheGpuPassWithinOneStep)
+{
+    // Odd sizes leave a last column and row with chroma of their own; turns move the chroma with the luma.
+    const struct {
+        const char *name;
+        AVColorRange range;
+        AVColorSpace space;
+        double degrees;
+    } cases[] = {
+        {"601 limited", AVCOL_RANGE_MPEG, AVCOL_SPC_BT470BG, 0},
+        {"709 limited", AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, 0},
+        {"2020 full", AVCOL_RANGE_JPEG, AVCOL_SPC_BT2020_NCL, 0},
+        {"709 full, turned right", AVCOL_RANGE_JPEG, AVCOL_SPC_BT709, 90},
+        {"601 limited, upside down", AVCOL_RANGE_MPEG, AVCOL_SPC_SMPTE170M, 180},
+        {"709 limited, turned left", AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, -90},
+    };
+    unsigned seed = 7;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FramePtr frame = noiseFrame(37, 23, c.range, c.space, seed++);
+        const VideoPicture planes = VideoPicture::fromFrame(*frame, c.degrees);
+        const VideoPicture converted = planes.convertedToRgba();
+        ASSERT_EQ(converted.layout(), VideoPicture::Layout::rgba);
+        EXPECT_EQ(converted.size(), planes.size());
+        const QImage gpu = uploader->upload(planes)->readImage();
+        expectWithinOneStep(converted.image().convertToFormat(QImage::Format_RGBA8888_Premultiplied), gpu);
+        // The converted picture goes up as it is.
+        expectWithinOneStep(uploader->upload(converted)->readImage(), gpu);
+    }
+}
+
+TEST_F(VideoTextureUploaderTest, theCpuConversionReachesTheEndsOfTheRangeExactly)
+{
+    const struct {
+        const char *name;
+        int y;
+        AVColorRange range;
+        int expected;
+    } cases[] = {
+        {"limited white", 235, AVCOL_RANGE_MPEG, 255}, {"limited black", 16, AVCOL_RANGE_MPEG, 0},
+        {"above white", 250, AVCOL_RANGE_MPEG, 255},   {"below black", 4, AVCOL_RANGE_MPEG, 0},
+        {"full white", 255, AVCOL_RANGE_JPEG, 255},    {"full black", 0, AVCOL_RANGE_JPEG, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FramePtr frame = flatFrame(5, 3, c.y, 128, 128, c.range);
+        const QImage image = VideoPicture::fromFrame(*frame, 0).convertedToRgba().image();
+        for (const QPoint at : {QPoint(0, 0), QPoint(4, 2)})
+            EXPECT_EQ(image.pixel(at), qRgb(c.expected, c.expected, c.expected));
+    }
+}
+
+TEST_F(VideoTextureUploaderTest, aConvertedImageIsWrittenAgainOnlyOnceNoPictureHoldsIt)
+{
+    const FramePtr first = noiseFrame(8, 6, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, 1);
+    const FramePtr second = noiseFrame(8, 6, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, 2);
+    const QImage expectedFirst = VideoPicture::fromFrame(*first, 0).convertedToRgba().image();
+    const QImage expectedSecond = VideoPicture::fromFrame(*second, 0).convertedToRgba().image();
+    std::vector<QImage> recycled;
+    VideoPicture shown = VideoPicture::fromFrame(*first, 0).convertedToRgba(&recycled);
+    const uchar *firstBits = shown.image().constBits();
+    VideoPicture next = VideoPicture::fromFrame(*second, 0).convertedToRgba(&recycled);
+    // The picture still shown keeps its texels.
+    EXPECT_NE(next.image().constBits(), firstBits);
+    EXPECT_EQ(shown.image(), expectedFirst);
+    EXPECT_EQ(next.image(), expectedSecond);
+    // Once it is let go, its image takes the next frame.
+    shown = {};
+    const VideoPicture reused = VideoPicture::fromFrame(*second, 0).convertedToRgba(&recycled);
+    EXPECT_EQ(reused.image().constBits(), firstBits);
+    EXPECT_EQ(reused.image(), expectedSecond);
+    EXPECT_EQ(next.image(), expectedSecond);
+    // Images of another size are never taken.
+    const FramePtr larger = noiseFrame(10, 6, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, 3);
+    next = {};
+    const VideoPicture other = VideoPicture::fromFrame(*larger, 0).convertedToRgba(&recycled);
+    EXPECT_EQ(other.size(), QSize(10, 6));
+    EXPECT_EQ(other.image(), VideoPicture::fromFrame(*larger, 0).convertedToRgba().image());
+    EXPECT_LE(recycled.size(), VideoPicture::recycledLimit);
+}
+
+TEST_F(VideoTextureUploaderTest, aReaderForTheSoftwareRasteriserHandsOnRgbaPicturesOfTheGpuPass)
+{
+    const QDir folder(testsupport::temporaryFolder());
+    const QString movie = folder.filePath(QStringLiteral("converted.mp4"));
+    mediafixtures::writeH264Movie(movie, 4, 64, 48, 30);
+    const auto planes = platform::media::VideoFrameReader::open(movie, 1920);
+    const auto converting = platform::media::VideoFrameReader::open(movie, 1920);
+    ASSERT_TRUE(planes && converting);
+    EXPECT_FALSE(converting->convertsPlanesToRgba());
+    converting->setConvertsPlanesToRgba(true);
+    int frames = 0;
+    while (const auto frame = planes->readFrame()) {
+        const auto converted = converting->readFrame();
+        ASSERT_TRUE(converted);
+        EXPECT_EQ(converted->time, frame->time);
+        ASSERT_EQ(converted->picture.layout(), VideoPicture::Layout::rgba);
+        expectWithinOneStep(converted->picture.image(), uploader->upload(frame->picture)->readImage());
+        ++frames;
+    }
+    EXPECT_EQ(frames, 4);
+    EXPECT_FALSE(converting->readFrame());
 }
 
 } // namespace

@@ -58,3 +58,40 @@ TEST_F(GpuTest, ContextsAreCurrentPerThread)
     const auto texture = Texture::create(PixelFormat::r8, 1, 1);
     EXPECT_NE(texture->id(), 0u);
 }
+
+namespace {
+
+// A context that only reports a driver's name.
+class NamedContext : public Context {
+public:
+    explicit NamedContext(QString renderer) : renderer_(std::move(renderer)) {}
+    void makeCurrent() override {}
+    void doneCurrent() override {}
+    QString glVersion() const override { return QStringLiteral("4.5"); }
+    QString renderer() const override { return renderer_; }
+    int maxTextureSize() const override { return 16384; }
+
+private:
+    QString renderer_;
+};
+
+} // namespace
+
+TEST(Context, softwareRasterisersAreKnownByTheDriversName)
+{
+    const struct {
+        const char *renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"SwiftShader Device (LLVM 10.0.0)", true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1660/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NamedContext(QString::fromLatin1(c.renderer)).isSoftwareRasteriser(), c.software) << c.renderer;
+}
