@@ -202,19 +202,35 @@ void Passes::tentBlur(const Texture &source, Texture &target, int radius, int le
 {
     if (source.width(level) != target.width(level) || source.height(level) != target.height(level))
         throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a blur keeps the size of its level"));
-    const int width = source.width(level);
-    const int height = source.height(level);
-    const int factor = tentReduction(radius);
-    if (factor == 1) {
+    const ReducedBlur reduced = reducedTentBlur(source, radius, level);
+    if (!reduced.texture) {
         const std::vector<float> weights = tentWeights(radius);
         if (weights.size() == 1) {
             if (&source != &target)
                 copy(source, level, target, level);
             return;
         }
-        pairedSeparable(source, level, target, level, weights, kept(0, width, height));
+        pairedSeparable(source, level, target, level, weights, kept(0, source.width(level), source.height(level)));
         return;
     }
+    // Back to full size, each reduced texel centred on the block it stands for.
+    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
+    program->bindSampler("source", 0);
+    const SourceLevel bound(*reduced.texture, 0);
+    const float origin = float(reduced.margin * reduced.factor);
+    glUniform2f(program->uniformLocation("origin"), origin, origin);
+    glUniform2f(program->uniformLocation("targetSize"), float(reduced.texture->width() * reduced.factor),
+                float(reduced.texture->height() * reduced.factor));
+    drawFullScreen(*program, target, level);
+}
+
+Passes::ReducedBlur Passes::reducedTentBlur(const Texture &source, int radius, int level)
+{
+    const int factor = tentReduction(radius);
+    if (factor == 1)
+        return {};
+    const int width = source.width(level);
+    const int height = source.height(level);
     // The reduced kernel: the tent whose spread, with the box going down and the bilinear tent coming
     // back, equals that of the full-size kernel.
     // The spread of the tent of weights radius + 1 - |i|.
@@ -244,18 +260,17 @@ void Passes::tentBlur(const Texture &source, Texture &target, int radius, int le
         const SourceLevel bound(source, level);
         drawFullScreen(*program, reduced, 0);
     }
-    Texture &blurred = kept(2, reducedWidth, reducedHeight);
+    const TexturePtr &blurred = keptPointer(2, reducedWidth, reducedHeight);
     if (weights.size() == 1)
-        copy(reduced, 0, blurred, 0);
+        copy(reduced, 0, *blurred, 0);
     else
-        pairedSeparable(reduced, 0, blurred, 0, weights, kept(3, reducedWidth, reducedHeight));
-    // Back to full size, each reduced texel centred on the block it stands for.
-    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
-    program->bindSampler("source", 0);
-    const SourceLevel bound(blurred, 0);
-    glUniform2f(program->uniformLocation("origin"), float(margin * factor), float(margin * factor));
-    glUniform2f(program->uniformLocation("targetSize"), float(reducedWidth * factor), float(reducedHeight * factor));
-    drawFullScreen(*program, target, level);
+        pairedSeparable(reduced, 0, *blurred, 0, weights, kept(3, reducedWidth, reducedHeight));
+    // A texel x of the level (centre at x + 0.5) lies at (x + 0.5) / factor + margin in the reduced copy.
+    return {blurred,
+            {float(width) / float(factor * reducedWidth), float(height) / float(factor * reducedHeight),
+             float(margin) / float(reducedWidth), float(margin) / float(reducedHeight)},
+            factor,
+            margin};
 }
 
 void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
@@ -291,12 +306,17 @@ void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &ta
 
 Texture &Passes::kept(std::size_t slot, int width, int height)
 {
+    return *keptPointer(slot, width, height);
+}
+
+const TexturePtr &Passes::keptPointer(std::size_t slot, int width, int height)
+{
     if (kept_.size() <= slot)
         kept_.resize(slot + 1);
     TexturePtr &texture = kept_[slot];
     if (!texture || texture->width() != width || texture->height() != height)
         texture = Texture::create(PixelFormat::rgba16f, width, height);
-    return *texture;
+    return texture;
 }
 
 void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos)

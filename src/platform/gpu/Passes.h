@@ -31,6 +31,17 @@ public:
     void tentBlur(const Texture &source, Texture &target, int radius, int level = 0);
     // The reduction factor tentBlur uses for a radius (1 for none).
     static int tentReduction(int radius);
+    // A wide tent blur left on its reduced copy, for a draw that reads it straight through the bilinear
+    // sampler instead of a full-size blurred texture: the same picture with one full-size pass fewer.
+    struct ReducedBlur {
+        TexturePtr texture; // kept by this instance until its next blur of another size
+        // Texture coordinates of the blurred level to those of `texture`: scale x, y, then offset x, y.
+        std::array<float, 4> map{1, 1, 0, 0};
+        int factor = 1; // a texel of `texture` stands for factor x factor texels of the level
+        int margin = 0; // texels of `texture` before the level's first
+    };
+    // No texture when the kernel runs at full size (tentReduction(radius) is 1): tentBlur serves then.
+    ReducedBlur reducedTentBlur(const Texture &source, int radius, int level = 0);
     // The whole of one level scaled into the whole of another (the same texture's next level, say) with a
     // Lanczos-3 kernel widened by the scale factor when shrinking, in two separable passes.
     void lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
@@ -70,6 +81,7 @@ private:
                          const std::vector<float> &weights, Texture &work);
     // A kept work texture of this slot and size (rgba16f).
     Texture &kept(std::size_t slot, int width, int height);
+    const TexturePtr &keptPointer(std::size_t slot, int width, int height);
     void reducedGaussianBlur(const Texture &source, Texture &target, float sigma, int level);
     void scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos);
 
