@@ -210,7 +210,11 @@ void Passes::tentBlur(const Texture &source, Texture &target, int radius, int le
                 copy(source, level, target, level);
             return;
         }
-        pairedSeparable(source, level, target, level, weights, kept(0, source.width(level), source.height(level)));
+        // The first direction's result in 8 bits: each texel of the second is a weighted mean of texels
+        // half a step off at most, so the target stays within a step of the exact kernel, at a cheaper read
+        // than half floats.
+        pairedSeparable(source, level, target, level, weights,
+                        kept(0, source.width(level), source.height(level), PixelFormat::rgba8));
         return;
     }
     // Back to full size, each reduced texel centred on the block it stands for.
@@ -304,18 +308,18 @@ void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &ta
     drawFullScreen(*program, target, targetLevel);
 }
 
-Texture &Passes::kept(std::size_t slot, int width, int height)
+Texture &Passes::kept(std::size_t slot, int width, int height, PixelFormat format)
 {
-    return *keptPointer(slot, width, height);
+    return *keptPointer(slot, width, height, format);
 }
 
-const TexturePtr &Passes::keptPointer(std::size_t slot, int width, int height)
+const TexturePtr &Passes::keptPointer(std::size_t slot, int width, int height, PixelFormat format)
 {
     if (kept_.size() <= slot)
         kept_.resize(slot + 1);
     TexturePtr &texture = kept_[slot];
-    if (!texture || texture->width() != width || texture->height() != height)
-        texture = Texture::create(PixelFormat::rgba16f, width, height);
+    if (!texture || texture->width() != width || texture->height() != height || texture->format() != format)
+        texture = Texture::create(format, width, height);
     return texture;
 }
 

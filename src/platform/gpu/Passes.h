@@ -79,9 +79,9 @@ private:
     // The same with two neighbouring taps in one bilinear sample, through `work`.
     void pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
                          const std::vector<float> &weights, Texture &work);
-    // A kept work texture of this slot and size (rgba16f).
-    Texture &kept(std::size_t slot, int width, int height);
-    const TexturePtr &keptPointer(std::size_t slot, int width, int height);
+    // A kept work texture of this slot, size and format.
+    Texture &kept(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
+    const TexturePtr &keptPointer(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
     void reducedGaussianBlur(const Texture &source, Texture &target, float sigma, int level);
     void scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos);
 

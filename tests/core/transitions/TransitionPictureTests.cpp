@@ -166,8 +166,8 @@ TEST_F(TransitionPictureTest, ARendererDrawsTheSameFrameAgainAfterOthers)
     }
 }
 
-// The blur's frame pass over the slides blurred at full size (kept in half floats): the tent of each width
-// over the whole stage texture.
+// The blur's frame pass over the slides blurred at full size (a wide kernel's in half floats): the tent of
+// each width over the whole stage texture.
 class FullSizeBlur : public SVMetalTransitionRendererBlur {
 public:
     using SVMetalTransitionRendererBlur::SVMetalTransitionRendererBlur;
@@ -177,10 +177,18 @@ public:
         const auto metal = context();
         const double u = std::clamp(2.0 * fraction, 0.0, 1.0);
         const double v = std::clamp(2.0 - 2.0 * fraction, 0.0, 1.0);
-        for (auto *blurred : {&outgoingBlurred, &incomingBlurred})
-            *blurred = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba16f, pictureWidth, pictureHeight);
-        blurStageTexture(metal->outgoingStageTexture(), outgoingBlurred, size() * std::pow(u, 2.7));
-        blurStageTexture(metal->incomingStageTexture(), incomingBlurred, size() * std::pow(v, 2.7));
+        outgoingBlurred = blurred(metal->outgoingStageTexture(), size() * std::pow(u, 2.7));
+        incomingBlurred = blurred(metal->incomingStageTexture(), size() * std::pow(v, 2.7));
+    }
+    // A narrow kernel's blur in 8 bits, as the stage's secondary textures keep it.
+    TexturePtr blurred(const TexturePtr &slide, double width)
+    {
+        const bool narrow = platform::gpu::Passes::tentReduction((kernelWidth(width) - 1) / 2) == 1;
+        auto texture = platform::gpu::Texture::create(narrow ? platform::gpu::PixelFormat::bgra8
+                                                             : platform::gpu::PixelFormat::rgba16f,
+                                                      pictureWidth, pictureHeight);
+        blurStageTexture(slide, texture, width);
+        return texture;
     }
     void renderTransition(double fraction, double outgoing, double incoming, const std::optional<SVTime> &time) override
     {
