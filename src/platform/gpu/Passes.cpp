@@ -94,10 +94,15 @@ std::vector<float> Passes::tentWeights(double halfWidth)
     return normalised(std::move(weights));
 }
 
-void Passes::drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver)
+void Passes::drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver,
+                            const QRect &area)
 {
     const Framebuffer framebuffer(target, targetLevel);
     framebuffer.bind();
+    if (!area.isEmpty()) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x(), area.y(), area.width(), area.height());
+    }
     if (blendOver) {
         glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
@@ -111,6 +116,7 @@ void Passes::drawFullScreen(const Program &program, const Texture &target, int t
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Passes::separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights)
@@ -265,10 +271,20 @@ Passes::ReducedBlur Passes::reducedTentBlur(const Texture &source, int radius, i
         drawFullScreen(*program, reduced, 0);
     }
     const TexturePtr &blurred = keptPointer(2, reducedWidth, reducedHeight);
-    if (weights.size() == 1)
+    if (weights.size() == 1) {
         copy(reduced, 0, *blurred, 0);
-    else
-        pairedSeparable(reduced, 0, *blurred, 0, weights, kept(3, reducedWidth, reducedHeight));
+    } else {
+        // Of the margins the bilinear reads back only the texel next to each edge (two, for a slide read
+        // slightly off, as the film's jitter does): the rows across go over the columns over the level and
+        // those, and the columns down over the rows over the level and those.
+        const int reach = 2;
+        const int columns = std::min(reducedWidth, reducedWidth - 2 * margin + 2 * reach);
+        const int rows = std::min(reducedHeight, reducedHeight - 2 * margin + 2 * reach);
+        const int left = (reducedWidth - columns) / 2;
+        const int top = (reducedHeight - rows) / 2;
+        pairedSeparable(reduced, 0, *blurred, 0, weights, kept(3, reducedWidth, reducedHeight),
+                        QRect(left, 0, columns, reducedHeight), QRect(left, top, columns, rows));
+    }
     // A texel x of the level (centre at x + 0.5) lies at (x + 0.5) / factor + margin in the reduced copy.
     return {blurred,
             {float(width) / float(factor * reducedWidth), float(height) / float(factor * reducedHeight),
@@ -278,7 +294,8 @@ Passes::ReducedBlur Passes::reducedTentBlur(const Texture &source, int radius, i
 }
 
 void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
-                             const std::vector<float> &weights, Texture &work)
+                             const std::vector<float> &weights, Texture &work, const QRect &firstArea,
+                             const QRect &secondArea)
 {
     // Taps i and i + 1 become one sample between them, weighted by their sum; the sampler clamps at the
     // edges as the texel-by-texel kernel does.
@@ -301,11 +318,11 @@ void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &ta
     {
         const SourceLevel bound(source, sourceLevel);
         glUniform2f(program->uniformLocation("direction"), 1, 0);
-        drawFullScreen(*program, work, 0);
+        drawFullScreen(*program, work, 0, false, firstArea);
     }
     const SourceLevel bound(work, 0);
     glUniform2f(program->uniformLocation("direction"), 0, 1);
-    drawFullScreen(*program, target, targetLevel);
+    drawFullScreen(*program, target, targetLevel, false, secondArea);
 }
 
 Texture &Passes::kept(std::size_t slot, int width, int height, PixelFormat format)

@@ -5,6 +5,7 @@
 #include "Texture.h"
 
 #include <QMatrix4x4>
+#include <QRect>
 #include <QVector4D>
 #include <array>
 #include <vector>
@@ -72,13 +73,18 @@ public:
 
     // Draws the full-screen triangle with `program` into a level, replacing its texels or, with
     // `blendOver`, blended over them (premultiplied); the caller has set its uniforms and bound its textures.
-    void drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver = false);
+    // An `area` that is not empty limits the draw to those texels (left, top, width, height of the level).
+    void drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver = false,
+                        const QRect &area = QRect());
 
 private:
     void separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights);
     // The same with two neighbouring taps in one bilinear sample, through `work`.
+    // The first direction is drawn over `firstArea` of the work texture, the second over `secondArea` of the
+    // target (the whole of each when empty).
     void pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
-                         const std::vector<float> &weights, Texture &work);
+                         const std::vector<float> &weights, Texture &work, const QRect &firstArea = QRect(),
+                         const QRect &secondArea = QRect());
     // A kept work texture of this slot, size and format.
     Texture &kept(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
     const TexturePtr &keptPointer(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
