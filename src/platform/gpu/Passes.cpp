@@ -116,7 +116,8 @@ void Passes::drawFullScreen(const Program &program, const Texture &target, int t
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
+    if (!area.isEmpty())
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void Passes::separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights)
