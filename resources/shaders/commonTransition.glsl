@@ -94,14 +94,22 @@ vec4 withSlideEffects(vec4 c, vec2 uv, vec2 stagePosition, SlideEffects e)
 #endif
 }
 
-vec4 slideAt(sampler2D slide, vec2 uv, SlideEffects e)
+// A slide at its texture coordinates `uv` and layer position `position` (where its vignette centres), read
+// from a texture that may cover more or less than the slide (a reduced copy with margins): `map` takes uv to
+// the texture's coordinates (scale in xy, offset in zw); the effects see the slide's own coordinates.
+vec4 slideAt(sampler2D slide, vec2 uv, vec2 position, vec4 map, SlideEffects e)
 {
 #if defined(tc_withoutSlideEffects)
     vec2 at = uv;
 #else
     vec2 at = e.filmEnabled ? uv + e.filmJitter : uv;
 #endif
-    return withSlideEffects(texture(slide, at), uv, vLayerPosition, e);
+    return withSlideEffects(texture(slide, at * map.xy + map.zw), uv, position, e);
+}
+
+vec4 slideAt(sampler2D slide, vec2 uv, SlideEffects e)
+{
+    return slideAt(slide, uv, vLayerPosition, vec4(1.0, 1.0, 0.0, 0.0), e);
 }
 
 vec4 outgoingAt(vec2 uv)

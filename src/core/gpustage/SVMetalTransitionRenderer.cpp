@@ -154,6 +154,8 @@ void SVMetalTransitionRenderer::unloadResources()
     m_vertexBuffer.reset();
     m_extendedVertexBuffer.reset();
     m_shadowVertexBuffer.reset();
+    m_variantContext.reset();
+    m_variants.clear();
 }
 
 bool SVMetalTransitionRenderer::ensureLoaded()
@@ -285,6 +287,23 @@ SVMetalTransitionRenderer::contextPipeline(SVMetalContext::Pipeline which) const
     return metal ? metal->pipeline(which) : nullptr;
 }
 
+SVMetalTransitionRenderer::RenderPipelinePtr
+SVMetalTransitionRenderer::variantPipeline(const QString &fragmentFunction, const QStringList &defines) const
+{
+    const auto metal = context();
+    if (!metal)
+        return nullptr;
+    if (m_variantContext.lock() != metal) {
+        m_variantContext = metal;
+        m_variants.clear();
+    }
+    const QString key = fragmentFunction + QLatin1Char('|') + defines.join(QLatin1Char(','));
+    if (const auto found = m_variants.find(key); found != m_variants.end())
+        return found->second;
+    return m_variants[key] = metal->buildPipeline(QStringLiteral("vertexGeneric"), fragmentFunction,
+                                                  platform::gpu::BlendState::premultipliedOver(), defines);
+}
+
 SVMetalTransitionRenderer::RenderPipelinePtr SVMetalTransitionRenderer::renderPipeline() const
 {
     return contextPipeline(SVMetalContext::Pipeline::transitionDissolve);
@@ -308,13 +327,25 @@ void SVMetalTransitionRenderer::drawDoubleTextures(const RenderPipelinePtr &pipe
                                                    const SVMetalUniformsEffects &incomingEffectsUniforms)
 {
     const auto metal = context();
+    drawDoubleTextures(pipeline, buffer, vertexStart, vertexCount, metal ? metal->outgoingStageTexture() : nullptr,
+                       metal ? metal->incomingStageTexture() : nullptr, vertexUniforms, transitionUniforms,
+                       outgoingEffectsUniforms, incomingEffectsUniforms);
+}
+
+void SVMetalTransitionRenderer::drawDoubleTextures(const RenderPipelinePtr &pipeline, const BufferPtr &buffer,
+                                                   int vertexStart, int vertexCount, const TexturePtr &outgoing,
+                                                   const TexturePtr &incoming,
+                                                   const SVMetalUniformsVertex &vertexUniforms,
+                                                   const SVMetalUniformsTransition &transitionUniforms,
+                                                   const SVMetalUniformsEffects &outgoingEffectsUniforms,
+                                                   const SVMetalUniformsEffects &incomingEffectsUniforms)
+{
+    const auto metal = context();
     if (!metal) {
         reportOnce("drawDoubleTextures", QStringLiteral("no GPU context, nothing drawn"));
         return;
     }
     const auto encoder = metal->renderCommandEncoder();
-    const auto outgoing = metal->outgoingStageTexture();
-    const auto incoming = metal->incomingStageTexture();
     const auto film = metal->filmEffectTexture();
     if (!pipeline) {
         reportOnce("drawDoubleTextures", QStringLiteral("no render pipeline, nothing drawn"));

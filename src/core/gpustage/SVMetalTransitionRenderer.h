@@ -11,6 +11,7 @@
 #include "slideshow/SVTransitionObject.h"
 #include "slideshow/SVTransitionType.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -149,6 +150,13 @@ protected:
                             const SVMetalUniformsTransition &transitionUniforms,
                             const SVMetalUniformsEffects &outgoingEffectsUniforms,
                             const SVMetalUniformsEffects &incomingEffectsUniforms);
+    // The same with other textures in the places of the two stage textures (a kind that filters them first).
+    void drawDoubleTextures(const RenderPipelinePtr &pipeline, const BufferPtr &buffer, int vertexStart,
+                            int vertexCount, const TexturePtr &outgoing, const TexturePtr &incoming,
+                            const SVMetalUniformsVertex &vertexUniforms,
+                            const SVMetalUniformsTransition &transitionUniforms,
+                            const SVMetalUniformsEffects &outgoingEffectsUniforms,
+                            const SVMetalUniformsEffects &incomingEffectsUniforms);
 
     // A vertex buffer of the vertices; none without vertices or when the device cannot make it.
     static BufferPtr makeVertexBuffer(const std::vector<SVVertex> &vertices);
@@ -156,6 +164,10 @@ protected:
     bool hasStageTextures() const;
     // A pipeline of the context's catalogue; none without a context.
     RenderPipelinePtr contextPipeline(SVMetalContext::Pipeline which) const;
+    // A fragment function of the kind over the generic vertex function with these defines, blended
+    // premultiplied over: built when first drawn with, once per context even when it cannot be built; none
+    // without a context.
+    RenderPipelinePtr variantPipeline(const QString &fragmentFunction, const QStringList &defines = {}) const;
     // The buffers once more when the renderer was loaded where no GL context was current.
     bool ensureLoaded();
     // Empties the texture units a draw of the base bound, so that later draws of the pass find them empty.
@@ -176,4 +188,6 @@ private:
     SVFloat2 m_shadowQuadSize{0, 0};
     float m_stageAspectRatio = 1.0f;
     std::vector<QString> m_reported;
+    mutable std::weak_ptr<SVMetalContext> m_variantContext;
+    mutable std::map<QString, RenderPipelinePtr> m_variants;
 };

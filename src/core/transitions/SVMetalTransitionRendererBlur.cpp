@@ -36,24 +36,56 @@ int SVMetalTransitionRendererBlur::kernelWidth(double size)
     return clipped % 2 == 0 ? clipped + 1 : clipped;
 }
 
+void SVMetalTransitionRendererBlur::unloadResources()
+{
+    SVMetalTransitionRenderer::unloadResources();
+    m_outgoing = {};
+    m_incoming = {};
+    m_outgoingPasses.reset();
+    m_incomingPasses.reset();
+}
+
 void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size)
 {
     const auto metal = context();
     if (!metal || !metal->commandBuffer() || !metal->library() || !source || !target)
         return;
     try {
-        if (!m_passes)
-            m_passes = std::make_unique<platform::gpu::Passes>(*metal->library());
+        if (!m_outgoingPasses)
+            m_outgoingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
         // The whole width: a wide kernel runs on a reduced copy at the same result.
-        m_passes->tentBlur(*source, *target, (kernelWidth(size) - 1) / 2);
+        m_outgoingPasses->tentBlur(*source, *target, (kernelWidth(size) - 1) / 2);
     } catch (const platform::gpu::GpuError &error) {
         reportOnce("blurStageTexture", error.message());
+    }
+}
+
+SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(platform::gpu::Passes &passes,
+                                                                               const TexturePtr &source,
+                                                                               const TexturePtr &secondary, double size)
+{
+    const int radius = (kernelWidth(size) - 1) / 2;
+    // A 1 x 1 kernel copies: the frame reads the slide itself.
+    if (radius == 0)
+        return {source};
+    try {
+        // A wide kernel's result stays on its reduced copy, which the frame pass scales up as it reads it.
+        const platform::gpu::Passes::ReducedBlur reduced = passes.reducedTentBlur(*source, radius);
+        if (reduced.texture)
+            return {reduced.texture, {reduced.map[0], reduced.map[1], reduced.map[2], reduced.map[3]}};
+        passes.tentBlur(*source, *secondary, radius);
+        return {secondary};
+    } catch (const platform::gpu::GpuError &error) {
+        reportOnce("blurStageTexture", error.message());
+        return {};
     }
 }
 
 void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction, double, double,
                                                       const std::optional<SVTime> &)
 {
+    m_outgoing = {};
+    m_incoming = {};
     const auto metal = context();
     if (!hasStageTextures() || !metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture()) {
         // A context that came after load() gets its secondary textures here.
@@ -62,14 +94,22 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
         if (!metal || !metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture())
             return;
     }
+    if (!metal->commandBuffer() || !metal->library())
+        return;
+    if (!m_outgoingPasses)
+        m_outgoingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
+    if (!m_incomingPasses)
+        m_incomingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
     const double u = std::clamp(2.0 * transitionFraction, 0.0, 1.0);
-    blurStageTexture(metal->outgoingStageTexture(), metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7));
+    m_outgoing = blurSide(*m_outgoingPasses, metal->outgoingStageTexture(), metal->outgoingSecondaryStageTexture(),
+                          m_size * std::pow(u, 2.7));
     // Until a third of the way the incoming slide is drawn at opacity 0, which adds nothing to the frame:
     // neither its blur nor its draw is made.
     if (incomingOpacity(transitionFraction) == 0.0f)
         return;
     const double v = std::clamp(2.0 - 2.0 * transitionFraction, 0.0, 1.0);
-    blurStageTexture(metal->incomingStageTexture(), metal->incomingSecondaryStageTexture(), m_size * std::pow(v, 2.7));
+    m_incoming = blurSide(*m_incomingPasses, metal->incomingStageTexture(), metal->incomingSecondaryStageTexture(),
+                          m_size * std::pow(v, 2.7));
 }
 
 float SVMetalTransitionRendererBlur::incomingOpacity(double transitionFraction)
@@ -90,21 +130,31 @@ void SVMetalTransitionRendererBlur::renderTransition(double transitionFraction, 
                                                      const std::optional<SVTime> &systemTime)
 {
     const auto metal = context();
-    if (!metal || !metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture())
+    if (!metal || !metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture() || !ensureLoaded())
         return;
-    updateEffectsFilters(systemTime);
-    const SVMetalUniformsVertex vertex = vertexUniforms();
-    SVMetalUniformsTransition transition = transitionUniforms(transitionFraction);
-    const float alpha = incomingOpacity(transitionFraction);
-    transition.color = {1, 1, 1, 1};
     // Once the transition is over the outgoing slide is gone: its blurred copy would otherwise stay
     // visible wherever the incoming slide leaves the background bare.
-    if (transitionFraction < 1.0)
-        drawSingleTexture(metal->outgoingSecondaryStageTexture(), vertex, transition,
-                          effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction), false);
-    if (alpha == 0.0f)
+    const bool outgoing = transitionFraction < 1.0 && m_outgoing.texture;
+    const float alpha = incomingOpacity(transitionFraction);
+    const bool incoming = alpha > 0.0f && m_incoming.texture;
+    if (!outgoing && !incoming)
         return;
-    transition.color = {alpha, alpha, alpha, alpha};
-    drawSingleTexture(metal->incomingSecondaryStageTexture(), vertex, transition,
-                      effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction), false);
+    updateEffectsFilters(systemTime);
+    // The incoming slide fades in over the outgoing one: both in one pass, each read where its blur left it.
+    SVMetalUniformsTransition transition = transitionUniforms(transitionFraction);
+    transition.outgoingAlpha = outgoing ? 1.0f : 0.0f;
+    transition.incomingAlpha = alpha;
+    transition.parameters = m_outgoing.map;
+    transition.referenceDirection = m_incoming.map;
+    // A slide that adds nothing to the frame is not read.
+    const QStringList drawn = !incoming   ? QStringList{QStringLiteral("OUTGOING_ONLY")}
+                              : !outgoing ? QStringList{QStringLiteral("INCOMING_ONLY")}
+                                          : QStringList{};
+    // A texture unit of a side left out holds the other side's texture: it is bound, never read.
+    const TexturePtr &outgoingTexture = outgoing ? m_outgoing.texture : m_incoming.texture;
+    const TexturePtr &incomingTexture = incoming ? m_incoming.texture : m_outgoing.texture;
+    drawDoubleTextures(variantPipeline(QStringLiteral("fragmentTransitionBlur"), drawn), vertexBuffer(), 0, 6,
+                       outgoingTexture, incomingTexture, vertexUniforms(), transition,
+                       effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction),
+                       effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction));
 }

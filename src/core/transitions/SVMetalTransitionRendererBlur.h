@@ -31,8 +31,22 @@ public:
 
 protected:
     void loadResources() override;
+    void unloadResources() override;
 
 private:
+    // Where one side's blurred slide lies for the frame: the texture the frame pass reads and the map of the
+    // stage's texture coordinates into it (a wide kernel leaves its result on a reduced copy).
+    struct Blurred {
+        TexturePtr texture;
+        SVFloat4 map{1, 1, 0, 0};
+    };
+    // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is.
+    Blurred blurSide(platform::gpu::Passes &passes, const TexturePtr &source, const TexturePtr &secondary, double size);
+
     double m_size;
-    std::unique_ptr<platform::gpu::Passes> m_passes;
+    // One per side: each keeps its reduced copy until the frame pass has read it.
+    std::unique_ptr<platform::gpu::Passes> m_outgoingPasses;
+    std::unique_ptr<platform::gpu::Passes> m_incomingPasses;
+    Blurred m_outgoing;
+    Blurred m_incoming;
 };

@@ -14,21 +14,10 @@ SVMetalTransitionRendererPageCurl::RenderPipelinePtr SVMetalTransitionRendererPa
     const auto metal = context();
     if (!metal || transitionValues().pageCurlShadow > 0)
         return contextPipeline(SVMetalContext::Pipeline::transitionPageCurl);
-    // Built once per context, even when it cannot be built (the catalogue's pipeline draws then).
-    if (m_pipelineContext.lock() != metal) {
-        m_pipelineContext = metal;
-        m_withoutShadow =
-            metal->buildPipeline(QStringLiteral("vertexGeneric"), QStringLiteral("fragmentTransitionPageCurl"),
-                                 platform::gpu::BlendState::premultipliedOver(), {QStringLiteral("WITHOUT_SHADOW")});
-    }
-    return m_withoutShadow ? m_withoutShadow : contextPipeline(SVMetalContext::Pipeline::transitionPageCurl);
-}
-
-void SVMetalTransitionRendererPageCurl::unloadResources()
-{
-    SVMetalTransitionRenderer::unloadResources();
-    m_pipelineContext.reset();
-    m_withoutShadow.reset();
+    // The catalogue's pipeline draws when the variant cannot be built.
+    const auto withoutShadow =
+        variantPipeline(QStringLiteral("fragmentTransitionPageCurl"), {QStringLiteral("WITHOUT_SHADOW")});
+    return withoutShadow ? withoutShadow : contextPipeline(SVMetalContext::Pipeline::transitionPageCurl);
 }
 
 SVMetalUniformsTransition SVMetalTransitionRendererPageCurl::transitionUniforms(double fraction) const

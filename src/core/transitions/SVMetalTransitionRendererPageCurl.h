@@ -14,9 +14,5 @@ public:
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;
 
 protected:
-    void unloadResources() override;
-
 private:
-    mutable std::weak_ptr<SVMetalContext> m_pipelineContext;
-    mutable RenderPipelinePtr m_withoutShadow;
 };

@@ -3,35 +3,11 @@
 SVMetalTransitionRendererSpatial::RenderPipelinePtr SVMetalTransitionRendererSpatial::sidePipeline(Kind kind,
                                                                                                    bool shadow) const
 {
-    const auto metal = context();
-    if (!metal)
-        return nullptr;
-    if (m_pipelineContext.lock() != metal) {
-        m_pipelineContext = metal;
-        m_pipelines = {};
-        m_pipelinesTried = {};
-    }
-    // One variant per side, so that a fragment reads only its own slide's texture; each built when first
-    // drawn with (once, even when it cannot be built).
-    const std::size_t index = pipelineIndex(kind, shadow);
-    if (!m_pipelinesTried[index]) {
-        m_pipelinesTried[index] = true;
-        QStringList defines{kind == Kind::outgoing ? QStringLiteral("OUTGOING") : QStringLiteral("INCOMING")};
-        if (shadow)
-            defines << QStringLiteral("SHADOW");
-        m_pipelines[index] =
-            metal->buildPipeline(QStringLiteral("vertexGeneric"), QStringLiteral("fragmentTransitionSide"),
-                                 platform::gpu::BlendState::premultipliedOver(), defines);
-    }
-    return m_pipelines[pipelineIndex(kind, shadow)];
-}
-
-void SVMetalTransitionRendererSpatial::unloadResources()
-{
-    SVMetalTransitionRenderer::unloadResources();
-    m_pipelineContext.reset();
-    m_pipelines = {};
-    m_pipelinesTried = {};
+    // One variant per side, so that a fragment reads only its own slide's texture.
+    QStringList defines{kind == Kind::outgoing ? QStringLiteral("OUTGOING") : QStringLiteral("INCOMING")};
+    if (shadow)
+        defines << QStringLiteral("SHADOW");
+    return variantPipeline(QStringLiteral("fragmentTransitionSide"), defines);
 }
 
 std::optional<SVMetalTransitionRendererSpatial::Frame>

@@ -30,7 +30,6 @@ protected:
         SVMetalUniformsEffects incoming;
     };
 
-    void unloadResources() override;
     // Draws both slides of one frame at the transition fraction.
     virtual void drawFrame(Frame &frame, double transitionFraction) = 0;
 
@@ -45,13 +44,4 @@ protected:
     void drawSide(Kind kind, const Frame &frame, bool shadow = false);
     // The order in which two slides are drawn: the one drawn second lies on top.
     static std::array<Kind, 2> drawingOrder(bool incomingFirst);
-
-private:
-    mutable std::weak_ptr<SVMetalContext> m_pipelineContext;
-    static std::size_t pipelineIndex(Kind kind, bool shadow)
-    {
-        return (kind == Kind::incoming ? 2 : 0) + (shadow ? 1 : 0);
-    }
-    mutable std::array<RenderPipelinePtr, 4> m_pipelines;
-    mutable std::array<bool, 4> m_pipelinesTried{};
 };

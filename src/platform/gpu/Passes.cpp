@@ -94,10 +94,15 @@ std::vector<float> Passes::tentWeights(double halfWidth)
     return normalised(std::move(weights));
 }
 
-void Passes::drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver)
+void Passes::drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver,
+                            const QRect &area)
 {
     const Framebuffer framebuffer(target, targetLevel);
     framebuffer.bind();
+    if (!area.isEmpty()) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x(), area.y(), area.width(), area.height());
+    }
     if (blendOver) {
         glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
@@ -111,6 +116,8 @@ void Passes::drawFullScreen(const Program &program, const Texture &target, int t
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_BLEND);
+    if (!area.isEmpty())
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void Passes::separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights)
@@ -202,19 +209,39 @@ void Passes::tentBlur(const Texture &source, Texture &target, int radius, int le
 {
     if (source.width(level) != target.width(level) || source.height(level) != target.height(level))
         throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a blur keeps the size of its level"));
-    const int width = source.width(level);
-    const int height = source.height(level);
-    const int factor = tentReduction(radius);
-    if (factor == 1) {
+    const ReducedBlur reduced = reducedTentBlur(source, radius, level);
+    if (!reduced.texture) {
         const std::vector<float> weights = tentWeights(radius);
         if (weights.size() == 1) {
             if (&source != &target)
                 copy(source, level, target, level);
             return;
         }
-        pairedSeparable(source, level, target, level, weights, kept(0, width, height));
+        // The first direction's result in 8 bits: each texel of the second is a weighted mean of texels
+        // half a step off at most, so the target stays within a step of the exact kernel, at a cheaper read
+        // than half floats.
+        pairedSeparable(source, level, target, level, weights,
+                        kept(0, source.width(level), source.height(level), PixelFormat::rgba8));
         return;
     }
+    // Back to full size, each reduced texel centred on the block it stands for.
+    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
+    program->bindSampler("source", 0);
+    const SourceLevel bound(*reduced.texture, 0);
+    const float origin = float(reduced.margin * reduced.factor);
+    glUniform2f(program->uniformLocation("origin"), origin, origin);
+    glUniform2f(program->uniformLocation("targetSize"), float(reduced.texture->width() * reduced.factor),
+                float(reduced.texture->height() * reduced.factor));
+    drawFullScreen(*program, target, level);
+}
+
+Passes::ReducedBlur Passes::reducedTentBlur(const Texture &source, int radius, int level)
+{
+    const int factor = tentReduction(radius);
+    if (factor == 1)
+        return {};
+    const int width = source.width(level);
+    const int height = source.height(level);
     // The reduced kernel: the tent whose spread, with the box going down and the bilinear tent coming
     // back, equals that of the full-size kernel.
     // The spread of the tent of weights radius + 1 - |i|.
@@ -244,22 +271,32 @@ void Passes::tentBlur(const Texture &source, Texture &target, int radius, int le
         const SourceLevel bound(source, level);
         drawFullScreen(*program, reduced, 0);
     }
-    Texture &blurred = kept(2, reducedWidth, reducedHeight);
-    if (weights.size() == 1)
-        copy(reduced, 0, blurred, 0);
-    else
-        pairedSeparable(reduced, 0, blurred, 0, weights, kept(3, reducedWidth, reducedHeight));
-    // Back to full size, each reduced texel centred on the block it stands for.
-    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
-    program->bindSampler("source", 0);
-    const SourceLevel bound(blurred, 0);
-    glUniform2f(program->uniformLocation("origin"), float(margin * factor), float(margin * factor));
-    glUniform2f(program->uniformLocation("targetSize"), float(reducedWidth * factor), float(reducedHeight * factor));
-    drawFullScreen(*program, target, level);
+    const TexturePtr &blurred = keptPointer(2, reducedWidth, reducedHeight);
+    if (weights.size() == 1) {
+        copy(reduced, 0, *blurred, 0);
+    } else {
+        // Of the margins the bilinear reads back only the texel next to each edge (two, for a slide read
+        // slightly off, as the film's jitter does): the rows across go over the columns over the level and
+        // those, and the columns down over the rows over the level and those.
+        const int reach = 2;
+        const int columns = std::min(reducedWidth, reducedWidth - 2 * margin + 2 * reach);
+        const int rows = std::min(reducedHeight, reducedHeight - 2 * margin + 2 * reach);
+        const int left = (reducedWidth - columns) / 2;
+        const int top = (reducedHeight - rows) / 2;
+        pairedSeparable(reduced, 0, *blurred, 0, weights, kept(3, reducedWidth, reducedHeight),
+                        QRect(left, 0, columns, reducedHeight), QRect(left, top, columns, rows));
+    }
+    // A texel x of the level (centre at x + 0.5) lies at (x + 0.5) / factor + margin in the reduced copy.
+    return {blurred,
+            {float(width) / float(factor * reducedWidth), float(height) / float(factor * reducedHeight),
+             float(margin) / float(reducedWidth), float(margin) / float(reducedHeight)},
+            factor,
+            margin};
 }
 
 void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
-                             const std::vector<float> &weights, Texture &work)
+                             const std::vector<float> &weights, Texture &work, const QRect &firstArea,
+                             const QRect &secondArea)
 {
     // Taps i and i + 1 become one sample between them, weighted by their sum; the sampler clamps at the
     // edges as the texel-by-texel kernel does.
@@ -282,21 +319,26 @@ void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &ta
     {
         const SourceLevel bound(source, sourceLevel);
         glUniform2f(program->uniformLocation("direction"), 1, 0);
-        drawFullScreen(*program, work, 0);
+        drawFullScreen(*program, work, 0, false, firstArea);
     }
     const SourceLevel bound(work, 0);
     glUniform2f(program->uniformLocation("direction"), 0, 1);
-    drawFullScreen(*program, target, targetLevel);
+    drawFullScreen(*program, target, targetLevel, false, secondArea);
 }
 
-Texture &Passes::kept(std::size_t slot, int width, int height)
+Texture &Passes::kept(std::size_t slot, int width, int height, PixelFormat format)
+{
+    return *keptPointer(slot, width, height, format);
+}
+
+const TexturePtr &Passes::keptPointer(std::size_t slot, int width, int height, PixelFormat format)
 {
     if (kept_.size() <= slot)
         kept_.resize(slot + 1);
     TexturePtr &texture = kept_[slot];
-    if (!texture || texture->width() != width || texture->height() != height)
-        texture = Texture::create(PixelFormat::rgba16f, width, height);
-    return *texture;
+    if (!texture || texture->width() != width || texture->height() != height || texture->format() != format)
+        texture = Texture::create(format, width, height);
+    return texture;
 }
 
 void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos)

@@ -5,6 +5,7 @@
 #include "Texture.h"
 
 #include <QMatrix4x4>
+#include <QRect>
 #include <QVector4D>
 #include <array>
 #include <vector>
@@ -31,6 +32,17 @@ public:
     void tentBlur(const Texture &source, Texture &target, int radius, int level = 0);
     // The reduction factor tentBlur uses for a radius (1 for none).
     static int tentReduction(int radius);
+    // A wide tent blur left on its reduced copy, for a draw that reads it straight through the bilinear
+    // sampler instead of a full-size blurred texture: the same picture with one full-size pass fewer.
+    struct ReducedBlur {
+        TexturePtr texture; // kept by this instance until its next blur of another size
+        // Texture coordinates of the blurred level to those of `texture`: scale x, y, then offset x, y.
+        std::array<float, 4> map{1, 1, 0, 0};
+        int factor = 1; // a texel of `texture` stands for factor x factor texels of the level
+        int margin = 0; // texels of `texture` before the level's first
+    };
+    // No texture when the kernel runs at full size (tentReduction(radius) is 1): tentBlur serves then.
+    ReducedBlur reducedTentBlur(const Texture &source, int radius, int level = 0);
     // The whole of one level scaled into the whole of another (the same texture's next level, say) with a
     // Lanczos-3 kernel widened by the scale factor when shrinking, in two separable passes.
     void lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
@@ -61,15 +73,21 @@ public:
 
     // Draws the full-screen triangle with `program` into a level, replacing its texels or, with
     // `blendOver`, blended over them (premultiplied); the caller has set its uniforms and bound its textures.
-    void drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver = false);
+    // An `area` that is not empty limits the draw to those texels (left, top, width, height of the level).
+    void drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver = false,
+                        const QRect &area = QRect());
 
 private:
     void separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights);
     // The same with two neighbouring taps in one bilinear sample, through `work`.
+    // The first direction is drawn over `firstArea` of the work texture, the second over `secondArea` of the
+    // target (the whole of each when empty).
     void pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
-                         const std::vector<float> &weights, Texture &work);
-    // A kept work texture of this slot and size (rgba16f).
-    Texture &kept(std::size_t slot, int width, int height);
+                         const std::vector<float> &weights, Texture &work, const QRect &firstArea = QRect(),
+                         const QRect &secondArea = QRect());
+    // A kept work texture of this slot, size and format.
+    Texture &kept(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
+    const TexturePtr &keptPointer(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
     void reducedGaussianBlur(const Texture &source, Texture &target, float sigma, int level);
     void scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos);
 

@@ -1,4 +1,5 @@
 #include "TransitionTestSupport.h"
+#include "transitions/SVMetalTransitionRendererBlur.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,91 @@ TEST_F(TransitionPictureTest, ARendererDrawsTheSameFrameAgainAfterOthers)
         render(*renderer, 1.0 - p.fraction, !p.reversed);
         render(*renderer, 0.0);
         EXPECT_EQ(render(*renderer, p.fraction, p.reversed), first) << p.name;
+    }
+}
+
+// The blur's frame pass over the slides blurred at full size (a wide kernel's in half floats): the tent of
+// each width over the whole stage texture.
+class FullSizeBlur : public SVMetalTransitionRendererBlur {
+public:
+    using SVMetalTransitionRendererBlur::SVMetalTransitionRendererBlur;
+
+    void prepareTransition(double fraction, double, double, const std::optional<SVTime> &) override
+    {
+        const auto metal = context();
+        const double u = std::clamp(2.0 * fraction, 0.0, 1.0);
+        const double v = std::clamp(2.0 - 2.0 * fraction, 0.0, 1.0);
+        outgoingBlurred = blurred(metal->outgoingStageTexture(), size() * std::pow(u, 2.7));
+        incomingBlurred = blurred(metal->incomingStageTexture(), size() * std::pow(v, 2.7));
+    }
+    // A narrow kernel's blur in 8 bits, as the stage's secondary textures keep it.
+    TexturePtr blurred(const TexturePtr &slide, double width)
+    {
+        const bool narrow = platform::gpu::Passes::tentReduction((kernelWidth(width) - 1) / 2) == 1;
+        auto texture = platform::gpu::Texture::create(narrow ? platform::gpu::PixelFormat::bgra8
+                                                             : platform::gpu::PixelFormat::rgba16f,
+                                                      pictureWidth, pictureHeight);
+        blurStageTexture(slide, texture, width);
+        return texture;
+    }
+    void renderTransition(double fraction, double outgoing, double incoming, const std::optional<SVTime> &time) override
+    {
+        updateEffectsFilters(time);
+        SVMetalUniformsTransition record = transitionUniforms(fraction);
+        record.outgoingAlpha = fraction < 1.0 ? 1.0f : 0.0f;
+        record.incomingAlpha = incomingOpacity(fraction);
+        record.parameters = {1, 1, 0, 0};
+        record.referenceDirection = {1, 1, 0, 0};
+        drawDoubleTextures(variantPipeline(QStringLiteral("fragmentTransitionBlur")), vertexBuffer(), 0, 6,
+                           outgoingBlurred, incomingBlurred, vertexUniforms(), record,
+                           effectsUniforms(Kind::outgoing, outgoing), effectsUniforms(Kind::incoming, incoming));
+    }
+
+    TexturePtr outgoingBlurred;
+    TexturePtr incomingBlurred;
+};
+
+// Each slide read where its kernel left it (a narrow kernel's blur of the whole texture, a wide one's
+// reduced copy, a 1 x 1 kernel's slide itself) shows its full-size tent blur, with the slide effects (the
+// film's grain and jitter, the vignette round the stage's centre) where they fall on the stage.
+TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
+{
+    struct Case {
+        double amount;
+        double fraction;
+        bool effects;
+    };
+    const Case cases[] = {{500, 0.37, false}, {500, 0.37, true}, {500, 0.1, true},  {50, 0.37, false},
+                          {50, 0.37, true},   {50, 0.55, false}, {8, 0.8, true},    {500, 0.9, false},
+                          {500, 1.0, true},   {0, 0.5, true},    {120, 0.05, false}};
+    for (const Case &c : cases) {
+        auto values = valuesOf({"blur", T::blur, 0, 1, c.fraction});
+        values.amount = c.amount;
+        SCOPED_TRACE(testing::Message() << "amount " << c.amount << ", fraction " << c.fraction
+                                        << (c.effects ? ", effects" : ""));
+        QImage frames[2];
+        for (int full = 0; full < 2; ++full) {
+            std::shared_ptr<SVMetalTransitionRenderer> renderer =
+                full ? std::make_shared<FullSizeBlur>(values, pictureStage())
+                     : SVMetalTransitionRenderer::make(values, pictureStage());
+            renderer->setView(view);
+            renderer->setMaskPadding(0.0f);
+            renderer->load();
+            if (c.effects) {
+                setEffects(*renderer);
+                SVSlideEffectValues film = renderer->outgoingSlideEffectValues();
+                film.film.enabled = true;
+                film.film[&SVFilmEffectValues::grain] = 0.8;
+                film.film[&SVFilmEffectValues::jitter] = 1.0;
+                renderer->setOutgoingSlideEffectValues(film);
+            }
+            frames[full] = render(*renderer, c.fraction);
+        }
+        int worst = 0;
+        for (int y = 0; y < pictureHeight; ++y)
+            for (int x = 0; x < pictureWidth; ++x)
+                worst = std::max(worst, distance(frames[0].pixelColor(x, y), frames[1].pixelColor(x, y)));
+        EXPECT_LE(worst, 1);
     }
 }
 
