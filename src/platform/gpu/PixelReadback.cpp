@@ -2,6 +2,9 @@
 
 #include "Framebuffer.h"
 #include "GpuError.h"
+#include "Passes.h"
+
+#include <cmath>
 
 namespace platform::gpu {
 
@@ -39,6 +42,8 @@ QImage PixelReadback::Pixels::image() const
     return view.copy();
 }
 
+PixelReadback::PixelReadback() = default;
+
 PixelReadback::~PixelReadback()
 {
     for (Slot &slot : slots_) {
@@ -48,6 +53,75 @@ PixelReadback::~PixelReadback()
 }
 
 PixelReadback::Ticket PixelReadback::start(const Texture &texture, int level)
+{
+    return queue(texture, level);
+}
+
+std::array<float, 8> PixelReadback::Yuv420::rowWeights()
+{
+    // Halving the height, the kernel reaches two output rows each way: a row at d rows from the pair's
+    // centre is weighed at d / 2.
+    const auto bicubic = [](double x) {
+        constexpr double c = 0.6;
+        x = std::abs(x);
+        if (x < 1)
+            return ((12 - 6 * c) * x * x * x + (-18 + 6 * c) * x * x + 6) / 6;
+        if (x < 2)
+            return (-6 * c * x * x * x + 30 * c * x * x - 48 * c * x + 24 * c) / 6;
+        return 0.0;
+    };
+    std::array<double, 8> raw{};
+    double sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        raw[std::size_t(i)] = bicubic((i - 3.5) / 2.0);
+        sum += raw[std::size_t(i)];
+    }
+    std::array<float, 8> weights{};
+    for (int i = 0; i < 8; ++i)
+        weights[std::size_t(i)] = float(raw[std::size_t(i)] / sum);
+    return weights;
+}
+
+PixelReadback::Ticket PixelReadback::startYuv420(const Texture &texture, ShaderLibrary &library)
+{
+    return startYuv420(texture, library, Yuv420{});
+}
+
+PixelReadback::Ticket PixelReadback::startYuv420(const Texture &texture, ShaderLibrary &library,
+                                                 const Yuv420 &conversion)
+{
+    const int width = texture.width();
+    const int height = texture.height();
+    if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0)
+        throw GpuError(GpuError::Code::invalidSize,
+                       QStringLiteral("4:2:0 planes need an even frame size, not %1 x %2").arg(width).arg(height));
+    if (!passes_ || passesLibrary_ != &library) {
+        passes_ = std::make_unique<Passes>(library);
+        passesLibrary_ = &library;
+    }
+    if (!planes_ || planes_->width() != width || planes_->height() != height + height / 2)
+        planes_ = Texture::create(PixelFormat::r8, width, height + height / 2);
+    const ProgramPtr program = library.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passRgbToYuv420"));
+    program->use();
+    program->bindSampler("source", 0);
+    const double kr = conversion.redWeight;
+    const double kb = conversion.blueWeight;
+    glUniform3f(program->uniformLocation("lumaWeights"), float(kr), float(1 - kr - kb), float(kb));
+    glUniform2f(program->uniformLocation("chromaScales"), float(1 / (2 * (1 - kb))), float(1 / (2 * (1 - kr))));
+    glUniform2f(program->uniformLocation("lumaRange"), float(219.0 / 255.0), 16.0f);
+    glUniform1f(program->uniformLocation("chromaScale"), float(224.0 / 255.0));
+    const std::array<float, 8> weights = Yuv420::rowWeights();
+    glUniform1fv(program->uniformLocation("rowWeights"), 8, weights.data());
+    glActiveTexture(GL_TEXTURE0);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture.id());
+    passes_->drawFullScreen(*program, *planes_, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return queue(*planes_, 0);
+}
+
+PixelReadback::Ticket PixelReadback::queue(const Texture &texture, int level)
 {
     const ClientLayout l = layout(texture.format());
     const int width = texture.width(level);

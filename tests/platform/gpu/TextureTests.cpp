@@ -2,8 +2,10 @@
 
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/PixelReadback.h"
+#include "platform/gpu/ShaderLibrary.h"
 
 #include <QColor>
+#include <numeric>
 
 using namespace platform::gpu;
 using gputest::GpuTest;
@@ -145,4 +147,56 @@ TEST_F(GpuTest, ReadbackOfABgraTextureGivesQImageByteOrder)
     EXPECT_EQ(uint8_t(pixels.bytes[0]), 50);
     EXPECT_EQ(uint8_t(pixels.bytes[2]), 200);
     EXPECT_EQ(pixels.image().pixelColor(1, 1), QColor(200, 100, 50));
+}
+
+// The 4:2:0 planes come back packed: luma rows top first, then each chroma row with blue chroma on the left
+// and red chroma on the right, in limited range. Grey on the left keeps chroma at 128 whatever the rows do;
+// red on the right gives BT.709's red.
+TEST_F(GpuTest, Yuv420ReadbackPacksLumaThenBothChromaPlanes)
+{
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    const int greys[] = {0, 85, 170, 255};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 2; ++x)
+            image.setPixelColor(x, y, QColor(greys[y], greys[y], greys[y]));
+        for (int x = 2; x < 4; ++x)
+            image.setPixelColor(x, y, QColor(255, 0, 0));
+    }
+    const auto texture = Texture::fromImage(image, PixelFormat::bgra8);
+    ShaderLibrary library;
+    PixelReadback readback;
+    const PixelReadback::Pixels pixels = readback.finish(readback.startYuv420(*texture, library));
+    EXPECT_EQ(pixels.format, PixelFormat::r8);
+    ASSERT_EQ(pixels.width, 4);
+    ASSERT_EQ(pixels.height, 6);
+    const auto at = [&](int x, int y) { return int(uint8_t(pixels.bytes[y * 4 + x])); };
+    const int lumaOfGreys[] = {16, 89, 162, 235};
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(at(0, y), lumaOfGreys[y]) << "row " << y;
+        EXPECT_EQ(at(1, y), lumaOfGreys[y]) << "row " << y;
+        EXPECT_EQ(at(2, y), 63) << "row " << y;
+        EXPECT_EQ(at(3, y), 63) << "row " << y;
+    }
+    for (int y = 4; y < 6; ++y) {
+        EXPECT_EQ(at(0, y), 128) << "blue chroma of the greys, row " << y;
+        EXPECT_EQ(at(1, y), 102) << "blue chroma of red, row " << y;
+        EXPECT_EQ(at(2, y), 128) << "red chroma of the greys, row " << y;
+        EXPECT_EQ(at(3, y), 240) << "red chroma of red, row " << y;
+    }
+    // BT.601 weighs red more: its luma of pure red is 16 + 219 × 0.299.
+    PixelReadback::Yuv420 bt601;
+    bt601.redWeight = 0.299;
+    bt601.blueWeight = 0.114;
+    const PixelReadback::Pixels other = readback.finish(readback.startYuv420(*texture, library, bt601));
+    EXPECT_EQ(int(uint8_t(other.bytes[2])), 81);
+
+    const auto weights = PixelReadback::Yuv420::rowWeights();
+    EXPECT_NEAR(std::accumulate(weights.begin(), weights.end(), 0.0), 1.0, 1e-6);
+    EXPECT_FLOAT_EQ(weights[3], weights[4]);
+    EXPECT_LT(weights[1], 0.0f) << "the bicubic kernel's outer lobe";
+
+    QImage odd(5, 4, QImage::Format_ARGB32_Premultiplied);
+    odd.fill(Qt::white);
+    EXPECT_THROW(readback.startYuv420(*Texture::fromImage(odd, PixelFormat::bgra8), library), GpuError);
+    EXPECT_EQ(readback.inFlight(), 0);
 }
