@@ -18,6 +18,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/gpu/Context.h"
 #include "platform/gpu/PixelReadback.h"
 #include "platform/gpu/ShaderLibrary.h"
 #include "platform/media/MovieWriter.h"
@@ -55,6 +56,9 @@ void removeItem(const QString &path)
 }
 
 } // namespace
+
+std::atomic<SVExportServiceController::FramePlanes> SVExportServiceController::framePlanes{
+    SVExportServiceController::FramePlanes::automatic};
 
 enum class LinkQueue { main, serial };
 
@@ -413,12 +417,18 @@ void SVExportServiceController::renderFrames()
     // Several frames in flight: frame n is drawn while the readback of frame n - 1 and the encoding of
     // the frames before run. An encoder of 4:2:0 planes gets them made on the GPU, so that a third of the
     // bytes comes back and no CPU converts them; the frames of the progress thumbnails come back in BGRA too.
+    // Not on a software rasteriser: its conversion pass costs some 75 ms of CPU a 1080p frame, the writer's
+    // SIMD conversion 12 ms.
     constexpr int inFlight = 3;
     std::vector<platform::gpu::TexturePtr> destinations;
     for (int i = 0; i < inFlight; ++i)
         destinations.push_back(m_stageView->context()->createTexture(QSizeF(width, height)));
     platform::gpu::ShaderLibrary *library = m_stageView->context()->library();
-    const bool planar = writer.takesPlanes() && library;
+    const FramePlanes where = framePlanes.load();
+    const bool planar = writer.takesPlanes() && library &&
+                        (where == FramePlanes::gpu ||
+                         (where == FramePlanes::automatic &&
+                          !platform::gpu::PixelReadback::isSoftwareRenderer(m_stageView->device()->renderer())));
     platform::gpu::PixelReadback::Yuv420 conversion;
     if (writerSettings.video.matrix == MovieWriter::ColorMatrix::bt601) {
         conversion.redWeight = 0.299;

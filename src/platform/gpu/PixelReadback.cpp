@@ -101,24 +101,49 @@ PixelReadback::Ticket PixelReadback::startYuv420(const Texture &texture, ShaderL
     }
     if (!planes_ || planes_->width() != width || planes_->height() != height + height / 2)
         planes_ = Texture::create(PixelFormat::r8, width, height + height / 2);
-    const ProgramPtr program = library.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passRgbToYuv420"));
-    program->use();
-    program->bindSampler("source", 0);
     const double kr = conversion.redWeight;
     const double kb = conversion.blueWeight;
-    glUniform3f(program->uniformLocation("lumaWeights"), float(kr), float(1 - kr - kb), float(kb));
-    glUniform2f(program->uniformLocation("chromaScales"), float(1 / (2 * (1 - kb))), float(1 / (2 * (1 - kr))));
-    glUniform2f(program->uniformLocation("lumaRange"), float(219.0 / 255.0), 16.0f);
-    glUniform1f(program->uniformLocation("chromaScale"), float(224.0 / 255.0));
+    const double kg = 1 - kr - kb;
+    // Chroma is (B - Y) / (2 (1 - kb)) and (R - Y) / (2 (1 - kr)), scaled from 255 to 224 steps.
+    const double blue = 224.0 / 255.0 / (2 * (1 - kb));
+    const double red = 224.0 / 255.0 / (2 * (1 - kr));
     const std::array<float, 8> weights = Yuv420::rowWeights();
-    glUniform1fv(program->uniformLocation("rowWeights"), 8, weights.data());
     glActiveTexture(GL_TEXTURE0);
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, texture.id());
-    passes_->drawFullScreen(*program, *planes_, 0);
+    glEnable(GL_SCISSOR_TEST);
+    for (const bool luma : {true, false}) {
+        const ProgramPtr program =
+            library.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passRgbToYuv420"),
+                            luma ? QStringList{QStringLiteral("LUMA")} : QStringList{});
+        program->use();
+        program->bindSampler("source", 0);
+        if (luma) {
+            glUniform3f(program->uniformLocation("lumaWeights"), float(kr), float(kg), float(kb));
+            glUniform2f(program->uniformLocation("lumaRange"), float(219.0 / 255.0), 16.0f);
+            glScissor(0, 0, width, height);
+        } else {
+            glUniform3f(program->uniformLocation("blueChroma"), float(-kr * blue), float(-kg * blue),
+                        float((1 - kb) * blue));
+            glUniform3f(program->uniformLocation("redChroma"), float((1 - kr) * red), float(-kg * red),
+                        float(-kb * red));
+            glUniform1fv(program->uniformLocation("rowWeights"), 8, weights.data());
+            glScissor(0, height, width, height / 2);
+        }
+        passes_->drawFullScreen(*program, *planes_, 0);
+    }
+    glDisable(GL_SCISSOR_TEST);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     return queue(*planes_, 0);
+}
+
+bool PixelReadback::isSoftwareRenderer(const QString &renderer)
+{
+    for (const char *name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 PixelReadback::Ticket PixelReadback::queue(const Texture &texture, int level)
