@@ -442,6 +442,15 @@ void SVExportServiceController::renderFrames()
     };
     std::deque<Pending> pending;
     std::exception_ptr renderError;
+    // Frame buffers come back from the writer once it has encoded them (no other owner left) and take
+    // the next readback: a fresh frame of several MB each time would cost page faults and zeroing.
+    std::vector<QByteArray> buffers(size_t(inFlight + writerSettings.queueDepth + 2));
+    const auto spare = [&]() -> QByteArray & {
+        for (QByteArray &buffer : buffers)
+            if (buffer.isEmpty() || buffer.isDetached())
+                return buffer;
+        return buffers.front();
+    };
 
     const auto thumbnail = [&](const platform::gpu::PixelReadback::Pixels &pixels) {
         const QImage picture(reinterpret_cast<const uchar *>(pixels.bytes.constData()), pixels.width, pixels.height,
@@ -456,7 +465,9 @@ void SVExportServiceController::renderFrames()
     const auto deliver = [&] {
         const Pending next = pending.front();
         pending.pop_front();
-        platform::gpu::PixelReadback::Pixels pixels = readback.finish(next.frame);
+        QByteArray &buffer = spare();
+        platform::gpu::PixelReadback::Pixels pixels = readback.finish(next.frame, std::move(buffer));
+        buffer = pixels.bytes;
         if (next.index % cadence == 0) {
             const double progress = double(next.index) / double(frameCount);
             report([progress](SVExportDelegate &d) { d.setExportProgress(progress); });
@@ -465,11 +476,10 @@ void SVExportServiceController::renderFrames()
         bool appended = false;
         if (planar) {
             const int luma = pixels.width * (pixels.height * 2 / 3);
-            appended = writer.appendVideoPlanes({std::move(pixels.bytes),
-                                                 {0, luma, luma + pixels.width / 2},
-                                                 {pixels.width, pixels.width, pixels.width}});
+            appended = writer.appendVideoPlanes(
+                {pixels.bytes, {0, luma, luma + pixels.width / 2}, {pixels.width, pixels.width, pixels.width}});
         } else {
-            appended = writer.appendVideoFrame(std::move(pixels.bytes), pixels.width * 4, false);
+            appended = writer.appendVideoFrame(pixels.bytes, pixels.width * 4, false);
         }
         if (!appended)
             throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("Failed to append a frame"));

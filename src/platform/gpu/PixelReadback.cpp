@@ -5,6 +5,7 @@
 #include "Passes.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace platform::gpu {
 
@@ -204,6 +205,11 @@ bool PixelReadback::isReady(Ticket ticket) const
 
 PixelReadback::Pixels PixelReadback::finish(Ticket ticket)
 {
+    return finish(ticket, QByteArray());
+}
+
+PixelReadback::Pixels PixelReadback::finish(Ticket ticket, QByteArray reuse)
+{
     Slot *slot = const_cast<Slot *>(find(ticket));
     if (!slot)
         throw GpuError(GpuError::Code::readbackFailed, QStringLiteral("no readback %1 in flight").arg(ticket));
@@ -221,7 +227,12 @@ PixelReadback::Pixels PixelReadback::finish(Ticket ticket)
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot->buffer->id());
     const void *mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
     if (mapped) {
-        pixels.bytes = QByteArray(static_cast<const char *>(mapped), size);
+        if (reuse.size() == size && reuse.isDetached()) {
+            std::memcpy(reuse.data(), mapped, std::size_t(size));
+            pixels.bytes = std::move(reuse);
+        } else {
+            pixels.bytes = QByteArray(static_cast<const char *>(mapped), size);
+        }
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

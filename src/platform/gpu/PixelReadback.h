@@ -63,6 +63,9 @@ public:
     // Waits for the copy if needed and hands its pixels over; the ticket is spent. Throws
     // GpuError::readbackFailed for a ticket that is not in flight or a buffer that cannot be mapped.
     Pixels finish(Ticket ticket);
+    // The same, the pixels written into `reuse` when it has their size and no other owner: a reader of
+    // frame after frame then keeps its buffers instead of taking fresh pages from the system for each.
+    Pixels finish(Ticket ticket, QByteArray reuse);
     int inFlight() const;
 
 private:

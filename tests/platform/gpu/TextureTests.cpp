@@ -219,3 +219,27 @@ TEST_F(GpuTest, SoftwareRasterisersAreKnownByTheirRendererName)
     for (const auto &row : rows)
         EXPECT_EQ(PixelReadback::isSoftwareRenderer(QString::fromLatin1(row.renderer)), row.software) << row.renderer;
 }
+
+// A buffer handed back is written in place when it is the reader's alone and of the right size; one that
+// someone else still holds (a frame the encoder has not taken yet) is left as it is.
+TEST_F(GpuTest, ReadbackIntoAReturnedBufferReusesItOnlyWhenNobodyElseHoldsIt)
+{
+    QImage image(4, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(9, 99, 199));
+    const auto texture = Texture::fromImage(image, PixelFormat::bgra8);
+    PixelReadback readback;
+    QByteArray own(32, 'x');
+    const char *ownData = own.constData();
+    const PixelReadback::Pixels reused = readback.finish(readback.start(*texture), std::move(own));
+    EXPECT_EQ(reused.bytes.constData(), ownData);
+    EXPECT_EQ(reused.image().pixelColor(3, 1), QColor(9, 99, 199));
+
+    const QByteArray held(32, 'x');
+    const PixelReadback::Pixels shared = readback.finish(readback.start(*texture), held);
+    EXPECT_NE(shared.bytes.constData(), held.constData());
+    EXPECT_EQ(held, QByteArray(32, 'x'));
+    EXPECT_EQ(shared.image().pixelColor(0, 0), QColor(9, 99, 199));
+
+    const PixelReadback::Pixels resized = readback.finish(readback.start(*texture), QByteArray(8, 'x'));
+    EXPECT_EQ(resized.bytes.size(), 32);
+}
