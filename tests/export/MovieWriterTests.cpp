@@ -314,8 +314,8 @@ TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
         int width, height, cores, threads;
     };
     const Machine machines[] = {
-        {1920, 1080, 16, 8}, {1920, 1080, 64, 8}, {1920, 1080, 6, 6}, {1280, 720, 1, 2},
-        {1920, 1080, 0, 2},  {3840, 2160, 16, 6}, {3840, 2160, 4, 4}, {2560, 1440, 32, 6},
+        {1920, 1080, 16, 10}, {1920, 1080, 64, 10}, {1920, 1080, 6, 6}, {1920, 1080, 10, 10}, {1280, 720, 1, 2},
+        {1920, 1080, 0, 2},   {3840, 2160, 16, 6},  {3840, 2160, 4, 4}, {2560, 1440, 32, 6},
     };
     for (const Machine &m : machines)
         EXPECT_EQ(MovieWriter::automaticEncoderThreads(m.width, m.height, m.cores), m.threads)

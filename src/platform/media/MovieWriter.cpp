@@ -679,7 +679,7 @@ int MovieWriter::encoderThreads() const
 int MovieWriter::automaticEncoderThreads(int width, int height, int cores)
 {
     const int64_t pixels = int64_t(std::max(width, 1)) * std::max(height, 1);
-    const int most = pixels <= 1920 * 1088 ? 8 : 6;
+    const int most = pixels <= 1920 * 1088 ? 10 : 6;
     return std::clamp(cores, 2, most);
 }
 

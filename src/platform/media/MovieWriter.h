@@ -116,8 +116,9 @@ public:
     int encoderThreads() const;
     // The encoders' own choice (one and a half threads a core) buys little speed past a dozen threads,
     // and each thread keeps frames of its own: ~22 MB at 1080p, four times that at 2160p. An export draws
-    // its frames on the same cores, so the encoder needs fewer than it would alone: the cores, at most 8
-    // up to 1080p and 6 above, at least 2.
+    // its frames on the same cores and must stay under 1 GiB: the cores, at most 10 up to 1080p (the
+    // 1080p reference export peaks at 0.94 GiB with 10, and would pass the bound with 12) and 6 above, at
+    // least 2.
     static int automaticEncoderThreads(int width, int height, int cores);
 
     // The names of the video encoders this FFmpeg has.
