@@ -20,6 +20,7 @@
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
 #include "model/SVTransform.h"
+#include "platform/media/FFmpegPointers.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/VideoFrameReader.h"
 #include "slideshow/SVSettings.h"
@@ -289,16 +290,6 @@ bool readExportedFrames(const QString &movie, int width, int height)
     return !reader->failed() && !frames.empty();
 }
 
-struct CodecContextDeleter {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-
 // The true limit of the export: the same frames, already in memory in the encoder's planes, encoded by
 // x264 through libavcodec alone, with the export's preset and quality but x264's own choice of threads and
 // look-ahead. Packets are dropped: muxing costs next to nothing.
@@ -322,7 +313,7 @@ void BM_EncoderAlone(benchmark::State &state)
             state.SkipWithError("this FFmpeg has no libx264");
             return;
         }
-        std::unique_ptr<AVCodecContext, CodecContextDeleter> context(avcodec_alloc_context3(codec));
+        platform::media::CodecContext context(avcodec_alloc_context3(codec));
         context->width = reference.width;
         context->height = reference.height;
         context->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -343,8 +334,8 @@ void BM_EncoderAlone(benchmark::State &state)
             state.SkipWithError("libx264 refused the settings");
             return;
         }
-        std::unique_ptr<AVFrame, FrameDeleter> picture(av_frame_alloc());
-        std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+        platform::media::Frame picture(av_frame_alloc());
+        platform::media::Packet packet(av_packet_alloc());
         const auto drain = [&] {
             while (avcodec_receive_packet(context.get(), packet.get()) == 0)
                 av_packet_unref(packet.get());
