@@ -5,7 +5,7 @@
 // alone with its own choice of threads. Printed: export / encoder alone in wall time and in the CPU time of all
 // threads, and the export's resident peak against the bound of 1 GiB.
 // Jobs: by default (and under CTest) 2 slides of 320 x 180 photos at 160 x 90, a few seconds in all.
-// SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (about two
+// SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
 // minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
 // width,height" picks any other size, e.g. "3,6000,4000,1920,1080" for a reduced job that keeps the photos' size.
 // SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the writer's own choice).
