@@ -1,11 +1,14 @@
-// The reference export job: 20 photos of 6000 x 4000 (noisy, all different, JPEG quality 90), 20 slides of 5 s
-// with a pan-zoom from 1.0 to 1.2 (1 being the photo filling the frame) and 1 s cross-dissolves, exported at 1080p and
-// 30 fps with H.264 (preset medium, CRF 20, yuv420p) into MP4 without sound. The baseline encodes the export's own
-// frames again (decoded back from its movie, the decoding's time taken off) with the same encoder settings. The figure
-// is export / encoding alone, with each one's own peak resident memory. Under CTest (SLIDOVIA_BENCH_SLIDES set) the job
-// is 2 slides of 320 x 180 photos at 160 x 90. SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,width,height" picks
-// any other size, e.g. "3,6000,4000,960,540" for a reduced job that keeps the photos' size.
-// SLIDOVIA_BENCH_ENCODER_THREADS gives both phases' encoder that many threads (default: the writer's own choice).
+// The export against its true limit. The job: photos (noisy, all different, JPEG quality 90) on slides of 5 s with a
+// pan-zoom from 1.0 to 1.2 (1 being the photo filling the frame) and 1 s cross-dissolves, exported with H.264
+// (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is the same frames (decoded back
+// from the export's movie once, before anything is timed, and kept in memory in 4:2:0 planes) encoded by libx264
+// alone with its own choice of threads. Printed: export / encoder alone in wall time and in the CPU time of all
+// threads, and the export's resident peak against the bound of 1 GiB.
+// Jobs: by default (and under CTest) 2 slides of 320 x 180 photos at 160 x 90, a few seconds in all.
+// SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
+// minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
+// width,height" picks any other size, e.g. "3,6000,4000,1920,1080" for a reduced job that keeps the photos' size.
+// SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the writer's own choice).
 
 #include "RatioReporter.h"
 
@@ -17,6 +20,7 @@
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
 #include "model/SVTransform.h"
+#include "platform/media/FFmpegPointers.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/VideoFrameReader.h"
 #include "slideshow/SVSettings.h"
@@ -32,18 +36,23 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/resource.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+}
 
 namespace {
 
@@ -58,13 +67,8 @@ struct Job {
 Job job()
 {
     Job result;
-    if (qEnvironmentVariableIsSet("SLIDOVIA_BENCH_SLIDES")) {
-        result.slides = 2;
-        result.photoWidth = 320;
-        result.photoHeight = 180;
-        result.width = 160;
-        result.height = 90;
-    }
+    if (qEnvironmentVariableIntValue("SLIDOVIA_BENCH_REFERENCE") != 1)
+        result = Job{2, 320, 180, 160, 90};
     if (const QString custom = qEnvironmentVariable("SLIDOVIA_BENCH_JOB"); !custom.isEmpty()) {
         const QStringList parts = custom.split(QLatin1Char(','));
         std::vector<int> values;
@@ -248,77 +252,130 @@ void BM_ExportReferenceJob(benchmark::State &state)
     state.counters["cpu_s"] = cpuSeconds()["export"];
 }
 
-// The same encoder on the export's own frames, decoded back from its movie and handed over as the export
-// hands its frames. (Frames of other pictures would not do: a cut at every frame is far harder to encode
-// than a pan-zoom.) The decoding runs on this thread while the encoder works on its own, its colour
-// conversion spread over the cores in batches, so that it keeps ahead of the encoder; its CPU time, measured
-// alone first, is taken off the phase's.
-void BM_EncodeRenderedFrames(benchmark::State &state)
+// One picture of the export's, in 4:2:0 planes packed tightly (luma, blue chroma, red chroma).
+struct Planes {
+    std::vector<uint8_t> bytes;
+};
+
+// The export's own frames, decoded back from its movie once, before anything is timed. (Frames of other
+// pictures would not do: a cut at every frame is far harder to encode than a pan-zoom.)
+std::vector<Planes> &exportedFrames()
+{
+    static std::vector<Planes> kept;
+    return kept;
+}
+
+bool readExportedFrames(const QString &movie, int width, int height)
+{
+    const auto reader = platform::media::VideoFrameReader::open(movie, width * height);
+    if (!reader)
+        return false;
+    auto &frames = exportedFrames();
+    frames.clear();
+    while (auto frame = reader->readFrame()) {
+        const platform::media::VideoPicture &picture = frame->picture;
+        if (picture.layout() != platform::media::VideoPicture::Layout::yuv420 ||
+            picture.codedSize() != QSize(width, height))
+            return false;
+        Planes planes;
+        planes.bytes.resize(size_t(width) * height * 3 / 2);
+        uint8_t *out = planes.bytes.data();
+        for (int plane = 0; plane < 3; ++plane) {
+            const QSize size = platform::media::VideoPicture::planeSize(picture.codedSize(), plane);
+            for (int row = 0; row < size.height(); ++row, out += size.width())
+                std::memcpy(out, picture.plane(plane) + ptrdiff_t(row) * picture.stride(plane), size_t(size.width()));
+        }
+        frames.push_back(std::move(planes));
+    }
+    return !reader->failed() && !frames.empty();
+}
+
+// The true limit of the export: the same frames, already in memory in the encoder's planes, encoded by
+// x264 through libavcodec alone, with the export's preset and quality but x264's own choice of threads and
+// look-ahead. Packets are dropped: muxing costs next to nothing.
+void BM_EncoderAlone(benchmark::State &state)
 {
     const Job reference = job();
     const SVExportSettings exportSettings = settings(reference);
-    const QString movie = exportSettings.file.dstFileURL.value_or(QUrl()).toLocalFile();
-    const int maxPixels = reference.width * reference.height;
-    const auto eachFrame = [&](const std::function<void(QByteArray)> &take) -> bool {
-        const auto reader = platform::media::VideoFrameReader::open(movie, maxPixels);
-        if (!reader)
-            return false;
-        const auto toBgra = [](const platform::media::VideoPicture &picture) {
-            const QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
-            return QByteArray(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
-        };
-        for (bool more = true; more;) {
-            std::vector<platform::media::VideoPicture> batch;
-            while (batch.size() < 16) {
-                auto frame = reader->readFrame();
-                if (!frame) {
-                    more = false;
-                    break;
-                }
-                batch.push_back(std::move(frame->picture));
-            }
-            for (QByteArray &frame : QtConcurrent::blockingMapped<std::vector<QByteArray>>(batch, toBgra))
-                take(std::move(frame));
-        }
-        return !reader->failed();
-    };
-    int64_t count = 0;
-    const auto decodeStart = std::chrono::steady_clock::now();
-    const double decodeCpuBefore = processCpuSeconds();
-    if (!eachFrame([&count](QByteArray) { ++count; })) {
+    const platform::media::MovieWriter::VideoSettings video = exportSettings.videoSettings();
+    if (exportedFrames().empty() && !readExportedFrames(exportSettings.file.dstFileURL.value_or(QUrl()).toLocalFile(),
+                                                        reference.width, reference.height)) {
         state.SkipWithError("the export's movie is missing or unreadable: run the export first");
         return;
     }
-    const double decodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - decodeStart).count();
-    const double decodeCpu = processCpuSeconds() - decodeCpuBefore;
-    state.counters["frames"] = double(count);
-    state.counters["decode_s"] = decodeSeconds;
+    const std::vector<Planes> &frames = exportedFrames();
+    state.counters["frames"] = double(frames.size());
     int threads = 0;
-    // As the export does, so that a baseline run alone keeps its large blocks the same way.
-    SVExportServiceController::returnLargeBlocksToTheSystem();
-    resetPeak();
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        platform::media::MovieWriter::Settings writer;
-        writer.path = QDir(folder().path()).filePath("baseline.mp4");
-        writer.container = "mp4";
-        writer.video = exportSettings.videoSettings();
-        platform::media::MovieWriter encoder(writer);
-        threads = encoder.encoderThreads();
-        eachFrame([&](QByteArray frame) { encoder.appendVideoFrame(std::move(frame), reference.width * 4, true); });
-        encoder.finish();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+        if (!codec) {
+            state.SkipWithError("this FFmpeg has no libx264");
+            return;
+        }
+        platform::media::CodecContext context(avcodec_alloc_context3(codec));
+        context->width = reference.width;
+        context->height = reference.height;
+        context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->time_base = AVRational{int(video.frameDurationValue), video.frameDurationTimescale};
+        context->framerate = AVRational{video.frameDurationTimescale, int(video.frameDurationValue)};
+        context->color_primaries = AVCOL_PRI_BT709;
+        context->color_trc = AVCOL_TRC_BT709;
+        context->colorspace = AVCOL_SPC_BT709;
+        context->color_range = AVCOL_RANGE_MPEG;
+        // 0: x264 picks its threads itself (libavcodec's own default is one).
+        context->thread_count = 0;
+        AVDictionary *options = nullptr;
+        av_dict_set(&options, "preset", video.preset.toLatin1().constData(), 0);
+        av_dict_set_int(&options, "crf", video.crf, 0);
+        const int opened = avcodec_open2(context.get(), codec, &options);
+        av_dict_free(&options);
+        if (opened < 0) {
+            state.SkipWithError("libx264 refused the settings");
+            return;
+        }
+        platform::media::Frame picture(av_frame_alloc());
+        platform::media::Packet packet(av_packet_alloc());
+        const auto drain = [&] {
+            while (avcodec_receive_packet(context.get(), packet.get()) == 0)
+                av_packet_unref(packet.get());
+        };
+        const int lumaSize = reference.width * reference.height;
+        int64_t pts = 0;
+        for (const Planes &planes : frames) {
+            // The planes are handed over as they lie, wrapped without a copy: the encoder copies them into
+            // its own frames.
+            auto *bytes = const_cast<uint8_t *>(planes.bytes.data());
+            picture->format = AV_PIX_FMT_YUV420P;
+            picture->width = reference.width;
+            picture->height = reference.height;
+            picture->buf[0] = av_buffer_create(
+                bytes, int(planes.bytes.size()), [](void *, uint8_t *) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+            picture->data[0] = bytes;
+            picture->data[1] = bytes + lumaSize;
+            picture->data[2] = bytes + lumaSize + lumaSize / 4;
+            picture->linesize[0] = reference.width;
+            picture->linesize[1] = picture->linesize[2] = reference.width / 2;
+            picture->pts = pts++;
+            const int sent = avcodec_send_frame(context.get(), picture.get());
+            av_frame_unref(picture.get());
+            if (sent < 0) {
+                state.SkipWithError("libx264 refused a frame");
+                return;
+            }
+            drain();
+        }
+        avcodec_send_frame(context.get(), nullptr);
+        drain();
+        threads = context->thread_count;
     }
-    cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore - decodeCpu;
-    state.counters["encoder_threads"] = threads;
-    peaks()["encode"] = peakMiB();
-    state.counters["peak_MiB"] = peaks()["encode"];
+    cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore;
+    state.counters["threads_asked"] = threads;
     state.counters["cpu_s"] = cpuSeconds()["encode"];
 }
 
 BENCHMARK(BM_ExportReferenceJob)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_EncodeRenderedFrames)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_EncoderAlone)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
@@ -328,12 +385,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const double encode = reporter.time("BM_EncodeRenderedFrames"); encode > 0)
-        std::printf("export / encoding alone: %.2f, peak memory %.0f MiB (export %.0f MiB, encoding alone %.0f MiB)\n",
-                    reporter.time("BM_ExportReferenceJob") / encode, std::max(peaks()["export"], peaks()["encode"]),
-                    peaks()["export"], peaks()["encode"]);
+    if (const double encode = reporter.time("BM_EncoderAlone"); encode > 0)
+        std::printf("export / encoder alone, wall time: %.2f\n", reporter.time("BM_ExportReferenceJob") / encode);
     if (const double encode = cpuSeconds()["encode"]; encode > 0)
-        std::printf("CPU time of all threads, export / encoding alone: %.2f\n", cpuSeconds()["export"] / encode);
+        std::printf("export / encoder alone, CPU time of all threads: %.2f (%.1f s against %.1f s)\n",
+                    cpuSeconds()["export"] / encode, cpuSeconds()["export"], encode);
+    if (const double peak = peaks()["export"]; peak > 0)
+        std::printf("export's resident peak: %.0f MiB, %.2f of the bound of 1 GiB\n", peak, peak / 1024.0);
     benchmark::Shutdown();
     return 0;
 }

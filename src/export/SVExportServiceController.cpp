@@ -18,7 +18,9 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/gpu/Context.h"
 #include "platform/gpu/PixelReadback.h"
+#include "platform/gpu/ShaderLibrary.h"
 #include "platform/media/MovieWriter.h"
 #include "slideshow/SVSettings.h"
 
@@ -54,6 +56,9 @@ void removeItem(const QString &path)
 }
 
 } // namespace
+
+std::atomic<SVExportServiceController::FramePlanes> SVExportServiceController::framePlanes{
+    SVExportServiceController::FramePlanes::automatic};
 
 enum class LinkQueue { main, serial };
 
@@ -410,35 +415,76 @@ void SVExportServiceController::renderFrames()
     };
 
     // Several frames in flight: frame n is drawn while the readback of frame n - 1 and the encoding of
-    // the frames before run.
+    // the frames before run. An encoder of 4:2:0 planes gets them made on the GPU, so that a third of the
+    // bytes comes back and no CPU converts them; the frames of the progress thumbnails come back in BGRA too.
+    // Not on a software rasteriser: its conversion pass costs some 75 ms of CPU a 1080p frame, the writer's
+    // SIMD conversion 12 ms.
     constexpr int inFlight = 3;
     std::vector<platform::gpu::TexturePtr> destinations;
     for (int i = 0; i < inFlight; ++i)
         destinations.push_back(m_stageView->context()->createTexture(QSizeF(width, height)));
+    platform::gpu::ShaderLibrary *library = m_stageView->context()->library();
+    const FramePlanes where = framePlanes.load();
+    const bool planar = writer.takesPlanes() && library &&
+                        (where == FramePlanes::gpu ||
+                         (where == FramePlanes::automatic &&
+                          !platform::gpu::PixelReadback::isSoftwareRenderer(m_stageView->device()->renderer())));
+    platform::gpu::PixelReadback::Yuv420 conversion;
+    if (writerSettings.video.matrix == MovieWriter::ColorMatrix::bt601) {
+        conversion.redWeight = 0.299;
+        conversion.blueWeight = 0.114;
+    }
     platform::gpu::PixelReadback readback;
-    std::deque<std::pair<platform::gpu::PixelReadback::Ticket, int64_t>> pending;
+    struct Pending {
+        platform::gpu::PixelReadback::Ticket frame = 0;
+        platform::gpu::PixelReadback::Ticket thumbnail = 0;
+        int64_t index = 0;
+    };
+    std::deque<Pending> pending;
     std::exception_ptr renderError;
+    // Frame buffers come back from the writer once it has encoded them (no other owner left) and take
+    // the next readback: a fresh frame of several MB each time would cost page faults and zeroing.
+    std::vector<QByteArray> buffers(size_t(inFlight + writerSettings.queueDepth + 2));
+    const auto spare = [&]() -> QByteArray & {
+        for (QByteArray &buffer : buffers)
+            if (buffer.isEmpty() || buffer.isDetached())
+                return buffer;
+        return buffers.front();
+    };
 
+    const auto thumbnail = [&](const platform::gpu::PixelReadback::Pixels &pixels) {
+        const QImage picture(reinterpret_cast<const uchar *>(pixels.bytes.constData()), pixels.width, pixels.height,
+                             pixels.width * 4, QImage::Format_ARGB32);
+        const QImage small = picture.scaled(std::max(1, width / 6), std::max(1, height / 6), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        if (buffer.open(QIODevice::WriteOnly) && small.save(&buffer, "JPEG", 80))
+            report([&jpeg](SVExportDelegate &d) { d.setExportThumbnail(jpeg); });
+    };
     const auto deliver = [&] {
-        const auto [ticket, frame] = pending.front();
+        const Pending next = pending.front();
         pending.pop_front();
-        platform::gpu::PixelReadback::Pixels pixels = readback.finish(ticket);
-        if (frame % cadence == 0) {
-            const double progress = double(frame) / double(frameCount);
+        QByteArray &buffer = spare();
+        platform::gpu::PixelReadback::Pixels pixels = readback.finish(next.frame, std::move(buffer));
+        buffer = pixels.bytes;
+        if (next.index % cadence == 0) {
+            const double progress = double(next.index) / double(frameCount);
             report([progress](SVExportDelegate &d) { d.setExportProgress(progress); });
-            const QImage picture(reinterpret_cast<const uchar *>(pixels.bytes.constData()), pixels.width, pixels.height,
-                                 pixels.width * 4, QImage::Format_ARGB32);
-            const QImage small = picture.scaled(std::max(1, width / 6), std::max(1, height / 6), Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation);
-            QByteArray jpeg;
-            QBuffer buffer(&jpeg);
-            if (buffer.open(QIODevice::WriteOnly) && small.save(&buffer, "JPEG", 80))
-                report([&jpeg](SVExportDelegate &d) { d.setExportThumbnail(jpeg); });
+            thumbnail(planar ? readback.finish(next.thumbnail) : pixels);
         }
-        if (!writer.appendVideoFrame(std::move(pixels.bytes), pixels.width * 4, false))
+        bool appended = false;
+        if (planar) {
+            const int luma = pixels.width * (pixels.height * 2 / 3);
+            appended = writer.appendVideoPlanes(
+                {pixels.bytes, {0, luma, luma + pixels.width / 2}, {pixels.width, pixels.width, pixels.width}});
+        } else {
+            appended = writer.appendVideoFrame(pixels.bytes, pixels.width * 4, false);
+        }
+        if (!appended)
             throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("Failed to append a frame"));
         writeSoundUntil(static_cast<int64_t>(
-            std::llround(double(frameDuration.value()) * double(frame + 1) * SVExportAudioComposition::sampleRate /
+            std::llround(double(frameDuration.value()) * double(next.index + 1) * SVExportAudioComposition::sampleRate /
                          double(frameDuration.timescale()))));
     };
 
@@ -450,7 +496,13 @@ void SVExportServiceController::renderFrames()
                 throw SVExportError(SVExportError::Code::renderFailed,
                                     QStringLiteral("Failed to create a frame of %1 x %2").arg(width).arg(height));
             engine->renderFrame(frame, time, destination);
-            pending.emplace_back(readback.start(*destination), frame);
+            Pending read;
+            read.index = frame;
+            read.frame =
+                planar ? readback.startYuv420(*destination, *library, conversion) : readback.start(*destination);
+            if (planar && frame % cadence == 0)
+                read.thumbnail = readback.start(*destination);
+            pending.push_back(read);
             if (pending.size() >= size_t(inFlight - 1))
                 deliver();
             time = SVTime(time.value() + frameDuration.value(), frameDuration.timescale());
@@ -460,9 +512,10 @@ void SVExportServiceController::renderFrames()
     } catch (...) {
         renderError = std::current_exception();
     }
-    while (!pending.empty()) {
-        readback.finish(pending.front().first);
-        pending.pop_front();
+    for (; !pending.empty(); pending.pop_front()) {
+        readback.finish(pending.front().frame);
+        if (pending.front().thumbnail)
+            readback.finish(pending.front().thumbnail);
     }
     report([](SVExportDelegate &d) { d.setExportStep(toRaw(SVExportStep::encoding)); });
     if (isCancelled()) {

@@ -67,6 +67,11 @@ public:
     void exportMovie() override;
     void cancel() override;
 
+    // Where the frames of an encoder of 4:2:0 planes (H.264, HEVC) become those planes: on the GPU unless it
+    // is a software rasteriser (automatic), or always on one side. Read when the frames start.
+    enum class FramePlanes { automatic, gpu, cpu };
+    static std::atomic<FramePlanes> framePlanes;
+
     // What the engine step chooses: 1.0 above two thirds of the stage, else the factor.
     static double renderScaleFor(const SVExportSettings::Render &render, double stageWidth, double stageHeight);
     // Blocks of 4 MiB and more (decoded pictures, frames, the encoder's frames) go back to the system when

@@ -1,3 +1,4 @@
+#include "ExportTestSupport.h"
 #include "SVExportRenderEngine.h"
 #include "SVExportRenderQueue.h"
 #include "SVExportRendererFactory.h"
@@ -11,6 +12,9 @@
 #include "layers/SVImageObject.h"
 #include "model/SVColor.h"
 #include "model/SVTransform.h"
+#include "platform/gpu/PixelReadback.h"
+#include "platform/media/MovieWriter.h"
+#include "platform/media/VideoFrameReader.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -21,6 +25,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <variant>
 
 namespace {
 
@@ -136,6 +141,7 @@ public:
         m_queue.sync([this] {
             m_engine.reset();
             m_view.reset();
+            m_readback.reset();
         });
     }
 
@@ -150,6 +156,30 @@ public:
         return image;
     }
 
+    // The frame read back as the export reads it for the encoder: as BGRA rows (top first) and as the
+    // 4:2:0 planes the GPU makes of it. Without an index, the picture is the frame.
+    using Pixels = platform::gpu::PixelReadback::Pixels;
+    std::pair<Pixels, Pixels> bgraAndPlanes(std::variant<int64_t, QImage> frame)
+    {
+        std::pair<Pixels, Pixels> pixels;
+        m_queue.sync([&] {
+            platform::gpu::TexturePtr destination;
+            if (const auto *index = std::get_if<int64_t>(&frame)) {
+                destination = m_view->context()->createTexture(QSizeF(frameWidth, frameHeight));
+                m_engine->renderFrame(*index, SVTime(*index * 20, 600), destination);
+            } else {
+                destination =
+                    platform::gpu::Texture::fromImage(std::get<QImage>(frame), platform::gpu::PixelFormat::bgra8);
+            }
+            if (!m_readback)
+                m_readback = std::make_unique<platform::gpu::PixelReadback>();
+            const auto bgra = m_readback->start(*destination);
+            const auto planes = m_readback->startYuv420(*destination, *m_view->context()->library());
+            pixels = {m_readback->finish(bgra), m_readback->finish(planes)};
+        });
+        return pixels;
+    }
+
     QImage stageTexture()
     {
         QImage image;
@@ -161,6 +191,8 @@ private:
     SVExportRenderQueue m_queue;
     std::shared_ptr<SVExportStageView> m_view;
     std::shared_ptr<SVExportRenderEngine> m_engine;
+    // Made and let go on the render thread, with its context current.
+    std::unique_ptr<platform::gpu::PixelReadback> m_readback;
 };
 
 const Layout layouts[] = {
@@ -216,4 +248,78 @@ TEST(ExportFrameDraw, theFramesOfASettledSlideLeaveTheStageTextureAlone)
     staged.frame(45);
     EXPECT_EQ(largestDifference(direct.stageTexture(), directBefore), 0);
     EXPECT_GT(largestDifference(staged.stageTexture(), stagedBefore), 0);
+}
+
+// The encoder's planes made on the GPU are those the movie writer makes of the BGRA frame on the CPU, as
+// written to the file: both roads into lossless movies, every plane of every frame within 1, the same tags.
+TEST(ExportFrameDraw, theGpuPlanesOfAShortJobAreTheWritersOwnConversionOfItsFrames)
+{
+    using platform::media::MovieWriter;
+    const auto document = show(layouts[1], SVTransitionType::dissolve);
+    Export job(document, false);
+    const QString folder = testsupport::temporaryFolder();
+    const auto settings = [&](const char *name) {
+        MovieWriter::Settings result;
+        result.path = QDir(folder).filePath(QString::fromLatin1(name));
+        result.container = QStringLiteral("mp4");
+        result.video.width = frameWidth;
+        result.video.height = frameHeight;
+        result.video.preset = QStringLiteral("veryfast");
+        // Constant quality 0 is lossless: the decoded planes are the ones handed over.
+        result.video.crf = 0;
+        return result;
+    };
+    {
+        MovieWriter before(settings("before.mp4"));
+        MovieWriter after(settings("after.mp4"));
+        ASSERT_TRUE(after.takesPlanes());
+        // First the hardest picture for chroma: noise of every colour, texel by texel. Then the show's
+        // frames: settled, in the dissolve, settled again.
+        QImage noise(frameWidth, frameHeight, QImage::Format_ARGB32_Premultiplied);
+        QRandomGenerator random(7);
+        for (int y = 0; y < frameHeight; ++y)
+            for (int x = 0; x < frameWidth; ++x)
+                noise.setPixel(x, y, random.generate() | 0xff000000u);
+        std::vector<std::variant<int64_t, QImage>> frames{noise};
+        for (int64_t index = 0; index < 150; index += 11)
+            frames.emplace_back(index);
+        for (const auto &frame : frames) {
+            auto [bgra, planes] = job.bgraAndPlanes(frame);
+            ASSERT_EQ(planes.height, frameHeight * 3 / 2);
+            ASSERT_TRUE(before.appendVideoFrame(std::move(bgra.bytes), frameWidth * 4, false));
+            const int luma = frameWidth * frameHeight;
+            ASSERT_TRUE(after.appendVideoPlanes(
+                {std::move(planes.bytes), {0, luma, luma + frameWidth / 2}, {frameWidth, frameWidth, frameWidth}}));
+        }
+        before.finish();
+        after.finish();
+    }
+    const auto reference = platform::media::VideoFrameReader::open(settings("before.mp4").path, 1 << 20);
+    const auto made = platform::media::VideoFrameReader::open(settings("after.mp4").path, 1 << 20);
+    ASSERT_TRUE(reference && made);
+    int frames = 0;
+    for (;; ++frames) {
+        const auto a = reference->readFrame();
+        const auto b = made->readFrame();
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (!a)
+            break;
+        ASSERT_EQ(b->picture.layout(), platform::media::VideoPicture::Layout::yuv420);
+        for (int plane = 0; plane < 3; ++plane) {
+            const QSize size = platform::media::VideoPicture::planeSize(a->picture.codedSize(), plane);
+            int largest = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    largest =
+                        std::max(largest, std::abs(int(a->picture.plane(plane)[y * a->picture.stride(plane) + x]) -
+                                                   int(b->picture.plane(plane)[y * b->picture.stride(plane) + x])));
+            EXPECT_LE(largest, 1) << "frame " << frames << ", plane " << plane;
+        }
+    }
+    EXPECT_EQ(frames, 15);
+    const auto before = exporttest::probe(settings("before.mp4").path);
+    const auto after = exporttest::probe(settings("after.mp4").path);
+    for (const char *tag : {"pix_fmt", "color_range", "color_space", "color_primaries", "color_transfer"})
+        EXPECT_EQ(after.video.value(tag).toString(), before.video.value(tag).toString()) << tag;
+    EXPECT_EQ(after.video.value("color_space").toString(), "bt709");
 }

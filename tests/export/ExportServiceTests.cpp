@@ -11,6 +11,7 @@
 #include "platform/media/MediaFixtures.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
+#include "support/ImageDifference.h"
 #include "support/Orientation.h"
 #include "support/TestSupport.h"
 
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -177,6 +179,46 @@ TEST(ExportService, theMovieAndItsThumbnailsShowThePictureUpright)
     ASSERT_FALSE(job.delegate->thumbnails.empty());
     const QImage thumbnail = QImage::fromData(job.delegate->thumbnails.front(), "JPEG");
     EXPECT_TRUE(orientation::showsQuartersUpright(thumbnail, QRectF(QPointF(), thumbnail.size())));
+}
+
+// The 4:2:0 planes made on the GPU give the movie of the writer's own conversion: the same frames, upright,
+// in their colours, with the same progress thumbnails.
+TEST(ExportService, framePlanesMadeOnTheGpuGiveTheMovieOfTheCpuConversion)
+{
+    using Planes = SVExportServiceController::FramePlanes;
+    std::map<Planes, QImage> frames;
+    std::map<Planes, QString> tags;
+    for (const Planes where : {Planes::cpu, Planes::gpu}) {
+        SCOPED_TRACE(int(where));
+        const QString folder = testsupport::temporaryFolder();
+        const auto document = exporttest::colourShow(folder, {Qt::black}, 1.0);
+        orientation::writeQuarters(QDir(folder).filePath("colour0.png"), QSize(240, 135));
+        document->slideObjects()[0]->visualObjects()[0]->setTransforms(
+            {std::make_shared<SVTransform>(0.0, 0.0, 8.0, 0.0)});
+        SVExportServiceController::framePlanes = where;
+        Export job{SVExportController::create(tinySettings(folder))};
+        job.controller->setDocument(document);
+        job.run();
+        SVExportServiceController::framePlanes = Planes::automatic;
+        const QString movie = QDir(folder).filePath("Show.mp4");
+        const exporttest::Probe probe = exporttest::probe(movie);
+        ASSERT_TRUE(probe.ok);
+        EXPECT_EQ(probe.video.value("nb_read_frames").toString(), "45"); // (1 s + 0.5 s) × 30
+        tags[where] = probe.video.value("color_space").toString() + QLatin1Char(' ') +
+                      probe.video.value("color_range").toString();
+        frames[where] = exporttest::decodedFrame(movie, 10);
+        EXPECT_TRUE(orientation::showsQuartersUpright(frames[where], QRectF(0, 0, 160, 90)));
+        std::lock_guard lock(job.delegate->mutex);
+        ASSERT_EQ(job.delegate->thumbnails.size(), 2u);
+        const QImage thumbnail = QImage::fromData(job.delegate->thumbnails.back(), "JPEG");
+        EXPECT_EQ(thumbnail.size(), QSize(26, 15));
+        EXPECT_TRUE(orientation::showsQuartersUpright(thumbnail, QRectF(QPointF(), thumbnail.size())));
+    }
+    // Encoded twice from planes within 1 of each other: alike within the encoder's own losses.
+    EXPECT_LE(testsupport::largestDifference(frames[Planes::gpu], frames[Planes::cpu]), 8);
+    EXPECT_EQ(tags[Planes::gpu], tags[Planes::cpu]);
+    // A frame this small is standard definition: BT.601, which the GPU's conversion then uses too.
+    EXPECT_EQ(tags[Planes::gpu], "smpte170m tv");
 }
 
 TEST(ExportService, withoutDocumentOrSourceTheLoadFails)

@@ -133,6 +133,51 @@ TEST(MovieWriter, bottomUpRowsComeOutUpright)
     EXPECT_TRUE(exporttest::near(frame.pixelColor(80, 80), Qt::blue, 20));
 }
 
+// Planes as the GPU packs them (both chroma rows side by side under the luma) reach the file as they are;
+// planes that do not fit their bytes, or a codec of another layout, are refused before anything is queued.
+TEST(MovieWriter, planesAreEncodedAsTheyLieAndPlanesThatDoNotFitAreRefused)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const QString path = QDir(folder).filePath("planes.mp4");
+    auto settings = tinyMovie(path, MovieWriter::VideoCodec::h264, "mp4");
+    settings.video.crf = 0;
+    const int luma = 160 * 90;
+    // Luma 81, blue chroma 90 and red chroma 240: BT.601's red.
+    QByteArray packed(luma * 3 / 2, char(81));
+    for (int row = 0; row < 45; ++row) {
+        std::fill_n(packed.data() + luma + row * 160, 80, char(90));
+        std::fill_n(packed.data() + luma + row * 160 + 80, 80, char(240));
+    }
+    const MovieWriter::Planes planes{packed, {0, luma, luma + 80}, {160, 160, 160}};
+    {
+        MovieWriter writer(settings);
+        ASSERT_TRUE(writer.takesPlanes());
+        const struct {
+            const char *name;
+            MovieWriter::Planes planes;
+        } wrong[] = {
+            {"too few bytes", {packed.left(luma), {0, luma, luma + 80}, {160, 160, 160}}},
+            {"red chroma past the end", {packed, {0, luma, luma + 81}, {160, 160, 160}}},
+            {"rows shorter than the plane", {packed, {0, luma, luma + 80}, {160, 79, 160}}},
+            {"a negative offset", {packed, {-1, luma, luma + 80}, {160, 160, 160}}},
+        };
+        for (const auto &row : wrong)
+            EXPECT_THROW(writer.appendVideoPlanes(row.planes), MovieWriterError) << row.name;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(writer.appendVideoPlanes(planes));
+        writer.finish();
+        EXPECT_EQ(writer.videoFramesWritten(), 3);
+    }
+    const QImage frame = exporttest::decodedFrame(path, 2);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(exporttest::near(frame.pixelColor(80, 45), QColor(255, 0, 0), 3))
+        << frame.pixelColor(80, 45).name().toStdString();
+
+    MovieWriter prores(tinyMovie(QDir(folder).filePath("planes.mov"), MovieWriter::VideoCodec::prores422, "mov"));
+    EXPECT_FALSE(prores.takesPlanes());
+    EXPECT_THROW(prores.appendVideoPlanes(planes), MovieWriterError);
+}
+
 TEST(MovieWriter, soundIsEncodedWithTheLayoutOfItsChannelCount)
 {
     const struct {
@@ -269,8 +314,8 @@ TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
         int width, height, cores, threads;
     };
     const Machine machines[] = {
-        {1920, 1080, 16, 8}, {1920, 1080, 64, 8}, {1920, 1080, 6, 6}, {1280, 720, 1, 2},
-        {1920, 1080, 0, 2},  {3840, 2160, 16, 6}, {3840, 2160, 4, 4}, {2560, 1440, 32, 6},
+        {1920, 1080, 16, 10}, {1920, 1080, 64, 10}, {1920, 1080, 6, 6}, {1920, 1080, 10, 10}, {1280, 720, 1, 2},
+        {1920, 1080, 0, 2},   {3840, 2160, 16, 6},  {3840, 2160, 4, 4}, {2560, 1440, 32, 6},
     };
     for (const Machine &m : machines)
         EXPECT_EQ(MovieWriter::automaticEncoderThreads(m.width, m.height, m.cores), m.threads)

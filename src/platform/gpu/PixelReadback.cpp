@@ -2,6 +2,10 @@
 
 #include "Framebuffer.h"
 #include "GpuError.h"
+#include "Passes.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace platform::gpu {
 
@@ -39,6 +43,8 @@ QImage PixelReadback::Pixels::image() const
     return view.copy();
 }
 
+PixelReadback::PixelReadback() = default;
+
 PixelReadback::~PixelReadback()
 {
     for (Slot &slot : slots_) {
@@ -48,6 +54,100 @@ PixelReadback::~PixelReadback()
 }
 
 PixelReadback::Ticket PixelReadback::start(const Texture &texture, int level)
+{
+    return queue(texture, level);
+}
+
+std::array<float, 8> PixelReadback::Yuv420::rowWeights()
+{
+    // Halving the height, the kernel reaches two output rows each way: a row at d rows from the pair's
+    // centre is weighed at d / 2.
+    const auto bicubic = [](double x) {
+        constexpr double c = 0.6;
+        x = std::abs(x);
+        if (x < 1)
+            return ((12 - 6 * c) * x * x * x + (-18 + 6 * c) * x * x + 6) / 6;
+        if (x < 2)
+            return (-6 * c * x * x * x + 30 * c * x * x - 48 * c * x + 24 * c) / 6;
+        return 0.0;
+    };
+    std::array<double, 8> raw{};
+    double sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        raw[std::size_t(i)] = bicubic((i - 3.5) / 2.0);
+        sum += raw[std::size_t(i)];
+    }
+    std::array<float, 8> weights{};
+    for (int i = 0; i < 8; ++i)
+        weights[std::size_t(i)] = float(raw[std::size_t(i)] / sum);
+    return weights;
+}
+
+PixelReadback::Ticket PixelReadback::startYuv420(const Texture &texture, ShaderLibrary &library)
+{
+    return startYuv420(texture, library, Yuv420{});
+}
+
+PixelReadback::Ticket PixelReadback::startYuv420(const Texture &texture, ShaderLibrary &library,
+                                                 const Yuv420 &conversion)
+{
+    const int width = texture.width();
+    const int height = texture.height();
+    if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0)
+        throw GpuError(GpuError::Code::invalidSize,
+                       QStringLiteral("4:2:0 planes need an even frame size, not %1 x %2").arg(width).arg(height));
+    if (!passes_ || passesLibrary_ != &library) {
+        passes_ = std::make_unique<Passes>(library);
+        passesLibrary_ = &library;
+    }
+    if (!planes_ || planes_->width() != width || planes_->height() != height + height / 2)
+        planes_ = Texture::create(PixelFormat::r8, width, height + height / 2);
+    const double kr = conversion.redWeight;
+    const double kb = conversion.blueWeight;
+    const double kg = 1 - kr - kb;
+    // Chroma is (B - Y) / (2 (1 - kb)) and (R - Y) / (2 (1 - kr)), scaled from 255 to 224 steps.
+    const double blue = 224.0 / 255.0 / (2 * (1 - kb));
+    const double red = 224.0 / 255.0 / (2 * (1 - kr));
+    const std::array<float, 8> weights = Yuv420::rowWeights();
+    glActiveTexture(GL_TEXTURE0);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture.id());
+    glEnable(GL_SCISSOR_TEST);
+    for (const bool luma : {true, false}) {
+        const ProgramPtr program =
+            library.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passRgbToYuv420"),
+                            luma ? QStringList{QStringLiteral("LUMA")} : QStringList{});
+        program->use();
+        program->bindSampler("source", 0);
+        if (luma) {
+            glUniform3f(program->uniformLocation("lumaWeights"), float(kr), float(kg), float(kb));
+            glUniform2f(program->uniformLocation("lumaRange"), float(219.0 / 255.0), 16.0f);
+            glScissor(0, 0, width, height);
+        } else {
+            glUniform3f(program->uniformLocation("blueChroma"), float(-kr * blue), float(-kg * blue),
+                        float((1 - kb) * blue));
+            glUniform3f(program->uniformLocation("redChroma"), float((1 - kr) * red), float(-kg * red),
+                        float(-kb * red));
+            glUniform1fv(program->uniformLocation("rowWeights"), 8, weights.data());
+            glScissor(0, height, width, height / 2);
+        }
+        passes_->drawFullScreen(*program, *planes_, 0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return queue(*planes_, 0);
+}
+
+bool PixelReadback::isSoftwareRenderer(const QString &renderer)
+{
+    for (const char *name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+PixelReadback::Ticket PixelReadback::queue(const Texture &texture, int level)
 {
     const ClientLayout l = layout(texture.format());
     const int width = texture.width(level);
@@ -105,6 +205,11 @@ bool PixelReadback::isReady(Ticket ticket) const
 
 PixelReadback::Pixels PixelReadback::finish(Ticket ticket)
 {
+    return finish(ticket, QByteArray());
+}
+
+PixelReadback::Pixels PixelReadback::finish(Ticket ticket, QByteArray reuse)
+{
     Slot *slot = const_cast<Slot *>(find(ticket));
     if (!slot)
         throw GpuError(GpuError::Code::readbackFailed, QStringLiteral("no readback %1 in flight").arg(ticket));
@@ -122,7 +227,12 @@ PixelReadback::Pixels PixelReadback::finish(Ticket ticket)
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot->buffer->id());
     const void *mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
     if (mapped) {
-        pixels.bytes = QByteArray(static_cast<const char *>(mapped), size);
+        if (reuse.size() == size && reuse.isDetached()) {
+            std::memcpy(reuse.data(), mapped, std::size_t(size));
+            pixels.bytes = std::move(reuse);
+        } else {
+            pixels.bytes = QByteArray(static_cast<const char *>(mapped), size);
+        }
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -5,11 +5,15 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace platform::gpu {
+
+class Passes;
+class ShaderLibrary;
 
 // Reads texture levels back without stalling the caller: start() queues a copy into a pixel-buffer
 // object behind a fence and returns at once; finish() maps the buffer once the GPU has passed the fence.
@@ -28,17 +32,40 @@ public:
         QImage image() const;
     };
 
-    PixelReadback() = default;
+    PixelReadback();
     ~PixelReadback();
     PixelReadback(const PixelReadback &) = delete;
     PixelReadback &operator=(const PixelReadback &) = delete;
 
     Ticket start(const Texture &texture, int level = 0);
+
+    // How an RGB frame becomes a video encoder's 4:2:0 planes in limited range (luma 16 … 235, chroma
+    // 16 … 240), as the CPU scaler made them: luma texel by texel; chroma of each two texels side by side
+    // averaged, then halved in height by a bicubic kernel (B 0, C 0.6) over the four rows each way of the
+    // pair's centre. The defaults are BT.709's luma weights.
+    struct Yuv420 {
+        double redWeight = 0.2126;
+        double blueWeight = 0.0722;
+        // The kernel's eight row weights, from three rows above the pair to four below, summing to 1.
+        static std::array<float, 8> rowWeights();
+    };
+    // Converts level 0 of an RGB texture of even width and height into 4:2:0 planes on the GPU and queues
+    // their readback, 1.5 bytes a pixel: finish() gives r8 pixels of the frame's width and 1.5 times its
+    // height, the luma rows top first, then each chroma row with blue chroma in its left half and red
+    // chroma in its right half. Throws GpuError::invalidSize for an odd size.
+    Ticket startYuv420(const Texture &texture, ShaderLibrary &library, const Yuv420 &conversion);
+    Ticket startYuv420(const Texture &texture, ShaderLibrary &library);
+    // Whether a renderer (GL_RENDERER) is a software rasteriser, where every shader runs on the CPU: there
+    // the conversion costs several times the CPU of a SIMD conversion on the CPU, and is not worth it.
+    static bool isSoftwareRenderer(const QString &renderer);
     // Whether the GPU has finished the copy (never waits).
     bool isReady(Ticket ticket) const;
     // Waits for the copy if needed and hands its pixels over; the ticket is spent. Throws
     // GpuError::readbackFailed for a ticket that is not in flight or a buffer that cannot be mapped.
     Pixels finish(Ticket ticket);
+    // The same, the pixels written into `reuse` when it has their size and no other owner: a reader of
+    // frame after frame then keeps its buffers instead of taking fresh pages from the system for each.
+    Pixels finish(Ticket ticket, QByteArray reuse);
     int inFlight() const;
 
 private:
@@ -51,8 +78,13 @@ private:
         PixelFormat format = PixelFormat::rgba8;
     };
     const Slot *find(Ticket ticket) const;
+    Ticket queue(const Texture &texture, int level);
 
     std::vector<Slot> slots_;
+    // The conversion's target and passes, made at its first use (on the reader's context).
+    std::unique_ptr<Passes> passes_;
+    ShaderLibrary *passesLibrary_ = nullptr;
+    TexturePtr planes_;
     Ticket next_ = 1;
 };
 

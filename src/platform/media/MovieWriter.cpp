@@ -135,11 +135,19 @@ struct VideoJob {
     int stride = 0;
     bool bottomUp = false;
 };
+struct PlanesJob {
+    MovieWriter::Planes planes;
+};
 struct AudioJob {
     std::vector<float> samples;
 };
 struct EndJob {};
-using Job = std::variant<VideoJob, AudioJob, EndJob>;
+using Job = std::variant<VideoJob, PlanesJob, AudioJob, EndJob>;
+
+bool isPicture(const Job &job)
+{
+    return std::holds_alternative<VideoJob>(job) || std::holds_alternative<PlanesJob>(job);
+}
 
 } // namespace
 
@@ -177,6 +185,8 @@ struct MovieWriter::Private {
     void openAudio();
     void run();
     void encodePicture(const VideoJob &job);
+    void encodePlanes(PlanesJob &job);
+    bool enqueuePicture(Job job);
     void encodeSound(const AudioJob &job);
     void drainSound(bool flush);
     void sendFrame(AVCodecContext &codec, AVStream &stream, const AVFrame *frame);
@@ -401,6 +411,42 @@ void MovieWriter::Private::encodePicture(const VideoJob &job)
     ++written;
 }
 
+void MovieWriter::Private::encodePlanes(PlanesJob &job)
+{
+    const VideoSettings &v = settings.video;
+    // The encoder holds a reference to the bytes for as long as it needs them (it copies them into frames
+    // of its own as it takes them); the buffer's owner lets them go with the last reference.
+    auto *owner = new QByteArray(std::move(job.planes.bytes));
+    AVBufferRef *buffer = av_buffer_create(
+        reinterpret_cast<uint8_t *>(owner->data()), int(owner->size()),
+        [](void *opaque, uint8_t *) { delete static_cast<QByteArray *>(opaque); }, owner, AV_BUFFER_FLAG_READONLY);
+    if (!buffer) {
+        delete owner;
+        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
+    }
+    Frame frame(av_frame_alloc());
+    if (!frame) {
+        av_buffer_unref(&buffer);
+        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
+    }
+    frame->buf[0] = buffer;
+    frame->format = pixelFormat(v.codec);
+    frame->width = v.width;
+    frame->height = v.height;
+    for (int i = 0; i < 3; ++i) {
+        frame->data[i] = buffer->data + job.planes.offsets[size_t(i)];
+        frame->linesize[i] = job.planes.strides[size_t(i)];
+    }
+    frame->color_primaries = video->color_primaries;
+    frame->color_trc = video->color_trc;
+    frame->colorspace = video->colorspace;
+    frame->color_range = video->color_range;
+    frame->pts = videoPts++;
+    sendFrame(*video, *videoStream, frame.get());
+    std::lock_guard lock(mutex);
+    ++written;
+}
+
 void MovieWriter::Private::encodeSound(const AudioJob &job)
 {
     const int inputChannels = settings.audio->inputChannelCount;
@@ -472,13 +518,15 @@ void MovieWriter::Private::run()
                 return;
             job = std::move(jobs.front());
             jobs.pop_front();
-            if (std::holds_alternative<VideoJob>(job))
+            if (isPicture(job))
                 --queuedPictures;
         }
         changed.notify_all();
         try {
             if (auto *picture = std::get_if<VideoJob>(&job)) {
                 encodePicture(*picture);
+            } else if (auto *planes = std::get_if<PlanesJob>(&job)) {
+                encodePlanes(*planes);
             } else if (auto *sound = std::get_if<AudioJob>(&job)) {
                 if (audio)
                     encodeSound(*sound);
@@ -521,15 +569,46 @@ bool MovieWriter::appendVideoFrame(QByteArray bgra, int stride, bool bottomUp)
                                    .arg(bgra.size())
                                    .arg(v.width)
                                    .arg(v.height));
-    std::unique_lock lock(d->mutex);
-    d->changed.wait(lock, [&] { return d->cancelled || d->queuedPictures < d->settings.queueDepth; });
-    if (d->cancelled || d->ended)
+    return d->enqueuePicture(VideoJob{std::move(bgra), stride, bottomUp});
+}
+
+bool MovieWriter::Private::enqueuePicture(Job job)
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return cancelled || queuedPictures < settings.queueDepth; });
+    if (cancelled || ended)
         return false;
-    d->jobs.push_back(VideoJob{std::move(bgra), stride, bottomUp});
-    ++d->queuedPictures;
+    jobs.push_back(std::move(job));
+    ++queuedPictures;
     lock.unlock();
-    d->changed.notify_all();
+    changed.notify_all();
     return true;
+}
+
+bool MovieWriter::takesPlanes() const
+{
+    return pixelFormat(d->settings.video.codec) == AV_PIX_FMT_YUV420P;
+}
+
+bool MovieWriter::appendVideoPlanes(Planes planes)
+{
+    const VideoSettings &v = d->settings.video;
+    if (!takesPlanes())
+        throw MovieWriterError(QStringLiteral("The video encoder %1 does not take 4:2:0 planes")
+                                   .arg(QString::fromLatin1(encoderName(v.codec))));
+    for (int i = 0; i < 3; ++i) {
+        const int64_t width = i == 0 ? v.width : v.width / 2;
+        const int64_t rows = i == 0 ? v.height : v.height / 2;
+        const int64_t offset = planes.offsets[size_t(i)];
+        const int64_t stride = planes.strides[size_t(i)];
+        if (offset < 0 || stride < width || offset + stride * (rows - 1) + width > planes.bytes.size())
+            throw MovieWriterError(QStringLiteral("Plane %1 of a %2 x %3 picture does not fit its %4 bytes")
+                                       .arg(i)
+                                       .arg(v.width)
+                                       .arg(v.height)
+                                       .arg(planes.bytes.size()));
+    }
+    return d->enqueuePicture(PlanesJob{std::move(planes)});
 }
 
 bool MovieWriter::appendAudio(const float *interleaved, int frames)
@@ -600,7 +679,7 @@ int MovieWriter::encoderThreads() const
 int MovieWriter::automaticEncoderThreads(int width, int height, int cores)
 {
     const int64_t pixels = int64_t(std::max(width, 1)) * std::max(height, 1);
-    const int most = pixels <= 1920 * 1088 ? 8 : 6;
+    const int most = pixels <= 1920 * 1088 ? 10 : 6;
     return std::clamp(cores, 2, most);
 }
 

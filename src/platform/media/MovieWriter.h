@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,7 +12,8 @@ namespace platform::media {
 
 // Encodes pictures and sound into a movie file with FFmpeg, on a thread of its own, so that the caller
 // renders the next frame while the last one is encoded. Pictures come as BGRA rows and are turned into the
-// codec's YUV format with the colour matrix the file is tagged with (primaries and transfer BT.709); sound
+// codec's YUV format with the colour matrix the file is tagged with (primaries and transfer BT.709), or, for
+// the codecs that take them (takesPlanes()), as 4:2:0 planes already made with that matrix; sound
 // comes as interleaved float samples and is converted to the codec's rate, layout and sample format.
 // Frame n is presented at n frame durations, exactly; the file holds as many frames as were appended.
 //
@@ -85,6 +87,19 @@ public:
     // the picture's bottom (as GL reads it). Waits while the queue is full. False once the writer failed or
     // was cancelled.
     bool appendVideoFrame(QByteArray bgra, int stride, bool bottomUp);
+    // A picture in the 4:2:0 planes in limited range (luma 16 … 235) that H.264 and HEVC encode, made with
+    // the settings' matrix: plane 0 luma, 1 blue and 2 red chroma (half width and height), each starting at
+    // its offset in the bytes, rows top first and `strides` apart. Handed to the encoder without a copy.
+    struct Planes {
+        QByteArray bytes;
+        std::array<int, 3> offsets{};
+        std::array<int, 3> strides{};
+    };
+    // Whether the video codec takes Planes (H.264 and HEVC).
+    bool takesPlanes() const;
+    // As appendVideoFrame(); throws MovieWriterError for planes that do not fit their bytes or a codec
+    // that does not take them.
+    bool appendVideoPlanes(Planes planes);
     // Interleaved samples of the input channel count at the input rate. False once the writer failed.
     bool appendAudio(const float *interleaved, int frames);
     // Encodes what waits, flushes the encoders and closes the file; throws MovieWriterError with the first
@@ -101,8 +116,9 @@ public:
     int encoderThreads() const;
     // The encoders' own choice (one and a half threads a core) buys little speed past a dozen threads,
     // and each thread keeps frames of its own: ~22 MB at 1080p, four times that at 2160p. An export draws
-    // its frames on the same cores, so the encoder needs fewer than it would alone: the cores, at most 8
-    // up to 1080p and 6 above, at least 2.
+    // its frames on the same cores and must stay under 1 GiB: the cores, at most 10 up to 1080p (the
+    // 1080p reference export peaks at 0.94 GiB with 10, and would pass the bound with 12) and 6 above, at
+    // least 2.
     static int automaticEncoderThreads(int width, int height, int cores);
 
     // The names of the video encoders this FFmpeg has.

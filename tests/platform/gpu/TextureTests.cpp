@@ -2,8 +2,10 @@
 
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/PixelReadback.h"
+#include "platform/gpu/ShaderLibrary.h"
 
 #include <QColor>
+#include <numeric>
 
 using namespace platform::gpu;
 using gputest::GpuTest;
@@ -145,4 +147,99 @@ TEST_F(GpuTest, ReadbackOfABgraTextureGivesQImageByteOrder)
     EXPECT_EQ(uint8_t(pixels.bytes[0]), 50);
     EXPECT_EQ(uint8_t(pixels.bytes[2]), 200);
     EXPECT_EQ(pixels.image().pixelColor(1, 1), QColor(200, 100, 50));
+}
+
+// The 4:2:0 planes come back packed: luma rows top first, then each chroma row with blue chroma on the left
+// and red chroma on the right, in limited range. Grey on the left keeps chroma at 128 whatever the rows do;
+// red on the right gives BT.709's red.
+TEST_F(GpuTest, Yuv420ReadbackPacksLumaThenBothChromaPlanes)
+{
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    const int greys[] = {0, 85, 170, 255};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 2; ++x)
+            image.setPixelColor(x, y, QColor(greys[y], greys[y], greys[y]));
+        for (int x = 2; x < 4; ++x)
+            image.setPixelColor(x, y, QColor(255, 0, 0));
+    }
+    const auto texture = Texture::fromImage(image, PixelFormat::bgra8);
+    ShaderLibrary library;
+    PixelReadback readback;
+    const PixelReadback::Pixels pixels = readback.finish(readback.startYuv420(*texture, library));
+    EXPECT_EQ(pixels.format, PixelFormat::r8);
+    ASSERT_EQ(pixels.width, 4);
+    ASSERT_EQ(pixels.height, 6);
+    const auto at = [&](int x, int y) { return int(uint8_t(pixels.bytes[y * 4 + x])); };
+    const int lumaOfGreys[] = {16, 89, 162, 235};
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(at(0, y), lumaOfGreys[y]) << "row " << y;
+        EXPECT_EQ(at(1, y), lumaOfGreys[y]) << "row " << y;
+        EXPECT_EQ(at(2, y), 63) << "row " << y;
+        EXPECT_EQ(at(3, y), 63) << "row " << y;
+    }
+    for (int y = 4; y < 6; ++y) {
+        EXPECT_EQ(at(0, y), 128) << "blue chroma of the greys, row " << y;
+        EXPECT_EQ(at(1, y), 102) << "blue chroma of red, row " << y;
+        EXPECT_EQ(at(2, y), 128) << "red chroma of the greys, row " << y;
+        EXPECT_EQ(at(3, y), 240) << "red chroma of red, row " << y;
+    }
+    // BT.601 weighs red more: its luma of pure red is 16 + 219 × 0.299.
+    PixelReadback::Yuv420 bt601;
+    bt601.redWeight = 0.299;
+    bt601.blueWeight = 0.114;
+    const PixelReadback::Pixels other = readback.finish(readback.startYuv420(*texture, library, bt601));
+    EXPECT_EQ(int(uint8_t(other.bytes[2])), 81);
+
+    const auto weights = PixelReadback::Yuv420::rowWeights();
+    EXPECT_NEAR(std::accumulate(weights.begin(), weights.end(), 0.0), 1.0, 1e-6);
+    EXPECT_FLOAT_EQ(weights[3], weights[4]);
+    EXPECT_LT(weights[1], 0.0f) << "the bicubic kernel's outer lobe";
+
+    QImage odd(5, 4, QImage::Format_ARGB32_Premultiplied);
+    odd.fill(Qt::white);
+    EXPECT_THROW(readback.startYuv420(*Texture::fromImage(odd, PixelFormat::bgra8), library), GpuError);
+    EXPECT_EQ(readback.inFlight(), 0);
+}
+
+// The export converts on the GPU only where the GPU is hardware.
+TEST_F(GpuTest, SoftwareRasterisersAreKnownByTheirRendererName)
+{
+    const struct {
+        const char *renderer;
+        bool software;
+    } rows[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"", false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(PixelReadback::isSoftwareRenderer(QString::fromLatin1(row.renderer)), row.software) << row.renderer;
+}
+
+// A buffer handed back is written in place when it is the reader's alone and of the right size; one that
+// someone else still holds (a frame the encoder has not taken yet) is left as it is.
+TEST_F(GpuTest, ReadbackIntoAReturnedBufferReusesItOnlyWhenNobodyElseHoldsIt)
+{
+    QImage image(4, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(9, 99, 199));
+    const auto texture = Texture::fromImage(image, PixelFormat::bgra8);
+    PixelReadback readback;
+    QByteArray own(32, 'x');
+    const char *ownData = own.constData();
+    const PixelReadback::Pixels reused = readback.finish(readback.start(*texture), std::move(own));
+    EXPECT_EQ(reused.bytes.constData(), ownData);
+    EXPECT_EQ(reused.image().pixelColor(3, 1), QColor(9, 99, 199));
+
+    const QByteArray held(32, 'x');
+    const PixelReadback::Pixels shared = readback.finish(readback.start(*texture), held);
+    EXPECT_NE(shared.bytes.constData(), held.constData());
+    EXPECT_EQ(held, QByteArray(32, 'x'));
+    EXPECT_EQ(shared.image().pixelColor(0, 0), QColor(9, 99, 199));
+
+    const PixelReadback::Pixels resized = readback.finish(readback.start(*texture), QByteArray(8, 'x'));
+    EXPECT_EQ(resized.bytes.size(), 32);
 }
