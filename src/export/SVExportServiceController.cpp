@@ -427,8 +427,7 @@ void SVExportServiceController::renderFrames()
     const FramePlanes where = framePlanes.load();
     const bool planar = writer.takesPlanes() && library &&
                         (where == FramePlanes::gpu ||
-                         (where == FramePlanes::automatic &&
-                          !platform::gpu::PixelReadback::isSoftwareRenderer(m_stageView->device()->renderer())));
+                         (where == FramePlanes::automatic && !m_stageView->device()->isSoftwareRasteriser()));
     platform::gpu::PixelReadback::Yuv420 conversion;
     if (writerSettings.video.matrix == MovieWriter::ColorMatrix::bt601) {
         conversion.redWeight = 0.299;

@@ -11,9 +11,8 @@
 
 namespace platform::gpu {
 
-bool Context::isSoftwareRasteriser() const
+bool isSoftwareRasteriser(const QString &name)
 {
-    const QString name = renderer();
     for (const char *software : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader"}) {
         if (name.contains(QLatin1String(software), Qt::CaseInsensitive))
             return true;

@@ -4,6 +4,10 @@
 
 namespace platform::gpu {
 
+// Whether a driver of this GL_RENDERER draws on the CPU (Mesa's llvmpipe or softpipe, or another software
+// rasteriser).
+bool isSoftwareRasteriser(const QString &renderer);
+
 // A GL 3.3 core context that the GPU layer draws with. The headless one comes from EGL; a window's context
 // comes from Qt and is wrapped in the same interface, so every pass runs on either.
 class Context {
@@ -19,7 +23,7 @@ public:
     virtual QString renderer() const = 0;
     // Whether the driver draws on the CPU (Mesa's llvmpipe or softpipe, or another software rasteriser by
     // its GL_RENDERER): there every full-frame pass costs CPU time taken from the rest of the frame.
-    bool isSoftwareRasteriser() const;
+    bool isSoftwareRasteriser() const { return platform::gpu::isSoftwareRasteriser(renderer()); }
     // The driver's GL_MAX_TEXTURE_SIZE: the largest width or height of one texture.
     virtual int maxTextureSize() const = 0;
 };

@@ -139,14 +139,6 @@ PixelReadback::Ticket PixelReadback::startYuv420(const Texture &texture, ShaderL
     return queue(*planes_, 0);
 }
 
-bool PixelReadback::isSoftwareRenderer(const QString &renderer)
-{
-    for (const char *name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 PixelReadback::Ticket PixelReadback::queue(const Texture &texture, int level)
 {
     const ClientLayout l = layout(texture.format());

@@ -55,9 +55,6 @@ public:
     // chroma in its right half. Throws GpuError::invalidSize for an odd size.
     Ticket startYuv420(const Texture &texture, ShaderLibrary &library, const Yuv420 &conversion);
     Ticket startYuv420(const Texture &texture, ShaderLibrary &library);
-    // Whether a renderer (GL_RENDERER) is a software rasteriser, where every shader runs on the CPU: there
-    // the conversion costs several times the CPU of a SIMD conversion on the CPU, and is not worth it.
-    static bool isSoftwareRenderer(const QString &renderer);
     // Whether the GPU has finished the copy (never waits).
     bool isReady(Ticket ticket) const;
     // Waits for the copy if needed and hands its pixels over; the ticket is spent. Throws

@@ -87,6 +87,7 @@ TEST(Context, softwareRasterisersAreKnownByTheDriversName)
         {"softpipe", true},
         {"Software Rasterizer", true},
         {"SwiftShader Device (LLVM 10.0.0)", true},
+        {"Mesa DRI swrast", true},
         {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
         {"NVIDIA GeForce GTX 1660/PCIe/SSE2", false},

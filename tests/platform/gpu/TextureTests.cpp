@@ -201,25 +201,6 @@ TEST_F(GpuTest, Yuv420ReadbackPacksLumaThenBothChromaPlanes)
     EXPECT_EQ(readback.inFlight(), 0);
 }
 
-// The export converts on the GPU only where the GPU is hardware.
-TEST_F(GpuTest, SoftwareRasterisersAreKnownByTheirRendererName)
-{
-    const struct {
-        const char *renderer;
-        bool software;
-    } rows[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"Software Rasterizer", true},
-        {"Mesa DRI swrast", true},
-        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"", false},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(PixelReadback::isSoftwareRenderer(QString::fromLatin1(row.renderer)), row.software) << row.renderer;
-}
-
 // A buffer handed back is written in place when it is the reader's alone and of the right size; one that
 // someone else still holds (a frame the encoder has not taken yet) is left as it is.
 TEST_F(GpuTest, ReadbackIntoAReturnedBufferReusesItOnlyWhenNobodyElseHoldsIt)
