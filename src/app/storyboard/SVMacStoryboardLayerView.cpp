@@ -120,6 +120,13 @@ QVariant SVMacStoryboardLayerView::itemChange(GraphicsItemChange change, const Q
     return SVMacStoryboardObjectView::itemChange(change, value);
 }
 
+void SVMacStoryboardLayerView::frameDidChange()
+{
+    // Only a placed cell has a size: one left far out of sight has none (and asks for nothing until placed).
+    if (m_thumbnailStale && !boundingRect().isEmpty())
+        updateThumbnail();
+}
+
 double SVMacStoryboardLayerView::timescale() const
 {
     return SVMacStoryboardMetrics::visualViewSize(ViewMode::timeline).width() * scale();

@@ -28,7 +28,9 @@ class QWidget;
 // outline and icons are measured; upwardToQt() turns it into the item's own downward coordinates for
 // painting and hit tests. Painting reads only the thumbnail image the cell holds: updateThumbnail() takes
 // it from the layer when the cell first lays out in sight and whenever the layer announces a new one. A cell
-// that waits hidden, far out of sight, asks its layer for nothing until it is shown.
+// that waits hidden, far out of sight, asks its layer for nothing until it is shown. A cell placed while the
+// whole strip is still hidden (a rebuild shows it at its end) asks as soon as it is given its frame, so that
+// the renders of the cells in sight run while the rest of the window is still being built.
 class SVMacStoryboardLayerView : public SVMacStoryboardObjectView {
 public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
@@ -127,6 +129,7 @@ public:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void frameDidChange() override;
 
 private:
     void updateObservers();

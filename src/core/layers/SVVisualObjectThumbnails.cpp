@@ -76,6 +76,14 @@ std::optional<QByteArray> encodedImage(const QImage &image, const char *format, 
     return bytes;
 }
 
+platform::DispatchQueue &thumbnailFileQueue()
+{
+    static const std::shared_ptr<platform::DispatchQueue> queue = platform::DispatchQueue::create(
+        QStringLiteral("SVVisualObject.thumbnailFiles"), platform::DispatchQueue::Kind::serial,
+        platform::DispatchQueue::QualityOfService::utility);
+    return *queue;
+}
+
 } // namespace
 
 SVVisualObject::ThumbnailEffectsFilterFunction &SVVisualObject::thumbnailEffectsFilterFunction()
@@ -136,14 +144,29 @@ void SVVisualObject::asyncRenderThumbnailImage()
                                                 weakDocument, source = std::move(source)]() mutable {
         const ThumbnailResult result = self->loadOrCreateThumbnail(fileRef, weakDocument, source);
         // The cell shows the image before its cache file is written; the render's group waits for both.
-        if (result.created)
-            group.enter();
-        publishThumbnail(self, group, result.image);
-        if (result.created) {
-            self->saveThumbnail(result.image, fileRef, weakDocument, source);
-            group.leave();
+        if (!result.created) {
+            publishThumbnail(self, group, result.image);
+            platform::releaseOnMainQueue(self);
+            return;
         }
-        platform::releaseOnMainQueue(self);
+        group.enter();
+        // The document's file work counts the cache file from now on, so that a save meanwhile waits for it.
+        std::optional<platform::DispatchGroup> fileIO;
+        if (const std::shared_ptr<SVDocument> owner = weakDocument.lock()) {
+            fileIO = owner->fileIOGroup();
+            fileIO->enter();
+        }
+        publishThumbnail(self, group, result.image);
+        // Written one after another on a queue of their own: while a show's thumbnails are being made, the
+        // files wait behind the renders the cells are waiting for instead of sharing the processors with them.
+        thumbnailFileQueue().async([self = std::move(self), group, fileIO, image = result.image, fileRef, weakDocument,
+                                    source = std::move(source)]() mutable {
+            self->saveThumbnail(image, fileRef, weakDocument, source);
+            if (fileIO)
+                fileIO->leave();
+            group.leave();
+            platform::releaseOnMainQueue(self);
+        });
     });
 }
 

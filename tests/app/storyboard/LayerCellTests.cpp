@@ -9,6 +9,7 @@
 #include "storyboard/SVMacStoryboardLayerView.h"
 
 #include "model/SVTransform.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QImage>
@@ -393,6 +394,45 @@ TEST(LayerCell, TheCellShowsItsLayersThumbnailOnScreen)
     const QColor colour = shown(thumbnail.center());
     EXPECT_GT(colour.blue(), 220) << colour.name().toStdString();
     EXPECT_LT(colour.red(), 40) << colour.name().toStdString();
+}
+
+TEST(LayerCell, CellsPlacedDuringARebuildTakeTheirThumbnailsBeforeTheStripShowsAndThoseFarOutOfSightNone)
+{
+    CommandShow show;
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (int index = 0; index < 60; ++index) {
+        auto slide = SVModelObject::make<SVSlideObject>();
+        auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+        // In memory already, so that a cell that asks has it at once.
+        layer->setThumbnailImage(filled({160, 120}, Qt::red));
+        slide->insertObjectInVisualObjects(layer, 0);
+        slides.push_back(slide);
+    }
+    show.document->setSlideObjects(slides);
+    show.document->attachModelAfterReading();
+    const auto storyboard = storyboardOf(show);
+    storyboard->setViewMode(Mode::storyboard);
+    storyboard->setStoryboardScale(1.0);
+    showScene(show.document, *storyboard, QSize(500, 300));
+    settle(*storyboard);
+
+    storyboard->asyncRebuildViewHierarchy();
+    const auto cell = [&](qsizetype slide) { return storyboard->layerView(show.layer(slide, 0)); };
+    const auto placed = [&] { return cell(0) && !cell(0)->frame().isEmpty(); };
+    for (int turn = 0; turn < 40 && !placed(); ++turn)
+        platform::DispatchQueue::main().runPending();
+    ASSERT_TRUE(placed());
+    // Placed, and the strip still hidden: the cell in sight holds its picture, the one 6000 points away none.
+    EXPECT_FALSE(storyboard->rootView()->isVisible());
+    EXPECT_TRUE(cell(0)->thumbnail());
+    ASSERT_TRUE(cell(59));
+    EXPECT_TRUE(cell(59)->frame().isEmpty());
+    EXPECT_FALSE(cell(59)->thumbnail());
+
+    settle(*storyboard);
+    EXPECT_TRUE(storyboard->rootView()->isVisible());
+    EXPECT_TRUE(cell(0)->thumbnail());
+    EXPECT_FALSE(cell(59)->thumbnail());
 }
 
 } // namespace

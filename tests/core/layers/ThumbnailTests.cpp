@@ -157,12 +157,38 @@ TEST_F(ThumbnailTest, GetterStartsOneRenderAndSavesTheResult)
     ASSERT_TRUE(layer->thumbnailImage());
     EXPECT_EQ(layer->thumbnailImage()->size(), QSize(64, 32));
 
-    // The image is shown first; its cache file follows on the render's worker.
+    // The image is shown first; its cache file follows.
     EXPECT_TRUE(testsupport::spinUntil([&] { return layer->thumbnailFileRef() != nullptr; }, patience));
     EXPECT_TRUE(QFile::exists(cacheFile(*layer)));
     ASSERT_TRUE(layer->thumbnailFileRef());
     EXPECT_EQ(layer->thumbnailFileRef()->url(), QUrl::fromLocalFile(cacheFile(*layer)));
     EXPECT_TRUE(document->cacheNeedsSaving());
+}
+
+TEST_F(ThumbnailTest, AShownThumbnailCountsAsTheDocumentsFileWorkUntilItsCacheFileIsWritten)
+{
+    // Several at once, so that some are shown while their files still wait to be written.
+    std::vector<std::shared_ptr<ProbeImageObject>> layers;
+    std::vector<bool> accounted;
+    for (int index = 0; index < 8; ++index) {
+        layers.push_back(layerWith(picture(QStringLiteral("photo-%1.png").arg(index))));
+        const SVVisualObject *layer = layers.back().get();
+        tokens.push_back(layer->thumbnailDidChange([this, layer, &accounted] {
+            accounted.push_back(!document->fileIOGroup().isEmpty() || layer->thumbnailFileRef() != nullptr);
+        }));
+    }
+    for (const auto &layer : layers)
+        EXPECT_FALSE(layer->thumbnailImage());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return accounted.size() == layers.size(); }, patience));
+    EXPECT_EQ(accounted, std::vector<bool>(layers.size(), true)) << "a save could have missed a cache file";
+
+    // Once the file work is over, every file is written and named.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }, patience));
+    for (const auto &layer : layers) {
+        EXPECT_TRUE(QFile::exists(cacheFile(*layer)));
+        ASSERT_TRUE(layer->thumbnailFileRef());
+        EXPECT_EQ(layer->thumbnailFileRef()->url(), QUrl::fromLocalFile(cacheFile(*layer)));
+    }
 }
 
 TEST_F(ThumbnailTest, NewWorkingFileDeletesTheWorkingCacheFileAndRendersAgain)
