@@ -362,8 +362,18 @@ void SVMacAuthoringStageViewController::didChangeSlideshow()
 
 void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype index)
 {
-    if (m_slideIndex == index)
+    if (!m_slideIndex || index > *m_slideIndex)
+        return;
+    if (index == *m_slideIndex) {
         reload();
+        return;
+    }
+    // A slide inserted before the one shown moves it one on: the stage keeps showing it, renderers and
+    // all, under its new index.
+    const qint64 moved = *m_slideIndex + 1;
+    platform::logStage().debug(
+        [this, moved] { return instanceIdentifier() + QStringLiteral(".slideIndex = ") + QString::number(moved); });
+    m_slideIndex = moved;
 }
 
 void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype index)

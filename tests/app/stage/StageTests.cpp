@@ -295,6 +295,66 @@ TEST(Stage, RemovingTheSlideShownMovesTheStageOnOrEmptiesIt)
     EXPECT_EQ(stage->slideIndex(), std::optional<qint64>(1));
 }
 
+// The renderers of a stage's layers, held so that a rebuilt one cannot take the place of one let go of.
+std::vector<std::shared_ptr<SVLayerRendererProtocol>> renderersOf(const SVMacAuthoringStageViewController &stage)
+{
+    std::vector<std::shared_ptr<SVLayerRendererProtocol>> renderers;
+    for (const auto &entry : stage.layerRenderers())
+        renderers.push_back(entry.renderer);
+    return renderers;
+}
+
+TEST(Stage, ASlideInsertedBeforeTheShownOneKeepsItsRenderersAndOneAtItsPlaceIsShownInstead)
+{
+    struct Row {
+        const char *name;
+        qsizetype insertAt;
+        // The stage shows the inserted slide afterwards, not the one it showed.
+        bool showsInserted;
+        qint64 slideIndexAfter;
+    };
+    const Row rows[] = {
+        {"before the shown slide", 0, false, 2},
+        {"at its place", 1, true, 1},
+        {"right after it", 2, false, 1},
+        {"after the last slide", 3, false, 1},
+    };
+    for (const Row &row : rows) {
+        WindowShow show(3);
+        show.controller().setPlayhead(1, false, false);
+        const auto window = show.document->windowController();
+        const auto shown = show.controller().slideObjects()[1];
+        const auto left = window->leftStageViewController();
+        const auto right = window->rightStageViewController();
+        ASSERT_EQ(left->slideObject(), shown) << row.name;
+        const auto before = renderersOf(*left);
+        ASSERT_EQ(before.size(), 1u) << row.name;
+
+        auto inserted = SVModelObject::make<SVSlideObject>();
+        inserted->insertObjectInVisualObjects(authoringfixtures::photo(*show.document, QStringLiteral("new.jpg")), 0);
+        show.controller().insert(inserted, row.insertAt);
+        testsupport::drainMainQueue();
+
+        const auto expected = row.showsInserted ? inserted : shown;
+        for (const auto &stage : {left, right}) {
+            EXPECT_EQ(stage->slideIndex(), std::optional<qint64>(row.slideIndexAfter)) << row.name;
+            EXPECT_EQ(stage->slideObject(), expected) << row.name << ": the index names the slide drawn";
+            EXPECT_EQ(stage->frameRenderer()->slideObject(), expected) << row.name;
+            ASSERT_EQ(stage->layerRenderers().size(), 1u) << row.name;
+            EXPECT_EQ(stage->layerRenderers().front().layer.lock(), expected->visualObjects().front()) << row.name;
+        }
+        if (row.showsInserted)
+            EXPECT_NE(renderersOf(*left), before) << row.name << ": the new slide's layer is rendered";
+        else
+            EXPECT_EQ(renderersOf(*left), before) << row.name << ": the layers are not built again";
+
+        // The playhead's slide, assigned again, is what the stages then show.
+        show.controller().setPlayhead(1, true, false);
+        for (const auto &stage : {left, right})
+            EXPECT_EQ(stage->slideObject(), show.controller().slideObjects()[1]) << row.name;
+    }
+}
+
 TEST(Stage, ZoomStepsFillAndFitActOnTheTargetLayerAndNeverReachZero)
 {
     WindowShow show(1);
