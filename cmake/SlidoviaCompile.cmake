@@ -87,7 +87,13 @@ endif()
 # symbolizers find through the program) rather than copied into every program: the fifty-odd test and
 # benchmark programs each link the whole application, and with its debugging information inside each of
 # them the build folder took some 17 GB of a disk that CI shares. Linking is faster for the same reason.
+# Builds with line tables only (the sanitizers') keep them inside: the sanitizers' own symbolizer reads
+# lines from the program alone.
+option(SLIDOVIA_SPLIT_DEBUG_INFO "Keep debugging information in .dwo files beside the objects" ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_compile_options(-gz -gsplit-dwarf)
+  add_compile_options(-gz)
   add_link_options(-gz)
+  if(SLIDOVIA_SPLIT_DEBUG_INFO)
+    add_compile_options(-gsplit-dwarf)
+  endif()
 endif()
