@@ -229,12 +229,17 @@ void SVMacAuthoringStageViewController::cleanup()
     }
 }
 
-void SVMacAuthoringStageViewController::setSlideIndex(std::optional<qint64> index)
+void SVMacAuthoringStageViewController::logSlideIndex(std::optional<qint64> index) const
 {
     platform::logStage().debug([this, index] {
         return instanceIdentifier() + QStringLiteral(".slideIndex = ") +
                (index ? QString::number(*index) : QStringLiteral("nil"));
     });
+}
+
+void SVMacAuthoringStageViewController::setSlideIndex(std::optional<qint64> index)
+{
+    logSlideIndex(index);
     if (m_slideIndex == index)
         return;
     m_slideIndex = index;
@@ -370,10 +375,8 @@ void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVSlideO
     }
     // A slide inserted before the one shown moves it one on: the stage keeps showing it, renderers and
     // all, under its new index.
-    const qint64 moved = *m_slideIndex + 1;
-    platform::logStage().debug(
-        [this, moved] { return instanceIdentifier() + QStringLiteral(".slideIndex = ") + QString::number(moved); });
-    m_slideIndex = moved;
+    m_slideIndex = *m_slideIndex + 1;
+    logSlideIndex(m_slideIndex);
 }
 
 void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype index)

@@ -438,6 +438,8 @@ private:
     void deselectLayers();
     void observeGuides();
     QSizeF stageSize() const;
+    // The stage's log line for a slide index it takes.
+    void logSlideIndex(std::optional<qint64> index) const;
 
     std::optional<qint64> m_slideIndex;
     int m_keyframeIndex = 0;
