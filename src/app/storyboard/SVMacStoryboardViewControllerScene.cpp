@@ -756,11 +756,14 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
     if (m_rebuilding) {
         view.placement = 0;
         view.setVisible(false);
+        // It takes the mode and scale; what it observes and derives from its model (observations, waveforms,
+        // thumbnails) waits for its placing, which lays it out in full before it shows.
+        view.SVMacStoryboardObjectView::updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
     } else {
         view.placement = m_placement;
         m_placedViews.emplace_back(&view);
+        view.updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
     }
-    view.updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
     view.setZValue(z);
     view.setParentItem(rootView());
     if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view)) {
