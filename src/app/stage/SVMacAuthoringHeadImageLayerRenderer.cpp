@@ -14,6 +14,8 @@
 SVMacAuthoringHeadImageLayerRenderer::SVMacAuthoringHeadImageLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVMacAuthoringImageLayerRenderer(settingsValues)
 {
+    // The head is known to be loaded once load() returns: its small picture is waited for.
+    setLoadsTilesInBackground(false);
 }
 
 SVMacAuthoringHeadImageLayerRenderer::~SVMacAuthoringHeadImageLayerRenderer()

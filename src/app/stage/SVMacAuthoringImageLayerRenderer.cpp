@@ -39,6 +39,9 @@ const MarkerQuad markerQuads[] = {
 SVMacAuthoringImageLayerRenderer::SVMacAuthoringImageLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVAuthoringImageLayerRenderer(settingsValues)
 {
+    // The stage asks for a slide's pictures while it draws: it never waits for a decode, and draws the
+    // picture when its tiles arrive.
+    setLoadsTilesInBackground(true);
 }
 
 SVMacAuthoringImageLayerRenderer::~SVMacAuthoringImageLayerRenderer() = default;
@@ -146,6 +149,17 @@ std::vector<SVVertex> SVMacAuthoringImageLayerRenderer::verticesForQuad(float x1
 void SVMacAuthoringImageLayerRenderer::didLoad(bool succeeded)
 {
     SVAuthoringImageLayerRenderer::didLoad(succeeded);
+    updateValuesAndRedrawViewOnMain();
+}
+
+void SVMacAuthoringImageLayerRenderer::didReceiveTiles(bool succeeded)
+{
+    SVAuthoringImageLayerRenderer::didReceiveTiles(succeeded);
+    updateValuesAndRedrawViewOnMain();
+}
+
+void SVMacAuthoringImageLayerRenderer::updateValuesAndRedrawViewOnMain()
+{
     const std::weak_ptr<int> alive = m_alive;
     platform::DispatchQueue::main().asyncIfNeeded([this, alive] {
         if (alive.lock())

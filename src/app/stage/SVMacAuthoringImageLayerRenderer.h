@@ -52,8 +52,12 @@ public:
 protected:
     // Once the picture is there, the model's values are copied in and the stage redrawn.
     void didLoad(bool succeeded) override;
+    // The tiles of a picture loaded in the background arrived: the stage draws them.
+    void didReceiveTiles(bool succeeded) override;
 
 private:
+    void updateValuesAndRedrawViewOnMain();
+
     std::shared_ptr<SVTransform> m_layerTransform;
     // Queued work finds it gone once the renderer is.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -28,6 +28,7 @@
 #include "gpustage/SVTextureTileCache.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVVisualObject.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
 #include "renderers/SVMetalLayerRenderer.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -278,6 +279,13 @@ void SVAuthoringLayerRendererMixin::reloadTexture(const std::shared_ptr<SVImageO
     const bool transformsAnimated = !transforms.empty() && !(transforms.front() == transforms.back());
     renderer.setIsAnimated(slide->animated() && transformsAnimated);
     renderer.setDeflickerValues(image->deflickerValues());
+    // The delivery that follows every binding, and one that changes nothing the tiles are made from, finds
+    // the renderer holding (or loading) the very tiles a reload would fetch: the picture stays, decoded once.
+    if (const auto *picture = dynamic_cast<const SVMetalImageLayerRenderer *>(&renderer);
+        picture && picture->holdsTilesForCurrentValues()) {
+        redrawView();
+        return;
+    }
     // Every image of a slide reloads when it is bound; purging the whole shared cache for each of them
     // would throw away the tiles its neighbours just loaded, so it is purged once per slide.
     purgeTileCacheForSlide(slide.get());

@@ -118,6 +118,12 @@ QString SVTextureTileCache::key(const QString &path, double scale, Options optio
     return text;
 }
 
+bool SVTextureTileCache::holds(const QString &path, double scale, Options options) const
+{
+    const std::lock_guard lock(state_->mutex);
+    return state_->entries.count(State::keyOf(path, scale, options)) > 0;
+}
+
 int SVTextureTileCache::entryCount() const
 {
     const std::lock_guard lock(state_->mutex);

@@ -66,6 +66,8 @@ public:
     static qint64 scalePercent(double scale);
     // The key as the log lines show it: path, "-@", percent, "%%", and the options.
     static QString key(const QString &path, double scale, Options options);
+    // Whether there is an entry of the key, loading or loaded.
+    bool holds(const QString &path, double scale, Options options) const;
     // How many entries there are, loading or loaded.
     int entryCount() const;
 

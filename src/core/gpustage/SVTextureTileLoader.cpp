@@ -102,6 +102,11 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
     return tiles;
 }
 
+QString SVTextureTileLoader::droppedLoadMessage()
+{
+    return QStringLiteral("the load was dropped");
+}
+
 void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, double scale,
                                SVTextureTileCache::Options options, Completion completion)
 {
@@ -109,10 +114,8 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
     // The error of a failed load, for the waiting requests of this call.
     auto failure = std::make_shared<std::optional<QString>>();
     const auto answer = [shared, failure](std::shared_ptr<SVTextureTileCache::Tiles> tiles) {
-        (*shared)(tiles, tiles
-                             ? std::nullopt
-                             : (failure->has_value() ? *failure
-                                                     : std::optional<QString>(QStringLiteral("the load was dropped"))));
+        (*shared)(tiles, tiles ? std::nullopt
+                               : (failure->has_value() ? *failure : std::optional<QString>(droppedLoadMessage())));
     };
     if (!context_) {
         (*shared)(nullptr, contextError_);

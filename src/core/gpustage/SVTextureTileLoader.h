@@ -36,10 +36,12 @@ public:
                                                 SVTextureTileCache::Options options, double decodedScale = 1.0);
 
     // The tiles of a file from the cache, or loaded on the loader's queue and stored in the cache. The
-    // completion runs once: with the tiles, or with none and the reason.
+    // completion runs once: with the tiles, or with none and the reason (droppedLoadMessage() when the
+    // cache let the request go before the tiles came, for a purge: the file itself may be fine).
     using Completion = std::function<void(std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString> error)>;
     void load(SVTextureTileCache &cache, const QString &path, double scale, SVTextureTileCache::Options options,
               Completion completion);
+    static QString droppedLoadMessage();
 
     // Decodes and uploads a file's tiles ahead on the loader's queue and keeps them for the next load() of
     // the same path, scale and options, which takes them (once) whether or not the cache is on; a failed

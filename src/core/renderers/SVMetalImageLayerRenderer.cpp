@@ -1,7 +1,9 @@
 #include "SVMetalImageLayerRenderer.h"
 
 #include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalMipmapBuilder.h"
 #include "gpustage/SVTextureTileLoader.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <mutex>
 
 using platform::gpu::GpuError;
 
@@ -41,9 +44,52 @@ float validated(float value, float fallback)
 
 } // namespace
 
+// What a background request finds its renderer by: none once the renderer is gone.
+struct SVMetalImageLayerRenderer::TileArrival {
+    std::recursive_mutex mutex;
+    SVMetalImageLayerRenderer *owner = nullptr;
+};
+
 SVMetalImageLayerRenderer::SVMetalImageLayerRenderer(const SVStageSettingsValues &settingsValues)
-    : SVMetalLayerRenderer(settingsValues)
+    : SVMetalLayerRenderer(settingsValues), m_arrival(std::make_shared<TileArrival>())
 {
+    m_arrival->owner = this;
+}
+
+SVMetalImageLayerRenderer::~SVMetalImageLayerRenderer()
+{
+    {
+        const std::lock_guard lock(m_arrival->mutex);
+        m_arrival->owner = nullptr;
+    }
+    keepTilesInCache();
+}
+
+void SVMetalImageLayerRenderer::keepTilesInCache()
+{
+    // Tiles shown on the stage stay in the cache for a while after their renderer lets them go, so that a
+    // rebuilt stage (or a reload after a purge) shows the same picture at once instead of decoding it again.
+    // Only tiles of the current values: after a change of what tiles are made of, the old ones are no use.
+    std::vector<SVTextureTilePtr> tiles;
+    std::shared_ptr<SVTextureTileCache> cache;
+    QString path;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_loadsTilesInBackground || m_textureTiles.empty() || !m_tilesKey || !url() || !url()->isLocalFile())
+            return;
+        path = url()->toLocalFile();
+        if (*m_tilesKey != tilesKey(path))
+            return;
+        tiles = m_textureTiles;
+        cache = m_tileCache;
+    }
+    SVTextureTileCache &target = cache ? *cache : SVTextureTileCache::shared();
+    if (target.holds(path, decodeScale(), tileOptions()))
+        return;
+    QRectF whole;
+    for (const SVTextureTilePtr &tile : tiles)
+        whole = whole.united(tile->bounds());
+    target.set(tiles, whole.size(), path, decodeScale(), tileOptions());
 }
 
 QSizeF SVMetalImageLayerRenderer::maxTextureSize() const
@@ -74,6 +120,41 @@ void SVMetalImageLayerRenderer::setDeflickerScaledToDecode(bool scaled)
 {
     std::lock_guard lock(m_lock);
     m_deflickerScaledToDecode = scaled;
+}
+
+void SVMetalImageLayerRenderer::setLoadsTilesInBackground(bool background)
+{
+    std::lock_guard lock(m_lock);
+    m_loadsTilesInBackground = background;
+}
+
+bool SVMetalImageLayerRenderer::loadsTilesInBackground() const
+{
+    std::lock_guard lock(m_lock);
+    return m_loadsTilesInBackground;
+}
+
+bool SVMetalImageLayerRenderer::isAwaitingTiles() const
+{
+    std::lock_guard lock(m_lock);
+    return m_awaitingTiles;
+}
+
+bool SVMetalImageLayerRenderer::holdsTilesForCurrentValues() const
+{
+    const std::optional<QUrl> location = url();
+    if (!location || !location->isLocalFile() || !allowTextureCaching())
+        return false;
+    const QString key = tilesKey(location->toLocalFile());
+    std::lock_guard lock(m_lock);
+    return m_tilesKey == key && !m_loadError && (m_awaitingTiles || !m_textureTiles.empty());
+}
+
+QString SVMetalImageLayerRenderer::tilesKey(const QString &path) const
+{
+    // The cache's key leaves out the mipmap look, which a purge of the whole cache deals with.
+    return SVTextureTileCache::key(path, decodeScale(), tileOptions()) +
+           (SVMetalMipmapBuilder::shared().debugMipmap() ? QStringLiteral(" debug mipmaps") : QString());
 }
 
 bool SVMetalImageLayerRenderer::allowTextureCaching() const
@@ -238,10 +319,7 @@ bool SVMetalImageLayerRenderer::loadMedia()
         return true;
     if (!loadTiles(path))
         return false;
-    buildVertexBuffer();
-    // The frame quad's margin is in drawable pixels.
-    setStageViewScale(calcStageViewScale());
-    buildSelectionVertexBuffer();
+    buildTileGeometry();
     loadImageMaskTexture();
     return true;
 }
@@ -262,31 +340,33 @@ std::optional<QSize> SVMetalImageLayerRenderer::storedImageSize(const QString &p
 bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
 {
     if (allowTextureCaching()) {
+        if (loadsTilesInBackground()) {
+            // Answered at once when the tiles are in the cache: taken as the waiting form takes them.
+            std::optional<TilesAnswer> answer = requestTiles(path, droppedLoadRetries);
+            return !answer || takeTiles(path, std::move(*answer));
+        }
         std::shared_ptr<SVTextureTileCache> cache;
         {
             std::lock_guard lock(m_lock);
             cache = m_tileCache;
+            m_tilesKey = tilesKey(path);
         }
-        std::promise<std::pair<std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString>>> answer;
-        auto answered = answer.get_future();
-        // The answer is awaited here, so the cache outlives the load that uses it.
-        SVTextureTileLoader::shared().load(
-            cache ? *cache : SVTextureTileCache::shared(), path, decodeScale(), tileOptions(),
-            [&answer](std::shared_ptr<SVTextureTileCache::Tiles> tiles, std::optional<QString> error) {
-                answer.set_value({std::move(tiles), std::move(error)});
-            });
-        auto [tiles, error] = answered.get();
-        if (!tiles) {
-            const QString message = QStringLiteral("failed to load image from ") + path + QStringLiteral(": ") +
-                                    error.value_or(QStringLiteral("no tiles"));
-            platform::logRender().error(QStringLiteral("SVMetalImageLayerRenderer.loadImage(from:) ") + message);
-            setLoadError(message);
-            return false;
+        TilesAnswer tiles;
+        for (int attempt = 0; attempt <= droppedLoadRetries; ++attempt) {
+            std::promise<TilesAnswer> answer;
+            auto answered = answer.get_future();
+            // The answer is awaited here, so the cache outlives the load that uses it.
+            SVTextureTileLoader::shared().load(
+                cache ? *cache : SVTextureTileCache::shared(), path, decodeScale(), tileOptions(),
+                [&answer](std::shared_ptr<SVTextureTileCache::Tiles> tiles, std::optional<QString> error) {
+                    answer.set_value({std::move(tiles), std::move(error)});
+                });
+            tiles = answered.get();
+            // A purge of the cache (from another thread) let the request go before its tiles came.
+            if (tiles.first || tiles.second != SVTextureTileLoader::droppedLoadMessage())
+                break;
         }
-        adoptTiles(tiles->textureTiles);
-        std::lock_guard lock(m_lock);
-        m_opaquePicture = opaqueFormat(QImageReader(path).imageFormat());
-        return true;
+        return takeTiles(path, std::move(tiles));
     }
     std::optional<QImage> image = loadImage(url().value_or(QUrl()));
     if (!image)
@@ -296,6 +376,111 @@ bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
     m_pendingImage = std::move(image);
     if (platform::gpu::hasCurrentContext())
         uploadPendingImage();
+    return true;
+}
+
+std::optional<SVMetalImageLayerRenderer::TilesAnswer> SVMetalImageLayerRenderer::requestTiles(const QString &path,
+                                                                                              int retries)
+{
+    // The answer may come before load() returns: on this thread from the cache, or from a loader that
+    // was quick. It is handed back then; a later one goes through the main queue.
+    struct Call {
+        std::mutex mutex;
+        bool returned = false;
+        std::optional<TilesAnswer> early;
+    };
+    const auto call = std::make_shared<Call>();
+    std::shared_ptr<SVTextureTileCache> cache;
+    std::uint64_t request = 0;
+    const QString key = tilesKey(path);
+    {
+        std::lock_guard lock(m_lock);
+        cache = m_tileCache;
+        request = ++m_tileRequest;
+        m_awaitingTiles = true;
+        m_tilesKey = key;
+    }
+    // The completion holds a given cache, so it outlives the load under way.
+    SVTextureTileLoader::shared().load(
+        cache ? *cache : SVTextureTileCache::shared(), path, decodeScale(), tileOptions(),
+        [call, cache, arrival = m_arrival, request, path, retries](std::shared_ptr<SVTextureTileCache::Tiles> tiles,
+                                                                   std::optional<QString> error) {
+            {
+                const std::lock_guard lock(call->mutex);
+                if (!call->returned) {
+                    call->early = TilesAnswer{std::move(tiles), std::move(error)};
+                    return;
+                }
+            }
+            platform::DispatchQueue::main().async(
+                [arrival, request, path, retries, answer = TilesAnswer{std::move(tiles), std::move(error)}]() mutable {
+                    const std::lock_guard lock(arrival->mutex);
+                    if (arrival->owner)
+                        arrival->owner->receiveTiles(request, path, std::move(answer), retries);
+                });
+        });
+    std::optional<TilesAnswer> early;
+    {
+        const std::lock_guard lock(call->mutex);
+        call->returned = true;
+        early = std::move(call->early);
+    }
+    if (early) {
+        std::lock_guard lock(m_lock);
+        m_awaitingTiles = false;
+    }
+    return early;
+}
+
+void SVMetalImageLayerRenderer::receiveTiles(std::uint64_t request, const QString &path, TilesAnswer answer,
+                                             int retries)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (request != m_tileRequest || !m_awaitingTiles)
+            return;
+        m_awaitingTiles = false;
+    }
+    // A purge of the cache let the request go before its tiles came: the file is asked for again.
+    if (!answer.first && answer.second == SVTextureTileLoader::droppedLoadMessage() && retries > 0) {
+        std::optional<TilesAnswer> again = requestTiles(path, retries - 1);
+        if (!again)
+            return;
+        answer = std::move(*again);
+    }
+    const bool succeeded = takeTiles(path, std::move(answer));
+    if (succeeded) {
+        buildTileGeometry();
+    } else {
+        setLoadFailed(true);
+    }
+    didReceiveTiles(succeeded);
+}
+
+void SVMetalImageLayerRenderer::buildTileGeometry()
+{
+    buildVertexBuffer();
+    // The frame quad's margin is in drawable pixels.
+    setStageViewScale(calcStageViewScale());
+    buildSelectionVertexBuffer();
+}
+
+bool SVMetalImageLayerRenderer::takeTiles(const QString &path, TilesAnswer answer)
+{
+    auto [tiles, error] = std::move(answer);
+    if (!tiles) {
+        const QString message = QStringLiteral("failed to load image from ") + path + QStringLiteral(": ") +
+                                error.value_or(QStringLiteral("no tiles"));
+        platform::logRender().error(QStringLiteral("SVMetalImageLayerRenderer.loadImage(from:) ") + message);
+        setLoadError(message);
+        std::lock_guard lock(m_lock);
+        m_tilesKey.reset();
+        return false;
+    }
+    adoptTiles(tiles->textureTiles);
+    const bool opaque = opaqueFormat(QImageReader(path).imageFormat());
+    std::lock_guard lock(m_lock);
+    m_opaquePicture = opaque;
     return true;
 }
 
@@ -345,6 +530,7 @@ void SVMetalImageLayerRenderer::adoptTiles(std::vector<SVTextureTilePtr> tiles)
 
 void SVMetalImageLayerRenderer::unloadMedia()
 {
+    keepTilesInCache();
     std::lock_guard lock(m_lock);
     m_textureTiles.clear();
     m_vertexTiles.clear();
@@ -352,6 +538,10 @@ void SVMetalImageLayerRenderer::unloadMedia()
     m_loadError.reset();
     m_previewPicture.reset();
     m_opaquePicture = false;
+    // An answer still on its way belongs to the load this ends.
+    ++m_tileRequest;
+    m_awaitingTiles = false;
+    m_tilesKey.reset();
 }
 
 // ---- geometry ----

@@ -6,6 +6,8 @@
 #include "gpustage/SVVertexBufferTile.h"
 
 #include <QImage>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +19,7 @@ public:
     using TexturePtr = platform::gpu::TexturePtr;
 
     explicit SVMetalImageLayerRenderer(const SVStageSettingsValues &settingsValues);
+    ~SVMetalImageLayerRenderer() override;
 
     // The side of the square tiles of the last tiling, in image pixels.
     QSizeF maxTextureSize() const;
@@ -28,6 +31,17 @@ public:
     // Whether the deflicker's pre-blur shrinks with a reduced decode (see SVTextureTileCache::Options); off
     // for the stage, on for an export, whose reduced decodes stand for the whole picture.
     void setDeflickerScaledToDecode(bool scaled);
+    // Whether load() returns while the tiles of a cached picture are still being made, taking them when
+    // they arrive (the editing stage: its frames meanwhile draw what a renderer draws before its picture is
+    // loaded), or waits for them (the default: an export or a printed page draws the picture in the frame it
+    // asks for). The tiles arrive on the main queue, where didReceiveTiles() is told.
+    void setLoadsTilesInBackground(bool background);
+    bool loadsTilesInBackground() const;
+    // A load whose tiles have not arrived yet.
+    bool isAwaitingTiles() const;
+    // Whether the tiles held, or on their way, are the ones a load would ask for now: the same file,
+    // decode scale, tile options and mipmap look. Loading again would only fetch the same tiles.
+    bool holdsTilesForCurrentValues() const;
     // False when a blur or stylize effect is on: those change the tiles' pixels, so the picture is then
     // decoded for this renderer alone.
     virtual bool allowTextureCaching() const;
@@ -79,9 +93,31 @@ protected:
     double decodeScale() const;
     SVTextureTileCache::Options tileOptions() const;
     void setLoadError(std::optional<QString> error);
+    // The tiles of a background load were taken (succeeded) or could not be had; on the main queue, outside
+    // the renderer's lock. The base does nothing.
+    virtual void didReceiveTiles(bool succeeded) { (void)succeeded; }
 
 private:
+    struct TileArrival;
+    using TilesAnswer = std::pair<std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString>>;
+
     bool loadTiles(const QString &path);
+    // Asks the tile loader for the picture's tiles without waiting; an answer given before the request
+    // returns is taken at once.
+    std::optional<TilesAnswer> requestTiles(const QString &path, int retries);
+    // How often a background request dropped by a purge of the cache asks again before it fails.
+    static constexpr int droppedLoadRetries = 2;
+    // An answer of a background request, on the main queue: taken unless the renderer was unloaded or
+    // asked again meanwhile.
+    void receiveTiles(std::uint64_t request, const QString &path, TilesAnswer answer, int retries);
+    // Takes the tiles of an answer, or records why there are none; false then.
+    bool takeTiles(const QString &path, TilesAnswer answer);
+    // The quads, the frame quad's margin and the selection of the tiles taken.
+    void buildTileGeometry();
+    // Stores the stage's tiles of the current values in the cache when it has none of them.
+    void keepTilesInCache();
+    // What the tiles of the current values are known by: the cache's key and the mipmap look.
+    QString tilesKey(const QString &path) const;
     void uploadPendingImage();
     // The upload and the tile chains left for a thread with a GL context current; under the lock.
     void finishPendingTextureWork();
@@ -104,4 +140,12 @@ private:
     mutable std::optional<QImage> m_previewPicture;
     // The picture the tiles come from has no alpha channel (its file's pixel format, or the decoded image's).
     bool m_opaquePicture = false;
+    bool m_loadsTilesInBackground = false;
+    // Shared with the background requests under way, which find the renderer through it while it lives.
+    std::shared_ptr<TileArrival> m_arrival;
+    // Raised by every tile request and unload: an answer to an older request is dropped.
+    std::uint64_t m_tileRequest = 0;
+    bool m_awaitingTiles = false;
+    // The key of the cached tiles held or on their way; none for a picture decoded for this renderer alone.
+    std::optional<QString> m_tilesKey;
 };

@@ -866,6 +866,12 @@ void SVMetalLayerRenderer::setPicture(std::optional<QImage> picture, const QSize
     m_pixelSize = pixelSize;
 }
 
+void SVMetalLayerRenderer::setLoadFailed(bool failed)
+{
+    std::lock_guard lock(m_lock);
+    m_loadFailed = failed;
+}
+
 bool SVMetalLayerRenderer::loadFailed() const
 {
     std::lock_guard lock(m_lock);

@@ -206,6 +206,8 @@ protected:
     virtual void unloadMedia();
     // After loading, outside the renderer's lock (so a listener told here may take locks of its own).
     virtual void didLoad(bool succeeded) { (void)succeeded; }
+    // For media that come after load() returned: the load is marked failed once they cannot be had.
+    void setLoadFailed(bool failed);
     // Reads the picture file at url(), decoded at most at the stage's size.
     bool loadPictureFile();
     // The size a picture stored at `stored` pixels is seen at, read by an auto-transforming reader.

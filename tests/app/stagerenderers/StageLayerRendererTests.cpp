@@ -11,8 +11,13 @@
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacAuthoringTextLayerRenderer.h"
 
+#include "editingrenderers/SVRedisplayableView.h"
+
+#include "document/SVMediaFileRef.h"
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVBackgroundShape.h"
+#include "gpustage/SVMetalMipmapBuilder.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "layers/SVTextObject.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -47,6 +52,8 @@ protected:
         renderer->updateKVO(layer);
         renderer->load();
         ASSERT_TRUE(renderer->isLoaded());
+        // The stage's renderers take their tiles when they arrive.
+        ASSERT_TRUE(testsupport::spinUntil([this] { return !renderer->isAwaitingTiles(); }));
     }
     QImage drawAt(double zoom)
     {
@@ -172,6 +179,134 @@ TEST(StageMarkerQuads, AQuadIsTwoTrianglesScaledAboutTheOrigin)
         EXPECT_FLOAT_EQ(vertices[i].color.z, 0);
         EXPECT_FLOAT_EQ(vertices[i].color.w, 1);
     }
+}
+
+// ---- The stage's photos ----
+
+// A test view that the stage's renderers can mark for display, counting the requests.
+class RedisplayCountingLayerView : public layertest::LayerTestView, public SVRedisplayableView {
+public:
+    using layertest::LayerTestView::LayerTestView;
+    void setNeedsDisplay() override { ++displayRequests; }
+    int displayRequests = 0;
+};
+
+class StagePhotoLoadTest : public layertest::LayerGpuTest {
+protected:
+    void SetUp() override
+    {
+        layertest::LayerGpuTest::SetUp();
+        counting = std::make_shared<RedisplayCountingLayerView>(metal);
+        view = counting;
+        SVTextureTileCache::shared().purge();
+    }
+    void TearDown() override
+    {
+        SVTextureTileCache::shared().purge();
+        testsupport::drainMainQueue();
+        layertest::LayerGpuTest::TearDown();
+    }
+    // An image layer of the stage's slide whose working file is `path`.
+    std::shared_ptr<SVImageObject> photoLayer(authoringtest::StageFixture &on, const QString &path)
+    {
+        auto layer = on.addLayer(stageWidth, stageHeight, at(0, 0));
+        layer->setWorkingFileRef(
+            SVModelObject::make<SVMediaFileRef>(SVMediaFileRef::Values{QUrl::fromLocalFile(path), {}, {}}));
+        return layer;
+    }
+    std::shared_ptr<SVMacAuthoringImageLayerRenderer> rendererOf(const std::shared_ptr<SVImageObject> &layer)
+    {
+        auto renderer = make<SVMacAuthoringImageLayerRenderer>();
+        renderer->setUrl(layer->workingFileRef()->url());
+        // As the stage sets its renderers up.
+        renderer->setDeflickerValues(layer->deflickerValues());
+        renderer->setVisualObject(layer);
+        return renderer;
+    }
+    QColor centre(SVMetalLayerRenderer &renderer) { return drawOnce(renderer).pixelColor(32, 16); }
+
+    authoringtest::StageFixture fixture{stageWidth, stageHeight};
+    std::shared_ptr<RedisplayCountingLayerView> counting;
+};
+
+// The stage asks for a slide's photo as it draws: the call returns before the decode ends, the frames drawn
+// meanwhile show no picture, and once the tiles arrive the stage is told to draw again and shows it. Another
+// renderer of the same file, and the reload that follows every binding, take the tiles already there: the
+// file is decoded once.
+TEST_F(StagePhotoLoadTest, theStageNeverWaitsForAPhotoDrawsItWhenItArrivesAndDecodesItOnce)
+{
+    const auto layer = photoLayer(fixture, layertest::largeRedPhoto());
+    layertest::RenderLogCapture log;
+    const auto decodes = [&log] {
+        return log.linesContaining(QStringLiteral("NOT AVAILABLE  ") + layertest::largeRedPhoto()).size();
+    };
+    const auto first = rendererOf(layer);
+    ASSERT_TRUE(first->loadsTilesInBackground());
+    first->load();
+    EXPECT_TRUE(first->isLoaded());
+    EXPECT_TRUE(first->isAwaitingTiles()) << "load() returned before the decode ended";
+    EXPECT_FALSE(layertest::isPhotoRed(centre(*first))) << "meanwhile the frame shows what it shows before a load";
+    const int requests = counting->displayRequests;
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !first->isAwaitingTiles(); }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return counting->displayRequests > requests; }))
+        << "the stage hears that the picture arrived";
+    EXPECT_FALSE(first->loadFailed());
+    EXPECT_TRUE(layertest::isPhotoRed(centre(*first))) << centre(*first).name().toStdString();
+
+    const auto second = rendererOf(layer);
+    second->load();
+    EXPECT_FALSE(second->isAwaitingTiles()) << "the cache answers at once";
+    EXPECT_TRUE(layertest::isPhotoRed(centre(*second)));
+
+    // Binding both asks each for a reload a moment later. A renderer of another slide's photo, bound
+    // last and never loaded, does reload: once it has, the others' reloads are due too.
+    authoringtest::StageFixture other{stageWidth, stageHeight};
+    const auto witnessLayer =
+        photoLayer(other, writePicture(QStringLiteral("witness.png"), [](int, int) { return QColor(Qt::blue); }));
+    const auto witness = rendererOf(witnessLayer);
+    const qsizetype loadsBefore = log.linesContaining(QStringLiteral("._load(with:)")).size();
+    first->updateKVO(layer);
+    second->updateKVO(layer);
+    witness->updateKVO(witnessLayer);
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return log.linesContaining(QStringLiteral("._load(with:)")).size() > loadsBefore; }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(log.linesContaining(QStringLiteral("._load(with:)")).size(), loadsBefore + 1)
+        << "only the renderer that had nothing loaded loads";
+    EXPECT_EQ(decodes(), 1) << "one decode of the file for both renderers and their bindings";
+    EXPECT_TRUE(layertest::isPhotoRed(centre(*first)));
+    EXPECT_TRUE(layertest::isPhotoRed(centre(*second)));
+
+    // A stage rebuilt after a purge of the cache: the tiles its renderer let go are in the cache again, so
+    // the new renderer shows the photo at once, without a decode.
+    SVTextureTileCache::shared().purge();
+    first->unload();
+    const auto rebuilt = rendererOf(layer);
+    rebuilt->load();
+    EXPECT_FALSE(rebuilt->isAwaitingTiles());
+    EXPECT_TRUE(layertest::isPhotoRed(centre(*rebuilt)));
+    EXPECT_EQ(decodes(), 1);
+}
+
+// A change that alters the tiles (the mipmap look) still reloads the bound photo, from a new decode.
+TEST_F(StagePhotoLoadTest, aChangeOfWhatTheTilesAreMadeOfStillReloadsThePhoto)
+{
+    const auto layer =
+        photoLayer(fixture, writePicture(QStringLiteral("small.png"), [](int, int) { return QColor(Qt::red); }));
+    layertest::RenderLogCapture log;
+    const auto renderer = rendererOf(layer);
+    renderer->load();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    ASSERT_TRUE(renderer->holdsTilesForCurrentValues());
+    const qsizetype before = log.linesContaining(QStringLiteral("._load(with:)")).size();
+    renderer->updateKVO(layer);
+    SVMetalMipmapBuilder::shared().setDebugMipmap(true);
+    EXPECT_FALSE(renderer->holdsTilesForCurrentValues()) << "tiles of the plain look";
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return log.linesContaining(QStringLiteral("._load(with:)")).size() > before; }));
+    SVMetalMipmapBuilder::shared().setDebugMipmap(false);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    testsupport::drainMainQueue();
 }
 
 // ---- The bubble's tip ----

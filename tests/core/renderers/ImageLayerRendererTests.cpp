@@ -3,11 +3,14 @@
 #include "gpustage/SVTextureTileCache.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
 namespace {
 
+using layertest::isPhotoRed;
+using layertest::largeRedPhoto;
 using layertest::LayerGpuTest;
 
 // Red on the left, blue on the right, with a green top-left quarter to tell up from down.
@@ -45,6 +48,104 @@ QString opaquePicture()
     const QString path = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("opaque.png"));
     EXPECT_TRUE(image.save(path));
     return path;
+}
+
+// The editing stage's form returns from load() before the photo is decoded, draws nothing of it until its
+// tiles arrive on the main queue, then draws it; the waiting form (exports, printed pages) has the picture
+// in the frame drawn right after load().
+TEST_F(LayerGpuTest, aBackgroundLoadReturnsBeforeTheDecodeWhileTheWaitingOneDrawsThePictureAtOnce)
+{
+    SVTextureTileCache::shared().purge();
+    const QUrl url = QUrl::fromLocalFile(largeRedPhoto());
+    const auto staged = make<SVMetalImageLayerRenderer>();
+    staged->setLoadsTilesInBackground(true);
+    staged->setUrl(url);
+    staged->load();
+    EXPECT_TRUE(staged->isLoaded());
+    EXPECT_FALSE(staged->loadFailed());
+    EXPECT_EQ(staged->physicalSize(), QSizeF(4000, 3000)) << "the size comes from the file's header";
+    EXPECT_TRUE(staged->isAwaitingTiles());
+    EXPECT_TRUE(staged->textureTiles().empty()) << "load() returned before the decode ended";
+    EXPECT_EQ(drawOnce(*staged).pixelColor(32, 16).alpha(), 0) << "meanwhile nothing of the picture is drawn";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !staged->isAwaitingTiles(); }));
+    EXPECT_FALSE(staged->loadFailed());
+    EXPECT_EQ(staged->textureTiles().size(), 1u);
+    const QColor arrived = drawOnce(*staged).pixelColor(32, 16);
+    EXPECT_TRUE(isPhotoRed(arrived)) << arrived.name(QColor::HexArgb).toStdString();
+
+    SVTextureTileCache::shared().purge();
+    const auto waiting = make<SVMetalImageLayerRenderer>();
+    EXPECT_FALSE(waiting->loadsTilesInBackground()) << "waiting is the default";
+    waiting->setUrl(url);
+    waiting->load();
+    EXPECT_FALSE(waiting->isAwaitingTiles());
+    const QColor drawn = drawOnce(*waiting).pixelColor(32, 16);
+    EXPECT_TRUE(isPhotoRed(drawn)) << drawn.name(QColor::HexArgb).toStdString();
+    SVTextureTileCache::shared().purge();
+}
+
+// Tiles that come after their renderer was unloaded are dropped; a request that a purge of the cache let go
+// is made again, so the picture still comes; a file that cannot be decoded marks the load failed.
+TEST_F(LayerGpuTest, aBackgroundLoadTakesOnlyTheAnswerOfItsOwnLoadAndOutlivesAPurge)
+{
+    SVTextureTileCache::shared().purge();
+    const QUrl url = QUrl::fromLocalFile(largeRedPhoto());
+    const auto background = [&] {
+        auto renderer = make<SVMetalImageLayerRenderer>();
+        renderer->setLoadsTilesInBackground(true);
+        renderer->setUrl(url);
+        return renderer;
+    };
+    const auto unloaded = background();
+    unloaded->load();
+    unloaded->unload();
+    EXPECT_FALSE(unloaded->isAwaitingTiles());
+    // A second request waits for the same load; its answer is queued after the first one's.
+    const auto witness = background();
+    witness->load();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !witness->isAwaitingTiles(); }));
+    EXPECT_FALSE(witness->textureTiles().empty());
+    EXPECT_TRUE(unloaded->textureTiles().empty()) << "the answer of the load that was ended is dropped";
+    EXPECT_FALSE(unloaded->isLoaded());
+
+    SVTextureTileCache::shared().purge();
+    const auto purged = background();
+    purged->load();
+    ASSERT_TRUE(purged->isAwaitingTiles());
+    SVTextureTileCache::shared().purge();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !purged->isAwaitingTiles(); }));
+    EXPECT_FALSE(purged->loadFailed());
+    EXPECT_TRUE(isPhotoRed(drawOnce(*purged).pixelColor(32, 16)));
+
+    // A picture whose header announces more pixels than a picture may have: its size is read at once, its
+    // decode is refused on the loader's thread.
+    const QString broken = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("too-large.jpg"));
+    {
+        QImage small(64, 32, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && small.save(&buffer, "JPEG"));
+        const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+        ASSERT_GT(frame, 0);
+        // Height and width, big-endian, after the marker, the length and the precision: 20000 each.
+        for (const qsizetype at : {frame + 5, frame + 7}) {
+            bytes[at] = char(20000 >> 8);
+            bytes[at + 1] = char(20000 & 0xff);
+        }
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const auto failing = make<SVMetalImageLayerRenderer>();
+    failing->setLoadsTilesInBackground(true);
+    failing->setUrl(QUrl::fromLocalFile(broken));
+    failing->load();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !failing->isAwaitingTiles(); }));
+    EXPECT_TRUE(failing->loadFailed());
+    EXPECT_TRUE(failing->loadError().has_value());
+    EXPECT_TRUE(failing->textureTiles().empty());
+    SVTextureTileCache::shared().purge();
 }
 
 } // namespace

@@ -144,6 +144,25 @@ protected:
     std::shared_ptr<LayerTestView> view;
 };
 
+// A red photo whose decode and upload take a while: 4000 x 3000 pixels, written once per process.
+inline QString largeRedPhoto()
+{
+    static const QString path = [] {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString written = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("large-red.jpg"));
+        EXPECT_TRUE(image.save(written, "JPEG", 90));
+        return written;
+    }();
+    return path;
+}
+
+// That photo's red, drawn opaque.
+inline bool isPhotoRed(const QColor &c)
+{
+    return c.red() > 240 && c.green() < 20 && c.blue() < 20 && c.alpha() == 255;
+}
+
 // Compares with a reference picture under tests/data/reference/layers within a tolerance per channel.
 // With SLIDOVIA_WRITE_REFERENCES set, writes the picture there instead (to be looked at before it is kept).
 inline ::testing::AssertionResult matchesReference(const QImage &image, const QString &name, int tolerance = 6)
