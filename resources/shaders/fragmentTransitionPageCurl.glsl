@@ -23,8 +23,26 @@ vec4 backside(vec4 page, float light)
     return vec4(back.rgb * light, back.a);
 }
 
+// The incoming slide where the page has rolled away, darkened close to the roll (not at all in the variant
+// WITHOUT_SHADOW, drawn when the shadow's strength is 0).
+vec4 uncovered(float x, float radius)
+{
+    vec4 under = incomingAt(vTexCoords);
+#if defined(WITHOUT_SHADOW)
+    return under;
+#else
+    float distance = max(-x - radius, 0.0);
+    float strength = clamp(transitionUniforms.shadowColor.a / 9.0, 0.0, 1.0);
+    float shadow = strength * (1.0 - smoothstep(0.0, 0.5 * transitionUniforms.curlShadowParameter, distance));
+    return vec4(under.rgb * (1.0 - 0.7 * shadow), under.a);
+#endif
+}
+
 // Where the fragment meets the page is found first, and each slide is read once: the page (flat, its
 // front over the cylinder, or its back) or, where the page has rolled away, the incoming slide.
+// The variants AHEAD_OF_ROLL and BEHIND_ROLL serve fragments known to lie ahead of the curl line (the flat
+// page or its folded flap: the outgoing slide alone) and behind the cylinder (the incoming slide alone);
+// the renderer draws the band between them with the whole function.
 void main()
 {
     float a = transitionUniforms.aspectRatio;
@@ -35,6 +53,15 @@ void main()
     float x = dot(p - transitionUniforms.curlLine.zw, ahead);
 
     // The page's point (stage units) that the fragment shows, when it is not the flat page's own.
+#if defined(BEHIND_ROLL)
+    fragColor = uncovered(x, radius);
+#elif defined(AHEAD_OF_ROLL)
+    vec2 folded = p - (2.0 * x + pi * radius) * ahead;
+    if (onPage(folded))
+        fragColor = backside(outgoingAt(textureCoordinates(folded)), 0.9);
+    else
+        fragColor = outgoingAt(vTexCoords);
+#else
     vec2 q = p;
     bool flatPage = true;
     float light = 1.0;
@@ -74,19 +101,7 @@ void main()
     }
     vec2 pageAt = flatPage ? vTexCoords : textureCoordinates(q);
     vec4 page = outgoingAt(pageAt);
-    vec4 under = incomingAt(vTexCoords);
-    if (covered) {
-        fragColor = onPageBack ? backside(page, light) : vec4(page.rgb * light, page.a);
-        return;
-    }
-    // Uncovered: the incoming slide, darkened close to the roll (not at all in the variant WITHOUT_SHADOW,
-    // drawn when the shadow's strength is 0).
-#if defined(WITHOUT_SHADOW)
-    fragColor = under;
-#else
-    float distance = max(-x - radius, 0.0);
-    float strength = clamp(transitionUniforms.shadowColor.a / 9.0, 0.0, 1.0);
-    float shadow = strength * (1.0 - smoothstep(0.0, 0.5 * transitionUniforms.curlShadowParameter, distance));
-    fragColor = vec4(under.rgb * (1.0 - 0.7 * shadow), under.a);
+    vec4 under = uncovered(x, radius);
+    fragColor = !covered ? under : onPageBack ? backside(page, light) : vec4(page.rgb * light, page.a);
 #endif
 }

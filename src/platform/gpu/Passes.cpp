@@ -44,6 +44,9 @@ private:
     GLint unit_;
 };
 
+// The outputs of one fragment of passTentRun, each in a layer of its own.
+constexpr int kRun = 8;
+
 std::vector<float> normalised(std::vector<float> weights)
 {
     float sum = weights[0];
@@ -94,6 +97,14 @@ std::vector<float> Passes::tentWeights(double halfWidth)
     return normalised(std::move(weights));
 }
 
+void Passes::drawTriangle(const Program &program)
+{
+    program.use();
+    glBindVertexArray(vertexArray_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
 void Passes::drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver,
                             const QRect &area)
 {
@@ -110,10 +121,7 @@ void Passes::drawFullScreen(const Program &program, const Texture &target, int t
     } else {
         glDisable(GL_BLEND);
     }
-    program.use();
-    glBindVertexArray(vertexArray_.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    drawTriangle(program);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_BLEND);
     if (!area.isEmpty())
@@ -217,6 +225,10 @@ void Passes::tentBlur(const Texture &source, Texture &target, int radius, int le
                 copy(source, level, target, level);
             return;
         }
+        if (radius + 1 >= kRun) {
+            tentRuns(source, level, target, level, radius + 1);
+            return;
+        }
         // The first direction's result in 8 bits: each texel of the second is a weighted mean of texels
         // half a step off at most, so the target stays within a step of the exact kernel, at a cheaper read
         // than half floats.
@@ -233,6 +245,107 @@ void Passes::tentBlur(const Texture &source, Texture &target, int radius, int le
     glUniform2f(program->uniformLocation("targetSize"), float(reduced.texture->width() * reduced.factor),
                 float(reduced.texture->height() * reduced.factor));
     drawFullScreen(*program, target, level);
+}
+
+namespace {
+
+// Binds a layered texture for texel reads at unit 0 for the scope.
+class BoundLayers {
+public:
+    explicit BoundLayers(GLuint name)
+    {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, name);
+    }
+    ~BoundLayers() { glBindTexture(GL_TEXTURE_2D_ARRAY, 0); }
+    BoundLayers(const BoundLayers &) = delete;
+    BoundLayers &operator=(const BoundLayers &) = delete;
+};
+
+} // namespace
+
+Passes::Layers &Passes::layers(std::size_t slot, int width, int height)
+{
+    Layers &kept = layers_.at(slot);
+    if (kept.name.get() && kept.width == width && kept.height == height)
+        return kept;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    kept.name = TextureName(name);
+    kept.width = width;
+    kept.height = height;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, name);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA16F, width, height, kRun, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    return kept;
+}
+
+void Passes::drawIntoLayers(const Program &program, const Layers &layers)
+{
+    if (!layerFramebuffer_.get()) {
+        GLuint name = 0;
+        glGenFramebuffers(1, &name);
+        layerFramebuffer_ = FramebufferName(name);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_.get());
+    std::array<GLenum, kRun> buffers{};
+    for (int k = 0; k < kRun; ++k) {
+        buffers[std::size_t(k)] = GL_COLOR_ATTACHMENT0 + GLenum(k);
+        glFramebufferTextureLayer(GL_FRAMEBUFFER, buffers[std::size_t(k)], layers.name.get(), 0, k);
+    }
+    glDrawBuffers(kRun, buffers.data());
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        throw GpuError(GpuError::Code::framebufferIncomplete,
+                       QStringLiteral("the driver cannot draw into %1 layers at once").arg(kRun));
+    }
+    glViewport(0, 0, layers.width, layers.height);
+    glDisable(GL_BLEND);
+    drawTriangle(program);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Passes::tentRuns(const Texture &source, int sourceLevel, Texture &target, int targetLevel, double halfWidth)
+{
+    const int reach = static_cast<int>(std::floor(halfWidth));
+    const auto fraction = static_cast<float>(halfWidth - reach);
+    // A fragment reads 2 h + 9 texels for eight outputs, where the paired kernel takes about h bilinear
+    // samples for each; the weights are the exact tent's, the sums in floats and the passes' results
+    // in half floats (an eighth of an 8-bit step at most), so the target stays within a step. Across into
+    // layers of an eighth of the width, down those into layers of an eighth of the height, then each texel
+    // fetched from its layer into the target.
+    const int width = source.width(sourceLevel);
+    const int height = source.height(sourceLevel);
+    const int runs = (width + kRun - 1) / kRun;
+    const Layers &across = layers(0, runs, height);
+    {
+        const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passTentRun"),
+                                                    {QStringLiteral("ACROSS")});
+        program->bindSampler("source", 0);
+        glUniform1i(program->uniformLocation("reach"), reach);
+        glUniform1f(program->uniformLocation("fraction"), fraction);
+        glUniform2i(program->uniformLocation("size"), width, height);
+        const SourceLevel bound(source, sourceLevel);
+        drawIntoLayers(*program, across);
+    }
+    const Layers &down = layers(1, width, (height + kRun - 1) / kRun);
+    {
+        const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passTentRun"));
+        program->bindSampler("source", 0);
+        glUniform1i(program->uniformLocation("reach"), reach);
+        glUniform1f(program->uniformLocation("fraction"), fraction);
+        glUniform2i(program->uniformLocation("size"), width, height);
+        const BoundLayers bound(across.name.get());
+        drawIntoLayers(*program, down);
+    }
+    const ProgramPtr program =
+        library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passTentRunGather"));
+    program->bindSampler("source", 0);
+    const BoundLayers bound(down.name.get());
+    drawFullScreen(*program, target, targetLevel);
 }
 
 Passes::ReducedBlur Passes::reducedTentBlur(const Texture &source, int radius, int level)
@@ -257,8 +370,12 @@ Passes::ReducedBlur Passes::reducedTentBlur(const Texture &source, int radius, i
     const std::vector<float> weights = tentWeights(low);
 
     // The reduced copy reaches a margin of blocks past each edge, filled as the clamped edge repeats the
-    // edge texels, so that the edges weigh in the reduced kernel as much as in the full one.
-    const int margin = static_cast<int>(weights.size());
+    // edge texels, so that the edges weigh in the reduced kernel as much as in the full one. Every block
+    // wholly past an edge holds the same value as the next one in (the clamped edge texels they average
+    // are the same), so the sampler's clamp to the copy's edge stands for all but the few that the blurred
+    // copy is read at: the bilinear reads back only the texel next to each edge (two, for a slide read
+    // slightly off, as the film's jitter does).
+    const int margin = 2;
     const int reducedWidth = (width + factor - 1) / factor + 2 * margin;
     const int reducedHeight = (height + factor - 1) / factor + 2 * margin;
     Texture &reduced = kept(1, reducedWidth, reducedHeight);
@@ -272,20 +389,12 @@ Passes::ReducedBlur Passes::reducedTentBlur(const Texture &source, int radius, i
         drawFullScreen(*program, reduced, 0);
     }
     const TexturePtr &blurred = keptPointer(2, reducedWidth, reducedHeight);
-    if (weights.size() == 1) {
+    if (weights.size() == 1)
         copy(reduced, 0, *blurred, 0);
-    } else {
-        // Of the margins the bilinear reads back only the texel next to each edge (two, for a slide read
-        // slightly off, as the film's jitter does): the rows across go over the columns over the level and
-        // those, and the columns down over the rows over the level and those.
-        const int reach = 2;
-        const int columns = std::min(reducedWidth, reducedWidth - 2 * margin + 2 * reach);
-        const int rows = std::min(reducedHeight, reducedHeight - 2 * margin + 2 * reach);
-        const int left = (reducedWidth - columns) / 2;
-        const int top = (reducedHeight - rows) / 2;
-        pairedSeparable(reduced, 0, *blurred, 0, weights, kept(3, reducedWidth, reducedHeight),
-                        QRect(left, 0, columns, reducedHeight), QRect(left, top, columns, rows));
-    }
+    else if (low >= kRun)
+        tentRuns(reduced, 0, *blurred, 0, low);
+    else
+        pairedSeparable(reduced, 0, *blurred, 0, weights, kept(3, reducedWidth, reducedHeight));
     // A texel x of the level (centre at x + 0.5) lies at (x + 0.5) / factor + margin in the reduced copy.
     return {blurred,
             {float(width) / float(factor * reducedWidth), float(height) / float(factor * reducedHeight),

@@ -25,7 +25,8 @@ public:
     // it fits, scaled back into the target.
     void gaussianBlur(const Texture &source, Texture &target, float sigma, int level = 0);
     // Separable tent (triangle) kernel reaching `radius` texels each way, at any radius; radius 0 copies.
-    // Neighbouring taps share one bilinear sample. A wide kernel runs on a copy reduced by a power of two
+    // From radius 7 on each fragment makes eight outputs from running sums of the texels they share;
+    // below, neighbouring taps share one bilinear sample. A wide kernel runs on a copy reduced by a power of two
     // small enough against the radius that the result stays within a fraction of an 8-bit step of the
     // full-size kernel, scaled back into the target. The work textures are kept for the next call of the
     // same size (a transition blurs every frame).
@@ -78,6 +79,8 @@ public:
                         const QRect &area = QRect());
 
 private:
+    // The full-screen triangle with `program` into the bound framebuffer.
+    void drawTriangle(const Program &program);
     void separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights);
     // The same with two neighbouring taps in one bilinear sample, through `work`.
     // The first direction is drawn over `firstArea` of the work texture, the second over `secondArea` of the
@@ -85,6 +88,18 @@ private:
     void pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
                          const std::vector<float> &weights, Texture &work, const QRect &firstArea = QRect(),
                          const QRect &secondArea = QRect());
+    // The tent of weights max(halfWidth - |i|, 0) (halfWidth at least 8) in runs of eight outputs a fragment
+    // (see passTentRun), through layered work textures kept for the next call of the same size.
+    void tentRuns(const Texture &source, int sourceLevel, Texture &target, int targetLevel, double halfWidth);
+    struct Layers {
+        TextureName name;
+        int width = 0;
+        int height = 0;
+    };
+    // A kept layered half-float work texture of this slot and size, with one layer per output of a run.
+    Layers &layers(std::size_t slot, int width, int height);
+    // Draws the full-screen triangle with `program` into every layer of `layers`, output k into layer k.
+    void drawIntoLayers(const Program &program, const Layers &layers);
     // A kept work texture of this slot, size and format.
     Texture &kept(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
     const TexturePtr &keptPointer(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
@@ -94,6 +109,8 @@ private:
     ShaderLibrary &library_;
     VertexArrayName vertexArray_;
     std::vector<TexturePtr> kept_;
+    std::array<Layers, 2> layers_;
+    FramebufferName layerFramebuffer_;
 };
 
 } // namespace platform::gpu

@@ -126,6 +126,13 @@ TEST_F(BlurKernelTest, EveryWidthStaysWithinOneStepOfTheExactTent)
         const QImage result = blurred(picture, c.radius, c.inPlace);
         EXPECT_LE(largestDifference(result, exactTent(picture, c.radius)), 1) << "radius " << c.radius;
     }
+    // The full-size kernels from radius 7 on run in runs of eight texels: a picture of no whole number of
+    // runs either way, blurred in place and into another texture.
+    const QImage ragged = edges(203, 61);
+    for (const int radius : {7, 16})
+        for (const bool inPlace : {false, true})
+            EXPECT_LE(largestDifference(blurred(ragged, radius, inPlace), exactTent(ragged, radius)), 1)
+                << "radius " << radius << (inPlace ? ", in place" : "");
 }
 
 TEST_F(BlurKernelTest, TheWidestKernelReachesPastTheOldCap)

@@ -1,8 +1,10 @@
 #include "SpatialTransitionTestSupport.h"
+#include "transitions/SVMetalTransitionRendererPageCurl.h"
 #include "transitions/SVPageCurlTransitionUniforms.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -51,6 +53,60 @@ TEST(PageCurlTransition, theCurlLineCrossesTheStageInTheDirectionOfTheCurlAngle)
         EXPECT_EQ(record.aspectRatio, c.aspect);
         EXPECT_EQ(record.incomingAlpha, float(c.fraction));
         EXPECT_EQ(record.curlParameter, 0.3f);
+    }
+}
+
+TEST(PageCurlTransition, theThreeBandsCoverTheStageOnceEachOnItsSideOfTheRoll)
+{
+    struct Case {
+        double fraction;
+        float aspect;
+        double curlAngle;
+        std::array<bool, 3> drawn; // ahead of the line, over the cylinder, behind it
+    };
+    const Case cases[] = {
+        // At the start the line lies just inside the lower edge: nothing has rolled away yet.
+        {0, 16.0f / 9.0f, 180, {true, true, false}},
+        {0.5, 16.0f / 9.0f, 180, {true, true, true}},
+        {0.5, 16.0f / 9.0f, 135, {true, true, true}},
+        {0.37, 0.5f, 90, {true, true, true}},
+        // At the end the page has rolled away beyond the stage.
+        {1, 16.0f / 9.0f, 270, {false, false, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "fraction " << c.fraction << ", curl angle " << c.curlAngle);
+        const auto record = SVPageCurlTransitionUniforms::fill(SVMetalUniformsTransition(true), c.fraction, c.aspect,
+                                                               c.curlAngle, 1, std::nullopt);
+        const float height = 1080;
+        const float width = height * c.aspect;
+        const auto bands = SVMetalTransitionRendererPageCurl::bands(record, width, height);
+        const float radius = record.curlParameter * 0.3f;
+        double area = 0;
+        for (std::size_t band = 0; band < 3; ++band) {
+            EXPECT_EQ(bands.count[band] > 0, c.drawn[band]) << "band " << band;
+            EXPECT_EQ(bands.count[band] % 3, 0);
+            for (int i = bands.first[band]; i < bands.first[band] + bands.count[band]; i += 3) {
+                const SVVertex *t = &bands.vertices[std::size_t(i)];
+                // Counter-clockwise, as back faces are culled.
+                const double twice = (double(t[1].position.x) - t[0].position.x) * (t[2].position.y - t[0].position.y) -
+                                     (double(t[2].position.x) - t[0].position.x) * (t[1].position.y - t[0].position.y);
+                EXPECT_GE(twice, 0);
+                area += twice / 2;
+                // Every corner lies on the band's side of the roll, as the fragment function measures it.
+                for (int k = 0; k < 3; ++k) {
+                    const float ahead = (t[k].texCoords.x * c.aspect - record.curlLine.z) * -record.curlLine.x +
+                                        (t[k].texCoords.y - record.curlLine.w) * -record.curlLine.y;
+                    if (band == 0) {
+                        EXPECT_GT(ahead, 0);
+                    } else if (band == 2) {
+                        EXPECT_LT(ahead, -radius);
+                    }
+                    EXPECT_NEAR(t[k].position.x, (t[k].texCoords.x - 0.5f) * width, 1e-2f);
+                    EXPECT_NEAR(t[k].position.y, (t[k].texCoords.y - 0.5f) * height, 1e-2f);
+                }
+            }
+        }
+        EXPECT_NEAR(area, double(width) * height, 1.0);
     }
 }
 
