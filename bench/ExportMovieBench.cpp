@@ -8,7 +8,8 @@
 // SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
 // minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
 // width,height" picks any other size, e.g. "3,6000,4000,1920,1080" for a reduced job that keeps the photos' size.
-// SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the writer's own choice).
+// SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the writer's own choice);
+// SLIDOVIA_BENCH_CONVERSION_THREADS the same for the conversion of its frames to the encoder's planes.
 
 #include "RatioReporter.h"
 
@@ -214,6 +215,7 @@ SVExportSettings settings(const Job &job)
     result.video.codec = SVExportSettings::Video::Codec::H264;
     result.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
     result.video.encoderThreads = qEnvironmentVariableIntValue("SLIDOVIA_BENCH_ENCODER_THREADS");
+    result.video.conversionThreads = qEnvironmentVariableIntValue("SLIDOVIA_BENCH_CONVERSION_THREADS");
     result.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work"));
     result.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work/movie.mp4"));
     result.file.dstFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("Show.mp4"));

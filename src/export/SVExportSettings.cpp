@@ -398,6 +398,7 @@ MovieWriter::VideoSettings SVExportSettings::videoSettings() const
     v.frameDurationValue = frame.value();
     v.frameDurationTimescale = frame.timescale();
     v.encoderThreads = video.encoderThreads;
+    v.conversionThreads = video.conversionThreads;
     if (video.codec == Video::Codec::H264) {
         const ProfileRow &row = profileRows[static_cast<int>(video.profileLevel)];
         v.h264Profile = QString::fromLatin1(row.profile);

@@ -72,6 +72,9 @@ struct SVExportSettings {
         // The H.264/HEVC encoder's worker threads, 0 for the writer's choice. A property of the machine,
         // not of the movie: never stored.
         int encoderThreads = 0;
+        // The threads that convert the frames to the encoder's format, 0 for the writer's choice; never
+        // stored either.
+        int conversionThreads = 0;
 
         QString description() const;
         bool operator==(const Video &) const = default;

@@ -2,6 +2,7 @@
 
 #include "platform/media/MovieWriter.h"
 #include "platform/media/MovieWriterError.h"
+#include "platform/media/VideoFrameReader.h"
 #include "support/TestSupport.h"
 
 #include <QColor>
@@ -9,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -83,6 +87,8 @@ TEST(MovieWriter, eachCodecWritesExactFramesThatDecodeToTheirColour)
         auto settings = tinyMovie(path, row.codec, row.container);
         if (row.codec == MovieWriter::VideoCodec::h264)
             settings.video.h264Profile = "high";
+        // Each codec's pixel format converted in bands of rows.
+        settings.video.conversionThreads = 3;
         {
             MovieWriter writer(settings);
             writeFrames(writer, 12, colour);
@@ -258,6 +264,90 @@ TEST(MovieWriter, aFullDiskIsReported)
     } catch (const MovieWriterError &error) {
         EXPECT_FALSE(QString::fromUtf8(error.what()).isEmpty());
     }
+}
+// The conversion spread over threads makes the pictures one thread makes: noisy frames (rows top first and
+// bottom first) written losslessly decode to the same planes, every sample within 1. Automatic counts
+// follow the cores and leave small pictures to one thread.
+TEST(MovieWriter, picturesConvertedOnSeveralThreadsAreThoseOfOne)
+{
+    constexpr int width = 640;
+    constexpr int height = 360;
+    std::vector<QByteArray> frames;
+    QRandomGenerator random(46);
+    for (int i = 0; i < 2; ++i) {
+        QByteArray bytes(width * height * 4, Qt::Uninitialized);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                // A ramp under noise, so that chroma changes from row to row across the bands' edges.
+                uchar *pixel = reinterpret_cast<uchar *>(bytes.data()) + (y * width + x) * 4;
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = uchar(std::clamp(int((x + y * (c + 1)) % 256) + int(random.bounded(64)) - 32, 0, 255));
+                pixel[3] = 255;
+            }
+        frames.push_back(bytes);
+    }
+    const QString folder = testsupport::temporaryFolder();
+    const auto planesOf = [&](int threads) {
+        const QString path = QDir(folder).filePath(QStringLiteral("slices%1.mp4").arg(threads));
+        auto settings = tinyMovie(path, MovieWriter::VideoCodec::h264, "mp4");
+        settings.video.width = width;
+        settings.video.height = height;
+        settings.video.crf = 0;
+        // Not the scaler's own default matrix: every band must be told it.
+        settings.video.matrix = MovieWriter::ColorMatrix::bt709;
+        settings.video.conversionThreads = threads;
+        {
+            MovieWriter writer(settings);
+            EXPECT_EQ(writer.conversionThreads(), threads);
+            for (size_t i = 0; i < frames.size(); ++i)
+                EXPECT_TRUE(writer.appendVideoFrame(frames[i], width * 4, i % 2 == 1));
+            writer.finish();
+        }
+        std::vector<std::vector<uint8_t>> planes;
+        const auto reader = platform::media::VideoFrameReader::open(path, width * height);
+        if (!reader)
+            return planes;
+        while (auto frame = reader->readFrame()) {
+            const platform::media::VideoPicture &picture = frame->picture;
+            if (picture.layout() != platform::media::VideoPicture::Layout::yuv420)
+                break;
+            for (int plane = 0; plane < 3; ++plane) {
+                const QSize size = platform::media::VideoPicture::planeSize(picture.codedSize(), plane);
+                std::vector<uint8_t> samples;
+                for (int row = 0; row < size.height(); ++row) {
+                    const uint8_t *line = picture.plane(plane) + ptrdiff_t(row) * picture.stride(plane);
+                    samples.insert(samples.end(), line, line + size.width());
+                }
+                planes.push_back(std::move(samples));
+            }
+        }
+        return planes;
+    };
+    const auto one = planesOf(1);
+    ASSERT_EQ(one.size(), 6u);
+    for (const int threads : {2, 4, 7}) {
+        SCOPED_TRACE(threads);
+        const auto several = planesOf(threads);
+        ASSERT_EQ(several.size(), one.size());
+        for (size_t plane = 0; plane < one.size(); ++plane) {
+            ASSERT_EQ(several[plane].size(), one[plane].size());
+            int worst = 0;
+            for (size_t i = 0; i < one[plane].size(); ++i)
+                worst = std::max(worst, std::abs(int(several[plane][i]) - int(one[plane][i])));
+            EXPECT_LE(worst, 1) << "plane " << plane % 3 << " of frame " << plane / 3;
+        }
+    }
+
+    struct Machine {
+        int width, height, cores, threads;
+    };
+    const Machine machines[] = {
+        {1920, 1080, 16, 4}, {1920, 1080, 64, 4}, {1920, 1080, 8, 2}, {1920, 1080, 2, 1},
+        {1920, 1080, 0, 1},  {640, 360, 16, 4},   {320, 180, 16, 1},  {3840, 2160, 12, 3},
+    };
+    for (const Machine &m : machines)
+        EXPECT_EQ(MovieWriter::automaticConversionThreads(m.width, m.height, m.cores), m.threads)
+            << m.width << " x " << m.height << " on " << m.cores << " cores";
 }
 
 // The thread count and the look-ahead reach the encoder: both encoders write the options they ran with

@@ -159,6 +159,8 @@ struct MovieWriter::Private {
     AVStream *videoStream = nullptr;
     AVStream *audioStream = nullptr;
     Scaler scaler;
+    int conversionThreads = 1;
+    Frame source;
     Frame picture;
     Resampler resampler;
     Fifo fifo;
@@ -320,15 +322,28 @@ void MovieWriter::Private::openVideo()
     check(avcodec_parameters_from_context(videoStream->codecpar, &c),
           QStringLiteral("Cannot describe the video track"));
 
-    scaler.reset(sws_getContext(v.width, v.height, AV_PIX_FMT_BGRA, v.width, v.height, pixels,
-                                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
-    if (!scaler)
+    // The conversion runs on the writer's thread ahead of each picture's encoding, so it is spread over
+    // slice threads: bands of rows, each computed as the whole picture's would be.
+    conversionThreads = v.conversionThreads > 0
+                            ? v.conversionThreads
+                            : automaticConversionThreads(v.width, v.height, int(std::thread::hardware_concurrency()));
+    scaler.reset(sws_alloc_context());
+    const auto set = [&](const char *name, int64_t value) {
+        return scaler && av_opt_set_int(scaler.get(), name, value, 0) >= 0;
+    };
+    if (!set("srcw", v.width) || !set("srch", v.height) || !set("src_format", AV_PIX_FMT_BGRA) ||
+        !set("dstw", v.width) || !set("dsth", v.height) || !set("dst_format", pixels) ||
+        !set("sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT) || !set("threads", conversionThreads) ||
+        sws_init_context(scaler.get(), nullptr, nullptr) < 0)
         throw MovieWriterError(QStringLiteral("Cannot convert pictures for %1").arg(encoderName(v.codec)));
     // RGB is full range; the YUV side uses the matrix and range the track is tagged with.
     const int *coefficients = sws_getCoefficients(v.matrix == ColorMatrix::bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
     sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, c.color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0,
                              1 << 16, 1 << 16);
+    source.reset(av_frame_alloc());
     picture.reset(av_frame_alloc());
+    if (!source || !picture)
+        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
     picture->format = pixels;
     picture->width = v.width;
     picture->height = v.height;
@@ -401,10 +416,21 @@ void MovieWriter::Private::encodePicture(const VideoJob &job)
 {
     const VideoSettings &v = settings.video;
     check(av_frame_make_writable(picture.get()), QStringLiteral("Cannot reuse a picture"));
-    const auto *bytes = reinterpret_cast<const uint8_t *>(job.bytes.constData());
-    const uint8_t *source[1] = {job.bottomUp ? bytes + int64_t(job.stride) * (v.height - 1) : bytes};
-    const int strides[1] = {job.bottomUp ? -job.stride : job.stride};
-    sws_scale(scaler.get(), source, strides, 0, v.height, picture->data, picture->linesize);
+    // The rows are wrapped where they lie (the job outlives the conversion), so that the scaler takes a
+    // reference to them instead of a copy.
+    auto *bytes = reinterpret_cast<uint8_t *>(const_cast<char *>(job.bytes.constData()));
+    source->buf[0] = av_buffer_create(
+        bytes, int(job.bytes.size()), [](void *, uint8_t *) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+    if (!source->buf[0])
+        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
+    source->format = AV_PIX_FMT_BGRA;
+    source->width = v.width;
+    source->height = v.height;
+    source->data[0] = job.bottomUp ? bytes + int64_t(job.stride) * (v.height - 1) : bytes;
+    source->linesize[0] = job.bottomUp ? -job.stride : job.stride;
+    const int converted = sws_scale_frame(scaler.get(), picture.get(), source.get());
+    av_frame_unref(source.get());
+    check(converted, QStringLiteral("Cannot convert a picture"));
     picture->pts = videoPts++;
     sendFrame(*video, *videoStream, picture.get());
     std::lock_guard lock(mutex);
@@ -674,6 +700,19 @@ std::optional<QString> MovieWriter::failure() const
 int MovieWriter::encoderThreads() const
 {
     return d->threads;
+}
+
+int MovieWriter::conversionThreads() const
+{
+    return d->conversionThreads;
+}
+
+int MovieWriter::automaticConversionThreads(int width, int height, int cores)
+{
+    const int64_t pixels = int64_t(std::max(width, 1)) * std::max(height, 1);
+    if (pixels < 640 * 360)
+        return 1;
+    return std::clamp(cores / 4, 1, 4);
 }
 
 int MovieWriter::automaticEncoderThreads(int width, int height, int cores)

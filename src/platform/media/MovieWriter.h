@@ -48,6 +48,9 @@ public:
         int crf = 20;
         // H.264 and HEVC: the encoder's worker threads; 0 picks them with automaticEncoderThreads().
         int encoderThreads = 0;
+        // The threads that turn BGRA pictures into the codec's YUV format; 0 picks them with
+        // automaticConversionThreads(). Any count gives the same pictures.
+        int conversionThreads = 0;
         // H.264: the most frames the rate control looks ahead, 0 for the preset's own; never more than the
         // preset's. Medium looks 40 ahead; 20 gives the same quality at the same CRF (within 0.05 dB) and
         // keeps ~130 MB fewer frames at 1080p.
@@ -120,6 +123,13 @@ public:
     // 1080p reference export peaks at 0.94 GiB with 10, and would pass the bound with 12) and 6 above, at
     // least 2.
     static int automaticEncoderThreads(int width, int height, int cores);
+
+    // The threads that convert BGRA pictures: the settings' count, else automaticConversionThreads().
+    int conversionThreads() const;
+    // A 1080p picture takes some 12 ms on one core, on the writer's thread in front of the encoder, which
+    // could take a picture every 10 ms or less: a quarter of the cores, at most 4, share it; pictures
+    // smaller than 640 × 360 are converted on the writer's thread alone.
+    static int automaticConversionThreads(int width, int height, int cores);
 
     // The names of the video encoders this FFmpeg has.
     static QStringList availableVideoEncoders();
