@@ -2,6 +2,7 @@
 // A GPU context that cannot be made fails the test.
 
 #include "PlaybackFixtures.h"
+#include "StageFrames.h"
 
 #include "support/GpuStageView.h"
 
@@ -66,7 +67,7 @@ TEST(StageDragDisplay, ADraggedLayerMovesInThePictureAndItsUndoPutsItBack)
         view->setRenderDelegate(frame);
         frame->show(show.document, slide);
         frame->resize(QSizeF(size));
-        EXPECT_TRUE(view->frame(SVTime()));
+        EXPECT_TRUE(stageframes::frameWithPictures(*view, *frame, *device));
         const QImage image = view->image();
         return std::pair{isRed(image.pixelColor(qRound(320 - 300 * scale), 180)),
                          isRed(image.pixelColor(qRound(320 + 700 * scale), 180))};

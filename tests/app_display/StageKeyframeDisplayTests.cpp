@@ -2,6 +2,7 @@
 // undo reach the picture. A GPU context that cannot be made fails the test.
 
 #include "AuthoringFixtures.h"
+#include "StageFrames.h"
 
 #include "support/GpuStageView.h"
 
@@ -66,7 +67,7 @@ TEST(StageKeyframeDisplay, EachStageDrawsItsKeyframeAndAnEditAndItsUndoReachTheP
         device->makeCurrent();
         frame->show(show.document, slide);
         frame->resize(QSizeF(size));
-        EXPECT_TRUE(view->frame(SVTime()));
+        EXPECT_TRUE(stageframes::frameWithPictures(*view, *frame, *device));
         return view->image();
     };
     const auto sides = [&](const QImage &image) {

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,11 @@ TEST(AudioMarkerWaveformViewTest, AZoomStretchesTheLoadedDrawingUntilTheReloadAn
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&strip, &press);
     EXPECT_TRUE(log.names.contains(QStringLiteral("didJumpTo")));
-    EXPECT_NEAR(assistant->playback().audioPlayer->currentTime(), 5.0, 1e-6);
+    // The player prepares its file in the background; until then it keeps the time asked for.
+    EXPECT_TRUE(testsupport::spinUntil([&] {
+        return std::abs(assistant->playback().audioPlayer->currentTime() - 5.0) <= 1e-6;
+    })) << "at "
+        << assistant->playback().audioPlayer->currentTime();
 
     // After the reload at the new rate the strip keeps its width and the stretch returns to 1.
     ASSERT_TRUE(testsupport::spinUntil([&] { return assistant->waveform().buffer->sampleRate() == 200.0; }));

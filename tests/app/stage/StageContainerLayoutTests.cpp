@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -362,9 +363,15 @@ TEST(StageContainerLayout, TheChangeBetweenOneStageAndTwoIsAnimatedAndEndsAtHalf
     for (const Step &step : {Step{false, 1.0, 0.0}, Step{true, 0.5, 0.25}, Step{false, 1.0, 0.0}}) {
         SCOPED_TRACE(step.animated);
         slides[0]->setAnimated(step.animated);
+        QElapsedTimer drained;
+        drained.start();
         testsupport::drainMainQueue();
         EXPECT_DOUBLE_EQ(stage.container->captionAlpha(), step.captionAlpha);
-        EXPECT_NE(stage.container->stageWidthFactor(), step.factor) << "not at once";
+        // The change takes a quarter of a second; a drain as long (a sanitizer build on a loaded machine)
+        // may already have seen it end.
+        if (drained.elapsed() < SVMacAuthoringStageContainerViewController::animationMilliseconds) {
+            EXPECT_NE(stage.container->stageWidthFactor(), step.factor) << "not at once";
+        }
         EXPECT_FALSE(right->isHidden()) << "the finish stage is seen coming and going";
         ASSERT_TRUE(testsupport::spinUntil([&] { return stage.container->stageWidthFactor() == step.factor; }));
         const int width = qRound(area->width() * step.factor);
