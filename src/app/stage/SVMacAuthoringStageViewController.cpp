@@ -382,11 +382,26 @@ void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVSlideO
 void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype index)
 {
     const auto controller = authoringController();
-    if (!controller || m_slideIndex != index)
+    if (!controller || !m_slideIndex || index > *m_slideIndex)
         return;
-    // The stage moves on to the slide that takes the removed one's place once it has gone.
+    if (index < *m_slideIndex) {
+        // A slide removed before the one shown moves it one back: the stage keeps showing it, renderers and
+        // all, under the index it has once the removal is done.
+        m_slideIndex = *m_slideIndex - 1;
+        logSlideIndex(m_slideIndex);
+        return;
+    }
+    // The stage moves on to the slide that takes the removed one's place: it is shown now, while it is
+    // still one further on, and keeps the index it has once the removal is done.
     const qint64 count = controller->countOfSlideObjects();
-    setSlideIndex(index + 1 < count ? std::optional<qint64>(index + 1) : std::nullopt);
+    if (index + 1 >= count) {
+        setSlideIndex(std::nullopt);
+        return;
+    }
+    m_slideIndex = index + 1;
+    reload();
+    m_slideIndex = index;
+    logSlideIndex(m_slideIndex);
 }
 
 void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVVisualObject> &layer,

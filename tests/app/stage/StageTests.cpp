@@ -281,20 +281,6 @@ TEST(Stage, MaskEditingTargetsTheMasksTransformsAndFallsBackWhenTheMaskIsOff)
     EXPECT_EQ(container->targetTransform(), layer->objectInTransformsAtIndex(0));
 }
 
-TEST(Stage, RemovingTheSlideShownMovesTheStageOnOrEmptiesIt)
-{
-    WindowShow show(2);
-    const auto stage = show.document->windowController()->leftStageViewController();
-    show.controller().setPlayhead(1, false, false);
-    stage->setSlideIndex(1);
-    const auto slides = show.controller().slideObjects();
-    stage->willRemove(slides[1], 1);
-    EXPECT_FALSE(stage->slideIndex()) << "the last slide leaves no slide";
-    stage->setSlideIndex(0);
-    stage->willRemove(slides[0], 0);
-    EXPECT_EQ(stage->slideIndex(), std::optional<qint64>(1));
-}
-
 // The renderers of a stage's layers, held so that a rebuilt one cannot take the place of one let go of.
 std::vector<std::shared_ptr<SVLayerRendererProtocol>> renderersOf(const SVMacAuthoringStageViewController &stage)
 {
@@ -353,6 +339,62 @@ TEST(Stage, ASlideInsertedBeforeTheShownOneKeepsItsRenderersAndOneAtItsPlaceIsSh
         for (const auto &stage : {left, right})
             EXPECT_EQ(stage->slideObject(), show.controller().slideObjects()[1]) << row.name;
     }
+}
+
+TEST(Stage, ARemovedSlideBeforeTheShownOneKeepsItsRenderersAndTheShownOneRemovedGivesWayToTheNext)
+{
+    struct Row {
+        const char *name;
+        qsizetype removeAt;
+        // The slide shown afterwards, by its index before the removal; none when the stage is left empty.
+        std::optional<qsizetype> shownBefore;
+        std::optional<qint64> slideIndexAfter;
+    };
+    const Row rows[] = {
+        {"before the shown slide", 0, 1, 0},
+        {"the shown slide", 1, 2, 1},
+        {"right after it", 2, 1, 1},
+    };
+    for (const Row &row : rows) {
+        WindowShow show(3);
+        show.controller().setPlayhead(1, false, false);
+        const auto window = show.document->windowController();
+        const auto slides = show.controller().slideObjects();
+        const auto left = window->leftStageViewController();
+        const auto right = window->rightStageViewController();
+        ASSERT_EQ(left->slideObject(), slides[1]) << row.name;
+        const auto before = renderersOf(*left);
+        ASSERT_EQ(before.size(), 1u) << row.name;
+
+        show.controller().deleteObject(slides[std::size_t(row.removeAt)]);
+        testsupport::drainMainQueue();
+
+        const auto expected = slides[std::size_t(*row.shownBefore)];
+        for (const auto &stage : {left, right}) {
+            EXPECT_EQ(stage->slideIndex(), row.slideIndexAfter) << row.name;
+            EXPECT_EQ(stage->slideObject(), expected) << row.name << ": the index names the slide drawn";
+            EXPECT_EQ(stage->frameRenderer()->slideObject(), expected) << row.name;
+            ASSERT_EQ(stage->layerRenderers().size(), 1u) << row.name;
+            EXPECT_EQ(stage->layerRenderers().front().layer.lock(), expected->visualObjects().front()) << row.name;
+        }
+        if (expected == slides[1]) {
+            EXPECT_EQ(renderersOf(*left), before) << row.name << ": the layers are not built again";
+        }
+
+        // A layer added to the slide drawn reaches the stage: its index is the one the slide now has.
+        show.controller().insert(authoringfixtures::photo(*show.document, QStringLiteral("added.jpg")), expected, 1);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(left->layerRenderers().size(), 2u) << row.name;
+    }
+
+    // The last slide removed while it is shown leaves the stage empty.
+    WindowShow show(2);
+    show.controller().setPlayhead(1, false, false);
+    const auto stage = show.document->windowController()->leftStageViewController();
+    show.controller().deleteObject(show.controller().slideObjects()[1]);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(stage->slideIndex());
+    EXPECT_FALSE(stage->frameRenderer()->slideObject());
 }
 
 TEST(Stage, ZoomStepsFillAndFitActOnTheTargetLayerAndNeverReachZero)
