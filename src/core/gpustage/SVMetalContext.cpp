@@ -86,11 +86,6 @@ SVMetalContext::SVMetalContext(std::shared_ptr<platform::gpu::Context> device, P
         library_ = std::move(library);
 
     pipelines_.resize(catalogue().size());
-    for (const CatalogueRow &row : catalogue()) {
-        const QString function = QString::fromLatin1(row.function);
-        pipelines_[static_cast<std::size_t>(row.pipeline)] =
-            row.kernel ? buildPipeline(function) : buildPipeline(QStringLiteral("vertexGeneric"), function, row.blend);
-    }
 
     if (QFile::exists(resources.filmEffectImage)) {
         const QImage image(resources.filmEffectImage);
@@ -118,9 +113,20 @@ SVMetalContext::SVMetalContext(std::shared_ptr<platform::gpu::Context> device, P
 
 SVMetalContext::~SVMetalContext() = default;
 
-SVMetalContext::RenderPipelinePtr SVMetalContext::pipeline(Pipeline which) const
+SVMetalContext::RenderPipelinePtr SVMetalContext::pipeline(Pipeline which)
 {
-    return pipelines_[static_cast<std::size_t>(which)];
+    const auto index = static_cast<std::size_t>(which);
+    std::lock_guard lock(pipelinesMutex_);
+    CatalogueEntry &entry = pipelines_[index];
+    if (!entry.built) {
+        // The rows are in the order of the enumeration.
+        const CatalogueRow &row = catalogue()[index];
+        const QString function = QString::fromLatin1(row.function);
+        entry.pipeline =
+            row.kernel ? buildPipeline(function) : buildPipeline(QStringLiteral("vertexGeneric"), function, row.blend);
+        entry.built = true;
+    }
+    return entry.pipeline;
 }
 
 SVMetalContext::RenderPipelinePtr SVMetalContext::withoutSlideEffects(const RenderPipelinePtr &pipeline)
