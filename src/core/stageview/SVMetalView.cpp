@@ -318,8 +318,10 @@ bool SVMetalView::eventFilter(QObject *watched, QEvent *event)
 void SVMetalView::exposeEvent(QExposeEvent *event)
 {
     QWindow::exposeEvent(event);
+    // The frame comes with the next update request: the exposes of one layout pass (a window shown, its
+    // panes sized one after another) merge into one frame instead of one each, drawn in the handler.
     if (isExposed())
-        display();
+        requestUpdate();
 }
 
 void SVMetalView::resizeEvent(QResizeEvent *event)

@@ -25,9 +25,10 @@ class QtWindowContext;
 // it is shown and not paused, a display link ticks once per refresh: each tick sets the render delegate's
 // system time and has one frame rendered, on the main thread (ticks that pile up before the main thread
 // runs give one frame) or on the link's thread under the view's lock. A paused view renders only when it
-// is exposed or asked for an update. Where the platform gives windows no GL (the offscreen platform), the
-// view draws its frames into textures of a headless context of the share group, on the same rhythm.
-// Made and driven on the main thread.
+// is exposed or asked for an update; an expose asks for an update, so that exposes arriving together give
+// one frame, and until it comes the window keeps what it showed. Where the platform gives windows no GL
+// (the offscreen platform), the view draws its frames into textures of a headless context of the share
+// group, on the same rhythm. Made and driven on the main thread.
 //
 // The link's thread calls the view's virtual functions, so it must be gone before any part of the view is:
 // every class of the family stops the link first thing in its own destructor (stopDisplayLink(), which

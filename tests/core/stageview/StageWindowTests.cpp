@@ -10,6 +10,7 @@
 #include "platform/gpu/QtWindowContext.h"
 #include "platform/gpu/Texture.h"
 
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <functional>
@@ -129,6 +130,33 @@ TEST_F(StageWindowTest, aPausedViewRendersOncePerUpdateRequest)
         view->hide();
         delegate->frames = 0;
     }
+}
+
+TEST_F(StageWindowTest, exposesArrivingTogetherGiveOneFrameAtTheNextUpdate)
+{
+    std::vector<QRgb> pixels;
+    view->setDidRenderFrame([&](const platform::gpu::TexturePtr &texture) {
+        // Told with the view's context current, on the main thread here.
+        pixels.push_back(texture->readImage().pixel(10, 10));
+    });
+    view->setPaused(true);
+    showAndWaitForExpose(*view);
+    ASSERT_TRUE(framesReach(1));
+    testsupport::drainMainQueue();
+    delegate->setColour(Qt::blue);
+    const int before = delegate->frames;
+    const size_t shown = pixels.size();
+    for (int expose = 0; expose < 3; ++expose) {
+        QExposeEvent event(QRegion(0, 0, 160, 90));
+        QCoreApplication::sendEvent(view.get(), &event);
+    }
+    // Nothing is drawn in the handlers: the window keeps its frame until the update comes.
+    EXPECT_EQ(delegate->frames, before);
+    ASSERT_TRUE(framesReach(before + 1));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(delegate->frames, before + 1) << "one frame for the three exposes";
+    ASSERT_EQ(pixels.size(), shown + 1);
+    EXPECT_EQ(pixels.back(), qRgba(0, 0, 255, 255));
 }
 
 TEST_F(StageWindowTest, startingTwiceGivesOneLinkAndStoppingAStoppedViewDoesNothing)
