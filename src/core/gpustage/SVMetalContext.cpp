@@ -86,6 +86,11 @@ SVMetalContext::SVMetalContext(std::shared_ptr<platform::gpu::Context> device, P
         library_ = std::move(library);
 
     pipelines_.resize(catalogue().size());
+    for (const CatalogueRow &row : catalogue()) {
+        const QString function = QString::fromLatin1(row.function);
+        pipelines_[static_cast<std::size_t>(row.pipeline)] =
+            row.kernel ? buildPipeline(function) : buildPipeline(QStringLiteral("vertexGeneric"), function, row.blend);
+    }
 
     if (QFile::exists(resources.filmEffectImage)) {
         const QImage image(resources.filmEffectImage);
@@ -113,20 +118,9 @@ SVMetalContext::SVMetalContext(std::shared_ptr<platform::gpu::Context> device, P
 
 SVMetalContext::~SVMetalContext() = default;
 
-SVMetalContext::RenderPipelinePtr SVMetalContext::pipeline(Pipeline which)
+SVMetalContext::RenderPipelinePtr SVMetalContext::pipeline(Pipeline which) const
 {
-    const auto index = static_cast<std::size_t>(which);
-    std::lock_guard lock(pipelinesMutex_);
-    CatalogueEntry &entry = pipelines_[index];
-    if (!entry.built) {
-        // The rows are in the order of the enumeration.
-        const CatalogueRow &row = catalogue()[index];
-        const QString function = QString::fromLatin1(row.function);
-        entry.pipeline =
-            row.kernel ? buildPipeline(function) : buildPipeline(QStringLiteral("vertexGeneric"), function, row.blend);
-        entry.built = true;
-    }
-    return entry.pipeline;
+    return pipelines_[static_cast<std::size_t>(which)];
 }
 
 SVMetalContext::RenderPipelinePtr SVMetalContext::withoutSlideEffects(const RenderPipelinePtr &pipeline)

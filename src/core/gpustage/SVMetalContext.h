@@ -18,15 +18,13 @@
 #include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 // The GPU state of one stage view: its GL context (the "device"), the drawable's pixel format, the shader
 // library, the texture of the frame being drawn, the stage textures of the outgoing and incoming slides,
-// the film-effect texture, the sampler, the view's geometry and the fixed catalogue of pipelines, each
-// built the first time it is asked for (a view that never shows a transition or an effect compiles none of
-// their programs). Used on the thread that renders its view, with its GL context current.
+// the film-effect texture, the sampler, the view's geometry and the fixed catalogue of pipelines, built
+// once when the context is made. Used on the thread that renders its view, with its GL context current.
 //
 // Which way the stage's textures run: the stage textures (and every other pass of the stage) hold the
 // stage as GL draws it, row 0 at the stage's bottom, as the texture coordinates of layers and
@@ -44,7 +42,7 @@ public:
     using ClearColor = RenderPassDescriptor::ClearColor;
     using RenderCommandEncoderPtr = platform::gpu::RenderCommandEncoderPtr;
 
-    // The catalogue, in the order of its rows. Render pipelines draw with "vertexGeneric" and
+    // The catalogue, in the order in which it is built. Render pipelines draw with "vertexGeneric" and
     // the vertex layout of SVVertex; the kernels run as full-screen passes.
     enum class Pipeline {
         basic,
@@ -133,9 +131,8 @@ public:
     virtual void setIncomingSecondaryStageTexture(TexturePtr texture) { incomingSecondary_ = std::move(texture); }
     virtual TexturePtr filmEffectTexture() const { return filmEffect_; }
     virtual void setFilmEffectTexture(TexturePtr texture) { filmEffect_ = std::move(texture); }
-    // A pipeline of the catalogue, built at the first call with the context current; empty when it could not
-    // be built (tried once: a failure is logged once and the pipeline stays empty).
-    RenderPipelinePtr pipeline(Pipeline which);
+    // A pipeline of the catalogue; empty when it could not be built.
+    RenderPipelinePtr pipeline(Pipeline which) const;
     // The variant of a transition pipeline with the slide effects compiled out, for frames on which neither
     // slide has one: the software rasteriser otherwise pays for every effect's code on every pixel. Made on
     // first use with the context current; the pipeline itself when the variant cannot be built.
@@ -197,13 +194,7 @@ private:
     TexturePtr outgoingSecondary_;
     TexturePtr incomingSecondary_;
     TexturePtr filmEffect_;
-    // The catalogue by row: the pipeline and whether it was built (tried) yet.
-    struct CatalogueEntry {
-        RenderPipelinePtr pipeline;
-        bool built = false;
-    };
-    std::vector<CatalogueEntry> pipelines_;
-    std::mutex pipelinesMutex_;
+    std::vector<RenderPipelinePtr> pipelines_;
     // Variants without slide effects, by the pipeline they were made from (held weakly, so that a pipeline
     // made later at the same address is not mistaken for it).
     std::map<const platform::gpu::RenderPipeline *,

@@ -397,12 +397,10 @@ TEST_F(TransitionRendererGpuTest, AShaderThatDoesNotBuildIsLoggedAndTheRestOfThe
     other->setViewSize(QSizeF(stageWidth, stageHeight));
     other->setDrawableSize(QSizeF(stageWidth, stageHeight));
     useView(std::make_shared<ContextView>(context, other));
-    // The pipeline is built when a frame first asks for it, and the failure told then.
-    EXPECT_TRUE(log.linesContaining("fragmentTransitionDissolve").isEmpty()) << log.lines().join("\n").toStdString();
+    EXPECT_FALSE(log.linesContaining("fragmentTransitionDissolve").isEmpty()) << log.lines().join("\n").toStdString();
 
     const auto dissolve = makeRenderer(transition(T::dissolve));
     const QImage frame = render(*dissolve, 0.5);
-    EXPECT_FALSE(log.linesContaining("fragmentTransitionDissolve").isEmpty()) << log.lines().join("\n").toStdString();
     EXPECT_TRUE(pixelNear(frame, 40, 20, frameClear));
     EXPECT_EQ(log.linesContaining("no render pipeline").size(), 1) << log.lines().join("\n").toStdString();
     // The other kinds of the same stage still draw.
