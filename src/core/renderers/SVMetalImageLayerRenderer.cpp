@@ -42,6 +42,15 @@ float validated(float value, float fallback)
     return std::isfinite(value) ? value : fallback;
 }
 
+// The part of the picture its tiles cover, from the picture's top-left corner.
+QRectF boundsOf(const std::vector<SVTextureTilePtr> &tiles)
+{
+    QRectF whole;
+    for (const SVTextureTilePtr &tile : tiles)
+        whole = whole.united(tile->bounds());
+    return whole;
+}
+
 } // namespace
 
 // What a background request finds its renderer by: none once the renderer is gone.
@@ -86,10 +95,7 @@ void SVMetalImageLayerRenderer::keepTilesInCache()
     SVTextureTileCache &target = cache ? *cache : SVTextureTileCache::shared();
     if (target.holds(path, decodeScale(), tileOptions()))
         return;
-    QRectF whole;
-    for (const SVTextureTilePtr &tile : tiles)
-        whole = whole.united(tile->bounds());
-    target.set(tiles, whole.size(), path, decodeScale(), tileOptions());
+    target.set(tiles, boundsOf(tiles).size(), path, decodeScale(), tileOptions());
 }
 
 QSizeF SVMetalImageLayerRenderer::maxTextureSize() const
@@ -578,10 +584,7 @@ void SVMetalImageLayerRenderer::buildVertexBuffer()
         margin = 2.0;
     margin = std::clamp(margin, 0.0, 20.0);
     // The tiles' bounds run from the picture's top-left corner; the layer's origin is its centre.
-    QRectF whole;
-    for (const SVTextureTilePtr &tile : m_textureTiles)
-        whole = whole.united(tile->bounds());
-    const QPointF centre = whole.center();
+    const QPointF centre = boundsOf(m_textureTiles).center();
     std::vector<SVVertex> vertices;
     m_vertexTiles.clear();
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -631,9 +634,7 @@ std::optional<QRectF> SVMetalImageLayerRenderer::opaquePictureBounds() const
     if (!m_opaquePicture || m_vertexTiles.empty() || m_pendingImage || m_textureTiles.empty())
         return std::nullopt;
     // As buildVertexBuffer() lays the tiles: from the picture's top-left corner, moved to its centre.
-    QRectF whole;
-    for (const SVTextureTilePtr &tile : m_textureTiles)
-        whole = whole.united(tile->bounds());
+    const QRectF whole = boundsOf(m_textureTiles);
     return whole.translated(-whole.center());
 }
 
