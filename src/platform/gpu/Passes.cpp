@@ -320,24 +320,25 @@ void Passes::tentRuns(const Texture &source, int sourceLevel, Texture &target, i
     const int width = source.width(sourceLevel);
     const int height = source.height(sourceLevel);
     const int runs = (width + kRun - 1) / kRun;
-    const Layers &across = layers(0, runs, height);
-    {
-        const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passTentRun"),
-                                                    {QStringLiteral("ACROSS")});
+    // The run pass of one direction, its source bound by the caller.
+    const auto runProgram = [&](const QStringList &defines) {
+        const ProgramPtr program =
+            library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passTentRun"), defines);
         program->bindSampler("source", 0);
         glUniform1i(program->uniformLocation("reach"), reach);
         glUniform1f(program->uniformLocation("fraction"), fraction);
         glUniform2i(program->uniformLocation("size"), width, height);
+        return program;
+    };
+    const Layers &across = layers(0, runs, height);
+    {
+        const ProgramPtr program = runProgram({QStringLiteral("ACROSS")});
         const SourceLevel bound(source, sourceLevel);
         drawIntoLayers(*program, across);
     }
     const Layers &down = layers(1, width, (height + kRun - 1) / kRun);
     {
-        const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passTentRun"));
-        program->bindSampler("source", 0);
-        glUniform1i(program->uniformLocation("reach"), reach);
-        glUniform1f(program->uniformLocation("fraction"), fraction);
-        glUniform2i(program->uniformLocation("size"), width, height);
+        const ProgramPtr program = runProgram({});
         const BoundLayers bound(across.name.get());
         drawIntoLayers(*program, down);
     }
@@ -404,8 +405,7 @@ Passes::ReducedBlur Passes::reducedTentBlur(const Texture &source, int radius, i
 }
 
 void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
-                             const std::vector<float> &weights, Texture &work, const QRect &firstArea,
-                             const QRect &secondArea)
+                             const std::vector<float> &weights, Texture &work)
 {
     // Taps i and i + 1 become one sample between them, weighted by their sum; the sampler clamps at the
     // edges as the texel-by-texel kernel does.
@@ -428,11 +428,11 @@ void Passes::pairedSeparable(const Texture &source, int sourceLevel, Texture &ta
     {
         const SourceLevel bound(source, sourceLevel);
         glUniform2f(program->uniformLocation("direction"), 1, 0);
-        drawFullScreen(*program, work, 0, false, firstArea);
+        drawFullScreen(*program, work, 0);
     }
     const SourceLevel bound(work, 0);
     glUniform2f(program->uniformLocation("direction"), 0, 1);
-    drawFullScreen(*program, target, targetLevel, false, secondArea);
+    drawFullScreen(*program, target, targetLevel);
 }
 
 Texture &Passes::kept(std::size_t slot, int width, int height, PixelFormat format)

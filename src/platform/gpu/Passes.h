@@ -83,11 +83,8 @@ private:
     void drawTriangle(const Program &program);
     void separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights);
     // The same with two neighbouring taps in one bilinear sample, through `work`.
-    // The first direction is drawn over `firstArea` of the work texture, the second over `secondArea` of the
-    // target (the whole of each when empty).
     void pairedSeparable(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
-                         const std::vector<float> &weights, Texture &work, const QRect &firstArea = QRect(),
-                         const QRect &secondArea = QRect());
+                         const std::vector<float> &weights, Texture &work);
     // The tent of weights max(halfWidth - |i|, 0) (halfWidth at least 8) in runs of eight outputs a fragment
     // (see passTentRun), through layered work textures kept for the next call of the same size.
     void tentRuns(const Texture &source, int sourceLevel, Texture &target, int targetLevel, double halfWidth);
