@@ -11,8 +11,10 @@
 #include "platform/gpu/GpuError.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +31,22 @@ BlendState dashedBlend()
     BlendState blend;
     blend.sourceRGB = BlendState::Factor::oneMinusDestinationColor;
     return blend;
+}
+
+// The film-effect picture, decoded once per process when it is one of the program's own resources (every stage
+// view's context uploads the same one); a file elsewhere is read each time.
+QImage filmEffectImage(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char(':')))
+        return QImage(path);
+    static std::mutex mutex;
+    static QHash<QString, QImage> decoded;
+    const std::lock_guard lock(mutex);
+    if (const auto found = decoded.constFind(path); found != decoded.constEnd())
+        return found.value();
+    const QImage image(path);
+    decoded.insert(path, image);
+    return image;
 }
 
 } // namespace
@@ -82,18 +100,25 @@ SVMetalContext::SVMetalContext(std::shared_ptr<platform::gpu::Context> device, P
     platform::logRender().verbose(QStringLiteral("SVMetalContext.init(device:pixelFormat:) - GPU: ") +
                                   device_->renderer());
     auto library = std::make_unique<platform::gpu::ShaderLibrary>(resources.shaderRoot);
-    if (library->hasFunction(QStringLiteral("vertexGeneric")))
+    if (library->hasFunction(QStringLiteral("vertexGeneric"))) {
         library_ = std::move(library);
+        pipelineLibrary_ = library_.get();
+        if (const void *group = device_->deviceShareGroup()) {
+            sharedLibrary_ = platform::gpu::ShaderLibrary::ofShareGroup(group, resources.shaderRoot);
+            pipelineLibrary_ = sharedLibrary_.get();
+        }
+    }
 
     pipelines_.resize(catalogue().size());
     for (const CatalogueRow &row : catalogue()) {
         const QString function = QString::fromLatin1(row.function);
         pipelines_[static_cast<std::size_t>(row.pipeline)] =
-            row.kernel ? buildPipeline(function) : buildPipeline(QStringLiteral("vertexGeneric"), function, row.blend);
+            row.kernel ? (pipelineLibrary_ ? buildKernel(*pipelineLibrary_, function) : nullptr)
+                       : buildPipeline(QStringLiteral("vertexGeneric"), function, row.blend);
     }
 
     if (QFile::exists(resources.filmEffectImage)) {
-        const QImage image(resources.filmEffectImage);
+        const QImage image = filmEffectImage(resources.filmEffectImage);
         if (!image.isNull()) {
             try {
                 filmEffect_ = Texture::fromImage(image, PixelFormat::rgba8, false);
@@ -160,9 +185,10 @@ SVMetalContext::RenderPipelinePtr SVMetalContext::buildPipeline(const QString &v
     if (!library_)
         return nullptr;
     try {
-        return SVMetalRenderer::buildRenderPipeline(
-            *device_, pixelFormat_, *library_, vertexFunction, fragmentFunction, blend.rgbOperation, blend.sourceRGB,
-            blend.destinationRGB, blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha, values);
+        return SVMetalRenderer::buildRenderPipeline(*device_, pixelFormat_, *pipelineLibrary_, vertexFunction,
+                                                    fragmentFunction, blend.rgbOperation, blend.sourceRGB,
+                                                    blend.destinationRGB, blend.alphaOperation, blend.sourceAlpha,
+                                                    blend.destinationAlpha, values);
     } catch (const platform::gpu::GpuError &error) {
         platform::logRender().error(
             instanceIdentifier() +
@@ -175,11 +201,18 @@ SVMetalContext::RenderPipelinePtr SVMetalContext::buildPipeline(const QString &v
 
 SVMetalContext::RenderPipelinePtr SVMetalContext::buildPipeline(const QString &kernelFunction)
 {
-    if (!library_ || !library_->hasFunction(kernelFunction))
+    // Kernels outside the catalogue may set uniforms of their own: they stay this context's.
+    return library_ ? buildKernel(*library_, kernelFunction) : nullptr;
+}
+
+SVMetalContext::RenderPipelinePtr SVMetalContext::buildKernel(platform::gpu::ShaderLibrary &library,
+                                                              const QString &kernelFunction)
+{
+    if (!library.hasFunction(kernelFunction))
         return nullptr;
     try {
         auto made = std::make_shared<platform::gpu::RenderPipeline>();
-        made->program = library_->program(QStringLiteral("vertexFullScreen"), kernelFunction);
+        made->program = library.program(QStringLiteral("vertexFullScreen"), kernelFunction);
         made->blend.enabled = false;
         made->label = kernelFunction;
         return made;

@@ -93,6 +93,10 @@ public:
     PixelFormat pixelFormat() const { return pixelFormat_; }
     // Empty when the shader functions cannot be found.
     platform::gpu::ShaderLibrary *library() const { return library_.get(); }
+    // Where render pipelines whose parameters all go through records take their programs: compiled once for
+    // every context of the process's share group, or this context's own library outside it. Programs that
+    // take uniforms set per pass come from library(). Empty when the shader functions cannot be found.
+    platform::gpu::ShaderLibrary *pipelineLibrary() const { return pipelineLibrary_; }
 
     virtual ClearColor clearColor() const { return clearColor_; }
     virtual void setClearColor(const ClearColor &color) { clearColor_ = color; }
@@ -145,6 +149,8 @@ public:
 
     // A render pipeline of two functions with a blend state and function-constant values (preprocessor
     // defines of the variant); none without a library or when building fails (logged on the render log).
+    // Its program is compiled once for every context of the process's share group (its parameters go
+    // through records), the catalogue's with it; other programs are this context's own.
     virtual RenderPipelinePtr buildPipeline(const QString &vertexFunction, const QString &fragmentFunction,
                                             const BlendState &blend = BlendState::premultipliedOver(),
                                             const QStringList &values = {});
@@ -175,11 +181,15 @@ protected:
 
 private:
     void updateSide(QSizeF size, TexturePtr &primary, TexturePtr &secondary, const QString &label);
+    RenderPipelinePtr buildKernel(platform::gpu::ShaderLibrary &library, const QString &kernelFunction);
 
     std::shared_ptr<platform::gpu::Context> device_;
     PixelFormat pixelFormat_;
     ClearColor clearColor_{0, 0, 0, 1};
     std::unique_ptr<platform::gpu::ShaderLibrary> library_;
+    // The library of render pipelines and of the catalogue: the share group's, or library_ itself.
+    std::shared_ptr<platform::gpu::ShaderLibrary> sharedLibrary_;
+    platform::gpu::ShaderLibrary *pipelineLibrary_ = nullptr;
     TexturePtr destinationTexture_;
     CommandBufferPtr commandBuffer_;
     RenderCommandEncoderPtr renderCommandEncoder_;

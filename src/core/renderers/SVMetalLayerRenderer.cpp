@@ -314,14 +314,14 @@ void SVMetalLayerRenderer::buildPipelinesIfNeeded()
     if (m_pipelines.built || !m_pipelineEffectValues)
         return;
     const auto metal = context();
-    if (!metal || !metal->library() || !platform::gpu::hasCurrentContext())
+    if (!metal || !metal->pipelineLibrary() || !platform::gpu::hasCurrentContext())
         return;
     m_pipelines.built = true;
     m_pipelines.error.reset();
     const auto build = [&](const char *fragment, const BlendState &blend) -> RenderPipelinePtr {
         try {
             RenderPipelinePtr pipeline = SVMetalRenderer::buildRenderPipeline(
-                *metal->device(), metal->pixelFormat(), *metal->library(), QStringLiteral("vertexGeneric"),
+                *metal->device(), metal->pixelFormat(), *metal->pipelineLibrary(), QStringLiteral("vertexGeneric"),
                 QString::fromLatin1(fragment), blend.rgbOperation, blend.sourceRGB, blend.destinationRGB,
                 blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha, m_pipelines.constants);
             // The texture indices of the layer pass.

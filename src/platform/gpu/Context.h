@@ -26,6 +26,14 @@ public:
     bool isSoftwareRasteriser() const { return platform::gpu::isSoftwareRasteriser(renderer()); }
     // The driver's GL_MAX_TEXTURE_SIZE: the largest width or height of one texture.
     virtual int maxTextureSize() const = 0;
+
+    // The process's share group (see Device) when this context belongs to it, else nullptr. That group
+    // lives as long as the process, so objects kept for it outlive every context that made them.
+    const void *deviceShareGroup() const { return deviceShareGroup_; }
+
+protected:
+    friend class Device;
+    const void *deviceShareGroup_ = nullptr;
 };
 
 // Whether any GL context (our EGL ones or a Qt window's) is current on this thread.

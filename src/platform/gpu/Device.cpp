@@ -111,7 +111,9 @@ QOpenGLContext *Device::windowShareContext()
 
 std::unique_ptr<EglContext> Device::makeContext() const
 {
-    return EglContext::create(root_.get());
+    auto made = EglContext::create(root_.get());
+    made->deviceShareGroup_ = this;
+    return made;
 }
 
 } // namespace platform::gpu

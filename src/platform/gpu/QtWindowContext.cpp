@@ -36,9 +36,10 @@ std::unique_ptr<QtWindowContext> QtWindowContext::create(QSurface *surface)
     result->context_->setFormat(surfaceFormat());
     // Windows join the background contexts' share group where the window system allows it.
     Device::useWindowSystemDisplay();
-    if (QOpenGLContext *share = Device::windowShareContext())
+    if (QOpenGLContext *share = Device::windowShareContext()) {
         result->context_->setShareContext(share);
-    else if (QOpenGLContext *global = QOpenGLContext::globalShareContext())
+        result->deviceShareGroup_ = &Device::shared();
+    } else if (QOpenGLContext *global = QOpenGLContext::globalShareContext())
         result->context_->setShareContext(global);
     if (!result->context_->create())
         throw GpuError(GpuError::Code::noContext, QStringLiteral("Qt: no OpenGL context on this platform"));

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <map>
+#include <utility>
+
 namespace platform::gpu {
 
 namespace {
@@ -85,6 +88,19 @@ void Program::bindSampler(const char *name, GLint unit) const
 
 ShaderLibrary::ShaderLibrary(QString root) : root_(std::move(root))
 {
+}
+
+std::shared_ptr<ShaderLibrary> ShaderLibrary::ofShareGroup(const void *group, const QString &root)
+{
+    using Key = std::pair<const void *, QString>;
+    static std::mutex mutex;
+    // Never destroyed: the programs outlive the contexts, and at exit there is none to delete them in.
+    static auto *libraries = new std::map<Key, std::shared_ptr<ShaderLibrary>>();
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<ShaderLibrary> &library = (*libraries)[Key(group, root)];
+    if (!library)
+        library = std::make_shared<ShaderLibrary>(root);
+    return library;
 }
 
 bool ShaderLibrary::hasFunction(const QString &name) const

@@ -44,6 +44,12 @@ public:
 
     explicit ShaderLibrary(QString root = QString::fromLatin1(defaultRoot));
 
+    // The one library of a root for the process's share group (Context::deviceShareGroup()), kept until the
+    // process ends, so that every context of the group, and every window opened later, uses the programs
+    // compiled once. Only for programs whose state nobody changes once they are built (their parameters go
+    // through uniform blocks): a uniform set on one thread would show in another thread's draws.
+    static std::shared_ptr<ShaderLibrary> ofShareGroup(const void *group, const QString &root);
+
     const QString &root() const { return root_; }
     // Whether a function of that name is among the resources.
     bool hasFunction(const QString &name) const;

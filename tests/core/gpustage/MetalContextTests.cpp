@@ -146,6 +146,42 @@ TEST_F(StageGpuTest, StageTexturesAreRemadeOnlyWhenTheirPixelSizeChanges)
     EXPECT_FALSE(metal->incomingSecondaryStageTexture());
 }
 
+// Every stage view's context of the share group takes its render pipelines from programs compiled once;
+// kernels outside the catalogue (which set uniforms per pass) and contexts outside the group keep their own.
+TEST_F(StageGpuTest, ContextsOfTheShareGroupShareTheirPipelineProgramsAndNothingElse)
+{
+    const auto first = SVMetalContext::make(context);
+    const std::shared_ptr<platform::gpu::Context> sibling = platform::gpu::Device::shared().makeContext();
+    sibling->makeCurrent();
+    const auto second = SVMetalContext::make(sibling);
+    ASSERT_TRUE(first->pipelineLibrary());
+    EXPECT_EQ(first->pipelineLibrary(), second->pipelineLibrary());
+    EXPECT_NE(first->library(), second->library());
+    for (const SVMetalContext::CatalogueRow &row : SVMetalContext::catalogue()) {
+        ASSERT_TRUE(second->pipeline(row.pipeline)) << row.function;
+        EXPECT_EQ(first->pipeline(row.pipeline)->program, second->pipeline(row.pipeline)->program) << row.function;
+        EXPECT_TRUE(glIsProgram(second->pipeline(row.pipeline)->program->id())) << row.function;
+    }
+    EXPECT_EQ(first->buildPipeline("vertexGeneric", "fragmentLayer")->program,
+              second->buildPipeline("vertexGeneric", "fragmentLayer")->program);
+    const auto ownKernel = second->buildPipeline(QStringLiteral("guidedFilterRegression"));
+    ASSERT_TRUE(ownKernel);
+    context->makeCurrent();
+    EXPECT_NE(first->buildPipeline(QStringLiteral("guidedFilterRegression"))->program, ownKernel->program);
+
+    // Its programs go while it is current: their names mean nothing in the share group.
+    const std::shared_ptr<platform::gpu::Context> lone = platform::gpu::EglContext::create();
+    lone->makeCurrent();
+    auto alone = SVMetalContext::make(lone);
+    EXPECT_EQ(alone->pipelineLibrary(), alone->library());
+    const bool ownBasic = alone->pipeline(SVMetalContext::Pipeline::basic) &&
+                          alone->pipeline(SVMetalContext::Pipeline::basic)->program !=
+                              first->pipeline(SVMetalContext::Pipeline::basic)->program;
+    alone.reset();
+    context->makeCurrent();
+    EXPECT_TRUE(ownBasic);
+}
+
 TEST_F(StageGpuTest, DebugFlagSwapsTheSamplersMipFilterWithoutRebuildingPipelines)
 {
     SVMetalMipmapBuilder &builder = SVMetalMipmapBuilder::shared();
