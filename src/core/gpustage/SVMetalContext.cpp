@@ -102,18 +102,15 @@ SVMetalContext::SVMetalContext(std::shared_ptr<platform::gpu::Context> device, P
     auto library = std::make_unique<platform::gpu::ShaderLibrary>(resources.shaderRoot);
     if (library->hasFunction(QStringLiteral("vertexGeneric"))) {
         library_ = std::move(library);
-        pipelineLibrary_ = library_.get();
-        if (const void *group = device_->deviceShareGroup()) {
+        if (const void *group = device_->deviceShareGroup())
             sharedLibrary_ = platform::gpu::ShaderLibrary::ofShareGroup(group, resources.shaderRoot);
-            pipelineLibrary_ = sharedLibrary_.get();
-        }
     }
 
     pipelines_.resize(catalogue().size());
     for (const CatalogueRow &row : catalogue()) {
         const QString function = QString::fromLatin1(row.function);
         pipelines_[static_cast<std::size_t>(row.pipeline)] =
-            row.kernel ? (pipelineLibrary_ ? buildKernel(*pipelineLibrary_, function) : nullptr)
+            row.kernel ? (library_ ? buildKernel(*pipelineLibrary(), function) : nullptr)
                        : buildPipeline(QStringLiteral("vertexGeneric"), function, row.blend);
     }
 
@@ -185,7 +182,7 @@ SVMetalContext::RenderPipelinePtr SVMetalContext::buildPipeline(const QString &v
     if (!library_)
         return nullptr;
     try {
-        return SVMetalRenderer::buildRenderPipeline(*device_, pixelFormat_, *pipelineLibrary_, vertexFunction,
+        return SVMetalRenderer::buildRenderPipeline(*device_, pixelFormat_, *pipelineLibrary(), vertexFunction,
                                                     fragmentFunction, blend.rgbOperation, blend.sourceRGB,
                                                     blend.destinationRGB, blend.alphaOperation, blend.sourceAlpha,
                                                     blend.destinationAlpha, values);

@@ -96,7 +96,10 @@ public:
     // Where render pipelines whose parameters all go through records take their programs: compiled once for
     // every context of the process's share group, or this context's own library outside it. Programs that
     // take uniforms set per pass come from library(). Empty when the shader functions cannot be found.
-    platform::gpu::ShaderLibrary *pipelineLibrary() const { return pipelineLibrary_; }
+    platform::gpu::ShaderLibrary *pipelineLibrary() const
+    {
+        return sharedLibrary_ ? sharedLibrary_.get() : library_.get();
+    }
 
     virtual ClearColor clearColor() const { return clearColor_; }
     virtual void setClearColor(const ClearColor &color) { clearColor_ = color; }
@@ -187,9 +190,8 @@ private:
     PixelFormat pixelFormat_;
     ClearColor clearColor_{0, 0, 0, 1};
     std::unique_ptr<platform::gpu::ShaderLibrary> library_;
-    // The library of render pipelines and of the catalogue: the share group's, or library_ itself.
+    // The share group's library of render pipelines and of the catalogue; none outside the group.
     std::shared_ptr<platform::gpu::ShaderLibrary> sharedLibrary_;
-    platform::gpu::ShaderLibrary *pipelineLibrary_ = nullptr;
     TexturePtr destinationTexture_;
     CommandBufferPtr commandBuffer_;
     RenderCommandEncoderPtr renderCommandEncoder_;
