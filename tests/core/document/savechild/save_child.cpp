@@ -16,6 +16,7 @@
 #include "FileFaults.h"
 
 #include "controllers/SVSlideshowController.h"
+#include "document/SVCacheFileRef.h"
 #include "document/SVDocumentConstants.h"
 #include "document/SVMacDeclarativeDocument.h"
 #ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
@@ -34,6 +35,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,19 +70,42 @@ void arrange(Document &document)
     controller->setPlayhead(1);
 }
 
-void edit(Document &document, const QUrl &photo)
+// Answers the layers it changed, whose thumbnails are drawn anew.
+std::vector<std::shared_ptr<SVVisualObject>> edit(Document &document, const QUrl &photo)
 {
+    std::vector<std::shared_ptr<SVVisualObject>> changed;
     const std::vector<std::shared_ptr<SVSlideObject>> slides = document.slideObjects();
     for (const auto &slide : slides) {
         for (const auto &layer : slide->visualObjects()) {
-            if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer))
+            if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer)) {
                 text->setText(texttest::title(QStringLiteral("After the edit")));
+                changed.push_back(text);
+            }
         }
     }
     auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
     slides.front()->insertObjectInVisualObjects(layer, slides.front()->countOfVisualObjects());
     layer->setWorkingFileRef(document.importMediaFile(photo));
+    changed.push_back(layer);
     arrange(document);
+    return changed;
+}
+
+// The changed layers' thumbnails drawn and their cache files named: every run then saves the same version.
+// The draw starts on a worker and counts as the document's file work only once its image is made, so a save
+// started before that holds the version without the file (a whole version too, but not the one the runs
+// are held against); a slow machine shows that now and then.
+void waitForThumbnails(const Document &document, const std::vector<std::shared_ptr<SVVisualObject>> &layers)
+{
+    testsupport::spinUntil(
+        [&layers] {
+            return std::ranges::all_of(layers, [](const std::shared_ptr<SVVisualObject> &layer) {
+                const std::shared_ptr<SVCacheFileRef> &file = layer->thumbnailFileRef();
+                return layer->isThumbnailImageLoaded() && file && file->cacheFilename();
+            });
+        },
+        std::chrono::seconds(60));
+    settle(document);
 }
 
 std::optional<QString> errorText(const std::exception_ptr &error)
@@ -190,11 +215,14 @@ int main(int argc, char **argv)
     document->setAutosaveDelay(std::chrono::hours(1));
 #endif
     settle(*document);
-    if (kind == QStringLiteral("arrange"))
+    if (kind == QStringLiteral("arrange")) {
         arrange(*document);
-    else
-        edit(*document, photo);
-    settle(*document);
+        settle(*document);
+    } else {
+        const std::vector<std::shared_ptr<SVVisualObject>> changed = edit(*document, photo);
+        settle(*document);
+        waitForThumbnails(*document, changed);
+    }
     // The saving document keeps no undo history, so the edit is counted here as the program's undo would
     // (by the autosave elsewhere itself, which its count sets going).
     if (kind != QStringLiteral("elsewhere"))
