@@ -139,6 +139,10 @@ void BM_InsertAtTheFront(benchmark::State &state)
     const auto controller = window.document->authoringController();
     for (auto _ : state) {
         const auto slide = benchshows::travelSlides(1).front();
+        // The one paint timed is the grab: the shown window would paint the storyboard in the turns as well,
+        // and the insert would be timed with two paints of it.
+        QWidget *viewport = window.storyboard->scrollView()->viewport();
+        viewport->setUpdatesEnabled(false);
         controller->insert(slide, 0);
         // The burst's one relayout runs on a later turn.
         for (int i = 0; i < 3; ++i)
@@ -147,6 +151,7 @@ void BM_InsertAtTheFront(benchmark::State &state)
         // From the delegate callback on: the model's own insertion is not the storyboard's.
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - window.clock->heard).count());
+        viewport->setUpdatesEnabled(true);
         controller->deleteObject(slide);
         turn();
     }
