@@ -55,7 +55,7 @@ void KVO::invalidate(const Object *object)
         return;
     std::vector<std::shared_ptr<KeyValueObservation>> rooted;
     for (const auto &registration : object->m_observers->registrations) {
-        if (registration.level == 0)
+        if (registration.level == 0 && registration.observation)
             rooted.push_back(registration.observation);
     }
     for (const auto &observation : rooted)

@@ -44,6 +44,7 @@ KeyValueObservation::KeyValueObservation(const QString &keyPath, KVO::Options op
         m_suffixes.append(m_components.mid(i).join(u'.'));
     m_targets.assign(static_cast<std::size_t>(m_components.size()), nullptr);
     m_keys.resize(m_targets.size());
+    m_slots.assign(m_targets.size(), 0);
     m_depth = m_targets.size();
 }
 
@@ -168,7 +169,9 @@ void KeyValueObservation::attach(std::size_t level, Object *object)
         const bool known = last || component == selfKey || object->propertyTable().find(component);
         m_targets[l] = object;
         m_keys[l] = known ? component : m_suffixes[static_cast<qsizetype>(l)];
-        object->observerStorage().registrations.push_back({m_keys[l], shared_from_this(), l});
+        std::vector<ObserverStorage::Registration> &registrations = object->observerStorage().registrations;
+        m_slots[l] = registrations.size();
+        registrations.push_back({m_keys[l], shared_from_this(), l});
         object->keyPathObservationStarted(m_keys[l]);
         if (!known) {
             // The object takes the rest of the path as one key (a controller that forwards it).
@@ -184,18 +187,38 @@ void KeyValueObservation::attach(std::size_t level, Object *object)
 
 void KeyValueObservation::detach(std::size_t level)
 {
+    // Alive to the end of this call: a registration may hold the last reference to this observation.
+    const std::shared_ptr<KeyValueObservation> self = weak_from_this().lock();
     for (std::size_t l = m_targets.size(); l-- > level;) {
         Object *object = std::exchange(m_targets[l], nullptr);
         if (!object || !object->m_observers)
             continue;
-        auto &registrations = object->m_observers->registrations;
-        const auto found = std::find_if(registrations.begin(), registrations.end(), [&](const auto &registration) {
+        ObserverStorage &storage = *object->m_observers;
+        auto &registrations = storage.registrations;
+        const auto isThis = [&](const ObserverStorage::Registration &registration) {
             return registration.level == l && registration.observation.get() == this;
-        });
-        if (found != registrations.end()) {
-            registrations.erase(found);
-            object->keyPathObservationEnded(m_keys[l]);
-        }
+        };
+        auto found = m_slots[l] < registrations.size() && isThis(registrations[m_slots[l]])
+                         ? registrations.begin() + std::ptrdiff_t(m_slots[l])
+                         : std::find_if(registrations.begin(), registrations.end(), isThis);
+        if (found == registrations.end())
+            continue;
+        found->observation.reset();
+        ++storage.endedRegistrations;
+        if (storage.endedRegistrations * 2 > registrations.size())
+            compact(storage);
+        object->keyPathObservationEnded(m_keys[l]);
+    }
+}
+
+void KeyValueObservation::compact(ObserverStorage &storage)
+{
+    std::erase_if(storage.registrations,
+                  [](const ObserverStorage::Registration &registration) { return !registration.observation; });
+    storage.endedRegistrations = 0;
+    for (std::size_t index = 0; index < storage.registrations.size(); ++index) {
+        const ObserverStorage::Registration &registration = storage.registrations[index];
+        registration.observation->m_slots[registration.level] = index;
     }
 }
 

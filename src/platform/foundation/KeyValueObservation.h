@@ -12,6 +12,7 @@
 namespace platform {
 
 class Object;
+class ObserverStorage;
 
 // The shared state of one observation: the key path split into levels, the object registered at each
 // level (raw pointers, cleared when an object dies, so nothing is kept alive) and the handler.
@@ -40,13 +41,17 @@ private:
     QVariant valueAt(std::size_t level, Object &target) const;
     void attach(std::size_t level, Object *object);
     void detach(std::size_t level);
+    // Drops the ended registrations of an object's list and tells the others where they stand now.
+    static void compact(ObserverStorage &storage);
     void deliver(const KeyValueChange &change);
 
     QStringList m_components;
     QStringList m_suffixes; // the rest of the path from each level
     std::vector<Object *> m_targets;
     std::vector<QString> m_keys; // the key registered at each level
-    std::size_t m_depth;         // levels in use: fewer when a level takes the rest of the path whole
+    // Where the registration of each level stands in its object's list.
+    std::vector<std::size_t> m_slots;
+    std::size_t m_depth; // levels in use: fewer when a level takes the rest of the path whole
     KVO::Options m_options;
     KVO::Handler m_handler;
     bool m_active = true;

@@ -80,7 +80,8 @@ Object::~Object()
     // they do in reaction reaches this half-destroyed object.
     const std::unique_ptr<ObserverStorage> storage = std::move(m_observers);
     for (const auto &registration : storage->registrations)
-        registration.observation->targetDestroyed(registration.level);
+        if (registration.observation)
+            registration.observation->targetDestroyed(registration.level);
 }
 
 const PropertyTable &Object::staticPropertyTable()
@@ -229,6 +230,8 @@ void Object::announceWillChange(ChangeKind kind, const Indexes &indexes, const Q
     const QStringList *affected = propertyTable().affectedKeys(key);
     ObserverStorage::PendingChange change{key, kind, indexes, {}};
     for (const auto &registration : storage.registrations) {
+        if (!registration.observation)
+            continue;
         const bool direct = registration.key == key;
         if (direct || (affected && affected->contains(registration.key)))
             change.hits.push_back({registration.observation, registration.level, direct, QVariant()});

@@ -39,7 +39,12 @@ public:
     };
 
     Subject<> willChange;
+    // In the order they were made, which is the order observers hear of a change. An ended registration
+    // keeps its place without an observation until the ended ones outnumber the others (each observation
+    // knows where its registrations stand, so ending one does not search the list of a much observed
+    // object); whoever walks the list passes over them.
     std::vector<Registration> registrations;
+    std::size_t endedRegistrations = 0;
     std::vector<PendingChange> pending;
     // Set once observers or subscribers have used the record: from then on it stays with the object.
     bool observed = false;

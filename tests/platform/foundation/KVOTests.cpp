@@ -292,3 +292,59 @@ TEST(KVO, UnreadableKeysCanBeObservedWithoutFailing)
     ASSERT_EQ(recorder.changes.size(), 2u);
     EXPECT_FALSE(recorder.changes[1].newValue.isValid());
 }
+
+TEST(KVO, ObserversOfAMuchObservedObjectHearInTheirOrderWhileOthersEnd)
+{
+    auto shape = std::make_shared<Shape>();
+    shape->setSwatch(std::make_shared<Swatch>(0.1));
+    std::vector<int> heard;
+    std::vector<KVO> tokens;
+    static constexpr int count = 64;
+    for (int index = 0; index < count; ++index) {
+        // Every third one observes through the child, so its root level is one of several registrations.
+        const char *path = index % 3 == 0 ? "swatch.level" : "x";
+        tokens.emplace_back(shape, path, KVO::Options{},
+                            [&heard, index](platform::Object &, const KeyValueChange &) { heard.push_back(index); });
+    }
+    const auto expectHeard = [&](const char *when) {
+        heard.clear();
+        shape->setX(shape->x() + 1.0);
+        shape->swatch()->setLevel(shape->swatch()->level() + 0.1);
+        std::vector<int> expected;
+        for (int index = 0; index < count; ++index)
+            if (tokens[std::size_t(index)].isValid() && index % 3 != 0)
+                expected.push_back(index);
+        for (int index = 0; index < count; ++index)
+            if (tokens[std::size_t(index)].isValid() && index % 3 == 0)
+                expected.push_back(index);
+        EXPECT_EQ(heard, expected) << when;
+    };
+    expectHeard("all observing");
+    // Ended from the back, from the front and from the middle, past the point where the ended ones are
+    // dropped from the list more than once.
+    for (int index = count - 1; index >= 0; index -= 2)
+        tokens[std::size_t(index)].invalidate();
+    expectHeard("every second one ended from the back");
+    for (int index = 0; index < count / 2; index += 4)
+        tokens[std::size_t(index)].invalidate();
+    expectHeard("some of the front ended too");
+    tokens.emplace_back(shape, "x", KVO::Options{},
+                        [&heard](platform::Object &, const KeyValueChange &) { heard.push_back(count); });
+    heard.clear();
+    shape->setX(shape->x() + 1.0);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), count) << "one made later hears last";
+    tokens.pop_back();
+    for (int index = count / 2; index < count - 1; index += 2)
+        tokens[std::size_t(index)].invalidate();
+    expectHeard("the rest of the middle ended");
+    // A replaced child takes the registrations of the paths through it along.
+    shape->setSwatch(std::make_shared<Swatch>(0.5));
+    expectHeard("the child replaced");
+    KVO::invalidate(shape.get());
+    for (const KVO &token : tokens)
+        EXPECT_FALSE(token.isValid());
+    heard.clear();
+    shape->setX(shape->x() + 1.0);
+    EXPECT_TRUE(heard.empty());
+}
