@@ -195,15 +195,13 @@ void KeyValueObservation::detach(std::size_t level)
             continue;
         ObserverStorage &storage = *object->m_observers;
         auto &registrations = storage.registrations;
-        const auto isThis = [&](const ObserverStorage::Registration &registration) {
-            return registration.level == l && registration.observation.get() == this;
-        };
-        auto found = m_slots[l] < registrations.size() && isThis(registrations[m_slots[l]])
-                         ? registrations.begin() + std::ptrdiff_t(m_slots[l])
-                         : std::find_if(registrations.begin(), registrations.end(), isThis);
-        if (found == registrations.end())
+        // Only attach() and compact() place registrations, and both note where: a registration of this level
+        // that is not at its slot is not there at all.
+        const std::size_t slot = m_slots[l];
+        if (slot >= registrations.size() || registrations[slot].level != l ||
+            registrations[slot].observation.get() != this)
             continue;
-        found->observation.reset();
+        registrations[slot].observation.reset();
         ++storage.endedRegistrations;
         if (storage.endedRegistrations * 2 > registrations.size())
             compact(storage);
