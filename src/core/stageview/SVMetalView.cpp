@@ -14,6 +14,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 SVMetalView::SVMetalView(const QRectF &frame, QWindow *parent)
@@ -39,6 +40,7 @@ SVMetalView::SVMetalView(const QRectF &frame, QWindow *parent)
         }
     }
     makeContext();
+    makeSettleTimer();
     connect(this, &QWindow::screenChanged, this, [this] { resizeDrawable(); });
 }
 
@@ -47,6 +49,7 @@ SVMetalView::SVMetalView(const QRectF &frame, std::shared_ptr<platform::gpu::Con
       m_mainThread(new platform::ThreadContext(this))
 {
     makeContext();
+    makeSettleTimer();
 }
 
 SVMetalView::~SVMetalView()
@@ -63,6 +66,19 @@ SVMetalView::~SVMetalView()
     });
     m_layer.reset();
     m_device.reset();
+}
+
+void SVMetalView::makeSettleTimer()
+{
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(settleDelay);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] {
+        if (!isExposed())
+            return;
+        m_settleFrameRequested = true;
+        requestUpdate();
+    });
 }
 
 void SVMetalView::makeContext()
@@ -294,6 +310,7 @@ bool SVMetalView::event(QEvent *event)
         movedToWindow(false);
         break;
     case QEvent::UpdateRequest:
+        m_settleFrameRequested = false;
         display();
         break;
     case QEvent::PlatformSurface:
@@ -320,8 +337,14 @@ void SVMetalView::exposeEvent(QExposeEvent *event)
     QWindow::exposeEvent(event);
     // The frame comes with the next update request: the exposes of one layout pass (a window shown, its
     // panes sized one after another) merge into one frame instead of one each, drawn in the handler.
-    if (isExposed())
-        requestUpdate();
+    if (!isExposed())
+        return;
+    requestUpdate();
+    // A frame presented while the window system is still placing a window just shown can be lost: drawn
+    // and swapped, yet the screen keeps the window's empty background until the next one. That was seen
+    // with the software rasteriser on a loaded X server, where a stage whose pictures had all arrived
+    // before it was shown then stayed black. One more frame once the exposes have settled replaces it.
+    m_settleTimer->start();
 }
 
 void SVMetalView::resizeEvent(QResizeEvent *event)

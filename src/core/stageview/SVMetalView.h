@@ -6,8 +6,10 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QTimer>
 #include <QWindow>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,7 +28,8 @@ class QtWindowContext;
 // system time and has one frame rendered, on the main thread (ticks that pile up before the main thread
 // runs give one frame) or on the link's thread under the view's lock. A paused view renders only when it
 // is exposed or asked for an update; an expose asks for an update, so that exposes arriving together give
-// one frame, and until it comes the window keeps what it showed. Where the platform gives windows no GL
+// one frame, and until it comes the window keeps what it showed; once the exposes have stopped for
+// settleDelay, one more frame follows (see exposeEvent). Where the platform gives windows no GL
 // (the offscreen platform), the view draws its frames into textures of a headless context of the share
 // group, on the same rhythm. Made and driven on the main thread.
 //
@@ -72,6 +75,11 @@ public:
     virtual void display();
     void withDevice(const std::function<void()> &work) override;
 
+    // How long after the last expose the frame that replaces one the window system lost is asked for.
+    static constexpr std::chrono::milliseconds settleDelay{100};
+    // Whether that frame is still to come: its delay running, or its update not yet delivered.
+    bool awaitsSettleFrame() const { return m_settleTimer->isActive() || m_settleFrameRequested; }
+
 protected:
     // A view without a window surface, drawing with a headless device of the share group; none when it
     // cannot be made.
@@ -84,6 +92,7 @@ protected:
 
 private:
     void makeContext();
+    void makeSettleTimer();
     void tick(const SVTime &time);
     void requestMainThreadFrame();
     // With the view's lock when frames are rendered off the main thread.
@@ -120,4 +129,7 @@ private:
     // frames still queued when the view goes are dropped with it.
     platform::ThreadContext *m_mainThread = nullptr;
     QPointer<QWindow> m_closeObserved;
+    // Restarted by each expose; a child of the view.
+    QTimer *m_settleTimer = nullptr;
+    bool m_settleFrameRequested = false;
 };

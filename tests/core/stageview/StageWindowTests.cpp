@@ -51,6 +51,13 @@ protected:
     {
         return testsupport::spinUntil([&] { return delegate->frames >= count; }, std::chrono::seconds(30));
     }
+    // Waits for the frame that follows the last expose once the window has settled.
+    bool settled()
+    {
+        const bool done = testsupport::spinUntil([&] { return !view->awaitsSettleFrame(); }, std::chrono::seconds(30));
+        testsupport::drainMainQueue();
+        return done;
+    }
 
     std::unique_ptr<SVMetalStageView> view;
     std::shared_ptr<ColourDelegate> delegate;
@@ -118,7 +125,7 @@ TEST_F(StageWindowTest, aPausedViewRendersOncePerUpdateRequest)
         showAndWaitForExpose(*view);
         EXPECT_FALSE(view->hasDisplayLink());
         ASSERT_TRUE(framesReach(1)) << "the expose draws the first frame";
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(settled());
         for (int request = 0; request < 3; ++request) {
             const int before = delegate->frames;
             view->requestUpdate();
@@ -132,7 +139,7 @@ TEST_F(StageWindowTest, aPausedViewRendersOncePerUpdateRequest)
     }
 }
 
-TEST_F(StageWindowTest, exposesArrivingTogetherGiveOneFrameAtTheNextUpdate)
+TEST_F(StageWindowTest, exposesArrivingTogetherGiveOneFrameAtTheNextUpdateAndOneMoreOnceSettled)
 {
     std::vector<QRgb> pixels;
     view->setDidRenderFrame([&](const platform::gpu::TexturePtr &texture) {
@@ -142,7 +149,7 @@ TEST_F(StageWindowTest, exposesArrivingTogetherGiveOneFrameAtTheNextUpdate)
     view->setPaused(true);
     showAndWaitForExpose(*view);
     ASSERT_TRUE(framesReach(1));
-    testsupport::drainMainQueue();
+    ASSERT_TRUE(settled());
     delegate->setColour(Qt::blue);
     const int before = delegate->frames;
     const size_t shown = pixels.size();
@@ -153,9 +160,12 @@ TEST_F(StageWindowTest, exposesArrivingTogetherGiveOneFrameAtTheNextUpdate)
     // Nothing is drawn in the handlers: the window keeps its frame until the update comes.
     EXPECT_EQ(delegate->frames, before);
     ASSERT_TRUE(framesReach(before + 1));
-    testsupport::drainMainQueue();
     EXPECT_EQ(delegate->frames, before + 1) << "one frame for the three exposes";
-    ASSERT_EQ(pixels.size(), shown + 1);
+    EXPECT_TRUE(view->awaitsSettleFrame());
+    // Then one more once they have settled, in place of a first one the window system may have lost.
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(delegate->frames, before + 2);
+    ASSERT_EQ(pixels.size(), shown + 2);
     EXPECT_EQ(pixels.back(), qRgba(0, 0, 255, 255));
 }
 
