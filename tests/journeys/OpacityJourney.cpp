@@ -44,6 +44,8 @@ TEST_F(Journey, OpacityFadeIn)
     const int fileRow = 28;
     const int effectsRow = 32;
     const QRect opacityRow(origin + QPoint(1330, 168 + belowSlide + fileRow), QSize(260, 18));
+    // The opened group's curve of the opacity over the slide's time, under its title.
+    const QRect opacityCurve(origin + QPoint(1330, 204 + belowSlide + fileRow), QSize(260, 30));
     const QRect lowerTitles(origin + QPoint(1330, 210 + belowSlide + fileRow + effectsRow), QSize(260, 200));
 
     // The Options button, the last of the sidebar's tab buttons at the right end of the toolbar.
@@ -64,7 +66,7 @@ TEST_F(Journey, OpacityFadeIn)
 
     desktop->click(origin + QPoint(1362, 177 + belowSlide + fileRow)); // the Opacity group's title
     pause(800ms);
-    keep(QStringLiteral("opacity-expanded"));
+    const QImage expanded = keep(QStringLiteral("opacity-expanded"));
     // Open, the group makes the column taller than the sidebar: its scroll bar narrows the column by 15.
     const int scrollBar = 15;
     desktop->click(origin + QPoint(1581 - scrollBar, 177 + belowSlide + fileRow)); // its action menu
@@ -72,7 +74,9 @@ TEST_F(Journey, OpacityFadeIn)
     keep(QStringLiteral("opacity-menu"));
     desktop->click(origin + QPoint(1529 - scrollBar, 285 + belowSlide + fileRow)); // Fade in
     pause(1200ms);
-    keep(QStringLiteral("faded-in"));
+    const QImage fadedIn = keep(QStringLiteral("faded-in"));
+    const double fadeDrawn = pixels::changedShare(expanded, fadedIn, opacityCurve);
+    EXPECT_GT(fadeDrawn, 0.01) << "the curve does not show the fade";
 
     // The editing stage draws every layer as it is at its most opaque; the show's start, played, has the
     // photo faded out. While it plays the panel is out of use.
@@ -94,8 +98,17 @@ TEST_F(Journey, OpacityFadeIn)
 
     keyInDocument(QStringLiteral("ctrl+z"));
     pause(1200ms);
-    keep(QStringLiteral("undone"));
+    const QImage undone = keep(QStringLiteral("undone"));
+    EXPECT_LT(pixels::changedShare(expanded, undone, opacityCurve), fadeDrawn / 4)
+        << "Undo does not give the curve back";
+    const QImage beforeReplay = desktop->screenshot();
     desktop->click(layout.playPause);
+    // Until the panel dims the editing stage, which shows the photo at any opacity, is still on the screen.
+    EXPECT_TRUE(
+        waitUntil([&] { return lightPixels(desktop->screenshot(), sidebar) * 2 < lightPixels(beforeReplay, sidebar); },
+                  5s, 100ms))
+        << "the show does not play again";
+    keep(QStringLiteral("replay-begun"));
     // The show fades in from black at its start: a busy machine takes a moment longer to show the photo.
     waitUntil([&] { return pictureShare(desktop->screenshot(), picture) > 0.5; }, 5s, 100ms);
     const QImage playingAgain = keep(QStringLiteral("playing-undone"));
