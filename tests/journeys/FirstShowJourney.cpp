@@ -110,7 +110,12 @@ TEST_F(Journey, FirstShow)
     const QImage idle = desktop->screenshot();
     const QRect buttons(layout.playPause - QPoint(70, 20), QSize(140, 40));
     desktop->click(layout.playPause);
-    pause(1500ms);
+    // The show plays once the button offers Pause; a busy machine takes a while to begin, and a shot taken
+    // before that has the idle show's button.
+    EXPECT_TRUE(
+        waitUntil([&] { return iconDifference(idle, desktop->screenshot(), layout.playPause) > 0.3; }, 10s, 100ms))
+        << "Play does not start the show";
+    pause(1000ms);
     const QImage playing = keep(QStringLiteral("playing"));
     pause(1000ms);
     EXPECT_GT(pixels::changedShare(playing, desktop->screenshot(), layout.stagePane, 12), 0.01)
@@ -118,6 +123,15 @@ TEST_F(Journey, FirstShow)
     desktop->click(layout.playPause);
     // Away from the button, so that its look is not the hovered one the idle shot never had.
     desktop->moveTo(layout.playPause + QPoint(0, 120));
+    // Paused once the button offers Play again; until then the stage may still move.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            return iconDifference(idle, screen, layout.playPause) + 0.2 <
+                   iconDifference(playing, screen, layout.playPause);
+        },
+        10s, 100ms))
+        << "Pause does not pause the show";
     pause(800ms);
     const QImage paused = keep(QStringLiteral("paused"));
     pause(1000ms);

@@ -80,16 +80,26 @@ TEST_F(Journey, OpacityFadeIn)
 
     // The editing stage draws every layer as it is at its most opaque; the show's start, played, has the
     // photo faded out. While it plays the panel is out of use.
+    //
+    // The show plays once the panel has dimmed and the played stage has taken the place of the editing one,
+    // which shows the photo at any opacity; the stage comes a moment after the panel.
+    const auto playingBegun = [&](const QImage &before) {
+        const QImage screen = desktop->screenshot();
+        return lightPixels(screen, sidebar) * 2 < lightPixels(before, sidebar) &&
+               pixels::changedShare(before, screen, layout.stageCanvas) > 0.3;
+    };
     const QImage beforePlay = desktop->screenshot();
     desktop->click(layout.playPause);
-    // Playing has begun once the panel dims; a busy machine takes a moment longer to begin.
-    waitUntil([&] { return lightPixels(desktop->screenshot(), sidebar) * 2 < lightPixels(beforePlay, sidebar); }, 5s,
-              100ms);
-    pause(300ms);
+    // A busy machine takes a moment longer to begin.
+    EXPECT_TRUE(waitUntil([&] { return playingBegun(beforePlay); }, 5s, 100ms)) << "the show does not play";
     const QImage playing = keep(QStringLiteral("playing-faded"));
     EXPECT_LT(pictureShare(playing, picture), 0.05) << "the photo still shows at the slide's start";
     desktop->click(layout.stop);
-    pause(1200ms);
+    // The show fades out before it ends and gives the stage back to the editing one.
+    EXPECT_TRUE(waitUntil(
+        [&] { return pixels::changedShare(fadedIn, desktop->screenshot(), layout.stageCanvas) < 0.02; }, 5s, 100ms))
+        << "Stop does not end the show";
+    pause(300ms);
     const QImage stopped = keep(QStringLiteral("stopped"));
     EXPECT_LT(lightPixels(playing, sidebar) * 2, lightPixels(stopped, sidebar))
         << "the options panel is not dimmed while the show plays";
@@ -103,11 +113,7 @@ TEST_F(Journey, OpacityFadeIn)
         << "Undo does not give the curve back";
     const QImage beforeReplay = desktop->screenshot();
     desktop->click(layout.playPause);
-    // Until the panel dims the editing stage, which shows the photo at any opacity, is still on the screen.
-    EXPECT_TRUE(
-        waitUntil([&] { return lightPixels(desktop->screenshot(), sidebar) * 2 < lightPixels(beforeReplay, sidebar); },
-                  5s, 100ms))
-        << "the show does not play again";
+    EXPECT_TRUE(waitUntil([&] { return playingBegun(beforeReplay); }, 5s, 100ms)) << "the show does not play again";
     keep(QStringLiteral("replay-begun"));
     // The show fades in from black at its start: a busy machine takes a moment longer to show the photo.
     waitUntil([&] { return pictureShare(desktop->screenshot(), picture) > 0.5; }, 5s, 100ms);

@@ -80,6 +80,13 @@ void writeTone(const QString &path, double seconds)
         file.write(wav);
 }
 
+// The assistant's forward button (Continue, then Done) at the right end of its button row: lit while it can
+// be pressed, which it cannot while the movie renders.
+QRect forwardButton(const TopLevel &sheet)
+{
+    return QRect(sheet.geometry.right() - 106, sheet.geometry.bottom() - 48, 86, 26);
+}
+
 } // namespace
 
 // A new user makes a movie of a short show: Share > Custom Movie…, 1280 × 720 at 25 frames a second as H.264
@@ -158,7 +165,9 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
     pause(1500ms);
     keep(QStringLiteral("share-render"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(moviePath); }, 180s, 500ms)) << "no movie was written";
-    pause(2s);
+    // The finish page comes a moment after the movie is in place; Return on the render page is lost.
+    EXPECT_TRUE(waitUntil([&] { return lightPixels(desktop->screenshot(), forwardButton(*sheet)) > 40; }, 30s, 200ms))
+        << "the assistant does not come to its finish page";
     keep(QStringLiteral("share-finish"));
     desktop->focus(*sheet);
     desktop->key(QStringLiteral("Return")); // Done
@@ -251,7 +260,8 @@ TEST_F(Journey, AProResMovieIsAQuickTimeMovieOfTheChosenCodecAndSize)
     pause(1000ms);
     keep(QStringLiteral("prores-render"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(moviePath); }, 180s, 500ms)) << "no movie was written";
-    pause(1500ms);
+    EXPECT_TRUE(waitUntil([&] { return lightPixels(desktop->screenshot(), forwardButton(*sheet)) > 40; }, 30s, 200ms))
+        << "the assistant does not come to its finish page";
     keep(QStringLiteral("prores-finish"));
     desktop->focus(*sheet);
     desktop->key(QStringLiteral("Return")); // Done
