@@ -43,6 +43,7 @@ TEST_F(Journey, EditGeometryByNumbers)
     auto sheet = openSheet();
     ASSERT_TRUE(sheet) << "Edit Geometry opens no sheet";
     pause(600ms);
+    EXPECT_TRUE(desktop->focus(*sheet)) << "the sheet does not take the keyboard";
     keep(QStringLiteral("sheet"));
     // The fields from the top: X, Y, Zoom; the focus starts in the first, and Tab selects the next one's text.
     desktop->key(QStringLiteral("Tab"));
@@ -69,6 +70,7 @@ TEST_F(Journey, EditGeometryByNumbers)
     sheet = openSheet();
     ASSERT_TRUE(sheet) << "the sheet does not open a second time";
     pause(600ms);
+    EXPECT_TRUE(desktop->focus(*sheet)) << "the sheet does not take the keyboard";
     desktop->type(QStringLiteral("-3000"));
     pause(300ms);
     keep(QStringLiteral("x-typed"));
