@@ -789,6 +789,8 @@ TEST_F(Playback, APreparedScrubbingStageIsRedrawnTwentyTimesASecondPausedAndOnTh
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isPaused()) << "no display link: the redraws come from the controller alone";
     EXPECT_TRUE(view->renderOnMainThread());
+    // Counted once the view's own frame after its window was shown has come: the rest are the controller's.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return view->isExposed() && !view->awaitsSettleFrame(); }));
     UpdateRequestCounter counter(view.get());
     QElapsedTimer clock;
     clock.start();
