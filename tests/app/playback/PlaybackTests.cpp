@@ -813,6 +813,9 @@ TEST_F(Playback, ClosingTheDocumentStopsTheScrubbingRedrawsAndReleasesItsEngine)
         engine = scrubbing->scrubbingEngine();
         view = scrubbing->stageView();
         ASSERT_TRUE(scrubbing->isRedrawing());
+        // Closed once the view's own frame after its window was shown has come: the redraws counted below
+        // are the controller's.
+        ASSERT_TRUE(testsupport::spinUntil([&] { return view->isExposed() && !view->awaitsSettleFrame(); }));
         ASSERT_FALSE(engine.expired());
         // The scrubbing engine always reads paused; closing lets go of it whatever its state.
         stage.show.document->close();
