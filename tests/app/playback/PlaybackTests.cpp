@@ -736,6 +736,13 @@ struct ScrubbingStage {
         show.playback().prepareScrubbingPlayback();
         scrubbing = windowPane(*show.document, &SVMacDocumentWindowController::scrubbingStageViewController);
     }
+    // Waits for the stage view's own frame after its window was shown: the update requests that follow are
+    // the controller's.
+    bool viewSettled() const
+    {
+        const auto view = scrubbing->stageView();
+        return testsupport::spinUntil([&] { return view->isExposed() && !view->awaitsSettleFrame(); });
+    }
 };
 
 TEST_F(Playback, AScrubbingStageWithoutItsStageViewPreparesNothing)
@@ -789,8 +796,7 @@ TEST_F(Playback, APreparedScrubbingStageIsRedrawnTwentyTimesASecondPausedAndOnTh
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isPaused()) << "no display link: the redraws come from the controller alone";
     EXPECT_TRUE(view->renderOnMainThread());
-    // Counted once the view's own frame after its window was shown has come: the rest are the controller's.
-    ASSERT_TRUE(testsupport::spinUntil([&] { return view->isExposed() && !view->awaitsSettleFrame(); }));
+    ASSERT_TRUE(stage.viewSettled());
     UpdateRequestCounter counter(view.get());
     QElapsedTimer clock;
     clock.start();
@@ -813,9 +819,7 @@ TEST_F(Playback, ClosingTheDocumentStopsTheScrubbingRedrawsAndReleasesItsEngine)
         engine = scrubbing->scrubbingEngine();
         view = scrubbing->stageView();
         ASSERT_TRUE(scrubbing->isRedrawing());
-        // Closed once the view's own frame after its window was shown has come: the redraws counted below
-        // are the controller's.
-        ASSERT_TRUE(testsupport::spinUntil([&] { return view->isExposed() && !view->awaitsSettleFrame(); }));
+        ASSERT_TRUE(stage.viewSettled());
         ASSERT_FALSE(engine.expired());
         // The scrubbing engine always reads paused; closing lets go of it whatever its state.
         stage.show.document->close();
