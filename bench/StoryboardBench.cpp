@@ -50,6 +50,9 @@ struct Window {
     {
         document = SVMacDocument::create<SVMacAuthoringDocument>();
         document->didOpen(nullptr);
+        // The edits of a run would have the untitled show autosaved 15 s after the first of them, which saves
+        // all of it in a main-loop turn that one timed step would take in.
+        document->setAutosaveDelay(std::chrono::hours(24));
         document->setSlideObjects(benchshows::travelSlides(slides));
         document->attachModelAfterReading();
         document->authoringController()->delegates().add(clock);

@@ -588,16 +588,18 @@ SVMacStoryboardViewController::slideSpan(const SVMacStoryboardAudioView &view) c
     const auto audio = view.audioObject();
     if (!audio)
         return std::nullopt;
-    const QStringList &uuids = audio->slideObjectUUIDs();
-    const auto indexAt = [this](const QString &uuid) -> std::optional<qsizetype> {
-        auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(uuid));
+    // Asked of every audio item on each scroll step: the identities are looked up only from either end until
+    // a slide with a tile is met, not written out for every slide the audio spans.
+    const std::vector<std::shared_ptr<SVSlideObject>> slides = audio->slideObjects();
+    const auto indexAt = [this](const std::shared_ptr<SVSlideObject> &spanned) -> std::optional<qsizetype> {
+        const SVMacStoryboardSlideView *tile = slideView(spanned);
         const auto slide = tile ? tile->slideObject() : nullptr;
         return slide ? std::optional<qsizetype>(slide->index().value_or(0)) : std::nullopt;
     };
     std::optional<qsizetype> first, last;
-    for (auto it = uuids.begin(); it != uuids.end() && !first; ++it)
+    for (auto it = slides.begin(); it != slides.end() && !first; ++it)
         first = indexAt(*it);
-    for (auto it = uuids.rbegin(); it != uuids.rend() && !last; ++it)
+    for (auto it = slides.rbegin(); it != slides.rend() && !last; ++it)
         last = indexAt(*it);
     if (!first || !last)
         return std::nullopt;

@@ -545,6 +545,23 @@ std::shared_ptr<SVChapterObject> SVSlideObject::currentChapter() const
 {
     if (m_chapterObject)
         return m_chapterObject;
+    // The slides before this one in its show are those before it in the document's list. A storyboard asks
+    // this of every slide it places and paints: walked there, the walk back through a long show takes and
+    // drops no reference to each slide on its way.
+    if (const std::shared_ptr<SVDocument> owner = document()) {
+        const auto &slides = owner->slideObjects();
+        const std::optional<qint64> at = index();
+        if (at && std::size_t(*at) < slides.size() && slides[std::size_t(*at)].get() == this) {
+            for (std::size_t i = std::size_t(*at); i-- > 0;) {
+                // An empty entry breaks the chain of links there, and so the walk.
+                if (!slides[i])
+                    return nullptr;
+                if (slides[i]->m_chapterObject)
+                    return slides[i]->m_chapterObject;
+            }
+            return nullptr;
+        }
+    }
     for (auto slide = prev(); slide; slide = slide->prev()) {
         if (slide->m_chapterObject)
             return slide->m_chapterObject;

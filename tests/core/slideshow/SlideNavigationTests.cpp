@@ -74,6 +74,33 @@ TEST_F(SlideNavigationTest, ChaptersAreFoundAlongTheLinks)
     EXPECT_FALSE(slides[4]->nextChapter());
 }
 
+TEST_F(SlideNavigationTest, ChaptersFollowTheShowThroughInsertsRemovalsAndAStaleIndex)
+{
+    const auto slides = slideList(6);
+    const auto first = chapter();
+    const auto second = chapter();
+    slides[1]->setChapterObject(first);
+    slides[3]->setChapterObject(second);
+    const auto controller = std::make_shared<SVSlideshowController>(document);
+    EXPECT_EQ(slides[5]->currentChapter(), second);
+
+    // The slide that starts the second chapter goes: the slides after it are in the first one.
+    controller->removeObjectFromSlideObjectsAtIndex(3);
+    EXPECT_EQ(slides[4]->currentChapter(), first);
+    EXPECT_EQ(slides[5]->currentChapter(), first);
+    // A slide put in front of the first chapter's start is in no chapter; those after it keep theirs.
+    const auto front = attachedSlide();
+    controller->insertObject(front, 0);
+    EXPECT_FALSE(front->currentChapter());
+    EXPECT_FALSE(slides[0]->currentChapter());
+    EXPECT_EQ(slides[5]->currentChapter(), first);
+
+    // A list changed behind the slides' backs leaves a cached index that names another slide: the links
+    // still answer.
+    std::swap(document->slideObjects()[0], document->slideObjects()[5]);
+    EXPECT_EQ(slides[5]->currentChapter(), first);
+}
+
 TEST_F(SlideNavigationTest, NeighbouringLayersPassOverBlankSlides)
 {
     const auto slides = slideList(4);
