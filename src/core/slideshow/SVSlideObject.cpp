@@ -547,12 +547,14 @@ std::shared_ptr<SVChapterObject> SVSlideObject::currentChapter() const
         return m_chapterObject;
     // The slides before this one in its show are those before it in the document's list. A storyboard asks
     // this of every slide it places and paints: walked there, the walk back through a long show takes and
-    // drops no reference to each slide on its way.
-    if (const std::shared_ptr<SVDocument> owner = document()) {
+    // drops no reference to each slide on its way. Only an index already cached is used, and only where the
+    // list holds this slide there; else the links are walked, and no index is searched and cached for it.
+    const std::shared_ptr<SVDocument> owner = m_cachedIndex ? document() : nullptr;
+    if (owner && *m_cachedIndex >= 0) {
         const auto &slides = owner->slideObjects();
-        const std::optional<qint64> at = index();
-        if (at && std::size_t(*at) < slides.size() && slides[std::size_t(*at)].get() == this) {
-            for (std::size_t i = std::size_t(*at); i-- > 0;) {
+        const auto at = std::size_t(*m_cachedIndex);
+        if (at < slides.size() && slides[at].get() == this) {
+            for (std::size_t i = at; i-- > 0;) {
                 // An empty entry breaks the chain of links there, and so the walk.
                 if (!slides[i])
                     return nullptr;

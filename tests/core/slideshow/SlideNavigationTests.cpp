@@ -82,7 +82,15 @@ TEST_F(SlideNavigationTest, ChaptersFollowTheShowThroughInsertsRemovalsAndAStale
     slides[1]->setChapterObject(first);
     slides[3]->setChapterObject(second);
     const auto controller = std::make_shared<SVSlideshowController>(document);
+    // Without cached indexes along the links, with them along the list, as a storyboard that has numbered
+    // its tiles asks.
     EXPECT_EQ(slides[5]->currentChapter(), second);
+    EXPECT_FALSE(slides[5]->cachedIndex());
+    for (const auto &slide : slides)
+        slide->index();
+    EXPECT_EQ(slides[5]->currentChapter(), second);
+    EXPECT_EQ(slides[2]->currentChapter(), first);
+    EXPECT_FALSE(slides[0]->currentChapter());
 
     // The slide that starts the second chapter goes: the slides after it are in the first one.
     controller->removeObjectFromSlideObjectsAtIndex(3);
