@@ -253,8 +253,7 @@ void SVAuthoringLayerRendererMixin::reload()
     if (!url)
         return;
     layerRenderer().setUrl(url);
-    layerRenderer().unload();
-    layerRenderer().load();
+    layerRenderer().reloadMedia();
     redrawView();
 }
 

@@ -385,6 +385,47 @@ bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
     return true;
 }
 
+void SVMetalImageLayerRenderer::reloadMedia(platform::DispatchGroup *group)
+{
+    QSizeF size;
+    {
+        std::lock_guard lock(m_lock);
+        // A reload while the last one's tiles are still on their way keeps what that one kept.
+        if (std::optional<ShownPicture> shown = shownPicture(); shown && m_loadsTilesInBackground)
+            m_heldPicture = std::move(shown);
+        size = physicalSize();
+    }
+    SVMetalLayerRenderer::unload(group);
+    load(group);
+    std::lock_guard lock(m_lock);
+    if (!m_awaitingTiles || physicalSize() != size)
+        m_heldPicture.reset();
+}
+
+void SVMetalImageLayerRenderer::unload(platform::DispatchGroup *group)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_heldPicture.reset();
+    }
+    SVMetalLayerRenderer::unload(group);
+}
+
+std::optional<SVMetalImageLayerRenderer::ShownPicture> SVMetalImageLayerRenderer::shownPicture() const
+{
+    if (m_vertexTiles.empty())
+        return m_heldPicture;
+    ShownPicture shown{layerVertexStore(), {}};
+    if (shown.vertices.vertices.empty())
+        return std::nullopt;
+    for (const SVVertexBufferTile &tile : m_vertexTiles) {
+        const SVTextureTilePtr &drawn = tile.textureTile();
+        shown.quads.push_back(
+            {m_tileChainsUnwritten ? drawn->inputTexture() : drawn->outputTexture(), tile.index(), tile.count()});
+    }
+    return shown;
+}
+
 std::optional<SVMetalImageLayerRenderer::TilesAnswer> SVMetalImageLayerRenderer::requestTiles(const QString &path,
                                                                                               int retries)
 {
@@ -459,6 +500,10 @@ void SVMetalImageLayerRenderer::receiveTiles(std::uint64_t request, const QStrin
         buildTileGeometry();
     } else {
         setLoadFailed(true);
+    }
+    {
+        std::lock_guard lock(m_lock);
+        m_heldPicture.reset();
     }
     didReceiveTiles(succeeded);
 }
@@ -616,15 +661,25 @@ void SVMetalImageLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder 
 {
     std::lock_guard lock(m_lock);
     finishPendingTextureWork();
+    const auto drawQuad = [&encoder](const TexturePtr &texture, int first, int count) {
+        encoder.setFragmentTexture(texture, 0);
+        encoder.drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangle, first, count);
+    };
+    if (m_vertexTiles.empty() && m_heldPicture) {
+        if (const auto held = m_heldPicture->vertices.bufferOnDemand()) {
+            encoder.setVertexBuffer(held, 0, 0);
+            for (const ShownPicture::Quad &quad : m_heldPicture->quads)
+                drawQuad(quad.texture, quad.first, quad.count);
+        }
+        return;
+    }
     const auto buffer = layerVertexBuffer();
     if (!buffer)
         return;
     encoder.setVertexBuffer(buffer, 0, 0);
     for (const SVVertexBufferTile &tile : m_vertexTiles) {
         const SVTextureTilePtr &drawn = tile.textureTile();
-        encoder.setFragmentTexture(m_tileChainsUnwritten ? drawn->inputTexture() : drawn->outputTexture(), 0);
-        encoder.drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangle, tile.index(),
-                               tile.count());
+        drawQuad(m_tileChainsUnwritten ? drawn->inputTexture() : drawn->outputTexture(), tile.index(), tile.count());
     }
 }
 

@@ -36,6 +36,10 @@ public:
     // loaded), or waits for them (the default: an export or a printed page draws the picture in the frame it
     // asks for). The tiles arrive on the main queue, where didReceiveTiles() is told.
     void setLoadsTilesInBackground(bool background);
+    // In the background form a reload goes on drawing the picture it had until the new tiles arrive or
+    // cannot be had, unless the file it loads now has another size; an unload lets it go.
+    void reloadMedia(platform::DispatchGroup *group = nullptr) override;
+    void unload(platform::DispatchGroup *group = nullptr) override;
     bool loadsTilesInBackground() const;
     // A load whose tiles have not arrived yet.
     bool isAwaitingTiles() const;
@@ -125,6 +129,19 @@ private:
     // GL context current (else at the next upload or draw).
     void updateTileChains();
 
+    // The quads of the tiles drawn last, each with the texture it showed.
+    struct ShownPicture {
+        struct Quad {
+            TexturePtr texture;
+            int first = 0;
+            int count = 0;
+        };
+        VertexStore vertices;
+        std::vector<Quad> quads;
+    };
+    // What the tiles taken draw now; none before their quads are built. Under the lock.
+    std::optional<ShownPicture> shownPicture() const;
+
     std::shared_ptr<SVTextureTileCache> m_tileCache;
     bool m_deflickerScaledToDecode = false;
     QSizeF m_maxTextureSize;
@@ -148,4 +165,6 @@ private:
     bool m_awaitingTiles = false;
     // The key of the cached tiles held or on their way; none for a picture decoded for this renderer alone.
     std::optional<QString> m_tilesKey;
+    // The picture a reload in the background draws until its tiles come.
+    std::optional<ShownPicture> m_heldPicture;
 };

@@ -761,6 +761,12 @@ void SVMetalLayerRenderer::setShadowVertices(std::vector<SVVertex> vertices)
     m_shadowVertices = VertexStore{std::move(vertices), nullptr};
 }
 
+SVMetalLayerRenderer::VertexStore SVMetalLayerRenderer::layerVertexStore() const
+{
+    std::lock_guard lock(m_lock);
+    return m_layerVertices;
+}
+
 std::shared_ptr<const platform::gpu::Buffer> SVMetalLayerRenderer::layerVertexBuffer()
 {
     std::lock_guard lock(m_lock);
@@ -820,6 +826,12 @@ void SVMetalLayerRenderer::unload(platform::DispatchGroup *group)
     m_picture.reset();
     setLoaded(false);
     m_loadFailed = false;
+}
+
+void SVMetalLayerRenderer::reloadMedia(platform::DispatchGroup *group)
+{
+    unload(group);
+    load(group);
 }
 
 bool SVMetalLayerRenderer::loadMedia()

@@ -170,6 +170,8 @@ public:
     // ---- Media ----
     void load(platform::DispatchGroup *group = nullptr) override;
     void unload(platform::DispatchGroup *group = nullptr) override;
+    // Loads the media again, as an unload and a load do.
+    virtual void reloadMedia(platform::DispatchGroup *group = nullptr);
     // The media could not be read: the renderer draws nothing.
     bool loadFailed() const override;
     // The picture drawn now; none before loading, after a failed load and for kinds without one.
@@ -219,6 +221,14 @@ protected:
     // The rectangle, in layer coordinates (those of the layer's vertices, origin at its centre), that
     // drawTexture() fills with opaque texels; none (the base) where it draws translucent ones or nothing.
     virtual std::optional<QRectF> opaquePictureBounds() const { return std::nullopt; }
+    // A GL buffer kept beside the vertices it was made from; made at the first draw that needs it.
+    struct VertexStore {
+        std::vector<SVVertex> vertices;
+        std::shared_ptr<const platform::gpu::Buffer> buffer;
+        std::shared_ptr<const platform::gpu::Buffer> bufferOnDemand();
+    };
+    // The layer's vertices with their buffer, when one was made.
+    VertexStore layerVertexStore() const;
     void setLayerVertices(std::vector<SVVertex> vertices);
     void setShadowVertices(std::vector<SVVertex> vertices);
     // The GL buffer of the layer's vertices, made at the first draw that needs it (on the render thread).
@@ -240,12 +250,6 @@ private:
     bool m_isSelected = false;
     SVFloat2 m_currentFilmJitterOffset;
 
-    // A GL buffer kept beside the vertices it was made from; remade when the vertices change.
-    struct VertexStore {
-        std::vector<SVVertex> vertices;
-        std::shared_ptr<const platform::gpu::Buffer> buffer;
-        std::shared_ptr<const platform::gpu::Buffer> bufferOnDemand();
-    };
     struct Pipelines {
         QStringList constants;
         platform::gpu::BlendState blend;

@@ -84,6 +84,60 @@ TEST_F(LayerGpuTest, aBackgroundLoadReturnsBeforeTheDecodeWhileTheWaitingOneDraw
     SVTextureTileCache::shared().purge();
 }
 
+// A reload of the editing stage's form goes on drawing the picture it had until the new tiles come, also
+// through a second reload before they came; a file of another size, and an unload, let the old picture go.
+TEST_F(LayerGpuTest, aBackgroundReloadDrawsTheOldPictureUntilTheNewTilesCome)
+{
+    SVTextureTileCache::shared().purge();
+    const QDir folder(testsupport::temporaryFolder());
+    // Copies of one file: the same picture under paths the tile cache has not seen, so each is decoded.
+    const auto copyOfRed = [&](const QString &name) {
+        const QString path = folder.filePath(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(largeRedPhoto(), path));
+        return QUrl::fromLocalFile(path);
+    };
+    const auto renderer = make<SVMetalImageLayerRenderer>();
+    renderer->setLoadsTilesInBackground(true);
+    renderer->setUrl(QUrl::fromLocalFile(largeRedPhoto()));
+    renderer->load();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    ASSERT_TRUE(isPhotoRed(drawOnce(*renderer).pixelColor(32, 16)));
+
+    renderer->setUrl(copyOfRed(QStringLiteral("red-again.jpg")));
+    renderer->reloadMedia();
+    ASSERT_TRUE(renderer->isAwaitingTiles());
+    EXPECT_TRUE(isPhotoRed(drawOnce(*renderer).pixelColor(32, 16))) << "the picture goes while the tiles come";
+    renderer->setUrl(copyOfRed(QStringLiteral("red-once-more.jpg")));
+    renderer->reloadMedia();
+    ASSERT_TRUE(renderer->isAwaitingTiles());
+    EXPECT_TRUE(isPhotoRed(drawOnce(*renderer).pixelColor(32, 16))) << "a second reload loses the picture";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    EXPECT_EQ(renderer->textureTiles().size(), 1u);
+    EXPECT_TRUE(isPhotoRed(drawOnce(*renderer).pixelColor(32, 16)));
+
+    // Another size: the old picture is not drawn at the new one's; the new one comes.
+    renderer->setUrl(
+        QUrl::fromLocalFile(writePicture(QStringLiteral("blue.png"), [](int, int) { return QColor(Qt::blue); })));
+    renderer->reloadMedia();
+    EXPECT_FALSE(isPhotoRed(drawOnce(*renderer).pixelColor(32, 16)));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    EXPECT_EQ(drawOnce(*renderer).pixelColor(32, 16), QColor(Qt::blue));
+
+    // An unload while the tiles of a reload are on their way draws nothing, then and after they came.
+    renderer->setUrl(QUrl::fromLocalFile(largeRedPhoto()));
+    renderer->reloadMedia();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    renderer->setUrl(copyOfRed(QStringLiteral("red-unloaded.jpg")));
+    renderer->reloadMedia();
+    ASSERT_TRUE(renderer->isAwaitingTiles());
+    renderer->unload();
+    EXPECT_EQ(drawOnce(*renderer).pixelColor(32, 16).alpha(), 0);
+    testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(drawOnce(*renderer).pixelColor(32, 16).alpha(), 0);
+    SVTextureTileCache::shared().purge();
+}
+
 // Tiles that come after their renderer was unloaded are dropped; a request that a purge of the cache let go
 // is made again, so the picture still comes; a file that cannot be decoded marks the load failed.
 TEST_F(LayerGpuTest, aBackgroundLoadTakesOnlyTheAnswerOfItsOwnLoadAndOutlivesAPurge)
