@@ -9,6 +9,11 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 namespace platform::gpu {
 
 bool isSoftwareRasteriser(const QString &name)
@@ -27,6 +32,76 @@ bool hasCurrentContext()
     return eglGetCurrentContext() != EGL_NO_CONTEXT ||
            (QGuiApplication::instance() && QOpenGLContext::currentContext() != nullptr);
 }
+
+namespace detail {
+
+namespace {
+
+// What this thread made current last, with the raw contexts current then: when another context was made
+// current since (by Qt, or by restoring a context behind the GPU layer's back) they differ from these.
+struct NotedContext {
+    const void *shareGroup = nullptr;
+    EGLContext egl = EGL_NO_CONTEXT;
+    const QOpenGLContext *qt = nullptr;
+};
+thread_local NotedContext noted;
+
+const QOpenGLContext *currentQtContext()
+{
+    return QGuiApplication::instance() ? QOpenGLContext::currentContext() : nullptr;
+}
+
+struct Orphans {
+    std::mutex mutex;
+    std::vector<std::pair<void (*)(unsigned), unsigned>> names;
+    std::atomic<bool> any = false;
+};
+
+Orphans &orphans()
+{
+    static Orphans *kept = new Orphans; // never destroyed: names may be let go while the process exits
+    return *kept;
+}
+
+} // namespace
+
+void noteCurrentContext(const Context *context)
+{
+    noted = context ? NotedContext{context->deviceShareGroup(), eglGetCurrentContext(), currentQtContext()}
+                    : NotedContext{};
+}
+
+const void *currentDeviceShareGroup()
+{
+    if (!noted.shareGroup || noted.egl != eglGetCurrentContext() || noted.qt != currentQtContext())
+        return nullptr;
+    return noted.shareGroup;
+}
+
+void deleteInDeviceShareGroup(void (*remove)(unsigned), unsigned name)
+{
+    Orphans &left = orphans();
+    const std::lock_guard lock(left.mutex);
+    left.names.emplace_back(remove, name);
+    left.any = true;
+}
+
+void runDeviceShareGroupDeletions()
+{
+    Orphans &left = orphans();
+    if (!left.any.load(std::memory_order_relaxed))
+        return;
+    std::vector<std::pair<void (*)(unsigned), unsigned>> names;
+    {
+        const std::lock_guard lock(left.mutex);
+        names.swap(left.names);
+        left.any = false;
+    }
+    for (const auto &[remove, name] : names)
+        remove(name);
+}
+
+} // namespace detail
 
 void requireDrawingFeatures(const QString &maker)
 {

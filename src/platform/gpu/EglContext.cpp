@@ -131,11 +131,15 @@ void EglContext::makeCurrent()
 {
     if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_)))
         fail("eglMakeCurrent");
+    detail::noteCurrentContext(this);
+    if (deviceShareGroup())
+        detail::runDeviceShareGroupDeletions();
 }
 
 void EglContext::doneCurrent()
 {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    detail::noteCurrentContext(nullptr);
 }
 
 EglContext::Scope::Scope(EglContext &context)

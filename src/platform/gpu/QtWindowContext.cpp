@@ -99,6 +99,9 @@ void QtWindowContext::makeCurrent()
     QSurface *target = drawsOnSurface() ? surface_ : static_cast<QSurface *>(offscreen_.get());
     if (!target || !target->surfaceHandle() || !context_->makeCurrent(target))
         throw GpuError(GpuError::Code::noContext, QStringLiteral("Qt: the context cannot be made current"));
+    detail::noteCurrentContext(this);
+    if (deviceShareGroup())
+        detail::runDeviceShareGroupDeletions();
 }
 
 void QtWindowContext::doneCurrent()
@@ -107,6 +110,7 @@ void QtWindowContext::doneCurrent()
         return;
     context_->doneCurrent();
     context_->moveToThread(nullptr);
+    detail::noteCurrentContext(nullptr);
 }
 
 unsigned QtWindowContext::defaultFramebuffer() const

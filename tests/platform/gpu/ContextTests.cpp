@@ -1,5 +1,7 @@
 #include "GpuTestSupport.h"
 
+#include "platform/gpu/Buffer.h"
+#include "platform/gpu/Device.h"
 #include "platform/gpu/GpuError.h"
 
 #include <epoxy/gl.h>
@@ -57,6 +59,43 @@ TEST_F(GpuTest, ContextsAreCurrentPerThread)
     EXPECT_EQ(*otherRenderer, context->renderer());
     const auto texture = Texture::create(PixelFormat::r8, 1, 1);
     EXPECT_NE(texture->id(), 0u);
+}
+
+// Textures and buffers of the device's share group that are let go where no context is current (a picture
+// released on the GUI thread) are deleted in the next of the group's contexts made current, instead of
+// staying in the group for the rest of the process; names of a context outside the group are left alone.
+TEST_F(GpuTest, NamesOfTheDevicesGroupLetGoWithoutAContextGoInTheNextOfItsContexts)
+{
+    context->doneCurrent();
+    const auto device = Device::shared().makeContext();
+    device->makeCurrent();
+    auto texture = Texture::create(PixelFormat::rgba8, 256, 256);
+    auto buffer = std::make_unique<Buffer>(Buffer::Kind::vertex, 64);
+    auto kept = Texture::create(PixelFormat::rgba8, 4, 4);
+    const GLuint textureName = texture->id();
+    const GLuint bufferName = buffer->id();
+    device->doneCurrent();
+
+    ASSERT_FALSE(hasCurrentContext());
+    texture.reset();
+    buffer.reset();
+    // A lone context's texture under the name of one the group keeps, let go without a context.
+    const auto lone = EglContext::create();
+    lone->makeCurrent();
+    std::vector<TexturePtr> made;
+    while (made.size() < 64 && (made.empty() || made.back()->id() != kept->id()))
+        made.push_back(Texture::create(PixelFormat::r8, 1, 1));
+    ASSERT_EQ(made.back()->id(), kept->id());
+    lone->doneCurrent();
+    made.clear();
+
+    device->makeCurrent();
+    EXPECT_FALSE(glIsTexture(textureName)) << "the texture stays in the group";
+    EXPECT_FALSE(glIsBuffer(bufferName)) << "the buffer stays in the group";
+    EXPECT_TRUE(glIsTexture(kept->id())) << "another context's name was deleted in the group";
+    kept.reset();
+    device->doneCurrent();
+    context->makeCurrent();
 }
 
 namespace {
