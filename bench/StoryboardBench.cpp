@@ -84,6 +84,10 @@ struct Window {
         document->close();
         for (int i = 0; i < 5; ++i)
             turn();
+        runDeferredDeletes();
+        storyboard.reset();
+        document.reset();
+        turn();
     }
     // Answers the longest turn in seconds.
     double rebuild() const

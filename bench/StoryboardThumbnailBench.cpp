@@ -16,6 +16,7 @@
 #include "document/SVCacheFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVThumbnailCache.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "layers/SVImageObject.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -156,6 +157,11 @@ struct Window {
         document->close();
         for (int i = 0; i < 5; ++i)
             turn();
+        runDeferredDeletes();
+        storyboard.reset();
+        layers.clear();
+        document.reset();
+        turn();
     }
     // The number of layer cells showing a thumbnail.
     int cellsWithThumbnails() const
@@ -186,6 +192,7 @@ struct Window {
 void forgetThumbnails()
 {
     SVThumbnailCache::shared().purge();
+    SVTextureTileCache::shared().purge();
 }
 
 void BM_DecodeWithImageReader(benchmark::State &state)
@@ -211,7 +218,17 @@ void BM_DecodeWithImageReader(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_DecodeWithImageReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each measurement starts after an untimed run: the first opening of a process also starts what every later
+// one finds running (the GL driver and its first context, the stage's shaders, the fonts), and the first
+// decode loads the JPEG reader.
+constexpr double warmUp = 0.001;
+// An opening takes about half a second and moves by a third from one to the next, so each figure is the mean
+// of those of a few seconds (the quick run under CTest opens once).
+double openingTime()
+{
+    return std::getenv("SLIDOVIA_BENCH_SLIDES") ? 0.001 : 3.0;
+}
+BENCHMARK(BM_DecodeWithImageReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(warmUp);
 
 // Each iteration opens the show in a fresh working directory holding copies of the cache files, until every
 // cell shows its thumbnail; the working directory is made before the clock starts.
@@ -236,7 +253,11 @@ void BM_OpenWithoutCacheFiles(benchmark::State &state)
     photoPaths();
     timeOpenings(state, {});
 }
-BENCHMARK(BM_OpenWithoutCacheFiles)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenWithoutCacheFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinWarmUpTime(warmUp)
+    ->MinTime(openingTime());
 
 // The thumbnails' cache files of a first opening, kept beside the photos once that show has closed.
 const QStringList &keptCacheFiles()
@@ -279,7 +300,11 @@ void BM_ReopenWithCacheFiles(benchmark::State &state)
     }
     timeOpenings(state, cacheFiles);
 }
-BENCHMARK(BM_ReopenWithCacheFiles)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ReopenWithCacheFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinWarmUpTime(warmUp)
+    ->MinTime(openingTime());
 
 void BM_PaintVisibleCells(benchmark::State &state)
 {
