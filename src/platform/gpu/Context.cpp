@@ -25,12 +25,20 @@ bool isSoftwareRasteriser(const QString &name)
     return false;
 }
 
+namespace {
+
+// Qt's contexts exist only while the application does: GL objects still held by the process's caches when it
+// exits have no context to be deleted in.
+const QOpenGLContext *currentQtContext()
+{
+    return QGuiApplication::instance() ? QOpenGLContext::currentContext() : nullptr;
+}
+
+} // namespace
+
 bool hasCurrentContext()
 {
-    // Qt's contexts exist only while the application does: GL objects still held by the process's caches
-    // when it exits have no context to be deleted in.
-    return eglGetCurrentContext() != EGL_NO_CONTEXT ||
-           (QGuiApplication::instance() && QOpenGLContext::currentContext() != nullptr);
+    return eglGetCurrentContext() != EGL_NO_CONTEXT || currentQtContext() != nullptr;
 }
 
 namespace detail {
@@ -46,11 +54,6 @@ struct NotedContext {
 };
 thread_local NotedContext noted;
 
-const QOpenGLContext *currentQtContext()
-{
-    return QGuiApplication::instance() ? QOpenGLContext::currentContext() : nullptr;
-}
-
 struct Orphans {
     std::mutex mutex;
     std::vector<std::pair<void (*)(unsigned), unsigned>> names;
@@ -63,12 +66,34 @@ Orphans &orphans()
     return *kept;
 }
 
+// With one of the device's contexts current.
+void runDeviceShareGroupDeletions()
+{
+    Orphans &left = orphans();
+    if (!left.any.load(std::memory_order_relaxed))
+        return;
+    std::vector<std::pair<void (*)(unsigned), unsigned>> names;
+    {
+        const std::lock_guard lock(left.mutex);
+        names.swap(left.names);
+        left.any = false;
+    }
+    for (const auto &[remove, name] : names)
+        remove(name);
+}
+
 } // namespace
 
-void noteCurrentContext(const Context *context)
+void contextMadeCurrent(const Context &context)
 {
-    noted = context ? NotedContext{context->deviceShareGroup(), eglGetCurrentContext(), currentQtContext()}
-                    : NotedContext{};
+    noted = NotedContext{context.deviceShareGroup(), eglGetCurrentContext(), currentQtContext()};
+    if (noted.shareGroup)
+        runDeviceShareGroupDeletions();
+}
+
+void contextLetGo()
+{
+    noted = NotedContext{};
 }
 
 const void *currentDeviceShareGroup()
@@ -84,21 +109,6 @@ void deleteInDeviceShareGroup(void (*remove)(unsigned), unsigned name)
     const std::lock_guard lock(left.mutex);
     left.names.emplace_back(remove, name);
     left.any = true;
-}
-
-void runDeviceShareGroupDeletions()
-{
-    Orphans &left = orphans();
-    if (!left.any.load(std::memory_order_relaxed))
-        return;
-    std::vector<std::pair<void (*)(unsigned), unsigned>> names;
-    {
-        const std::lock_guard lock(left.mutex);
-        names.swap(left.names);
-        left.any = false;
-    }
-    for (const auto &[remove, name] : names)
-        remove(name);
 }
 
 } // namespace detail

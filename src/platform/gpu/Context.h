@@ -40,18 +40,19 @@ protected:
 bool hasCurrentContext();
 
 namespace detail {
-// Noted by the contexts as they are made current (and with nullptr as they are let go), so that the GPU layer
-// knows which share group the names it makes belong to.
-void noteCurrentContext(const Context *context);
-// The device's share group when the context current on this thread is one of it, as the last context noted
-// here (still current) says; else nullptr.
+// Told by the contexts as they are made current on this thread and let go again, so that the GPU layer knows
+// which share group the names it makes belong to. A context of the device's group made current deletes the
+// names left for the group.
+void contextMadeCurrent(const Context &context);
+void contextLetGo();
+// The device's share group when the context current on this thread is one of it, as the last context made
+// current here (still current) says; else nullptr.
 const void *currentDeviceShareGroup();
-// Leaves a name of the device's share group, whose owner went where none of the group's contexts was
-// current, to be deleted with `remove` in the next one made current.
+// Leaves a name of the device's share group, whose owner went where no context was current, to be deleted
+// with `remove` in the next of the group's contexts made current.
 void deleteInDeviceShareGroup(void (*remove)(unsigned), unsigned name);
-// Deletes the names left for the device's share group; with one of its contexts current.
-void runDeviceShareGroupDeletions();
 } // namespace detail
+
 // Throws GpuError::noContext, naming `maker`, when the current context lacks what the GPU layer needs
 // beyond GL 3.3 core: clip control (GL 4.5 or GL_ARB_clip_control), with which passes draw top row first.
 void requireDrawingFeatures(const QString &maker);

@@ -131,15 +131,13 @@ void EglContext::makeCurrent()
 {
     if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_)))
         fail("eglMakeCurrent");
-    detail::noteCurrentContext(this);
-    if (deviceShareGroup())
-        detail::runDeviceShareGroupDeletions();
+    detail::contextMadeCurrent(*this);
 }
 
 void EglContext::doneCurrent()
 {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    detail::noteCurrentContext(nullptr);
+    detail::contextLetGo();
 }
 
 EglContext::Scope::Scope(EglContext &context)

@@ -41,10 +41,10 @@ public:
     explicit operator bool() const { return name_ != 0; }
     void reset()
     {
-        if (name_ && group_ && detail::currentDeviceShareGroup() != group_ && !hasCurrentContext())
-            detail::deleteInDeviceShareGroup(Delete, name_);
-        else if (name_ && hasCurrentContext())
+        if (name_ && hasCurrentContext())
             Delete(name_);
+        else if (name_ && group_)
+            detail::deleteInDeviceShareGroup(Delete, name_);
         name_ = 0;
         group_ = nullptr;
     }

@@ -99,9 +99,7 @@ void QtWindowContext::makeCurrent()
     QSurface *target = drawsOnSurface() ? surface_ : static_cast<QSurface *>(offscreen_.get());
     if (!target || !target->surfaceHandle() || !context_->makeCurrent(target))
         throw GpuError(GpuError::Code::noContext, QStringLiteral("Qt: the context cannot be made current"));
-    detail::noteCurrentContext(this);
-    if (deviceShareGroup())
-        detail::runDeviceShareGroupDeletions();
+    detail::contextMadeCurrent(*this);
 }
 
 void QtWindowContext::doneCurrent()
@@ -110,7 +108,7 @@ void QtWindowContext::doneCurrent()
         return;
     context_->doneCurrent();
     context_->moveToThread(nullptr);
-    detail::noteCurrentContext(nullptr);
+    detail::contextLetGo();
 }
 
 unsigned QtWindowContext::defaultFramebuffer() const
