@@ -47,6 +47,9 @@ void SVFramePass::render() const
         return stack;
     };
     const auto drawStack = [this](const Stack &stack) {
+        // What the whole stack covers is drawn over opaquely: the pass need not clear it first.
+        if (stage)
+            stage->setHiddenRect(stack.covered);
         for (std::size_t i = 0; i < stack.layers.size(); ++i) {
             if (stage)
                 stage->setHiddenRect(stack.hidden[i]);

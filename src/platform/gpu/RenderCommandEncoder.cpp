@@ -33,11 +33,12 @@ bool driverHasDebugLabels()
 } // namespace
 
 RenderCommandEncoder::RenderCommandEncoder(const RenderPassDescriptor &pass)
-    : texture_(pass.texture), origin_(pass.origin), hasDebugLabels_(driverHasDebugLabels())
+    : texture_(pass.texture), origin_(pass.origin), hasDebugLabels_(driverHasDebugLabels()),
+      pendingClear_(pass.clearColor)
 {
     if (!texture_)
         throw GpuError(GpuError::Code::framebufferIncomplete, QStringLiteral("a render pass without a texture"));
-    framebuffer_ = pass.begin();
+    framebuffer_ = pass.attach();
     GLuint name = 0;
     glGenVertexArrays(1, &name);
     vertexArray_ = VertexArrayName(name);
@@ -171,10 +172,28 @@ void RenderCommandEncoder::applyTextures()
     glActiveTexture(GL_TEXTURE0);
 }
 
+void RenderCommandEncoder::setHiddenRect(std::optional<QRectF> rect)
+{
+    hiddenRect_ = rect;
+    // Every pixel is drawn over opaquely later: what the clear would leave there cannot show.
+    if (pendingClear_ && !ended_ && rect && takesInEveryPixel(*rect))
+        pendingClear_.reset();
+}
+
+void RenderCommandEncoder::clearIfPending()
+{
+    if (!pendingClear_)
+        return;
+    const RenderPassDescriptor::ClearColor &color = *pendingClear_;
+    framebuffer_->clear(float(color[0]), float(color[1]), float(color[2]), float(color[3]));
+    pendingClear_.reset();
+}
+
 void RenderCommandEncoder::drawPrimitives(PrimitiveType type, int vertexStart, int vertexCount)
 {
     if (ended_ || !pipeline_ || !pipeline_->program || vertexCount < 1 || vertexStart < 0)
         return;
+    clearIfPending();
     framebuffer_->bind();
     glBindVertexArray(vertexArray_.get());
     pipeline_->bind();
@@ -219,9 +238,18 @@ void RenderCommandEncoder::drawPrimitives(PrimitiveType type, int vertexStart, i
 
 QRect RenderCommandEncoder::hiddenPixels() const
 {
-    if (!hiddenRect_ || !texture_)
+    return hiddenRect_ ? pixelsInside(*hiddenRect_) : QRect();
+}
+
+bool RenderCommandEncoder::takesInEveryPixel(const QRectF &rect) const
+{
+    return texture_ && pixelsInside(rect) == QRect(0, 0, texture_->width(), texture_->height());
+}
+
+QRect RenderCommandEncoder::pixelsInside(const QRectF &ndc) const
+{
+    if (!texture_)
         return {};
-    const QRectF &ndc = *hiddenRect_;
     const double width = texture_->width();
     const double height = texture_->height();
     // Device y runs up; the texture's rows run up from row 0 in GL's origin and down from it in the
@@ -252,6 +280,7 @@ void RenderCommandEncoder::endEncoding()
     ended_ = true;
     if (!hasCurrentContext())
         return;
+    clearIfPending();
     for (unsigned unit = 0; unit < maxTextureIndex; ++unit) {
         if (textures_[unit] || samplers_[unit] || (unit == 0 && white_)) {
             glActiveTexture(GL_TEXTURE0 + unit);

@@ -18,7 +18,8 @@
 namespace platform::gpu {
 
 // The draws of one render pass into one texture, in the manner of a render command encoder: made on a
-// pass (a framebuffer over the pass's texture, cleared to its clear colour), it keeps the pipeline, the
+// pass (a framebuffer over the pass's texture, cleared to its clear colour before the first draw or the
+// end, and not at all where a hidden part set before then takes in every pixel), it keeps the pipeline, the
 // vertex buffers, the per-draw records, textures and samplers set so far and applies them to GL at each
 // draw, so that other GL work between two draws (a filter pass, a texture upload) cannot disturb them.
 // Records set as bytes are copied at once, as the caller's memory may be gone by the draw. GL runs the
@@ -65,11 +66,16 @@ public:
 
     // A part of the pass's texture, in normalised device coordinates (-1 ... 1, y up), that later draws
     // leave alone: what something drawn afterwards covers opaquely. The draws still reach every pixel whose
-    // centre lies less than a pixel inside its edges. None (the default) draws everywhere.
-    void setHiddenRect(std::optional<QRectF> rect) { hiddenRect_ = rect; }
+    // centre lies less than a pixel inside its edges. None (the default) draws everywhere. Set before the
+    // pass's first draw and taking in every pixel, it also saves the pass its clear.
+    void setHiddenRect(std::optional<QRectF> rect);
     const std::optional<QRectF> &hiddenRect() const { return hiddenRect_; }
     // The pixels of the hidden part (x and y from the texture's first column and row), empty when none.
     QRect hiddenPixels() const;
+    // The pixels whose centres lie a pixel or more inside `rect` (device coordinates, as the hidden part).
+    QRect pixelsInside(const QRectF &rect) const;
+    // Whether that is every pixel of the pass's texture.
+    bool takesInEveryPixel(const QRectF &rect) const;
 
     // Nothing without a pipeline, with a count below 1 or once encoding has ended.
     void drawPrimitives(PrimitiveType type, int vertexStart, int vertexCount);
@@ -86,6 +92,7 @@ private:
     void bindRecords(const std::vector<std::unique_ptr<Buffer>> &records, GLuint (*binding)(unsigned)) const;
     void applyTextures();
     void setBytes(std::vector<std::unique_ptr<Buffer>> &records, const void *bytes, std::size_t length, unsigned index);
+    void clearIfPending();
 
     TexturePtr texture_;
     RenderPassDescriptor::Origin origin_ = RenderPassDescriptor::Origin::lowerLeft;
@@ -106,6 +113,8 @@ private:
     // plain vertex colour; made on the first draw that needs it.
     TexturePtr white_;
     std::optional<QRectF> hiddenRect_;
+    // The pass's clear colour until the clear is done or found needless.
+    std::optional<RenderPassDescriptor::ClearColor> pendingClear_;
 };
 
 using RenderCommandEncoderPtr = std::shared_ptr<RenderCommandEncoder>;

@@ -8,7 +8,8 @@
 
 namespace platform::gpu {
 
-// One colour attachment on a texture: cleared to the colour when the pass begins, kept when it ends.
+// One colour attachment on a texture: cleared to the colour as the pass begins (RenderCommandEncoder: before
+// its first draw, unless what is drawn afterwards covers all of it), kept when it ends.
 struct RenderPassDescriptor {
     using ClearColor = std::array<double, 4>;
 
@@ -24,6 +25,8 @@ struct RenderPassDescriptor {
     // Binds a framebuffer on the texture and clears it; the pass lasts while the framebuffer lives. None
     // without a texture; GpuError::framebufferIncomplete when the driver cannot draw into it.
     std::unique_ptr<Framebuffer> begin() const;
+    // The same without the clear, for a pass that clears when it must.
+    std::unique_ptr<Framebuffer> attach() const;
 };
 
 } // namespace platform::gpu

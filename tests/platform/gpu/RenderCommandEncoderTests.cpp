@@ -212,17 +212,22 @@ TEST_F(RenderCommandEncoderTest, aDrawLeavesTheHiddenPartAloneAndOnlyThat)
                        {1, 1, 0, 0, r, g, b, 1}});
     };
     for (const auto &c : cases) {
+        // Green before the pass, which clears to transparent black unless its hidden part takes in every
+        // pixel: then nothing of the clear could show, and the pass leaves it out.
+        RenderCommandEncoder({target, {0, 1, 0, 1}}).endEncoding();
+        const QColor kept = c.kept == QRect(0, 0, 8, 8) ? QColor(Qt::green) : QColor(0, 0, 0, 0);
         RenderCommandEncoder encoder({target, {0, 0, 0, 0}, c.origin});
         encoder.setRenderPipelineState(pipeline);
         encoder.setVertexBytes(&record, sizeof(record), 1);
         encoder.setHiddenRect(c.hidden);
         EXPECT_EQ(encoder.hiddenPixels(), c.kept) << c.hidden.x() << ", " << c.hidden.y();
+        EXPECT_EQ(encoder.takesInEveryPixel(c.hidden), c.kept == QRect(0, 0, 8, 8));
         encoder.setVertexBuffer(whole(1, 0, 0), 0, 0);
         encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
         const QImage image = target->readImage();
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
-                const QColor expected = c.kept.contains(x, y) ? QColor(0, 0, 0, 0) : QColor(Qt::red);
+                const QColor expected = c.kept.contains(x, y) ? kept : QColor(Qt::red);
                 EXPECT_EQ(image.pixelColor(x, y), expected)
                     << x << ", " << y << " of " << c.kept.x() << ", " << c.kept.y() << ", " << int(c.origin);
             }
@@ -233,5 +238,51 @@ TEST_F(RenderCommandEncoderTest, aDrawLeavesTheHiddenPartAloneAndOnlyThat)
         encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
         encoder.endEncoding();
         EXPECT_EQ(target->readImage().pixelColor(4, 4), QColor(Qt::blue));
+    }
+}
+
+// The clear waits for the pass's first draw or its end: a hidden part that takes in every pixel, set
+// before then, saves it; one set after the first draw, or one that leaves a pixel out, does not.
+TEST_F(RenderCommandEncoderTest, aPassClearsBeforeItsFirstDrawUnlessEveryPixelIsHiddenBeforeThen)
+{
+    const IdentityRecord record;
+    const QRectF everything(-4, -4, 8, 8);
+    const QRectF allButTheEdge(-1, -1, 2, 2);
+    const struct {
+        const char *name;
+        std::optional<QRectF> hiddenBefore; // set before the first draw
+        std::optional<QRectF> hiddenAfter;  // set after it
+        bool draws;
+        QColor outsideTheDraw; // at (6, 4), right of the left half
+    } cases[] = {
+        {"nothing hidden", std::nullopt, std::nullopt, true, QColor(0, 0, 255)},
+        {"every pixel hidden first", everything, std::nullopt, true, QColor(Qt::green)},
+        {"every pixel hidden, no draw", everything, std::nullopt, false, QColor(Qt::green)},
+        {"all but the edge hidden first", allButTheEdge, std::nullopt, true, QColor(0, 0, 255)},
+        {"every pixel hidden after the first draw", std::nullopt, everything, true, QColor(0, 0, 255)},
+        {"ended without a draw", std::nullopt, std::nullopt, false, QColor(0, 0, 255)},
+    };
+    for (const auto &c : cases) {
+        RenderCommandEncoder({target, {0, 1, 0, 1}}).endEncoding();
+        {
+            RenderCommandEncoder encoder({target, {0, 0, 1, 1}});
+            encoder.setRenderPipelineState(pipeline);
+            encoder.setVertexBytes(&record, sizeof(record), 1);
+            encoder.setVertexBuffer(buffer(leftHalf(1, 0, 0, 1)), 0, 0);
+            encoder.setHiddenRect(c.hiddenBefore);
+            if (c.draws) {
+                encoder.setHiddenRect(std::nullopt);
+                encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
+            }
+            if (c.hiddenAfter) {
+                encoder.setHiddenRect(c.hiddenAfter);
+                encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
+            }
+        }
+        const QImage image = target->readImage();
+        EXPECT_EQ(image.pixelColor(6, 4), c.outsideTheDraw) << c.name;
+        if (c.draws) {
+            EXPECT_EQ(image.pixelColor(1, 4), QColor(Qt::red)) << c.name;
+        }
     }
 }
