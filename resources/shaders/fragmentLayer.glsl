@@ -145,6 +145,11 @@ void main()
 #endif
 
     rgb = clamp(rgb, 0.0, 1.0);
+#if defined(fc_coversTarget)
+    // Drawn only where every fragment lies inside the soft edge and the mask's opacity is 0: both keep
+    // the whole fragment.
+    float coverage = 1.0;
+#else
     // The soft edge of the layer, and the mask (a rectangle of the layer's size without a mask effect).
     float coverage = 1.0 - outsideBand(p, layerUniforms.layerEdgeMin, layerUniforms.layerEdgeMax);
     float inside = 1.0;
@@ -157,6 +162,7 @@ void main()
     inside *= texture(maskTexture, vec2(0.5) + vec2(m.x, -m.y) / max(layerUniforms.maskSize, vec2(1.0))).r;
 #endif
     coverage *= layerUniforms.maskInverseOpacity + layerUniforms.maskOpacity * inside;
+#endif
 #if defined(fc_shouldApplyBackgroundRemoval)
     coverage *= texture(maskTexture, vec2(0.5) + vec2(p.x, -p.y) / max(layerUniforms.layerSize, vec2(1.0))).r;
 #endif
@@ -184,8 +190,10 @@ void main()
     }
 #endif
 
+#if !defined(fc_coversTarget)
     // The editing stage's highlight (zero elsewhere): its colour laid over the layer where the layer covers.
     result.rgb = mix(result.rgb, layerUniforms.layerReserved.rgb * result.a, layerUniforms.layerReserved.a);
+#endif
 
     fragColor = result * layerUniforms.opacity;
 }

@@ -304,7 +304,8 @@ void SVMetalLayerRenderer::createSpecializedRenderingPipelines()
 {
     std::lock_guard lock(m_lock);
     m_pipelineEffectValues = m_setup.effectValues;
-    m_pipelines = Pipelines{functionConstants(), layerBlendState(), false, nullptr, nullptr, nullptr, std::nullopt};
+    m_pipelines = Pipelines{
+        functionConstants(), layerBlendState(), false, nullptr, nullptr, nullptr, std::nullopt, false, nullptr};
     if (platform::gpu::hasCurrentContext())
         buildPipelinesIfNeeded();
 }
@@ -318,36 +319,67 @@ void SVMetalLayerRenderer::buildPipelinesIfNeeded()
         return;
     m_pipelines.built = true;
     m_pipelines.error.reset();
-    const auto build = [&](const char *fragment, const BlendState &blend) -> RenderPipelinePtr {
-        try {
-            RenderPipelinePtr pipeline = SVMetalRenderer::buildRenderPipeline(
-                *metal->device(), metal->pixelFormat(), *metal->pipelineLibrary(), QStringLiteral("vertexGeneric"),
-                QString::fromLatin1(fragment), blend.rgbOperation, blend.sourceRGB, blend.destinationRGB,
-                blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha, m_pipelines.constants);
-            // The texture indices of the layer pass.
-            pipeline->program->bindSampler("layerTexture", 0);
-            pipeline->program->bindSampler("filmTexture", 2);
-            pipeline->program->bindSampler("maskTexture", 3);
-            pipeline->program->bindUniformBlock("ShadowUniforms", RenderCommandEncoder::fragmentBytesBinding(1));
-            return pipeline;
-        } catch (const platform::gpu::GpuError &error) {
-            const QString message = QString::fromLatin1(fragment) + QStringLiteral(": ") + error.message();
-            platform::logRender().error(instanceIdentifier() +
-                                        QStringLiteral(".createSpecializedRenderingPipelines() ") + message);
-            if (!m_pipelines.error)
-                m_pipelines.error = message;
+    m_pipelines.layer = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, m_pipelines.constants);
+    m_pipelines.shadow =
+        buildLayerPipeline(*metal, "fragmentShadow", BlendState::premultipliedOver(), m_pipelines.constants);
+    m_pipelines.shadowTexture =
+        buildLayerPipeline(*metal, "fragmentShadowTexture", BlendState::premultipliedOver(), m_pipelines.constants);
+}
+
+RenderPipelinePtr SVMetalLayerRenderer::coveringPipeline()
+{
+    if (!m_pipelines.coveringBuilt && m_pipelines.built && m_pipelines.layer) {
+        const auto metal = context();
+        if (!metal || !metal->pipelineLibrary() || !platform::gpu::hasCurrentContext())
             return nullptr;
-        }
-    };
-    m_pipelines.layer = build("fragmentLayer", m_pipelines.blend);
-    m_pipelines.shadow = build("fragmentShadow", BlendState::premultipliedOver());
-    m_pipelines.shadowTexture = build("fragmentShadowTexture", BlendState::premultipliedOver());
+        m_pipelines.coveringBuilt = true;
+        QStringList constants = m_pipelines.constants;
+        constants.append(QStringLiteral("fc_coversTarget"));
+        m_pipelines.covering = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, constants);
+    }
+    return m_pipelines.covering;
+}
+
+RenderPipelinePtr SVMetalLayerRenderer::buildLayerPipeline(SVMetalContext &metal, const char *fragment,
+                                                           const BlendState &blend, const QStringList &constants)
+{
+    try {
+        RenderPipelinePtr pipeline = SVMetalRenderer::buildRenderPipeline(
+            *metal.device(), metal.pixelFormat(), *metal.pipelineLibrary(), QStringLiteral("vertexGeneric"),
+            QString::fromLatin1(fragment), blend.rgbOperation, blend.sourceRGB, blend.destinationRGB,
+            blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha, constants);
+        // The texture indices of the layer pass.
+        pipeline->program->bindSampler("layerTexture", 0);
+        pipeline->program->bindSampler("filmTexture", 2);
+        pipeline->program->bindSampler("maskTexture", 3);
+        pipeline->program->bindUniformBlock("ShadowUniforms", RenderCommandEncoder::fragmentBytesBinding(1));
+        return pipeline;
+    } catch (const platform::gpu::GpuError &error) {
+        const QString message = QString::fromLatin1(fragment) + QStringLiteral(": ") + error.message();
+        platform::logRender().error(instanceIdentifier() + QStringLiteral(".createSpecializedRenderingPipelines() ") +
+                                    message);
+        if (!m_pipelines.error)
+            m_pipelines.error = message;
+        return nullptr;
+    }
 }
 
 RenderPipelinePtr SVMetalLayerRenderer::layerPipeline() const
 {
     std::lock_guard lock(m_lock);
     return m_pipelines.layer;
+}
+
+RenderPipelinePtr SVMetalLayerRenderer::coveringLayerPipeline() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pipelines.covering;
+}
+
+void SVMetalLayerRenderer::setDrawsCoveredTargetsPlainly(bool plainly)
+{
+    std::lock_guard lock(m_lock);
+    m_drawsCoveredTargetsPlainly = plainly;
 }
 
 RenderPipelinePtr SVMetalLayerRenderer::shadowPipeline() const
@@ -941,7 +973,7 @@ void SVMetalLayerRenderer::draw(const SVLayerDrawContext &frame)
     if (!encoder || !metal)
         return;
     drawLayer(*encoder, *metal, frame.lifetimeFraction, frame.opacity, frame.layerTransform, frame.maskTransform,
-              frame.systemTime, frame.selectionStyle);
+              frame.systemTime, frame.selectionStyle, opaqueRect(frame));
 }
 
 std::optional<QRectF> SVMetalLayerRenderer::opaqueRect(const SVLayerDrawContext &frame) const
@@ -995,7 +1027,7 @@ std::optional<QRectF> SVMetalLayerRenderer::opaqueRect(const SVLayerDrawContext 
 void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalContext &metal, double lifetimeFraction,
                                      double opacity, const SVTransform::Values &layerTransform,
                                      const SVTransform::Values &maskTransform, const std::optional<SVTime> &systemTime,
-                                     SVLayerSelectionStyle selectionStyle)
+                                     SVLayerSelectionStyle selectionStyle, const std::optional<QRectF> &opaque)
 {
     using Pipeline = SVMetalContext::Pipeline;
     buildPipelinesIfNeeded();
@@ -1035,8 +1067,16 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
         effectsRecord.filmScratches[2] = 0;
     }
 
+    // Inside the opaque rectangle the soft edge and the mask keep the whole fragment, so a target lying
+    // within it is drawn the same without them (and without a highlight that is not there).
+    RenderPipelinePtr layerPipeline = m_pipelines.layer;
+    if (m_drawsCoveredTargetsPlainly && opaque && encoder.takesInEveryPixel(*opaque) &&
+        layerRecord.layerReserved.w == 0.0f) {
+        if (RenderPipelinePtr covering = coveringPipeline())
+            layerPipeline = std::move(covering);
+    }
     encoder.pushDebugGroup(QStringLiteral("draw layer"));
-    encoder.setRenderPipelineState(m_pipelines.layer);
+    encoder.setRenderPipelineState(layerPipeline);
     encoder.setCullMode(RenderCommandEncoder::CullMode::none);
     encoder.setVertexBytes(&vertexRecord, sizeof(vertexRecord), 1);
     encoder.setFragmentBytes(&layerRecord, sizeof(layerRecord), 0);

@@ -104,6 +104,12 @@ public:
     // The effects the pipelines were built for; none before the first build.
     const std::optional<SVLayerEffectValues> &pipelineEffectValues() const { return m_pipelineEffectValues; }
     platform::gpu::RenderPipelinePtr layerPipeline() const;
+    // The layer's program for draws whose target lies wholly inside its opaque rectangle: built at the
+    // first of them, none before.
+    platform::gpu::RenderPipelinePtr coveringLayerPipeline() const;
+    // On by default; off draws the targets the layer covers with layerPipeline() as well, the picture
+    // being the same.
+    void setDrawsCoveredTargetsPlainly(bool plainly);
     platform::gpu::RenderPipelinePtr shadowPipeline() const;
     platform::gpu::RenderPipelinePtr shadowTexturePipeline() const;
     // Why the last pipeline build failed; none after a build that worked.
@@ -258,11 +264,25 @@ private:
         platform::gpu::RenderPipelinePtr shadow;
         platform::gpu::RenderPipelinePtr shadowTexture;
         std::optional<QString> error;
+        // The layer's program for a draw whose every fragment it covers whole (coveringPipeline()).
+        bool coveringBuilt = false;
+        platform::gpu::RenderPipelinePtr covering;
     };
+    bool m_drawsCoveredTargetsPlainly = true;
     void buildPipelinesIfNeeded();
+    // The layer's program without its soft edge, mask and highlight, which leave a fragment as it is where
+    // the layer covers it opaquely and nothing is highlighted: for a draw whose target lies wholly inside
+    // the opaque rectangle. Built when first asked for; none when it cannot be built.
+    platform::gpu::RenderPipelinePtr coveringPipeline();
+    // One program of the layer's pass with its texture indices tied; none, with the error noted, when it
+    // does not build.
+    platform::gpu::RenderPipelinePtr buildLayerPipeline(SVMetalContext &metal, const char *fragment,
+                                                        const platform::gpu::BlendState &blend,
+                                                        const QStringList &constants);
     void drawLayer(platform::gpu::RenderCommandEncoder &encoder, SVMetalContext &context, double lifetimeFraction,
                    double opacity, const SVTransform::Values &layerTransform, const SVTransform::Values &maskTransform,
-                   const std::optional<SVTime> &systemTime, SVLayerSelectionStyle selectionStyle);
+                   const std::optional<SVTime> &systemTime, SVLayerSelectionStyle selectionStyle,
+                   const std::optional<QRectF> &opaque);
     Pipelines m_pipelines;
     VertexStore m_layerVertices;
     VertexStore m_shadowVertices;

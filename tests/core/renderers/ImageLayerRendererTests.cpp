@@ -277,3 +277,52 @@ TEST_F(LayerGpuTest, anImageLayerTellsWhatItCoversOpaquely)
                 ASSERT_EQ(image.pixelColor(x, y).alpha(), 255) << c.name << " at " << x << ", " << y;
     }
 }
+
+// Where the pass lies wholly inside what the layer covers opaquely, the layer is drawn by its program
+// without the soft edge, the mask and the highlight, and the picture is the same to the last bit as the
+// one its whole program draws.
+TEST_F(LayerGpuTest, aLayerCoveringThePassDrawsTheSamePictureWithoutItsEdgeAndMask)
+{
+    // Noise, so that every pixel has a colour of its own and any change of the sampling shows.
+    QImage noise(64, 32, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            const unsigned h = (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u);
+            noise.setPixelColor(x, y, QColor(int(h % 251), int((h / 251) % 241), int((h / 60491) % 239)));
+        }
+    const QString noisy = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("noisy.png"));
+    ASSERT_TRUE(noise.save(noisy));
+    const struct {
+        const char *name;
+        SVTransform::Values transform;
+        bool covers;
+    } cases[] = {
+        {"zoomed", {0, 0, 1.5, 0}, true},
+        {"zoomed and moved", {3, -2, 1.7, 0}, true},
+        {"a right angle round", {0, 0, 2.5, 90}, true},
+        {"at the stage's size: the soft edge shows", {}, false},
+        {"zoomed and moved off an edge", {20, 0, 1.5, 0}, false},
+        {"turned off the axes", {0, 0, 3, 10}, false},
+    };
+    for (const auto &c : cases) {
+        const auto renderer = make<SVMetalImageLayerRenderer>();
+        renderer->setUrl(QUrl::fromLocalFile(noisy));
+        renderer->load();
+        ASSERT_TRUE(renderer->isLoaded()) << c.name;
+        const SVLayerDrawContext frame = testsupport::drawContext(nullptr, 0.0, 1.0, c.transform, c.transform,
+                                                                  std::nullopt, SVLayerSelectionStyle::none);
+        const auto drawn = [&](bool plainly) {
+            renderer->setDrawsCoveredTargetsPlainly(plainly);
+            beginPass();
+            renderer->draw(frame);
+            const QImage image = metal->incomingStageTexture()->readImage();
+            endPass();
+            return image;
+        };
+        const QImage whole = drawn(false);
+        EXPECT_FALSE(renderer->coveringLayerPipeline()) << c.name;
+        const QImage plain = drawn(true);
+        EXPECT_EQ(bool(renderer->coveringLayerPipeline()), c.covers) << c.name;
+        EXPECT_EQ(plain, whole) << c.name;
+    }
+}
