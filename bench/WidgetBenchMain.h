@@ -3,6 +3,7 @@
 #include "RatioReporter.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -15,13 +16,19 @@ inline void runDeferredDeletes()
 }
 
 // The main of a benchmark program over widgets: a QApplication on the offscreen screen (unless the environment
-// names another), `prepare` once the application stands, the benchmarks, then `report` over their times.
+// names another), `prepare` once the application stands, the benchmarks, then `report` over their times. The
+// program's preferences live in a folder of the run's own, as on a machine where the program has just been
+// installed: each document window keeps its frame there under a key of its show's, so that a benchmark's
+// openings would otherwise add to the user's own preferences file, which every opening writes out again.
 inline int runWidgetBenchmarks(int argc, char **argv, RatioReporter::Clock clock,
                                const std::function<void(const RatioReporter &)> &report,
                                const std::function<void()> &prepare = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir preferences;
+    if (preferences.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(preferences.path()));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (prepare)
