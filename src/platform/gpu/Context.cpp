@@ -1,5 +1,6 @@
 #include "Context.h"
 
+#include "Device.h"
 #include "GpuError.h"
 
 // libepoxy's headers must come before Qt's, which would pull in the system GL header.
@@ -10,7 +11,9 @@
 #include <QOpenGLContext>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,21 +69,68 @@ Orphans &orphans()
     return *kept;
 }
 
-// With one of the device's contexts current.
+// With one of the device's contexts current. The names go under the lock, so that a context made current
+// elsewhere meanwhile finds them gone, not on their way.
 void runDeviceShareGroupDeletions()
 {
     Orphans &left = orphans();
     if (!left.any.load(std::memory_order_relaxed))
         return;
-    std::vector<std::pair<void (*)(unsigned), unsigned>> names;
-    {
-        const std::lock_guard lock(left.mutex);
-        names.swap(left.names);
-        left.any = false;
-    }
-    for (const auto &[remove, name] : names)
+    const std::lock_guard lock(left.mutex);
+    for (const auto &[remove, name] : left.names)
         remove(name);
+    left.names.clear();
+    left.any = false;
 }
+
+// Deletes the names left for the device's group soon after they were left, on a thread of its own with a
+// context of the group, so that no thread that draws waits while the driver frees them (a closed show's
+// photo textures: tens of megabytes). Woken only while the application runs; the names left as it ends, or
+// where no context can be made here, wait for the next of the group's contexts made current.
+class Reaper {
+public:
+    static Reaper &shared()
+    {
+        static Reaper *kept = new Reaper; // never destroyed: its thread may still wait as the process exits
+        return *kept;
+    }
+    void wake()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            pending_ = true;
+        }
+        woken_.notify_one();
+    }
+
+private:
+    Reaper()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+    void run()
+    {
+        std::unique_ptr<EglContext> context;
+        try {
+            context = Device::shared().makeContext();
+        } catch (const GpuError &) {
+            return;
+        }
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                woken_.wait(lock, [this] { return pending_; });
+                pending_ = false;
+            }
+            // Made current, the context deletes what is left for the group.
+            context->makeCurrent();
+            context->doneCurrent();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool pending_ = false;
+};
 
 } // namespace
 
@@ -106,9 +156,20 @@ const void *currentDeviceShareGroup()
 void deleteInDeviceShareGroup(void (*remove)(unsigned), unsigned name)
 {
     Orphans &left = orphans();
+    {
+        const std::lock_guard lock(left.mutex);
+        left.names.emplace_back(remove, name);
+        left.any = true;
+    }
+    if (QCoreApplication::instance() && !QCoreApplication::closingDown())
+        Reaper::shared().wake();
+}
+
+std::size_t namesLeftForDeviceShareGroup()
+{
+    Orphans &left = orphans();
     const std::lock_guard lock(left.mutex);
-    left.names.emplace_back(remove, name);
-    left.any = true;
+    return left.names.size();
 }
 
 } // namespace detail

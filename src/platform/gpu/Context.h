@@ -49,8 +49,11 @@ void contextLetGo();
 // current here (still current) says; else nullptr.
 const void *currentDeviceShareGroup();
 // Leaves a name of the device's share group, whose owner went where no context was current, to be deleted
-// with `remove` in the next of the group's contexts made current.
+// with `remove` soon on a thread of the GPU layer's own (while the application runs), or else in the next of
+// the group's contexts made current.
 void deleteInDeviceShareGroup(void (*remove)(unsigned), unsigned name);
+// How many such names wait for their deletion.
+std::size_t namesLeftForDeviceShareGroup();
 } // namespace detail
 
 // Throws GpuError::noContext, naming `maker`, when the current context lacks what the GPU layer needs

@@ -6,6 +6,10 @@
 
 #include <epoxy/gl.h>
 
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
+
 using namespace platform::gpu;
 using gputest::GpuTest;
 
@@ -94,6 +98,31 @@ TEST_F(GpuTest, NamesOfTheDevicesGroupLetGoWithoutAContextGoInTheNextOfItsContex
     EXPECT_FALSE(glIsBuffer(bufferName)) << "the buffer stays in the group";
     EXPECT_TRUE(glIsTexture(kept->id())) << "another context's name was deleted in the group";
     kept.reset();
+    device->doneCurrent();
+    context->makeCurrent();
+}
+
+// While the application runs, such names do not wait for a context to be made current: the GPU layer
+// deletes them soon on a thread of its own, so that the thread that draws next does not pay for freeing them.
+TEST_F(GpuTest, NamesOfTheDevicesGroupLetGoWithoutAContextAreDeletedSoonWithoutOne)
+{
+    context->doneCurrent();
+    const auto device = Device::shared().makeContext();
+    device->makeCurrent();
+    auto texture = Texture::create(PixelFormat::rgba8, 1024, 1024);
+    const GLuint textureName = texture->id();
+    device->doneCurrent();
+
+    ASSERT_FALSE(hasCurrentContext());
+    texture.reset();
+    QElapsedTimer clock;
+    clock.start();
+    while (detail::namesLeftForDeviceShareGroup() > 0 && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(detail::namesLeftForDeviceShareGroup(), 0u) << "no context was made current, and none deleted it";
+    ASSERT_FALSE(hasCurrentContext());
+    device->makeCurrent();
+    EXPECT_FALSE(glIsTexture(textureName));
     device->doneCurrent();
     context->makeCurrent();
 }
