@@ -106,13 +106,22 @@ public:
 private:
     Reaper()
     {
+        // The application's end waits for a deletion under way and stops the thread's work, before the
+        // device and the driver go.
+        qAddPostRoutine([] { Reaper::shared().stop(); });
         std::thread([this] { run(); }).detach();
+    }
+    void stop()
+    {
+        const std::lock_guard work(working_);
+        stopped_ = true;
     }
     void run()
     {
-        std::unique_ptr<EglContext> context;
+        // Kept by the reaper, which is never destroyed: a context let go here as the application ends would
+        // race the driver's own end.
         try {
-            context = Device::shared().makeContext();
+            context_ = Device::shared().makeContext();
         } catch (const GpuError &) {
             return;
         }
@@ -122,14 +131,20 @@ private:
                 woken_.wait(lock, [this] { return pending_; });
                 pending_ = false;
             }
+            const std::lock_guard work(working_);
+            if (stopped_)
+                return;
             // Made current, the context deletes what is left for the group.
-            context->makeCurrent();
-            context->doneCurrent();
+            context_->makeCurrent();
+            context_->doneCurrent();
         }
     }
     std::mutex mutex_;
     std::condition_variable woken_;
     bool pending_ = false;
+    std::mutex working_;
+    bool stopped_ = false;
+    std::unique_ptr<EglContext> context_;
 };
 
 } // namespace
