@@ -973,31 +973,46 @@ void SVMetalLayerRenderer::draw(const SVLayerDrawContext &frame)
     if (!encoder || !metal)
         return;
     drawLayer(*encoder, *metal, frame.lifetimeFraction, frame.opacity, frame.layerTransform, frame.maskTransform,
-              frame.systemTime, frame.selectionStyle, opaqueRect(frame));
+              frame.systemTime, frame.selectionStyle);
 }
 
 std::optional<QRectF> SVMetalLayerRenderer::opaqueRect(const SVLayerDrawContext &frame) const
 {
     std::lock_guard lock(m_lock);
+    const std::optional<QRectF> bounds = opaqueBounds(frame.opacity);
+    if (!bounds)
+        return std::nullopt;
+    // As drawLayer() places and fades the layer.
+    const SVTransform::Values &effectiveMask =
+        m_setup.effectValues.mask.enabled ? frame.maskTransform : frame.layerTransform;
+    return opaqueDeviceRect(*bounds,
+                            layerUniforms(frame.lifetimeFraction, frame.opacity, frame.layerTransform, effectiveMask),
+                            vertexUniforms(frame.layerTransform, effectiveMask));
+}
+
+std::optional<QRectF> SVMetalLayerRenderer::opaqueBounds(double opacity) const
+{
     const std::optional<QRectF> bounds = opaquePictureBounds();
     const SVLayerEffectValues &e = m_setup.effectValues;
-    if (!bounds || !(frame.opacity >= 1.0) || e.chromaKey.enabled || e.backgroundRemoval.enabled ||
+    if (!bounds || !(opacity >= 1.0) || e.chromaKey.enabled || e.backgroundRemoval.enabled ||
         e.lensDistortion.enabled || (e.blendMode.enabled && e.blendMode.mode != SVBlendMode::normal) ||
         SVMetalPreAppliedEffects::neededIntermediateTextureCount(preAppliedEffectValues()) > 0 ||
         preAppliedEffectValues().blur.enabled)
         return std::nullopt;
-    // As drawLayer() places and fades the layer: the fragment keeps its alpha inside the band's inner
-    // edges where the mask (a rectangle at opacity 0 without a mask effect) takes nothing away.
-    const SVTransform::Values &effectiveMask = e.mask.enabled ? frame.maskTransform : frame.layerTransform;
-    const SVMetalUniformsLayer record =
-        layerUniforms(frame.lifetimeFraction, frame.opacity, frame.layerTransform, effectiveMask);
+    return bounds;
+}
+
+std::optional<QRectF> SVMetalLayerRenderer::opaqueDeviceRect(const QRectF &bounds, const SVMetalUniformsLayer &record,
+                                                             const SVMetalUniformsVertex &vertex) const
+{
+    // The fragment keeps its alpha inside the band's inner edges where the mask (a rectangle at opacity 0
+    // without a mask effect) takes nothing away.
     if (!(record.opacity >= 1.0f) || record.maskOpacity != 0.0f || record.maskInverseOpacity != 1.0f)
         return std::nullopt;
-    const QRectF inside = bounds->intersected(QRectF(QPointF(-record.layerEdgeMin.x, -record.layerEdgeMin.y),
-                                                     QPointF(record.layerEdgeMin.x, record.layerEdgeMin.y)));
+    const QRectF inside = bounds.intersected(QRectF(QPointF(-record.layerEdgeMin.x, -record.layerEdgeMin.y),
+                                                    QPointF(record.layerEdgeMin.x, record.layerEdgeMin.y)));
     if (inside.isEmpty())
         return std::nullopt;
-    const SVMetalUniformsVertex vertex = vertexUniforms(frame.layerTransform, effectiveMask);
     const SVFloat4x4 m = SVMetalRenderer::multiply(vertex.viewProjectionMatrix, vertex.layerToStageMatrix);
     // Layer x and y must go to device x and y each on its own (a turn by a multiple of a right angle).
     const SVFloat4 &cx = m.columns[0];
@@ -1027,7 +1042,7 @@ std::optional<QRectF> SVMetalLayerRenderer::opaqueRect(const SVLayerDrawContext 
 void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalContext &metal, double lifetimeFraction,
                                      double opacity, const SVTransform::Values &layerTransform,
                                      const SVTransform::Values &maskTransform, const std::optional<SVTime> &systemTime,
-                                     SVLayerSelectionStyle selectionStyle, const std::optional<QRectF> &opaque)
+                                     SVLayerSelectionStyle selectionStyle)
 {
     using Pipeline = SVMetalContext::Pipeline;
     buildPipelinesIfNeeded();
@@ -1070,9 +1085,12 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     // Inside the opaque rectangle the soft edge and the mask keep the whole fragment, so a target lying
     // within it is drawn the same without them (and without a highlight that is not there).
     RenderPipelinePtr layerPipeline = m_pipelines.layer;
-    if (m_drawsCoveredTargetsPlainly && opaque && encoder.takesInEveryPixel(*opaque) &&
-        layerRecord.layerReserved.w == 0.0f) {
-        if (RenderPipelinePtr covering = coveringPipeline())
+    if (m_drawsCoveredTargetsPlainly && layerRecord.layerReserved.w == 0.0f) {
+        const std::optional<QRectF> bounds = opaqueBounds(opacity);
+        const std::optional<QRectF> opaque =
+            bounds ? opaqueDeviceRect(*bounds, layerRecord, vertexRecord) : std::nullopt;
+        RenderPipelinePtr covering = opaque && encoder.takesInEveryPixel(*opaque) ? coveringPipeline() : nullptr;
+        if (covering)
             layerPipeline = std::move(covering);
     }
     encoder.pushDebugGroup(QStringLiteral("draw layer"));

@@ -281,8 +281,14 @@ private:
                                                         const QStringList &constants);
     void drawLayer(platform::gpu::RenderCommandEncoder &encoder, SVMetalContext &context, double lifetimeFraction,
                    double opacity, const SVTransform::Values &layerTransform, const SVTransform::Values &maskTransform,
-                   const std::optional<SVTime> &systemTime, SVLayerSelectionStyle selectionStyle,
-                   const std::optional<QRectF> &opaque);
+                   const std::optional<SVTime> &systemTime, SVLayerSelectionStyle selectionStyle);
+    // The picture's opaque bounds in layer points, where the opacity and the effects let it cover what lies
+    // beneath; else none.
+    std::optional<QRectF> opaqueBounds(double opacity) const;
+    // Those bounds less the soft band, placed in device coordinates by the frame's records; none where the
+    // records fade the layer or turn it off the axes.
+    std::optional<QRectF> opaqueDeviceRect(const QRectF &bounds, const SVMetalUniformsLayer &record,
+                                           const SVMetalUniformsVertex &vertex) const;
     Pipelines m_pipelines;
     VertexStore m_layerVertices;
     VertexStore m_shadowVertices;

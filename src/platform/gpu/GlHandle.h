@@ -11,9 +11,9 @@ namespace platform::gpu {
 // One GL object name with the call that deletes it: movable, not copyable, deleted with its owner. The
 // context that made it (or one sharing with it) must be current when the owner dies. A name of an object
 // that share groups share (`Shared`: not a framebuffer or a vertex array), made in the device's share group,
-// is deleted in the next of the group's contexts made current when its owner dies where none is (a
-// picture's texture let go on the GUI thread); any other name is left to die with its context then, rather
-// than calling GL without one.
+// is handed to the group for deletion (detail::deleteInDeviceShareGroup) when its owner dies where none is
+// (a picture's texture let go on the GUI thread); any other name is left to die with its context then,
+// rather than calling GL without one.
 template <void (*Delete)(GLuint), bool Shared = true> class GlHandle {
 public:
     GlHandle() = default;
