@@ -117,6 +117,53 @@ const std::vector<KeyedEffect> &allEffects()
     return effects;
 }
 
+// The key paths of the effects' values that a layer's picture depends on: a colour by its components, a
+// point or vector by its coordinates, every effect's amount envelope and the chroma key's mask curves.
+// Built once; every layer renderer observes the same paths.
+const QStringList &effectKeyPaths()
+{
+    static const QStringList paths = [] {
+        QStringList list;
+        for (const KeyedEffect &effect : allEffects()) {
+            const QString prefix = QString::fromLatin1(effect.prefix) + QLatin1Char('.');
+            for (const QString &key : effect.keys()) {
+                const QString path = prefix + key;
+                const QString lower = key.toLower();
+                if (lower.endsWith(QLatin1String("color")) || lower.endsWith(QLatin1String("tint"))) {
+                    for (const char *component : {".r", ".g", ".b", ".a"})
+                        list.append(path + QLatin1String(component));
+                } else if (lower.endsWith(QLatin1String("point")) || lower.endsWith(QLatin1String("offset")) ||
+                           lower.endsWith(QLatin1String("vector"))) {
+                    list.append(path + QLatin1String(".x"));
+                    list.append(path + QLatin1String(".y"));
+                } else {
+                    list.append(path);
+                }
+            }
+            list.append(prefix + QLatin1String("amount.points"));
+        }
+        for (const char *path :
+             {"effectChromaKey.maskHue.points", "effectChromaKey.maskSat.points", "effectChromaKey.maskLuma.points"})
+            list.append(QString::fromLatin1(path));
+        return list;
+    }();
+    return paths;
+}
+
+// The key paths of the stylized effects, whose changes make the pre-applied picture again.
+const QStringList &stylizedEffectKeyPaths()
+{
+    static const QStringList paths = [] {
+        QStringList list;
+        for (const char *prefix : {"effectBlur", "effectComic", "effectWatercolor", "effectEtching", "effectWoodcut"})
+            for (const char *key : {"enabled", "amount", "radius", "smoothing", "detail", "inkStroke", "inkFill",
+                                    "colorSteps", "colorFill", "algorithm"})
+                list.append(QString::fromLatin1(prefix) + QLatin1Char('.') + QLatin1String(key));
+        return list;
+    }();
+    return paths;
+}
+
 SVFloat4x4 diagonal(float x, float y, float z, float w)
 {
     return {{{x, 0, 0, 0}, {0, y, 0, 0}, {0, 0, z, 0}, {0, 0, 0, w}}};
@@ -359,40 +406,18 @@ void SVAuthoringLayerRendererMixin::addObserversForTransform(const std::shared_p
 }
 
 void SVAuthoringLayerRendererMixin::addStylizedEffectObservers(const std::shared_ptr<SVVisualObject> &object,
-                                                               const QString &prefix, double throttleDelay)
+                                                               double throttleDelay)
 {
-    for (const char *key : {"enabled", "amount", "radius", "smoothing", "detail", "inkStroke", "inkFill", "colorSteps",
-                            "colorFill", "algorithm"}) {
-        observe(object, prefix + QLatin1Char('.') + QLatin1String(key), [this, throttleDelay] {
-            const std::weak_ptr<int> alive = m_lifetime;
-            platform::DispatchQueue::main().throttle(updateKey("invalidatePreAppliedEffects"), ms(throttleDelay),
-                                                     [this, alive] {
-                                                         if (alive.lock())
-                                                             layerRenderer().invalidatePreAppliedEffects();
-                                                     });
-        });
-    }
-}
-
-void SVAuthoringLayerRendererMixin::addEffectObservers(const std::shared_ptr<SVVisualObject> &object,
-                                                       const QStringList &keys, const QString &prefix)
-{
-    const auto update = [this] { updateValuesAndRedrawView(); };
-    for (const QString &key : keys) {
-        const QString path = prefix + QLatin1Char('.') + key;
-        const QString lower = key.toLower();
-        if (lower.endsWith(QLatin1String("color")) || lower.endsWith(QLatin1String("tint"))) {
-            for (const char *component : {".r", ".g", ".b", ".a"})
-                observe(object, path + QLatin1String(component), update);
-        } else if (lower.endsWith(QLatin1String("point")) || lower.endsWith(QLatin1String("offset")) ||
-                   lower.endsWith(QLatin1String("vector"))) {
-            observe(object, path + QLatin1String(".x"), update);
-            observe(object, path + QLatin1String(".y"), update);
-        } else {
-            observe(object, path, update);
-        }
-    }
-    observe(object, prefix + QLatin1String(".amount.points"), update);
+    const auto invalidate = [this, throttleDelay] {
+        const std::weak_ptr<int> alive = m_lifetime;
+        platform::DispatchQueue::main().throttle(updateKey("invalidatePreAppliedEffects"), ms(throttleDelay),
+                                                 [this, alive] {
+                                                     if (alive.lock())
+                                                         layerRenderer().invalidatePreAppliedEffects();
+                                                 });
+    };
+    for (const QString &path : stylizedEffectKeyPaths())
+        observe(object, path, invalidate);
 }
 
 void SVAuthoringLayerRendererMixin::superUpdateKVO(const std::shared_ptr<SVVisualObject> &object)
@@ -413,15 +438,9 @@ void SVAuthoringLayerRendererMixin::superUpdateKVO(const std::shared_ptr<SVVisua
     for (const char *key : {"mirrored", "isPlaceholder", "applyPlaceholderStyle", "opacityEnvelope.points"})
         observe(object, QString::fromLatin1(key), update);
 
-    for (const char *prefix : {"effectBlur", "effectComic", "effectWatercolor", "effectEtching", "effectWoodcut"})
-        addStylizedEffectObservers(object, QString::fromLatin1(prefix), stylizeThrottleInterval);
-
-    for (const KeyedEffect &effect : allEffects())
-        addEffectObservers(object, effect.keys(), QString::fromLatin1(effect.prefix));
-
-    for (const char *path :
-         {"effectChromaKey.maskHue.points", "effectChromaKey.maskSat.points", "effectChromaKey.maskLuma.points"})
-        observe(object, QString::fromLatin1(path), update);
+    addStylizedEffectObservers(object, stylizeThrottleInterval);
+    for (const QString &path : effectKeyPaths())
+        observe(object, path, update);
 
     observe(object, QStringLiteral("workingFileRef"), [this] { reload(); });
 

@@ -113,10 +113,7 @@ protected:
 
 private:
     void addObserversForTransform(const std::shared_ptr<SVTransform> &transform);
-    void addStylizedEffectObservers(const std::shared_ptr<SVVisualObject> &object, const QString &prefix,
-                                    double throttleDelay);
-    void addEffectObservers(const std::shared_ptr<SVVisualObject> &object, const QStringList &keys,
-                            const QString &prefix);
+    void addStylizedEffectObservers(const std::shared_ptr<SVVisualObject> &object, double throttleDelay);
     void observe(const std::shared_ptr<SVVisualObject> &object, const QString &keyPath, std::function<void()> work);
     void addReloadStreams(const std::shared_ptr<SVImageObject> &image, const std::shared_ptr<SVSlideObject> &slide);
     void reloadTexture(const std::shared_ptr<SVImageObject> &image);

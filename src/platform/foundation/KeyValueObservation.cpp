@@ -38,14 +38,31 @@ QVariant elementsAt(const QVariant &list, const std::vector<qsizetype> &indexes)
 } // namespace
 
 KeyValueObservation::KeyValueObservation(const QString &keyPath, KVO::Options options, KVO::Handler handler)
-    : m_components(keyPath.split(u'.')), m_options(options), m_handler(std::move(handler))
+    : m_keyPath(keyPath), m_options(options), m_handler(std::move(handler))
 {
-    for (qsizetype i = 0; i < m_components.size(); ++i)
-        m_suffixes.append(m_components.mid(i).join(u'.'));
-    m_targets.assign(static_cast<std::size_t>(m_components.size()), nullptr);
-    m_keys.resize(m_targets.size());
-    m_slots.assign(m_targets.size(), 0);
-    m_depth = m_targets.size();
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype dot = keyPath.indexOf(u'.', start);
+        Level level;
+        level.start = start;
+        // A path of one key is its own component, without a copy of its characters.
+        level.component = dot < 0 && start == 0 ? keyPath : keyPath.mid(start, dot < 0 ? -1 : dot - start);
+        m_levels.append(std::move(level));
+        if (dot < 0)
+            break;
+        start = dot + 1;
+    }
+    m_depth = static_cast<std::size_t>(m_levels.size());
+}
+
+QString KeyValueObservation::suffix(std::size_t level) const
+{
+    const Level &entry = m_levels[static_cast<qsizetype>(level)];
+    if (entry.start == 0)
+        return m_keyPath;
+    if (level + 1 == static_cast<std::size_t>(m_levels.size()))
+        return entry.component;
+    return m_keyPath.mid(entry.start);
 }
 
 void KeyValueObservation::start(Object &root)
@@ -69,8 +86,7 @@ void KeyValueObservation::invalidate()
 
 bool KeyValueObservation::isElementwise(std::size_t level, KeyValueChange::Kind kind, bool direct) const
 {
-    return direct && kind != KeyValueChange::Kind::setting &&
-           level + 1 == static_cast<std::size_t>(m_components.size());
+    return direct && kind != KeyValueChange::Kind::setting && level + 1 == static_cast<std::size_t>(m_levels.size());
 }
 
 QVariant KeyValueObservation::valueAt(std::size_t level, Object &target) const
@@ -78,7 +94,7 @@ QVariant KeyValueObservation::valueAt(std::size_t level, Object &target) const
     // A path that cannot be read (a key the new child lacks) reports an empty value instead of
     // breaking the setter that announced the change.
     try {
-        return target.value(m_suffixes[static_cast<qsizetype>(level)]);
+        return target.value(suffix(level));
     } catch (const KeyValueError &) {
         return {};
     }
@@ -120,7 +136,7 @@ void KeyValueObservation::complete(std::size_t level, Object &target, KeyValueCh
     ObjectPointer child;
     if (level + 1 < m_depth) {
         detach(level + 1);
-        child = target.childForKey(m_components[static_cast<qsizetype>(level)]);
+        child = target.childForKey(m_levels[static_cast<qsizetype>(level)].component);
         attach(level + 1, child.get());
     }
     KeyValueChange change;
@@ -141,13 +157,13 @@ void KeyValueObservation::complete(std::size_t level, Object &target, KeyValueCh
 
 void KeyValueObservation::deliver(const KeyValueChange &change)
 {
-    if (m_active && m_targets.front())
-        m_handler(*m_targets.front(), change);
+    if (m_active && m_levels.front().target)
+        m_handler(*m_levels.front().target, change);
 }
 
 void KeyValueObservation::targetDestroyed(std::size_t level)
 {
-    m_targets[level] = nullptr;
+    m_levels[static_cast<qsizetype>(level)].target = nullptr;
     if (level == 0) {
         m_active = false;
         detach(1);
@@ -160,19 +176,19 @@ void KeyValueObservation::attach(std::size_t level, Object *object)
 {
     // Children met on the way stay alive until every level is registered; one that only a getter
     // made is gone afterwards, and its destruction clears the levels below it again.
-    std::vector<ObjectPointer> children;
-    const std::size_t count = m_targets.size();
+    QVarLengthArray<ObjectPointer, 3> children;
+    const std::size_t count = static_cast<std::size_t>(m_levels.size());
     m_depth = count;
     for (std::size_t l = level; object && l < count; ++l) {
-        const QString &component = m_components[static_cast<qsizetype>(l)];
+        Level &entry = m_levels[static_cast<qsizetype>(l)];
         const bool last = l + 1 == count;
-        const bool known = last || component == selfKey || object->propertyTable().find(component);
-        m_targets[l] = object;
-        m_keys[l] = known ? component : m_suffixes[static_cast<qsizetype>(l)];
+        const bool known = last || entry.component == selfKey || object->propertyTable().find(entry.component);
+        entry.target = object;
+        entry.key = known ? entry.component : suffix(l);
         std::vector<ObserverStorage::Registration> &registrations = object->observerStorage().registrations;
-        m_slots[l] = registrations.size();
-        registrations.push_back({m_keys[l], shared_from_this(), l});
-        object->keyPathObservationStarted(m_keys[l]);
+        entry.slot = registrations.size();
+        registrations.push_back({entry.key, shared_from_this(), l});
+        object->keyPathObservationStarted(entry.key);
         if (!known) {
             // The object takes the rest of the path as one key (a controller that forwards it).
             m_depth = l + 1;
@@ -180,7 +196,7 @@ void KeyValueObservation::attach(std::size_t level, Object *object)
         }
         if (last)
             break;
-        children.push_back(object->childForKey(component));
+        children.push_back(object->childForKey(entry.component));
         object = children.back().get();
     }
 }
@@ -189,15 +205,16 @@ void KeyValueObservation::detach(std::size_t level)
 {
     // Alive to the end of this call: a registration may hold the last reference to this observation.
     const std::shared_ptr<KeyValueObservation> self = weak_from_this().lock();
-    for (std::size_t l = m_targets.size(); l-- > level;) {
-        Object *object = std::exchange(m_targets[l], nullptr);
+    for (std::size_t l = static_cast<std::size_t>(m_levels.size()); l-- > level;) {
+        Level &entry = m_levels[static_cast<qsizetype>(l)];
+        Object *object = std::exchange(entry.target, nullptr);
         if (!object || !object->m_observers)
             continue;
         ObserverStorage &storage = *object->m_observers;
         auto &registrations = storage.registrations;
         // Only attach() and compact() place registrations, and both note where: a registration of this level
         // that is not at its slot is not there at all.
-        const std::size_t slot = m_slots[l];
+        const std::size_t slot = entry.slot;
         if (slot >= registrations.size() || registrations[slot].level != l ||
             registrations[slot].observation.get() != this)
             continue;
@@ -205,7 +222,7 @@ void KeyValueObservation::detach(std::size_t level)
         ++storage.endedRegistrations;
         if (storage.endedRegistrations * 2 > registrations.size())
             compact(storage);
-        object->keyPathObservationEnded(m_keys[l]);
+        object->keyPathObservationEnded(entry.key);
     }
 }
 
@@ -216,7 +233,7 @@ void KeyValueObservation::compact(ObserverStorage &storage)
     storage.endedRegistrations = 0;
     for (std::size_t index = 0; index < storage.registrations.size(); ++index) {
         const ObserverStorage::Registration &registration = storage.registrations[index];
-        registration.observation->m_slots[registration.level] = index;
+        registration.observation->m_levels[static_cast<qsizetype>(registration.level)].slot = index;
     }
 }
 

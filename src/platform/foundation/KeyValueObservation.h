@@ -4,7 +4,7 @@
 #include "KeyValueChange.h"
 
 #include <QString>
-#include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -24,7 +24,7 @@ public:
     void start(Object &root);
     void invalidate();
     bool isActive() const { return m_active; }
-    Object *root() const { return m_targets.front(); }
+    Object *root() const { return m_levels.front().target; }
 
     // Called by the object at `level` around a change that hits this observation's registration there.
     QVariant oldValue(std::size_t level, Object &target, KeyValueChange::Kind kind,
@@ -44,13 +44,20 @@ private:
     // Drops the ended registrations of an object's list and tells the others where they stand now.
     static void compact(ObserverStorage &storage);
     void deliver(const KeyValueChange &change);
+    // The rest of the path from a level on.
+    QString suffix(std::size_t level) const;
 
-    QStringList m_components;
-    QStringList m_suffixes; // the rest of the path from each level
-    std::vector<Object *> m_targets;
-    std::vector<QString> m_keys; // the key registered at each level
-    // Where the registration of each level stands in its object's list.
-    std::vector<std::size_t> m_slots;
+    struct Level {
+        QString component;
+        qsizetype start = 0; // where the component stands in the path
+        Object *target = nullptr;
+        QString key;          // the key registered at this level
+        std::size_t slot = 0; // where its registration stands in its object's list
+    };
+
+    QString m_keyPath;
+    // Most paths have one to three levels: they live in the observation itself.
+    QVarLengthArray<Level, 3> m_levels;
     std::size_t m_depth; // levels in use: fewer when a level takes the rest of the path whole
     KVO::Options m_options;
     KVO::Handler m_handler;

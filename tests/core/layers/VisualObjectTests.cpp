@@ -7,6 +7,7 @@
 #include "effects/SVShadowEffectObject.h"
 #include "effects/SVStrokeEffectObject.h"
 #include "layers/SVVisualObject.h"
+#include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVSlideObject.h"
@@ -16,6 +17,7 @@
 #include "platform/coding/KeyedUnarchiver.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/KVO.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -198,6 +200,40 @@ TEST(VisualObject, KeyPathsReachIntoTheEffects)
     EXPECT_EQ(layer->effectMask()->enabled(), !enabled);
     EXPECT_EQ(layer->value(QStringLiteral("effectMask.enabled")).toBool(), !enabled);
     EXPECT_EQ(layer->value(QStringLiteral("effectShadow.enabled")).toBool(), layer->effectShadow()->enabled());
+}
+
+TEST(VisualObject, ObservedKeyPathsThroughTheEffectsFollowReplacedChildren)
+{
+    const auto layer = SVModelObject::make<SVVisualObject>(nullptr, nullptr);
+    const auto shadow = layer->effectShadow();
+    ASSERT_TRUE(shadow && shadow->color());
+    const auto first = shadow->color();
+    first->setR(0.25);
+    std::vector<std::pair<QVariant, QVariant>> changes;
+    const platform::KVO observation(layer, QStringLiteral("effectShadow.color.r"),
+                                    platform::KVO::Option::oldValue | platform::KVO::Option::newValue,
+                                    [&](platform::Object &, const platform::KeyValueChange &change) {
+                                        changes.emplace_back(change.oldValue, change.newValue);
+                                    });
+
+    first->setR(0.5);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_DOUBLE_EQ(changes[0].first.toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(changes[0].second.toDouble(), 0.5);
+
+    // A new colour under the same effect: the old and new values are read through the rest of the path.
+    const auto second = SVModelObject::make<SVColor>();
+    second->setR(0.75);
+    shadow->setColor(second);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_DOUBLE_EQ(changes[1].first.toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(changes[1].second.toDouble(), 0.75);
+
+    first->setR(0.1); // no longer on the path
+    EXPECT_EQ(changes.size(), 2u);
+    second->setR(1.0);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_DOUBLE_EQ(changes[2].second.toDouble(), 1.0);
 }
 
 TEST(VisualObject, DocumentReachesEveryChildAndPostsCreditsOnce)
