@@ -71,6 +71,8 @@ Orphans &orphans()
 
 // With one of the device's contexts current. The names go under the lock, so that a context made current
 // elsewhere meanwhile finds them gone, not on their way.
+thread_local std::size_t deletedHere = 0;
+
 void runDeviceShareGroupDeletions()
 {
     Orphans &left = orphans();
@@ -79,20 +81,33 @@ void runDeviceShareGroupDeletions()
     const std::lock_guard lock(left.mutex);
     for (const auto &[remove, name] : left.names)
         remove(name);
+    deletedHere += left.names.size();
     left.names.clear();
     left.any = false;
 }
 
+bool applicationRuns()
+{
+    return QCoreApplication::instance() && !QCoreApplication::closingDown();
+}
+
 // Deletes the names left for the device's group soon after they were left, on a thread of its own with a
 // context of the group, so that no thread that draws waits while the driver frees them (a closed show's
-// photo textures: tens of megabytes). Woken only while the application runs; the names left as it ends, or
-// where no context can be made here, wait for the next of the group's contexts made current.
+// photo textures: tens of megabytes). While it takes them, the group's contexts made current on other
+// threads leave them to it: the thread that let a picture go is mostly the one that draws next, a moment
+// later. Woken only while the application runs; the names left as it ends, or where no context can be made
+// here, wait for the next of the group's contexts made current.
 class Reaper {
 public:
     static Reaper &shared()
     {
         static Reaper *kept = new Reaper; // never destroyed: its thread may still wait as the process exits
         return *kept;
+    }
+    // Whether a context made current on this thread leaves the group's deletions to the reaper.
+    static bool takesDeletionsFromThisThread()
+    {
+        return ready_.load(std::memory_order_acquire) && !onReaper_ && applicationRuns();
     }
     void wake()
     {
@@ -115,15 +130,22 @@ private:
     {
         const std::lock_guard work(working_);
         stopped_ = true;
+        ready_ = false;
     }
     void run()
     {
         // Kept by the reaper, which is never destroyed: a context let go here as the application ends would
         // race the driver's own end.
+        onReaper_ = true;
         try {
             context_ = Device::shared().makeContext();
         } catch (const GpuError &) {
             return;
+        }
+        {
+            const std::lock_guard work(working_);
+            if (!stopped_)
+                ready_ = true;
         }
         for (;;) {
             {
@@ -145,6 +167,8 @@ private:
     std::mutex working_;
     bool stopped_ = false;
     std::unique_ptr<EglContext> context_;
+    static inline std::atomic<bool> ready_ = false; // its context is made and it has not stopped
+    static inline thread_local bool onReaper_ = false;
 };
 
 } // namespace
@@ -152,8 +176,14 @@ private:
 void contextMadeCurrent(const Context &context)
 {
     noted = NotedContext{context.deviceShareGroup(), eglGetCurrentContext(), currentQtContext()};
-    if (noted.shareGroup)
+    if (!noted.shareGroup)
+        return;
+    if (!Reaper::takesDeletionsFromThisThread())
         runDeviceShareGroupDeletions();
+    else if (orphans().any.load(std::memory_order_relaxed)) {
+        // Left while no one could wake the reaper (before the application ran).
+        Reaper::shared().wake();
+    }
 }
 
 void contextLetGo()
@@ -176,8 +206,13 @@ void deleteInDeviceShareGroup(void (*remove)(unsigned), unsigned name)
         left.names.emplace_back(remove, name);
         left.any = true;
     }
-    if (QCoreApplication::instance() && !QCoreApplication::closingDown())
+    if (applicationRuns())
         Reaper::shared().wake();
+}
+
+std::size_t namesOfTheDeviceShareGroupDeletedOnThisThread()
+{
+    return deletedHere;
 }
 
 std::size_t namesLeftForDeviceShareGroup()

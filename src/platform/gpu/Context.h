@@ -42,7 +42,7 @@ bool hasCurrentContext();
 namespace detail {
 // Told by the contexts as they are made current on this thread and let go again, so that the GPU layer knows
 // which share group the names it makes belong to. A context of the device's group made current deletes the
-// names left for the group.
+// names left for the group, unless the GPU layer's own thread takes them (while the application runs).
 void contextMadeCurrent(const Context &context);
 void contextLetGo();
 // The device's share group when the context current on this thread is one of it, as the last context made
@@ -52,8 +52,9 @@ const void *currentDeviceShareGroup();
 // with `remove` soon on a thread of the GPU layer's own (while the application runs), or else in the next of
 // the group's contexts made current.
 void deleteInDeviceShareGroup(void (*remove)(unsigned), unsigned name);
-// How many such names wait for their deletion.
+// How many such names wait for their deletion, and how many this thread has deleted.
 std::size_t namesLeftForDeviceShareGroup();
+std::size_t namesOfTheDeviceShareGroupDeletedOnThisThread();
 } // namespace detail
 
 // Throws GpuError::noContext, naming `maker`, when the current context lacks what the GPU layer needs

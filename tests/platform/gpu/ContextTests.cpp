@@ -65,10 +65,25 @@ TEST_F(GpuTest, ContextsAreCurrentPerThread)
     EXPECT_NE(texture->id(), 0u);
 }
 
+namespace {
+
+// Waits until no name is left for the device's group; false after ten seconds.
+bool deviceShareGroupDeletionsDone()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (detail::namesLeftForDeviceShareGroup() > 0 && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return detail::namesLeftForDeviceShareGroup() == 0;
+}
+
+} // namespace
+
 // Textures and buffers of the device's share group that are let go where no context is current (a picture
-// released on the GUI thread) are deleted in the next of the group's contexts made current, instead of
-// staying in the group for the rest of the process; names of a context outside the group are left alone.
-TEST_F(GpuTest, NamesOfTheDevicesGroupLetGoWithoutAContextGoInTheNextOfItsContexts)
+// released on the GUI thread) are deleted in the group (by the next of its contexts made current, or by the
+// GPU layer's own thread), instead of staying in it for the rest of the process; names of a context outside
+// the group are left alone.
+TEST_F(GpuTest, NamesOfTheDevicesGroupLetGoWithoutAContextAreDeletedInTheGroupOnly)
 {
     context->doneCurrent();
     const auto device = Device::shared().makeContext();
@@ -94,6 +109,9 @@ TEST_F(GpuTest, NamesOfTheDevicesGroupLetGoWithoutAContextGoInTheNextOfItsContex
     made.clear();
 
     device->makeCurrent();
+    device->doneCurrent();
+    ASSERT_TRUE(deviceShareGroupDeletionsDone());
+    device->makeCurrent();
     EXPECT_FALSE(glIsTexture(textureName)) << "the texture stays in the group";
     EXPECT_FALSE(glIsBuffer(bufferName)) << "the buffer stays in the group";
     EXPECT_TRUE(glIsTexture(kept->id())) << "another context's name was deleted in the group";
@@ -115,14 +133,40 @@ TEST_F(GpuTest, NamesOfTheDevicesGroupLetGoWithoutAContextAreDeletedSoonWithoutO
 
     ASSERT_FALSE(hasCurrentContext());
     texture.reset();
-    QElapsedTimer clock;
-    clock.start();
-    while (detail::namesLeftForDeviceShareGroup() > 0 && clock.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(detail::namesLeftForDeviceShareGroup(), 0u) << "no context was made current, and none deleted it";
+    EXPECT_TRUE(deviceShareGroupDeletionsDone()) << "no context was made current, and none deleted it";
     ASSERT_FALSE(hasCurrentContext());
     device->makeCurrent();
     EXPECT_FALSE(glIsTexture(textureName));
+    device->doneCurrent();
+    context->makeCurrent();
+}
+
+// The thread that let a picture go is mostly the one that draws next, at once: its context of the group,
+// made current then, leaves the deletion to the GPU layer's thread instead of freeing the picture first.
+TEST_F(GpuTest, AContextMadeCurrentJustAfterANameWasLetGoLeavesItsDeletionToTheGpuLayersThread)
+{
+    context->doneCurrent();
+    const auto device = Device::shared().makeContext();
+    const auto letGoATexture = [&] {
+        device->makeCurrent();
+        auto texture = Texture::create(PixelFormat::rgba8, 512, 512);
+        const GLuint name = texture->id();
+        device->doneCurrent();
+        texture.reset();
+        return name;
+    };
+    // Once a name went without a context made current, the GPU layer's thread has its own.
+    letGoATexture();
+    ASSERT_TRUE(deviceShareGroupDeletionsDone());
+
+    const std::size_t deletedHere = detail::namesOfTheDeviceShareGroupDeletedOnThisThread();
+    const GLuint name = letGoATexture();
+    device->makeCurrent();
+    EXPECT_EQ(detail::namesOfTheDeviceShareGroupDeletedOnThisThread(), deletedHere);
+    device->doneCurrent();
+    ASSERT_TRUE(deviceShareGroupDeletionsDone());
+    device->makeCurrent();
+    EXPECT_FALSE(glIsTexture(name));
     device->doneCurrent();
     context->makeCurrent();
 }
