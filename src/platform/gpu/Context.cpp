@@ -69,10 +69,11 @@ Orphans &orphans()
     return *kept;
 }
 
-// With one of the device's contexts current. The names go under the lock, so that a context made current
-// elsewhere meanwhile finds them gone, not on their way.
+// How many of the group's names this thread has deleted.
 thread_local std::size_t deletedHere = 0;
 
+// With one of the device's contexts current. The names go under the lock, so that a context made current
+// elsewhere meanwhile finds them gone, not on their way.
 void runDeviceShareGroupDeletions()
 {
     Orphans &left = orphans();
