@@ -801,9 +801,11 @@ TEST_F(Playback, APreparedScrubbingStageIsRedrawnTwentyTimesASecondPausedAndOnTh
     QElapsedTimer clock;
     clock.start();
     // Nothing moves the playhead: the stage is asked to redraw all the same.
-    ASSERT_TRUE(testsupport::spinUntil([&] { return counter.count >= 4; }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return counter.count >= 6; }));
     const qint64 elapsed = clock.elapsed();
-    EXPECT_LE(counter.count, elapsed / SVMacScrubbingStageViewController::redrawIntervalMilliseconds + 1)
+    // One redraw per period begun since the count started, and one more: a redraw due just before
+    // it, delivered late on a loaded machine, is followed by the next on time.
+    EXPECT_LE(counter.count, elapsed / SVMacScrubbingStageViewController::redrawIntervalMilliseconds + 2)
         << "no more than one redraw per period";
 }
 
