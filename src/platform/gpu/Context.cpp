@@ -58,9 +58,11 @@ struct NotedContext {
 thread_local NotedContext noted;
 
 struct Orphans {
-    std::mutex mutex;
+    std::mutex mutex; // guards the list and the count; held only to change them
     std::vector<std::pair<void (*)(unsigned), unsigned>> names;
-    std::atomic<bool> any = false;
+    std::size_t inDeletion = 0;    // taken from the list by a deletion under way
+    std::atomic<bool> any = false; // names listed or being deleted
+    std::mutex deleting;           // held through a deletion: one at a time
 };
 
 Orphans &orphans()
@@ -72,19 +74,27 @@ Orphans &orphans()
 // How many of the group's names this thread has deleted.
 thread_local std::size_t deletedHere = 0;
 
-// With one of the device's contexts current. The names go under the lock, so that a context made current
-// elsewhere meanwhile finds them gone, not on their way.
+// With one of the device's contexts current. A context made current elsewhere meanwhile waits for a deletion
+// under way, so that it finds the names gone, not on their way; names let go meanwhile wait only for the
+// list, not for the driver freeing the earlier ones (a photo texture of tens of megabytes takes milliseconds).
 void runDeviceShareGroupDeletions()
 {
     Orphans &left = orphans();
     if (!left.any.load(std::memory_order_relaxed))
         return;
-    const std::lock_guard lock(left.mutex);
-    for (const auto &[remove, name] : left.names)
+    const std::lock_guard deletion(left.deleting);
+    std::vector<std::pair<void (*)(unsigned), unsigned>> names;
+    {
+        const std::lock_guard lock(left.mutex);
+        names.swap(left.names);
+        left.inDeletion = names.size();
+    }
+    for (const auto &[remove, name] : names)
         remove(name);
-    deletedHere += left.names.size();
-    left.names.clear();
-    left.any = false;
+    deletedHere += names.size();
+    const std::lock_guard lock(left.mutex);
+    left.inDeletion = 0;
+    left.any = !left.names.empty();
 }
 
 bool applicationRuns()
@@ -220,7 +230,7 @@ std::size_t namesLeftForDeviceShareGroup()
 {
     Orphans &left = orphans();
     const std::lock_guard lock(left.mutex);
-    return left.names.size();
+    return left.names.size() + left.inDeletion;
 }
 
 } // namespace detail

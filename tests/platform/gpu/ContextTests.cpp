@@ -7,7 +7,10 @@
 #include <epoxy/gl.h>
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace platform::gpu;
@@ -168,6 +171,77 @@ TEST_F(GpuTest, AContextMadeCurrentJustAfterANameWasLetGoLeavesItsDeletionToTheG
     device->makeCurrent();
     EXPECT_FALSE(glIsTexture(name));
     device->doneCurrent();
+    context->makeCurrent();
+}
+
+namespace {
+
+// A deletion the test holds back until it lets it go, as the driver holds the deleting thread while it frees
+// a large picture.
+struct HeldDeletion {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool started = false;
+    static inline bool released = false;
+    static void remove(unsigned)
+    {
+        std::unique_lock lock(mutex);
+        started = true;
+        changed.notify_all();
+        changed.wait(lock, [] { return released; });
+    }
+    static void release()
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+} // namespace
+
+// A name let go while the GPU layer's thread deletes earlier ones is listed at once: the thread that lets it
+// go (mostly the one that draws) does not wait for the driver to free the earlier names. The ones under way
+// still count as left until they are gone.
+TEST_F(GpuTest, ANameLetGoWhileEarlierOnesAreBeingDeletedDoesNotWaitForThem)
+{
+    context->doneCurrent();
+    // The GPU layer's thread has its context once a name went without one made current.
+    {
+        const auto device = Device::shared().makeContext();
+        device->makeCurrent();
+        auto texture = Texture::create(PixelFormat::rgba8, 16, 16);
+        device->doneCurrent();
+        texture.reset();
+    }
+    ASSERT_TRUE(deviceShareGroupDeletionsDone());
+
+    detail::deleteInDeviceShareGroup(&HeldDeletion::remove, 1);
+    bool started = false;
+    {
+        std::unique_lock lock(HeldDeletion::mutex);
+        started = HeldDeletion::changed.wait_for(lock, std::chrono::seconds(10), [] { return HeldDeletion::started; });
+    }
+    if (!started)
+        HeldDeletion::release();
+    ASSERT_TRUE(started) << "the GPU layer's thread did not take the name";
+    std::atomic<bool> listed = false;
+    std::thread other([&listed] {
+        detail::deleteInDeviceShareGroup([](unsigned) {}, 2);
+        listed = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!listed && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool listedWhileHeld = listed;
+    if (listedWhileHeld) {
+        EXPECT_EQ(detail::namesLeftForDeviceShareGroup(), 2u) << "the name under way counts until it is gone";
+    }
+    HeldDeletion::release();
+    other.join();
+    EXPECT_TRUE(listedWhileHeld) << "letting a name go waited for the deletion under way";
+    EXPECT_TRUE(deviceShareGroupDeletionsDone());
     context->makeCurrent();
 }
 
