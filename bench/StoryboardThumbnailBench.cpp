@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -85,6 +86,17 @@ void turn()
 {
     platform::DispatchQueue::main().runPending();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Waits for the main loop's next event, or a millisecond, as the program's own loop waits between events. The
+// worker pool is not waited for: waiting for it to go idle also ends its threads, which every later opening
+// would then start anew on the main thread, as the program never has to.
+void waitForEvents()
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(1);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A working directory of its own below the benchmark's files folder, holding copies of the cache files (a
@@ -181,7 +193,7 @@ struct Window {
             if (clock.elapsed() > 60000)
                 return false;
             turn();
-            platform::DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds(1));
+            waitForEvents();
         }
         return true;
     }
