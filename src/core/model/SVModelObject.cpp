@@ -427,8 +427,12 @@ void SVModelObject::validateAndRegisterUUID()
     SVUUIDValidationRegistry &registry = owner->uuidValidationRegistry();
     const SVUUIDValidationRegistry::Holder self = SVUUIDValidationRegistry::Holder::of(*this);
     const QString *text = uuidText();
-    const SVUUIDValidationRegistry::Holder *found = text ? registry.find(*text) : registry.find(uuidBytes());
-    // The object's own entry is no duplicate: attaching it to its document again keeps its identity.
+    // The object's own entry is no duplicate: attaching it to its document again keeps its identity. An
+    // identity in the stored form is looked up and registered in one step (a show attaches thousands).
+    const SVUUIDValidationRegistry::Holder *found =
+        text ? registry.find(*text) : registry.insertUnlessHeld(uuidBytes(), self);
+    if (!text && !found)
+        return;
     if (found && *found != self) {
         const SVUUIDValidationRegistry::Holder holder = *found;
         const QString oldUUID = uuid();

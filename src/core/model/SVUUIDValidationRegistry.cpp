@@ -57,3 +57,14 @@ const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::find(const QUu
     const auto found = m_identities.constFind(uuid);
     return found == m_identities.constEnd() ? nullptr : &found.value();
 }
+
+const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::insertUnlessHeld(const QUuid &uuid,
+                                                                                   const Holder &holder)
+{
+    // A new entry starts without a type: no object's holder has none.
+    Holder &slot = m_identities[uuid];
+    if (slot.type && slot != holder)
+        return &slot;
+    slot = holder;
+    return nullptr;
+}

@@ -40,6 +40,9 @@ public:
     // The same by the 16 bytes of an identity in the stored form.
     const Holder *find(const QUuid &uuid) const;
     void insert(const QUuid &uuid, const Holder &holder) { m_identities.insert(uuid, holder); }
+    // Registers the holder under the identity unless another holds it, through one lookup of the table:
+    // none when the identity was free or already the holder's, else the one that holds it (left as it is).
+    const Holder *insertUnlessHeld(const QUuid &uuid, const Holder &holder);
     void remove(const QUuid &uuid) { m_identities.remove(uuid); }
 
 private:
