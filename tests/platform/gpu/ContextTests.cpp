@@ -1,4 +1,5 @@
 #include "GpuTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "platform/gpu/Buffer.h"
 #include "platform/gpu/Device.h"
@@ -6,7 +7,6 @@
 
 #include <epoxy/gl.h>
 
-#include <QElapsedTimer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -73,11 +73,18 @@ namespace {
 // Waits until no name is left for the device's group; false after ten seconds.
 bool deviceShareGroupDeletionsDone()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (detail::namesLeftForDeviceShareGroup() > 0 && clock.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return detail::namesLeftForDeviceShareGroup() == 0;
+    return testsupport::spinUntil([] { return detail::namesLeftForDeviceShareGroup() == 0; }, std::chrono::seconds(10));
+}
+
+// Makes a texture with the context current and lets it go without one; answers its name.
+GLuint letGoATexture(Context &device, int side)
+{
+    device.makeCurrent();
+    auto texture = Texture::create(PixelFormat::rgba8, side, side);
+    const GLuint name = texture->id();
+    device.doneCurrent();
+    texture.reset();
+    return name;
 }
 
 } // namespace
@@ -150,20 +157,12 @@ TEST_F(GpuTest, AContextMadeCurrentJustAfterANameWasLetGoLeavesItsDeletionToTheG
 {
     context->doneCurrent();
     const auto device = Device::shared().makeContext();
-    const auto letGoATexture = [&] {
-        device->makeCurrent();
-        auto texture = Texture::create(PixelFormat::rgba8, 512, 512);
-        const GLuint name = texture->id();
-        device->doneCurrent();
-        texture.reset();
-        return name;
-    };
     // Once a name went without a context made current, the GPU layer's thread has its own.
-    letGoATexture();
+    letGoATexture(*device, 512);
     ASSERT_TRUE(deviceShareGroupDeletionsDone());
 
     const std::size_t deletedHere = detail::namesOfTheDeviceShareGroupDeletedOnThisThread();
-    const GLuint name = letGoATexture();
+    const GLuint name = letGoATexture(*device, 512);
     device->makeCurrent();
     EXPECT_EQ(detail::namesOfTheDeviceShareGroupDeletedOnThisThread(), deletedHere);
     device->doneCurrent();
@@ -207,13 +206,7 @@ TEST_F(GpuTest, ANameLetGoWhileEarlierOnesAreBeingDeletedDoesNotWaitForThem)
 {
     context->doneCurrent();
     // The GPU layer's thread has its context once a name went without one made current.
-    {
-        const auto device = Device::shared().makeContext();
-        device->makeCurrent();
-        auto texture = Texture::create(PixelFormat::rgba8, 16, 16);
-        device->doneCurrent();
-        texture.reset();
-    }
+    letGoATexture(*Device::shared().makeContext(), 16);
     ASSERT_TRUE(deviceShareGroupDeletionsDone());
 
     detail::deleteInDeviceShareGroup(&HeldDeletion::remove, 1);
@@ -230,11 +223,7 @@ TEST_F(GpuTest, ANameLetGoWhileEarlierOnesAreBeingDeletedDoesNotWaitForThem)
         detail::deleteInDeviceShareGroup([](unsigned) {}, 2);
         listed = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (!listed && clock.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const bool listedWhileHeld = listed;
+    const bool listedWhileHeld = testsupport::spinUntil([&listed] { return listed.load(); }, std::chrono::seconds(10));
     if (listedWhileHeld) {
         EXPECT_EQ(detail::namesLeftForDeviceShareGroup(), 2u) << "the name under way counts until it is gone";
     }
