@@ -1,6 +1,6 @@
 // The storyboard's layer cells of a show of 200 slides, each with a 12-megapixel JPEG photo that the benchmark
 // writes: opening the show until every cell shows its thumbnail, without cache files, against QImageReader
-// decoding the same files to 256 pixels on a thread pool as wide as the shared queues' workers (aim: 1.5);
+// decoding the same files to 256 pixels on as many threads as make the thumbnails at once (aim: 1.5);
 // reopening it with the thumbnails' cache files (aim: 0.25 of the same baseline); and painting the visible
 // cells afterwards, which must read no file (the paint fails when it names one of the show's files). Under
 // CTest (SLIDOVIA_BENCH_SLIDES set) the show has 8 slides.
@@ -21,6 +21,7 @@
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/SharedQueues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -211,8 +212,8 @@ void BM_DecodeWithImageReader(benchmark::State &state)
 {
     const QStringList &photos = photoPaths();
     QThreadPool pool;
-    // As wide as the worker pool behind the shared concurrent queue, on which the thumbnails are made.
-    pool.setMaxThreadCount(std::max(64, QThread::idealThreadCount() * 4));
+    // As many threads as the thumbnails are made on at once: the shared queues' thread limit.
+    pool.setMaxThreadCount(platform::SharedQueues::threadLimit(QThread::idealThreadCount()));
     for (auto _ : state) {
         std::atomic<int> decoded = 0;
         for (const QString &path : photos) {
@@ -234,13 +235,17 @@ void BM_DecodeWithImageReader(benchmark::State &state)
 // one finds running (the GL driver and its first context, the stage's shaders, the fonts), and the first
 // decode loads the JPEG reader.
 constexpr double warmUp = 0.001;
-// An opening takes about half a second and moves by a third from one to the next, so each figure is the mean
-// of those of a few seconds (the quick run under CTest opens once).
+// An opening, and the baseline's decoding, move by a fifth or more from one run to the next, so each figure is
+// the mean of those of a few seconds (the quick run under CTest runs each once).
 double openingTime()
 {
     return std::getenv("SLIDOVIA_BENCH_SLIDES") ? 0.001 : 3.0;
 }
-BENCHMARK(BM_DecodeWithImageReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(warmUp);
+BENCHMARK(BM_DecodeWithImageReader)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinWarmUpTime(warmUp)
+    ->MinTime(openingTime());
 
 // Each iteration opens the show in a fresh working directory holding copies of the cache files, until every
 // cell shows its thumbnail; the working directory is made before the clock starts.

@@ -651,6 +651,14 @@ std::pair<double, double> SVMacStoryboardViewController::spanNearSight() const
     return {seen.left() - pane, seen.right() + pane};
 }
 
+bool SVMacStoryboardViewController::isNearSight(const SVSlideObject &slide)
+{
+    const auto index = slide.index();
+    const auto [left, right] = spanNearSight();
+    const auto slides = index ? layout().slidesBetween(left, right) : std::nullopt;
+    return slides && qsizetype(*index) >= slides->first && qsizetype(*index) <= slides->second;
+}
+
 void SVMacStoryboardViewController::placeViews(double left, double right)
 {
     if (!rootView())
@@ -1025,6 +1033,13 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
         });
         break;
     case 3:
+        // The layout pass shows the thumbnails of the cells it places near sight: their renders start before
+        // the cells are made, and run while the rest of the storyboard is built.
+        for (const auto &slide : rebuild->slides) {
+            if (isNearSight(*slide))
+                for (const auto &layer : slide->visualObjects())
+                    layer->thumbnailImage();
+        }
         loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
             self.addVisualViews(slide);
         });

@@ -140,8 +140,8 @@ void SVVisualObject::asyncRenderThumbnailImage()
     const std::weak_ptr<SVDocument> weakDocument = document();
     ThumbnailSource source = thumbnailSource();
 
-    platform::SharedQueues::concurrent().async([self = std::shared_ptr<SVVisualObject>(self), group, fileRef,
-                                                weakDocument, source = std::move(source)]() mutable {
+    auto render = [self = std::shared_ptr<SVVisualObject>(self), group, fileRef, weakDocument,
+                   source = std::move(source)]() mutable {
         const ThumbnailResult result = self->loadOrCreateThumbnail(fileRef, weakDocument, source);
         // The cell shows the image before its cache file is written; the render's group waits for both.
         if (!result.created) {
@@ -167,7 +167,11 @@ void SVVisualObject::asyncRenderThumbnailImage()
             group.leave();
             platform::releaseOnMainQueue(self);
         });
-    });
+    };
+    // Under the thread limit: one processor stays free for the main thread, which shows the thumbnails as they
+    // come and goes on building the window meanwhile.
+    platform::SharedQueues::async(platform::SharedQueues::concurrent(), platform::SharedQueues::Option::limitThreads,
+                                  std::move(render));
 }
 
 bool SVVisualObject::renderThumbnailFileHere()

@@ -1,5 +1,6 @@
 #include "InsertCommandFixtures.h"
 #include "StoryboardFixtures.h"
+#include "support/TestSupport.h"
 
 #include "layers/SVImageObject.h"
 #include "layers/SVVideoObject.h"
@@ -14,6 +15,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -396,16 +401,27 @@ TEST(LayerCell, TheCellShowsItsLayersThumbnailOnScreen)
     EXPECT_LT(colour.red(), 40) << colour.name().toStdString();
 }
 
-TEST(LayerCell, CellsPlacedDuringARebuildTakeTheirThumbnailsBeforeTheStripShowsAndThoseFarOutOfSightNone)
+// An image layer whose thumbnail is drawn on request and that counts the requests.
+class CountingImageObject : public SVImageObject {
+public:
+    using SVImageObject::SVImageObject;
+    std::optional<QImage> createThumbnail(const ThumbnailSource &) const override
+    {
+        ++asked;
+        return filled({160, 120}, Qt::red);
+    }
+    mutable std::atomic<int> asked = 0;
+};
+
+// The show's slides replaced by one of 60 slides with one layer each, made by `make`, on a storyboard of
+// scale 1 whose pane shows 500 points of it: the last slide lies 6000 points away.
+std::shared_ptr<SVMacStoryboardViewController> sixtySlides(const CommandShow &show,
+                                                           const std::function<std::shared_ptr<SVImageObject>()> &make)
 {
-    CommandShow show;
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     for (int index = 0; index < 60; ++index) {
         auto slide = SVModelObject::make<SVSlideObject>();
-        auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
-        // In memory already, so that a cell that asks has it at once.
-        layer->setThumbnailImage(filled({160, 120}, Qt::red));
-        slide->insertObjectInVisualObjects(layer, 0);
+        slide->insertObjectInVisualObjects(make(), 0);
         slides.push_back(slide);
     }
     show.document->setSlideObjects(slides);
@@ -415,6 +431,54 @@ TEST(LayerCell, CellsPlacedDuringARebuildTakeTheirThumbnailsBeforeTheStripShowsA
     storyboard->setStoryboardScale(1.0);
     showScene(show.document, *storyboard, QSize(500, 300));
     settle(*storyboard);
+    return storyboard;
+}
+
+TEST(LayerCell, ARebuildStartsTheThumbnailsOfTheCellsNearSightBeforeItMakesThemAndNoneFarAway)
+{
+    CommandShow show;
+    std::vector<std::shared_ptr<CountingImageObject>> layers;
+    const auto storyboard = sixtySlides(show, [&] {
+        layers.push_back(SVModelObject::make<CountingImageObject>(nullptr, nullptr));
+        return layers.back();
+    });
+    for (const auto &layer : layers)
+        layer->asked = 0;
+
+    storyboard->asyncRebuildViewHierarchy();
+    const auto cell = [&](qsizetype slide) { return storyboard->layerView(show.layer(slide, 0)); };
+    for (int turn = 0; turn < 40 && !cell(0); ++turn)
+        platform::DispatchQueue::main().runPending();
+    ASSERT_TRUE(cell(0));
+    // Made, not placed yet, and its thumbnail already asked for: the render comes without another turn of the
+    // main queue.
+    EXPECT_TRUE(cell(0)->frame().isEmpty());
+    const auto asked = [](const CountingImageObject &layer) {
+        for (int wait = 0; wait < 5000 && layer.asked == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return layer.asked.load();
+    };
+    EXPECT_EQ(asked(*layers[0]), 1);
+
+    settle(*storyboard);
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        platform::DispatchQueue::main().runPending();
+        return cell(0)->thumbnail().has_value();
+    }));
+    EXPECT_EQ(layers[0]->asked, 1);
+    EXPECT_EQ(layers[59]->asked, 0);
+    EXPECT_FALSE(cell(59)->thumbnail());
+}
+
+TEST(LayerCell, CellsPlacedDuringARebuildTakeTheirThumbnailsBeforeTheStripShowsAndThoseFarOutOfSightNone)
+{
+    CommandShow show;
+    const auto storyboard = sixtySlides(show, [] {
+        auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+        // In memory already, so that a cell that asks has it at once.
+        layer->setThumbnailImage(filled({160, 120}, Qt::red));
+        return layer;
+    });
 
     storyboard->asyncRebuildViewHierarchy();
     const auto cell = [&](qsizetype slide) { return storyboard->layerView(show.layer(slide, 0)); };

@@ -13,11 +13,14 @@
 #include "platform/coding/KeyedUnarchiver.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/SharedQueues.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -163,6 +166,35 @@ TEST_F(ThumbnailTest, GetterStartsOneRenderAndSavesTheResult)
     ASSERT_TRUE(layer->thumbnailFileRef());
     EXPECT_EQ(layer->thumbnailFileRef()->url(), QUrl::fromLocalFile(cacheFile(*layer)));
     EXPECT_TRUE(document->cacheNeedsSaving());
+}
+
+TEST_F(ThumbnailTest, RendersRunUnderTheSharedThreadLimit)
+{
+    // Three processors: two renders at once, the other two wait for them.
+    platform::SharedQueues::setActiveProcessorCount(3);
+    struct Restore {
+        ~Restore() { platform::SharedQueues::setActiveProcessorCount(QThread::idealThreadCount()); }
+    } restore;
+    std::vector<std::shared_ptr<ProbeImageObject>> layers;
+    for (int index = 0; index < 4; ++index) {
+        layers.push_back(layerWith(picture(QStringLiteral("photo-%1.png").arg(index))));
+        layers.back()->hold();
+        countNotifications(*layers.back());
+        layers.back()->thumbnailImage();
+    }
+    platform::OperationQueue &limited = platform::SharedQueues::threadLimitedQueue();
+    EXPECT_TRUE(testsupport::spinUntil(
+        [&] { return limited.runningOperationCount() == 2 && limited.waitingOperationCount() == 2; }, patience));
+    for (const auto &layer : layers)
+        layer->release();
+    EXPECT_TRUE(testsupport::spinUntil(
+        [&] {
+            testsupport::drainMainQueue();
+            return notifications == 4;
+        },
+        patience));
+    for (const auto &layer : layers)
+        EXPECT_EQ(layer->creations.load(), 1);
 }
 
 TEST_F(ThumbnailTest, AShownThumbnailCountsAsTheDocumentsFileWorkUntilItsCacheFileIsWritten)
