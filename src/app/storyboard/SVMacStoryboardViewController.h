@@ -326,8 +326,8 @@ private:
     bool placeSlides(qsizetype first, qsizetype last, const Placing &placing);
     // The root view's x span in sight, widened by the pane's width on each side.
     std::pair<double, double> spanNearSight() const;
-    // Whether a layout pass now would place the slide's items: its column lies near sight.
-    bool isNearSight(const SVSlideObject &slide);
+    // The first and the last index of the slides whose items a layout pass now would place: those near sight.
+    std::optional<std::pair<qsizetype, qsizetype>> slidesNearSight();
     void placeViewsInSight();
     // Hides again what a scroll has left far behind: what stays placed, shown and painted is what lies near
     // the span from left to right, however far the user scrolls.

@@ -468,8 +468,7 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
     pass.before = &m_placedRects;
     std::vector<QPointer<SVMacStoryboardObjectView>> previous;
     previous.swap(m_placedViews);
-    const auto [left, right] = spanNearSight();
-    if (const auto slides = layout().slidesBetween(left, right))
+    if (const auto slides = slidesNearSight())
         placeSlides(slides->first, slides->second, pass);
     else
         placeSlides(0, -1, pass);
@@ -651,12 +650,10 @@ std::pair<double, double> SVMacStoryboardViewController::spanNearSight() const
     return {seen.left() - pane, seen.right() + pane};
 }
 
-bool SVMacStoryboardViewController::isNearSight(const SVSlideObject &slide)
+std::optional<std::pair<qsizetype, qsizetype>> SVMacStoryboardViewController::slidesNearSight()
 {
-    const auto index = slide.index();
     const auto [left, right] = spanNearSight();
-    const auto slides = index ? layout().slidesBetween(left, right) : std::nullopt;
-    return slides && qsizetype(*index) >= slides->first && qsizetype(*index) <= slides->second;
+    return layout().slidesBetween(left, right);
 }
 
 void SVMacStoryboardViewController::placeViews(double left, double right)
@@ -1035,10 +1032,13 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
     case 3:
         // The layout pass shows the thumbnails of the cells it places near sight: their renders start before
         // the cells are made, and run while the rest of the storyboard is built.
-        for (const auto &slide : rebuild->slides) {
-            if (isNearSight(*slide))
-                for (const auto &layer : slide->visualObjects())
-                    layer->thumbnailImage();
+        if (const auto near = slidesNearSight()) {
+            for (const auto &slide : rebuild->slides) {
+                const auto index = slide->index();
+                if (index && qsizetype(*index) >= near->first && qsizetype(*index) <= near->second)
+                    for (const auto &layer : slide->visualObjects())
+                        layer->thumbnailImage();
+            }
         }
         loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
             self.addVisualViews(slide);
