@@ -1032,10 +1032,9 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
     case 3:
         // The layout pass shows the thumbnails of the cells it places near sight: their renders start before
         // the cells are made, and run while the rest of the storyboard is built.
-        if (const auto near = slidesNearSight()) {
-            for (const auto &slide : rebuild->slides) {
-                const auto index = slide->index();
-                if (index && qsizetype(*index) >= near->first && qsizetype(*index) <= near->second)
+        if (const auto show = controller(); const auto near = show ? slidesNearSight() : std::nullopt) {
+            for (qsizetype index = near->first; index <= near->second; ++index) {
+                if (const auto slide = show->objectInSlideObjectsAtIndex(index))
                     for (const auto &layer : slide->visualObjects())
                         layer->thumbnailImage();
             }
