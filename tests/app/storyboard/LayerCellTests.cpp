@@ -461,10 +461,7 @@ TEST(LayerCell, ARebuildStartsTheThumbnailsOfTheCellsNearSightBeforeItMakesThemA
     EXPECT_EQ(asked(*layers[0]), 1);
 
     settle(*storyboard);
-    ASSERT_TRUE(testsupport::spinUntil([&] {
-        platform::DispatchQueue::main().runPending();
-        return cell(0)->thumbnail().has_value();
-    }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return cell(0)->thumbnail().has_value(); }));
     EXPECT_EQ(layers[0]->asked, 1);
     EXPECT_EQ(layers[59]->asked, 0);
     EXPECT_FALSE(cell(59)->thumbnail());

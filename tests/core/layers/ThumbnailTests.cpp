@@ -187,12 +187,7 @@ TEST_F(ThumbnailTest, RendersRunUnderTheSharedThreadLimit)
         [&] { return limited.runningOperationCount() == 2 && limited.waitingOperationCount() == 2; }, patience));
     for (const auto &layer : layers)
         layer->release();
-    EXPECT_TRUE(testsupport::spinUntil(
-        [&] {
-            testsupport::drainMainQueue();
-            return notifications == 4;
-        },
-        patience));
+    EXPECT_TRUE(rendered(*layers.back(), 4));
     for (const auto &layer : layers)
         EXPECT_EQ(layer->creations.load(), 1);
 }
