@@ -1,13 +1,16 @@
 // The storyboard pane of a document window, 1280 × 260, over a travel show of 1,000 slides (each with a
 // picture, a title and a map, audio on every tenth): the rebuild of its items (the whole of it, and the
 // longest main-loop turn it takes), a scroll step of half a pane with its paint, a slide inserted at the
-// front through the one relayout it leads to and its paint, and a zoom step with the slide it holds in place.
+// front through the one relayout it leads to and its paint (with the playhead in the middle of the show, and
+// again with the playhead at the front, where the stage shows the new slide too), and a zoom step with the
+// slide it holds in place.
 // The baseline is one paint of the visible storyboard of a 10-slide show of the same kind at the same size.
 #include "BenchShows.h"
 #include "WidgetBenchMain.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVAuthoringSlideshowControllerDelegate.h"
+#include "controllers/SVSlideshowController.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -140,9 +143,16 @@ void BM_ScrollHalfAPane(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollHalfAPane)->Unit(benchmark::kMillisecond);
 
-void BM_InsertAtTheFront(benchmark::State &state)
+// The stage shows the slide at the playhead: with the playhead at the front, it makes the inserted slide's
+// renderers in the delegate callback and draws its first frames in the turns that follow, which is the
+// stage's work and not the storyboard's. The storyboard's insert is timed with the playhead on a slide in the
+// middle of the show, which the insert only moves one on; the insert with the stage following it is printed
+// beside it.
+void insertAtTheFront(benchmark::State &state, qint64 playhead)
 {
     const Window window(benchshows::slideCount());
+    window.document->slideshowController()->setPlayhead(playhead);
+    Window::settle();
     const auto controller = window.document->authoringController();
     for (auto _ : state) {
         const auto slide = benchshows::travelSlides(1).front();
@@ -163,7 +173,18 @@ void BM_InsertAtTheFront(benchmark::State &state)
         turn();
     }
 }
+
+void BM_InsertAtTheFront(benchmark::State &state)
+{
+    insertAtTheFront(state, benchshows::slideCount() / 2);
+}
 BENCHMARK(BM_InsertAtTheFront)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_InsertAtThePlayhead(benchmark::State &state)
+{
+    insertAtTheFront(state, 0);
+}
+BENCHMARK(BM_InsertAtThePlayhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ZoomStep(benchmark::State &state)
 {
@@ -192,6 +213,8 @@ int main(int argc, char **argv)
                         reporter.time("BM_ScrollHalfAPane") / baseline);
             std::printf("insert at the front with relayout and paint / paint of ten slides: %.2f\n",
                         reporter.time("BM_InsertAtTheFront") / baseline);
+            std::printf("the same with the stage showing the inserted slide / paint of ten slides: %.2f\n",
+                        reporter.time("BM_InsertAtThePlayhead") / baseline);
             std::printf("zoom step with paint / paint of ten slides: %.2f\n", reporter.time("BM_ZoomStep") / baseline);
         }
     });
