@@ -41,8 +41,9 @@ const QString scrollYKey = QStringLiteral("scrollPosition-y");
 
 // Items per main-loop turn while the storyboard is built.
 constexpr size_t rebuildGroupSize = 100;
-// Items of the storyboard before deleted per main-loop turn: about what a group of slides makes.
-constexpr size_t retiredGroupSize = 500;
+// Items of the storyboard before deleted per main-loop turn: about half of what a group of slides makes, as an
+// item takes longer to delete than to make (its gestures and observations go with it, from memory long unused).
+constexpr size_t retiredGroupSize = 250;
 
 // Calls `each` for every index below `count`, `groupSize` indexes per main-loop turn, then `done`. Before
 // each group `alive` is asked: a group of a rebuild that has been overtaken adds nothing, and the rest is
@@ -987,7 +988,7 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
                 },
                 next);
         };
-    if (step >= 1 && step <= 7 && shouldAbort(rebuild->number)) {
+    if (step >= 1 && step <= 8 && shouldAbort(rebuild->number)) {
         finishRebuild(rebuild, true);
         return;
     }
@@ -1055,9 +1056,15 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
         });
         break;
     case 6:
-        onMain([](SVMacStoryboardViewController &self) { self._updateSubviewLayout(false); });
+        // The root view's thousands of items are sorted into their stacking order in a turn of their own,
+        // while it is hidden (asking for the children sorts them): otherwise the first paint once it shows
+        // would sort them, in the turn that shows the storyboard.
+        onMain([](SVMacStoryboardViewController &self) { (void)self.rootView()->childItems(); });
         break;
     case 7:
+        onMain([](SVMacStoryboardViewController &self) { self._updateSubviewLayout(false); });
+        break;
+    case 8:
         onMain([](SVMacStoryboardViewController &self) { self.updateRootViewSize(); });
         break;
     default:

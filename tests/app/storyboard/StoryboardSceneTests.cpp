@@ -124,10 +124,12 @@ TEST(StoryboardScene, ARebuildAddsAHundredItemsPerTurnAndAnOvertakenOneAbortsWit
     }
     ASSERT_EQ(counts.back(), 0u);
     EXPECT_GT(counts.size(), 2u) << "the items of before went in one turn";
+    // The last of them may go in a turn after the last tile.
     counts.clear();
-    for (int turn = 0; turn < 3; ++turn) {
+    for (int turn = 0; turn < 10 && counts.size() < 3; ++turn) {
         platform::DispatchQueue::main().runPending();
-        counts.push_back(tiles(*storyboard).size());
+        if (const size_t count = tiles(*storyboard).size(); count > 0 || !counts.empty())
+            counts.push_back(count);
     }
     EXPECT_EQ(counts, (std::vector<size_t>{100, 200, 250}));
     // A second request while the layers are being added: the first stops at its next step.
