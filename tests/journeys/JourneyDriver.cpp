@@ -361,8 +361,13 @@ QImage Desktop::screenshot() const
 QImage Desktop::keepScreenshot(const QString &name)
 {
     QImage image = screenshot();
-    image.save(QStringLiteral("%1/%2-%3.png").arg(outputFolder_).arg(++screenshots_, 2, 10, QChar(u'0')).arg(name));
+    keepImage(image, name);
     return image;
+}
+
+void Desktop::keepImage(const QImage &image, const QString &name)
+{
+    image.save(QStringLiteral("%1/%2-%3.png").arg(outputFolder_).arg(++screenshots_, 2, 10, QChar(u'0')).arg(name));
 }
 
 Program::Program(Desktop &desktop, const QString &executable, const QStringList &arguments, const QString &home,

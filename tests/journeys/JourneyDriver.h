@@ -87,6 +87,8 @@ public:
     QImage screenshot() const;
     // Saves a screenshot into the output folder as `name`.png (numbered in order) and answers it.
     QImage keepScreenshot(const QString &name);
+    // Saves a screenshot taken before, as keepScreenshot() does: one chosen among many taken quickly.
+    void keepImage(const QImage &image, const QString &name);
 
 private:
     QString outputFolder_;

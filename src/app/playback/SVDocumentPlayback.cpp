@@ -4,6 +4,8 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageFrameRenderer.h"
+#include "stage/SVMacAuthoringStageViewController.h"
 
 #include "SVFullscreenPlaybackWindow.h"
 #include "SVMacPlaybackStageViewController.h"
@@ -23,6 +25,7 @@
 #include "engine/SVPlaybackEngine.h"
 #include "engine/SVPreviewEngine.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileLoader.h"
 #include "layers/SVTextObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -137,6 +140,14 @@ void SVDocumentPlayback::beginStartingPlayback()
     const auto document = this->document();
     if (!document)
         return;
+    // The show starts on the slide the stage shows: its pictures go on from the stage's tiles, drawn in the
+    // first frame, instead of being decoded again behind a black stage.
+    if (auto *windowController = document->windowController()) {
+        for (const auto &stage :
+             {windowController->leftStageViewController(), windowController->rightStageViewController()})
+            if (stage && stage->frameRenderer())
+                stage->frameRenderer()->handOverPictures();
+    }
     // A document closed during playback stops it first.
     SVAuthoringDocumentHooks withStop = document->hooks();
     withStop.stopPlayback = [weak = weak_from_this()] {
@@ -466,6 +477,8 @@ void SVDocumentPlayback::cleanupAfterPlayback()
     if (document->mode() != SVControllerMode::authoring)
         document->setMode(SVControllerMode::authoring);
     SVTextureTileCache::shared().purge();
+    // Pictures handed over for a start that never took them.
+    SVTextureTileLoader::shared().dropPrefetched();
     if (const auto &controller = document->slideshowController())
         m_playbackPosition.send(int(controller->playhead()), 0.0);
 }

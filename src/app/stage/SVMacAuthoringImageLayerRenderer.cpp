@@ -2,9 +2,11 @@
 
 #include "gpustage/SVMetalContext.h"
 #include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/KVO.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "preferences/SVAppPreferences.h"
 
@@ -76,6 +78,16 @@ void SVMacAuthoringImageLayerRenderer::updateKVO(const std::shared_ptr<SVVisualO
             buildPOIVertexBuffer();
             redrawView();
         })));
+    // A thumbnail that comes while the picture's tiles are still on their way stands in for them.
+    observers().push_back(
+        std::make_shared<platform::NotificationCenter::Token>(image->thumbnailDidChange([this, alive] {
+            if (!alive.lock() || !isAwaitingTiles())
+                return;
+            if (std::optional<QImage> picture = standInPicture()) {
+                offerStandInPicture(*picture);
+                redrawView();
+            }
+        })));
     // The change is announced before it is made: the marker is built from the new values a turn later.
     observers().push_back(std::make_shared<platform::Cancellable>(image->objectWillChange().sink([this, alive] {
         platform::DispatchQueue::main().async([this, alive] {
@@ -85,6 +97,17 @@ void SVMacAuthoringImageLayerRenderer::updateKVO(const std::shared_ptr<SVVisualO
             redrawView();
         });
     })));
+}
+
+std::optional<QImage> SVMacAuthoringImageLayerRenderer::standInPicture()
+{
+    // A map's thumbnail shows its route too, which the stage draws on the picture itself.
+    const auto layer = std::dynamic_pointer_cast<SVImageObject>(visualObject());
+    const SVLayerEffectValues &effects = setup().effectValues;
+    if (!layer || std::dynamic_pointer_cast<SVMapObject>(layer) || !platform::DispatchQueue::isMainThread() ||
+        effects.colorCorrection.enabled || effects.grayscale.enabled || effects.sepia.enabled)
+        return std::nullopt;
+    return layer->thumbnailImage();
 }
 
 void SVMacAuthoringImageLayerRenderer::buildVertexBuffer()

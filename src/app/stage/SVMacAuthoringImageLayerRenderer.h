@@ -54,6 +54,9 @@ protected:
     void didLoad(bool succeeded) override;
     // The tiles of a picture loaded in the background arrived: the stage draws them.
     void didReceiveTiles(bool succeeded) override;
+    // A photo's thumbnail, as the storyboard shows it, unless it carries colour effects that the stage
+    // applies to the picture again; none for a map, off the main thread or while the layer has none yet.
+    std::optional<QImage> standInPicture() override;
 
 private:
     void updateValuesAndRedrawViewOnMain();

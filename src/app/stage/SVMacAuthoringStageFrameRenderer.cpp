@@ -24,6 +24,7 @@
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "model/SVEnvelope.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -427,6 +428,18 @@ void SVMacAuthoringStageFrameRenderer::removeLayerInContext(const std::shared_pt
 void SVMacAuthoringStageFrameRenderer::removeLayer(const std::shared_ptr<SVVisualObject> &layer)
 {
     withViewDevice([&] { removeLayerInContext(layer); });
+}
+
+void SVMacAuthoringStageFrameRenderer::handOverPictures() const
+{
+    const auto handOver = [](const std::shared_ptr<SVLayerRendererProtocol> &renderer) {
+        if (const auto *picture = dynamic_cast<const SVMetalImageLayerRenderer *>(renderer.get()))
+            picture->handOverTiles();
+    };
+    handOver(m_background);
+    handOver(m_foreground);
+    for (const LayerEntry &entry : m_layers)
+        handOver(entry.renderer);
 }
 
 void SVMacAuthoringStageFrameRenderer::loadPending()

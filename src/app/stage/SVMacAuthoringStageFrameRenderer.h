@@ -68,6 +68,9 @@ public:
     void removeLayer(const std::shared_ptr<SVVisualObject> &layer);
     // Drops every renderer.
     void clear();
+    // Hands the tiles of the pictures drawn now to the tile loader, so that a playback that starts on this
+    // slide draws them in its first frame.
+    void handOverPictures() const;
 
     const std::vector<LayerEntry> &layerRendererEntries() const { return m_layers; }
     int layerRendererCount() const { return int(m_layers.size()); }

@@ -125,10 +125,20 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
     // time this job runs: its tiles answer, or (when it failed) the request loads as usual.
     const QString key = SVTextureTileCache::key(path, scale, options);
     bool prefetching = false;
+    std::shared_ptr<SVTextureTileCache::Tiles> finished;
     {
         const std::lock_guard lock(prefetchMutex_);
-        prefetching = std::any_of(prefetched_.begin(), prefetched_.end(),
-                                  [&key](const auto &entry) { return entry.first == key; });
+        const auto entry = std::find_if(prefetched_.begin(), prefetched_.end(),
+                                        [&key](const auto &item) { return item.first == key; });
+        prefetching = entry != prefetched_.end();
+        if (prefetching && entry->second) {
+            finished = std::move(entry->second);
+            prefetched_.erase(entry);
+        }
+    }
+    if (finished) {
+        (*shared)(std::move(finished), std::nullopt);
+        return;
     }
     if (prefetching) {
         queue_->async([this, &cache, path, scale, options, key, shared] {
@@ -199,15 +209,38 @@ void SVTextureTileLoader::prefetch(const QString &path, double scale, SVTextureT
             const std::lock_guard lock(prefetchMutex_);
             const auto entry = std::find_if(prefetched_.begin(), prefetched_.end(),
                                             [&key](const auto &item) { return item.first == key; });
-            if (entry != prefetched_.end() && made && generation == prefetchGeneration_) {
-                entry->second = std::move(made);
-                return;
-            }
-            if (entry != prefetched_.end())
+            // An entry with tiles already is one kept since (keep()); it stays.
+            if (entry != prefetched_.end() && !entry->second) {
+                if (made && generation == prefetchGeneration_) {
+                    entry->second = std::move(made);
+                    return;
+                }
                 prefetched_.erase(entry);
+            }
         }
         releaseOnQueue(std::move(made));
     });
+}
+
+void SVTextureTileLoader::keep(const QString &path, double scale, SVTextureTileCache::Options options,
+                               std::shared_ptr<SVTextureTileCache::Tiles> tiles)
+{
+    if (!tiles || tiles->textureTiles.empty())
+        return;
+    const QString key = SVTextureTileCache::key(path, scale, options);
+    const std::lock_guard lock(prefetchMutex_);
+    // A prefetch of the key under way finds its entry gone and keeps nothing.
+    if (const auto entry = std::find_if(prefetched_.begin(), prefetched_.end(),
+                                        [&key](const auto &item) { return item.first == key; });
+        entry != prefetched_.end()) {
+        releaseOnQueue(std::move(entry->second));
+        prefetched_.erase(entry);
+    }
+    if (prefetched_.size() >= maxPrefetched) {
+        releaseOnQueue(std::move(prefetched_.front().second));
+        prefetched_.pop_front();
+    }
+    prefetched_.emplace_back(key, std::move(tiles));
 }
 
 void SVTextureTileLoader::dropPrefetched()

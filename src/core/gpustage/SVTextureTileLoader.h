@@ -48,6 +48,10 @@ public:
     // prefetch keeps nothing, and that load does the work itself. At most `maxPrefetched` wait: the oldest
     // goes when another comes.
     void prefetch(const QString &path, double scale, SVTextureTileCache::Options options);
+    // Keeps tiles loaded elsewhere (a stage's) as a finished prefetch of the key: the next load() of it
+    // answers with them at once, on its own thread.
+    void keep(const QString &path, double scale, SVTextureTileCache::Options options,
+              std::shared_ptr<SVTextureTileCache::Tiles> tiles);
     // Lets go of every prefetch not taken yet (one that is still under way keeps nothing).
     void dropPrefetched();
     static constexpr std::size_t maxPrefetched = 4;

@@ -84,7 +84,8 @@ void SVMetalImageLayerRenderer::keepTilesInCache()
     QString path;
     {
         std::lock_guard lock(m_lock);
-        if (!m_loadsTilesInBackground || m_textureTiles.empty() || !m_tilesKey || !url() || !url()->isLocalFile())
+        if (!m_loadsTilesInBackground || m_showsStandIn || m_textureTiles.empty() || !m_tilesKey || !url() ||
+            !url()->isLocalFile())
             return;
         path = url()->toLocalFile();
         if (*m_tilesKey != tilesKey(path))
@@ -144,6 +145,84 @@ bool SVMetalImageLayerRenderer::isAwaitingTiles() const
 {
     std::lock_guard lock(m_lock);
     return m_awaitingTiles;
+}
+
+void SVMetalImageLayerRenderer::offerStandInPicture(const QImage &picture)
+{
+    if (picture.isNull())
+        return;
+    std::lock_guard lock(m_lock);
+    // A reload's held picture is the whole picture: better than any stand-in.
+    if (!m_awaitingTiles || m_heldPicture || (!m_textureTiles.empty() && !m_showsStandIn))
+        return;
+    m_pendingStandIn = picture;
+    if (platform::gpu::hasCurrentContext())
+        uploadPendingStandIn();
+}
+
+bool SVMetalImageLayerRenderer::showsStandInPicture() const
+{
+    std::lock_guard lock(m_lock);
+    return m_showsStandIn;
+}
+
+bool SVMetalImageLayerRenderer::showsPicture() const
+{
+    std::lock_guard lock(m_lock);
+    return !m_vertexTiles.empty() || m_heldPicture;
+}
+
+void SVMetalImageLayerRenderer::handOverTiles() const
+{
+    std::vector<SVTextureTilePtr> tiles;
+    QString path;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_showsStandIn || m_awaitingTiles || m_textureTiles.empty() || !m_tilesKey || !url() ||
+            !url()->isLocalFile())
+            return;
+        path = url()->toLocalFile();
+        if (*m_tilesKey != tilesKey(path))
+            return;
+        for (const SVTextureTilePtr &tile : m_textureTiles)
+            tiles.push_back(tile->sharingInput());
+    }
+    const QSizeF size = boundsOf(tiles).size();
+    SVTextureTileLoader::shared().keep(
+        path, decodeScale(), tileOptions(),
+        std::make_shared<SVTextureTileCache::Tiles>(SVTextureTileCache::Tiles{std::move(tiles), size}));
+}
+
+void SVMetalImageLayerRenderer::uploadPendingStandIn()
+{
+    if (!m_pendingStandIn || !context())
+        return;
+    const QImage picture = std::move(*m_pendingStandIn);
+    m_pendingStandIn.reset();
+    // Spread over the bounds the picture's tiles will have, so that the quads stay where they are when the
+    // tiles replace it.
+    const double scale = decodeScale();
+    const QSizeF whole = physicalSize();
+    const QRectF bounds(0, 0, std::max(1.0, std::round(whole.width() * scale)),
+                        std::max(1.0, std::round(whole.height() * scale)));
+    try {
+        auto tile = std::make_shared<SVTextureTile>(
+            platform::gpu::Texture::fromImage(picture, platform::gpu::PixelFormat::rgba8), bounds,
+            url().value_or(QUrl()).toLocalFile());
+        tile->setWantsLeftMargin(true);
+        tile->setWantsRightMargin(true);
+        tile->setWantsTopMargin(true);
+        tile->setWantsBottomMargin(true);
+        m_textureTiles = {std::move(tile)};
+    } catch (const GpuError &error) {
+        platform::logRender().warning(instanceIdentifier() + QStringLiteral(" no stand-in picture: ") +
+                                      error.message());
+        return;
+    }
+    m_showsStandIn = true;
+    m_maxTextureSize = bounds.size();
+    updateTileChains();
+    buildTileGeometry();
 }
 
 bool SVMetalImageLayerRenderer::holdsTilesForCurrentValues() const
@@ -252,6 +331,7 @@ void SVMetalImageLayerRenderer::updateTileChains()
 void SVMetalImageLayerRenderer::finishPendingTextureWork()
 {
     uploadPendingImage();
+    uploadPendingStandIn();
     if (m_tileChainsPending)
         updateTileChains();
 }
@@ -349,7 +429,11 @@ bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
         if (loadsTilesInBackground()) {
             // Answered at once when the tiles are in the cache: taken as the waiting form takes them.
             std::optional<TilesAnswer> answer = requestTiles(path, droppedLoadRetries);
-            return !answer || takeTiles(path, std::move(*answer));
+            if (answer)
+                return takeTiles(path, std::move(*answer));
+            if (std::optional<QImage> standIn = standInPicture())
+                offerStandInPicture(*standIn);
+            return true;
         }
         std::shared_ptr<SVTextureTileCache> cache;
         {
@@ -500,12 +584,25 @@ void SVMetalImageLayerRenderer::receiveTiles(std::uint64_t request, const QStrin
         buildTileGeometry();
     } else {
         setLoadFailed(true);
+        dropStandIn();
     }
     {
         std::lock_guard lock(m_lock);
         m_heldPicture.reset();
     }
     didReceiveTiles(succeeded);
+}
+
+void SVMetalImageLayerRenderer::dropStandIn()
+{
+    std::lock_guard lock(m_lock);
+    m_pendingStandIn.reset();
+    if (!m_showsStandIn)
+        return;
+    m_showsStandIn = false;
+    m_textureTiles.clear();
+    m_vertexTiles.clear();
+    setLayerVertices({});
 }
 
 void SVMetalImageLayerRenderer::buildTileGeometry()
@@ -572,6 +669,8 @@ void SVMetalImageLayerRenderer::adoptTiles(std::vector<SVTextureTilePtr> tiles)
 {
     std::lock_guard lock(m_lock);
     m_textureTiles = std::move(tiles);
+    m_showsStandIn = false;
+    m_pendingStandIn.reset();
     double side = 0;
     for (const SVTextureTilePtr &tile : m_textureTiles)
         side = std::max({side, tile->bounds().width(), tile->bounds().height()});
@@ -586,6 +685,8 @@ void SVMetalImageLayerRenderer::unloadMedia()
     m_textureTiles.clear();
     m_vertexTiles.clear();
     m_pendingImage.reset();
+    m_pendingStandIn.reset();
+    m_showsStandIn = false;
     m_loadError.reset();
     m_previewPicture.reset();
     m_opaquePicture = false;

@@ -43,6 +43,18 @@ public:
     bool loadsTilesInBackground() const;
     // A load whose tiles have not arrived yet.
     bool isAwaitingTiles() const;
+    // While the tiles of a background load are on their way, the renderer draws a small picture of the same
+    // file in their place, spread over the whole picture (soft, until the tiles replace it). Offered when the
+    // load starts (standInPicture()) or later, for as long as no tile has arrived; nothing otherwise.
+    void offerStandInPicture(const QImage &picture);
+    // Whether what is drawn now is such a stand-in.
+    bool showsStandInPicture() const;
+    // Something to draw: the picture's tiles, a stand-in, or the picture a reload holds.
+    bool showsPicture() const;
+    // Hands the tiles drawn now to the tile loader for the next load of the same file and values, which
+    // takes them at once whether or not the cache is on: a playback that starts on this picture draws it in
+    // its first frame instead of decoding it again. Nothing while a stand-in or no tile is drawn.
+    void handOverTiles() const;
     // Whether the tiles held, or on their way, are the ones a load would ask for now: the same file,
     // decode scale, tile options and mipmap look. Loading again would only fetch the same tiles.
     bool holdsTilesForCurrentValues() const;
@@ -100,6 +112,9 @@ protected:
     // The tiles of a background load were taken (succeeded) or could not be had; on the main queue, outside
     // the renderer's lock. The base does nothing.
     virtual void didReceiveTiles(bool succeeded) { (void)succeeded; }
+    // A small picture of the file that is at hand at once (the layer's thumbnail), asked for when a
+    // background load starts without its tiles; the base has none.
+    virtual std::optional<QImage> standInPicture() { return std::nullopt; }
 
 private:
     struct TileArrival;
@@ -118,11 +133,15 @@ private:
     bool takeTiles(const QString &path, TilesAnswer answer);
     // The quads, the frame quad's margin and the selection of the tiles taken.
     void buildTileGeometry();
+    // A failed load draws nothing, not the stand-in it had.
+    void dropStandIn();
     // Stores the stage's tiles of the current values in the cache when it has none of them.
     void keepTilesInCache();
     // What the tiles of the current values are known by: the cache's key and the mipmap look.
     QString tilesKey(const QString &path) const;
     void uploadPendingImage();
+    // Makes the stand-in's tile and quads; under the lock, with a GL context current.
+    void uploadPendingStandIn();
     // The upload and the tile chains left for a thread with a GL context current; under the lock.
     void finishPendingTextureWork();
     // Gives every tile the intermediate textures the pre-applied effects need; under the lock, with a
@@ -149,6 +168,10 @@ private:
     std::vector<SVVertexBufferTile> m_vertexTiles;
     // A picture decoded where no GL context was current, uploaded at the next draw.
     std::optional<QImage> m_pendingImage;
+    // A stand-in offered where no GL context was current, made at the next frame.
+    std::optional<QImage> m_pendingStandIn;
+    // m_textureTiles is a stand-in's one tile, not the picture's.
+    bool m_showsStandIn = false;
     bool m_tileChainsPending = false;
     // Set when the tiles got intermediate textures that no pre-applied effect has written yet: a draw
     // before an effect ran on them shows the tiles' input instead of those blank textures.

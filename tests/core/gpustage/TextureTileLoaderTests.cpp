@@ -210,3 +210,35 @@ TEST(TextureTileLoader, APrefetchAnswersTheNextLoadOfItsKeyOnce)
     ASSERT_TRUE(failed.error);
     EXPECT_TRUE(failed.error->contains("30000 x 30000"));
 }
+
+// Tiles kept from elsewhere answer the next load of their key before load() returns, on the caller's thread,
+// with the cache off and the file gone; a prefetch of the key that ends later leaves them be.
+TEST(TextureTileLoader, KeptTilesAnswerTheNextLoadAtOnce)
+{
+    SVTextureTileCache cache([](double, std::function<void()>) {});
+    cache.setEnabled(false);
+    SVTextureTileLoader &loader = SVTextureTileLoader::shared();
+    const QString kept = write("kept.png", {});
+    ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_TRUE(QFile::copy(picture(10, 6), kept));
+    const Loaded made = load(cache, kept, 1, {});
+    ASSERT_TRUE(made.tiles);
+    loader.prefetch(kept, 1, {});
+    loader.keep(kept, 1, {}, made.tiles);
+    ASSERT_TRUE(QFile::remove(kept));
+
+    std::shared_ptr<SVTextureTileCache::Tiles> answered;
+    bool returned = false;
+    bool answeredBeforeReturn = false;
+    loader.load(cache, kept, 1, {},
+                [&](std::shared_ptr<SVTextureTileCache::Tiles> tiles, const std::optional<QString> &) {
+                    answeredBeforeReturn = !returned;
+                    answered = std::move(tiles);
+                });
+    returned = true;
+    EXPECT_TRUE(answeredBeforeReturn);
+    EXPECT_EQ(answered, made.tiles);
+    // Once the prefetch has ended (a load of another key queues behind it), nothing of it is kept either.
+    ASSERT_TRUE(load(cache, picture(4, 4), 1, {}).tiles);
+    EXPECT_FALSE(load(cache, kept, 1, {}).tiles);
+}

@@ -138,6 +138,31 @@ TEST_F(LayerGpuTest, aBackgroundReloadDrawsTheOldPictureUntilTheNewTilesCome)
     SVTextureTileCache::shared().purge();
 }
 
+// A picture whose header announces more pixels than a picture may have: its size is read at once, its
+// decode is refused on the loader's thread. Empty when it cannot be written.
+QString tooLargeJpeg()
+{
+    const QString path = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("too-large.jpg"));
+    QImage small(64, 32, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !small.save(&buffer, "JPEG"))
+        return {};
+    const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+    if (frame <= 0)
+        return {};
+    // Height and width, big-endian, after the marker, the length and the precision: 20000 each.
+    for (const qsizetype at : {frame + 5, frame + 7}) {
+        bytes[at] = char(20000 >> 8);
+        bytes[at + 1] = char(20000 & 0xff);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 // Tiles that come after their renderer was unloaded are dropped; a request that a purge of the cache let go
 // is made again, so the picture still comes; a file that cannot be decoded marks the load failed.
 TEST_F(LayerGpuTest, aBackgroundLoadTakesOnlyTheAnswerOfItsOwnLoadAndOutlivesAPurge)
@@ -171,26 +196,8 @@ TEST_F(LayerGpuTest, aBackgroundLoadTakesOnlyTheAnswerOfItsOwnLoadAndOutlivesAPu
     EXPECT_FALSE(purged->loadFailed());
     EXPECT_TRUE(isPhotoRed(drawOnce(*purged).pixelColor(32, 16)));
 
-    // A picture whose header announces more pixels than a picture may have: its size is read at once, its
-    // decode is refused on the loader's thread.
-    const QString broken = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("too-large.jpg"));
-    {
-        QImage small(64, 32, QImage::Format_RGB32);
-        small.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && small.save(&buffer, "JPEG"));
-        const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
-        ASSERT_GT(frame, 0);
-        // Height and width, big-endian, after the marker, the length and the precision: 20000 each.
-        for (const qsizetype at : {frame + 5, frame + 7}) {
-            bytes[at] = char(20000 >> 8);
-            bytes[at + 1] = char(20000 & 0xff);
-        }
-        QFile file(broken);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    const QString broken = tooLargeJpeg();
+    ASSERT_FALSE(broken.isEmpty());
     const auto failing = make<SVMetalImageLayerRenderer>();
     failing->setLoadsTilesInBackground(true);
     failing->setUrl(QUrl::fromLocalFile(broken));
@@ -199,6 +206,161 @@ TEST_F(LayerGpuTest, aBackgroundLoadTakesOnlyTheAnswerOfItsOwnLoadAndOutlivesAPu
     EXPECT_TRUE(failing->loadFailed());
     EXPECT_TRUE(failing->loadError().has_value());
     EXPECT_TRUE(failing->textureTiles().empty());
+    SVTextureTileCache::shared().purge();
+}
+
+// A renderer of the editing stage's form with a small picture of its file at hand, as the layer's thumbnail.
+class StandInRenderer : public SVMetalImageLayerRenderer {
+public:
+    using SVMetalImageLayerRenderer::SVMetalImageLayerRenderer;
+    std::optional<QImage> standIn;
+
+protected:
+    std::optional<QImage> standInPicture() override { return standIn; }
+};
+
+QImage smallGreenPicture()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    return picture;
+}
+
+bool isGreen(const QColor &c)
+{
+    return c.green() > 240 && c.red() < 20 && c.blue() < 20 && c.alpha() == 255;
+}
+
+class StandInTest : public LayerGpuTest {
+protected:
+    // A renderer of the editing stage's form for the file, with the small green picture at hand unless told
+    // otherwise; not loaded yet.
+    std::shared_ptr<StandInRenderer> standInRenderer(const QString &path, bool withStandIn = true)
+    {
+        auto renderer = make<StandInRenderer>();
+        if (withStandIn)
+            renderer->standIn = smallGreenPicture();
+        renderer->setLoadsTilesInBackground(true);
+        renderer->setUrl(QUrl::fromLocalFile(path));
+        return renderer;
+    }
+};
+
+// While the tiles of a background load are on their way, the stand-in is drawn over the whole picture's
+// bounds; the tiles replace it when they come, and it never goes into the cache as the picture's tiles. A
+// stand-in offered once the tiles are there, or while a reload draws the old picture, is not taken.
+TEST_F(StandInTest, aBackgroundLoadDrawsItsStandInUntilTheTilesCome)
+{
+    SVTextureTileCache::shared().purge();
+    const QUrl url = QUrl::fromLocalFile(largeRedPhoto());
+    const auto renderer = standInRenderer(largeRedPhoto());
+    renderer->load();
+    ASSERT_TRUE(renderer->isAwaitingTiles());
+    EXPECT_TRUE(renderer->showsStandInPicture());
+    EXPECT_TRUE(renderer->showsPicture());
+    ASSERT_EQ(renderer->textureTiles().size(), 1u);
+    EXPECT_EQ(renderer->textureTiles().front()->bounds(), QRectF(0, 0, 4000, 3000))
+        << "the stand-in lies where the picture's tiles will";
+    const QColor standIn = drawOnce(*renderer).pixelColor(32, 16);
+    EXPECT_TRUE(isGreen(standIn)) << standIn.name(QColor::HexArgb).toStdString();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    EXPECT_FALSE(renderer->showsStandInPicture());
+    const QColor arrived = drawOnce(*renderer).pixelColor(32, 16);
+    EXPECT_TRUE(isPhotoRed(arrived)) << arrived.name(QColor::HexArgb).toStdString();
+    renderer->offerStandInPicture(smallGreenPicture());
+    EXPECT_TRUE(isPhotoRed(drawOnce(*renderer).pixelColor(32, 16))) << "a late stand-in replaced the tiles";
+
+    // A reload keeps drawing the whole old picture rather than the stand-in.
+    const QString copy = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("red-stand-in.jpg"));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(largeRedPhoto(), copy));
+    renderer->setUrl(QUrl::fromLocalFile(copy));
+    renderer->reloadMedia();
+    ASSERT_TRUE(renderer->isAwaitingTiles());
+    EXPECT_FALSE(renderer->showsStandInPicture());
+    EXPECT_TRUE(isPhotoRed(drawOnce(*renderer).pixelColor(32, 16)));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+
+    // Unloaded before its tiles came: the stand-in is not kept in the cache as the picture.
+    SVTextureTileCache::shared().purge();
+    const auto early = standInRenderer(largeRedPhoto());
+    early->load();
+    ASSERT_TRUE(early->showsStandInPicture());
+    // The cache no longer holds the load under way, so an unload would store what the renderer draws.
+    SVTextureTileCache::shared().purge();
+    early->unload();
+    EXPECT_FALSE(early->showsPicture());
+    const auto later = make<SVMetalImageLayerRenderer>();
+    later->setUrl(url);
+    later->load();
+    const QColor loaded = drawOnce(*later).pixelColor(32, 16);
+    EXPECT_TRUE(isPhotoRed(loaded)) << loaded.name(QColor::HexArgb).toStdString();
+    SVTextureTileCache::shared().purge();
+}
+
+// A stand-in offered after the load began (the thumbnail came later) is drawn too; a load that fails lets it
+// go, so that nothing is drawn of a file that cannot be read.
+TEST_F(StandInTest, aLateStandInIsDrawnAndAFailedLoadDropsIt)
+{
+    SVTextureTileCache::shared().purge();
+    const auto renderer = standInRenderer(largeRedPhoto(), false);
+    renderer->load();
+    ASSERT_TRUE(renderer->isAwaitingTiles());
+    EXPECT_FALSE(renderer->showsPicture());
+    renderer->offerStandInPicture(smallGreenPicture());
+    EXPECT_TRUE(isGreen(drawOnce(*renderer).pixelColor(32, 16)));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    EXPECT_TRUE(isPhotoRed(drawOnce(*renderer).pixelColor(32, 16)));
+
+    const QString broken = tooLargeJpeg();
+    ASSERT_FALSE(broken.isEmpty());
+    const auto failing = standInRenderer(broken);
+    failing->load();
+    ASSERT_TRUE(failing->isAwaitingTiles());
+    EXPECT_TRUE(failing->showsStandInPicture());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !failing->isAwaitingTiles(); }));
+    EXPECT_TRUE(failing->loadFailed());
+    EXPECT_FALSE(failing->showsStandInPicture());
+    EXPECT_EQ(drawOnce(*failing).pixelColor(32, 16).alpha(), 0);
+    SVTextureTileCache::shared().purge();
+}
+
+// The tiles the editing stage draws, handed over, are what the next load of the same picture and values
+// takes at once, with the cache off as it is while a show plays: no decode, the same textures. A renderer
+// that shows only a stand-in hands nothing over.
+TEST_F(StandInTest, handedOverTilesAreTakenByTheNextLoadWithTheCacheOff)
+{
+    SVTextureTileCache::shared().purge();
+    const QUrl url = QUrl::fromLocalFile(largeRedPhoto());
+    const auto staged = standInRenderer(largeRedPhoto());
+    staged->load();
+    ASSERT_TRUE(staged->showsStandInPicture());
+    staged->handOverTiles();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !staged->isAwaitingTiles(); }));
+    SVTextureTileCache::shared().purge();
+    SVTextureTileCache::shared().setEnabled(false);
+    const auto before = make<SVMetalImageLayerRenderer>();
+    before->setUrl(url);
+    before->load();
+    ASSERT_EQ(before->textureTiles().size(), 1u);
+    EXPECT_NE(before->textureTiles().front()->inputTexture(), staged->textureTiles().front()->inputTexture())
+        << "a stand-in's renderer handed something over";
+
+    staged->handOverTiles();
+    const auto played = make<SVMetalImageLayerRenderer>();
+    played->setUrl(url);
+    played->load();
+    ASSERT_EQ(played->textureTiles().size(), 1u);
+    EXPECT_EQ(played->textureTiles().front()->inputTexture(), staged->textureTiles().front()->inputTexture());
+    EXPECT_NE(played->textureTiles().front(), staged->textureTiles().front()) << "each renderer has tiles of its own";
+    EXPECT_TRUE(isPhotoRed(drawOnce(*played).pixelColor(32, 16)));
+    // Taken once: the load after it decodes again.
+    const auto again = make<SVMetalImageLayerRenderer>();
+    again->setUrl(url);
+    again->load();
+    ASSERT_EQ(again->textureTiles().size(), 1u);
+    EXPECT_NE(again->textureTiles().front()->inputTexture(), staged->textureTiles().front()->inputTexture());
+    SVTextureTileCache::shared().setEnabled(true);
     SVTextureTileCache::shared().purge();
 }
 
