@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 // After Qt's headers: Xlib's macros (None, Bool, Status, ...) would clash with names in them.
 #include <X11/Xatom.h>
@@ -490,6 +491,42 @@ QString Program::reportAtFailure()
     report += QStringLiteral("\nthe end of its error output:\n") + lastLines(standardError(), 15);
     report += QStringLiteral("\nthe end of its log:\n") + lastLines(readText(programLog_), 15);
     return report;
+}
+
+namespace {
+
+// The user and system time of a process's threads, in clock ticks: fields 14 and 15 of /proc/<pid>/stat,
+// counted after the command's name, which may itself hold spaces and parentheses.
+std::optional<long long> processorTicks(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray stat = file.readAll();
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return std::nullopt;
+    // After the name: state (field 3), then fields 4 …; utime is field 14, stime field 15.
+    const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
+} // namespace
+
+std::optional<double> Program::processorShare(std::chrono::milliseconds span)
+{
+    const qint64 pid = process_.processId();
+    const auto before = processorTicks(pid);
+    QElapsedTimer timer;
+    timer.start();
+    pause(span);
+    const auto after = processorTicks(pid);
+    if (!before || !after || !running())
+        return std::nullopt;
+    const double seconds = double(*after - *before) / double(sysconf(_SC_CLK_TCK));
+    return seconds / (double(timer.nsecsElapsed()) / 1e9);
 }
 
 QString Program::distressInOutput() const

@@ -118,6 +118,9 @@ public:
     QString standardError() const;
     // What the program wrote that tells of a crash or of damaged memory; empty when nothing did.
     QString distressInOutput() const;
+    // The processor time the program takes over `span` (all its threads, read from /proc), as a share of one
+    // core: 1.0 keeps one core busy. None when the program is not running.
+    std::optional<double> processorShare(std::chrono::milliseconds span);
     // For a failed journey: whether the program still runs (then where its main thread stands, when a
     // debugger is at hand, which tells a hang from a slow program) or how it ended, and the last lines of
     // its error output and of its log.

@@ -77,9 +77,12 @@ void SVMacStoryboardLabel::paint(QPainter *painter, const QStyleOptionGraphicsIt
         return;
     painter->save();
     // Drawn into its frame, the text is clipped there.
-    // The top label of a selected slide stands in the selection colour, as its tile's header does.
+    // The top label of a selected slide stands in the selection colour, as its tile's header does, and a
+    // dimmed number shows it at full strength: the track's opacity instead of its own. The selection is read
+    // here, as the tiles read it: a change of selection repaints the whole scene.
     const bool selected = owningSlideView && owningSlideView->topLabel() == this && owningSlideView->isSelected();
     if (selected) {
+        painter->setOpacity(parentItem() ? parentItem()->effectiveOpacity() : 1.0);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(owningSlideView->selectedFillColor());

@@ -103,14 +103,6 @@ void SVMacStoryboardSlideView::paint(QPainter *painter, const QStyleOptionGraphi
     const QRectF band(rect.left(), rect.top(), rect.width(), std::min(header, rect.height()));
     if (isSelected())
         painter->fillRect(band.adjusted(1.0, 1.0, -1.0, -1.0), selectedFillColor());
-    // The labels read the selection as they paint. The top label of a selected slide carries the selection
-    // band over its column: a dimmed number shows it at full strength while selected.
-    if (m_topLabel && m_topAlpha > 0.0)
-        m_topLabel->setOpacity(isSelected() ? 1.0 : m_topAlpha);
-    for (SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
-        if (label)
-            label->update();
-    }
 }
 
 void SVMacStoryboardSlideView::updateLayout(ViewMode mode, bool tracksExpanded, double scale, bool animated)

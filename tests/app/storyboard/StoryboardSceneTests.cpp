@@ -31,6 +31,16 @@ std::shared_ptr<Storyboard> storyboardOf(const CommandShow &show)
     return show.document->windowController()->storyboardViewController();
 }
 
+// The show's storyboard in its storyboard mode at scale 1, on screen at 600 × 300.
+std::shared_ptr<Storyboard> shownAtFullScale(const CommandShow &show)
+{
+    const auto storyboard = storyboardOf(show);
+    storyboard->setViewMode(Mode::storyboard);
+    storyboard->setStoryboardScale(1.0);
+    showScene(show.document, *storyboard, QSize(600, 300));
+    return storyboard;
+}
+
 std::vector<std::shared_ptr<SVSlideObject>> blankSlides(int count)
 {
     std::vector<std::shared_ptr<SVSlideObject>> slides;
@@ -338,10 +348,7 @@ TEST(StoryboardScene, StoredViewStateOfAnyTypeOrRangeChangesNothingButWhatIsVali
 TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTheSelectionColour)
 {
     CommandShow show({1, 0, 1});
-    const auto storyboard = storyboardOf(show);
-    storyboard->setViewMode(Mode::storyboard);
-    storyboard->setStoryboardScale(1.0);
-    showScene(show.document, *storyboard, QSize(600, 300));
+    const auto storyboard = shownAtFullScale(show);
     show.controller->select({show.slide(1)}, {}, {}, false);
     settle(*storyboard);
     const QImage image = storyboard->scrollView()->grab().toImage();
@@ -386,6 +393,52 @@ TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTh
     EXPECT_GT(outlined, blank->frame().width() / 3);
     // The cells hang from the bottom of the layer band, above the audio tracks.
     EXPECT_EQ(cell->frame().bottom(), 300 - 20 - (23 * 3 + 16) - 8);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(StoryboardScene, AStoryboardAtRestPaintsNothingAndASelectedNumberStandsAtFullStrength)
+{
+    CommandShow show({1, 1, 1});
+    const auto storyboard = shownAtFullScale(show);
+    settle(*storyboard);
+    PaintCounter paints(storyboard->scrollView()->viewport());
+    // A change of selection is painted, and then, with nothing changing, nothing more.
+    show.controller->select({show.slide(1)}, {}, {}, false);
+    settle(*storyboard, 200);
+    EXPECT_GT(paints.count, 0) << "the selection is not painted";
+    paints.count = 0;
+    settle(*storyboard, 500);
+    EXPECT_EQ(paints.count, 0) << "the storyboard at rest goes on painting";
+
+    // The selected slide's bare number, dimmed while deselected, is white in full on its selection band.
+    auto *label = storyboard->slideView(show.slide(1))->topLabel();
+    ASSERT_TRUE(label);
+    ASSERT_EQ(label->stringValue(), QStringLiteral("2"));
+    const QImage image = storyboard->scrollView()->viewport()->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const QRect area =
+        storyboard->scrollView()->mapFromScene(label->mapRectToScene(label->boundingRect())).boundingRect();
+    int white = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(int(x * ratio), int(y * ratio));
+            white += qRed(pixel) > 230 && qGreen(pixel) > 230 && qBlue(pixel) > 230;
+        }
+    }
+    EXPECT_GT(white, 2) << "the selected slide's number is not drawn at full strength";
 }
 
 TEST(StoryboardScene, LayersBlankCellsAndTheEndTilesFollowInsertsAndRemovals)
