@@ -34,7 +34,9 @@ void SVWindowFileDrop::install(SVMacDocumentWindow &window, const std::weak_ptr<
 
 bool SVWindowFileDrop::canAccept(const SVMacAuthoringDocument &document, const QMimeData &data)
 {
-    if (document.isClosing() || document.isClosed() || !data.hasUrls() || !document.authoringController())
+    // While the show plays or exports nothing is dropped into it.
+    if (document.isClosing() || document.isClosed() || document.mode() != SVControllerMode::authoring ||
+        !data.hasUrls() || !document.authoringController())
         return false;
     const QList<QUrl> urls = data.urls();
     return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
