@@ -56,17 +56,24 @@ void SVWindowFileDrop::reportImportFailure(SVMacAuthoringDocument &document, std
         QString message;
         QString item;
         ImportError kind = ImportError::unsupportedType;
+        bool damaged = false;
         try {
             std::rethrow_exception(error);
         } catch (const ImportException &exception) {
             kind = exception.error();
             item = exception.item();
+            damaged = exception.isDamaged();
         } catch (...) {
             kind = ImportError::fileNotFound;
         }
         const QString name = QUrl(item).isLocalFile() ? QUrl(item).fileName() : item;
         if (kind == ImportError::userCancelled)
             message.clear();
+        else if (damaged && !name.isEmpty())
+            message =
+                platform::localized(QStringLiteral("The file “%1” is damaged or incomplete. Nothing was imported."),
+                                    documentTable)
+                    .arg(name);
         else if (kind == ImportError::unsupportedType && !name.isEmpty())
             message =
                 platform::localized(

@@ -9,8 +9,10 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 
 namespace {
@@ -165,6 +167,16 @@ TEST_F(DropTest, AnUnsupportedFileIsNamedAndLeavesTheDocumentUnchanged)
     EXPECT_EQ(document->slideObjects().size(), slides);
     EXPECT_TRUE(workingFiles().isEmpty());
     EXPECT_FALSE(document->undoManager()->canUndo());
+}
+
+TEST_F(DropTest, APhotoCutShortIsNamedAsDamaged)
+{
+    const QByteArray bytes = mediafixtures::busyJpeg(320, 240);
+    const QUrl cut = file("cut.jpg", bytes.left(bytes.size() / 2));
+    drop({cut});
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.front(), QStringLiteral("The file “cut.jpg” is damaged or incomplete. Nothing was imported."));
+    EXPECT_EQ(layerCount(), 0);
 }
 
 TEST_F(DropTest, AFolderGivesTheLayersOfItsFilesInNameOrder)
