@@ -47,6 +47,29 @@ TEST_F(Journey, PhotoDroppedOnTheStage)
         return shown;
     };
 
+    // Two photos at once the stage refuses, and so does the window around it; while the show plays it takes
+    // none, on the stage or beside it. The saved show below has its one slide still.
+    const QString other = workPath(QStringLiteral("Other.png"));
+    ASSERT_TRUE(picture.save(other, "PNG"));
+    const XdndOutcome two = dragFilesOverX(desktop->displayName(), {photo, other}, path);
+    EXPECT_FALSE(two.dropSucceeded) << "two photos on the stage: " << two.describe().toStdString();
+    pause(1500ms);
+    EXPECT_EQ(storyboardCells(keep(QStringLiteral("two-refused")), layout).size(), 1u) << "two photos made slides";
+    desktop->click(layout.playPause);
+    pause(800ms);
+    const XdndOutcome playing = dragFilesOverX(desktop->displayName(), {photo}, path);
+    EXPECT_FALSE(playing.dropSucceeded) << "a photo on the playing stage: " << playing.describe().toStdString();
+    const QPoint beside = layout.statusBar.center();
+    const XdndOutcome besidePlaying = dragFilesOverX(desktop->displayName(), {photo, other},
+                                                     {beside - QPoint(100, 0), beside - QPoint(50, 0), beside});
+    EXPECT_FALSE(besidePlaying.dropSucceeded)
+        << "photos beside the playing stage: " << besidePlaying.describe().toStdString();
+    keep(QStringLiteral("playing-refused"));
+    desktop->click(layout.stop);
+    pause(1500ms);
+    EXPECT_EQ(storyboardCells(keep(QStringLiteral("stopped")), layout).size(), 1u)
+        << "a drop while playing made slides";
+
     EXPECT_GT(dropAndSee(QStringLiteral("dropped")).width(), 200) << "the dropped photo does not show on the stage";
     keyInDocument(QStringLiteral("ctrl+z"));
     EXPECT_TRUE(waitUntil([&] { return droppedOnStage(desktop->screenshot(), layout).width() < 20; }, 10s))

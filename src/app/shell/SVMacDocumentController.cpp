@@ -14,6 +14,8 @@
 #include "SVAuthoringDocumentError.h"
 #include "SVAutosaveRecovery.h"
 #include "document/SVDocumentConstants.h"
+#include "document/SVDocumentError.h"
+#include "document/SVTypeIdentifier.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -63,6 +65,27 @@ void presentFailure(QWidget *parent, const QString &message, const std::exceptio
 {
     platform::logFileIO().error(message + u' ' + technicalDescription(error));
     SVMacModalPrompts::presentError(parent, message, SVMacModalPrompts::describe(error));
+}
+
+// The type the package is opened as, as the file manager tells it: a folder that neither is a package nor
+// holds a slideshow's property list is a plain folder, which the document refuses as no slideshow.
+QString typeOfPackage(const QUrl &package)
+{
+    const QFileInfo info(package.toLocalFile());
+    if (!info.isDir() || QFileInfo(QDir(info.filePath()).filePath(SVDocument::plistFileName)).isFile())
+        return SVDocumentFileUTI;
+    return SVTypeIdentifier::forFile(info.filePath()).value_or(SVDocumentFileUTI);
+}
+
+bool isUnknownFileFormat(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SVDocumentException &failure) {
+        return failure.error() == SVDocumentError::unknownFileFormat;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool isUserCancelled(const std::exception_ptr &error)
@@ -294,7 +317,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocument(co
         open->showWindows();
         return open;
     }
-    auto document = SVMacDocument::open<SVMacAuthoringDocument>(package, SVDocumentFileUTI);
+    auto document = SVMacDocument::open<SVMacAuthoringDocument>(package, typeOfPackage(package));
     addDocument(document);
     noteNewRecentDocumentURL(package);
     return document;
@@ -312,8 +335,11 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocumentPre
 
 void SVMacDocumentController::presentOpenError(const QUrl &url, const std::exception_ptr &error)
 {
+    // What is no slideshow at all is not called one.
+    const char *message =
+        isUnknownFileFormat(error) ? "“%1” could not be opened." : "The slideshow “%1” could not be opened.";
     presentFailure(currentDocument() ? documentWindow(*currentDocument()) : nullptr,
-                   text("The slideshow “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()), error);
+                   text(message).arg(QFileInfo(url.toLocalFile()).fileName()), error);
     // The chooser made way for the document that did not open: it comes back when nothing else is open.
     presentChooserIfNeeded();
 }

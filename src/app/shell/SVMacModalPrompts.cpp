@@ -10,17 +10,79 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QPushButton>
 #include <cerrno>
 
 namespace {
 
 const QString packageExtension = QStringLiteral("svs");
+// The type of a plain folder, which a document refuses to read by its name.
+const QString folderType = QStringLiteral("public.directory");
 
 QString text(const char *key)
 {
     return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentController"));
 }
+
+// A slideshow is a folder on disk; in the open panel it is one item, as a file manager shows a document.
+bool isSlideshowPackage(const QFileInfo &info)
+{
+    return info.isDir() && info.suffix().compare(packageExtension, Qt::CaseInsensitive) == 0;
+}
+
+class SlideshowIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return isSlideshowPackage(info) ? icon(QFileIconProvider::File) : QFileIconProvider::icon(info);
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        return isSlideshowPackage(info) ? text("Slideshow") : QFileIconProvider::type(info);
+    }
+};
+
+// The open panel: folders are entered, a slideshow package is chosen by Open or a double click instead.
+class SlideshowOpenPanel : public QFileDialog {
+public:
+    explicit SlideshowOpenPanel(QWidget *parent) : QFileDialog(parent, text("Open Slideshow"))
+    {
+        // The platform's own dialog would enter a package like any folder.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+        setNameFilter(text("Slideshow") + QStringLiteral(" (*.") + packageExtension + u')');
+        // The file list reads icons on a thread of its own, also while the panel goes: the provider stays.
+        static SlideshowIconProvider icons;
+        setIconProvider(&icons);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString &folder) {
+            if (!m_chosen.isEmpty() || !isSlideshowPackage(QFileInfo(folder)))
+                return;
+            m_chosen = folder;
+            QDialog::accept();
+        });
+    }
+
+    QString chosen() const { return m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen; }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && isSlideshowPackage(QFileInfo(files.front()))) {
+            m_chosen = files.front();
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_chosen;
+};
 
 } // namespace
 
@@ -59,11 +121,10 @@ std::optional<QString> SVMacModalPrompts::chooseSlideshowToOpen(QWidget *parent)
 {
     if (answerers().open)
         return answerers().open(parent);
-    // A package is a folder: the panel chooses folders; one chosen from inside its package works as well.
-    const QString folder = QFileDialog::getExistingDirectory(parent, text("Open Slideshow"));
-    if (folder.isEmpty())
+    SlideshowOpenPanel panel(parent);
+    if (panel.exec() != QDialog::Accepted || panel.chosen().isEmpty())
         return std::nullopt;
-    return folder;
+    return panel.chosen();
 }
 
 std::optional<QString> SVMacModalPrompts::chooseSaveLocation(QWidget *parent, const QString &suggestedName)
@@ -105,9 +166,10 @@ QString SVMacModalPrompts::describe(const std::exception_ptr &error)
         if (error)
             std::rethrow_exception(error);
     } catch (const SVDocumentException &failure) {
-        return failure.error() == SVDocumentError::unknownFileFormat
-                   ? text("It is not a slideshow, or it is of a kind Slidovia cannot read.")
-                   : damaged;
+        if (failure.error() != SVDocumentError::unknownFileFormat)
+            return damaged;
+        return failure.detail() == folderType ? text("It is a folder, not a slideshow.")
+                                              : text("It is not a slideshow, or it is of a kind Slidovia cannot read.");
     } catch (const platform::CodingError &) {
         return damaged;
     } catch (const SVModelObject::Error &) {

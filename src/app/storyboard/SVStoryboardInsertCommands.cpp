@@ -117,17 +117,28 @@ SVStoryboardInsertCommands::insertVisualFiles(const QStringList &types)
     const auto progress = SVImportProgress::make(qint64(items.size()));
     const auto progressWindow = SVImportProgressWindow::begin(progress, m_context.window.data());
     const auto refused = std::make_shared<QStringList>();
+    const auto damaged = std::make_shared<QStringList>();
     const std::weak_ptr<SVMediaImporter> weak = m_importer;
-    m_importer->visualObjectsPromise(items, progress, refused)
+    m_importer->visualObjectsPromise(items, progress, refused, damaged)
         .then(
-            [weak, tell = m_tellProblem, index, refused, progressWindow, resolver, titles](VisualObjects layers) {
+            [weak, tell = m_tellProblem, index, refused, damaged, progressWindow, resolver,
+             titles](VisualObjects layers) {
                 progressWindow->end();
                 const auto importer = weak.lock();
                 if (!importer || importer->refusesImports())
                     return resolver.fulfill({});
+                QStringList problems;
                 if (!refused->isEmpty())
-                    tell(platform::localized(QStringLiteral("These files could not be inserted: %1"), storyboardTable)
-                             .arg(refused->join(QStringLiteral(", "))));
+                    problems << platform::localized(QStringLiteral("These files could not be inserted: %1"),
+                                                    storyboardTable)
+                                    .arg(refused->join(QStringLiteral(", ")));
+                if (!damaged->isEmpty())
+                    problems << platform::localized(
+                                    QStringLiteral("These files are damaged or incomplete and were not inserted: %1"),
+                                    storyboardTable)
+                                    .arg(damaged->join(QStringLiteral(", ")));
+                if (!problems.isEmpty())
+                    tell(problems.join(QStringLiteral("\n\n")));
                 layers.insert(layers.begin(), titles.begin(), titles.end());
                 resolver.fulfill(importer->insertImportedLayers(layers, index));
             },

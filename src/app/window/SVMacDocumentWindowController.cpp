@@ -61,6 +61,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 
 SVMacDocumentWindow::SVMacDocumentWindow(SVMacDocumentWindowController *controller) : m_controller(controller)
@@ -111,10 +112,9 @@ void SVMacDocumentWindow::resizeEvent(QResizeEvent *event)
 
 bool SVMacDocumentWindow::isLeftToAnother(const QPointF &position) const
 {
-    if (!m_dropsLeftTo || !m_dropsLeftTo->isVisible())
-        return false;
-    const QPoint local = m_dropsLeftTo->mapFrom(this, position.toPoint());
-    return m_dropsLeftTo->rect().contains(local);
+    return std::any_of(m_dropsLeftTo.begin(), m_dropsLeftTo.end(), [&](const QPointer<QWidget> &widget) {
+        return widget && widget->isVisible() && widget->rect().contains(widget->mapFrom(this, position.toPoint()));
+    });
 }
 
 void SVMacDocumentWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -162,6 +162,8 @@ SVMacDocumentWindowController::SVMacDocumentWindowController() : m_menuTable(std
     m_root = SVMacDocumentRootViewController::make(m_sidebarSplit, m_toolbar, m_storyboard, m_bottomBar);
     m_window->setCentralWidget(m_root->view());
     m_window->leaveDropsTo(m_storyboard->scrollView());
+    // What the stage refuses (several files, anything while the show plays) is refused, not made slides of.
+    m_window->leaveDropsTo(m_stageContainer->view());
     connectSidebarItems();
     makePlayback({});
     m_saveProgress = std::make_shared<SVSaveProgressSheet>([this]() -> QWidget * {

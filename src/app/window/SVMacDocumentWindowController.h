@@ -61,8 +61,8 @@ public:
     std::function<bool(const QMimeData &data)> canAcceptDrop;
     std::function<void(const QMimeData &data, const QPointF &position)> performDrop;
     // A widget that takes the drags over it itself: the window takes none of those, also where the widget
-    // refuses one.
-    void leaveDropsTo(QWidget *widget) { m_dropsLeftTo = widget; }
+    // refuses one. Each call adds one.
+    void leaveDropsTo(QWidget *widget) { m_dropsLeftTo.push_back(widget); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -78,7 +78,7 @@ private:
     bool isLeftToAnother(const QPointF &position) const;
 
     SVMacDocumentWindowController *m_controller;
-    QPointer<QWidget> m_dropsLeftTo;
+    std::vector<QPointer<QWidget>> m_dropsLeftTo;
 };
 
 // The controller of a document window: makes the window's panes and keeps them, hands the document to the

@@ -34,7 +34,9 @@ void SVWindowFileDrop::install(SVMacDocumentWindow &window, const std::weak_ptr<
 
 bool SVWindowFileDrop::canAccept(const SVMacAuthoringDocument &document, const QMimeData &data)
 {
-    if (document.isClosing() || document.isClosed() || !data.hasUrls() || !document.authoringController())
+    // While the show plays or exports nothing is dropped into it.
+    if (document.isClosing() || document.isClosed() || document.mode() != SVControllerMode::authoring ||
+        !data.hasUrls() || !document.authoringController())
         return false;
     const QList<QUrl> urls = data.urls();
     return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
@@ -54,17 +56,24 @@ void SVWindowFileDrop::reportImportFailure(SVMacAuthoringDocument &document, std
         QString message;
         QString item;
         ImportError kind = ImportError::unsupportedType;
+        bool damaged = false;
         try {
             std::rethrow_exception(error);
         } catch (const ImportException &exception) {
             kind = exception.error();
             item = exception.item();
+            damaged = exception.isDamaged();
         } catch (...) {
             kind = ImportError::fileNotFound;
         }
         const QString name = QUrl(item).isLocalFile() ? QUrl(item).fileName() : item;
         if (kind == ImportError::userCancelled)
             message.clear();
+        else if (damaged && !name.isEmpty())
+            message =
+                platform::localized(QStringLiteral("The file “%1” is damaged or incomplete. Nothing was imported."),
+                                    documentTable)
+                    .arg(name);
         else if (kind == ImportError::unsupportedType && !name.isEmpty())
             message =
                 platform::localized(

@@ -19,7 +19,7 @@ class SVWindowFileDrop {
 public:
     // Lets the window take the drops for the document, held weakly.
     static void install(SVMacDocumentWindow &window, const std::weak_ptr<SVMacAuthoringDocument> &document);
-    // Local files and folders only, while the document is open.
+    // Local files and folders only, while the document is open and in authoring.
     static bool canAccept(const SVMacAuthoringDocument &document, const QMimeData &data);
     static void perform(SVMacAuthoringDocument &document, const QMimeData &data);
     // The files as layers at the playhead, folders by the files in them that give layers, in name order;

@@ -203,11 +203,17 @@ struct SVMediaImporter::LayerFileWork {
     std::optional<SVImageAI::PointOfInterestAnalyzer::Options> analysis;
     std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyzer;
     std::exception_ptr copyError;
+    // A picture whose file is cut short or otherwise broken: it gives no layer.
+    bool damaged = false;
 
     // Any thread: what the file is, before anything is copied.
     void read()
     {
         kind = layerKind(url);
+        if (kind == LayerKind::image && !platform::media::ImageFactsReader::holdsWholePicture(url.toLocalFile())) {
+            kind.reset();
+            damaged = true;
+        }
         if (kind == LayerKind::track)
             return readTrack();
         if (kind != LayerKind::rtf)
@@ -462,8 +468,10 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     std::weak_ptr<SVImportProgress> progress;
     QString operation;
     std::optional<Resolver> resolver;
-    // Set: an item that gives no layer is left out and named here instead of failing the batch.
+    // Set: an item that gives no layer is left out and named here instead of failing the batch; one whose
+    // file is damaged in `damaged`, when that is set too.
     std::shared_ptr<QStringList> refused;
+    std::shared_ptr<QStringList> damaged;
     std::function<void(const QUrl &)> willWork;
     size_t next = 0;
     SVMediaImporter::VisualObjects results;
@@ -528,7 +536,7 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         if (!owner)
             return fail(importError(ImportError::documentIsClosing));
         if (!owner->planLayerFile(*work))
-            return refuse();
+            return refuse(*work);
         platform::DispatchGroup group = owner->m_document.lock()->fileIOGroup();
         group.enter();
         platform::SharedQueues::concurrent().async([self = shared_from_this(), local, work, group] {
@@ -554,7 +562,7 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
                 owner->removeImportedCopies({copies.back()});
                 copies.pop_back();
             }
-            return refuse();
+            return refuse(*work);
         }
         // Chosen files are items of their own: the layer keeps what the file gave it.
         if (!refused) {
@@ -566,13 +574,14 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         advance();
     }
 
-    void refuse()
+    void refuse(const Work &work)
     {
         const auto &item = items[next];
         if (!refused)
-            return fail(importError(ImportError::unsupportedType, item->identifier()));
+            return fail(std::make_exception_ptr(
+                SVMediaImporter::ImportException(ImportError::unsupportedType, item->identifier(), work.damaged)));
         const QUrl url(item->identifier());
-        *refused << (url.isLocalFile() ? url.fileName() : item->identifier());
+        *(work.damaged && damaged ? damaged : refused) << (url.isLocalFile() ? url.fileName() : item->identifier());
         advance();
     }
 
@@ -616,16 +625,16 @@ SVMediaImporter::visualObjectsPromise(const std::vector<DraggedFilePointer> &ite
     return visualObjectsPromise(items, progress, nullptr);
 }
 
-SVPromise<SVMediaImporter::VisualObjects>
-SVMediaImporter::visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
-                                      const std::shared_ptr<SVImportProgress> &progress,
-                                      const std::shared_ptr<QStringList> &refused)
+SVPromise<SVMediaImporter::VisualObjects> SVMediaImporter::visualObjectsPromise(
+    const std::vector<DraggedFilePointer> &items, const std::shared_ptr<SVImportProgress> &progress,
+    const std::shared_ptr<QStringList> &refused, const std::shared_ptr<QStringList> &damaged)
 {
     if (refusesImports())
         throw ImportException(ImportError::documentIsClosing);
     auto batch =
         SVMediaImportBatch::make(*this, QStringLiteral("visualObjectsPromise(for:progress:)"), items, progress);
     batch->refused = refused;
+    batch->damaged = refused ? damaged : nullptr;
     return batch->start();
 }
 

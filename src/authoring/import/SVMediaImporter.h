@@ -42,18 +42,22 @@ public:
     };
     static QString toString(ImportError error);
     // Compared by its case; the item is the identifier of the dragged item concerned, when known.
+    // `damaged`: the item's file is of a kind that gives a layer, but broken or cut short.
     class ImportException : public std::runtime_error {
     public:
-        explicit ImportException(ImportError error, const QString &item = QString())
-            : std::runtime_error(SVMediaImporter::toString(error).toStdString()), m_error(error), m_item(item)
+        explicit ImportException(ImportError error, const QString &item = QString(), bool damaged = false)
+            : std::runtime_error(SVMediaImporter::toString(error).toStdString()), m_error(error), m_item(item),
+              m_damaged(damaged)
         {
         }
         ImportError error() const { return m_error; }
         const QString &item() const { return m_item; }
+        bool isDamaged() const { return m_damaged; }
 
     private:
         ImportError m_error;
         QString m_item;
+        bool m_damaged;
     };
     // The error's text for a message or the log.
     static QString describe(const std::exception_ptr &error);
@@ -87,10 +91,12 @@ public:
     // by the caller counts one unit per item.
     SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
                                                   const std::shared_ptr<SVImportProgress> &progress = nullptr);
-    // The same, except that an item that gives no layer is left out and its file name added to `refused`.
+    // The same, except that an item that gives no layer is left out and its file name added to `refused`,
+    // or to `damaged` (when given) for a picture whose file is broken or cut short.
     SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
                                                   const std::shared_ptr<SVImportProgress> &progress,
-                                                  const std::shared_ptr<QStringList> &refused);
+                                                  const std::shared_ptr<QStringList> &refused,
+                                                  const std::shared_ptr<QStringList> &damaged = nullptr);
     // Called off the main thread before each file of an import is copied and analysed there (tests hold
     // the work with it). Set before the import starts.
     std::function<void(const QUrl &url)> willImportFileInBackground;

@@ -82,12 +82,12 @@ void AnalysisController::OnsetEnvelope::addSamples(const int16_t *samples, size_
         m_frame[m_position] = samples[i];
         if (m_position == last) {
             const float *mel = m_accel.AccelRender(m_frame.data());
-            const bool first = m_values.empty();
-            // Each band's change in single precision, summed in double.
+            // Each band's change in single precision, summed in double. The first frame changes from the
+            // silence before the file: a sound the file begins with is an onset as every later one is, else
+            // the beats of a track that starts on one begin with its decay, some 80 ms late.
             double change = 0.0;
             for (size_t j = 0; mel && j < m_previous.size(); ++j) {
-                if (!first)
-                    change += double(std::abs(mel[j] - m_previous[j]));
+                change += double(std::abs(mel[j] - m_previous[j]));
                 m_previous[j] = mel[j];
             }
             m_values.push_back(change / double(melBandCount));

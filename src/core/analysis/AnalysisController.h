@@ -18,8 +18,15 @@ public:
     static constexpr int hopSize = 512;
     static constexpr int melBandCount = 40;
 
-    // The onset envelope as samples arrive: one value per complete frame, the first always 0.
+    // The onset envelope as samples arrive: one value per complete frame, the first its change from silence.
     class OnsetEnvelope {
+        static std::array<float, melBandCount> silentSpectrum()
+        {
+            std::array<float, melBandCount> bands{};
+            bands.fill(BDPAccel::floorDecibels);
+            return bands;
+        }
+
     public:
         // `capacity` values are made room for at once; more frames make it grow.
         OnsetEnvelope(BDPAccel &accel, size_t capacity);
@@ -30,7 +37,8 @@ public:
     private:
         BDPAccel &m_accel;
         std::array<int16_t, frameSize> m_frame{};
-        std::array<float, melBandCount> m_previous{};
+        // Silence at first: every band at the spectrum's floor.
+        std::array<float, melBandCount> m_previous = silentSpectrum();
         size_t m_position = 0;
         std::vector<double> m_values;
     };

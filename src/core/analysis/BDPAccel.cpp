@@ -12,7 +12,6 @@ namespace {
 
 // lin2mel(8000): the centres run from 0 Hz up to 8000 Hz.
 constexpr double topMel = 2840.0377117383778;
-constexpr float floorDecibels = -40.0f;
 
 } // namespace
 

@@ -10,6 +10,9 @@
 // AccelInit; a frame allocates nothing. One thread at a time: each analysis owns a front end of its own.
 class BDPAccel {
 public:
+    // The level of a band without energy, and the least any band shows.
+    static constexpr float floorDecibels = -40.0f;
+
     BDPAccel();
     ~BDPAccel();
     BDPAccel(const BDPAccel &) = delete;

@@ -3,10 +3,14 @@
 #include "MetadataImage.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace platform::media {
 
@@ -21,6 +25,32 @@ std::optional<QSize> storedSize(QImageReader &reader)
         return std::nullopt;
     return size;
 }
+
+// The bytes of a file for the image reader, noting when the decoder asks for more than there is. Not a
+// QBuffer: the JPEG reader takes those whole and never asks again.
+class EndWatchingDevice : public QIODevice {
+public:
+    explicit EndWatchingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool wasAskedPastTheEnd() const { return m_askedPastTheEnd; }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 available = std::max<qint64>(0, m_bytes.size() - pos());
+        if (maxSize > 0 && available == 0)
+            m_askedPastTheEnd = true;
+        const qint64 count = std::min(maxSize, available);
+        if (count > 0)
+            std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    bool m_askedPastTheEnd = false;
+};
 
 std::optional<QImage> decoded(QImageReader &reader)
 {
@@ -116,6 +146,32 @@ std::optional<QImage> ImageFactsReader::image(const QString &path, double scale)
     if (image.isNull())
         return std::nullopt;
     return image;
+}
+
+bool ImageFactsReader::holdsWholePicture(const QString &path)
+{
+    // Small enough to decode at once, large enough that the JPEG decoder still reads every block.
+    constexpr int checkedSide = 256;
+    if (fileAccessError(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    EndWatchingDevice device(bytes);
+    QImageReader reader(&device);
+    const std::optional<QSize> stored = storedSize(reader);
+    if (!stored)
+        return false;
+    if (stored->width() > checkedSide || stored->height() > checkedSide)
+        reader.setScaledSize(stored->scaled(checkedSide, checkedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const QByteArray format = reader.format().toLower();
+    if (reader.read().isNull())
+        return false;
+    // Other decoders may read on to the end by design. The JPEG one may ask once more after the picture's
+    // end marker, which a file cut short lacks; one with more after that marker never runs out.
+    const bool endsWithItsEndMarker = bytes.endsWith(QByteArrayLiteral("\xff\xd9"));
+    return !(format == "jpeg" && device.wasAskedPastTheEnd() && !endsWithItsEndMarker);
 }
 
 std::optional<QImage> ImageFactsReader::image(const QByteArray &data)

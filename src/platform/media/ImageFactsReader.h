@@ -32,6 +32,10 @@ public:
     // where the format allows, which for large photos is several times faster than scaling afterwards.
     // A scale of 1 or more, or one that is not a number, decodes the image as stored.
     static std::optional<QImage> image(const QString &path, double scale);
+    // Whether the file holds its whole picture: it decodes, and a JPEG's decoder did not run out of data
+    // before the picture's end (the reader would fill the rest with grey without failing). Decodes at a
+    // small scale.
+    static bool holdsWholePicture(const QString &path);
 };
 
 } // namespace platform::media

@@ -65,6 +65,26 @@ TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
     EXPECT_TRUE(controller.documents().empty());
 }
 
+TEST(DocumentController, APlainFolderIsSaidToBeNoSlideshowRatherThanADamagedOne)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QString folder = testsupport::temporaryFolder() + QStringLiteral("/Holiday photos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile photo(folder + QStringLiteral("/beach.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+
+    EXPECT_FALSE(controller.openDocumentPresentingError(QUrl::fromLocalFile(folder)));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    const QStringList lines = prompts.errors.front().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("“Holiday photos” could not be opened."));
+    EXPECT_EQ(lines[1], QStringLiteral("It is a folder, not a slideshow."));
+    EXPECT_TRUE(controller.documents().empty());
+    EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
+}
+
 TEST(DocumentController, ANewDocumentIsUntitledAndItsWindowOpensZoomed)
 {
     Prompts prompts;

@@ -269,6 +269,34 @@ TEST(InsertCommands, AFileThatGivesNoLayerIsNamedAndNeitherCopiedNorInserted)
     }
 }
 
+TEST(InsertCommands, ACutShortPhotoIsNamedAsDamagedAndLeftOutWhileTheWholeOneComesIn)
+{
+    CommandShow show({1});
+    const QByteArray bytes = mediafixtures::busyJpeg(320, 240);
+    const QUrl whole = fileIn(QStringLiteral("whole-photo.jpg"));
+    mediafixtures::writeFile(whole.toLocalFile(), bytes);
+    const QUrl cut = fileIn(QStringLiteral("cut-photo.jpg"));
+    mediafixtures::writeFile(cut.toLocalFile(), bytes.left(bytes.size() * 6 / 10));
+    show.document->windowController()->insertCommands()->chooseFiles =
+        [&](const SVStoryboardInsertCommands::FileRequest &) {
+            return QList<QUrl>{whole, cut};
+        };
+    const auto layers = [&show] {
+        qsizetype count = 0;
+        for (const auto &slide : show.document->slideObjects())
+            count += slide->countOfVisualObjects();
+        return count;
+    };
+    const qsizetype before = layers();
+
+    insertImagesAndWait(show);
+
+    ASSERT_EQ(show.problems.size(), 1);
+    EXPECT_EQ(show.problems.front(),
+              QStringLiteral("These files are damaged or incomplete and were not inserted: cut-photo.jpg"));
+    EXPECT_EQ(layers(), before + 1) << "the whole photo comes in";
+}
+
 // Insert Map and a drop on the window both take a GPX track to a map layer with its route, its named places
 // and the map area that shows them; nothing is copied into the package.
 TEST(InsertCommands, AGpxTrackInsertedOrDroppedBecomesAMapOfItsRouteAndPlaces)

@@ -9,8 +9,10 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 
 namespace {
@@ -95,6 +97,47 @@ TEST_F(DropTest, TheWindowTakesLocalFilesWhileTheDocumentIsOpen)
     EXPECT_FALSE(SVWindowFileDrop::canAccept(*document, *files));
 }
 
+TEST_F(DropTest, ADropTheStageRefusesAndAnyWhileTheShowPlaysChangeNothing)
+{
+    SVMacDocumentWindow *window = document->windowController()->window();
+    window->show();
+    document->authoringController()->insertBlankSlide(0);
+    document->undoManager()->removeAllActions();
+    testsupport::drainMainQueue();
+    auto *stage = window->findChild<QWidget *>(QStringLiteral("SVMacAuthoringStageViewController.stageView"));
+    ASSERT_TRUE(stage && stage->isVisible());
+    struct Case {
+        const char *name;
+        QWidget *target;
+        SVControllerMode mode;
+    };
+    // Over the stage the drag goes to the stage first, which takes no two files; elsewhere to the window.
+    const Case cases[] = {
+        {"two files over the stage", stage, SVControllerMode::authoring},
+        {"two files over the stage while the show plays", stage, SVControllerMode::playback},
+        {"two files beside the stage while the show plays", window, SVControllerMode::playback},
+    };
+    const auto data = uriList({jpeg("one.jpg"), jpeg("two.jpg")});
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        document->setMode(entry.mode);
+        const QPoint at = entry.target == stage ? stage->rect().center() : QPoint(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(entry.target, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(entry.target, &dropped);
+        EXPECT_FALSE(dropped.isAccepted());
+        testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(document->slideObjects().size(), 1);
+        EXPECT_EQ(layerCount(), 0);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        EXPECT_FALSE(document->undoManager()->canUndo());
+        document->setMode(SVControllerMode::authoring);
+    }
+}
+
 TEST_F(DropTest, DroppedFilesBecomeLayersAtThePlayheadInOneUndoStep)
 {
     document->authoringController()->insertBlankSlide(0);
@@ -124,6 +167,16 @@ TEST_F(DropTest, AnUnsupportedFileIsNamedAndLeavesTheDocumentUnchanged)
     EXPECT_EQ(document->slideObjects().size(), slides);
     EXPECT_TRUE(workingFiles().isEmpty());
     EXPECT_FALSE(document->undoManager()->canUndo());
+}
+
+TEST_F(DropTest, APhotoCutShortIsNamedAsDamaged)
+{
+    const QByteArray bytes = mediafixtures::busyJpeg(320, 240);
+    const QUrl cut = file("cut.jpg", bytes.left(bytes.size() / 2));
+    drop({cut});
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.front(), QStringLiteral("The file “cut.jpg” is damaged or incomplete. Nothing was imported."));
+    EXPECT_EQ(layerCount(), 0);
 }
 
 TEST_F(DropTest, AFolderGivesTheLayersOfItsFilesInNameOrder)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <vector>
 
 using namespace beatsignals;
@@ -187,7 +188,7 @@ TEST(BeatAnalysis, EnvelopeHasOneValuePerCompleteFrame)
         const std::vector<double> onset = controller.onsetEnvelopeForURL(path);
         ASSERT_EQ(onset.size(), c.frames) << c.samples;
         if (!onset.empty()) {
-            EXPECT_EQ(onset[0], 0.0) << "the first frame has nothing to change from";
+            EXPECT_GT(onset[0], 0.0) << "the first frame changes from the silence before the file";
         }
     }
 
@@ -295,4 +296,37 @@ TEST(BeatDecoding, FailuresAreReportedAndCallNothing)
         EXPECT_FALSE(called);
     }
     EXPECT_EQ(BDPAudioUtils::durationOfAsset(pathOf(QStringLiteral("text.wav"))), 0.0);
+}
+
+TEST(BeatAnalysis, BeatsLieOnTheClicksFromTheFirstOn)
+{
+    // Markers are the beats, and the first beat is the offset of the tempo grid: each within 20 ms of a
+    // click, also on a track that begins with one. Clicks and ticks that die away over a tenth of a second.
+    constexpr double tolerance = 0.020;
+    struct Case {
+        const char *sound;
+        double bpm;
+    };
+    std::vector<Case> cases;
+    for (const double bpm : {60.0, 100.0, 120.0, 150.0, 190.0}) {
+        cases.push_back({"click", bpm});
+        cases.push_back({"tick", bpm});
+    }
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sound << "s at " << c.bpm << " bpm");
+        const bool tick = std::string_view(c.sound) == "tick";
+        const QString path = pathOf(QStringLiteral("%1s-%2.wav").arg(QLatin1String(c.sound)).arg(c.bpm));
+        writeWav(path, tick ? tickTrack(c.bpm, 30.0) : clickTrack(c.bpm, 30.0));
+        const std::vector<double> beats = analyze(path);
+        ASSERT_GE(beats.size(), size_t(30.0 * c.bpm / 60.0 * 0.9));
+        const std::vector<double> clicks = clickTimes(c.bpm, 30.0);
+        for (const double beat : beats) {
+            const double nearest = *std::min_element(clicks.begin(), clicks.end(), [beat](double a, double b) {
+                return std::abs(a - beat) < std::abs(b - beat);
+            });
+            EXPECT_NEAR(beat, nearest, tolerance) << "the beat at " << beat << " s";
+        }
+        // The first beat is on the first or the second click, the grid's offset in step with the clicks.
+        EXPECT_LT(beats.front(), 60.0 / c.bpm + tolerance);
+    }
 }

@@ -26,6 +26,15 @@ inline double clickSample(int64_t offset)
 constexpr int clickFrames = rate / 100;
 constexpr double clickAmplitude = 0.8;
 
+// A metronome's tick: a short 880 Hz tone that dies away over a tenth of a second.
+inline double tickSample(int64_t offset)
+{
+    const double t = double(offset) / rate;
+    return std::sin(2.0 * std::numbers::pi * 880.0 * t) * std::exp(-t * 30.0);
+}
+
+constexpr int tickFrames = rate / 5;
+
 // The times of the clicks of a track of `seconds` at `bpm`, the first at 0.
 inline std::vector<double> clickTimes(double bpm, double seconds)
 {
@@ -35,16 +44,36 @@ inline std::vector<double> clickTimes(double bpm, double seconds)
     return times;
 }
 
-// Mono samples of a click track; with `noiseDb` below 0, white noise that far below the clicks' RMS.
-inline std::vector<int16_t> clickTrack(double bpm, double seconds, double noiseDb = 0.0, unsigned seed = 7)
+inline std::vector<int16_t> samplesOf(const std::vector<double> &signal)
+{
+    std::vector<int16_t> samples(signal.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        samples[i] = int16_t(std::lround(std::clamp(signal[i], -1.0, 1.0) * 32767.0));
+    return samples;
+}
+
+// A sound of `length` frames made by `sound` at each beat of `bpm`, the first at 0.
+template <class Sound> std::vector<double> beatSignal(double bpm, double seconds, Sound sound, int length)
 {
     const auto frames = int64_t(std::llround(seconds * rate));
     std::vector<double> signal(size_t(frames), 0.0);
     for (const double time : clickTimes(bpm, seconds)) {
         const auto start = int64_t(std::llround(time * rate));
-        for (int64_t k = 0; k < clickFrames && start + k < frames; ++k)
-            signal[size_t(start + k)] += clickAmplitude * clickSample(k);
+        for (int64_t k = 0; k < length && start + k < frames; ++k)
+            signal[size_t(start + k)] += clickAmplitude * sound(k);
     }
+    return signal;
+}
+
+inline std::vector<int16_t> tickTrack(double bpm, double seconds)
+{
+    return samplesOf(beatSignal(bpm, seconds, tickSample, tickFrames));
+}
+
+// Mono samples of a click track; with `noiseDb` below 0, white noise that far below the clicks' RMS.
+inline std::vector<int16_t> clickTrack(double bpm, double seconds, double noiseDb = 0.0, unsigned seed = 7)
+{
+    std::vector<double> signal = beatSignal(bpm, seconds, clickSample, clickFrames);
     if (noiseDb < 0.0) {
         double squares = 0.0;
         for (int64_t k = 0; k < clickFrames; ++k)
@@ -57,10 +86,7 @@ inline std::vector<int16_t> clickTrack(double bpm, double seconds, double noiseD
         for (double &value : signal)
             value += uniform(random);
     }
-    std::vector<int16_t> samples(signal.size());
-    for (size_t i = 0; i < signal.size(); ++i)
-        samples[i] = int16_t(std::lround(std::clamp(signal[i], -1.0, 1.0) * 32767.0));
-    return samples;
+    return samplesOf(signal);
 }
 
 inline std::vector<int16_t> whiteNoise(double seconds, double amplitude, unsigned seed = 3)

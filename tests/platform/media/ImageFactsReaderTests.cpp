@@ -3,6 +3,7 @@
 
 #include "platform/media/ImageFactsReader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <cmath>
@@ -129,4 +130,36 @@ TEST_F(ImageFactsReaderTest, AScaledDecodeGivesTheRoundedSizeAndTheSameColours)
         }
     }
     EXPECT_FALSE(ImageFactsReader::image(path(QStringLiteral("missing.jpg")), 0.5));
+}
+
+TEST_F(ImageFactsReaderTest, OnlyAFileThatHoldsItsWholePictureIsWhole)
+{
+    QImage photo;
+    const QByteArray jpeg = mediafixtures::busyJpeg(640, 480);
+    ASSERT_TRUE(photo.loadFromData(jpeg));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"whole.jpg", jpeg, true},
+        // Some cameras write more after the picture's end.
+        {"trailer.jpg", jpeg + QByteArray(4096, '\0'), true},
+        {"cut.jpg", jpeg.left(jpeg.size() * 6 / 10), false},
+        {"small.jpg", mediafixtures::jpegWithOrientation(32, 24, 1), true},
+        {"whole.png", png, true},
+        {"cut.png", png.left(png.size() * 6 / 10), false},
+        {"header-only.jpg", jpeg.left(600), false},
+    };
+    for (const Case &c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        mediafixtures::writeFile(file, c.bytes);
+        EXPECT_EQ(ImageFactsReader::holdsWholePicture(file), c.whole) << c.name;
+    }
+    EXPECT_FALSE(ImageFactsReader::holdsWholePicture(path(QStringLiteral("missing.jpg"))));
 }

@@ -446,6 +446,19 @@ QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff)
 
 } // namespace
 
+QByteArray busyJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
 QByteArray jpegWithOrientation(int width, int height, int orientation)
 {
     const QByteArray jpeg = cyanJpeg(width, height);

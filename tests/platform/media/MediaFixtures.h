@@ -37,6 +37,9 @@ QByteArray withWavSampleRate(QByteArray wav, quint32 rate);
 QByteArray withAudioSampleEntry(QByteArray mp4, const QByteArray &fourcc);
 // A small JPEG, with an EXIF block holding only the orientation tag when `orientation` is not 0.
 QByteArray jpegWithOrientation(int width, int height, int orientation);
+// A JPEG of a pattern as busy as a photo's, so that its data runs through the whole file (a file cut short
+// loses part of the picture).
+QByteArray busyJpeg(int width, int height);
 // A small JPEG with an EXIF block naming the camera's make and model, an exposure of 1/`exposureDivisor` s,
 // an f-number of `fNumberTenths` / 10 and the capture date in the EXIF form "yyyy:MM:dd HH:mm:ss".
 QByteArray jpegWithExif(int width, int height, const QByteArray &make, const QByteArray &model,
