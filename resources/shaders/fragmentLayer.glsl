@@ -1,42 +1,11 @@
 // A layer with the effects of its variant: every fc_ define switches one part on, so that a layer pays only
 // for the effects it has. Colours are premultiplied throughout; the looks work on straight colour.
 #include "commonFragment.glsl"
+#include "commonChromaKey.glsl"
 
 uniform sampler2D layerTexture;
 uniform sampler2D filmTexture;
 uniform sampler2D maskTexture;
-
-vec3 straight(vec4 c)
-{
-    return c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
-}
-
-// 1 inside the trapezoid r (rise from r.x to r.y, fall from r.z to r.w), 0 outside.
-float inRange(float v, vec4 r)
-{
-    return smoothstep(r.x, r.y, v) * (1.0 - smoothstep(r.z, r.w, v));
-}
-
-// Hue (0 ... 1), saturation and luma of a straight colour.
-vec3 hueSaturationLuma(vec3 c)
-{
-    float high = max(c.r, max(c.g, c.b));
-    float low = min(c.r, min(c.g, c.b));
-    float chroma = high - low;
-    float hue = 0.0;
-    if (chroma > 0.0) {
-        if (high == c.r)
-            hue = mod((c.g - c.b) / chroma, 6.0);
-        else if (high == c.g)
-            hue = (c.b - c.r) / chroma + 2.0;
-        else
-            hue = (c.r - c.g) / chroma + 4.0;
-        hue /= 6.0;
-    }
-    float luma = dot(c, vec3(0.299, 0.587, 0.114));
-    float saturation = high > 0.0 ? chroma / high : 0.0;
-    return vec3(hue, saturation, luma);
-}
 
 void main()
 {
@@ -66,9 +35,7 @@ void main()
 #if defined(fc_shouldApplyChromaKeyEffect)
     {
         vec3 hsl = hueSaturationLuma(rgb);
-        float key = inRange(hsl.x, effectsUniforms.chromaKeyHueRange) *
-                    inRange(hsl.y, effectsUniforms.chromaKeySaturationRange) *
-                    inRange(hsl.z, effectsUniforms.chromaKeyLumaRange);
+        float key = chromaKeyOf(hsl);
         float spill = inRange(hsl.x, effectsUniforms.chromaKeyHueDespillRange) *
                       inRange(hsl.y, effectsUniforms.chromaKeySaturationDespillRange) *
                       inRange(hsl.z, effectsUniforms.chromaKeyLumaDespillRange) * (1.0 - key);

@@ -543,10 +543,14 @@ TEST(EffectInspector, TheChromaKeyWindowsLieOverTheColoursOfTheirAxes)
     }
     EXPECT_EQ(windows[0]->options().background, SVChromaKeyGradients::hue());
     EXPECT_FALSE(windows[1]->options().duration.has_value());
-    // Both layers hold the box window: its mean hue is cyan.
+    // Both layers hold the fresh key's window of greens: its mean hue is green.
     key.choose(QStringLiteral("Reset"));
-    EXPECT_EQ(windows[1]->options().background, SVChromaKeyGradients::saturation(0.5));
-    EXPECT_EQ(windows[1]->options().background.back(), QColor::fromRgbF(0, 1, 1));
+    const double green = (0.22 + 0.27 + 0.45 + 0.50) / 4;
+    EXPECT_EQ(windows[1]->options().background, SVChromaKeyGradients::saturation(green));
+    const QColor pure = windows[1]->options().background.back();
+    EXPECT_EQ(pure.green(), 255);
+    EXPECT_LT(pure.red(), 40);
+    EXPECT_LT(pure.blue(), 160);
     key.undo().makeChangesWithoutUndoRegistration([&] {
         key.selectedLayers()[1]->setValue(platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(
                                               svenvelope::curve({{0.1, 0}, {0.2, 1}, {0.3, 1}, {0.4, 0}})),

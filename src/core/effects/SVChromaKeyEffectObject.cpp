@@ -16,7 +16,31 @@ using Self = SVChromaKeyEffectObject;
 using Values = Self::Values;
 using Key = Self::Key;
 
+// A window rising from 0 at `start` to 1 at `easeIn` and falling back to 0 between `easeOut` and `finish`.
+std::shared_ptr<SVEnvelope> window(double start, double easeIn, double easeOut, double finish)
+{
+    return SVModelObject::make<SVEnvelope>(start, easeIn, easeOut, finish);
+}
+
 } // namespace
+
+// Hue 1/3 is pure green; the window reaches from yellow-green to blue-green.
+std::shared_ptr<SVEnvelope> SVChromaKeyEffectValues::greenScreenHue()
+{
+    return window(0.22, 0.27, 0.45, 0.50);
+}
+
+// Greys and pale, washed-out colours stay.
+std::shared_ptr<SVEnvelope> SVChromaKeyEffectValues::greenScreenSaturation()
+{
+    return window(0.20, 0.35, 1.0, 1.0);
+}
+
+// Near black the hue is noise, so the darkest pixels stay.
+std::shared_ptr<SVEnvelope> SVChromaKeyEffectValues::greenScreenLuma()
+{
+    return window(0.05, 0.15, 1.0, 1.0);
+}
 
 QString toString(SVChromaKeyEffectObject::Key key)
 {

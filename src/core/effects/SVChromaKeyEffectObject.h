@@ -9,9 +9,15 @@
 #include <memory>
 
 struct SVChromaKeyEffectValues : EffectValuesProtocol {
-    std::shared_ptr<SVEnvelope> maskHue = SVEnvelope::box();
-    std::shared_ptr<SVEnvelope> maskSat = SVEnvelope::box();
-    std::shared_ptr<SVEnvelope> maskLuma = SVEnvelope::box();
+    // The windows a fresh key starts with, new objects on every call: they key out the greens of a green
+    // screen and keep greys, skin and the other hues. Windows over the whole axis would key out everything.
+    static std::shared_ptr<SVEnvelope> greenScreenHue();
+    static std::shared_ptr<SVEnvelope> greenScreenSaturation();
+    static std::shared_ptr<SVEnvelope> greenScreenLuma();
+
+    std::shared_ptr<SVEnvelope> maskHue = greenScreenHue();
+    std::shared_ptr<SVEnvelope> maskSat = greenScreenSaturation();
+    std::shared_ptr<SVEnvelope> maskLuma = greenScreenLuma();
     std::shared_ptr<SVColor> despillColor = SVColor::white();
     double despillFactor = 0.0;
     // A diagnostic view of the key for the renderer; 0 is the keyed picture.

@@ -236,7 +236,8 @@ QStringList SVMetalLayerRenderer::functionConstants() const
     const SVLayerEffectValues &e = m_setup.effectValues;
     const bool oval = e.mask.enabled && e.mask.maskType == SVMaskType::oval;
     const std::pair<const char *, bool> switches[] = {
-        {"fc_shouldApplyShadow", e.shadow.enabled},
+        // A keyed layer's shadow is a pass of its own, cast by the keyed picture (castsKeyedShadow()).
+        {"fc_shouldApplyShadow", e.shadow.enabled && !castsKeyedShadow()},
         {"fc_shouldApplyRectMask", e.mask.enabled && e.mask.maskType == SVMaskType::rect},
         {"fc_shouldApplyOvalMask", oval},
         {"fc_shouldApplyImageMask", e.mask.enabled && e.mask.maskType == SVMaskType::image},
@@ -304,8 +305,16 @@ void SVMetalLayerRenderer::createSpecializedRenderingPipelines()
 {
     std::lock_guard lock(m_lock);
     m_pipelineEffectValues = m_setup.effectValues;
-    m_pipelines = Pipelines{
-        functionConstants(), layerBlendState(), false, nullptr, nullptr, nullptr, std::nullopt, false, nullptr};
+    m_pipelines = Pipelines{functionConstants(),
+                            layerBlendState(),
+                            false,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            std::nullopt,
+                            false,
+                            nullptr};
     if (platform::gpu::hasCurrentContext())
         buildPipelinesIfNeeded();
 }
@@ -324,6 +333,15 @@ void SVMetalLayerRenderer::buildPipelinesIfNeeded()
         buildLayerPipeline(*metal, "fragmentShadow", BlendState::premultipliedOver(), m_pipelines.constants);
     m_pipelines.shadowTexture =
         buildLayerPipeline(*metal, "fragmentShadowTexture", BlendState::premultipliedOver(), m_pipelines.constants);
+    if (castsKeyedShadow())
+        m_pipelines.keyedShadow =
+            buildLayerPipeline(*metal, "fragmentKeyedShadow", BlendState::premultipliedOver(), m_pipelines.constants);
+}
+
+bool SVMetalLayerRenderer::castsKeyedShadow() const
+{
+    const SVLayerEffectValues &e = m_setup.effectValues;
+    return e.chromaKey.enabled && e.shadow.enabled && shouldUseShadowShader();
 }
 
 RenderPipelinePtr SVMetalLayerRenderer::coveringPipeline()
@@ -1094,15 +1112,33 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
             layerPipeline = std::move(covering);
     }
     encoder.pushDebugGroup(QStringLiteral("draw layer"));
-    encoder.setRenderPipelineState(layerPipeline);
     encoder.setCullMode(RenderCommandEncoder::CullMode::none);
-    encoder.setVertexBytes(&vertexRecord, sizeof(vertexRecord), 1);
-    encoder.setFragmentBytes(&layerRecord, sizeof(layerRecord), 0);
     encoder.setFragmentBytes(&effectsRecord, sizeof(effectsRecord), 1);
     encoder.setFragmentTexture(filmTexture, 2);
     encoder.setFragmentSamplerState(sampler, 0);
     encoder.setFragmentSamplerState(sampler, 2);
     encoder.setFragmentSamplerState(sampler, 3);
+    const bool keyedShadow = castsKeyedShadow() && m_pipelines.keyedShadow && layerRecord.shadowEnabled;
+    if (keyedShadow) {
+        // The layer's quads again beneath it, moved on the stage by the shadow's offset; their fragments
+        // read the picture where the caster is.
+        const float amount = envelopeY(e.shadow, lifetimeFraction);
+        const SVPoint::Values &offset = e.shadow[&SVShadowEffectValues::offset];
+        SVMetalUniformsVertex moved = vertexRecord;
+        moved.layerToStageMatrix = SVMetalRenderer::translation(float(offset.x) * amount, float(offset.y) * amount, 0) *
+                                   vertexRecord.layerToStageMatrix;
+        SVMetalUniformsLayer caster = layerRecord;
+        const float blur = float(e.shadow[&SVShadowEffectValues::blurRadius]) * amount * float(m_setup.renderScale) /
+                           std::max(float(layerTransform.zoom), 1e-6f);
+        caster.shadowEdgeMin = {blur, blur};
+        encoder.setRenderPipelineState(m_pipelines.keyedShadow);
+        encoder.setVertexBytes(&moved, sizeof(moved), 1);
+        encoder.setFragmentBytes(&caster, sizeof(caster), 0);
+        drawTexture(encoder);
+    }
+    encoder.setRenderPipelineState(layerPipeline);
+    encoder.setVertexBytes(&vertexRecord, sizeof(vertexRecord), 1);
+    encoder.setFragmentBytes(&layerRecord, sizeof(layerRecord), 0);
     TexturePtr mask = m_imageMaskTexture;
     if (!mask) {
         if (!m_blankMaskTexture) {
@@ -1115,7 +1151,7 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     encoder.setFragmentTexture(mask, 3);
     drawTexture(encoder);
 
-    if (shouldUseShadowShader()) {
+    if (shouldUseShadowShader() && !keyedShadow) {
         if (const auto shadow = m_shadowVertices.bufferOnDemand()) {
             encoder.setRenderPipelineState(m_pipelines.shadow);
             encoder.setVertexBuffer(shadow, 0, 0);

@@ -156,6 +156,9 @@ public:
     virtual bool shouldUseFillShader() const { return true; }
     virtual bool shouldUseStrokeShader() const { return true; }
     virtual bool shouldUseShadowShader() const { return true; }
+    // A chroma-keyed layer casts its shadow from the keyed picture, not from its rectangle: the keyed-out
+    // area casts none.
+    bool castsKeyedShadow() const;
 
     // ---- Geometry ----
     // Two triangles over the rectangle x0…x1 × y0…y1 with the texture coordinates s0…s1 × t0…t1.
@@ -263,6 +266,8 @@ private:
         platform::gpu::RenderPipelinePtr layer;
         platform::gpu::RenderPipelinePtr shadow;
         platform::gpu::RenderPipelinePtr shadowTexture;
+        // The drop shadow cast by what a chroma key keeps (castsKeyedShadow()).
+        platform::gpu::RenderPipelinePtr keyedShadow;
         std::optional<QString> error;
         // The layer's program for a draw whose every fragment it covers whole (coveringPipeline()).
         bool coveringBuilt = false;

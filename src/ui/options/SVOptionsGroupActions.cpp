@@ -3,6 +3,7 @@
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
 
+#include "effects/SVChromaKeyEffectObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
@@ -23,9 +24,9 @@ QVariant constantEnvelope()
     return platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(SVEnvelope::constant());
 }
 
-QVariant boxEnvelope()
+QVariant envelope(const std::shared_ptr<SVEnvelope> &envelope)
 {
-    return platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(SVEnvelope::box());
+    return platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(envelope);
 }
 
 QVariant colour(const std::shared_ptr<SVColor> &color)
@@ -175,9 +176,9 @@ Table lensDistortion()
 Table chromaKey()
 {
     return effectTable(QStringLiteral("effectChromaKey"), false,
-                       {{"maskHue", boxEnvelope()},
-                        {"maskSat", boxEnvelope()},
-                        {"maskLuma", boxEnvelope()},
+                       {{"maskHue", envelope(SVChromaKeyEffectValues::greenScreenHue())},
+                        {"maskSat", envelope(SVChromaKeyEffectValues::greenScreenSaturation())},
+                        {"maskLuma", envelope(SVChromaKeyEffectValues::greenScreenLuma())},
                         {"despillColor", colour(SVColor::white())},
                         {"despillFactor", 0.0},
                         {"debug", qint64(0)}});

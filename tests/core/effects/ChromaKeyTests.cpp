@@ -8,6 +8,10 @@ using effecttests::Attached;
 using ChromaKey = SVChromaKeyEffectObject;
 
 const std::vector<SVPoint::Values> boxPoints{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+// The windows of a fresh key: the greens of a green screen, bright enough and saturated enough.
+const std::vector<SVPoint::Values> greenHue{{0.22, 0}, {0.27, 1}, {0.45, 1}, {0.50, 0}};
+const std::vector<SVPoint::Values> greenSaturation{{0.20, 0}, {0.35, 1}, {1, 1}, {1, 0}};
+const std::vector<SVPoint::Values> greenLuma{{0.05, 0}, {0.15, 1}, {1, 1}, {1, 0}};
 
 std::shared_ptr<ChromaKey> fromPlist(const platform::PlistDictionary &plist)
 {
@@ -16,14 +20,16 @@ std::shared_ptr<ChromaKey> fromPlist(const platform::PlistDictionary &plist)
 
 } // namespace
 
-TEST(ChromaKeyTest, NewEffectHasThreeDistinctBoxCurvesAndWhiteDespill)
+// Windows over the whole of each axis would key out every pixel: a fresh key takes a green screen only.
+TEST(ChromaKeyTest, NewEffectHasThreeDistinctGreenScreenWindowsAndWhiteDespill)
 {
     const auto effect = SVModelObject::make<ChromaKey>();
     const std::shared_ptr<SVEnvelope> curves[] = {effect->maskHue(), effect->maskSat(), effect->maskLuma()};
-    for (const std::shared_ptr<SVEnvelope> &curve : curves) {
-        EXPECT_EQ(effecttests::pointValues(*curve), boxPoints);
+    EXPECT_EQ(effecttests::pointValues(*curves[0]), greenHue);
+    EXPECT_EQ(effecttests::pointValues(*curves[1]), greenSaturation);
+    EXPECT_EQ(effecttests::pointValues(*curves[2]), greenLuma);
+    for (const std::shared_ptr<SVEnvelope> &curve : curves)
         EXPECT_EQ(curve->parent(), effect);
-    }
     EXPECT_NE(curves[0], curves[1]);
     EXPECT_NE(curves[1], curves[2]);
     EXPECT_EQ(effect->despillColor()->values(), (SVColor::Values{1, 1, 1, 1}));
@@ -33,8 +39,9 @@ TEST(ChromaKeyTest, NewEffectHasThreeDistinctBoxCurvesAndWhiteDespill)
                                                            "despillColor", "despillFactor", "debug"}));
 
     effect->maskHue()->points()[1]->setY(0.25);
-    EXPECT_EQ(effecttests::pointValues(*effect->maskSat()), boxPoints);
-    EXPECT_EQ(effecttests::pointValues(*effect->maskLuma()), boxPoints);
+    EXPECT_EQ(effecttests::pointValues(*effect->maskSat()), greenSaturation);
+    EXPECT_EQ(effecttests::pointValues(*effect->maskLuma()), greenLuma);
+    EXPECT_EQ(effecttests::pointValues(*SVModelObject::make<ChromaKey>()->maskHue()), greenHue);
 }
 
 TEST(ChromaKeyTest, DebugViewAsksForPreviewsOnly)
@@ -84,9 +91,11 @@ TEST(ChromaKeyTest, StoredDebugAndDespillInPropertyLists)
     EXPECT_EQ(withoutColor->despillColor()->values(), (SVColor::Values{1, 1, 1, 1}));
 }
 
+// A stored window is read back as stored, also the whole-axis box of shows made before the green defaults.
 TEST(ChromaKeyTest, CurvesAndColourSurviveEveryRoad)
 {
     const auto effect = SVModelObject::make<ChromaKey>();
+    effect->setMaskHue(SVEnvelope::box());
     effect->maskSat()->points()[2]->setX(0.6);
     effect->setDespillColor(std::make_shared<SVColor>(0.0, 1.0, 0.0, 1.0));
     effect->setDebug(5);
@@ -99,7 +108,7 @@ TEST(ChromaKeyTest, CurvesAndColourSurviveEveryRoad)
     for (const auto &[road, read] : reads) {
         ASSERT_TRUE(read) << road;
         EXPECT_EQ(effecttests::pointValues(*read->maskSat()),
-                  (std::vector<SVPoint::Values>{{0, 0}, {0, 1}, {0.6, 1}, {1, 0}}))
+                  (std::vector<SVPoint::Values>{{0.20, 0}, {0.35, 1}, {0.6, 1}, {1, 0}}))
             << road;
         EXPECT_EQ(effecttests::pointValues(*read->maskHue()), boxPoints) << road;
         EXPECT_EQ(read->despillColor()->values(), (SVColor::Values{0, 1, 0, 1})) << road;

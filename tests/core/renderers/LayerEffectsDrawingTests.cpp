@@ -1,8 +1,10 @@
 #include "LayerTestSupport.h"
 
+#include "effects/SVChromaKeyEffectObject.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -107,6 +109,92 @@ TEST_F(LayerEffectsTest, theChromaKeyCutsTheKeyedHueOnly)
     expectColour(drawn(QColor(255, 0, 0), key), 1, 0, 0, 1, "red stays");
     expectColour(drawn(QColor(128, 160, 128), key), 128 / 255.0, 160 / 255.0, 128 / 255.0, 1,
                  "pale green is under the saturation range");
+}
+
+// The key's share of a straight colour, by the record's ranges (each window's x widened by 0.001 at its
+// outer ends) and the layer shader's hue, saturation and luma.
+double keyedShare(const QColor &colour, const SVLayerEffectValues::ChromaKey &key)
+{
+    const auto smooth = [](double a, double b, double v) {
+        const double t = std::clamp((v - a) / (b - a), 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    const auto window = [&](const SVEnvelope::Curve &curve, double v) {
+        const auto x = [&](std::size_t i) { return curve.points.at(i).x; };
+        return smooth(x(0) - 0.001, x(1), v) * (1 - smooth(x(2), x(3) + 0.001, v));
+    };
+    const double r = colour.redF(), g = colour.greenF(), b = colour.blueF();
+    const double high = std::max({r, g, b}), chroma = high - std::min({r, g, b});
+    double hue = 0;
+    if (chroma > 0)
+        hue = (high == r   ? std::fmod((g - b) / chroma + 6, 6.0)
+               : high == g ? (b - r) / chroma + 2
+                           : (r - g) / chroma + 4) /
+              6;
+    const double saturation = high > 0 ? chroma / high : 0;
+    const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+    return window(key[&SVChromaKeyEffectValues::maskHue], hue) *
+           window(key[&SVChromaKeyEffectValues::maskSat], saturation) *
+           window(key[&SVChromaKeyEffectValues::maskLuma], luma);
+}
+
+TEST_F(LayerEffectsTest, aFreshChromaKeyTakesTheGreenScreenAndKeepsTheRest)
+{
+    Effects key;
+    key.chromaKey = SVLayerEffectValues::ChromaKey(SVChromaKeyEffectObject::Values());
+    key.chromaKey.enabled = true;
+    struct Case {
+        const char *name;
+        QColor colour;
+        bool keyed;
+    };
+    const Case cases[] = {
+        {"green screen", QColor(40, 180, 60), true},
+        {"bright green screen", QColor(90, 230, 100), true},
+        {"green screen in shade", QColor(20, 90, 35), true},
+        {"pure green", QColor(0, 255, 0), true},
+        {"skin", QColor(224, 172, 140), false},
+        {"white shirt", QColor(240, 240, 240), false},
+        {"dark hair", QColor(40, 30, 25), false},
+        {"black", QColor(0, 0, 0), false},
+        {"red", QColor(200, 30, 30), false},
+        {"blue jeans", QColor(30, 60, 200), false},
+        {"yellow", QColor(230, 210, 40), false},
+        {"grey", QColor(128, 128, 128), false},
+    };
+    for (const Case &k : cases) {
+        const double share = keyedShare(k.colour, key.chromaKey);
+        EXPECT_NEAR(share, k.keyed ? 1.0 : 0.0, 1e-6) << k.name << ": the windows' reading";
+        const QColor result = drawn(k.colour, key);
+        if (k.keyed)
+            expectColour(result, 0, 0, 0, 0, k.name);
+        else
+            expectColour(result, k.colour.redF(), k.colour.greenF(), k.colour.blueF(), 1, k.name);
+    }
+}
+
+TEST_F(LayerEffectsTest, aKeyedLayersShadowFallsFromWhatTheKeyKeepsOnly)
+{
+    // Green on the left half, red on the right; the shadow, unblurred, 6 points to the left.
+    const QString path = writePicture(QStringLiteral("green-red.png"), [](int x, int) {
+        return x < stageWidth / 2 ? QColor(40, 180, 60) : QColor(200, 30, 30);
+    });
+    Effects effects;
+    effects.chromaKey = SVLayerEffectValues::ChromaKey(SVChromaKeyEffectObject::Values());
+    effects.chromaKey.enabled = true;
+    layertest::shadowOf(effects.shadow, {0, 0, 0, 1}, 0.0, {-6, 0});
+    const auto renderer = make<SVMetalImageLayerRenderer>(effects);
+    renderer->setUrl(QUrl::fromLocalFile(path));
+    renderer->load();
+    const QImage picture = drawOnce(*renderer);
+    picture.save(QDir(folder()).filePath(QStringLiteral("keyed-shadow.png")));
+
+    // The shadow's strength falls with its offset against half the stage's height.
+    const double strength = 1 - std::sqrt(6.0 / (stageHeight * 0.5));
+    expectColour(picture.pixelColor(48, 16), 200 / 255.0, 30 / 255.0, 30 / 255.0, 1, "the kept red");
+    expectColour(picture.pixelColor(10, 16), 0, 0, 0, 0, "keyed green far from the red: no veil");
+    expectColour(picture.pixelColor(22, 16), 0, 0, 0, 0, "keyed green beyond the shadow's reach");
+    expectColour(picture.pixelColor(29, 16), 0, 0, 0, strength, "keyed green beside the red: its shadow");
 }
 
 } // namespace
