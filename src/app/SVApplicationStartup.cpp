@@ -32,8 +32,7 @@ const char *const SVApplicationStartup::applicationIdentifier = "com.halvorn.Sli
 
 void SVApplicationStartup::prepareEnvironment()
 {
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+    platform::gpu::Device::prepareWindowSystemEnvironment();
 }
 
 void SVApplicationStartup::run()

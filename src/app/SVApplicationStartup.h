@@ -12,8 +12,8 @@ class UserDefaults;
 // layer's preferences.
 class SVApplicationStartup {
 public:
-    // Before the application object: on X11, Qt draws windows through EGL unless the user chose otherwise,
-    // so that stage windows share textures with the background contexts.
+    // Before the application object: what the GPU device asks of a program with stage windows (the
+    // standalone player starts the same way).
     static void prepareEnvironment();
     // Opens the log file first, cut to its newest 2,000,000 bytes, with the log levels of the preferences.
     // Also connects the application's theme to the "userInterfaceTheme" preference, reopens the documents

@@ -387,9 +387,10 @@ Program::Program(Desktop &desktop, const QString &executable, const QStringList 
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-    // The program runs on the display as a user's does, whatever platform the test process itself uses.
+    // The program runs on the display as a user's does, whatever platform the test process itself uses,
+    // and chooses its GL itself, as it must where a user starts it.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_egl"));
+    environment.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(home);
     process_.setStandardOutputFile(outputPath_);

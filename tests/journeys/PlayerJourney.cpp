@@ -40,3 +40,86 @@ TEST_F(Journey, SavedShowUprightInQuickLookAndThePlayer)
     EXPECT_TRUE(program->standardOutput().contains(QStringLiteral("SlidoviaPlayer: played")))
         << "the player did not report";
 }
+
+// A user shares a show of three pictures as a player (Share > Player Application…, the player info page, a
+// folder, the save) and starts the player made there, as a file manager starts it: without arguments. It
+// plays each slide's picture full screen and, at the end of the show, ends by itself, as full-screen
+// playback in the program closes its window, instead of leaving a black screen that only Escape ends.
+TEST_F(Journey, APlayerOfThreeSlidesPlaysEachPictureAndEndsWithTheShow)
+{
+    const QColor pictureCyan{0, 255, 255};
+    // Named so that the dialog hands them over in the order of the show.
+    const QString first = workPath(QStringLiteral("1-Harbour.png"));
+    writeTestPicture(first);
+    const QStringList plain{workPath(QStringLiteral("2-Sun.png")), workPath(QStringLiteral("3-Sea.png"))};
+    for (int index = 0; index < 2; ++index) {
+        QImage picture(1600, 900, QImage::Format_RGB32);
+        picture.fill(index == 0 ? pictureYellow : pictureCyan);
+        ASSERT_TRUE(picture.save(plain[index]));
+    }
+    start();
+    const auto window = createShow(QStringLiteral("Voyage"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    ASSERT_TRUE(insertImages({first, plain[0], plain[1]}));
+    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+    waitForStoryboardCells(DocumentLayout(*window), 3, QStringLiteral("three-slides"));
+    ASSERT_TRUE(save(workPath(QStringLiteral("Voyage.svs"))));
+
+    menuInDocument('h', 0); // Share > Player Application… (the first item)
+    const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Player Application"), 20s);
+    ASSERT_TRUE(sheet) << "the sharing assistant did not open";
+    pause(800ms);
+    keep(QStringLiteral("share-player-info"));
+    desktop->key(QStringLiteral("Return"));
+    const QString folder = workPath(QStringLiteral("Players"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The destination step opens the folder chooser by itself.
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), folder))
+        << "no folder chooser for the player";
+    pause(500ms);
+    keep(QStringLiteral("share-destination"));
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return"));
+    const QString playerFolder = QDir(folder).filePath(QStringLiteral("Voyage.app"));
+    const QString player = QDir(playerFolder).filePath(QStringLiteral("SlidoviaPlayer"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return QFile::exists(player) &&
+                   QFile::exists(QDir(playerFolder).filePath(QStringLiteral("Slideshow.plist")));
+        },
+        60s, 500ms))
+        << "no player in " << folder.toStdString();
+    pause(1500ms);
+    keep(QStringLiteral("share-finish"));
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return")); // Done
+    EXPECT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "the assistant stays open after Done";
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(10s))
+        answerDontSave();
+    ASSERT_TRUE(program->waitForExit(60s));
+    program.reset();
+
+    program = std::make_unique<Program>(*desktop, player, QStringList{}, home.path(), QStringLiteral("player"));
+    // A loaded machine (or the player under the sanitizers) may take long for the first picture.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return showsTestPictureUpright(desktop->screenshot(), {}, 8) &&
+                   fillsScreen(desktop->screenshot(), pictureTop);
+        },
+        90s, 200ms))
+        << "the player does not show the first slide's picture full screen";
+    EXPECT_TRUE(showsTestPictureUpright(keep(QStringLiteral("player-first")), {}, 4)) << "in the player";
+    EXPECT_TRUE(waitUntil([&] { return fillsScreen(desktop->screenshot(), pictureYellow); }, 30s, 200ms))
+        << "the player does not show the second slide's picture";
+    keep(QStringLiteral("player-second"));
+    ASSERT_TRUE(waitUntil([&] { return fillsScreen(desktop->screenshot(), pictureCyan); }, 30s, 200ms))
+        << "the player does not show the third slide's picture";
+    keep(QStringLiteral("player-third"));
+    // The end: the player goes by itself, well, and its window with it.
+    expectCleanExit(40s);
+    pause(500ms);
+    const QImage end = keep(QStringLiteral("player-ended"));
+    EXPECT_FALSE(fillsScreen(end, pictureCyan)) << "the screen still shows the last slide after the player ended";
+    EXPECT_TRUE(desktop->topLevels().empty()) << "a window of the player stays on the screen";
+}

@@ -65,6 +65,12 @@ Device &Device::shared()
     return *s.device;
 }
 
+void Device::prepareWindowSystemEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+}
+
 bool Device::useWindowSystemDisplay()
 {
     if (!qGuiApp || QThread::currentThread() != qGuiApp->thread())

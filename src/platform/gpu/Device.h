@@ -17,9 +17,13 @@ namespace platform::gpu {
 // Without windows the root lives on EGL's surfaceless display. A program that shows stage windows calls
 // useWindowSystemDisplay() on the GUI thread before anything asks for a context: where Qt draws windows
 // through EGL, the root is then made on Qt's display, and window contexts join the share group, so that
-// tiles loaded in the background show in the windows.
+// tiles loaded in the background show in the windows. Such a program starts as
+//     Device::prepareWindowSystemEnvironment(); QGuiApplication app(…); Device::useWindowSystemDisplay();
 class Device {
 public:
+    // Before the application object: on X11 Qt is to draw windows through EGL unless the user chose
+    // otherwise, since window contexts made through GLX cannot share with the background ones.
+    static void prepareWindowSystemEnvironment();
     // The one device, made on first use (thread-safe). Throws GpuError::noContext, on every call, when
     // the platform has no headless GL 3.3 core context.
     static Device &shared();

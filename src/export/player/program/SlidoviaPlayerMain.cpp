@@ -1,17 +1,21 @@
 // The standalone player: plays the slideshow placed beside it (its folder holds "Slideshow.plist", "Files"
 // and "Cache", as a document package does) full screen, from the first slide. A folder given as the
-// first argument is played instead. Escape quits.
+// first argument is played instead. Escape quits; so does the end of a show that does not loop, as the
+// full-screen window of the program closes then.
 //
 // "--quit-after SECONDS" ends the program that long after it started (for scripted runs): it prints how far
-// the show has played and exits with 0 when playback got under way, 3 when it did not. Escape then ends it
-// the same way, report included.
+// the show has played and exits with 0 when playback got under way, 3 when it did not. Escape and the end
+// of the show then end it the same way, report included.
 
 #include "document/SVDocumentConstants.h"
 #include "document/SVMacDocument.h"
+#include "engine/SVEngineDelegate.h"
 #include "engine/SVEngineState.h"
 #include "engine/SVPlaybackEngine.h"
 #include "gpustage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalStageView.h"
+
+#include "platform/gpu/Device.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -42,10 +46,30 @@ protected:
     }
 };
 
+// The show has ended when its engine stops, which may be reported from the frame thread.
+class EndOfShow : public SVEngineDelegate {
+public:
+    // What the end does, on the main thread; quitting by default.
+    std::function<void()> onEnd = [] { QGuiApplication::quit(); };
+
+    void didChangeState(const std::shared_ptr<SVEngineProtocol> &, SVEngineState state) override
+    {
+        if (state == SVEngineState::stopped)
+            QMetaObject::invokeMethod(
+                qApp,
+                [this] {
+                    if (onEnd)
+                        onEnd();
+                },
+                Qt::QueuedConnection);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    platform::gpu::Device::prepareWindowSystemEnvironment();
     QGuiApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     std::optional<double> quitAfter;
@@ -61,12 +85,16 @@ int main(int argc, char **argv)
     }
     const QString folder = !arguments.isEmpty() ? arguments.first() : QCoreApplication::applicationDirPath();
     try {
+        // Before the document's media are loaded: the background contexts go on the window's display.
+        platform::gpu::Device::useWindowSystemDisplay();
         SVMetalRendererFactory::install();
         const auto document = SVMacDocument::open(QUrl::fromLocalFile(folder), SVDocumentFileUTI);
         const QRect screen = app.primaryScreen() ? app.primaryScreen()->geometry() : QRect(0, 0, 1280, 720);
         const auto view = std::make_shared<PlayerStageView>(QRectF(screen));
         view->showFullScreen();
-        const auto engine = SVPlaybackEngine::create(document, view, nullptr);
+        // It outlives the engine, whose reports it queues for the main thread.
+        const auto ended = std::make_shared<EndOfShow>();
+        const auto engine = SVPlaybackEngine::create(document, view, ended);
         engine->preload(0);
         engine->play();
         if (quitAfter) {
@@ -81,6 +109,7 @@ int main(int argc, char **argv)
             };
             QTimer::singleShot(int(*quitAfter * 1000), &app, report);
             view->onEscape = report;
+            ended->onEnd = report;
         }
         return app.exec();
     } catch (const std::exception &error) {
