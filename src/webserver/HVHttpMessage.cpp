@@ -43,6 +43,8 @@ QByteArray HVHttpResponse::reasonPhrase(int status)
         return "Content Too Large";
     case 414:
         return "URI Too Long";
+    case 426:
+        return "Upgrade Required";
     case 431:
         return "Request Header Fields Too Large";
     case 500:
@@ -156,6 +158,8 @@ RequestHead parseRequestHead(const QByteArray &bytes)
     llhttp_init(&parser, HTTP_REQUEST, &settings);
     parser.data = &parse;
     const llhttp_errno_t result = llhttp_execute(&parser, bytes.constData(), size_t(bytes.size()));
+    if (parse.head.status == RequestHead::Status::complete && result == HPE_PAUSED)
+        parse.head.size = qsizetype(llhttp_get_error_pos(&parser) - bytes.constData());
     if (parse.head.status != RequestHead::Status::incomplete)
         return parse.head;
     if (result != HPE_OK)

@@ -50,6 +50,8 @@ struct RequestHead {
     QHash<QByteArray, QByteArray> headers;
     bool upgrade = false;
     bool hasBody = false;
+    // The bytes of the head, its blank line included, once it is complete.
+    qsizetype size = 0;
 };
 
 inline constexpr qsizetype maxHeaderBytes = 8 * 1024;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/LogCategories.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +15,6 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
-#include <QWebSocket>
-#include <QWebSocketServer>
 #include <memory>
 #include <utility>
 
@@ -109,7 +108,7 @@ QByteArray contentTypeForSuffix(const QString &suffix)
 } // namespace
 
 // The side of the server that lives on its thread: the listening socket, the connections, the request
-// heads and the WebSockets.
+// heads and the WebSocket frames.
 class HVWebServerCore : public QObject {
 public:
     HVWebServerCore(HVWebServer *owner, QByteArray pairingKey) : m_owner(owner), m_pairingKey(std::move(pairingKey)) {}
@@ -119,36 +118,49 @@ public:
         m_tcpServer = new QTcpServer(this);
         // Room for a burst of clients: a full queue drops their handshakes, and they retry only a second later.
         m_tcpServer->setListenBacklogSize(HVWebServer::maxConnections);
-        m_webSocketServer = new QWebSocketServer(QStringLiteral("HVWebServer"), QWebSocketServer::NonSecureMode, this);
         connect(m_tcpServer, &QTcpServer::newConnection, this, [this] { acceptConnections(); });
-        connect(m_webSocketServer, &QWebSocketServer::newConnection, this, [this] { acceptWebSockets(); });
     }
 
     struct ListenResult {
         bool ok = false;
         int port = 0;
         QString error;
+        QAbstractSocket::SocketError errorKind = QAbstractSocket::UnknownSocketError;
     };
 
     ListenResult listen(int port)
     {
         m_tcpServer->close();
         if (!m_tcpServer->listen(QHostAddress::Any, quint16(port)))
-            return {false, 0, m_tcpServer->errorString()};
+            return {false, 0, m_tcpServer->errorString(), m_tcpServer->serverError()};
         m_port = m_tcpServer->serverPort();
-        return {true, m_port, {}};
+        return {true, m_port, {}, QAbstractSocket::UnknownSocketError};
     }
 
+    // Stops listening and ends every connection: WebSockets with a close frame, requests once their
+    // answers (if any are under way) have been written.
     void close()
     {
         m_tcpServer->close();
         m_port = 0;
+        const QList<quint64> ids = m_connections.keys();
+        for (const quint64 id : ids) {
+            const auto found = m_connections.find(id);
+            if (found == m_connections.end())
+                continue;
+            if (found->webSocket)
+                closeWebSocket(id, closeGoingAway);
+            else
+                found->socket->disconnectFromHost();
+        }
     }
+
+    void setPairingKey(const QByteArray &key) { m_pairingKey = key; }
 
     void respond(quint64 connection, const HVHttpResponse &response)
     {
         const auto found = m_connections.constFind(connection);
-        if (found == m_connections.constEnd())
+        if (found == m_connections.constEnd() || found->socket->state() != QAbstractSocket::ConnectedState)
             return;
         QTcpSocket *socket = found->socket;
         socket->write(response.serialized(found->head));
@@ -157,67 +169,117 @@ public:
 
     void sendMessage(const QString &message)
     {
+        const QByteArray frame = webSocketFrame(opText, message.toUtf8());
         for (const auto id : std::as_const(m_webSocketOrder))
-            if (QWebSocket *socket = m_webSockets.value(id))
-                socket->sendTextMessage(message);
+            writeFrame(id, frame);
     }
 
-    void sendMessage(quint64 id, const QString &message)
-    {
-        if (QWebSocket *socket = m_webSockets.value(id))
-            socket->sendTextMessage(message);
-    }
+    void sendMessage(quint64 id, const QString &message) { writeFrame(id, webSocketFrame(opText, message.toUtf8())); }
 
 private:
+    static constexpr int opContinuation = 0x0;
+    static constexpr int opText = 0x1;
+    static constexpr int opBinary = 0x2;
+    static constexpr int opClose = 0x8;
+    static constexpr int opPing = 0x9;
+    static constexpr int opPong = 0xA;
+    static constexpr quint16 closeNormal = 1000;
+    static constexpr quint16 closeGoingAway = 1001;
+    static constexpr quint16 closeProtocolError = 1002;
+    static constexpr quint16 closeInvalidPayload = 1007;
+    static constexpr quint16 closeTooBig = 1009;
+
     struct Connection {
         QTcpSocket *socket = nullptr;
         QTimer *idleTimer = nullptr;
-        // What reads requests; let go when the socket is handed on.
-        QList<QMetaObject::Connection> handlers;
+        QTimer *headDeadline = nullptr;
+        QString address;
+        // Its request carried the key; until then it counts against its address and the others' room.
+        bool paired = false;
+        // Taken from the room kept for paired clients: its request must carry the key.
+        bool reserved = false;
         bool answering = false;
         bool head = false;
+        bool webSocket = false;
+        bool closing = false;
+        QByteArray frames;
+        QByteArray message;
+        bool inMessage = false;
+        bool messageIsText = false;
     };
+
+    static QString addressKey(const QHostAddress &address)
+    {
+        bool isIPv4 = false;
+        const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+        return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+    }
 
     void acceptConnections()
     {
         while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
-            if (m_openSockets >= HVWebServer::maxConnections) {
+            const QString address = addressKey(socket->peerAddress());
+            if (m_openSockets >= HVWebServer::maxConnections ||
+                m_unpairedByAddress.value(address) >= HVWebServer::maxConnectionsPerAddress) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
             }
+            const bool reserved =
+                m_unpaired >= HVWebServer::maxConnections - HVWebServer::connectionsKeptForPairedClients;
             ++m_openSockets;
-            // The place is given back once, when the connection ends, whoever holds the socket by then (a
-            // WebSocket, or the WebSocket server during the handshake).
-            auto released = std::make_shared<bool>(false);
-            const auto release = [this, released] {
-                if (!std::exchange(*released, true))
-                    --m_openSockets;
-            };
-            connect(socket, &QAbstractSocket::disconnected, this, release);
-            connect(socket, &QObject::destroyed, this, release);
+            ++m_unpaired;
+            ++m_unpairedByAddress[address];
             const quint64 id = ++m_lastID;
-            auto *timer = new QTimer(socket);
-            timer->setSingleShot(true);
-            timer->setInterval(HVWebServer::idleTimeoutMilliseconds);
-            connect(timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
-            timer->start();
-            m_connections.insert(
-                id, Connection{socket,
-                               timer,
-                               {connect(socket, &QTcpSocket::readyRead, this, [this, id] { readRequest(id); }),
-                                connect(socket, &QTcpSocket::disconnected, this, [this, id] { closeConnection(id); }),
-                                connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { closeConnection(id); })},
-                               false,
-                               false});
+            auto *idleTimer = new QTimer(socket);
+            idleTimer->setSingleShot(true);
+            idleTimer->setInterval(HVWebServer::idleTimeoutMilliseconds);
+            connect(idleTimer, &QTimer::timeout, socket, [socket] { socket->abort(); });
+            idleTimer->start();
+            // A whole head must come within its time, however its bytes trickle in.
+            auto *headDeadline = new QTimer(socket);
+            headDeadline->setSingleShot(true);
+            headDeadline->setInterval(HVWebServer::requestHeadDeadlineMilliseconds);
+            connect(headDeadline, &QTimer::timeout, this, [this, id] {
+                const auto found = m_connections.find(id);
+                if (found != m_connections.end() && !found->answering && !found->webSocket)
+                    refuse(id, 408);
+            });
+            connect(socket, &QTcpSocket::readyRead, this, [this, id] { readRequest(id); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, id] { closeConnection(id); });
+            connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { closeConnection(id); });
+            Connection connection;
+            connection.socket = socket;
+            connection.idleTimer = idleTimer;
+            connection.headDeadline = headDeadline;
+            connection.address = address;
+            connection.reserved = reserved;
+            m_connections.insert(id, connection);
         }
+    }
+
+    void markPaired(Connection &connection)
+    {
+        if (std::exchange(connection.paired, true))
+            return;
+        --m_unpaired;
+        if (--m_unpairedByAddress[connection.address] <= 0)
+            m_unpairedByAddress.remove(connection.address);
     }
 
     void closeConnection(quint64 id)
     {
-        const auto connection = m_connections.take(id);
-        if (connection.socket)
-            connection.socket->deleteLater();
+        auto connection = m_connections.take(id);
+        if (!connection.socket)
+            return;
+        markPaired(connection);
+        --m_openSockets;
+        connection.socket->deleteLater();
+        if (connection.webSocket) {
+            m_webSocketOrder.removeOne(id);
+            QMetaObject::invokeMethod(
+                m_owner, [owner = m_owner, id] { owner->webSocketDisconnected(id); }, Qt::QueuedConnection);
+        }
     }
 
     // Answers on the server thread without asking the owner, and closes the connection.
@@ -232,11 +294,21 @@ private:
         respond(id, response);
     }
 
+    bool carriesKey(const hvhttp::RequestHead &head) const
+    {
+        HVHttpRequest request{head.method, {}, hvhttp::decodedQuery(head.target), head.headers, {}};
+        const auto cookie = request.cookie(HVWebServer::pairingCookieName);
+        const QByteArray queryKey = request.query.value(QString::fromLatin1(HVWebServer::pairingQueryName)).toUtf8();
+        return (cookie && sameSecret(*cookie, m_pairingKey)) || sameSecret(queryKey, m_pairingKey);
+    }
+
     void readRequest(quint64 id)
     {
         const auto found = m_connections.find(id);
         if (found == m_connections.end())
             return;
+        if (found->webSocket)
+            return readFrames(id);
         QTcpSocket *socket = found->socket;
         if (found->answering) {
             // What comes after the request is not read: the answer closes the connection.
@@ -244,7 +316,9 @@ private:
             return;
         }
         found->idleTimer->start();
-        // Peeked, not read, so that an upgrade hands the socket on untouched.
+        if (!found->headDeadline->isActive())
+            found->headDeadline->start();
+        // Peeked, not read, so that the frames behind an upgrade's head stay for the WebSocket.
         const QByteArray bytes = socket->peek(socket->bytesAvailable());
         const hvhttp::RequestHead head = hvhttp::parseRequestHead(bytes);
         using Status = hvhttp::RequestHead::Status;
@@ -260,6 +334,11 @@ private:
         case Status::complete:
             break;
         }
+        found->headDeadline->stop();
+        if (carriesKey(head))
+            markPaired(*found);
+        else if (found->reserved)
+            return refuse(id, 503);
         if (head.upgrade && head.headers.value("upgrade").toLower() == "websocket" && head.method == "GET")
             return upgrade(id, head);
         if (head.method != "GET" && head.method != "HEAD")
@@ -279,10 +358,7 @@ private:
 
     bool mayUpgrade(const hvhttp::RequestHead &head) const
     {
-        HVHttpRequest request{head.method, {}, hvhttp::decodedQuery(head.target), head.headers, {}};
-        const auto cookie = request.cookie(HVWebServer::pairingCookieName);
-        const QByteArray queryKey = request.query.value(QString::fromLatin1(HVWebServer::pairingQueryName)).toUtf8();
-        if (!(cookie && sameSecret(*cookie, m_pairingKey)) && !sameSecret(queryKey, m_pairingKey))
+        if (!carriesKey(head))
             return false;
         const QByteArray hostField = head.headers.value("host");
         const auto host = hostAndPort(hostField);
@@ -298,55 +374,163 @@ private:
             return refuse(id, 404);
         if (!mayUpgrade(head))
             return refuse(id, 403);
-        Connection connection = m_connections.take(id);
-        delete connection.idleTimer;
-        for (const auto &handler : std::as_const(connection.handlers))
-            disconnect(handler);
-        // The socket still counts against the limit until its connection ends.
-        m_webSocketServer->handleConnection(connection.socket);
+        if (head.headers.value("sec-websocket-version").trimmed() != "13")
+            return refuse(id, 426, {{"Sec-WebSocket-Version", "13"}});
+        const QByteArray key = head.headers.value("sec-websocket-key").trimmed();
+        if (QByteArray::fromBase64(key).size() != 16)
+            return refuse(id, 400);
+        Connection &connection = m_connections[id];
+        connection.socket->read(head.size);
+        connection.idleTimer->stop();
+        connection.webSocket = true;
+        const QByteArray accept =
+            QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1).toBase64();
+        connection.socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                 "Sec-WebSocket-Accept: " +
+                                 accept + "\r\n\r\n");
+        m_webSocketOrder.append(id);
+        QMetaObject::invokeMethod(
+            m_owner, [owner = m_owner, id] { owner->webSocketConnected(id); }, Qt::QueuedConnection);
+        // Frames may have come in the same packet as the handshake.
+        readFrames(id);
     }
 
-    void acceptWebSockets()
+    static QByteArray webSocketFrame(int opcode, const QByteArray &payload)
     {
-        while (QWebSocket *socket = m_webSocketServer->nextPendingConnection()) {
-            socket->setParent(this);
-            // One that ended before it was taken (a broken frame right behind the handshake) never counts:
-            // its end was told before anyone listened.
-            if (socket->state() != QAbstractSocket::ConnectedState) {
-                socket->deleteLater();
+        QByteArray frame;
+        frame += char(0x80 | opcode);
+        const auto length = quint64(payload.size());
+        if (length < 126) {
+            frame += char(length);
+        } else if (length <= 0xFFFF) {
+            frame += char(126);
+            for (int shift = 8; shift >= 0; shift -= 8)
+                frame += char((length >> shift) & 0xFF);
+        } else {
+            frame += char(127);
+            for (int shift = 56; shift >= 0; shift -= 8)
+                frame += char((length >> shift) & 0xFF);
+        }
+        return frame + payload;
+    }
+
+    void writeFrame(quint64 id, const QByteArray &frame)
+    {
+        const auto found = m_connections.constFind(id);
+        if (found != m_connections.constEnd() && found->webSocket && !found->closing)
+            found->socket->write(frame);
+    }
+
+    // Sends the close frame with the code and ends the connection once it is written.
+    void closeWebSocket(quint64 id, quint16 code)
+    {
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end() || std::exchange(found->closing, true))
+            return;
+        found->frames.clear();
+        QByteArray payload;
+        payload += char(code >> 8);
+        payload += char(code & 0xFF);
+        found->socket->write(webSocketFrame(opClose, payload));
+        found->socket->disconnectFromHost();
+    }
+
+    // Reads every whole frame that has come; a frame against the protocol closes the WebSocket with the code
+    // the protocol gives for it.
+    void readFrames(quint64 id)
+    {
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end())
+            return;
+        Connection &c = *found;
+        if (c.closing) {
+            c.socket->readAll();
+            return;
+        }
+        c.frames += c.socket->readAll();
+        while (c.frames.size() >= 2) {
+            const auto first = quint8(c.frames.at(0));
+            const auto second = quint8(c.frames.at(1));
+            const bool fin = first & 0x80;
+            const int opcode = first & 0x0F;
+            const bool control = opcode & 0x08;
+            quint64 length = second & 0x7F;
+            qsizetype headerSize = 2;
+            const bool knownOpcode = opcode <= opBinary || (opcode >= opClose && opcode <= opPong);
+            // A client's frames are masked, always; nothing here uses the reserved bits.
+            if ((first & 0x70) || !(second & 0x80) || !knownOpcode || (control && (!fin || length > 125)))
+                return closeWebSocket(id, closeProtocolError);
+            const int extended = length == 126 ? 2 : length == 127 ? 8 : 0;
+            if (extended) {
+                if (c.frames.size() < 2 + extended)
+                    return;
+                length = 0;
+                for (int i = 0; i < extended; ++i)
+                    length = (length << 8) | quint8(c.frames.at(2 + i));
+                headerSize += extended;
+            }
+            if (!control && quint64(c.message.size()) + length > quint64(HVWebServer::maxWebSocketMessageBytes))
+                return closeWebSocket(id, closeTooBig);
+            const qsizetype frameSize = headerSize + 4 + qsizetype(length);
+            if (c.frames.size() < frameSize)
+                return;
+            const QByteArray mask = c.frames.mid(headerSize, 4);
+            QByteArray payload = c.frames.mid(headerSize + 4, qsizetype(length));
+            for (qsizetype i = 0; i < payload.size(); ++i)
+                payload[i] = char(payload.at(i) ^ mask.at(i % 4));
+            c.frames.remove(0, frameSize);
+            switch (opcode) {
+            case opContinuation:
+                if (!c.inMessage)
+                    return closeWebSocket(id, closeProtocolError);
+                c.message += payload;
+                break;
+            case opText:
+            case opBinary:
+                if (c.inMessage)
+                    return closeWebSocket(id, closeProtocolError);
+                c.inMessage = true;
+                c.messageIsText = opcode == opText;
+                c.message = payload;
+                break;
+            case opClose: {
+                if (payload.size() == 1)
+                    return closeWebSocket(id, closeProtocolError);
+                const quint16 code =
+                    payload.size() >= 2 ? quint16(quint8(payload.at(0)) << 8 | quint8(payload.at(1))) : closeNormal;
+                return closeWebSocket(id, code);
+            }
+            case opPing:
+                c.socket->write(webSocketFrame(opPong, payload));
+                continue;
+            default:
                 continue;
             }
-            socket->setMaxAllowedIncomingMessageSize(quint64(HVWebServer::maxWebSocketMessageBytes));
-            socket->setMaxAllowedIncomingFrameSize(quint64(HVWebServer::maxWebSocketMessageBytes));
-            const quint64 id = ++m_lastID;
-            m_webSockets.insert(id, socket);
-            m_webSocketOrder.append(id);
-            HVWebServer *owner = m_owner;
-            connect(socket, &QWebSocket::textMessageReceived, this, [owner, id](const QString &message) {
-                QMetaObject::invokeMethod(
-                    owner, [owner, id, message] { owner->didReceiveMessage(id, message); }, Qt::QueuedConnection);
-            });
-            connect(socket, &QWebSocket::disconnected, this, [this, owner, id] {
-                if (QWebSocket *gone = m_webSockets.take(id))
-                    gone->deleteLater();
-                m_webSocketOrder.removeOne(id);
-                QMetaObject::invokeMethod(
-                    owner, [owner, id] { owner->webSocketDisconnected(id); }, Qt::QueuedConnection);
-            });
+            if (!fin)
+                continue;
+            c.inMessage = false;
+            const QByteArray message = std::exchange(c.message, QByteArray());
+            // Other messages than text have no meaning here.
+            if (!c.messageIsText)
+                continue;
+            const QString text = QString::fromUtf8(message);
+            // Bytes that are no UTF-8 come back changed.
+            if (text.toUtf8() != message)
+                return closeWebSocket(id, closeInvalidPayload);
             QMetaObject::invokeMethod(
-                owner, [owner, id] { owner->webSocketConnected(id); }, Qt::QueuedConnection);
+                m_owner, [owner = m_owner, id, text] { owner->didReceiveMessage(id, text); }, Qt::QueuedConnection);
         }
     }
 
     HVWebServer *m_owner;
-    const QByteArray m_pairingKey;
+    QByteArray m_pairingKey;
     QTcpServer *m_tcpServer = nullptr;
-    QWebSocketServer *m_webSocketServer = nullptr;
     QHash<quint64, Connection> m_connections;
-    QHash<quint64, QWebSocket *> m_webSockets;
     QList<quint64> m_webSocketOrder;
+    QHash<QString, int> m_unpairedByAddress;
     quint64 m_lastID = 0;
     int m_openSockets = 0;
+    int m_unpaired = 0;
     int m_port = 0;
 };
 
@@ -391,6 +575,7 @@ bool HVWebServer::start(std::optional<int> port)
     m_running = result.ok;
     m_port = result.port;
     m_startError = result.ok ? QString() : result.error;
+    m_startErrorKind = result.errorKind;
     if (!result.ok)
         platform::logGeneral().error(className() + QStringLiteral(".start(port:) ") + result.error);
     m_objectWillChange.send();
@@ -410,6 +595,14 @@ void HVWebServer::sendMessage(const QString &message)
 {
     QMetaObject::invokeMethod(
         m_core, [core = m_core, message] { core->sendMessage(message); }, Qt::QueuedConnection);
+}
+
+void HVWebServer::renewPairingKey()
+{
+    m_pairingKey = newPairingKey();
+    QMetaObject::invokeMethod(
+        m_core, [core = m_core, key = m_pairingKey.toLatin1()] { core->setPairingKey(key); },
+        Qt::BlockingQueuedConnection);
 }
 
 bool HVWebServer::isPaired(const HVHttpRequest &request) const

@@ -3,6 +3,7 @@
 #include "HVHttpMessage.h"
 #include "platform/foundation/Subject.h"
 
+#include <QAbstractSocket>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -25,8 +26,10 @@ struct HVCertificateIdentity {
 // and request parsing run on a server thread of its own; routes, the WebSocket bookkeeping and the message
 // hook run on the thread that owns the object (the main thread in the program). Requests are checked
 // before any route sees them: a head of at most 8 KB with a target of at most 2 KB, GET and HEAD only and
-// no body, a path without bad escapes, encoded slashes or dot segments; a connection idle for 30 s closes,
-// at most 512 are open at once, and a WebSocket message is at most 4 KB.
+// no body, a path without bad escapes, encoded slashes or dot segments. A head must be whole 4 s after its
+// first byte, a connection idle for 30 s closes, and at most 512 are open at once. Until a request has shown
+// the key, a connection counts against its client address (32 at most) and may not take the last 64 places,
+// which are kept for paired clients. A WebSocket message is at most 4 KB, and a client's frames are masked.
 //
 // Pairing: every object makes a random 128-bit key. Routes made `paired` and the WebSocket upgrade answer
 // only a request that carries the key, in the query as "key=…" or in the HttpOnly, SameSite=Strict cookie
@@ -40,7 +43,10 @@ public:
     using SyncHandler = std::function<HVHttpResponse(const HVHttpRequest &)>;
 
     static constexpr int idleTimeoutMilliseconds = 30 * 1000;
+    static constexpr int requestHeadDeadlineMilliseconds = 4 * 1000;
     static constexpr int maxConnections = 512;
+    static constexpr int maxConnectionsPerAddress = 32;
+    static constexpr int connectionsKeptForPairedClients = 64;
     static constexpr qint64 maxWebSocketMessageBytes = 4 * 1024;
     static constexpr const char *pairingCookieName = "pairing";
     static constexpr const char *pairingQueryName = "key";
@@ -64,11 +70,13 @@ public:
     // Installs the routes anew and listens on the port (any free one without); false when listening fails,
     // with the reason in startError().
     virtual bool start(std::optional<int> port = std::nullopt);
-    // Stops listening; connections already open stay.
+    // Stops listening and closes every connection: WebSockets with a close frame, requests once their answers
+    // are written.
     void stop();
     bool isRunning() const { return m_running; }
     // Why the last start failed; empty after a start that listened.
     const QString &startError() const { return m_startError; }
+    QAbstractSocket::SocketError startErrorKind() const { return m_startErrorKind; }
     // Observers hear of every start, failed start and stop.
     platform::Publisher<> &objectWillChange() { return m_objectWillChange; }
 
@@ -79,6 +87,8 @@ public:
 
     // The key of this run, as 32 lower-case hex digits.
     const QString &pairingKey() const { return m_pairingKey; }
+    // Makes a new key: the old one, and the cookies that carry it, no longer pair.
+    void renewPairingKey();
     // Whether the request carries the key, in its query or its cookie.
     bool isPaired(const HVHttpRequest &request) const;
 
@@ -132,6 +142,7 @@ private:
     bool m_running = false;
     int m_port = 0;
     QString m_startError;
+    QAbstractSocket::SocketError m_startErrorKind = QAbstractSocket::UnknownSocketError;
     platform::Subject<> m_objectWillChange;
     QThread *m_thread = nullptr;
     HVWebServerCore *m_core = nullptr;

@@ -3,6 +3,7 @@
 #include "webserver/HVWebServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -270,36 +271,239 @@ TEST_F(WebServer, AMessageOverFourKilobytesClosesItsSocket)
     EXPECT_EQ(server.received.size(), 1);
 }
 
+// A connection to the server on loopback from the source address 127.0.0.<host>, which Linux gives every
+// loopback client that asks for it: so a test can be many clients.
+std::unique_ptr<QTcpSocket> connectFrom(int host, int port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)));
+    socket->connectToHost(QHostAddress::LocalHost, quint16(port));
+    return socket;
+}
+
+// Spins until every socket has connected or been dropped; the ones still connected.
+qsizetype settledConnected(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
+{
+    testsupport::spinUntil([&] {
+        return std::none_of(sockets.begin(), sockets.end(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::ConnectingState ||
+                   socket->state() == QAbstractSocket::HostLookupState;
+        });
+    });
+    // A refused one is dropped right after its handshake: give the drops time to arrive.
+    testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    return std::count_if(sockets.begin(), sockets.end(),
+                         [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; });
+}
+
 TEST_F(WebServer, RefusesConnectionsBeyondTheLimitUntilOneCloses)
 {
-    // Connections that sent half a head and wait, and one WebSocket: each holds its place.
+    // Silent connections from sixteen clients and one WebSocket: each holds its place.
     auto webSocket = openWebSocket(port(), server.pairingKey());
     ASSERT_EQ(webSocket->state(), QAbstractSocket::ConnectedState);
     std::vector<std::unique_ptr<QTcpSocket>> held;
-    for (int index = 1; index < HVWebServer::maxConnections; ++index) {
-        held.push_back(std::make_unique<QTcpSocket>());
-        held.back()->connectToHost(QHostAddress::LocalHost, quint16(port()));
-        held.back()->write("GET /status HTTP/1.1\r\n");
-    }
-    ASSERT_TRUE(testsupport::spinUntil([&] {
-        return std::all_of(held.begin(), held.end(),
-                           [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; });
-    }));
-    const auto refused = rawhttp::exchange(port(), rawhttp::get("/status"));
+    for (int index = 1; index < HVWebServer::maxConnections; ++index)
+        held.push_back(connectFrom(2 + index / HVWebServer::maxConnectionsPerAddress, port()));
+    ASSERT_EQ(settledConnected(held), HVWebServer::maxConnections - 1);
+    const auto refused = rawhttp::exchange(port(), rawhttp::get("/status", cookieHeader()));
     EXPECT_EQ(refused.status, 0);
     EXPECT_TRUE(refused.head.isEmpty());
 
     // A WebSocket that closes gives its place back.
     webSocket->close();
-    EXPECT_TRUE(
-        testsupport::spinUntil([&] { return rawhttp::exchange(port(), rawhttp::get("/status")).status == 200; }));
-    // The others still finish their requests.
-    held.back()->write("Host: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(testsupport::spinUntil(
+        [&] { return rawhttp::exchange(port(), rawhttp::get("/status", cookieHeader())).status == 200; }));
+    // The others still make their requests.
+    held.front()->write(rawhttp::get("/status"));
     QByteArray answer;
     ASSERT_TRUE(testsupport::spinUntil([&] {
-        answer += held.back()->readAll();
+        answer += held.front()->readAll();
         return answer.contains("Server is running");
     }));
+}
+
+TEST_F(WebServer, AHeadMustBeWholeWithinItsDeadlineHoweverSlowlyItsBytesCome)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port()));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    const QByteArray head = rawhttp::get("/status");
+    QElapsedTimer sinceFirstByte;
+    sinceFirstByte.start();
+    QByteArray received;
+    // A byte every half second would keep an idle timer from ever running out.
+    for (qsizetype sent = 0; sent < head.size() - 1 && socket.state() == QAbstractSocket::ConnectedState; ++sent) {
+        socket.write(head.mid(sent, 1));
+        testsupport::spinUntil(
+            [&] {
+                received += socket.readAll();
+                return socket.state() != QAbstractSocket::ConnectedState;
+            },
+            std::chrono::milliseconds(500));
+        if (sinceFirstByte.elapsed() > HVWebServer::requestHeadDeadlineMilliseconds + 3000)
+            break;
+    }
+    received += socket.readAll();
+    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(rawhttp::parse(received).status, 408);
+    EXPECT_GE(sinceFirstByte.elapsed(), HVWebServer::requestHeadDeadlineMilliseconds - 100);
+}
+
+TEST_F(WebServer, SixHundredSlowClientsLeaveTheStatusAndThePairedWebSocketServed)
+{
+    auto page = openWebSocket(port(), server.pairingKey());
+    ASSERT_EQ(page->state(), QAbstractSocket::ConnectedState);
+    QStringList heard;
+    QObject::connect(page.get(), &QWebSocket::textMessageReceived, [&](const QString &m) { heard << m; });
+
+    // Five neighbours with 120 connections each, every one trickling a head a byte at a time.
+    constexpr int neighbours = 5;
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int index = 0; index < 600; ++index)
+        slow.push_back(connectFrom(2 + index % neighbours, port()));
+    EXPECT_LE(settledConnected(slow), neighbours * HVWebServer::maxConnectionsPerAddress);
+    const QByteArray head = rawhttp::get("/status");
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &socket : slow)
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(head.mid(round, 1));
+        QElapsedTimer answered;
+        answered.start();
+        EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status")).status, 200) << "round " << round;
+        EXPECT_LT(answered.elapsed(), 1000) << "round " << round;
+        server.sendMessage(QStringLiteral("slide %1").arg(round));
+        EXPECT_TRUE(testsupport::spinUntil([&] { return heard.size() == round + 1; }, std::chrono::seconds(1)));
+        page->sendTextMessage(QStringLiteral("tap %1").arg(round));
+        EXPECT_TRUE(
+            testsupport::spinUntil([&] { return server.received.size() == round + 1; }, std::chrono::seconds(1)));
+        testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("slide 0"), QStringLiteral("slide 1"), QStringLiteral("slide 2")}));
+}
+
+TEST_F(WebServer, TheLastPlacesAreKeptForClientsThatShowTheKey)
+{
+    // Fifteen neighbours fill every place that a client without the key may take.
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int index = 0; index < 15 * HVWebServer::maxConnectionsPerAddress; ++index)
+        silent.push_back(connectFrom(2 + index / HVWebServer::maxConnectionsPerAddress, port()));
+    ASSERT_EQ(settledConnected(silent), 15 * HVWebServer::maxConnectionsPerAddress);
+
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status")).status, 503);
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status", cookieHeader())).status, 200);
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/page?" + keyQuery())).status, 200);
+    auto page = openWebSocket(port(), server.pairingKey());
+    EXPECT_EQ(page->state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(WebServer, StoppingClosesTheWebSocketsAndARenewedKeyNoLongerTakesTheOldOne)
+{
+    const QString oldKey = server.pairingKey();
+    auto page = openWebSocket(port(), oldKey);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.sockets().size() == 1; }));
+    server.stop();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return page->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(page->closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return server.sockets().isEmpty(); }));
+
+    server.renewPairingKey();
+    EXPECT_NE(server.pairingKey(), oldKey);
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/page?key=" + oldKey.toLatin1())).status, 403);
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/page", "Cookie: pairing=" + oldKey.toLatin1() + "\r\n")).status,
+              403);
+    EXPECT_EQ(
+        rawhttp::exchange(port(), upgrade("/websocket?key=" + oldKey.toLatin1(), ownHost(), "http://" + ownHost(), {}))
+            .status,
+        403);
+    EXPECT_EQ(openWebSocket(port(), server.pairingKey())->state(), QAbstractSocket::ConnectedState);
+}
+
+// A client frame as it goes over the wire, masked unless told otherwise.
+QByteArray clientFrame(quint8 first, const QByteArray &payload, bool masked = true)
+{
+    QByteArray frame;
+    frame += char(first);
+    frame += char((masked ? 0x80 : 0) | payload.size());
+    const QByteArray mask("\x12\x34\x56\x78", 4);
+    if (!masked)
+        return frame + payload;
+    frame += mask;
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        frame += char(payload.at(i) ^ mask.at(i % 4));
+    return frame;
+}
+
+TEST_F(WebServer, FramesAgainstTheProtocolCloseTheWebSocketWithItsCode)
+{
+    const struct {
+        const char *what;
+        QByteArray frames;
+        QStringList heard;
+        int closeCode;
+    } cases[] = {
+        {"a masked text", clientFrame(0x81, "hello") + clientFrame(0x88, "\x03\xe8"), {"hello"}, 1000},
+        {"fragments with a ping between",
+         clientFrame(0x01, "hel") + clientFrame(0x89, "p") + clientFrame(0x80, "lo"),
+         {"hello"},
+         0},
+        {"an unmasked text", clientFrame(0x81, "hello", false), {}, 1002},
+        {"an unmasked close", clientFrame(0x88, "\x03\xe8", false), {}, 1002},
+        {"an unmasked text after a masked one",
+         clientFrame(0x81, "one") + clientFrame(0x81, "two", false),
+         {"one"},
+         1002},
+        {"a reserved opcode", clientFrame(0x83, "x"), {}, 1002},
+        {"a continuation without a start", clientFrame(0x80, "x"), {}, 1002},
+        {"a fragmented ping", clientFrame(0x09, "x"), {}, 1002},
+        {"text that is no UTF-8", clientFrame(0x81, "\xc3"), {}, 1007},
+    };
+    for (const auto &c : cases) {
+        server.received.clear();
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port()));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}) + c.frames);
+        QByteArray received;
+        testsupport::spinUntil(
+            [&] {
+                received += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            std::chrono::seconds(c.closeCode ? 10 : 1));
+        received += socket.readAll();
+        testsupport::drainMainQueue();
+        QStringList heard;
+        for (const auto &[id, message] : std::as_const(server.received))
+            heard << message;
+        EXPECT_EQ(heard, c.heard) << c.what;
+        ASSERT_TRUE(received.startsWith("HTTP/1.1 101")) << c.what;
+        const QByteArray frames = received.mid(received.indexOf("\r\n\r\n") + 4);
+        if (c.closeCode == 0) {
+            EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState) << c.what;
+            EXPECT_EQ(frames, QByteArray("\x8a\x01p", 3)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState) << c.what;
+        ASSERT_EQ(frames.size(), 4) << c.what;
+        EXPECT_EQ(quint8(frames.at(0)), 0x88) << c.what;
+        EXPECT_EQ(quint8(frames.at(2)) << 8 | quint8(frames.at(3)), c.closeCode) << c.what;
+    }
+}
+
+TEST_F(WebServer, AnUpgradeOfAnotherVersionOrWithoutAKeyIsRefused)
+{
+    const QByteArray plain = upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {});
+    QByteArray otherVersion = plain;
+    otherVersion.replace("Sec-WebSocket-Version: 13", "Sec-WebSocket-Version: 8");
+    const auto refusedVersion = rawhttp::exchange(port(), otherVersion);
+    EXPECT_EQ(refusedVersion.status, 426);
+    EXPECT_EQ(refusedVersion.header("sec-websocket-version"), "13");
+    QByteArray noKey = plain;
+    noKey.replace("Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n", "");
+    EXPECT_EQ(rawhttp::exchange(port(), noKey).status, 400);
+    // The example of the protocol's own description.
+    EXPECT_EQ(rawhttp::exchange(port(), plain, true).header("sec-websocket-accept"), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 }
 
 TEST(WebServerStart, APortInUseIsReportedAndALaterStartTriesAgain)

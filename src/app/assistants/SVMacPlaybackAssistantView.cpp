@@ -151,8 +151,10 @@ SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(std::shared_ptr<SVMacPlay
                              checks);
     m_remote->setObjectName(QStringLiteral("SVMacPlaybackAssistantView.remote"));
     connect(m_remote, &QCheckBox::toggled, this, [](bool checked) {
-        if (SVRemoteWebServer::shared().enabled() != checked)
-            SVRemoteWebServer::shared().setEnabled(checked);
+        SVRemoteWebServer &server = SVRemoteWebServer::shared();
+        // Ticked again after a start that failed, it tries again.
+        if (server.enabled() != checked || (checked && !server.isRunning()))
+            server.setEnabled(checked);
     });
     remoteRow->addWidget(m_remote);
     m_remoteInfoButton = new QToolButton(checks);
@@ -222,14 +224,13 @@ void SVMacPlaybackAssistantView::refresh()
         form->setRowVisible(m_variant, variants);
     const SVRemoteWebServer &server = SVRemoteWebServer::shared();
     {
+        // On only while it listens: one that could not start shows as off, with the reason below it.
         const QSignalBlocker blocker(m_remote);
-        m_remote->setChecked(server.enabled());
+        m_remote->setChecked(server.enabled() && server.isRunning());
     }
-    const bool failed = server.enabled() && !server.isRunning() && !server.startError().isEmpty();
-    m_remoteProblem->setText(
-        failed ? text("Remote.startFailed", "The remote control could not start: %1").arg(server.startError())
-               : QString());
-    m_remoteProblem->setVisible(failed);
+    const QString problem = server.startProblem();
+    m_remoteProblem->setText(problem);
+    m_remoteProblem->setVisible(!problem.isEmpty());
     m_cancel->setDefault(m_keyCode == Qt::Key_Escape);
     m_play->setDefault(m_keyCode != Qt::Key_Escape);
 }

@@ -104,8 +104,22 @@ SVMacPlaybackAssistantRemoteInfo::SVMacPlaybackAssistantRemoteInfo(QWidget *pare
                             QString(), QStringLiteral("Description"),
                             QStringLiteral("Or open this page in the browser of a phone or tablet on this network:")),
         this));
-    m_remoteCode = SVMacPrefsViewPlayback::QRCodeImage(server.remoteURL(), this);
-    right->addWidget(m_remoteCode, 0, Qt::AlignHCenter);
+    // An address is shown only while it answers; otherwise what keeps the remote control off.
+    if (server.isRunning()) {
+        m_remoteCode = SVMacPrefsViewPlayback::QRCodeImage(server.remoteURL(), this);
+        right->addWidget(m_remoteCode, 0, Qt::AlignHCenter);
+    } else {
+        const QString problem = server.startProblem();
+        m_remoteProblem = SVMacPrefsViewPlayback::text(
+            problem.isEmpty()
+                ? platform::localized(QStringLiteral("Remote.off"), QStringLiteral("SVMacPrefsWindowController"),
+                                      QString(), QStringLiteral("Description"),
+                                      QStringLiteral("The remote control is off."))
+                : problem,
+            this);
+        m_remoteProblem->setObjectName(QStringLiteral("SVMacPlaybackAssistantRemoteInfo.problem"));
+        right->addWidget(m_remoteProblem);
+    }
     right->addStretch();
     row->addLayout(right);
 }

@@ -31,11 +31,15 @@ class SVMacPlaybackAssistantRemoteInfo : public QWidget {
 public:
     explicit SVMacPlaybackAssistantRemoteInfo(QWidget *parent = nullptr);
     QLabel *appStoreCode() const { return m_appStoreCode; }
+    // The page's QR code while the remote control listens; none otherwise.
     QLabel *remoteCode() const { return m_remoteCode; }
+    // Why there is no page address to show; none while the remote control listens.
+    QLabel *remoteProblem() const { return m_remoteProblem; }
     SVComingSoonBadge *badge() const { return m_badge; }
 
 private:
     QLabel *m_appStoreCode = nullptr;
     QLabel *m_remoteCode = nullptr;
+    QLabel *m_remoteProblem = nullptr;
     SVComingSoonBadge *m_badge = nullptr;
 };

@@ -25,6 +25,8 @@ public:
     const Row &showPseudo3D = add(key("showPseudo3D"), false, Type::boolean).registered();
     const Row &showDebugMenu = add(key("showDebugMenu"), false, Type::boolean).registered();
     const Row &playFromBeginning = add(key("playFromBeginning"), true, Type::boolean).registered();
+    // The port the remote control listens on.
+    const Row &remotePort = add(key("remotePort"), qint64(50000), Type::integer).range(1, 65535).registered();
     const Row &userInterfaceTheme =
         add(key("userInterfaceTheme"), qint64(0), Type::integer)
             .options({{0, QStringLiteral("Dark")}, {1, QStringLiteral("Light")}, {2, QStringLiteral("System")}});

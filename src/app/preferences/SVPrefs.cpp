@@ -12,6 +12,7 @@ const QString SVPrefs::gridTypeKey = QStringLiteral("gridType");
 const QString SVPrefs::showPseudo3DKey = QStringLiteral("showPseudo3D");
 const QString SVPrefs::showDebugMenuKey = QStringLiteral("showDebugMenu");
 const QString SVPrefs::playFromBeginningKey = QStringLiteral("playFromBeginning");
+const QString SVPrefs::remotePortKey = QStringLiteral("remotePort");
 
 SVPrefs &SVPrefs::shared()
 {
@@ -61,7 +62,8 @@ SVPrefs::SVPrefs()
                             gridTypeKey,
                             showPseudo3DKey,
                             showDebugMenuKey,
-                            playFromBeginningKey};
+                            playFromBeginningKey,
+                            remotePortKey};
     QStringList observed(std::begin(keys), std::end(keys));
     observed += exportDefaultKeys();
     for (const QString &key : observed) {
@@ -111,6 +113,18 @@ bool SVPrefs::playFromBeginning() const
 void SVPrefs::setPlayFromBeginning(bool fromBeginning)
 {
     platform::prefs().setValue(rows().playFromBeginning, fromBeginning);
+}
+
+int SVPrefs::remotePort() const
+{
+    bool isNumber = false;
+    const qint64 stored = platform::prefs().valueOrDefault(rows().remotePort).toLongLong(&isNumber);
+    return isNumber && stored >= 1 && stored <= 65535 ? int(stored) : int(rows().remotePort.defaultValue.toLongLong());
+}
+
+void SVPrefs::setRemotePort(int port)
+{
+    platform::prefs().setValue(rows().remotePort, qint64(port));
 }
 
 bool SVPrefs::adjustSlideTimingForAudioMarkers() const

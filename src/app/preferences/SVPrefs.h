@@ -102,6 +102,9 @@ public:
     // Full-screen playback starts at the first slide rather than at the playhead; on unless turned off.
     bool playFromBeginning() const;
     void setPlayFromBeginning(bool fromBeginning);
+    // The port the remote control listens on: 50000 unless moved; a stored value out of 1 … 65535 reads as that.
+    int remotePort() const;
+    void setRemotePort(int port);
     // Music inserted from a music snippet fits the slide timing to its audio markers; on unless turned off.
     bool adjustSlideTimingForAudioMarkers() const;
     void setAdjustSlideTimingForAudioMarkers(bool adjust);
@@ -121,6 +124,7 @@ public:
     static const QString showPseudo3DKey;
     static const QString showDebugMenuKey;
     static const QString playFromBeginningKey;
+    static const QString remotePortKey;
 
     SVPrefs(const SVPrefs &) = delete;
     SVPrefs &operator=(const SVPrefs &) = delete;

@@ -6,6 +6,7 @@
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVDocumentTransport.h"
 #include "playback/SVMacPlaybackStageViewController.h"
+#include "preferences/SVPrefs.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "shell/SVMacDocumentController.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -13,6 +14,7 @@
 #include "controllers/SVSlideshowController.h"
 #include "engine/SVEnginePublicAPI.h"
 #include "engine/SVEngineValues.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 #include "slideshow/SVChapterObject.h"
@@ -73,6 +75,17 @@ SVRemoteWebServer::SVRemoteWebServer() : SVWebServer(std::nullopt, std::nullopt)
 {
     setAssetsFolder(remoteAssetsFolder);
     HVBonjourController::shared().setDelegate(this);
+    m_portObservation = platform::prefs().observe(SVPrefs::remotePortKey, [this](const QString &, const QVariant &) {
+        if (enabled() && !m_listeningPortOverride) {
+            stop();
+            start(listeningPort());
+        }
+    });
+}
+
+int SVRemoteWebServer::listeningPort() const
+{
+    return m_listeningPortOverride ? *m_listeningPortOverride : SVPrefs::shared().remotePort();
 }
 
 // ---- switching on and off ----
@@ -87,19 +100,43 @@ void SVRemoteWebServer::setEnabled(bool enabled)
 {
     notifyWillChange();
     platform::prefs().setValue(QString::fromLatin1(enabledKey), enabled);
-    if (this->enabled())
-        start(m_listeningPort);
-    else
-        stop();
+    if (this->enabled()) {
+        start(listeningPort());
+        return;
+    }
+    // Switched off, the phones shown the address lose it: their connections close, and the key they hold
+    // pairs no longer once it is on again.
+    stop();
+    renewPairingKey();
 }
 
 bool SVRemoteWebServer::start(std::optional<int> port)
 {
     if (!enabled())
         return false;
+    m_attemptedPort = port;
     const bool listening = HVWebServer::start(port);
-    sendURL();
+    // Companion devices hear only an address that answers.
+    if (listening)
+        sendURL();
     return listening;
+}
+
+QString SVRemoteWebServer::startProblem() const
+{
+    if (!enabled() || isRunning() || startError().isEmpty())
+        return {};
+    const QString port = QString::number(m_attemptedPort.value_or(0));
+    if (startErrorKind() == QAbstractSocket::AddressInUseError)
+        return platform::localized(QStringLiteral("Remote.portInUse"), QStringLiteral("SVMacPlaybackAssistantView"),
+                                   QStringLiteral("-custom"), QString(),
+                                   QStringLiteral("The remote control is off: port %1 is in use by another program, "
+                                                  "perhaps a second Slidovia."))
+            .arg(port);
+    return platform::localized(QStringLiteral("Remote.startFailed"), QStringLiteral("SVMacPlaybackAssistantView"),
+                               QStringLiteral("-custom"), QString(),
+                               QStringLiteral("The remote control is off: it could not listen on port %1 (%2)."))
+        .arg(port, startError());
 }
 
 void SVRemoteWebServer::followMainWindows()
@@ -177,18 +214,57 @@ std::pair<QString, QString> SVRemoteWebServer::parsedMessage(const QString &text
     return {text, QString()};
 }
 
+QString SVRemoteWebServer::loggableMessage(const QString &message)
+{
+    QString text;
+    qsizetype shown = 0;
+    for (; shown < message.size() && text.size() < loggedMessageCharacters; ++shown) {
+        const QChar c = message.at(shown);
+        const QChar::Category category = c.category();
+        if (c == u'\\' || c == u'\'') {
+            text += u'\\';
+            text += c;
+        } else if (category == QChar::Other_Control || category == QChar::Other_Format ||
+                   category == QChar::Separator_Line || category == QChar::Separator_Paragraph || c.isSurrogate()) {
+            text += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
+        } else {
+            text += c;
+        }
+    }
+    if (shown < message.size())
+        text += QStringLiteral("… (%1 characters)").arg(message.size());
+    return text;
+}
+
 void SVRemoteWebServer::didReceiveMessage(WebSocketID, const QString &message)
 {
     if (!enabled())
         return;
-    platform::logPlayback().debug(
-        [&] { return className() + QStringLiteral(".didReceiveMessage(webSocket:message:) ") + message; });
+    platform::logPlayback().debug([&] {
+        return className() + QStringLiteral(".didReceiveMessage(webSocket:message:) ") + loggableMessage(message);
+    });
     const auto [id, value] = parsedMessage(message);
-    if (!executeAction(id, value))
-        platform::logPlayback().error(className() +
-                                      QStringLiteral(".didReceiveMessage(webSocket:message:) Could not handle "
-                                                     "unknown message: '") +
-                                      message + u'\'');
+    if (executeAction(id, value))
+        return;
+    // A page that sends nonsense as fast as it can must not fill the log.
+    const qint64 now = m_unknownMessageClock.isValid() ? m_unknownMessageClock.elapsed() : 0;
+    if (!m_unknownMessageClock.isValid() || now - m_unknownMessageWindowStart >= 1000) {
+        if (!m_unknownMessageClock.isValid())
+            m_unknownMessageClock.start();
+        m_unknownMessageWindowStart = now;
+        m_unknownMessagesLogged = 0;
+    }
+    if (m_unknownMessagesLogged >= maxUnknownMessagesLoggedPerSecond) {
+        ++m_unknownMessagesNotLogged;
+        return;
+    }
+    ++m_unknownMessagesLogged;
+    QString entry = className() +
+                    QStringLiteral(".didReceiveMessage(webSocket:message:) Could not handle unknown message: '") +
+                    loggableMessage(message) + u'\'';
+    if (const qint64 left = std::exchange(m_unknownMessagesNotLogged, 0))
+        entry += QStringLiteral(" (%1 more not logged)").arg(left);
+    platform::logPlayback().error(entry);
 }
 
 void SVRemoteWebServer::registerAction(const QString &id, Action action)

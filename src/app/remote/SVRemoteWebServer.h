@@ -6,8 +6,10 @@
 #include "engine/SVEngineState.h"
 #include "engine/SVTime.h"
 #include "platform/foundation/Subject.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -55,13 +57,18 @@ public:
     // ---- Switching on and off ----
     // The user default "enabled" (true unless stored otherwise).
     bool enabled() const;
-    // Announces, stores, then starts on listeningPort() or stops.
+    // Announces, stores, then starts on listeningPort(), or stops (closing every connection) and makes a new
+    // pairing key.
     void setEnabled(bool enabled);
-    // The port that switching on listens on: 50000 (tests choose another).
-    int listeningPort() const { return m_listeningPort; }
-    void setListeningPort(int port) { m_listeningPort = port; }
+    // The port that switching on listens on: the preference "remotePort" (50000 unless moved), or the one a
+    // test chose. A change of the preference moves a running remote control there.
+    int listeningPort() const;
+    void setListeningPort(std::optional<int> port) { m_listeningPortOverride = port; }
     // Only while enabled: listens, then announces the address. False when listening failed (startError()).
     bool start(std::optional<int> port = std::nullopt) override;
+    // Why the remote control, switched on, does not listen, in words for the user; empty while it listens or
+    // is switched off.
+    QString startProblem() const;
 
     // From now on a document window that comes to the front makes its document the current one (not while
     // the current one plays), and the pages reload; so do they once the current document's window is gone.
@@ -90,6 +97,11 @@ public:
     // A page's message split into id and value: "id=value" with exactly two non-empty fields, else the whole
     // text as the id and an empty value.
     static std::pair<QString, QString> parsedMessage(const QString &text);
+    // A page's message as the log shows it: about its first 80 characters once control and format characters
+    // and quotes are escaped, and the whole length when it is cut.
+    static QString loggableMessage(const QString &message);
+    static constexpr qsizetype loggedMessageCharacters = 80;
+    static constexpr int maxUnknownMessagesLoggedPerSecond = 5;
 
     // ---- Commands to the pages ----
     void send(const QString &command, const QString &id, const QString &value = QString(), qint64 offset = 0);
@@ -165,10 +177,16 @@ private:
     SVEngineState m_state = SVEngineState::initializing;
     double m_fontSize = fontSizeMedium;
     QString m_remoteHTML = iPhoneHTML;
-    int m_listeningPort = defaultPort;
+    std::optional<int> m_listeningPortOverride;
+    std::optional<int> m_attemptedPort;
+    platform::UserDefaults::Observation m_portObservation;
     std::optional<qint64> m_slideIndex;
     bool m_followsMainWindows = false;
     QMetaObject::Connection m_currentWindowGone;
+    QElapsedTimer m_unknownMessageClock;
+    qint64 m_unknownMessageWindowStart = 0;
+    int m_unknownMessagesLogged = 0;
+    qint64 m_unknownMessagesNotLogged = 0;
     QHash<QString, Action> m_actions;
     mutable std::recursive_mutex m_actionsLock;
     platform::Subject<SVEngineState> m_statePublisher;

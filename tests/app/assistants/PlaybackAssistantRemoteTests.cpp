@@ -45,7 +45,7 @@ struct AssistantWithRemote {
         if (assistant->isPresented())
             assistant->cancel();
         server().stop();
-        server().setListeningPort(SVRemoteWebServer::defaultPort);
+        server().setListeningPort(std::nullopt);
         platform::prefs().setValue(QString::fromLatin1(SVRemoteWebServer::enabledKey), storedEnabled);
         testsupport::drainMainQueue();
     }
@@ -86,11 +86,25 @@ TEST(PlaybackAssistantRemote, AServerThatCannotListenIsShownAsAProblemNotAsOn)
     shown.view->remote()->setChecked(true);
     EXPECT_FALSE(server().isRunning());
     ASSERT_TRUE(testsupport::spinUntil([&] { return !shown.view->remoteProblem()->isHidden(); }));
-    EXPECT_TRUE(shown.view->remoteProblem()->text().contains(server().startError()));
-    // Listening again ends the problem.
+    const QString port = QString::number(taken.serverPort());
+    EXPECT_TRUE(shown.view->remoteProblem()->text().contains(port))
+        << shown.view->remoteProblem()->text().toStdString();
+    EXPECT_TRUE(shown.view->remoteProblem()->text().contains(QStringLiteral("in use")));
+    EXPECT_FALSE(shown.view->remote()->isChecked()) << "a remote control that does not listen shows as off";
+    // No address that does not answer, but the reason.
+    shown.view->showRemoteInfo();
+    const auto *info = shown.view->remoteInfo()->findChild<SVMacPlaybackAssistantRemoteInfo *>();
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->remoteCode());
+    ASSERT_TRUE(info->remoteProblem());
+    EXPECT_TRUE(info->remoteProblem()->text().contains(port));
+    shown.view->remoteInfo()->close();
+    // Ticking it again tries again, and listening ends the problem.
     server().setListeningPort(0);
-    server().setEnabled(true);
+    shown.view->remote()->setChecked(true);
+    EXPECT_TRUE(server().isRunning());
     EXPECT_TRUE(testsupport::spinUntil([&] { return shown.view->remoteProblem()->isHidden(); }));
+    EXPECT_TRUE(shown.view->remote()->isChecked());
 }
 
 TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithItsKey)

@@ -38,7 +38,7 @@ struct RunningServer {
         server().stop();
         server().setState(SVEngineState::initializing);
         server().setFontSize(fontSize);
-        server().setListeningPort(SVRemoteWebServer::defaultPort);
+        server().setListeningPort(std::nullopt);
         platform::prefs().setValue(QString::fromLatin1(SVRemoteWebServer::enabledKey), storedEnabled);
         testsupport::drainMainQueue();
     }

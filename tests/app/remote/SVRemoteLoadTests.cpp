@@ -143,6 +143,8 @@ TEST(RemoteLoad, HostileRequestsAndManyClientsLeaveTheShowPlayingAndEveryClientS
     QList<QByteArray> answers(100);
     for (int index = 0; index < 100; ++index) {
         auto client = std::make_unique<QTcpSocket>();
+        // Many clients are many devices: ten to each loopback address.
+        client->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + index / 10)));
         client->connectToHost(QHostAddress::LocalHost, quint16(running.port()));
         QObject::connect(client.get(), &QTcpSocket::connected, client.get(), [raw = client.get(), index] {
             raw->write(rawhttp::get(index % 2 ? "/status" : "/script.js"));

@@ -4,6 +4,7 @@
 
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "playback/SVMacPlaybackStageViewController.h"
+#include "preferences/SVPrefs.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "engine/SVPlaybackEngine.h"
@@ -306,25 +307,81 @@ TEST(RemoteProgress, AFractionBecomesAWholePercentage)
         EXPECT_EQ(SVRemoteWebServer::progressWidth(c.fraction), QLatin1String(c.width)) << c.fraction;
 }
 
-TEST_F(RemoteServer, SwitchingOffStopsEverythingThatTestsIt)
+TEST_F(RemoteServer, SwitchingOffClosesEveryPageAndTheOldKeyPairsNoMore)
 {
+    const QByteArray oldCookie = running.cookie();
+    const QString oldKey = server().pairingKey();
     PageSocket page(running.port());
     ASSERT_TRUE(page.connected());
     server().setEnabled(false);
     EXPECT_FALSE(server().isRunning());
     EXPECT_FALSE(platform::prefs().boolValue(QString::fromLatin1(SVRemoteWebServer::enabledKey)));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !page.connected(); }));
+    EXPECT_EQ(page.socket->closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+    EXPECT_TRUE(testsupport::spinUntil([] { return server().sockets().isEmpty(); }));
     EXPECT_FALSE(server().start());
-    const size_t before = page.heard.size();
     server().setSlideIndex(1);
     server().didChangeState(nullptr, State::playing);
+    EXPECT_EQ(server().state(), State::initializing) << "reports while switched off are not taken";
+
     server().setEnabled(true);
     ASSERT_TRUE(server().isRunning());
-    // The commands of the switched-off time never left; the socket still open hears what comes now.
-    EXPECT_EQ(page.after([] { server().updateMasterVolumeSlider(0.5); }),
+    EXPECT_NE(server().pairingKey(), oldKey);
+    EXPECT_EQ(rawhttp::exchange(running.port(), rawhttp::get("/remote-iphone.html", oldCookie)).status, 403);
+    EXPECT_EQ(running.get("/remote-iphone.html?key=" + oldKey.toLatin1(), false).status, 403);
+    EXPECT_EQ(running.get("/remote-iphone.html").status, 200);
+    // A page that scanned the new address hears what comes now.
+    PageSocket again(running.port());
+    ASSERT_TRUE(again.connected());
+    EXPECT_EQ(again.after([] { server().updateMasterVolumeSlider(0.5); }),
               (std::vector<Command>{
                   {QStringLiteral("updateSliderValue"), QStringLiteral("volumeSlider"), QStringLiteral("50")}}));
-    EXPECT_EQ(page.heard.size(), before + 2);
-    EXPECT_EQ(server().state(), State::initializing) << "reports while switched off are not taken";
+}
+
+TEST(RemoteMessages, TheLogShowsAnEscapedPrefixOfAMessage)
+{
+    const struct {
+        QString message;
+        QString logged;
+    } cases[] = {
+        {QStringLiteral("nobody=1"), QStringLiteral("nobody=1")},
+        {QString::fromUtf8("a\0b\nc", 5), QStringLiteral("a\\u{0}b\\u{a}c")},
+        {QStringLiteral("it's a \\"), QStringLiteral("it\\'s a \\\\")},
+        {QStringLiteral("Caf\u00e9\u202e"), QStringLiteral("Caf\u00e9\\u{202e}")},
+        {QString(100, u'x'), QString(80, u'x') + QStringLiteral("… (100 characters)")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SVRemoteWebServer::loggableMessage(c.message), c.logged) << c.message.toStdString();
+}
+
+TEST_F(RemoteServer, AFloodOfUnknownMessagesLeavesAFewShortLinesASecond)
+{
+    PageSocket page(running.port());
+    ASSERT_TRUE(page.connected());
+    testsupport::LogCapture log(platform::logPlayback());
+    const QString unknown = QStringLiteral("flood") + QString(4 * 1024 - 6, QChar(0)) + u'!';
+    for (int i = 0; i < 50; ++i)
+        page.socket->sendTextMessage(unknown);
+    page.socket->sendTextMessage(QStringLiteral("volumeSlider=40"));
+    const QString marker = QStringLiteral("Could not handle unknown message");
+    // The known message behind the flood marks its end.
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return !log.linesContaining(QStringLiteral("message:) volumeSlider=40")).isEmpty(); }));
+    const QStringList logged = log.linesContaining(marker);
+    ASSERT_FALSE(logged.isEmpty());
+    // The flood may straddle the turn of a second, no more.
+    EXPECT_LE(logged.size(), 2 * SVRemoteWebServer::maxUnknownMessagesLoggedPerSecond);
+    for (const QString &line : logged) {
+        EXPECT_LT(line.size(), 400) << line.toStdString();
+        EXPECT_FALSE(line.contains(QChar(0)));
+        EXPECT_TRUE(line.contains(QStringLiteral("flood\\u{0}"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("(4096 characters)"))) << line.toStdString();
+    }
+    // A second later the next one is logged, with the count of those left out.
+    testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(1100));
+    page.socket->sendTextMessage(QStringLiteral("nobody=2"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !log.linesContaining(QStringLiteral("'nobody=2'")).isEmpty(); }));
+    EXPECT_TRUE(log.linesContaining(QStringLiteral("'nobody=2'")).front().contains(QStringLiteral("more not logged)")));
 }
 
 TEST_F(RemoteServer, AStartOnAPortInUseIsToldAndRetriedLater)
@@ -337,9 +394,48 @@ TEST_F(RemoteServer, AStartOnAPortInUseIsToldAndRetriedLater)
     EXPECT_FALSE(server().start(taken.serverPort()));
     EXPECT_FALSE(server().isRunning());
     EXPECT_FALSE(server().startError().isEmpty());
+    EXPECT_TRUE(server().startProblem().contains(QString::number(taken.serverPort())))
+        << server().startProblem().toStdString();
+    EXPECT_TRUE(server().startProblem().contains(QStringLiteral("in use")));
     EXPECT_GE(notices, 1);
     EXPECT_TRUE(server().start(0));
     EXPECT_TRUE(server().startError().isEmpty());
+    EXPECT_TRUE(server().startProblem().isEmpty());
+}
+
+// A port that was free a moment ago.
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any);
+    return probe.serverPort();
+}
+
+TEST_F(RemoteServer, ThePortIsAPreferenceAndMovingItMovesTheServer)
+{
+    const QString key = SVPrefs::remotePortKey;
+    const QVariant stored = platform::prefs().value(key);
+    platform::prefs().removeObject(key);
+    EXPECT_EQ(SVPrefs::shared().remotePort(), SVRemoteWebServer::defaultPort);
+    for (const QVariant &bad : {QVariant(0), QVariant(70000), QVariant(QStringLiteral("x"))}) {
+        platform::prefs().setValue(key, bad);
+        EXPECT_EQ(SVPrefs::shared().remotePort(), SVRemoteWebServer::defaultPort) << bad.toString().toStdString();
+    }
+
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any));
+    server().setListeningPort(std::nullopt);
+    SVPrefs::shared().setRemotePort(taken.serverPort());
+    EXPECT_FALSE(server().isRunning());
+    EXPECT_FALSE(server().startProblem().isEmpty());
+    const int port = freePort();
+    SVPrefs::shared().setRemotePort(port);
+    EXPECT_TRUE(server().isRunning()) << server().startProblem().toStdString();
+    EXPECT_EQ(server().port(), port);
+    EXPECT_EQ(rawhttp::exchange(port, rawhttp::get("/status")).status, 200);
+    EXPECT_TRUE(server().remoteAddress().contains(u':' + QString::number(port) + u'/'));
+    server().setListeningPort(0);
+    platform::prefs().setValue(key, stored);
 }
 
 TEST_F(RemoteServer, TheAnnouncedAddressesAreTheHostsThenEachIPv4AddressOnce)
