@@ -114,6 +114,8 @@ public:
     std::optional<Ending> waitForExit(std::chrono::milliseconds limit = 30s);
     QString standardOutput() const;
     QString standardError() const;
+    // The program's own log file, as far as it is written.
+    QString log() const;
     // What the program wrote that tells of a crash or of damaged memory; empty when nothing did.
     QString distressInOutput() const;
     // For a failed journey: whether the program still runs (then where its main thread stands, when a
