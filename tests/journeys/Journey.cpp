@@ -235,13 +235,19 @@ void Journey::closeChooser(const TopLevel &chooser)
     desktop->click(chooser.geometry.topLeft() + QPoint(20, 18));
 }
 
-void Journey::quitFromTheChooserOnceClosed(unsigned long windowId)
+void Journey::quitFromTheChooserOnceClosed(unsigned long windowId, bool byQuitKeys)
 {
     EXPECT_TRUE(desktop->waitForWindowGone(windowId, 20s)) << "the window stays open";
     const auto chooser = waitForChooser();
     ASSERT_TRUE(chooser) << "no chooser after the show closed";
-    closeChooser(*chooser);
-    expectCleanExit();
+    if (byQuitKeys) {
+        pause(800ms);
+        EXPECT_TRUE(desktop->focus(*chooser));
+        desktop->key(QStringLiteral("ctrl+q"));
+    } else {
+        closeChooser(*chooser);
+    }
+    expectCleanExit(byQuitKeys ? 20s : 60s);
 }
 
 bool Journey::insertImages(const QStringList &paths)

@@ -66,8 +66,9 @@ protected:
     // In the chooser: gives the show a title and creates it. Answers the document window.
     std::optional<TopLevel> createShow(const QString &title);
     void closeChooser(const TopLevel &chooser);
-    // After the last show was closed: its window goes, the chooser comes, and closing that ends the program well.
-    void quitFromTheChooserOnceClosed(unsigned long windowId);
+    // After the last show was closed: its window goes, the chooser comes, and closing that (or Ctrl+Q in it)
+    // ends the program well.
+    void quitFromTheChooserOnceClosed(unsigned long windowId, bool byQuitKeys = false);
     // Slideshow > Insert > Audio… through the file dialog, the document window having the keyboard; answers
     // whether the dialog came and took the path.
     bool insertAudioFromMenu(const QString &path);

@@ -444,6 +444,11 @@ QString Program::standardError() const
     return readText(errorPath_);
 }
 
+QString Program::log() const
+{
+    return readText(programLog_);
+}
+
 namespace {
 
 QString lastLines(const QString &text, int count)

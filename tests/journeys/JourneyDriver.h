@@ -116,6 +116,8 @@ public:
     std::optional<Ending> waitForExit(std::chrono::milliseconds limit = 30s);
     QString standardOutput() const;
     QString standardError() const;
+    // The program's own log file, as far as it is written.
+    QString log() const;
     // What the program wrote that tells of a crash or of damaged memory; empty when nothing did.
     QString distressInOutput() const;
     // The processor time the program takes over `span` (all its threads, read from /proc), as a share of one

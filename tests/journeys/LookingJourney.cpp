@@ -14,7 +14,8 @@ QByteArray bytesOf(const QString &path)
 
 } // namespace
 
-// Opening a show and clicking through its slides changes nothing, so closing it asks nothing.
+// Opening a show and clicking through its slides changes nothing, so closing it asks nothing; Ctrl+Q in the
+// chooser that then comes ends the program.
 TEST_F(Journey, LookingIsNotEditing)
 {
     const QString packagePath = workPath(QStringLiteral("Album.svs"));
@@ -41,6 +42,6 @@ TEST_F(Journey, LookingIsNotEditing)
         keep(QStringLiteral("prompt"));
         answerDontSave();
     }
-    quitFromTheChooserOnceClosed(window->id);
+    quitFromTheChooserOnceClosed(window->id, true);
     EXPECT_EQ(bytesOf(packagePath + QStringLiteral("/Slideshow.plist")), stored) << "looking changed the package";
 }

@@ -70,3 +70,15 @@ TEST_F(Journey, FileMenuByItsMnemonicAfterTheFirstSaveWithItsProgress)
     EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show just saved asks about changes";
     expectCleanExit();
 }
+
+// At start only the chooser is open, with no menu bar of its own: Ctrl+Q quits as it does from a show.
+TEST_F(Journey, QuitKeysInTheChooserAtStart)
+{
+    start();
+    const auto chooser = waitForChooser();
+    ASSERT_TRUE(chooser) << "no chooser at start";
+    pause(800ms);
+    EXPECT_TRUE(desktop->focus(*chooser));
+    desktop->key(QStringLiteral("ctrl+q"));
+    expectCleanExit(20s);
+}

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 
 using namespace journey;
@@ -195,6 +196,13 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
     if (waitForPrompt(10s))
         answerDontSave();
     ASSERT_TRUE(program->waitForExit(60s));
+    // What is normal in a start, a sound and an export is no error: neither on stderr nor in the log.
+    const QString standardError = program->standardError();
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("(^|\\n)read \\d+ samples")).match(standardError).hasMatch())
+        << standardError.toStdString();
+    const QString log = program->log();
+    for (const char *normal : {"connectedPeers is empty", "which is more than allowed"})
+        EXPECT_FALSE(log.contains(QString::fromLatin1(normal))) << normal << " is logged";
     const auto stored = storedPreferences(home.path());
     for (const char *key :
          {"defaultExportWidth", "defaultExportHeight", "defaultExportFramerate", "defaultExportPixelAspectRatio",

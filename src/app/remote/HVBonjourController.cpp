@@ -13,8 +13,9 @@ void HVBonjourController::send(const QByteArray &data)
     // The data may carry secrets (the remote control's pairing key): only its size is logged.
     platform::logGeneral().debug(
         [&] { return QStringLiteral("HVBonjourController.send(data:) %1 bytes").arg(data.size()); });
+    // Nobody connected is the usual case (the remote is not in use), not a fault.
     if (connectedPeerCount() == 0) {
-        platform::logGeneral().error(QStringLiteral("HVBonjourController.send(data:) connectedPeers is empty"));
+        platform::logGeneral().debug(QStringLiteral("HVBonjourController.send(data:) connectedPeers is empty"));
         return;
     }
 }

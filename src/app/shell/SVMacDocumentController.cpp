@@ -1,6 +1,7 @@
 #include "SVMacDocumentController.h"
 
 #include "HVAppRatingController.h"
+#include "SVMacAppDelegate.h"
 #include "SVMacModalPrompts.h"
 #include "SVMacNewSlideshowDefaults.h"
 
@@ -26,6 +27,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVBorderlessWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -172,6 +174,13 @@ void SVMacDocumentController::showChooser()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setContentView(new SVMacDocumentChooserView(*this, *window));
     window->willClose = [this] { chooserWillClose(); };
+    // The chooser has no menu bar of its own: the application's Quit keys reach it through this item.
+    auto *quit = new QAction(window);
+    quit->setObjectName(QStringLiteral("app.quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(quit, &QAction::triggered, window, [quit] { SVMacAppDelegate::shared().executeMenuItem(quit); });
+    window->addAction(quit);
     m_chooserWindow = window;
     updateAppearance();
     const QPointer<HVBorderlessWindow> shown = window;

@@ -1,5 +1,6 @@
 #include "BDPAudioUtils.h"
 
+#include "platform/foundation/LogCategories.h"
 #include "platform/media/AudioFileDecoder.h"
 #include "platform/media/AudioFileError.h"
 
@@ -74,7 +75,7 @@ bool BDPAudioUtils::decompressAsset(const QString &path, unsigned channelCount, 
         if (handler)
             handler(chunk.data(), size_t(frames));
     }
-    qInfo().noquote() << QStringLiteral("read %1 samples").arg(total);
+    platform::logMedia().debug([&] { return QStringLiteral("read %1 samples").arg(total); });
     return true;
 }
 

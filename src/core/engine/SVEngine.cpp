@@ -807,6 +807,10 @@ void SVEngine::evaluateMediaLoadingStatus(const std::shared_ptr<SVEngineMediaObj
                                           const std::shared_ptr<SVMediaObject> &mediaObject, double duration)
 {
     using State = SVMediaObject::MediaValues::AuthoringState;
+    // Without a preload interval (the export's engines) the engine waits for every medium before its frame:
+    // no load is too slow for it, and a load it merely marks as done has no length to judge.
+    if (m_preloadInterval.seconds() <= 0.0)
+        return;
     const double budget = m_preloadInterval.seconds() - 0.02;
     platform::DispatchQueue::main().async([className = m_className, object, mediaObject, duration, budget] {
         if (!mediaObject)

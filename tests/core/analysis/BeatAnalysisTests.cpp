@@ -4,9 +4,12 @@
 #include "analysis/BDPAudioUtils.h"
 #include "analysis/BDPBeatMap.h"
 
+#include "platform/foundation/LogCategories.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -329,4 +332,20 @@ TEST(BeatAnalysis, BeatsLieOnTheClicksFromTheFirstOn)
         // The first beat is on the first or the second click, the grid's offset in step with the clicks.
         EXPECT_LT(beats.front(), 60.0 / c.bpm + tolerance);
     }
+}
+
+// The count of a finished read is a debug line of the media log, not a message on stderr.
+TEST(BeatDecoding, TheSampleCountGoesToTheLogOnly)
+{
+    const QString path = pathOf(QStringLiteral("count.wav"));
+    writeWav(path, std::vector<int16_t>(60000, 100), 2);
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { messages << text; });
+    testsupport::LogCapture media(platform::logMedia());
+    EXPECT_TRUE(BDPAudioUtils::decompressAsset(path, 2, rate, nullptr));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(media.linesContaining(QStringLiteral("read 30000 samples")).size(), 1);
 }

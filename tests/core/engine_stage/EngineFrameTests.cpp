@@ -429,6 +429,15 @@ TEST_F(EngineFrameTest, theLoadTimeCheckSetsAndClearsTheWarning)
     }
     EXPECT_EQ(state.linesContaining(" which is more than allowed").size(), 2);
     EXPECT_EQ(state.linesContaining("loading time for FixtureMediaObject took 5.99 which").size(), 1);
+
+    // The export's engines run without a preload interval and wait for every medium: no load is too slow
+    // for them, and the loads the audio pass only marks as done have no length at all.
+    engine->setPreloadInterval(SVTime(0, 60));
+    item->setLoadStartTime(0.0);
+    item->setLoadEndTime(4850.48);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(image->authoringState(), State::ok);
+    EXPECT_EQ(state.linesContaining(" which is more than allowed").size(), 2);
 }
 
 TEST_F(EngineFrameTest, mutingReachesEveryItemOfTheKindAtTheNextFrame)
