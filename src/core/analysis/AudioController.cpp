@@ -3,9 +3,9 @@
 #include "BDPAudioUtils.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/media/AudioOutput.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -105,7 +105,7 @@ bool AudioController::decompressAssetForURL(const QString &path, const std::vect
         frames.push_back(frameOfTime(time));
 
     const double duration = BDPAudioUtils::durationOfAsset(path);
-    qInfo().noquote() << QStringLiteral("Loaded asset of duration %1").arg(duration, 0, 'f', 6);
+    platform::logMedia().debug([&] { return QStringLiteral("Loaded asset of duration %1").arg(duration, 0, 'f', 6); });
     const auto frameCount = uint64_t(std::max<int64_t>(0, frameOfTime(duration)));
     // Only what decoding delivers is held; the frames it leaves out play as silence.
     std::vector<int16_t> audio;

@@ -278,6 +278,9 @@ TEST(BeatDecoding, ChunksArriveInOrderAndWhole)
 
 TEST(BeatDecoding, FailuresAreReportedAndCallNothing)
 {
+    // One folder for all the cases: the fine file must be there, so that only the bad arguments fail it.
+    const QDir folder(testsupport::temporaryFolder());
+    const auto pathOf = [&folder](const QString &name) { return folder.filePath(name); };
     writeFile(pathOf(QStringLiteral("text.wav")), QByteArray("not a sound at all\n").repeated(100));
     writeFile(pathOf(QStringLiteral("nothing.wav")), QByteArray());
     writeWav(pathOf(QStringLiteral("fine.wav")), std::vector<int16_t>(4096, 100));
@@ -298,6 +301,7 @@ TEST(BeatDecoding, FailuresAreReportedAndCallNothing)
             << c.name.toStdString() << " " << c.channels << " " << c.sampleRate;
         EXPECT_FALSE(called);
     }
+    EXPECT_TRUE(BDPAudioUtils::decompressAsset(pathOf(QStringLiteral("fine.wav")), 1, 44100.0, nullptr));
     EXPECT_EQ(BDPAudioUtils::durationOfAsset(pathOf(QStringLiteral("text.wav"))), 0.0);
 }
 
