@@ -14,13 +14,13 @@ constexpr double idleShare = 0.02;
 
 class IdleJourney : public Journey {
 protected:
-    // Once the window has come to rest, the program's processor time over 30 s of idleness, with the pointer
-    // away from every control; expected under `idleShare` of a core.
-    void expectIdle(const DocumentLayout &layout, const QString &after)
+    // Once the window has come to rest, the program's processor time over `span` of idleness, with the
+    // pointer away from every control; expected under `idleShare` of a core.
+    void expectIdle(const DocumentLayout &layout, const QString &after, std::chrono::milliseconds span = 15s)
     {
         desktop->moveTo(layout.emptyStageMargin);
         waitForRest(layout.stagePane | layout.storyboard | layout.statusBar, 2s, 20s);
-        const auto share = program->processorShare(30s);
+        const auto share = program->processorShare(span);
         keep(QStringLiteral("idle-") + QString(after).replace(u' ', u'-'));
         ASSERT_TRUE(share) << "the program ended " << after.toStdString();
         std::printf("idle %s: %.1f %% of a core\n", qPrintable(after), *share * 100.0);
@@ -29,8 +29,8 @@ protected:
     }
 };
 
-// A show of twelve slides left open does nothing while the user does nothing: right after it opens, and
-// again once playback, full-screen playback and an export have ended.
+// A show of twelve slides left open does nothing while the user does nothing: over 30 s right after it
+// opens, and over 15 s each once playback, full-screen playback and an export have ended.
 TEST_F(IdleJourney, AnIdleWindowIdles)
 {
     // Short slides keep playback and the export short.
@@ -44,7 +44,7 @@ TEST_F(IdleJourney, AnIdleWindowIdles)
     ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
     ASSERT_EQ(waitForStoryboardCells(layout, 12, QStringLiteral("opened"), 30s).size(), 12u);
-    ASSERT_NO_FATAL_FAILURE(expectIdle(layout, QStringLiteral("with the show open")));
+    ASSERT_NO_FATAL_FAILURE(expectIdle(layout, QStringLiteral("with the show open"), 30s));
 
     desktop->click(layout.playPause);
     pause(3s);
@@ -67,11 +67,16 @@ TEST_F(IdleJourney, AnIdleWindowIdles)
         << "Escape does not end full-screen playback";
     ASSERT_NO_FATAL_FAILURE(expectIdle(layout, QStringLiteral("after full screen")));
 
-    // Share > ProRes Movie… with the options it offers, into the save panel, the render page, Done.
+    // Share > ProRes Movie… at its smallest size (the second field), into the save panel, the render page, Done.
     menuInDocument('h', -2);
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("ProRes Movie"), 20s);
     ASSERT_TRUE(sheet) << "the sharing assistant did not open";
     pause(800ms);
+    desktop->key(QStringLiteral("Tab"));
+    desktop->key(QStringLiteral("Tab"));
+    desktop->key(QStringLiteral("Home")); // 480p
+    pause(300ms);
+    keep(QStringLiteral("export-options"));
     desktop->key(QStringLiteral("Return"));
     const QString moviePath = workPath(QStringLiteral("Twelve.mov"));
     ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), moviePath))

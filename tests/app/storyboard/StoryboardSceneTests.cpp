@@ -411,18 +411,25 @@ protected:
 
 TEST(StoryboardScene, AStoryboardAtRestPaintsNothingAndASelectedNumberStandsAtFullStrength)
 {
+    // In either mode a change of selection is painted, and then, with nothing changing, nothing more.
+    for (const Mode mode : {Mode::timeline, Mode::storyboard}) {
+        CommandShow show({1, 1, 1});
+        const auto storyboard = shownAtFullScale(show);
+        storyboard->setViewMode(mode);
+        settle(*storyboard);
+        PaintCounter paints(storyboard->scrollView()->viewport());
+        show.controller->select({show.slide(1)}, {}, {}, false);
+        settle(*storyboard, 200);
+        EXPECT_GT(paints.count, 0) << "the selection is not painted, mode " << int(mode);
+        paints.count = 0;
+        settle(*storyboard, 500);
+        EXPECT_EQ(paints.count, 0) << "the storyboard at rest goes on painting, mode " << int(mode);
+    }
+
     CommandShow show({1, 1, 1});
     const auto storyboard = shownAtFullScale(show);
-    settle(*storyboard);
-    PaintCounter paints(storyboard->scrollView()->viewport());
-    // A change of selection is painted, and then, with nothing changing, nothing more.
     show.controller->select({show.slide(1)}, {}, {}, false);
-    settle(*storyboard, 200);
-    EXPECT_GT(paints.count, 0) << "the selection is not painted";
-    paints.count = 0;
-    settle(*storyboard, 500);
-    EXPECT_EQ(paints.count, 0) << "the storyboard at rest goes on painting";
-
+    settle(*storyboard);
     // The selected slide's bare number, dimmed while deselected, is white in full on its selection band.
     auto *label = storyboard->slideView(show.slide(1))->topLabel();
     ASSERT_TRUE(label);
