@@ -335,6 +335,12 @@ void Desktop::clickHolding(const QString &key, QPoint point, int button)
         ADD_FAILURE() << "no key " << key.toStdString();
 }
 
+void Desktop::keyHolding(const QString &held, const QString &combination, std::chrono::milliseconds holdFor)
+{
+    if (input_ && !input_->keyHolding(held, combination, holdFor))
+        ADD_FAILURE() << "no key for " << held.toStdString() << " or " << combination.toStdString();
+}
+
 QImage Desktop::screenshot() const
 {
     Display *display = xDisplay(display_);

@@ -83,6 +83,7 @@ public:
     void key(const QString &combination);
     // Clicks the button at the point with the key held down: "ctrl" and button 5 is a zoom-out wheel step.
     void clickHolding(const QString &key, QPoint point, int button);
+    void keyHolding(const QString &held, const QString &combination, std::chrono::milliseconds holdFor);
 
     QImage screenshot() const;
     // Saves a screenshot into the output folder as `name`.png (numbered in order) and answers it.

@@ -79,6 +79,7 @@ TEST_F(Journey, QuitKeysInTheChooserAtStart)
     ASSERT_TRUE(chooser) << "no chooser at start";
     pause(800ms);
     EXPECT_TRUE(desktop->focus(*chooser));
+    keep(QStringLiteral("chooser"));
     desktop->key(QStringLiteral("ctrl+q"));
     expectCleanExit(20s);
 }

@@ -23,11 +23,90 @@ TEST_F(Journey, FullScreenKeys)
     keep(QStringLiteral("after-right"));
     EXPECT_TRUE(second) << "the right arrow does not go on to the second picture";
 
+    // Back to the first slide: its picture shows again, not the bare background.
+    desktop->key(QStringLiteral("Left"));
+    const bool back = waitUntil([&] { return fillsScreen(desktop->screenshot(), pictureTop); }, 10s, 200ms);
+    keep(QStringLiteral("after-left"));
+    EXPECT_TRUE(back) << "the left arrow back to the first slide does not show its picture";
+
     desktop->key(QStringLiteral("Escape"));
     EXPECT_TRUE(
         waitUntil([&] { return pixels::changedShare(editing, desktop->screenshot(), menuBar) < 0.05; }, 5s, 200ms))
         << "Escape does not end full-screen playback";
     keep(QStringLiteral("after-escape"));
+
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
+}
+
+// In the preview, Playback > Go To steps while the show plays: Ctrl+Right goes on to the yellow slide, and
+// Ctrl+Left during the dissolve into it (Ctrl held, which lets the jump cut the dissolve short) comes back to
+// the test picture, which stays on the stage instead of fading out to the background and coming back later.
+TEST_F(Journey, PreviewStepsWithGoTo)
+{
+    QImage editing;
+    const auto window = createPictureAndYellowShow(editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+    const auto showsTestPicture = [&](const QImage &screen) {
+        return pixels::regionOf(screen, pictureTop, layout.stagePane).width() > 400;
+    };
+    // The blue half of the test picture, also while it dissolves with the yellow slide: bluish and bright,
+    // not the dark background it fades to when it leaves.
+    const auto showsBlueHalf = [&](const QImage &screen) {
+        const QRect lower = layout.stageCanvas.adjusted(0, layout.stageCanvas.height() * 2 / 3, 0, 0);
+        int bluish = 0, all = 0;
+        for (int y = lower.top(); y < lower.bottom(); y += 8) {
+            for (int x = lower.left(); x < lower.right(); x += 8) {
+                const QColor colour = screen.pixelColor(x, y);
+                bluish +=
+                    colour.blue() > 100 && colour.blue() > colour.red() + 30 && colour.blue() > colour.green() + 30;
+                ++all;
+            }
+        }
+        return all > 0 && bluish * 2 > all;
+    };
+    const auto showsYellow = [&](const QImage &screen) {
+        return pixels::regionOf(screen, pictureYellow, layout.stagePane).width() > 400;
+    };
+
+    // The test picture stands alone on the stage, past any dissolve with the yellow slide or the background.
+    const auto showsTestPictureAlone = [&] {
+        const QImage screen = desktop->screenshot();
+        return showsTestPicture(screen) && !showsYellow(screen);
+    };
+
+    keyInDocument(QStringLiteral("ctrl+Return")); // Playback > Preview
+    ASSERT_TRUE(waitUntil(showsTestPictureAlone, 15s, 200ms)) << "the preview does not show the first picture";
+    pause(1500ms);
+    keep(QStringLiteral("preview-first"));
+
+    keyInDocument(QStringLiteral("ctrl+Right")); // Playback > Go To > Next Slide
+    // As soon as the dissolve into the yellow slide begins, back again.
+    ASSERT_TRUE(waitUntil([&] { return !showsTestPicture(desktop->screenshot()); }, 3s, 10ms))
+        << "Go To > Next Slide does not go on to the second slide";
+    desktop->keyHolding(QStringLiteral("ctrl"), QStringLiteral("Left"), 400ms); // Go To > Previous Slide
+    keep(QStringLiteral("went-back"));
+    QStringList bare;
+    for (int sample = 0; sample < 15; ++sample) {
+        const QImage screen = desktop->screenshot();
+        if (!showsBlueHalf(screen)) {
+            bare << QString::number(sample);
+            if (bare.size() == 1)
+                desktop->keepScreenshot(QStringLiteral("back-without-picture"));
+        }
+        pause(200ms);
+    }
+    keep(QStringLiteral("back-to-first"));
+    EXPECT_TRUE(bare.isEmpty()) << "back on the first slide its picture is missing in samples "
+                                << bare.join(u' ').toStdString();
+    EXPECT_TRUE(waitUntil(showsTestPictureAlone, 5s, 200ms)) << "the first slide does not settle on its picture";
+    keyInDocument(QStringLiteral("ctrl+Right"));
+    EXPECT_TRUE(waitUntil([&] { return showsYellow(desktop->screenshot()); }, 5s, 100ms))
+        << "Go To > Next Slide does not go on to the second slide";
+    keep(QStringLiteral("go-to-next"));
 
     menuInDocument('f', -1); // File > Quit
     if (waitForPrompt(5s))

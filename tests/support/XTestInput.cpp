@@ -92,6 +92,24 @@ bool Input::clickHolding(const QString &key, QPoint point, int button)
     return true;
 }
 
+bool Input::keyHolding(const QString &held, const QString &combination, std::chrono::milliseconds holdFor)
+{
+    const unsigned int code = keycode(held);
+    if (code == 0)
+        return false;
+    for (const QString &part : combination.split(u'+')) {
+        if (keycode(part) == 0)
+            return false;
+    }
+    sendKey(code, true);
+    settle(pace_.afterKeys);
+    key(combination);
+    settle(holdFor);
+    sendKey(code, false);
+    settle(pace_.afterKeys);
+    return true;
+}
+
 bool Input::key(const QString &combination)
 {
     std::vector<unsigned int> codes;

@@ -49,6 +49,9 @@ public:
     // Clicks the button at the point while the key (a name as in key(), "ctrl" for the left Control key)
     // is held down, as Ctrl and a wheel step are; sends nothing and answers false when the name names no key.
     bool clickHolding(const QString &key, QPoint point, int button);
+    // Sends the key combination while the key `held` is down, and keeps that down for `holdFor` after it, as a
+    // user who lets go of Ctrl a moment late; answers false (sending nothing) when a name names no key.
+    bool keyHolding(const QString &held, const QString &combination, std::chrono::milliseconds holdFor);
     // Types printable ASCII text, with Shift where a character needs it; answers the characters it could
     // not type (they are left out).
     QString type(const QString &text);

@@ -476,7 +476,9 @@ void SVEngineMediaObject::provideProcessingTimeDiscrete(const SVTime &systemTime
             setPhase(Phase::outgoing);
             m_outgoingSystemTime = t;
         }
-        if (!(phase() == Phase::outgoing && t >= m_outgoingSystemTime + m_outgoingDuration)) {
+        const bool hasLeft = phase() == Phase::outgoing && t >= m_outgoingSystemTime + m_outgoingDuration;
+        // An item asked to come in again (the show went back to its slide while it left) does not unload.
+        if (!hasLeft || m_forcePhaseIncoming) {
             const Phase now = phase();
             if (now >= Phase::active && now <= Phase::outgoing && m_forcePhaseIncoming) {
                 setPhase(Phase::incoming);
@@ -529,6 +531,10 @@ void SVEngineMediaObject::didAdvanceDiscrete(int slideIndex, const SVTime &syste
         }
     } else if (m_incomingSlideIndex == slideIndex) {
         resetLifetime();
+        // Back to its first slide while it was on its way out (a jump taken during the transition): it comes in
+        // again rather than leaving the slide to the background until it has loaded once more.
+        if (current == Phase::outgoing)
+            m_forcePhaseIncoming = true;
         m_allowPhaseIncoming = true;
         m_allowPhaseOutgoing = false;
     } else if (m_outgoingSlideIndex > slideIndex) {

@@ -321,6 +321,38 @@ TEST_F(EnginePlaybackTest, jumpsDuringATransitionWaitForTheSlidePhase)
     EXPECT_EQ(engine->currentSlideIndex(), 0);
 }
 
+// A jump back to the slide being left, taken at once during the transition out of it (Go To with Ctrl held):
+// its layer, still on its way out, comes in again instead of going on out and unloading, which left the
+// slide with nothing but the background until the layer had loaded once more.
+TEST_F(EnginePlaybackTest, aJumpBackDuringTheTransitionBringsTheLeavingLayerBackIn)
+{
+    using Phase = SVEngineMediaObjectPhase;
+    SlideSetup setup{5.0, ContinueType::slideDuration, SVTransitionType::dissolve, 1.0};
+    const auto document = makeDocument(std::vector<SlideSetup>(3, setup));
+    for (int slide = 0; slide < 3; ++slide)
+        addImage(document, slide, 1, QStringLiteral("layer:0"));
+    start(document);
+    const auto first = engine->slideObjects()[0]->mediaObjects().front();
+    engine->setAllowJumpImmediately([] { return true; });
+    driver->frames(10.0 + 1.0 / 60.0, 15.5);
+    ASSERT_EQ(engine->currentSlideIndex(), 1);
+    ASSERT_EQ(first->phase(), Phase::outgoing);
+    engine->jumpBy(-1);
+    show(5.5 + 1.0 / 60.0);
+    ASSERT_EQ(engine->currentSlideIndex(), 0);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 0.0) << "the time goes back to the slide's start";
+    QStringList phases;
+    for (int frame = 2; frame <= 150; ++frame) {
+        show(5.5 + frame / 60.0);
+        const Phase phase = first->phase();
+        if (phase != Phase::incoming && phase != Phase::active)
+            phases << QStringLiteral("%1 at frame %2").arg(toString(phase)).arg(frame);
+    }
+    EXPECT_TRUE(phases.isEmpty()) << phases.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(first->phase(), Phase::active);
+    EXPECT_TRUE(engine->currentMediaObjects().contains(first));
+}
+
 TEST_F(EnginePlaybackTest, jumpsSkipChaptersTheVariantLeavesOut)
 {
     const auto document = makeDocument(8);
