@@ -1,5 +1,6 @@
 #include "EnvelopeFixtures.h"
 #include "UiFixtures.h"
+#include "VisibleTexts.h"
 
 #include "options/SVMacEffectInspectors.h"
 #include "options/SVMacImageOptionsView.h"
@@ -24,6 +25,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The options column of the sidebar as a new window lays it out, inside its tab view and beside the
+// vertical scroll bar.
+constexpr int narrowestOptionsColumn = 250;
 
 // The image section over the two image layers of one slide, both selected, expanded.
 struct ImageSection : envelopetests::EnvelopePanel {
@@ -76,6 +81,18 @@ struct ImageSection : envelopetests::EnvelopePanel {
             [&] { selectedLayers()[layer]->setValue(true, QString::fromLatin1(keyPath)); });
     }
 };
+
+// Opened all the way (Animation and every effect included) the section still fits the narrowest sidebar's
+// pane, and none of its texts is a key of the string tables.
+TEST(ImageOptionsSection, OpenedWhollyItFitsTheNarrowestPaneAndShowsNoKey)
+{
+    ImageSection s;
+    uitests::discloseAll(*s.section, [] { testsupport::drainMainQueue(); });
+    ASSERT_TRUE(s.section->imageOptions()->effectsGroup()->isExpanded());
+    EXPECT_LE(s.section->minimumSizeHint().width(), narrowestOptionsColumn);
+    const QStringList texts = uitests::visibleTexts(*s.section);
+    EXPECT_EQ(uitests::keysAmong(texts), QStringList());
+}
 
 TEST(ImageOptionsSection, TheEffectsSummaryNamesEveryEffectOnInAnySelectedLayerInInspectorOrder)
 {

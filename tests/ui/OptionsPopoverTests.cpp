@@ -1,4 +1,5 @@
 #include "UiFixtures.h"
+#include "VisibleTexts.h"
 #include "authoring/AuthoringFixtures.h"
 
 #include "options/HVMultiValueInspectors.h"
@@ -144,6 +145,23 @@ TEST(ChapterOptionsPopover, TheWarningShowsWhileTheChapterPlaysInNoVariant)
     EXPECT_TRUE(alone.warning()->isVisibleTo(&alone));
     alone.chooseSwatch(2);
     EXPECT_TRUE(loose->color());
+}
+
+// Every text of the two popovers is words, the warning included: none is a key of the string tables.
+TEST(OptionsPopovers, ShowNoKeyAsText)
+{
+    PopoverShow s;
+    auto chapter = s.show(std::make_unique<SVMacChapterOptionsPopoverView>(s.chapter));
+    for (HVMultiValueBoolInspectorView *row : chapter->variantRows())
+        row->checkBox()->click();
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(chapter->warning()->isVisibleTo(chapter.get()));
+    const QStringList chapterTexts = uitests::visibleTexts(*chapter);
+    EXPECT_TRUE(chapterTexts.contains(QStringLiteral("Chapter Options"))) << chapterTexts.join(u'|').toStdString();
+    EXPECT_EQ(uitests::keysAmong(chapterTexts), QStringList()) << chapterTexts.join(u'|').toStdString();
+
+    auto slide = s.show(std::make_unique<SVMacSlideOptionsPopoverView>(s.slide(1)));
+    EXPECT_EQ(uitests::keysAmong(uitests::visibleTexts(*slide)), QStringList());
 }
 
 TEST(SlideOptionsPopover, NameAndNotesAreStepsOfTheirOwnAndEmptiedOnesLeaveNone)

@@ -94,12 +94,15 @@ SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
                             with([](SVMacAuthoringStageContainerViewController &shared) { shared.constrainZoom(); }),
                             ended(SVMacAuthoringStageContainerViewController::didChangeZoom), this);
     m_zoomWheel->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.zoom"));
+    // Zooms up to four digits of percent and turns of three digits with a sign show whole.
+    m_zoomWheel->fitFieldTo({99.99});
     m_rotationWheel = new SVStageJogWheel(
         localized("Rotation"), container->fastRotationBinding(), container->rotationBinding(),
         SVNumberFormatter::degrees(), begin,
         with([](SVMacAuthoringStageContainerViewController &shared) { shared.constrainRotation(); }),
         ended(SVMacAuthoringStageContainerViewController::didChangeRotation), this);
     m_rotationWheel->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.rotation"));
+    m_rotationWheel->fitFieldTo({-999.9});
 
     layout->addStretch(1);
     layout->addWidget(layerMaskSwitch(), 0, Qt::AlignVCenter);

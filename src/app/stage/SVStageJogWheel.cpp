@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 SVStageJogWheel::SVStageJogWheel(const QString &label, platform::Binding<double> jogWheelValue,
                                  platform::Binding<double> textFieldValue, std::optional<SVNumberFormatter> formatter,
@@ -42,6 +43,13 @@ SVStageJogWheel::SVStageJogWheel(const QString &label, platform::Binding<double>
     m_strip->onChanged = std::move(onChanged);
     m_strip->onEnded = std::move(onEnded);
     column->addWidget(m_strip);
+}
+
+void SVStageJogWheel::fitFieldTo(std::initializer_list<double> values)
+{
+    const int field = std::max(fieldWidth, m_textField->widthShowing(values));
+    m_textField->setFixedWidth(field);
+    setFixedWidth(std::max(wheelWidth, m_label->sizeHint().width() + field));
 }
 
 void SVStageJogWheel::refresh()

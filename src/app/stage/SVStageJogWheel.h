@@ -32,6 +32,9 @@ public:
     SVJogWheelStrip *strip() const { return m_strip; }
     // The strip and the field show the bound values again (a field being edited keeps its text).
     void refresh();
+    // Widens the field to show each of the values whole in its font (no narrower than fieldWidth), and the
+    // wheel to hold its caption and that field.
+    void fitFieldTo(std::initializer_list<double> values);
 
     // The field is emphasized while it is enabled and edited or under the mouse: only then does it draw its
     // faint background and its thin light border.

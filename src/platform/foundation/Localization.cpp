@@ -33,8 +33,13 @@ QStringList languageChain(const QStringList &preferred)
 
 Localization &Localization::shared()
 {
-    static Localization localization;
+    static Localization localization({builtInTables()});
     return localization;
+}
+
+QString Localization::builtInTables()
+{
+    return QStringLiteral(":/slidovia/strings");
 }
 
 void Localization::setSearchPaths(const QStringList &folders)

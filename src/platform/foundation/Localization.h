@@ -16,9 +16,14 @@ namespace platform {
 // and counts as empty.
 class Localization {
 public:
+    // The program's tables: those built into it (builtInTables()) until other folders are set.
     static Localization &shared();
+    // The folder of the tables built into the program, which hold the English texts of the keys that are
+    // not English phrases themselves ("ChapterOptions.playbackVariant.warning").
+    static QString builtInTables();
 
     Localization() = default;
+    explicit Localization(const QStringList &searchPaths) : searchPaths_(searchPaths) {}
 
     // Forgets every table read so far.
     void setSearchPaths(const QStringList &folders);

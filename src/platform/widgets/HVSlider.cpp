@@ -1,5 +1,6 @@
 #include "HVSlider.h"
 
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +11,8 @@ HVSlider::HVSlider(platform::Binding<double> binding, double minimum, double max
 {
     setRange(0, resolution);
     setTracking(true);
+    // A turn of the wheel over the slider must not give it the focus, or the next turn would move it.
+    setFocusPolicy(Qt::StrongFocus);
     QObject::connect(this, &QSlider::valueChanged, this, [this](int position) {
         if (!m_refreshing)
             m_binding.setValue(valueAt(position));
@@ -19,6 +22,15 @@ HVSlider::HVSlider(platform::Binding<double> binding, double minimum, double max
     if (onDragEnd)
         QObject::connect(this, &QSlider::sliderReleased, this, std::move(onDragEnd));
     refresh();
+}
+
+void HVSlider::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSlider::wheelEvent(event);
 }
 
 void HVSlider::setBinding(platform::Binding<double> binding, double minimum, double maximum)

@@ -44,6 +44,11 @@ public:
     // Positions along the track; fine enough that the value looks continuous.
     static constexpr int resolution = 10000;
 
+protected:
+    // The wheel belongs to the view that scrolls around the slider until the slider has the focus (a
+    // click or Tab gives it): scrolling a panel past a slider leaves its value alone.
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     int position(double value) const;
     double valueAt(int position) const;

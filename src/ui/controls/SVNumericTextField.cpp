@@ -3,7 +3,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <algorithm>
 
 SVNumericTextField::SVNumericTextField(QWidget *parent) : QLineEdit(parent)
 {
@@ -163,4 +166,24 @@ void SVNumericTextField::changeEvent(QEvent *event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         reportStatus();
+}
+
+int SVNumericTextField::widthShowing(std::initializer_list<double> values) const
+{
+    const QFontMetrics metrics(font());
+    int text = 0;
+    for (const double value : values)
+        text = std::max(text, metrics.horizontalAdvance(m_formatter.string(value)));
+    // As the line edit lays its text out: two points of margin on either side and one for the cursor.
+    constexpr int lineEditMargins = 2 * 2 + 1;
+    const QMargins margins = textMargins();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize contents(text + lineEditMargins + margins.left() + margins.right(), metrics.height());
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this).width();
+}
+
+void SVNumericTextField::fitWidthTo(std::initializer_list<double> values)
+{
+    setFixedWidth(widthShowing(values));
 }

@@ -28,6 +28,11 @@ public:
     void refresh();
     // Takes the text as typed, as Return does.
     void commit();
+    // The width that shows each of the values whole through the formatter, in the field's font, with the
+    // field's frame and margins: fields are as wide as their widest text, not a fixed number of points.
+    int widthShowing(std::initializer_list<double> values) const;
+    // Fixes the field's width at widthShowing(values).
+    void fitWidthTo(std::initializer_list<double> values);
 
     void setStatusHandler(StatusHandler handler);
     bool isHovering() const { return m_hovering; }

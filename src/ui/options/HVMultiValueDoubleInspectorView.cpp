@@ -48,7 +48,7 @@ HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &
 
     m_field = new SVNumericTextField(this);
     m_field->setFormatter(formatter);
-    m_field->setFixedWidth(48);
+    m_field->fitWidthTo({minimum, maximum});
     m_field->setStatusHandler(&HVMultiValueDoubleInspectorView::slimRollover);
     m_field->setBinding(platform::Binding<double>([this] { return shownValue(); },
                                                   [this](double value) {

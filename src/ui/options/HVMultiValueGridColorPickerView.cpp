@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -45,7 +46,20 @@ void HVMultiValueGridColorPickerView::setColor(const SVColor &paletteColor)
 
 QSize HVMultiValueGridColorPickerView::sizeHint() const
 {
-    return {static_cast<int>(std::ceil(columns * pitch())), static_cast<int>(std::ceil(rows * pitch()))};
+    const double full = m_size + 2;
+    return {static_cast<int>(std::ceil(columns * full)), static_cast<int>(std::ceil(rows * full))};
+}
+
+QSize HVMultiValueGridColorPickerView::minimumSizeHint() const
+{
+    const double smallest = m_size * 2 / 3 + 2;
+    return {static_cast<int>(std::ceil(columns * smallest)), sizeHint().height()};
+}
+
+double HVMultiValueGridColorPickerView::pitch() const
+{
+    const double full = m_size + 2;
+    return width() > 0 ? std::clamp(width() / double(columns), m_size * 2 / 3 + 2, full) : full;
 }
 
 QPointF HVMultiValueGridColorPickerView::origin() const
@@ -56,7 +70,7 @@ QPointF HVMultiValueGridColorPickerView::origin() const
 QRectF HVMultiValueGridColorPickerView::squareRect(int column, int row) const
 {
     const QPointF at = origin();
-    return {at.x() + column * pitch() + 1, at.y() + row * pitch() + 1, m_size, m_size};
+    return {at.x() + column * pitch() + 1, at.y() + row * pitch() + 1, squareSize(), squareSize()};
 }
 
 std::optional<std::pair<int, int>> HVMultiValueGridColorPickerView::cellAt(const QPointF &point) const

@@ -43,7 +43,8 @@ public:
     std::optional<std::pair<int, int>> cellAt(const QPointF &point) const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Narrower than its hint, the grid draws smaller squares, down to a third less than their size.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,7 +53,10 @@ protected:
 
 private:
     QPointF origin() const;
-    double pitch() const { return m_size + 2; }
+    // The distance between the squares' origins: the squares' size and two points, less where the view is
+    // narrower than its hint.
+    double pitch() const;
+    double squareSize() const { return pitch() - 2; }
 
     platform::Binding<Values> m_values;
     double m_size;

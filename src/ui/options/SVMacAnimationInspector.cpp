@@ -84,8 +84,8 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
         auto *column = new QVBoxLayout(deflicker);
         column->setContentsMargins(0, 12, 0, 0);
         column->setSpacing(12);
-        auto *line = new QHBoxLayout;
-        line->setSpacing(8);
+        // The mode and the smoothing stand in rows of their own: side by side they are wider than the
+        // narrowest pane.
         const QString modeKey = QStringLiteral("deflickerMode");
         m_mode = new HVMultiValueIntInspectorView(
             optionsText("Deflicker", "Deflicker"),
@@ -108,8 +108,7 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
                 }
                 return items;
             }());
-        line->addWidget(m_mode);
-        line->addSpacing(20);
+        column->addWidget(m_mode);
         const QString blurKey = QStringLiteral("effectiveDeflickerBlur");
         m_smoothing = new HVMultiValueDoubleInspectorView(
             optionsText("Deflicker.smoothing", "Smoothing"),
@@ -120,8 +119,7 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
                         m_selection->setValues(QVariantList{QVariant(values.front())}, blurKey);
                 }),
             0.0, 2.0, SVNumberFormatter::factor());
-        line->addWidget(m_smoothing);
-        column->addLayout(line);
+        column->addWidget(m_smoothing);
         column->addWidget(faintLabel(optionsText(
                               "Deflicker.description",
                               "Smoothing softens fine detail that would flicker while the picture moves or zooms.")),

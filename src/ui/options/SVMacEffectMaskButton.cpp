@@ -9,6 +9,7 @@ SVMacEffectMaskButton::SVMacEffectMaskButton(Alignment alignment, double width, 
       m_height(std::clamp(height, 0.0, 1.0)), m_action(std::move(action))
 {
     setObjectName(QStringLiteral("SVMacEffectMaskButton"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
             m_action();

@@ -30,6 +30,8 @@ public:
     static QIcon presetPicture(const SVMaskPreset &preset, SVAppearance::ColorScheme colorScheme);
 
     QSize sizeHint() const override { return {32, 20}; }
+    // In a narrow pane the row of buttons shares out what there is.
+    QSize minimumSizeHint() const override { return {14, 20}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,6 +9,18 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+namespace {
+
+// The column of sections takes the viewport's width and no more, whatever its rows ask for: a row too wide
+// for the pane must not widen every other row, the section headers with their locks among them, out of
+// sight. Its height is what the sections need, for the vertical scroll bar.
+class OptionsColumn : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+};
+
+} // namespace
+
 SVMacOptionsView::SVMacOptionsView(const std::shared_ptr<SVMacOptionsContainerViewControllerState> &state,
                                    QWidget *parent)
     : QScrollArea(parent)
@@ -19,11 +31,12 @@ SVMacOptionsView::SVMacOptionsView(const std::shared_ptr<SVMacOptionsContainerVi
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
 
-    m_column = new QWidget;
+    m_column = new OptionsColumn;
     m_column->setObjectName(QStringLiteral("SVMacOptionsView.column"));
     m_column->setAutoFillBackground(false);
     m_layout = new QVBoxLayout(m_column);
     m_layout->setContentsMargins(0, 1, 0, 0);
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_layout->setSpacing(0);
     const std::weak_ptr<SVMacOptionsContainerViewControllerState> weak = state;
     for (const Kind kind : SVMacOptionsSectionView::allKinds) {

@@ -104,8 +104,8 @@ void SVMultiValueColorPicker::showStyle(Style style)
     switch (style) {
     case Style::grid: {
         auto *grid = new HVMultiValueGridColorPickerView(m_values, gridSize, m_onBegan, m_onEnded, m_styleRow);
-        // At its own width, centred between the spaces or at the leading edge.
-        grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // At its own width, centred between the spaces or at the leading edge; narrower in a narrow pane.
+        grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         row->setSpacing(0);
         if (m_centerGrid)
             row->addStretch(1);
