@@ -3,6 +3,7 @@
 #include "../../bench/BenchWavFile.h"
 
 #include <QFile>
+#include <cmath>
 #include <memory>
 #include <plist/plist.h>
 
@@ -221,4 +222,41 @@ TEST_F(AssistantJourney, TheTutorialFromTheHelpMenuAsksToScrollAndGoesOn)
     menuInDocument('f', -1); // File > Quit
     ASSERT_TRUE(program->waitForExit(60s));
     program.reset();
+}
+
+// A click track of beeps at 120 bpm, as a tone generator makes it: the assistant's analysis puts a marker on
+// the start of every beep, and the saved song keeps them.
+TEST_F(AssistantJourney, AnalysedMarkersLieOnTheBeatsOfAClickTrack)
+{
+    const QString packagePath = workPath(QStringLiteral("Clicks.svs"));
+    const QString songPath = workPath(QStringLiteral("Clicks.wav"));
+    constexpr int rate = 44100;
+    constexpr double beat = 0.5;
+    bench::writeWav(songPath, rate, 1, 12 * rate, [](int frame, int) {
+        const double t = double(frame) / rate;
+        return int16_t(std::fmod(t, beat) < 0.1 ? 20000.0 * std::sin(2.0 * M_PI * 1000.0 * t) : 0.0);
+    });
+    std::optional<TopLevel> sheet;
+    ASSERT_NO_FATAL_FAILURE(openAssistantOnSong(packagePath, songPath, sheet));
+    const QRect area = sheet->geometry;
+    EXPECT_TRUE(desktop->focus(*sheet));
+    const QPoint automatic(area.center().x() - 41, area.bottom() - 193);
+    desktop->click(automatic);
+    pause(1500ms);
+    keep(QStringLiteral("automatic"));
+    desktop->click(automatic + QPoint(142, 30)); // Analyze, right of the tempo field
+    pause(4s);
+    ASSERT_TRUE(waitForRest(area, 1s, 20s));
+    keep(QStringLiteral("analysed"));
+    desktop->click(QPoint(area.right() - 20 - 36, area.bottom() - 20 - 10)); // OK
+    ASSERT_TRUE(waitForClosing(*sheet)) << "OK does not close the assistant";
+
+    ASSERT_TRUE(save(packagePath));
+    menuInDocument('f', -1); // File > Quit
+    ASSERT_TRUE(program->waitForExit(60s));
+    program.reset();
+    const std::vector<double> times = savedMarkerTimes(packagePath);
+    EXPECT_GE(times.size(), 20u) << "the analysis gives no marker for most beats";
+    for (const double time : times)
+        EXPECT_NEAR(time, beat * std::round(time / beat), 0.020) << "a marker off its beep";
 }

@@ -82,12 +82,14 @@ void AnalysisController::OnsetEnvelope::addSamples(const int16_t *samples, size_
         m_frame[m_position] = samples[i];
         if (m_position == last) {
             const float *mel = m_accel.AccelRender(m_frame.data());
-            // Each band's change in single precision, summed in double. The first frame changes from the
-            // silence before the file: a sound the file begins with is an onset as every later one is, else
-            // the beats of a track that starts on one begin with its decay, some 80 ms late.
+            // Each band's rise in single precision, summed in double; the first frame rises from the silence
+            // before the file. A band that falls adds nothing: else the end of every sound is an onset too,
+            // and the beats of a click track may fall on the ends of its clicks, 0.1 s late. Rises count
+            // twice, so that a band that rises and falls as much adds what its absolute change did, the level
+            // the tempo thresholds are made for.
             double change = 0.0;
             for (size_t j = 0; mel && j < m_previous.size(); ++j) {
-                change += double(std::abs(mel[j] - m_previous[j]));
+                change += 2.0 * double(std::max(0.0f, mel[j] - m_previous[j]));
                 m_previous[j] = mel[j];
             }
             m_values.push_back(change / double(melBandCount));

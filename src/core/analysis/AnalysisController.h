@@ -9,7 +9,7 @@
 #include <vector>
 
 // Analyses audio files for their beats: decodes each to mono at 44.1 kHz, turns every frame of 1024 samples
-// (one each 512) into a mel spectrum, takes the mean change of the spectrum from frame to frame as the onset
+// (one each 512) into a mel spectrum, takes the mean rise of the spectrum from frame to frame as the onset
 // envelope, and tracks the beats on it. One thread at a time; the front end belongs to the controller.
 class AnalysisController {
 public:
@@ -39,7 +39,9 @@ public:
         std::array<int16_t, frameSize> m_frame{};
         // Silence at first: every band at the spectrum's floor.
         std::array<float, melBandCount> m_previous = silentSpectrum();
-        size_t m_position = 0;
+        // Half a frame of silence before the file: frame k is centred on sample 512·k, its time, and a sound
+        // that begins the file starts in the middle of the first frame, as any other starts in some frame.
+        size_t m_position = frameSize - hopSize;
         std::vector<double> m_values;
     };
 

@@ -266,7 +266,7 @@ std::vector<int64_t> getBeatMap(const std::vector<double> &onset, int sampleRate
         back[size_t(i)] = starting ? -1 : int32_t(i - 2 * N + bestIndex);
     }
 
-    const int64_t lastBeat = lastBeatOfScore(cum);
+    const int64_t lastBeat = lastBeatOfScore(cum, N / 2);
     if (lastBeat < 0)
         return {};
     std::vector<int64_t> beats{lastBeat};
@@ -283,7 +283,7 @@ std::vector<int64_t> getBeatMap(const std::vector<double> &onset, int sampleRate
     return massageBeatMap(beats, m, onset, sampleRate, hopSize);
 }
 
-int64_t lastBeatOfScore(const std::vector<double> &cum)
+int64_t lastBeatOfScore(const std::vector<double> &cum, int64_t span)
 {
     const auto count = int64_t(cum.size());
     if (count < 3)
@@ -294,8 +294,15 @@ int64_t lastBeatOfScore(const std::vector<double> &cum)
     const double M = median(peaks);
     for (int64_t i = count - 2; i >= 1; --i) {
         const double here = cum[size_t(i)];
-        if (here > cum[size_t(i - 1)] && here >= cum[size_t(i + 1)] && here > 0.5 * M)
-            return i;
+        if (here > cum[size_t(i - 1)] && here >= cum[size_t(i + 1)] && here > 0.5 * M) {
+            int64_t best = i;
+            for (int64_t j = i - 1; j >= 1 && j >= i - span; --j) {
+                if (cum[size_t(j)] > cum[size_t(j - 1)] && cum[size_t(j)] >= cum[size_t(j + 1)] &&
+                    cum[size_t(j)] > cum[size_t(best)])
+                    best = j;
+            }
+            return best;
+        }
     }
     return 0;
 }

@@ -25,9 +25,11 @@ std::vector<int64_t> getBeatMap(const std::vector<double> &onset, int sampleRate
 
 // The steps at the end of the tracking, on their own.
 // The last beat of a cumulative beat score: the latest frame that rises above its left neighbour, is not
-// below its right one, and exceeds half the median of the score's strict peaks. Frame 0 when none does or the
+// below its right one, and exceeds half the median of the score's strict peaks; of it and the frames of that
+// kind up to `span` frames before it, the highest (the tracking looks half a beat back: the end of the last
+// sound may be such a frame, and the beats would be traced back from there). Frame 0 when none does or the
 // score is shorter than 3; −1 when the score has no strict peak to take the median of.
-int64_t lastBeatOfScore(const std::vector<double> &cum);
+int64_t lastBeatOfScore(const std::vector<double> &cum, int64_t span = 0);
 // Brings tracked beats (at least two) towards 100 … 200 beats per minute: below 100 each interval is divided
 // by the tempo multiple (`multiple` 1 … 4, lowered where the result would pass 200); above 200 every other
 // beat is kept, on the phase whose onsets are the stronger. Empty when nothing is left.

@@ -184,8 +184,9 @@ TEST(BeatAnalysis, EnvelopeHasOneValuePerCompleteFrame)
         int samples;
         size_t frames;
     };
-    // Frame k covers samples 512·k … 512·k + 1023; the rest after the last whole frame is not analysed.
-    for (const Case c : {Case{1023, 0}, Case{1024, 1}, Case{1535, 1}, Case{1536, 2}, Case{44100, 85}}) {
+    // Half a frame of silence comes before the file, so that frame k is centred on sample 512·k: it covers
+    // samples 512·k − 512 … 512·k + 511. The rest after the last whole frame is not analysed.
+    for (const Case c : {Case{511, 0}, Case{512, 1}, Case{1023, 1}, Case{1024, 2}, Case{44100, 86}}) {
         const QString path = pathOf(QStringLiteral("frames-%1.wav").arg(c.samples));
         writeWav(path, whiteNoise(double(c.samples) / rate, 0.3));
         const std::vector<double> onset = controller.onsetEnvelopeForURL(path);
@@ -226,7 +227,7 @@ TEST(BeatAnalysis, EnvelopeGrowsPastTheRoomMadeForIt)
     // Chunks of odd sizes, as a decoder may deliver them.
     for (size_t at = 0; at < samples.size(); at += 777)
         envelope.addSamples(samples.data() + at, std::min<size_t>(777, samples.size() - at));
-    EXPECT_EQ(envelope.values().size(), size_t((samples.size() - 1024) / 512 + 1));
+    EXPECT_EQ(envelope.values().size(), size_t((samples.size() - 512) / 512 + 1));
 
     EXPECT_EQ(AnalysisController::envelopeCapacity(30.0), size_t((30.0 + 1.0) * 44100 / 512));
     EXPECT_EQ(AnalysisController::envelopeCapacity(-5.0), size_t(44100 / 512));
@@ -307,8 +308,9 @@ TEST(BeatDecoding, FailuresAreReportedAndCallNothing)
 
 TEST(BeatAnalysis, BeatsLieOnTheClicksFromTheFirstOn)
 {
-    // Markers are the beats, and the first beat is the offset of the tempo grid: each within 20 ms of a
-    // click, also on a track that begins with one. Clicks and ticks that die away over a tenth of a second.
+    // Markers are the beats, and the first beat is the offset of the tempo grid: each within 20 ms of the
+    // start of a click, also on a track that begins with one. Clicks, ticks that die away over a tenth of a
+    // second, and beeps switched off after one, whose ends are no beats.
     constexpr double tolerance = 0.020;
     struct Case {
         const char *sound;
@@ -316,14 +318,16 @@ TEST(BeatAnalysis, BeatsLieOnTheClicksFromTheFirstOn)
     };
     std::vector<Case> cases;
     for (const double bpm : {60.0, 100.0, 120.0, 150.0, 190.0}) {
-        cases.push_back({"click", bpm});
-        cases.push_back({"tick", bpm});
+        for (const char *sound : {"click", "tick", "beep"})
+            cases.push_back({sound, bpm});
     }
     for (const Case c : cases) {
         SCOPED_TRACE(testing::Message() << c.sound << "s at " << c.bpm << " bpm");
-        const bool tick = std::string_view(c.sound) == "tick";
+        const std::string_view sound(c.sound);
         const QString path = pathOf(QStringLiteral("%1s-%2.wav").arg(QLatin1String(c.sound)).arg(c.bpm));
-        writeWav(path, tick ? tickTrack(c.bpm, 30.0) : clickTrack(c.bpm, 30.0));
+        writeWav(path, sound == "tick"   ? tickTrack(c.bpm, 30.0)
+                       : sound == "beep" ? beepTrack(c.bpm, 30.0)
+                                         : clickTrack(c.bpm, 30.0));
         const std::vector<double> beats = analyze(path);
         ASSERT_GE(beats.size(), size_t(30.0 * c.bpm / 60.0 * 0.9));
         const std::vector<double> clicks = clickTimes(c.bpm, 30.0);

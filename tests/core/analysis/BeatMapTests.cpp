@@ -302,6 +302,7 @@ TEST(BeatTracking, LastBeatOfTheScore)
     struct Case {
         std::vector<double> cum;
         int64_t lastBeat;
+        int64_t span = 0;
     };
     const std::vector<Case> cases{
         {{0, 5, 0, 5, 0}, 3},
@@ -310,7 +311,11 @@ TEST(BeatTracking, LastBeatOfTheScore)
         {{0, 1, 2, 3, 4}, -1},         // no strict peak at all: no median, no beat
         {{1, 2}, 0},                   // too short
         {{0, 5, 0, 5, 0, 9, 9, 9}, 5}, // the plateau ends the score: it is not a strict peak
+        // Looking back: a higher peak within the span wins over the last one; one beyond it does not.
+        {{0, 9, 0, 5, 0}, 1, 2},
+        {{0, 9, 0, 5, 0}, 3, 1},
+        {{0, 4, 0, 9, 0, 5, 0}, 3, 4},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(lastBeatOfScore(c.cum), c.lastBeat) << ::testing::PrintToString(c.cum);
+        EXPECT_EQ(lastBeatOfScore(c.cum, c.span), c.lastBeat) << ::testing::PrintToString(c.cum) << " " << c.span;
 }

@@ -35,6 +35,14 @@ inline double tickSample(int64_t offset)
 
 constexpr int tickFrames = rate / 5;
 
+// A beep as a tone generator makes it: a steady 1 kHz tone switched on and off, a tenth of a second long.
+inline double beepSample(int64_t offset)
+{
+    return std::sin(2.0 * std::numbers::pi * 1000.0 * double(offset) / rate);
+}
+
+constexpr int beepFrames = rate / 10;
+
 // The times of the clicks of a track of `seconds` at `bpm`, the first at 0.
 inline std::vector<double> clickTimes(double bpm, double seconds)
 {
@@ -68,6 +76,11 @@ template <class Sound> std::vector<double> beatSignal(double bpm, double seconds
 inline std::vector<int16_t> tickTrack(double bpm, double seconds)
 {
     return samplesOf(beatSignal(bpm, seconds, tickSample, tickFrames));
+}
+
+inline std::vector<int16_t> beepTrack(double bpm, double seconds)
+{
+    return samplesOf(beatSignal(bpm, seconds, beepSample, beepFrames));
 }
 
 // Mono samples of a click track; with `noiseDb` below 0, white noise that far below the clicks' RMS.
