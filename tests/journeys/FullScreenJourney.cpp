@@ -5,17 +5,10 @@ using namespace journey;
 // Full-screen playback starts from the document window, Escape ends it, and the window goes on answering.
 TEST_F(Journey, FullScreen)
 {
-    const QString picturePath = workPath(QStringLiteral("Evening.png"));
-    writeTestPicture(picturePath);
-    start();
-    const auto window = createShow(QStringLiteral("Evening"));
-    ASSERT_TRUE(window) << "no document window after Create";
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Evening"), editing);
+    ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
-    ASSERT_TRUE(insertImages({picturePath}));
-    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
-    desktop->click(layout.emptyStageMargin);
-    pause(500ms);
-    const QImage editing = keep(QStringLiteral("editing"));
 
     keyInDocument(QStringLiteral("ctrl+shift+Return")); // Playback > Play Full Screen
     // The picture fills the screen's width, where the menu bar and the storyboard were.
@@ -38,14 +31,49 @@ TEST_F(Journey, FullScreen)
         waitUntil([&] { return pixels::changedShare(editing, desktop->screenshot(), menuBar) < 0.05; }, 5s, 200ms))
         << "Escape does not end full-screen playback";
     pause(500ms);
-    const QImage after = keep(QStringLiteral("after-escape"));
-    EXPECT_LT(pixels::changedShare(editing, after, layout.storyboard), 0.05)
-        << "the storyboard does not show the show again";
-    const auto response = fileMenuResponse(layout, 5s);
-    EXPECT_TRUE(response && *response < 1000ms) << "the document window does not answer a click on its menu";
+    expectTheWindowBackAndQuit(editing, layout);
+}
 
-    menuInDocument('f', -1); // File > Quit
-    if (waitForPrompt(5s))
-        answerDontSave();
-    expectCleanExit();
+// A presenter with a second screen beside the first (a projector) chooses it in the playback assistant
+// (Play with Alt held, the right arrow, Play): the show fills that screen, the document window stays on the
+// first, and Escape ends the show there as it does on the first screen, the program going on.
+TEST_F(Journey, FullScreenOnTheSecondScreen)
+{
+    const QSize projector(1280, 800);
+    desktop.reset();
+    desktop = std::make_unique<Desktop>(outputFolder, projector);
+    ASSERT_TRUE(desktop->ready());
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Evening"), editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+
+    desktop->clickHolding(QStringLiteral("alt"), layout.playPause, 1);
+    pause(1500ms);
+    keep(QStringLiteral("assistant"));
+    desktop->key(QStringLiteral("Right"));
+    pause(500ms);
+    keep(QStringLiteral("assistant-second-screen"));
+    desktop->key(QStringLiteral("Return"));
+    const auto showsOnProjector = [&] {
+        const QImage screen = desktop->screenshot(1);
+        const QRect picture =
+            pixels::regionOf(screen, pictureTop, {}, 48, 8) | pixels::regionOf(screen, pictureBottom, {}, 48, 8);
+        return picture.width() > projector.width() * 9 / 10;
+    };
+    const bool fullScreen = waitUntil(showsOnProjector, 20s, 200ms);
+    const QImage projected = keep(QStringLiteral("second-screen"), 1);
+    keep(QStringLiteral("first-screen-while-playing"));
+    ASSERT_TRUE(fullScreen) << "the show does not fill the second screen";
+    EXPECT_TRUE(showsTestPictureUpright(projected, {}, 4)) << "on the second screen";
+
+    pause(1000ms);
+    desktop->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return !showsOnProjector(); }, 10s, 200ms))
+        << "Escape does not end full-screen playback on the second screen";
+    pause(1000ms);
+    keep(QStringLiteral("second-screen-after-escape"), 1);
+    // The program goes on after the show (it used to end here with a segmentation fault).
+    ASSERT_TRUE(program->running()) << "the program " << program->reportAtFailure().toStdString();
+    expectTheWindowBackAndQuit(editing, layout);
 }

@@ -358,6 +358,40 @@ std::optional<TopLevel> Journey::createPictureAndYellowShow(QImage &editing)
     return window;
 }
 
+std::optional<TopLevel> Journey::createOnePictureShow(const QString &title, QImage &editing)
+{
+    const QString picturePath = workPath(title + QStringLiteral(".png"));
+    writeTestPicture(picturePath);
+    start();
+    const auto window = createShow(title);
+    if (!window) {
+        ADD_FAILURE() << "no document window after Create";
+        return std::nullopt;
+    }
+    const DocumentLayout layout(*window);
+    if (!insertImages({picturePath}) || waitForPictureOnStage(layout).width() <= 200) {
+        ADD_FAILURE() << "the test picture does not show on the stage";
+        return std::nullopt;
+    }
+    desktop->click(layout.emptyStageMargin);
+    pause(500ms);
+    editing = keep(QStringLiteral("editing"));
+    return window;
+}
+
+void Journey::expectTheWindowBackAndQuit(const QImage &editing, const DocumentLayout &layout)
+{
+    const QImage after = keep(QStringLiteral("after-escape"));
+    EXPECT_LT(pixels::changedShare(editing, after, layout.storyboard), 0.05)
+        << "the storyboard does not show the show again";
+    const auto response = fileMenuResponse(layout, 5s);
+    EXPECT_TRUE(response && *response < 1000ms) << "the document window does not answer a click on its menu";
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
+}
+
 bool Journey::fillsScreen(const QImage &screen, const QColor &colour)
 {
     return pixels::regionOf(screen, colour, {}, 48, 8).width() > Desktop::width * 9 / 10;

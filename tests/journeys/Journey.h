@@ -87,6 +87,14 @@ protected:
     // one ("Sun.png"); answers its document window once the test picture shows on the stage, and keeps a
     // screenshot of it as "editing" in `editing`. None (with the failure told) when it does not get so far.
     std::optional<TopLevel> createPictureAndYellowShow(QImage &editing);
+    // Creates a show of one slide with the test picture ("<title>.png") through the program; answers its
+    // document window once the picture shows on the stage, after a click beside the stage (nothing is
+    // selected then) and with a screenshot of it kept as "editing" in `editing`. None (with the failure
+    // told) when it does not get so far.
+    std::optional<TopLevel> createOnePictureShow(const QString &title, QImage &editing);
+    // After playback ended: the storyboard shows as it did in `editing`, the window answers a click on its
+    // File menu, and File > Quit (without saving) ends the program well.
+    void expectTheWindowBackAndQuit(const QImage &editing, const DocumentLayout &layout);
     // Whether `colour` fills the screen across, as a picture played full screen does.
     static bool fillsScreen(const QImage &screen, const QColor &colour);
     // Full-screen playback of that show: waits until the test picture fills the screen and covers what the
@@ -116,7 +124,7 @@ protected:
     // menu within a few seconds; the menu is closed again with Escape.
     bool fileMenuByMnemonic(const DocumentLayout &layout);
 
-    QImage keep(const QString &name) { return desktop->keepScreenshot(name); }
+    QImage keep(const QString &name, int screen = 0) { return desktop->keepScreenshot(name, screen); }
     QString workPath(const QString &name) const { return work.filePath(name); }
 
     QString outputFolder;

@@ -92,6 +92,23 @@ QString titleOf(Display *display, Window window)
     return title;
 }
 
+// Openbox as installed, except that it moves and resizes windows with the Super key instead of Alt, as many
+// desktops do: a click with Alt held then reaches the program (the toolbar's Play opens the playback
+// assistant so).
+QStringList windowManagerArguments(const QString &home)
+{
+    QFile installed(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    if (!installed.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray configuration = installed.readAll();
+    configuration.replace("button=\"A-", "button=\"W-").replace("button=\"C-A-", "button=\"C-W-");
+    const QString path = home + QStringLiteral("/openbox-rc.xml");
+    QFile own(path);
+    if (!own.open(QIODevice::WriteOnly) || own.write(configuration) != configuration.size())
+        return {};
+    return {QStringLiteral("--config-file"), path};
+}
+
 } // namespace
 
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit, std::chrono::milliseconds interval)
@@ -118,7 +135,7 @@ QString Ending::describe() const
                    : QStringLiteral("exited with status %1").arg(status);
 }
 
-Desktop::Desktop(QString outputFolder) : outputFolder_(std::move(outputFolder))
+Desktop::Desktop(QString outputFolder, QSize secondScreen) : outputFolder_(std::move(outputFolder))
 {
     QDir().mkpath(outputFolder_);
     const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/journey-desktop-XXXXXX"));
@@ -138,6 +155,9 @@ Desktop::Desktop(QString outputFolder) : outputFolder_(std::move(outputFolder))
                           QStringLiteral("%1x%2x24").arg(width).arg(height),
                           QStringLiteral("-nolisten"),
                           QStringLiteral("tcp")};
+    if (secondScreen.isValid())
+        arguments << QStringLiteral("-screen") << QStringLiteral("1")
+                  << QStringLiteral("%1x%2x24").arg(secondScreen.width()).arg(secondScreen.height());
     bool fixedNumber = false;
     const int wanted = qEnvironmentVariableIntValue("SLIDOVIA_JOURNEY_DISPLAY", &fixedNumber);
     if (fixedNumber)
@@ -177,7 +197,7 @@ Desktop::Desktop(QString outputFolder) : outputFolder_(std::move(outputFolder))
     windowManager_->setProcessEnvironment(environment);
     windowManager_->setStandardOutputFile(outputFolder_ + QStringLiteral("/openbox.log"));
     windowManager_->setStandardErrorFile(outputFolder_ + QStringLiteral("/openbox.log"), QIODevice::Append);
-    windowManager_->start(QStringLiteral(SLIDOVIA_OPENBOX), {});
+    windowManager_->start(QStringLiteral(SLIDOVIA_OPENBOX), windowManagerArguments(home_));
     // A window manager announces itself on the root window once it manages windows.
     const Window root = DefaultRootWindow(display);
     if (!waitUntil([&] { return !longs(property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)).empty(); },
@@ -341,22 +361,25 @@ void Desktop::keyHolding(const QString &held, const QString &combination, std::c
         ADD_FAILURE() << "no key for " << held.toStdString() << " or " << combination.toStdString();
 }
 
-QImage Desktop::screenshot() const
+QImage Desktop::screenshot(int screen) const
 {
     Display *display = xDisplay(display_);
-    if (!display)
+    if (!display || screen < 0 || screen >= ScreenCount(display))
         return {};
-    XImage *grab = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
+    const int columns = DisplayWidth(display, screen);
+    const int rows = DisplayHeight(display, screen);
+    XImage *grab = XGetImage(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(columns),
+                             static_cast<unsigned>(rows), AllPlanes, ZPixmap);
     if (!grab)
         return {};
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(columns, rows, QImage::Format_RGB32);
     if (grab->bits_per_pixel == 32) {
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < rows; ++y)
             std::memcpy(image.scanLine(y), grab->data + static_cast<qsizetype>(y) * grab->bytes_per_line,
-                        static_cast<size_t>(width) * 4);
+                        static_cast<size_t>(columns) * 4);
     } else {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
                 const unsigned long pixel = XGetPixel(grab, x, y);
                 image.setPixel(x, y, qRgb((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff));
             }
@@ -365,9 +388,9 @@ QImage Desktop::screenshot() const
     return image;
 }
 
-QImage Desktop::keepScreenshot(const QString &name)
+QImage Desktop::keepScreenshot(const QString &name, int screen)
 {
-    QImage image = screenshot();
+    QImage image = screenshot(screen);
     keepImage(image, name);
     return image;
 }

@@ -45,13 +45,15 @@ struct Ending {
 
 // A virtual screen of its own (Xvfb on a free display number) with a window manager on it, and the input
 // and screenshots of a user sitting at it. Everything it starts ends with it, and with the test process.
+// Given a size for it, the display has a second X screen beside the first, without a window manager, as
+// a projector that only shows the show.
 class Desktop {
 public:
     static constexpr int width = 1600;
     static constexpr int height = 1000;
 
     // Fails the test (gtest assertion) when the server or the window manager does not come up.
-    explicit Desktop(QString outputFolder);
+    explicit Desktop(QString outputFolder, QSize secondScreen = {});
     ~Desktop();
     Desktop(const Desktop &) = delete;
     Desktop &operator=(const Desktop &) = delete;
@@ -85,9 +87,10 @@ public:
     void clickHolding(const QString &key, QPoint point, int button);
     void keyHolding(const QString &held, const QString &combination, std::chrono::milliseconds holdFor);
 
-    QImage screenshot() const;
-    // Saves a screenshot into the output folder as `name`.png (numbered in order) and answers it.
-    QImage keepScreenshot(const QString &name);
+    // The first screen, or the second (`screen` 1) where there is one; a null image otherwise.
+    QImage screenshot(int screen = 0) const;
+    // Saves a screenshot (of `screen`) into the output folder as `name`.png (numbered in order) and answers it.
+    QImage keepScreenshot(const QString &name, int screen = 0);
     // Saves a screenshot taken before, as keepScreenshot() does: one chosen among many taken quickly.
     void keepImage(const QImage &image, const QString &name);
 

@@ -1,8 +1,28 @@
 #include "Journey.h"
 
 #include <QDir>
+#include <algorithm>
 
 using namespace journey;
+
+namespace {
+
+// The share of the image's pixels near none of `colours`: what is neither the pictures nor the title.
+double strayShare(const QImage &image, std::initializer_list<QColor> colours)
+{
+    qint64 stray = 0, all = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb pixel = image.pixel(x, y);
+            ++all;
+            stray += std::none_of(colours.begin(), colours.end(),
+                                  [&](const QColor &colour) { return pixels::near(pixel, colour, 64); });
+        }
+    }
+    return all > 0 ? double(stray) / double(all) : 0.0;
+}
+
+} // namespace
 
 // A saved show as it is seen outside the editor: its QuickLook images and the standalone player, which
 // plays the package full screen. Each shows the picture upright.
@@ -41,8 +61,8 @@ TEST_F(Journey, SavedShowUprightInQuickLookAndThePlayer)
         << "the player did not report";
 }
 
-// A user shares a show of three pictures as a player (Share > Player Application…, the player info page, a
-// folder, the save) and starts the player made there, as a file manager starts it: without arguments. It
+// A user shares a show of three pictures, a title on the first, as a player (Share > Player Application…, the player
+// info page, a folder, the save) and starts the player made there, as a file manager starts it: without arguments. It
 // plays each slide's picture full screen and, at the end of the show, ends by itself, as full-screen
 // playback in the program closes its window, instead of leaving a black screen that only Escape ends.
 TEST_F(Journey, APlayerOfThreeSlidesPlaysEachPictureAndEndsWithTheShow)
@@ -61,8 +81,24 @@ TEST_F(Journey, APlayerOfThreeSlidesPlaysEachPictureAndEndsWithTheShow)
     const auto window = createShow(QStringLiteral("Voyage"));
     ASSERT_TRUE(window) << "no document window after Create";
     ASSERT_TRUE(insertImages({first, plain[0], plain[1]}));
-    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
-    waitForStoryboardCells(DocumentLayout(*window), 3, QStringLiteral("three-slides"));
+    const DocumentLayout layout(*window);
+    const QRect picture = waitForPictureOnStage(layout);
+    ASSERT_GT(picture.width(), 200);
+    waitForStoryboardCells(layout, 3, QStringLiteral("three-slides"));
+    // A title on the first slide, as Add Text makes it.
+    desktop->click(layout.emptyStageMargin);
+    pause(300ms);
+    const QImage beforeText = desktop->screenshot();
+    desktop->click(layout.addText);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return pixels::changedRegion(beforeText, desktop->screenshot(), layout.stageCanvas & picture).width() > 20;
+        },
+        15s, 200ms))
+        << "Add Text shows nothing new on the stage";
+    desktop->click(layout.emptyStageMargin);
+    pause(600ms);
+    keep(QStringLiteral("title-added"));
     ASSERT_TRUE(save(workPath(QStringLiteral("Voyage.svs"))));
 
     menuInDocument('h', 0); // Share > Player Application… (the first item)
@@ -109,7 +145,14 @@ TEST_F(Journey, APlayerOfThreeSlidesPlaysEachPictureAndEndsWithTheShow)
         },
         90s, 200ms))
         << "the player does not show the first slide's picture full screen";
-    EXPECT_TRUE(showsTestPictureUpright(keep(QStringLiteral("player-first")), {}, 4)) << "in the player";
+    const QImage firstSlide = keep(QStringLiteral("player-first"));
+    EXPECT_TRUE(showsTestPictureUpright(firstSlide, {}, 4)) << "in the player";
+    // The title's light letters over the picture, and nothing else: no band of noise where it lies.
+    EXPECT_GT(lightPixels(firstSlide, firstSlide.rect()), 500) << "the title does not show in the player";
+    EXPECT_LT(
+        strayShare(firstSlide, {pictureTop, pictureBottom, pictureCorner, QColor(255, 255, 255), QColor(0, 0, 0)}),
+        0.02)
+        << "the player shows more than the picture and its title";
     EXPECT_TRUE(waitUntil([&] { return fillsScreen(desktop->screenshot(), pictureYellow); }, 30s, 200ms))
         << "the player does not show the second slide's picture";
     keep(QStringLiteral("player-second"));

@@ -299,6 +299,9 @@ void SVMacPlaybackStageViewController::cleanup()
     endSleepActivity();
     SVTextureTileCache::shared().setEnabled(true);
     if (auto *view = viewIfLoaded()) {
+        // The stage does not go along: the full-screen window may lie on another X screen.
+        if (auto *host = dynamic_cast<SVMacStageViewHost *>(view))
+            host->releaseStageView();
         view->hide();
         view->setParent(nullptr);
     }

@@ -41,6 +41,7 @@ SVMacStageViewHost::SVMacStageViewHost(QWindow *stageView, const QString &name) 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *container = QWidget::createWindowContainer(stageView, this);
+    m_container = container;
     container->setObjectName(name + QStringLiteral(".stageView"));
     container->setMinimumSize(64, 36);
     layout->addWidget(container);
@@ -50,12 +51,18 @@ SVMacStageViewHost::~SVMacStageViewHost()
 {
     if (willBeDestroyed)
         willBeDestroyed();
-    // Out of the container, which deletes the window it still holds; hidden first, so that it does
-    // not show up as a window of its own.
+    // Out of the container, which deletes the window it still holds.
+    releaseStageView();
+}
+
+void SVMacStageViewHost::releaseStageView()
+{
+    // Hidden first, so that it does not show up as a window of its own.
     if (m_stageView) {
         m_stageView->setVisible(false);
         m_stageView->setParent(nullptr);
     }
+    delete m_container.data();
 }
 
 void SVMacStageViewHost::installOver(QWidget *view, QWidget *pane)

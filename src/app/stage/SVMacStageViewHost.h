@@ -28,9 +28,17 @@ public:
 
     std::function<void()> willBeDestroyed;
 
+    // Takes the stage view out, hidden, as a window of its own that its pointers own, and drops the empty
+    // container (Qt's container does not survive a move of the host once its window has left). A host
+    // about to leave its window for good does so first: on another X screen the view's window cannot
+    // follow the host (Qt does not move a window between screens), and would stay a child of the window
+    // left behind, to be deleted with it while its pointers still hold it.
+    void releaseStageView();
+
     // Shows `view` over the whole of `pane`, following the pane's size, until the view leaves the pane.
     static void installOver(QWidget *view, QWidget *pane);
 
 private:
     QPointer<QWindow> m_stageView;
+    QPointer<QWidget> m_container;
 };
