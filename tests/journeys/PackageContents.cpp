@@ -94,6 +94,7 @@ PackageContents PackageContents::read(const QString &packagePath)
         Slide slide;
         const QString uuid = string(item(slideNode, "uuid"));
         slide.name = string(item(slideNode, "name"));
+        slide.duration = real(item(slideNode, "duration"));
         const QString preview = QStringLiteral("%1/Cache/SVSlideObject-preview-%2.jpg").arg(packagePath, uuid);
         if (QFile::exists(preview))
             slide.previewPath = preview;
@@ -117,6 +118,27 @@ PackageContents PackageContents::read(const QString &packagePath)
         contents.slides.push_back(std::move(slide));
     }
     return contents;
+}
+
+bool PackageContents::setSlideDurations(const QString &packagePath, double seconds)
+{
+    QFile file(packagePath + QStringLiteral("/Slideshow.plist"));
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bytes = file.readAll();
+    Node root = nullptr;
+    plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+    const std::unique_ptr<void, void (*)(Node)> owner(root, plist_free);
+    const std::vector<Node> slides = elements(item(root, "slides"));
+    if (slides.empty())
+        return false;
+    for (Node slide : slides)
+        plist_dict_set_item(slide, "duration", plist_new_real(seconds));
+    char *written = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &written, &length);
+    const std::unique_ptr<char, void (*)(char *)> writtenOwner(written, plist_to_bin_free);
+    return written && file.resize(0) && file.seek(0) && file.write(written, length) == qint64(length);
 }
 
 } // namespace journey

@@ -30,7 +30,8 @@ struct PackageContents {
     struct Slide {
         std::vector<Layer> layers;
         std::vector<Song> songs;
-        QString name; // the slide's name; empty without one
+        QString name;        // the slide's name; empty without one
+        double duration = 0; // seconds
         // The transition into the slide: its type's number and its duration in seconds; -100 and 0 without one.
         qint64 transitionType = -100;
         double transitionDuration = 0;
@@ -41,6 +42,9 @@ struct PackageContents {
     std::vector<Slide> slides;
 
     static PackageContents read(const QString &packagePath);
+    // Gives every slide of the saved show the duration `seconds`, as a show made with such slides has; false
+    // when the package cannot be read or written.
+    static bool setSlideDurations(const QString &packagePath, double seconds);
 };
 
 } // namespace journey

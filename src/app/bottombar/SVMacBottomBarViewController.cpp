@@ -15,6 +15,7 @@
 
 #include "platform/foundation/CoalescedWork.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/KVO.h"
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVTimeCodeFormatter.h"
 
@@ -202,6 +203,13 @@ void SVMacBottomBarViewController::observeSelection()
         document->authoringController()->delegates().add(relay);
         m_slideshowRelay = std::move(relay);
     }
+    // The total is where the last checkpoint lies: a duration dragged, typed or undone moves it.
+    m_observers.push_back(platform::Cancellable::holding(
+        platform::KVO(document, QStringLiteral("checkpointTimes"), platform::KVO::Option::newValue,
+                      [weak](platform::Object &, const platform::KeyValueChange &) {
+                          if (auto self = weak.lock())
+                              self->updateStatusMessage();
+                      })));
 }
 
 SVMacBottomBarView *SVMacBottomBarViewController::bottomBarView() const

@@ -30,11 +30,12 @@ double SVMacStoryboardMetrics::animationDuration(Qt::KeyboardModifiers modifiers
     return relevant == (Qt::ControlModifier | Qt::AltModifier) ? 5.0 : 0.25;
 }
 
-std::optional<double> SVMacStoryboardMetrics::validScale(double scale)
+std::optional<double> SVMacStoryboardMetrics::validScale(ViewMode mode, double scale)
 {
     if (!std::isfinite(scale))
         return std::nullopt;
-    return std::clamp(scale, minimumScale, maximumScale);
+    const ScaleRange range = scaleRange(mode);
+    return std::clamp(scale, range.minimum, range.maximum);
 }
 
 void SVMacStoryboardLayout::setSource(std::optional<Source> source)

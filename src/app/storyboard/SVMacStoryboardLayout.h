@@ -41,15 +41,24 @@ struct SVMacStoryboardMetrics {
     static constexpr double zPositionVisual = 100000.0;
     static constexpr double zPositionAudio = 1e10;
     static constexpr double zPositionTransition = 1e15;
-    // The scales a pinch, the preferences and a stored view state may give.
+    // The scales a pinch gives.
     static constexpr double minimumScale = 0.25;
     static constexpr double maximumScale = 1.0;
+    // The scales each mode takes (the status bar's scale slider spans them): a pinch's, and in the timeline
+    // also smaller ones, down to where a show of a few minutes stands whole in a window, and larger ones.
+    struct ScaleRange {
+        double minimum, maximum;
+    };
+    static constexpr ScaleRange scaleRange(ViewMode mode)
+    {
+        return mode == ViewMode::timeline ? ScaleRange{0.075, 2.0} : ScaleRange{minimumScale, maximumScale};
+    }
 
     // 5 seconds while exactly Ctrl and Alt are held (to watch an animation slowly), otherwise 0.25.
     static double animationDuration();
     static double animationDuration(Qt::KeyboardModifiers modifiers);
-    // A usable scale: a finite value clamped to 0.25 … 1; none for a value that is not finite.
-    static std::optional<double> validScale(double scale);
+    // A usable scale of the mode: a finite value clamped to its range; none for a value that is not finite.
+    static std::optional<double> validScale(ViewMode mode, double scale);
 };
 
 // The horizontal geometry of the storyboard and the heights of its bands: the rectangle of every slide (a

@@ -201,28 +201,33 @@ std::optional<Qt::CursorShape> SVMacStoryboardRootView::cursorAt(const QPointF &
 {
     if (m_lockedCursor)
         return m_lockedCursor;
-    const auto storyboard = storyboardViewController();
-    if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
+    const auto cursorOf = [this, &point](const QGraphicsItem *item) -> std::optional<Qt::CursorShape> {
+        const auto *offering = dynamic_cast<const SVMacGestureMixin *>(item);
+        if (!offering)
+            return std::nullopt;
+        const auto &gestures = m_mode == SVControllerMode::authoring ? offering->potentialAuthoringGestures()
+                                                                     : offering->potentialPlaybackGestures();
+        for (const SVMacGesture &gesture : gestures)
+            if (gesture.cursorRects)
+                for (const SVMacGesture::CursorRect &rect : gesture.cursorRects())
+                    if (rect.rect.contains(point))
+                        return rect.cursor;
         return std::nullopt;
-    const auto gesturesOf = [this](const SVMacGestureMixin &offering) -> const std::vector<SVMacGesture> & {
-        return m_mode == SVControllerMode::authoring ? offering.potentialAuthoringGestures()
-                                                     : offering.potentialPlaybackGestures();
     };
-    std::vector<SVMacGesture> gestures = gesturesOf(*this);
-    for (SVMacStoryboardObjectView *view : storyboard->objectViews())
-        for (const SVMacGesture &gesture : gesturesOf(*view))
-            gestures.push_back(gesture);
-    // The playhead's handle lives in the top label track, above every item view; the last rectangle wins.
-    if (const auto *playhead = storyboard->playheadView(); playhead && playhead->triangleView)
-        for (const SVMacGesture &gesture : gesturesOf(*playhead->triangleView))
-            gestures.push_back(gesture);
-    std::optional<Qt::CursorShape> cursor;
-    for (const SVMacGesture &gesture : gestures)
-        if (gesture.cursorRects)
-            for (const SVMacGesture::CursorRect &rect : gesture.cursorRects())
-                if (rect.rect.contains(point))
-                    cursor = rect.cursor;
-    return cursor;
+    const std::vector<QGraphicsItem *> targets = pressTargets(point);
+    for (const QGraphicsItem *item : targets)
+        if (const auto cursor = cursorOf(item))
+            return cursor;
+    // A tile's edge zone reaches into the tile after it, where a press on that tile's left edge drags the
+    // same edge.
+    const auto storyboard = storyboardViewController();
+    const auto tile = std::find_if(targets.begin(), targets.end(), [](const QGraphicsItem *item) {
+        return dynamic_cast<const SVMacStoryboardSlideView *>(item) != nullptr;
+    });
+    if (storyboard && tile != targets.end())
+        if (const auto slide = static_cast<const SVMacStoryboardSlideView *>(*tile)->slideObject())
+            return cursorOf(storyboard->slideView(slide->prev()));
+    return std::nullopt;
 }
 
 void SVMacStoryboardRootView::clearActiveGesture()
@@ -276,17 +281,27 @@ void SVMacStoryboardRootView::setActiveGesture(const QSinglePointEvent &event)
 {
     if (m_activeGesture)
         return;
+    for (QGraphicsItem *item : pressTargets(event.position()))
+        if (offerGestures(item, event))
+            return;
+}
+
+std::vector<QGraphicsItem *> SVMacStoryboardRootView::pressTargets(const QPointF &point) const
+{
+    std::vector<QGraphicsItem *> targets;
     if (std::dynamic_pointer_cast<SVMacAuthoringDocument>(document())) {
         if (const auto storyboard = storyboardViewController()) {
             auto *playhead = storyboard->playheadView();
-            if (playhead && playhead->triangleView && offerGestures(playhead->triangleView, event))
-                return;
+            if (playhead && playhead->triangleView)
+                targets.push_back(playhead->triangleView);
         }
     }
-    for (QGraphicsItem *item = findSubview(event.position()); item; item = item->parentItem()) {
-        if (offerGestures(item, event) || item == this)
-            return;
+    for (QGraphicsItem *item = findSubview(point); item; item = item->parentItem()) {
+        targets.push_back(item);
+        if (item == this)
+            break;
     }
+    return targets;
 }
 
 QGraphicsItem *SVMacStoryboardRootView::findSubview(const QPointF &point) const
@@ -323,20 +338,21 @@ void SVMacStoryboardRootView::conditionalBeginUndoGrouping()
     if (m_mode != SVControllerMode::authoring)
         return;
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalBeginUndoGrouping()"));
-    if (const auto document = this->document(); document && document->undoManager() && !m_gestureGroupOpen) {
-        document->undoManager()->beginLongLivedUndoGrouping();
-        m_gestureGroupOpen = true;
+    if (const auto document = this->document(); document && document->undoManager() && !m_undoGesture) {
+        m_undoGesture.emplace(document->sharedUndoManager());
+        m_undoGesture->begin();
     }
 }
 
 void SVMacStoryboardRootView::conditionalEndUndoGrouping()
 {
-    if (m_mode != SVControllerMode::authoring)
+    // Only an authoring press opened a step; one that playback interrupted still ends here.
+    if (!m_undoGesture)
         return;
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalEndUndoGrouping()"));
-    if (const auto document = this->document(); document && document->undoManager() && m_gestureGroupOpen)
-        document->undoManager()->endLongLivedUndoGrouping();
-    m_gestureGroupOpen = false;
+    // Taken out first: what the step's end tells its observers may start the next press.
+    std::optional<platform::UndoGesture> gesture = std::exchange(m_undoGesture, std::nullopt);
+    gesture->commit();
 }
 
 void SVMacStoryboardRootView::modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects,

@@ -10,6 +10,7 @@
 #include "platform/coding/PlistDictionary.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/foundation/Subject.h"
+#include "platform/foundation/UndoGesture.h"
 
 #include <QGraphicsObject>
 #include <QGraphicsView>
@@ -96,9 +97,10 @@ public:
     void cancelAutoscrollRepeating();
     bool isAutoscrollRepeating() const;
 
-    // The cursor over the point: the one held while a gesture runs, else that of the last cursor rectangle
-    // of the gestures (the root item's, then each item's in stacking order) that holds the point; none
-    // (the arrow) elsewhere.
+    // The cursor over the point: the one held while a gesture runs, else that of the first cursor rectangle
+    // holding the point among the gestures a press there is offered to, in the order they are offered (so
+    // that an item's rectangle shows nothing through an item in front of it that takes the press); over a
+    // slide tile also the previous tile's, whose edge zone reaches into it. None (the arrow) elsewhere.
     std::optional<Qt::CursorShape> cursorAt(const QPointF &point) const;
     const std::optional<Qt::CursorShape> &lockedCursor() const { return m_lockedCursor; }
 
@@ -111,6 +113,9 @@ public:
     // transition item, else the topmost visible item, else the root item; none without an authoring document
     // with its storyboard controller.
     QGraphicsItem *findSubview(const QPointF &point) const;
+    // The items whose gestures a press at the point is offered to, in that order: the playhead's handle,
+    // then the item findSubview gives and those it lies in, up to the root item.
+    std::vector<QGraphicsItem *> pressTargets(const QPointF &point) const;
     // In authoring only, the long-lived undo group of a gesture.
     void conditionalBeginUndoGrouping();
     void conditionalEndUndoGrouping();
@@ -303,8 +308,8 @@ private:
     std::vector<SVMacDropHandler> m_potentialDropHandlers;
     std::optional<SVMacDropHandler> m_activeDropHandler;
     QPointer<QTimer> m_autoscrollTimer;
-    // The gesture's undo group is open (a drag closes it before the release arrives).
-    bool m_gestureGroupOpen = false;
+    // The press's changes as one step; none between presses (a drag closes it before the release arrives).
+    std::optional<platform::UndoGesture> m_undoGesture;
     std::optional<Qt::CursorShape> m_lockedCursor;
     // Guards the closures of the root item's own gestures, which may outlive it in a copied list.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

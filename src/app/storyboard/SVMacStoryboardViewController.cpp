@@ -122,19 +122,19 @@ private:
 
 namespace {
 
-// The stored preference when it is a usable scale, else 1.
-double preferredScale(const platform::PreferenceRow &row)
+// The stored preference when it is a usable scale of the mode, else 1.
+double preferredScale(SVMacStoryboardViewMode mode, const platform::PreferenceRow &row)
 {
     bool isNumber = false;
     const double stored = platform::prefs().value(row).toDouble(&isNumber);
-    return isNumber ? SVMacStoryboardMetrics::validScale(stored).value_or(1.0) : 1.0;
+    return isNumber ? SVMacStoryboardMetrics::validScale(mode, stored).value_or(1.0) : 1.0;
 }
 
 } // namespace
 
 SVMacStoryboardViewController::SVMacStoryboardViewController()
-    : m_storyboardScale(preferredScale(SVAppPreferences::shared().defaultStoryboardScale)),
-      m_timelineScale(preferredScale(SVAppPreferences::shared().defaultTimelineScale))
+    : m_storyboardScale(preferredScale(ViewMode::storyboard, SVAppPreferences::shared().defaultStoryboardScale)),
+      m_timelineScale(preferredScale(ViewMode::timeline, SVAppPreferences::shared().defaultTimelineScale))
 {
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".init(nibName:bundle:)"));
 }

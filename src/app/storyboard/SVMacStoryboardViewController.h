@@ -338,6 +338,12 @@ private:
     std::optional<std::pair<qsizetype, qsizetype>> slideSpan(const SVMacStoryboardAudioView &view) const;
     void configure(SVMacStoryboardObjectView &view, const std::shared_ptr<SVModelObject> &object,
                    const std::shared_ptr<HVSelectionController> &selection, double z);
+    // Where a layer cell stacks: higher layers above lower ones, an earlier slide's cells above a later
+    // slide's (whose strips at the shared edge they would otherwise take).
+    static double visualZ(qsizetype row, qsizetype slideIndex);
+    // Stacks the cell by where its layer and slide are now: a cell made for a slide that was moved or put in
+    // keeps the order of the slides.
+    static void restack(SVMacStoryboardLayerView &cell);
     void mapView(const QString &key, SVMacStoryboardObjectView *view);
     void removeView(const QString &key);
     SVMacStoryboardSlideView *addSlideView(const std::shared_ptr<SVSlideObject> &slide);

@@ -139,7 +139,7 @@ void SVMacStoryboardViewController::setTimelineScale(double scale, bool remember
 
 void SVMacStoryboardViewController::setScaleOf(bool storyboard, double scale, bool remember)
 {
-    const auto valid = validScale(scale);
+    const auto valid = validScale(storyboard ? ViewMode::storyboard : ViewMode::timeline, scale);
     if (!valid)
         return;
     if (!m_animationFixPoint)
@@ -193,7 +193,10 @@ void SVMacStoryboardViewController::didZoom(GestureState state, double magnifica
         m_initialScale = scale();
     if (!std::isfinite(magnification))
         return;
-    setScale(std::clamp((magnification * 0.5 + 1.0) * m_initialScale, minimumScale, maximumScale));
+    // A pinch keeps within its own range, but one that starts below or above it (a timeline scale of the
+    // slider) does not jump into it the wrong way: a pinch out never enlarges.
+    const double lower = std::min(minimumScale, m_initialScale), upper = std::max(maximumScale, m_initialScale);
+    setScale(std::clamp((magnification * 0.5 + 1.0) * m_initialScale, lower, upper));
 }
 
 void SVMacStoryboardViewController::setMode(SVControllerMode mode)
@@ -514,6 +517,8 @@ void SVMacStoryboardViewController::place(SVMacStoryboardObjectView &view, const
         }
     }
     view.updateLayout(placing.mode, m_tracksExpanded, placing.scale, placing.animated);
+    if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(&view))
+        restack(*cell);
     const QRectF frame = frameOf(view);
     bool movesIn = false;
     if (!upToDate && placing.animated && placing.before && frame.intersects(placing.sight)) {
@@ -859,14 +864,29 @@ void SVMacStoryboardViewController::addVisualViews(const std::shared_ptr<SVSlide
         mapView(SVMacStoryboardBlankView::key(*slide), blank);
         return;
     }
-    // Higher layers above lower ones; an earlier slide's cells above a later slide's.
-    const double slideOffset = -double(slide->index().value_or(0)) * 1e-3;
+    const qsizetype index = qsizetype(slide->index().value_or(0));
     qsizetype row = 0;
     for (const auto &layer : slide->visualObjects()) {
         auto *view = new SVMacStoryboardLayerView;
-        configure(*view, layer, controller->visualObjectsController(), zPositionVisual + double(row++) + slideOffset);
+        configure(*view, layer, controller->visualObjectsController(), visualZ(row++, index));
         mapView(layer->uuid(), view);
     }
+}
+
+double SVMacStoryboardViewController::visualZ(qsizetype row, qsizetype slideIndex)
+{
+    return zPositionVisual + double(row) - double(slideIndex) * 1e-3;
+}
+
+void SVMacStoryboardViewController::restack(SVMacStoryboardLayerView &cell)
+{
+    const auto layer = cell.visualObject();
+    const auto slide = cell.slideObject();
+    if (!layer || !slide)
+        return;
+    const auto &layers = slide->visualObjects();
+    const auto row = std::find(layers.begin(), layers.end(), layer) - layers.begin();
+    cell.setZValue(visualZ(qsizetype(row), qsizetype(slide->index().value_or(0))));
 }
 
 void SVMacStoryboardViewController::addAudioView(const std::shared_ptr<SVAudioObject> &audio)
@@ -1172,8 +1192,8 @@ void SVMacStoryboardViewController::didChangeLayers(const std::shared_ptr<SVSlid
     if (inserted) {
         removeView(SVMacStoryboardBlankView::key(*slide));
         auto *view = new SVMacStoryboardLayerView;
-        configure(*view, layer, controller->visualObjectsController(),
-                  zPositionVisual + double(slide->countOfVisualObjects()));
+        configure(*view, layer, controller->visualObjectsController(), zPositionVisual);
+        restack(*view);
         mapView(layer->uuid(), view);
         m_visualTrackCount = std::max(m_visualTrackCount, qsizetype(slide->countOfVisualObjects()));
     } else {

@@ -440,3 +440,22 @@ TEST_F(BottomBar, TheMessageFollowsAnUndoneInsertionOfSelectedNewSlides)
     ASSERT_EQ(document->slideshowController()->countOfSlideObjects(), 1);
     EXPECT_TRUE(waitFor(QStringLiteral("1 slide (0:00:04)"))) << bar->statusMessage().toStdString();
 }
+
+// A slide lengthened (by a drag on the timeline, a typed duration) and the change undone: the total follows
+// both, though the selection and the number of slides stay.
+TEST_F(BottomBar, TheTotalFollowsADurationChangeAndItsUndo)
+{
+    buildSlides({4, 4});
+    bar->_updateStatusMessage();
+    const auto waitFor = [&](const QString &text) {
+        return testsupport::spinUntil([&] { return bar->statusMessage() == text; }, std::chrono::seconds(5));
+    };
+    ASSERT_EQ(bar->statusMessage(), QStringLiteral("2 slides (0:00:08)"));
+    const auto slide = document->slideshowController()->objectInSlideObjectsAtIndex(1);
+    document->undoManager()->beginUndoGrouping();
+    slide->setDuration(14);
+    document->undoManager()->endUndoGrouping();
+    EXPECT_TRUE(waitFor(QStringLiteral("2 slides (0:00:18)"))) << bar->statusMessage().toStdString();
+    document->undoManager()->undo();
+    EXPECT_TRUE(waitFor(QStringLiteral("2 slides (0:00:08)"))) << bar->statusMessage().toStdString();
+}

@@ -123,6 +123,66 @@ TEST(LayerCellGestures, EachEdgeStripDragsItsDurationAsOneStepInTheTimeline)
     }
 }
 
+// Around a slide's right edge, from its tile's header through its layer cell to the tile beneath: where
+// the resize cursor shows, a press drags a duration. Over a cell's upper half, where the cell lies in front
+// of its tile's edge zone and a press there selects and moves the slide, the cursor stays the arrow.
+TEST(LayerCellGestures, WhereverTheResizeCursorShowsAPressDragsADuration)
+{
+    CellShow show({1, 1, 1});
+    SVMacStoryboardLayerView *view = show.cell(0);
+    const QRectF cellRect = view->mapRectToParent(view->boundingRect());
+    auto *tile = show.storyboard->slideView(show.slide(0));
+    const QRectF tileRect = tile->mapRectToParent(tile->boundingRect());
+    ASSERT_EQ(tileRect.right(), cellRect.right());
+    const QStringList durationDrags{QStringLiteral("dragSlideDuration()"),
+                                    QStringLiteral("dragIncomingTransitionDuration()"),
+                                    QStringLiteral("dragOutgoingTransitionDuration()")};
+    int resizeOverTheCell = 0, resizeOverTheTile = 0;
+    for (double y = tileRect.top() + 1.0; y < tileRect.bottom(); y += 2.0) {
+        for (double x = tileRect.right() - 6.0; x <= tileRect.right() + 6.0; x += 1.0) {
+            const QPointF point(x, y);
+            const QMouseEvent press(QEvent::MouseButtonPress, point, point, point, Qt::LeftButton, Qt::LeftButton,
+                                    Qt::NoModifier);
+            show.root()->setActiveGesture(press);
+            const auto gesture = show.root()->activeGesture();
+            const QString name = gesture ? gesture->name : QString();
+            show.root()->clearActiveGesture();
+            if (show.root()->cursorAt(point) != Qt::SizeHorCursor)
+                continue;
+            EXPECT_TRUE(durationDrags.contains(name))
+                << "at " << x << ", " << y << " the cursor shows a resize but a press starts " << name.toStdString();
+            (cellRect.contains(point) ? resizeOverTheCell : resizeOverTheTile) += 1;
+        }
+    }
+    // The cell's own strip, in its lower half, and the tile's edge above and below the cell show it.
+    EXPECT_GT(resizeOverTheCell, 0);
+    EXPECT_GT(resizeOverTheTile, 0);
+}
+
+// A slide moved as a drop moves it (taken out, one like it put in after the next slide): the cells made for
+// it stack by the slides' new order, so that the strip at the edge it now shares with the slide before it
+// still drags that slide's duration, not the moved slide.
+TEST(LayerCellGestures, AfterASlideIsMovedTheStripAtItsLeftEdgeStillDragsTheSlideBefore)
+{
+    DefaultsKeeper keeper;
+    CellShow show({1, 1, 1});
+    show.controller->deleteObject(show.slide(0));
+    show.controller->insert(authoringfixtures::slidesWithLayers({1}).front(), 1);
+    settle(*show.storyboard, 600);
+    show.undo().removeAllActions();
+    SVMacStoryboardLayerView *view = show.cell(0);
+    const QRectF strip = view->mapRectToParent(
+        SVMacStoryboardLayerView::upwardToQt(view->boundingRect().height()).mapRect(view->slideDurationEdgeRect()));
+    for (const double fx : {0.25, 0.75}) {
+        const QPointF from(strip.left() + strip.width() * fx, strip.center().y());
+        EXPECT_EQ(show.root()->findSubview(from), view) << fx;
+        const double before = show.slide(0)->duration();
+        drag(*show.storyboard, from, from + QPointF(50.0, 0.0));
+        EXPECT_NEAR(show.slide(0)->duration(), before + 0.5, 1e-9) << fx;
+        show.undoTheOneStep(QStringLiteral("Duration"));
+    }
+}
+
 TEST(LayerCellGestures, TheModelsLimitsHoldAndTheTransitionsLockDecidesDragAndCursorAlike)
 {
     DefaultsKeeper keeper;

@@ -269,12 +269,18 @@ TEST(StoryboardLayout, RowDistanceNeededWidthAndTheBandsFollowModeScaleAndExpans
 TEST(StoryboardLayout, ScalesAreClampedNonFiniteOnesRefusedAndModesReadFromRawValues)
 {
     struct Case {
+        Mode mode;
         double value;
         std::optional<double> scale;
     };
-    for (const Case &c : {Case{0.5, 0.5}, Case{0.1, 0.25}, Case{-3, 0.25}, Case{7, 1.0}, Case{1.0, 1.0},
-                          Case{qQNaN(), std::nullopt}, Case{qInf(), std::nullopt}, Case{-qInf(), std::nullopt}})
-        EXPECT_EQ(SVMacStoryboardMetrics::validScale(c.value), c.scale) << c.value;
+    // The storyboard takes 0.25 to 1, the timeline 0.075 to 2, as the status bar's slider spans them.
+    for (const Case &c :
+         {Case{Mode::storyboard, 0.5, 0.5}, Case{Mode::storyboard, 0.1, 0.25}, Case{Mode::storyboard, -3, 0.25},
+          Case{Mode::storyboard, 7, 1.0}, Case{Mode::storyboard, 1.0, 1.0}, Case{Mode::timeline, 0.1, 0.1},
+          Case{Mode::timeline, 0.01, 0.075}, Case{Mode::timeline, -3, 0.075}, Case{Mode::timeline, 1.5, 1.5},
+          Case{Mode::timeline, 7, 2.0}, Case{Mode::storyboard, qQNaN(), std::nullopt},
+          Case{Mode::timeline, qInf(), std::nullopt}, Case{Mode::timeline, -qInf(), std::nullopt}})
+        EXPECT_EQ(SVMacStoryboardMetrics::validScale(c.mode, c.value), c.scale) << c.value;
     EXPECT_EQ(storyboardViewMode(0), Mode::storyboard);
     EXPECT_EQ(storyboardViewMode(1), Mode::timeline);
     EXPECT_EQ(storyboardViewMode(2), std::nullopt);

@@ -206,7 +206,11 @@ TEST(StoryboardScene, APinchOrCtrlWheelZoomsByHalfItsMagnificationWithinAQuarter
     };
     for (const Case &c : {Case{Mode::storyboard, 1.0, 0.4, 1.0}, Case{Mode::storyboard, 1.0, -1.0, 0.5},
                           Case{Mode::storyboard, 1.0, -2.0, 0.25}, Case{Mode::timeline, 0.5, 0.4, 0.6},
-                          Case{Mode::timeline, 0.5, qQNaN(), 0.5}}) {
+                          Case{Mode::timeline, 0.5, qQNaN(), 0.5},
+                          // The slider's timeline scales beyond the pinch's range: a pinch goes no further out
+                          // and does not jump back into its range the wrong way.
+                          Case{Mode::timeline, 0.1, -0.4, 0.1}, Case{Mode::timeline, 0.1, 0.4, 0.12},
+                          Case{Mode::timeline, 1.5, 0.4, 1.5}, Case{Mode::timeline, 1.5, -1.0, 0.75}}) {
         storyboard->setViewMode(c.mode);
         storyboard->setStoryboardScale(c.mode == Mode::storyboard ? c.start : 0.8);
         storyboard->setTimelineScale(c.mode == Mode::timeline ? c.start : 0.8);
@@ -319,7 +323,7 @@ TEST(StoryboardScene, StoredViewStateOfAnyTypeOrRangeChangesNothingButWhatIsVali
          Dictionary{{QStringLiteral("viewMode"), 2},
                     {QStringLiteral("storyboardScale"), 40.0},
                     {QStringLiteral("timelineScale"), -3.0}},
-         Mode::storyboard, 1.0, 0.25, 0.0},
+         Mode::storyboard, 1.0, 0.075, 0.0},
         {"not finite",
          Dictionary{{QStringLiteral("viewMode"), 1},
                     {QStringLiteral("storyboardScale"), qQNaN()},
