@@ -18,7 +18,7 @@ public:
     static constexpr int hopSize = 512;
     static constexpr int melBandCount = 40;
 
-    // The onset envelope as samples arrive: one value per complete frame, the first its change from silence.
+    // The onset envelope as samples arrive: one value per complete frame, the first its rise from silence.
     class OnsetEnvelope {
         static std::array<float, melBandCount> silentSpectrum()
         {
