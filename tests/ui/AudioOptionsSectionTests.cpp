@@ -1,5 +1,6 @@
 #include "OptionsPanelFixtures.h"
 #include "UiFixtures.h"
+#include "VisibleTexts.h"
 #include "authoring/AudioFixtures.h"
 
 #include "options/HVMultiValueDoubleInspectorView.h"
@@ -104,6 +105,14 @@ void manualFades(SVAudioObject &sound, int i)
     sound.setFadeoutAutomatic(false);
     sound.setEffectiveFadeinOffset(0.5 * i);
     sound.setEffectiveFadeoutDuration(1.0 + i);
+}
+
+// Opened all the way, the section's texts and tool tips are words: none is a key of the string tables.
+TEST(AudioOptionsSection, OpenedWhollyItShowsNoKey)
+{
+    AudioSection s;
+    uitests::discloseAll(*s.section, [] { testsupport::drainMainQueue(); });
+    EXPECT_EQ(uitests::keysAmong(uitests::visibleTexts(*s.section)).join(u'|').toStdString(), "");
 }
 
 TEST(AudioOptionsSection, EachEditWritesEverySelectedSoundAsOneNamedStepThatUndoRestores)

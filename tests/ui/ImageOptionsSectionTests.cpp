@@ -91,7 +91,7 @@ TEST(ImageOptionsSection, OpenedWhollyItFitsTheNarrowestPaneAndShowsNoKey)
     ASSERT_TRUE(s.section->imageOptions()->effectsGroup()->isExpanded());
     EXPECT_LE(s.section->minimumSizeHint().width(), narrowestOptionsColumn);
     const QStringList texts = uitests::visibleTexts(*s.section);
-    EXPECT_EQ(uitests::keysAmong(texts), QStringList());
+    EXPECT_EQ(uitests::keysAmong(texts).join(u'|').toStdString(), "");
 }
 
 TEST(ImageOptionsSection, TheEffectsSummaryNamesEveryEffectOnInAnySelectedLayerInInspectorOrder)

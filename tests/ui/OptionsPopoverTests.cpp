@@ -158,10 +158,10 @@ TEST(OptionsPopovers, ShowNoKeyAsText)
     ASSERT_TRUE(chapter->warning()->isVisibleTo(chapter.get()));
     const QStringList chapterTexts = uitests::visibleTexts(*chapter);
     EXPECT_TRUE(chapterTexts.contains(QStringLiteral("Chapter Options"))) << chapterTexts.join(u'|').toStdString();
-    EXPECT_EQ(uitests::keysAmong(chapterTexts), QStringList()) << chapterTexts.join(u'|').toStdString();
+    EXPECT_EQ(uitests::keysAmong(chapterTexts).join(u'|').toStdString(), "");
 
     auto slide = s.show(std::make_unique<SVMacSlideOptionsPopoverView>(s.slide(1)));
-    EXPECT_EQ(uitests::keysAmong(uitests::visibleTexts(*slide)), QStringList());
+    EXPECT_EQ(uitests::keysAmong(uitests::visibleTexts(*slide)).join(u'|').toStdString(), "");
 }
 
 TEST(SlideOptionsPopover, NameAndNotesAreStepsOfTheirOwnAndEmptiedOnesLeaveNone)

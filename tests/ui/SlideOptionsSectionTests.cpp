@@ -1,4 +1,5 @@
 #include "UiFixtures.h"
+#include "VisibleTexts.h"
 #include "authoring/AuthoringFixtures.h"
 
 #include "options/HVMultiValueDoubleInspectorView.h"
@@ -156,6 +157,14 @@ QString state(const SVSlideObject &slide)
         .arg(slide.name().value_or(QString()))
         .arg(slide.notes() ? slide.notes()->string() : QString())
         .arg(slide.locked());
+}
+
+// Opened all the way, the section's texts and tool tips are words: none is a key of the string tables.
+TEST(SlideOptionsSection, OpenedWhollyItShowsNoKey)
+{
+    SlideSection s;
+    uitests::discloseAll(*s.section, [] { testsupport::drainMainQueue(); });
+    EXPECT_EQ(uitests::keysAmong(uitests::visibleTexts(*s.section)).join(u'|').toStdString(), "");
 }
 
 TEST(SlideOptionsSection, EachEditWritesEverySelectedSlideAsOneNamedStepThatUndoRestores)

@@ -1,4 +1,5 @@
 #include "UiFixtures.h"
+#include "VisibleTexts.h"
 #include "authoring/AuthoringFixtures.h"
 
 #include "options/HVMultiValueDoubleInspectorView.h"
@@ -130,6 +131,14 @@ struct TextSection : authoringfixtures::Show {
         return values;
     }
 };
+
+// Opened all the way, the section's texts and tool tips are words: none is a key of the string tables.
+TEST(TextOptionsSection, OpenedWhollyItShowsNoKey)
+{
+    TextSection s({{}, {}}, 2);
+    uitests::discloseAll(*s.section, [] { testsupport::drainMainQueue(); });
+    EXPECT_EQ(uitests::keysAmong(uitests::visibleTexts(*s.section)).join(u'|').toStdString(), "");
+}
 
 TEST(TextOptionsSection, TheKerningWheelTurnsAnEighthOfTheKerningAndTheLeadingWheelTheLeadingItself)
 {

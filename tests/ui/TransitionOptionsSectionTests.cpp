@@ -1,4 +1,5 @@
 #include "UiFixtures.h"
+#include "VisibleTexts.h"
 #include "authoring/AuthoringFixtures.h"
 
 #include "options/HVMultiValueCircularSlider.h"
@@ -199,6 +200,14 @@ QString state(const SVTransitionObject &t)
         .arg(v.pageCurlShadow)
         .arg(v.color ? v.color->description() : QString())
         .arg(t.locked());
+}
+
+// Opened all the way, the section's texts and tool tips are words: none is a key of the string tables.
+TEST(TransitionOptionsSection, OpenedWhollyItShowsNoKey)
+{
+    TransitionSection s(2);
+    uitests::discloseAll(*s.section, [] { testsupport::drainMainQueue(); });
+    EXPECT_EQ(uitests::keysAmong(uitests::visibleTexts(*s.section)).join(u'|').toStdString(), "");
 }
 
 TEST(TransitionOptionsSection, EachTypeShowsItsRowsInOrder)

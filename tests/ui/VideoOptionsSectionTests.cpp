@@ -1,5 +1,6 @@
 #include "OptionsPanelFixtures.h"
 #include "UiFixtures.h"
+#include "VisibleTexts.h"
 #include "authoring/AuthoringFixtures.h"
 
 #include "options/HVMultiValueDoubleInspectorView.h"
@@ -98,6 +99,14 @@ QString state(const SVVideoObject &video)
         .arg(video.fadeinOffset())
         .arg(video.volume())
         .arg(video.effectMask()->enabled());
+}
+
+// Opened all the way, the section's texts and tool tips are words: none is a key of the string tables.
+TEST(VideoOptionsSection, OpenedWhollyItShowsNoKey)
+{
+    VideoSection s;
+    uitests::discloseAll(*s.section, [] { testsupport::drainMainQueue(); });
+    EXPECT_EQ(uitests::keysAmong(uitests::visibleTexts(*s.section)).join(u'|').toStdString(), "");
 }
 
 TEST(VideoOptionsSection, TheGroupsStandInOrderAndThePreviewIsAlwaysThePlaceholder)
