@@ -59,17 +59,32 @@ HVMenuItemHandlers SVMacPlaybackAssistantViewController::menuItemHandlers(const 
 {
     const std::weak_ptr<SVDocumentPlayback> weak = playback.weak_from_this();
     return {panehandlers::handler(
-        context, QStringLiteral("play.fullscreen"),
-        [weak](const SVPaneContext &context, QAction &) {
-            const auto playback = weak.lock();
-            const auto document = context.lockedDocument();
-            if (playback && canPlayFullScreen(context, *playback) && SVPlaybackScreen::checkMediaFiles(document))
-                startFullscreenPlayback(*playback, *document);
-        },
-        [weak](const SVPaneContext &context, QAction &) {
-            const auto playback = weak.lock();
-            return playback && canPlayFullScreen(context, *playback);
-        })};
+                context, QStringLiteral("play.fullscreen"),
+                [weak](const SVPaneContext &context, QAction &) {
+                    const auto playback = weak.lock();
+                    const auto document = context.lockedDocument();
+                    if (playback && canPlayFullScreen(context, *playback) &&
+                        SVPlaybackScreen::checkMediaFiles(document))
+                        startFullscreenPlayback(*playback, *document);
+                },
+                [weak](const SVPaneContext &context, QAction &) {
+                    const auto playback = weak.lock();
+                    return playback && canPlayFullScreen(context, *playback);
+                }),
+            // The sheet from the menu too: Alt with a click on Play is often the window manager's.
+            panehandlers::handler(
+                context, QStringLiteral("play.assistant"),
+                [](const SVPaneContext &context, QAction &) {
+                    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(context.lockedDocument());
+                    if (document && SVPlaybackScreen::checkMediaFiles(document))
+                        showSheet(document);
+                },
+                [weak](const SVPaneContext &context, QAction &) {
+                    const auto playback = weak.lock();
+                    const auto document = context.lockedDocument();
+                    return playback && document && context.window && document->mode() != SVControllerMode::playback &&
+                           !playback->isStartingPlayback() && !playback->isPlaybackRunning();
+                })};
 }
 
 void SVMacPlaybackAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)

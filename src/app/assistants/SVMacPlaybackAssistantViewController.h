@@ -23,7 +23,8 @@ class SVMacPlaybackAssistantViewController : public SVModalSheetController {
 public:
     // Shows the sheet on the document's window; nothing without one.
     static void showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document);
-    // The item over the window's context and its playback modes; disabled once either is gone.
+    // The items "play.fullscreen" and "play.assistant" (the sheet itself) over the window's context and its
+    // playback modes; disabled once either is gone.
     static HVMenuItemHandlers menuItemHandlers(const SVPaneContext &context, SVDocumentPlayback &playback);
 
     static std::shared_ptr<SVMacPlaybackAssistantViewController>

@@ -5,9 +5,12 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <qrencode.h>
 
@@ -69,7 +72,7 @@ SVComingSoonBadge::SVComingSoonBadge(bool show, QWidget *parent)
 SVMacPlaybackAssistantRemoteInfo::SVMacPlaybackAssistantRemoteInfo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SVMacPlaybackAssistantView.remoteInfo"));
-    setFixedWidth(400);
+    setMinimumWidth(400);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(16);
@@ -106,8 +109,36 @@ SVMacPlaybackAssistantRemoteInfo::SVMacPlaybackAssistantRemoteInfo(QWidget *pare
         this));
     // An address is shown only while it answers; otherwise what keeps the remote control off.
     if (server.isRunning()) {
-        m_remoteCode = SVMacPrefsViewPlayback::QRCodeImage(server.remoteURL(), this);
-        right->addWidget(m_remoteCode, 0, Qt::AlignHCenter);
+        // A phone cannot look up this computer's name: the code and the texts carry its network addresses.
+        QList<QUrl> urls = server.pageURLs();
+        if (urls.isEmpty())
+            urls << server.remoteURL();
+        auto *codeAndAddresses = new QHBoxLayout;
+        codeAndAddresses->setSpacing(12);
+        m_remoteCode = SVMacPrefsViewPlayback::QRCodeImage(urls.front(), this);
+        codeAndAddresses->addWidget(m_remoteCode, 0, Qt::AlignTop);
+        auto *addresses = new QVBoxLayout;
+        addresses->setSpacing(4);
+        for (const QUrl &url : std::as_const(urls)) {
+            const QString link = url.toString(QUrl::FullyEncoded);
+            auto *line = new QHBoxLayout;
+            auto *address = new QLabel(link, this);
+            address->setObjectName(QStringLiteral("SVMacPlaybackAssistantRemoteInfo.address"));
+            address->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            line->addWidget(address, 1);
+            auto *copy = new QToolButton(this);
+            copy->setText(platform::localized(QStringLiteral("Remote.copyAddress"),
+                                              QStringLiteral("SVMacPrefsWindowController"), QString(),
+                                              QStringLiteral("Button"), QStringLiteral("Copy")));
+            connect(copy, &QToolButton::clicked, this, [link] { QGuiApplication::clipboard()->setText(link); });
+            line->addWidget(copy);
+            addresses->addLayout(line);
+            m_addresses << address;
+            m_copyButtons << copy;
+        }
+        addresses->addStretch();
+        codeAndAddresses->addLayout(addresses, 1);
+        right->addLayout(codeAndAddresses);
     } else {
         const QString problem = server.startProblem();
         m_remoteProblem = SVMacPrefsViewPlayback::text(

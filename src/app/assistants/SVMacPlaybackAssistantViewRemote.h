@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 #include <optional>
+
+class QToolButton;
 
 // What the playback settings show of the remote control: a link as a QR code, a caption in the style of
 // the remote-control section, and the badge that covers what is not there yet.
@@ -26,13 +29,17 @@ public:
 };
 
 // The contents of the remote-control information popover: the companion app's store link and the page's
-// link (with its pairing key) as QR codes, each under its caption.
+// link (with its pairing key) as QR codes, each under its caption, and beside the page's code its addresses
+// as texts to copy.
 class SVMacPlaybackAssistantRemoteInfo : public QWidget {
 public:
     explicit SVMacPlaybackAssistantRemoteInfo(QWidget *parent = nullptr);
     QLabel *appStoreCode() const { return m_appStoreCode; }
     // The page's QR code while the remote control listens; none otherwise.
     QLabel *remoteCode() const { return m_remoteCode; }
+    // The page's addresses as texts, the one of the QR code first, each with its copy button.
+    const QList<QLabel *> &addresses() const { return m_addresses; }
+    const QList<QToolButton *> &copyButtons() const { return m_copyButtons; }
     // Why there is no page address to show; none while the remote control listens.
     QLabel *remoteProblem() const { return m_remoteProblem; }
     SVComingSoonBadge *badge() const { return m_badge; }
@@ -41,5 +48,7 @@ private:
     QLabel *m_appStoreCode = nullptr;
     QLabel *m_remoteCode = nullptr;
     QLabel *m_remoteProblem = nullptr;
+    QList<QLabel *> m_addresses;
+    QList<QToolButton *> m_copyButtons;
     SVComingSoonBadge *m_badge = nullptr;
 };

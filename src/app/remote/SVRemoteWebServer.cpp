@@ -572,6 +572,40 @@ QUrl SVRemoteWebServer::remoteURL() const
     return QUrl(remoteAddress(), QUrl::StrictMode);
 }
 
+QList<QUrl> SVRemoteWebServer::pageURLs() const
+{
+    QList<QUrl> urls;
+    if (!isRunning())
+        return urls;
+    QStringList ipv4Hosts, ipv6Hosts;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+            flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            QHostAddress address = entry.ip();
+            if (address.isLoopback())
+                continue;
+            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+                ipv4Hosts << address.toString();
+            } else if (address.protocol() == QAbstractSocket::IPv6Protocol && !address.isLinkLocal()) {
+                // A link-local address needs its interface named, which browsers do not take.
+                address.setScopeId(QString());
+                ipv6Hosts << u'[' + address.toString() + u']';
+            }
+        }
+    }
+    const QString rest = u':' + QString::number(port()) + u'/' + m_remoteHTML + u'?' +
+                         QString::fromLatin1(pairingQueryName) + u'=' + pairingKey();
+    for (const QString &host : ipv4Hosts + ipv6Hosts) {
+        const QUrl url(remoteProtocol() + QStringLiteral("://") + host + rest, QUrl::StrictMode);
+        if (url.isValid() && !urls.contains(url))
+            urls.append(url);
+    }
+    return urls;
+}
+
 QUrl SVRemoteWebServer::appStoreURL() const
 {
     if (const auto stored = platform::prefs().stringValue(QString::fromLatin1(appStoreURLKey)))

@@ -147,6 +147,10 @@ public:
     // protocol://host:port/page?key=pairing key
     QString remoteAddress() const;
     QUrl remoteURL() const;
+    // The page's address at each address of this machine a phone on the network can reach: one per IPv4
+    // address of every interface that is up (loopback left out), then its global and unique-local IPv6
+    // addresses; each with the port and the key. Empty while not listening.
+    QList<QUrl> pageURLs() const;
     // The user default "remoteAppStoreURL" when set, else the companion app's store page.
     QUrl appStoreURL() const;
     // Announces the page's addresses to companion devices: the host name's, then one per IPv4 address.

@@ -1,15 +1,22 @@
+#include "InsertCommandFixtures.h"
 #include "PlaybackFixtures.h"
 
 #include "assistants/SVMacPlaybackAssistantView.h"
 #include "assistants/SVMacPlaybackAssistantViewController.h"
 #include "assistants/SVMacPlaybackAssistantViewRemote.h"
 #include "remote/SVRemoteWebServer.h"
+#include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "webserver/RawHttp.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTcpServer>
 #include <QToolButton>
@@ -107,6 +114,23 @@ TEST(PlaybackAssistantRemote, AServerThatCannotListenIsShownAsAProblemNotAsOn)
     EXPECT_TRUE(shown.view->remote()->isChecked());
 }
 
+TEST(PlaybackAssistantRemote, ThePlaybackMenuOpensTheSheetAsAltWithPlayDoes)
+{
+    WindowShow show(2);
+    show.document->showWindows();
+    const auto &handlers = show.document->windowController()->menuTable().handlers();
+    const auto item = QStringLiteral("play.assistant");
+    ASSERT_TRUE(commandfixtures::isEnabled(handlers, item));
+    commandfixtures::choose(handlers, item);
+    const auto sheets = SVModalSheetController::presentedSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto assistant = std::dynamic_pointer_cast<SVMacPlaybackAssistantViewController>(sheets.front());
+    ASSERT_TRUE(assistant);
+    EXPECT_TRUE(dynamic_cast<SVMacPlaybackAssistantView *>(assistant->view()));
+    assistant->cancel();
+    EXPECT_FALSE(assistant->isPresented());
+}
+
 TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithItsKey)
 {
     AssistantWithRemote shown;
@@ -119,8 +143,26 @@ TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithI
     const auto *info = popover->findChild<SVMacPlaybackAssistantRemoteInfo *>();
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->remoteCode()->pixmap().isNull());
-    EXPECT_EQ(info->remoteCode()->toolTip(), server().remoteURL().toString(QUrl::FullyEncoded));
+    // The code and the texts give the machine's network addresses, never its bare name.
+    QList<QUrl> urls = server().pageURLs();
+    if (urls.isEmpty())
+        urls << server().remoteURL();
+    EXPECT_EQ(info->remoteCode()->toolTip(), urls.front().toString(QUrl::FullyEncoded));
     EXPECT_TRUE(info->remoteCode()->toolTip().contains(QStringLiteral("key=") + server().pairingKey()));
+    ASSERT_EQ(info->addresses().size(), urls.size());
+    ASSERT_EQ(info->copyButtons().size(), urls.size());
+    for (qsizetype index = 0; index < urls.size(); ++index) {
+        const QString link = urls[index].toString(QUrl::FullyEncoded);
+        EXPECT_EQ(info->addresses()[index]->text(), link);
+        EXPECT_TRUE(info->addresses()[index]->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        info->copyButtons()[index]->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+        // Each address leads to the page: asked for here on loopback with the same port, path and query.
+        const QByteArray target =
+            urls[index].path(QUrl::FullyEncoded).toLatin1() + '?' + urls[index].query(QUrl::FullyEncoded).toLatin1();
+        EXPECT_EQ(urls[index].port(), server().port());
+        EXPECT_EQ(rawhttp::exchange(server().port(), rawhttp::get(target)).status, 200) << link.toStdString();
+    }
     EXPECT_EQ(info->appStoreCode()->toolTip(), server().appStoreURL().toString(QUrl::FullyEncoded));
     EXPECT_FALSE(info->badge()->isHidden()) << "without showRemoteAppStoreURL the badge covers the store code";
     popover->close();

@@ -438,6 +438,41 @@ TEST_F(RemoteServer, ThePortIsAPreferenceAndMovingItMovesTheServer)
     platform::prefs().setValue(key, stored);
 }
 
+TEST_F(RemoteServer, ThePageAddressesAreTheMachinesNetworkAddressesWithPortPageAndKey)
+{
+    const QList<QUrl> urls = server().pageURLs();
+    QSet<QString> hosts;
+    bool ipv6Seen = false;
+    for (const QUrl &url : urls) {
+        const QHostAddress host(url.host());
+        ASSERT_FALSE(host.isNull()) << url.toString().toStdString();
+        EXPECT_FALSE(host.isLoopback());
+        EXPECT_FALSE(host.isLinkLocal()) << "a browser cannot open an address without its interface";
+        const bool ipv6 = host.protocol() == QAbstractSocket::IPv6Protocol;
+        EXPECT_FALSE(ipv6Seen && !ipv6) << "IPv4 addresses come first";
+        ipv6Seen |= ipv6;
+        EXPECT_TRUE(QNetworkInterface::allAddresses().contains(host));
+        EXPECT_EQ(url.port(), server().port());
+        EXPECT_EQ(url.path(), QStringLiteral("/remote-iphone.html"));
+        EXPECT_EQ(url.query(), QStringLiteral("key=") + server().pairingKey());
+        EXPECT_FALSE(hosts.contains(url.host())) << "each address once";
+        hosts.insert(url.host());
+    }
+    // Every IPv4 address of an interface that is up is there.
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        if (!interface.flags().testFlag(QNetworkInterface::IsRunning) ||
+            interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+                EXPECT_TRUE(hosts.contains(entry.ip().toString())) << entry.ip().toString().toStdString();
+            }
+        }
+    }
+    server().setEnabled(false);
+    EXPECT_TRUE(server().pageURLs().isEmpty()) << "no address while nothing listens";
+}
+
 TEST_F(RemoteServer, TheAnnouncedAddressesAreTheHostsThenEachIPv4AddressOnce)
 {
     const QUrl url(QStringLiteral("http://") + server().host() + QStringLiteral(":50000/remote-ipad.html?key=ab"));
