@@ -87,8 +87,9 @@ TEST(TintWheel, APointGivesTheTintOfItsSectorWithComponentsWrittenAsTheyAre)
              Case{"halfway to the right", {90, 60}, 1, 0.866, 0.866},
              Case{"the rim at 3 o'clock", {120, 60}, 1, 0, 0},
              Case{"the rim above the centre", {60, 0}, 0.423, 1, -0.155},
-             Case{"beyond the rim keeps its distance", {150, 60}, 1, -0.5, -0.5},
-             Case{"the top right corner", {120, 0}, 1, 0.577, -0.577},
+             Case{"beyond the rim is held to it", {150, 60}, 1, 0, 0},
+             Case{"far beyond the rim above the centre", {60, -600}, 0.423, 1, -0.155},
+             Case{"the top right corner, on the rim at 1:30", {120, 0}, 1, 0.701, -0.115},
              Case{"the rim at 7 o'clock", {60 - 30, 60 + 51.96}, 0, 0, 1},
          }) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <algorithm>
@@ -82,8 +83,10 @@ void SVMacAudiomarkerAssistantViewController::deleteAllMarkers()
     alert.parent = window();
     if (SVMacModalPrompts::runAlert(alert) != 0)
         return;
-    setMarkers({});
+    // A button, not a drag: no gesture's group closes under the name, so the step is named here.
     m_undoName = SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Delete All"));
+    const platform::UndoGroupGuard step(undoManager(), m_undoName);
+    setMarkers({});
 }
 
 void SVMacAudiomarkerAssistantViewController::setMarkers(const Markers::Values &values)

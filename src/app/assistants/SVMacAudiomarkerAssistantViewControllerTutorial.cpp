@@ -408,9 +408,8 @@ HVScriptCommandList Controller::chapter4()
         kit.feedback(),
         kit.hideBubble(&Controller::modeSwitch),
         unhiliteView(),
-        // The branch marks its first branch with `then`, as the engine's blocks are written.
+        // Without a `then` marker a true condition goes on with the command after the `if`.
         if_([strong] { return strong->general().authoringMode() == qint64(General::Mode::automatic); }, "mode"),
-        then("mode"),
         run(chapter5()),
         else_("mode"),
         run(chapter6()),
@@ -456,7 +455,6 @@ HVScriptCommandList Controller::chapter6()
             kit.title("Chapter 6", "Manual Mode"),
             step("Rewind"),
             if_(kit.playheadMoved(), "rewind"),
-            then("rewind"),
         },
         kit.ask("button.start", 24, "Click on this button to reset the playhead back to the beginning of the song.",
                 waitFor("didJumpToStart")),
@@ -516,7 +514,6 @@ HVScriptCommandList Controller::chapter7()
             wait(1.0),
             step("Review Markers"),
             if_(kit.playheadMoved(), "rewind"),
-            then("rewind"),
         },
         kit.ask("button.start", 24, "Reset the playhead to the beginning of the song.", waitFor("didJumpToStart")),
         {endif("rewind")},

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,8 +81,9 @@ SVMacTransformView::SVMacTransformView(std::shared_ptr<SVTransform> transform, s
                 return shown ? (*shown.*get)() : std::nan("");
             },
             [weak, set = row.set, name](double value) {
-                if (const auto edited = weak.lock(); edited && accepts(name, value))
-                    (*edited.*set)(value);
+                const auto edited = weak.lock();
+                if (const auto stored = storedValue(name, value); edited && stored)
+                    (*edited.*set)(*stored);
             }));
         auto *label = new QLabel(text(row.label), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -123,11 +125,11 @@ SVNumericTextField *SVMacTransformView::field(const QString &name) const
     return findChild<SVNumericTextField *>(name, Qt::FindDirectChildrenOnly);
 }
 
-bool SVMacTransformView::accepts(const QString &field, double value)
+std::optional<double> SVMacTransformView::storedValue(const QString &field, double value)
 {
     if (!std::isfinite(value))
-        return false;
-    return field != QLatin1String("zoom") || value >= SVTransform::minimumZoom();
+        return std::nullopt;
+    return field == QLatin1String("zoom") ? std::max(value, SVTransform::minimumZoom()) : value;
 }
 
 void SVMacTransformView::commitEditing()

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SVNumericTextField;
 class SVTransform;
@@ -29,9 +30,9 @@ public:
     // Shows the transform's values again (fields being edited keep what was typed).
     void refresh();
 
-    // Whether a field accepts the value: the zoom keeps the smallest zoom of every editor, and no field
-    // takes a value that is not a finite number.
-    static bool accepts(const QString &field, double value);
+    // The value a field stores for the typed one: a zoom below the smallest of every editor stores that
+    // smallest; a value that is not a finite number stores nothing.
+    static std::optional<double> storedValue(const QString &field, double value);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -17,6 +17,7 @@
 #include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVOpenPanel.h"
 #include "platform/widgets/HVSavePanel.h"
+#include "platform/widgets/HVSlider.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -546,10 +547,13 @@ void SVMacSharingAssistantFinishView::refresh()
 
 namespace {
 
+// The width of every pop-up of the options pages, and of the quality slider.
+constexpr int popupWidth = 165;
+
 QComboBox *makeCombo(QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
-    combo->setFixedWidth(165);
+    combo->setFixedWidth(popupWidth);
     return combo;
 }
 
@@ -771,8 +775,6 @@ std::optional<double> SVMacSharingAssistantOptionsAdvanced::parseAspectRatio(con
 {
     QString s = text;
     s.remove(QRegularExpression(QStringLiteral("\\s")));
-    if (s.isEmpty())
-        return std::nullopt;
     const auto usable = [](double ratio) -> std::optional<double> {
         if (!std::isfinite(ratio) || ratio <= 0.0 || ratio > 10.0)
             return std::nullopt;
@@ -780,23 +782,28 @@ std::optional<double> SVMacSharingAssistantOptionsAdvanced::parseAspectRatio(con
     };
     for (const QChar separator : {QChar(u':'), QChar(u'/')}) {
         const QStringList parts = s.split(separator);
-        if (parts.size() == 2) {
-            bool okA = false, okB = false;
-            const qint64 a = parts[0].toLongLong(&okA);
-            const qint64 b = parts[1].toLongLong(&okB);
-            if (!okA || !okB || b == 0)
-                return std::nullopt;
-            return usable(double(a) / double(b));
-        }
-        if (parts.size() > 2)
-            return std::nullopt;
+        if (parts.size() != 2)
+            continue;
+        bool okA = false, okB = false;
+        const qint64 a = parts[0].toLongLong(&okA);
+        const qint64 b = parts[1].toLongLong(&okB);
+        if (okA && okB)
+            return b == 0 ? std::nullopt : usable(double(a) / double(b));
     }
     bool ok = false;
     const double value = QLocale().toDouble(s, &ok);
     if (ok)
         return usable(value);
     const double plain = s.toDouble(&ok);
-    return ok ? usable(plain) : std::nullopt;
+    if (ok)
+        return usable(plain);
+    // A text that names no number at all is square pixels.
+    return 1.0;
+}
+
+QString SVMacSharingAssistantOptionsAdvanced::aspectRatioText(double ratio)
+{
+    return QString::number(ratio, 'g', 6);
 }
 
 std::optional<int64_t> SVMacSharingAssistantOptionsAdvanced::parseInteger(const QString &text, int64_t low,
@@ -922,6 +929,17 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
                         fieldWithAutomatic(m_bitrate, m_autoBitrate));
     m_videoForm->addRow(sharingText("Options.keyframes-label", "Key frame every:"),
                         fieldWithAutomatic(m_keyframes, m_autoKeyframes));
+    m_quality =
+        new HVSlider(platform::Binding<double>([this] { return m_coordinator->settings().video.quality; },
+                                               [this](double quality) {
+                                                   m_refusalText.clear();
+                                                   m_coordinator->modifySettings(
+                                                       [quality](SVExportSettings &s) { s.video.quality = quality; });
+                                               }),
+                     0.0, 1.0, HVSlider::Response::linear, {}, {}, content);
+    m_quality->setObjectName(QStringLiteral("quality"));
+    m_quality->setFixedWidth(popupWidth);
+    m_videoForm->addRow(sharingText("Options.quality-label", "Quality:"), m_quality);
 
     m_audioForm = section(sharingText("Options.audio-compression", "Audio Compression"));
     m_audioCodec = makeCombo(content);
@@ -958,6 +976,10 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
         if (const auto ratio = parseAspectRatio(m_aspect->text())) {
             m_refusalText.clear();
             m_coordinator->modifySettings([r = *ratio](S &s) { s.render.pixelAspectRatio = r; });
+            // The field shows the ratio as stored ("wide" becomes 1), unless that text would lose digits of
+            // it (16:9 stays as typed): it is read again when the field loses the focus.
+            if (const QString stored = aspectRatioText(*ratio); parseAspectRatio(stored) == ratio)
+                m_aspect->setText(stored);
         } else {
             refuse(*m_aspect, sharingText("Options.refused-aspect",
                                           "The pixel aspect ratio must be a positive number or a ratio such as 4:3."));
@@ -1050,7 +1072,7 @@ void SVMacSharingAssistantOptionsAdvanced::refresh()
     };
     setField(*m_width, QString::number(s.render.width));
     setField(*m_height, QString::number(s.render.height));
-    setField(*m_aspect, QString::number(s.render.pixelAspectRatio, 'g', 6));
+    setField(*m_aspect, aspectRatioText(s.render.pixelAspectRatio));
     selectData(*m_modeBox, int(s.render.mode));
     selectData(*m_framerateBox, framerateTag(s.render.framerate));
     {
@@ -1084,6 +1106,8 @@ void SVMacSharingAssistantOptionsAdvanced::refresh()
         const QSignalBlocker block(m_autoKeyframes);
         m_autoKeyframes->setChecked(s.video.automaticKeyframeInterval);
     }
+    setRowVisible(*m_videoForm, m_quality, codec == S::Video::Codec::JPEG);
+    m_quality->refresh();
 
     selectData(*m_audioCodec, int(s.audio.codec));
     m_audioCodec->setEnabled(s.video.fileFormat != S::Video::FileFormat::mp4);

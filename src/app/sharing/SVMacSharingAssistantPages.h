@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+class HVSlider;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -231,8 +232,11 @@ public:
                                                   QWidget *parent = nullptr);
     void refresh() override;
 
-    // The pixel aspect ratio an entry names ("16:9", "4 / 3", "1.5"); none when it names no usable ratio.
+    // The pixel aspect ratio an entry names ("16:9", "4 / 3", "1.5"); 1 for a text that names no number
+    // ("wide", nothing); none for a number that is no usable ratio (0, negative, above 10, "4:0").
     static std::optional<double> parseAspectRatio(const QString &text);
+    // The ratio as the field shows it.
+    static QString aspectRatioText(double ratio);
     // A whole number within [low, high]; none for anything else.
     static std::optional<int64_t> parseInteger(const QString &text, int64_t low, int64_t high);
     // The frame-rate picker's value: hundredths of a frame per second, rounded.
@@ -245,6 +249,7 @@ public:
     QComboBox *codecBox() const { return m_codec; }
     QComboBox *fileFormatBox() const { return m_format; }
     QLineEdit *aspectField() const { return m_aspect; }
+    HVSlider *qualitySlider() const { return m_quality; }
     const QString &refusal() const { return m_refusalText; }
 
 private:
@@ -267,6 +272,7 @@ private:
     QCheckBox *m_autoBitrate;
     QLineEdit *m_keyframes;
     QCheckBox *m_autoKeyframes;
+    HVSlider *m_quality;
     QComboBox *m_audioCodec;
     QComboBox *m_channels;
     QLineEdit *m_sampleRate;

@@ -976,8 +976,9 @@ void SVMacSharingCoordinatorYouTube::populateDocumentOptions()
     else if (!settings.author().isEmpty())
         text += QStringLiteral("©%1 by %2\n\n").arg(QDate::currentDate().year()).arg(settings.author());
     text += sharingText("Made with Slidovia", "Made with Slidovia") + u'\n';
+    text += productAddress + QStringLiteral("\n\n");
     if (const auto credits = controller->audioCreditsText())
-        text += QStringLiteral("\n") + sharingText("Music Credits:", "Music Credits:") + u'\n' + *credits;
+        text += sharingText("Music Credits:", "Music Credits:") + u'\n' + *credits;
     willChange();
     m_title = withoutControlCharacters(settings.title(), false);
     m_tags = QStringLiteral("Slidovia");
@@ -1106,9 +1107,9 @@ std::optional<platform::upload::UploadItem> SVMacSharingCoordinatorYouTube::uplo
     item.title = m_title;
     item.description = m_description;
     item.categoryID = m_categories[size_t(std::clamp(m_category, 0, int(m_categories.size()) - 1))].identifier;
-    for (const QString &tag : m_tags.split(u',', Qt::SkipEmptyParts))
-        if (const QString trimmed = tag.trimmed(); !trimmed.isEmpty())
-            item.tags << trimmed;
+    // Every piece between commas is a tag, an empty one included, as the service receives it.
+    for (const QString &tag : m_tags.split(u','))
+        item.tags << tag.trimmed();
     const int statuses = int(std::size(platform::upload::allPrivacyStatuses));
     item.privacyStatus =
         platform::upload::allPrivacyStatuses[m_privacyStatus >= 0 && m_privacyStatus < statuses ? m_privacyStatus : 0];

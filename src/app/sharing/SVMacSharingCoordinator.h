@@ -253,6 +253,9 @@ private:
 // upload that cannot run ends on the finish step with its reason.
 class SVMacSharingCoordinatorYouTube : public SVMacSharingCoordinator {
 public:
+    // The program's page on its maker's web site; the description of every upload names it.
+    static inline const QString productAddress = QStringLiteral("https://www.halvorn.com/slidovia");
+
     QString kind() const override { return QStringLiteral("youtube"); }
     QString localizedName() const override;
     // Only with an upload service configured.

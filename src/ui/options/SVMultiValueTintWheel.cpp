@@ -70,9 +70,10 @@ std::shared_ptr<SVTint> SVMultiValueTintWheel::tint(QPointF point, QSizeF viewSi
         return std::make_shared<SVTint>(1.0, 1.0, 1.0, 1.0);
     double X = (point.x() - viewSize.width() / 2.0) / radius;
     double Y = (viewSize.height() / 2.0 - point.y()) / radius;
-    const double c = std::clamp(std::sqrt(X * X + Y * Y), 0.0, 1.0);
+    const double distance = std::sqrt(X * X + Y * Y);
+    const double c = std::clamp(distance, 0.0, 1.0);
     if (c > 0) {
-        const double factor = std::pow(c, response) / c;
+        const double factor = std::pow(c, response) / distance;
         X *= factor;
         Y *= factor;
     }

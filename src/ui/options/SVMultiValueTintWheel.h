@@ -46,7 +46,8 @@ public:
     static QSizeF offset(double r, double g, double b, QSizeF viewSize, double response = defaultResponse);
     static QSizeF offset(const SVTint &tint, QSizeF viewSize, double response = defaultResponse);
     // The tint under a point of a wheel of the size (origin at the top left, y downwards): a new tint of
-    // no document, its largest component 1, alpha 1. Beyond the rim the point's distance is kept.
+    // no document, its largest component 1, alpha 1. A point beyond the rim (a corner of the frame, a drag
+    // that leaves the wheel) gives the tint of the rim in its direction.
     static std::shared_ptr<SVTint> tint(QPointF point, QSizeF viewSize, double response = defaultResponse);
 
     // The angular stops, clockwise on screen from 3 o'clock: red, magenta, blue, cyan, green, yellow, red.

@@ -218,6 +218,7 @@ TEST(AudioMarkerEditingTest, DeleteAllAsksFirst)
     assistant->deleteAllMarkers();
     EXPECT_TRUE(assistant->markers().values().empty());
     EXPECT_EQ(assistant->undoName(), QStringLiteral("Delete All"));
+    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Delete All"));
     EXPECT_EQ(alerts.identifiers.size(), 2);
     show.undo().undo();
     EXPECT_EQ(assistant->markers().values().size(), 2u);

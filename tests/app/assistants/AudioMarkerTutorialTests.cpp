@@ -233,8 +233,8 @@ TEST(AudioMarkerTutorialTest, EveryChapterGetterBuildsAFreshListWithItsTitleCard
                                 "Chapter 3\nPlayback Controls",      "Chapter 4\nTypes of Music",
                                 "Chapter 5\nAutomatic Mode",         "Chapter 6\nManual Mode",
                                 "Chapter 7\nEditing Markers"};
-    // The lengths of the chapters; each conditional block's `then` adds one to chapters 4, 6 and 7.
-    const std::vector<size_t> lengths = {13, 12, 49, 35, 27, 32, 74};
+    // The lengths of the chapters; their conditional blocks have no `then` marker.
+    const std::vector<size_t> lengths = {13, 12, 49, 34, 27, 31, 73};
     for (size_t i = 0; i < chapterGetters.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const HVScriptCommandList first = (*sheet.assistant.*chapterGetters[i])();

@@ -293,15 +293,14 @@ TEST(TransformSheet, synchronizedSiblingTransformsFollowInTheSameStep)
     EXPECT_EQ(geometry.undo->undoActionName(), QStringLiteral("Mirror"));
 }
 
-TEST(TransformSheet, refusesAZoomBelowTheSmallestAndValuesThatAreNoFiniteNumber)
+TEST(TransformSheet, refusesValuesThatAreNoFiniteNumber)
 {
     struct Case {
         const char *name;
         const char *typed;
     };
-    for (const Case c :
-         {Case{"zoom", "0"}, Case{"zoom", "-20 %"}, Case{"zoom", "4.9"}, Case{"zoom", "nan"}, Case{"zoom", "inf"},
-          Case{"x", "1e400"}, Case{"y", "-inf"}, Case{"rotation", "nan"}, Case{"x", "twelve"}}) {
+    for (const Case c : {Case{"zoom", "nan"}, Case{"zoom", "inf"}, Case{"x", "1e400"}, Case{"y", "-inf"},
+                         Case{"rotation", "nan"}, Case{"x", "twelve"}}) {
         SCOPED_TRACE(std::string(c.name) + " " + c.typed);
         GeometrySheet geometry;
         const QString shown = geometry.field(c.name)->text();
@@ -313,22 +312,39 @@ TEST(TransformSheet, refusesAZoomBelowTheSmallestAndValuesThatAreNoFiniteNumber)
     }
 }
 
-TEST(TransformSheet, writesAnyFiniteValueFromTheSmallestZoomUp)
+TEST(TransformSheet, writesAnyFiniteValueAndAZoomBelowTheSmallestAsTheSmallest)
 {
+    const double smallest = SVTransform::minimumZoom();
     struct Case {
         const char *name;
         const char *typed;
         SVTransform::Values expected;
+        const char *shown;
     };
     for (const Case c :
-         {Case{"zoom", "5", {12, -30, SVTransform::minimumZoom(), 45}}, Case{"zoom", "4000 %", {12, -30, 40, 45}},
-          Case{"rotation", "-1080", {12, -30, 0.123456, -1080}}, Case{"x", "-100000", {-100000, -30, 0.123456, 45}}}) {
+         {Case{"zoom", "5", {12, -30, smallest, 45}, "5 %"}, Case{"zoom", "0", {12, -30, smallest, 45}, "5 %"},
+          Case{"zoom", "4.9", {12, -30, smallest, 45}, "5 %"}, Case{"zoom", "-20 %", {12, -30, smallest, 45}, "5 %"},
+          Case{"zoom", "4000 %", {12, -30, 40, 45}, "4,000 %"},
+          Case{"rotation", "-1080", {12, -30, 0.123456, -1080}, nullptr},
+          Case{"x", "-100000", {-100000, -30, 0.123456, 45}, nullptr}}) {
         SCOPED_TRACE(std::string(c.name) + " " + c.typed);
         GeometrySheet geometry;
         geometry.type(c.name, c.typed);
+        if (c.shown) {
+            keyClick(geometry.field(c.name), Qt::Key_Return);
+            EXPECT_EQ(geometry.field(c.name)->text(), QString::fromUtf8(c.shown)) << "the field shows what is stored";
+        }
         geometry.button("ok")->click();
         expectValues(geometry.values(), c.expected);
     }
+    // A zoom already at the smallest: the typed 0 changes nothing, and the field shows the smallest again.
+    GeometrySheet atSmallest({12, -30, smallest, 45});
+    atSmallest.type("zoom", "0");
+    keyClick(atSmallest.field("zoom"), Qt::Key_Return);
+    EXPECT_EQ(atSmallest.field("zoom")->text(), QStringLiteral("5 %"));
+    atSmallest.button("ok")->click();
+    expectValues(atSmallest.values(), {12, -30, smallest, 45});
+    EXPECT_EQ(atSmallest.undo->undoActionName(), QStringLiteral("Mirror"));
 }
 
 TEST(TransformSheet, aStoredValueThatIsNoNumberShowsEmptyAndIsNotWrittenBack)

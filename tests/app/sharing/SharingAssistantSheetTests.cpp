@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVSavePanel.h"
+#include "platform/widgets/HVSlider.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QStandardItemModel>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -346,6 +348,73 @@ TEST_F(SharingSheet, theSimplifiedPageShowsOneOfFourEvenSixteenByNineSizes)
         EXPECT_EQ(Simplified::sizeClass(c.height), c.size) << c.height;
     EXPECT_TRUE(Simplified::stageIsNot16by9(1440, 1080));
     EXPECT_FALSE(Simplified::stageIsNot16by9(3840, 2160));
+}
+
+TEST_F(SharingSheet, theAdvancedPageShowsTheRowsOfItsCodecAndTheQualityOfAJpegMovie)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    auto *page = dynamic_cast<Advanced *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page && page->qualitySlider());
+    using Codec = SVExportSettings::Video::Codec;
+    struct Case {
+        Codec codec;
+        bool fileFormat;
+        bool quality;
+    };
+    for (const Case &c :
+         {Case{Codec::HEVC, true, false}, Case{Codec::H264, true, false}, Case{Codec::JPEG, false, true},
+          Case{Codec::ProRes422, false, false}, Case{Codec::ProRes444, false, false}}) {
+        SCOPED_TRACE(int(c.codec));
+        page->codecBox()->setCurrentIndex(page->codecBox()->findData(int(c.codec)));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(coordinator->settings().video.codec, c.codec);
+        EXPECT_EQ(page->fileFormatBox()->isVisibleTo(page), c.fileFormat);
+        EXPECT_EQ(page->qualitySlider()->isVisibleTo(page), c.quality);
+    }
+    page->codecBox()->setCurrentIndex(page->codecBox()->findData(int(Codec::JPEG)));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(page->qualitySlider()->minimumValue(), 0.0);
+    EXPECT_EQ(page->qualitySlider()->maximumValue(), 1.0);
+    EXPECT_EQ(page->qualitySlider()->width(), page->codecBox()->width());
+    page->qualitySlider()->setDoubleValue(0.25);
+    EXPECT_NEAR(coordinator->settings().video.quality, 0.25, 1e-3);
+    coordinator->modifySettings([](SVExportSettings &s) { s.video.quality = 0.8; });
+    testsupport::drainMainQueue();
+    EXPECT_NEAR(page->qualitySlider()->doubleValue(), 0.8, 1e-3) << "the slider follows the settings";
+}
+
+TEST_F(SharingSheet, theAdvancedPageReadsAnAspectRatioAndATextOfNoNumberAsSquarePixels)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    auto *page = dynamic_cast<Advanced *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    constexpr double before = 2.0;
+    struct Case {
+        const char *typed;
+        std::optional<double> ratio; // none: refused, the ratio stays
+        const char *shown;
+    };
+    for (const Case &c :
+         {Case{"16:9", 16.0 / 9.0, "16:9"}, Case{"4 / 3", 4.0 / 3.0, "4 / 3"}, Case{"1.5", 1.5, "1.5"},
+          Case{"wide", 1.0, "1"}, Case{"", 1.0, "1"}, Case{"16:x", 1.0, "1"}, Case{"0", std::nullopt, nullptr},
+          Case{"-2", std::nullopt, nullptr}, Case{"4:0", std::nullopt, nullptr}}) {
+        SCOPED_TRACE(c.typed);
+        coordinator->modifySettings([](SVExportSettings &s) { s.render.pixelAspectRatio = before; });
+        testsupport::drainMainQueue();
+        QLineEdit *field = page->aspectField();
+        field->setFocus();
+        field->setText(QString::fromUtf8(c.typed));
+        press(*field, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(coordinator->settings().render.pixelAspectRatio, c.ratio.value_or(before));
+        EXPECT_EQ(page->refusal().isEmpty(), c.ratio.has_value());
+        if (c.shown) {
+            EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << "the stored ratio, unless its text loses digits";
+        }
+    }
 }
 
 TEST_F(SharingSheet, theProResDestinationOffersItsThreeCodecsInAQuickTimeMovie)

@@ -147,10 +147,12 @@ TEST_F(SharingUpload, theDescriptionIsMadeFromTheSlideshowsSettings)
     EXPECT_EQ(coordinator->title(), QStringLiteral("Summer trip"));
     EXPECT_EQ(coordinator->tags(), QStringLiteral("Slidovia"));
     EXPECT_EQ(coordinator->description(),
-              QStringLiteral("By the sea\n\n©%1 by Ann\n\nMade with Slidovia").arg(QDate::currentDate().year()));
+              QStringLiteral("By the sea\n\n©%1 by Ann\n\nMade with Slidovia\nhttps://www.halvorn.com/slidovia")
+                  .arg(QDate::currentDate().year()));
     settings.setCopyright(QStringLiteral("© Ann's"));
     coordinator = make(show);
-    EXPECT_EQ(coordinator->description(), QStringLiteral("By the sea\n\n© Ann's\n\nMade with Slidovia"));
+    EXPECT_EQ(coordinator->description(),
+              QStringLiteral("By the sea\n\n© Ann's\n\nMade with Slidovia\nhttps://www.halvorn.com/slidovia"));
 }
 
 TEST_F(SharingUpload, continueWaitsForTheCategoriesAndAnErrorSaysWhy)
@@ -210,7 +212,22 @@ TEST_F(SharingUpload, theItemClampsTheCategoryAndFallsBackToTheFirstPrivacy)
         ASSERT_TRUE(item);
         EXPECT_EQ(item->categoryID, QString::fromLatin1(c.categoryID)) << c.category;
         EXPECT_EQ(item->privacyStatus, c.status) << c.privacy;
-        EXPECT_EQ(item->tags, (QStringList{"sea", "summer", "sun"}));
+        EXPECT_EQ(item->tags, (QStringList{"sea", "", "summer", "sun"}));
+    }
+    // Every piece between commas is a tag, trimmed; an empty piece stays an empty tag.
+    const struct {
+        const char *text;
+        QStringList tags;
+    } tagCases[] = {
+        {"harbour, boats , ,dusk", {"harbour", "boats", "", "dusk"}},
+        {"", {""}},
+        {"Slidovia,", {"Slidovia", ""}},
+    };
+    for (const auto &c : tagCases) {
+        coordinator->setTags(QString::fromUtf8(c.text));
+        const auto item = coordinator->uploadItem();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->tags, c.tags) << c.text;
     }
 }
 
