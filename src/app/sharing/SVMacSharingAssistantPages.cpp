@@ -31,7 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1126,36 +1126,28 @@ void SVMacSharingAssistantOptionsAdvanced::refresh()
 
 // ---- Media lists ----
 
-SVMacSharingAssistantMediaListView::SVMacSharingAssistantMediaListView(
-    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
-    : SVMacSharingAssistantPage(std::move(coordinator), parent)
-{
-    addHeader(sharingText("MissingFiles.title", "Missing Media Files"));
-    auto *list = new QListWidget(this);
-    std::vector<std::shared_ptr<SVMediaObject>> objects;
-    if (const auto controller = authoringControllerOf(*m_coordinator))
-        objects = controller->mediaObjectsWithMissingFiles();
-    for (const auto &object : objects)
-        list->addItem(QFileInfo(SVMacLocateMissingMediaFileCell::path(*object)).fileName());
-    auto *box = addMessageBox(BoxStyle::warning);
-    setBoxText(*box, sharingText("MissingFiles.message", "These files cannot be found; the movie shows "
-                                                         "nothing in their place."));
-    m_layout->addWidget(list, 1);
-}
-
-SVMacProtectedAudioFileCell::SVMacProtectedAudioFileCell(std::shared_ptr<SVMediaObject> mediaObject, QWidget *parent)
+SVMacSharingMediaFileCell::SVMacSharingMediaFileCell(std::shared_ptr<SVMediaObject> mediaObject, QSize thumbnailFrame,
+                                                     const QColor &stroke, const QString &slideInfo, QWidget *parent)
     : QWidget(parent), m_mediaObject(std::move(mediaObject))
 {
-    constexpr int side = 48;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new QLabel(this);
-    icon->setFixedSize(side, side);
-    icon->setAlignment(Qt::AlignCenter);
+    m_thumbnail = new QLabel(this);
+    m_thumbnail->setFixedSize(thumbnailFrame);
+    m_thumbnail->setAlignment(Qt::AlignCenter);
     const QImage image = SVMacLocateMissingMediaFileCell::thumbnail(*m_mediaObject);
-    if (!image.isNull())
-        icon->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    row->addWidget(icon, 0, Qt::AlignVCenter);
+    if (!image.isNull()) {
+        QPixmap fitted =
+            QPixmap::fromImage(image.scaled(thumbnailFrame, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (stroke.alpha() > 0) {
+            // The border lies on the fitted picture, not on the frame around it.
+            QPainter painter(&fitted);
+            painter.setPen(QPen(stroke, 1));
+            painter.drawRect(QRectF(fitted.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        m_thumbnail->setPixmap(fitted);
+    }
+    row->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     // A file name is shown as it is, never read as markup, and cut where the row ends.
@@ -1163,7 +1155,7 @@ SVMacProtectedAudioFileCell::SVMacProtectedAudioFileCell(std::shared_ptr<SVMedia
     m_filename->setTextFormat(Qt::PlainText);
     m_filename->setWordWrap(false);
     m_filename->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_slideInfo = new QLabel(slideInfo(*m_mediaObject), this);
+    m_slideInfo = new QLabel(slideInfo, this);
     m_slideInfo->setTextFormat(Qt::PlainText);
     auto *faded = new QGraphicsOpacityEffect(m_slideInfo);
     faded->setOpacity(0.5);
@@ -1173,37 +1165,55 @@ SVMacProtectedAudioFileCell::SVMacProtectedAudioFileCell(std::shared_ptr<SVMedia
     row->addLayout(texts, 1);
 }
 
-QString SVMacProtectedAudioFileCell::filename(const SVMediaObject &object)
+QString SVMacSharingMediaFileCell::filename(const SVMediaObject &object)
 {
     // The same file the missing-media list names: the original, else where the package copy came from.
     const QString path = SVMacLocateMissingMediaFileCell::path(object);
     return path.isEmpty() ? QString() : QFileInfo(path).fileName();
 }
 
-QString SVMacProtectedAudioFileCell::slideInfo(const SVMediaObject &object)
+QString SVMacSharingMediaFileCell::slideInfo(const SVMediaObject &object, const char *key, const char *english)
 {
     const auto slide = std::dynamic_pointer_cast<SVSlideObject>(object.parent());
     const std::optional<qint64> index = slide ? slide->index() : std::nullopt;
     if (!index)
         return QString();
     // The string tables keep the printf form of their numbers.
-    return sharingText("DRMProtectedAudio.format", "Slide %d")
-        .replace(QStringLiteral("%d"), QString::number(*index + 1));
+    return sharingText(key, english).replace(QStringLiteral("%d"), QString::number(*index + 1));
 }
 
-SVMacSharingAssistantDRMProtectedAudioView::SVMacSharingAssistantDRMProtectedAudioView(
-    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+SVMacMissingMediaFileCell::SVMacMissingMediaFileCell(std::shared_ptr<SVMediaObject> mediaObject, QWidget *parent)
+    : SVMacSharingMediaFileCell(mediaObject, thumbnailFrame, SVMacLocateMissingMediaFileCell::strokeColor(*mediaObject),
+                                slideInfo(*mediaObject), parent)
+{
+}
+
+QString SVMacMissingMediaFileCell::slideInfo(const SVMediaObject &object)
+{
+    return SVMacSharingMediaFileCell::slideInfo(object, "MissingMediaFiles.format", "Slide %d");
+}
+
+SVMacProtectedAudioFileCell::SVMacProtectedAudioFileCell(std::shared_ptr<SVMediaObject> mediaObject, QWidget *parent)
+    : SVMacSharingMediaFileCell(mediaObject, QSize(48, 48), Qt::transparent, slideInfo(*mediaObject), parent)
+{
+}
+
+QString SVMacProtectedAudioFileCell::slideInfo(const SVMediaObject &object)
+{
+    return SVMacSharingMediaFileCell::slideInfo(object, "DRMProtectedAudio.format", "Slide %d");
+}
+
+SVMacSharingAssistantMediaFilesPage::SVMacSharingAssistantMediaFilesPage(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, const QString &title, const QString &message,
+    const QString &warning, QWidget *parent)
     : SVMacSharingAssistantPage(std::move(coordinator), parent)
 {
     m_layout->setSpacing(20);
-    addHeader(sharingText("DRMProtectedAudio.title", "Protected Audio"));
-    auto *message = new QLabel(sharingText("DRMProtectedAudio.message",
-                                           "These sound files are copy-protected. Their sound cannot be put "
-                                           "into a movie:"),
-                               this);
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    m_layout->addWidget(message);
+    addHeader(title);
+    auto *text = new QLabel(message, this);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    m_layout->addWidget(text);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -1216,19 +1226,11 @@ SVMacSharingAssistantDRMProtectedAudioView::SVMacSharingAssistantDRMProtectedAud
     scroll->setWidget(content);
     m_layout->addWidget(scroll, 1);
     m_warning = addMessageBox(BoxStyle::warning);
-    setBoxText(*m_warning,
-               sharingText("DRMProtectedAudio.warning", "The movie stays silent where these sounds would play."));
+    setBoxText(*m_warning, warning);
     m_layout->addSpacing(24);
-    refresh();
 }
 
-std::vector<std::shared_ptr<SVMediaObject>> SVMacSharingAssistantDRMProtectedAudioView::mediaObjects() const
-{
-    const auto controller = authoringControllerOf(*m_coordinator);
-    return controller ? controller->mediaObjectsWithProtectedFiles() : std::vector<std::shared_ptr<SVMediaObject>>();
-}
-
-void SVMacSharingAssistantDRMProtectedAudioView::refresh()
+void SVMacSharingAssistantMediaFilesPage::refresh()
 {
     // The list is read afresh at every change of the coordinator; the flags are known by now, so the read
     // does not wait (the assistant opens once the sounds' facts have arrived).
@@ -1241,10 +1243,55 @@ void SVMacSharingAssistantDRMProtectedAudioView::refresh()
         delete cell;
     m_cells.clear();
     for (const auto &object : objects) {
-        auto *cell = new SVMacProtectedAudioFileCell(object, m_list->parentWidget());
+        auto *cell = makeCell(object, m_list->parentWidget());
         m_list->insertWidget(m_list->count() - 1, cell);
         m_cells.push_back(cell);
     }
+}
+
+SVMacSharingAssistantMissingMediaFilesView::SVMacSharingAssistantMissingMediaFilesView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantMediaFilesPage(
+          std::move(coordinator), sharingText("MissingMediaFiles.title", "Missing Media Files"),
+          sharingText("MissingMediaFiles.message", "These media files of the slideshow cannot be found:"),
+          sharingText("MissingMediaFiles.warning", "The movie shows nothing in their place."), parent)
+{
+    refresh();
+}
+
+std::vector<std::shared_ptr<SVMediaObject>> SVMacSharingAssistantMissingMediaFilesView::mediaObjects() const
+{
+    const auto controller = authoringControllerOf(*m_coordinator);
+    return controller ? controller->mediaObjectsWithMissingFiles() : std::vector<std::shared_ptr<SVMediaObject>>();
+}
+
+SVMacSharingMediaFileCell *SVMacSharingAssistantMissingMediaFilesView::makeCell(std::shared_ptr<SVMediaObject> object,
+                                                                                QWidget *parent) const
+{
+    return new SVMacMissingMediaFileCell(std::move(object), parent);
+}
+
+SVMacSharingAssistantDRMProtectedAudioView::SVMacSharingAssistantDRMProtectedAudioView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantMediaFilesPage(
+          std::move(coordinator), sharingText("DRMProtectedAudio.title", "Protected Audio"),
+          sharingText("DRMProtectedAudio.message", "These sound files are copy-protected. Their sound cannot be put "
+                                                   "into a movie:"),
+          sharingText("DRMProtectedAudio.warning", "The movie stays silent where these sounds would play."), parent)
+{
+    refresh();
+}
+
+std::vector<std::shared_ptr<SVMediaObject>> SVMacSharingAssistantDRMProtectedAudioView::mediaObjects() const
+{
+    const auto controller = authoringControllerOf(*m_coordinator);
+    return controller ? controller->mediaObjectsWithProtectedFiles() : std::vector<std::shared_ptr<SVMediaObject>>();
+}
+
+SVMacSharingMediaFileCell *SVMacSharingAssistantDRMProtectedAudioView::makeCell(std::shared_ptr<SVMediaObject> object,
+                                                                                QWidget *parent) const
+{
+    return new SVMacProtectedAudioFileCell(std::move(object), parent);
 }
 
 // ---- The page of each step ----
@@ -1254,7 +1301,7 @@ SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr
 {
     switch (step) {
     case Step::missingFiles:
-        return new SVMacSharingAssistantMediaListView(coordinator);
+        return new SVMacSharingAssistantMissingMediaFilesView(coordinator);
     case Step::drmWarning:
         return new SVMacSharingAssistantDRMProtectedAudioView(coordinator);
     case Step::options:

@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -550,14 +549,22 @@ TEST_F(SharingSheet, aSidebarClickJumpsOnlyAmongTheStepsBeforeTheRender)
 TEST_F(SharingSheet, aShowWithMissingFilesOpensOnTheirList)
 {
     authoringfixtures::Show show;
-    show.build({1, 0});
+    show.build({1, 0, 2});
     const auto sheet = open(show);
     EXPECT_EQ(coordinator->currentStep(), Step::missingFiles);
-    auto *page = sheet->assistantView()->currentPage();
+    auto *page = dynamic_cast<SVMacSharingAssistantMissingMediaFilesView *>(sheet->assistantView()->currentPage());
     ASSERT_TRUE(page);
-    const auto lists = page->findChildren<QListWidget *>();
-    ASSERT_EQ(lists.size(), 1);
-    EXPECT_EQ(lists.front()->count(), 1);
+    // One cell per missing file in slideshow order, each with the slide it is on, counted from 1.
+    QStringList slides;
+    for (const auto *cell : page->cells()) {
+        slides << cell->slideInfoLabel()->text();
+        EXPECT_EQ(cell->thumbnailLabel()->size(), SVMacMissingMediaFileCell::thumbnailFrame);
+    }
+    EXPECT_EQ(slides, (QStringList{"Slide 1", "Slide 3", "Slide 3"}));
+    ASSERT_EQ(page->cells().size(), 3u);
+    EXPECT_EQ(page->cells()[1]->mediaObject(), show.slide(2)->visualObjects()[0]);
+    EXPECT_EQ(page->cells()[2]->mediaObject(), show.slide(2)->visualObjects()[1]);
+    EXPECT_FALSE(page->warningBox()->text().isEmpty());
     EXPECT_TRUE(coordinator->canGoForward());
 }
 
