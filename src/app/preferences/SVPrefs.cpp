@@ -115,7 +115,7 @@ void SVPrefs::setPlayFromBeginning(bool fromBeginning)
     platform::prefs().setValue(rows().playFromBeginning, fromBeginning);
 }
 
-int SVPrefs::remotePort() const
+int SVPrefs::remotePort()
 {
     bool isNumber = false;
     const qint64 stored = platform::prefs().valueOrDefault(rows().remotePort).toLongLong(&isNumber);

@@ -103,7 +103,9 @@ public:
     bool playFromBeginning() const;
     void setPlayFromBeginning(bool fromBeginning);
     // The port the remote control listens on: 50000 unless moved; a stored value out of 1 … 65535 reads as that.
-    int remotePort() const;
+    // Static, since the remote server reads it from its observation of the value, which registering this
+    // store's defaults already fires while the store is being made.
+    static int remotePort();
     void setRemotePort(int port);
     // Music inserted from a music snippet fits the slide timing to its audio markers; on unless turned off.
     bool adjustSlideTimingForAudioMarkers() const;

@@ -76,7 +76,10 @@ SVRemoteWebServer::SVRemoteWebServer() : SVWebServer(std::nullopt, std::nullopt)
     setAssetsFolder(remoteAssetsFolder);
     HVBonjourController::shared().setDelegate(this);
     m_portObservation = platform::prefs().observe(SVPrefs::remotePortKey, [this](const QString &, const QVariant &) {
-        if (enabled() && !m_listeningPortOverride) {
+        // A running server moves when the port really changed (registering the defaults tells of the value
+        // too), and one that could not start tries the new port; one never started stays so.
+        const bool moves = isRunning() ? port() != listeningPort() : !startProblem().isEmpty();
+        if (enabled() && !m_listeningPortOverride && moves) {
             stop();
             start(listeningPort());
         }
@@ -85,7 +88,7 @@ SVRemoteWebServer::SVRemoteWebServer() : SVWebServer(std::nullopt, std::nullopt)
 
 int SVRemoteWebServer::listeningPort() const
 {
-    return m_listeningPortOverride ? *m_listeningPortOverride : SVPrefs::shared().remotePort();
+    return m_listeningPortOverride ? *m_listeningPortOverride : SVPrefs::remotePort();
 }
 
 // ---- switching on and off ----
