@@ -113,6 +113,7 @@ TEST(PreferenceTables, EveryLayerRegistersExactlyTheDefaultsItRegisteredBefore)
         {"showPseudo3D", false},
         {"showDebugMenu", false},
         {"playFromBeginning", true},
+        {"remotePort", qint64(50000)},
         {"logEnabled", true},
         {"default-text-fontFamily", QStringLiteral("Gill Sans")},
         {"default-text-fontFace", QStringLiteral("Regular")},
