@@ -1,5 +1,6 @@
 #include "HVSlider.h"
 
+#include <QAbstractScrollArea>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -26,11 +27,20 @@ HVSlider::HVSlider(platform::Binding<double> binding, double minimum, double max
 
 void HVSlider::wheelEvent(QWheelEvent *event)
 {
-    if (!hasFocus()) {
+    if (!hasFocus() && scrollsWithin()) {
         event->ignore();
         return;
     }
     QSlider::wheelEvent(event);
+}
+
+bool HVSlider::scrollsWithin() const
+{
+    for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(ancestor))
+            return true;
+    }
+    return false;
 }
 
 void HVSlider::setBinding(platform::Binding<double> binding, double minimum, double maximum)

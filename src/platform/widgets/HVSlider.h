@@ -45,11 +45,12 @@ public:
     static constexpr int resolution = 10000;
 
 protected:
-    // The wheel belongs to the view that scrolls around the slider until the slider has the focus (a
-    // click or Tab gives it): scrolling a panel past a slider leaves its value alone.
+    // In a view that scrolls, the wheel belongs to that view until the slider has the focus (a click or Tab
+    // gives it): scrolling a panel past a slider leaves its value alone. Elsewhere the slider takes it.
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    bool scrollsWithin() const;
     int position(double value) const;
     double valueAt(int position) const;
 

@@ -61,4 +61,24 @@ TEST(HVSlider, LeavesTheWheelToThePanelUntilItHasTheFocus)
     EXPECT_LT(panel.value, 0.5) << "a slider with the focus does not take the wheel";
 }
 
+// Outside a scrolling view (the bar under the storyboard) there is nothing for the wheel to scroll: the
+// slider takes it as it is.
+TEST(HVSlider, TakesTheWheelWhereNothingScrolls)
+{
+    double value = 0.5;
+    QWidget bar;
+    auto *field = new QLineEdit(&bar);
+    auto *slider = new HVSlider(platform::Binding<double>([&] { return value; }, [&](double v) { value = v; }), 0.0,
+                                1.0, {}, {}, {}, &bar);
+    slider->move(0, 40);
+    bar.show();
+    field->setFocus();
+    QApplication::processEvents();
+    const QPointF inside = QRectF(slider->rect()).center();
+    QWheelEvent wheel(inside, slider->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &wheel);
+    EXPECT_LT(value, 0.5);
+}
+
 } // namespace
