@@ -35,20 +35,24 @@ struct Pages {
     std::vector<std::unique_ptr<QWebSocket>> sockets;
     qint64 heard = 0;
 
+    // The pages come in groups that finish their handshakes before the next opens, as the remote server
+    // lets one address have only a few connections that have not shown the key yet.
     Pages(const QString &address, const QString &origin)
     {
+        constexpr int group = 16;
         for (int index = 0; index < pageCount; ++index) {
             auto socket = std::make_unique<QWebSocket>(origin);
             QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [this](const QString &) { ++heard; });
             socket->open(QUrl(address));
             sockets.push_back(std::move(socket));
+            if ((index + 1) % group == 0 || index + 1 == pageCount)
+                spin([&] {
+                    for (const auto &socket : sockets)
+                        if (socket->state() != QAbstractSocket::ConnectedState)
+                            return false;
+                    return true;
+                });
         }
-        spin([&] {
-            for (const auto &socket : sockets)
-                if (socket->state() != QAbstractSocket::ConnectedState)
-                    return false;
-            return true;
-        });
     }
 };
 

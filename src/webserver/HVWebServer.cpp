@@ -239,6 +239,8 @@ private:
             // A whole head must come within its time, however its bytes trickle in.
             auto *headDeadline = new QTimer(socket);
             headDeadline->setSingleShot(true);
+            // A coarse timer may end a head's time a twentieth early.
+            headDeadline->setTimerType(Qt::PreciseTimer);
             headDeadline->setInterval(HVWebServer::requestHeadDeadlineMilliseconds);
             connect(headDeadline, &QTimer::timeout, this, [this, id] {
                 const auto found = m_connections.find(id);

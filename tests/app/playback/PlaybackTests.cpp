@@ -1039,7 +1039,9 @@ TEST(PlaybackAssistant, ItsKeysChooseTheScreenCancelAndPlay)
         shown.press(Qt::Key_Right);
         EXPECT_EQ(shown.assistant->screen(), screens.size() > 1 ? screens[1] : screens.front());
         EXPECT_TRUE(shown.view->playButton()->isDefault());
-        EXPECT_EQ(shown.view->remote()->isChecked(), SVRemoteWebServer::shared().enabled());
+        // The switch shows the remote as it is: on only while it listens.
+        EXPECT_EQ(shown.view->remote()->isChecked(),
+                  SVRemoteWebServer::shared().enabled() && SVRemoteWebServer::shared().isRunning());
         EXPECT_FALSE(shown.view->variantPicker()->isVisible()) << "a show of one variant has no variant row";
 
         shown.press(Qt::Key_Escape);
