@@ -162,7 +162,8 @@ RequestHead parseRequestHead(const QByteArray &bytes)
         parse.head.size = qsizetype(llhttp_get_error_pos(&parser) - bytes.constData());
     if (parse.head.status != RequestHead::Status::incomplete)
         return parse.head;
-    if (result != HPE_OK)
+    // A request line without a version (HTTP/0.9) has no head to wait for.
+    if (result != HPE_OK || (parser.http_major == 0 && parser.http_minor == 9))
         parse.head.status = RequestHead::Status::malformed;
     // A head that keeps coming without an end: the field being read is counted as well.
     else if (bytes.size() > maxHeaderBytes + maxTargetBytes + 1024)

@@ -702,6 +702,9 @@ std::optional<QByteArray> HVWebServer::assetData(const QString &relativePath) co
 std::optional<HVHttpResponse> HVWebServer::assetResponse(const HVHttpRequest &request) const
 {
     const QString relativePath = request.path.mid(1);
+    // A file is named exactly: a trailing or doubled slash would name a folder that is not there.
+    if (relativePath.split(u'/').contains(QString()))
+        return std::nullopt;
     auto bytes = assetData(relativePath);
     if (!bytes)
         return std::nullopt;

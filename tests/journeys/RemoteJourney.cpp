@@ -94,16 +94,16 @@ TEST_F(Journey, ThePhoneRemoteTellsOfItsTakenPortAndItsCopiedAddressOpensThePage
     // The other program ends; the user ticks the switch again and opens the popover beside it.
     taken.reset();
     const QPoint sheetOrigin = sheet->geometry.topLeft();
-    desktop->click(sheetOrigin + QPoint(286, 283));
+    desktop->click(sheetOrigin + QPoint(330, 278));
     pause(800ms);
     keep(QStringLiteral("remote-on"));
     // With the problem gone the options sit a line lower, centred again.
-    desktop->click(sheetOrigin + QPoint(481, 307));
+    desktop->click(sheetOrigin + QPoint(522, 307));
     pause(1000ms);
     keep(QStringLiteral("popover"));
 
     // The first address, copied as a user copies it to send it to a phone.
-    desktop->click(sheetOrigin + QPoint(919, 379));
+    desktop->click(sheetOrigin + QPoint(960, 379));
     pause(300ms);
     const QUrl copied(clipboardText(desktop->displayName()), QUrl::StrictMode);
     ASSERT_TRUE(copied.isValid()) << "nothing or no address on the clipboard";

@@ -98,6 +98,8 @@ TEST_F(WebServer, RefusesBadRequests)
         {"NUL", rawhttp::get("/status%00"), 404},
         {"bytes that are no UTF-8", rawhttp::get("/%C3"), 404},
         {"no absolute path", rawhttp::get("status"), 400},
+        {"HTTP/0.9 request line", "GET /status\r\n", 400},
+        {"HTTP/0.9 request line ended by LF", "GET /status\n", 400},
         {"unknown path", rawhttp::get("/nothing"), 404},
         {"empty parameter", rawhttp::get("/item//part/b"), 404},
     };
@@ -172,8 +174,8 @@ TEST_F(WebServer, ServesAssetsOnlyFromInsideTheirFolder)
     const auto script = rawhttp::exchange(port(), rawhttp::get("/sub/script.js"));
     EXPECT_EQ(script.status, 200);
     EXPECT_EQ(script.header("content-type"), "text/javascript; charset=utf-8");
-    for (const QByteArray target :
-         {"/link.txt", "/../secret.txt", "/%2e%2e/secret.txt", "/sub", "/", "/missing.css", "/sub%2Fscript.js"})
+    for (const QByteArray target : {"/link.txt", "/../secret.txt", "/%2e%2e/secret.txt", "/sub", "/", "/missing.css",
+                                    "/sub%2Fscript.js", "/style.css/", "/sub/script.js/", "/sub//script.js"})
         EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get(target)).status, 404) << target.constData();
 }
 

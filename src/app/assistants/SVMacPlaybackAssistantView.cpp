@@ -119,7 +119,9 @@ SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(std::shared_ptr<SVMacPlay
     root->addWidget(picker);
 
     auto *options = new QWidget(this);
-    options->setFixedWidth(250 + 20);
+    // At least its column's width, wider where the label and the switch need more: they are never cut.
+    options->setMinimumWidth(250 + 20);
+    options->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *form = new QFormLayout(options);
     form->setContentsMargins(10, 10, 10, 10);
     form->setLabelAlignment(Qt::AlignRight);
@@ -150,6 +152,7 @@ SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(std::shared_ptr<SVMacPlay
                                                  QStringLiteral("Checkbox"), QStringLiteral("Use Mobile Phone Remote")),
                              checks);
     m_remote->setObjectName(QStringLiteral("SVMacPlaybackAssistantView.remote"));
+    m_remote->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_remote, &QCheckBox::toggled, this, [](bool checked) {
         SVRemoteWebServer &server = SVRemoteWebServer::shared();
         // Ticked again after a start that failed, it tries again.
@@ -169,6 +172,10 @@ SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(std::shared_ptr<SVMacPlay
     m_remoteProblem = new QLabel(checks);
     m_remoteProblem->setObjectName(QStringLiteral("SVMacPlaybackAssistantView.remoteProblem"));
     m_remoteProblem->setWordWrap(true);
+    // The reason wraps within the column instead of widening it.
+    QSizePolicy wrapping = m_remoteProblem->sizePolicy();
+    wrapping.setHorizontalPolicy(QSizePolicy::Ignored);
+    m_remoteProblem->setSizePolicy(wrapping);
     column->addWidget(m_remoteProblem);
     form->addRow(text("Options:", "Options:"), checks);
     auto *centred = new QHBoxLayout;

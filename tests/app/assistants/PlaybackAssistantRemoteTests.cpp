@@ -11,8 +11,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "webserver/RawHttp.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -79,6 +81,37 @@ TEST(PlaybackAssistantRemote, TheSwitchTurnsTheServerOnAndOffWhileTheSheetStaysO
     server().setEnabled(true);
     EXPECT_TRUE(testsupport::spinUntil([&] { return remote->isChecked(); }));
     EXPECT_TRUE(shown.view->remoteProblem()->isHidden());
+}
+
+TEST(PlaybackAssistantRemote, TheSwitchShowsItsWholeLabelWithTheInformationButtonBesideIt)
+{
+    // A larger system font, as on a screen of more dots per inch, needs more than the column's width.
+    const QFont systemFont = QApplication::font();
+    for (const double scale : {1.0, 1.4}) {
+        QFont font = systemFont;
+        font.setPointSizeF(systemFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        AssistantWithRemote shown;
+        ASSERT_TRUE(shown.view);
+        QCheckBox *remote = shown.view->remote();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return remote->isVisible(); }));
+        testsupport::drainMainQueue();
+        EXPECT_GE(remote->width(), remote->sizeHint().width()) << remote->text().toStdString() << " at " << scale;
+        // Neither may run past the box that holds the options, which would clip them.
+        QWidget *options = remote->parentWidget()->parentWidget();
+        const QRect button(shown.view->remoteInfoButton()->mapTo(options, QPoint(0, 0)),
+                           shown.view->remoteInfoButton()->size());
+        EXPECT_TRUE(options->rect().contains(QRect(remote->mapTo(options, QPoint(0, 0)), remote->size()))) << scale;
+        EXPECT_TRUE(options->rect().contains(button)) << scale;
+        EXPECT_GE(button.left(), remote->mapTo(options, QPoint(remote->width(), 0)).x()) << scale;
+        // The row's label keeps its text beside them.
+        auto *form = qobject_cast<QFormLayout *>(options->layout());
+        ASSERT_TRUE(form);
+        const auto *label = qobject_cast<QLabel *>(form->labelForField(remote->parentWidget()));
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString() << " at " << scale;
+    }
+    QApplication::setFont(systemFont);
 }
 
 TEST(PlaybackAssistantRemote, AServerThatCannotListenIsShownAsAProblemNotAsOn)

@@ -110,6 +110,18 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('slide-1').classList.contains('primary') && "
                                                  "document.getElementById('slide-0').classList.contains('secondary')"),
                                   step));
+    // Scrolled to, the current slide's notes stand right below the thumbnail that stays on top, not under it.
+    const QString notesBelowThumbnail =
+        QStringLiteral("(function(){var n = document.getElementById('slide-1').getBoundingClientRect();"
+                       "var t = document.getElementById('current-slide').getBoundingClientRect();"
+                       "return n.height > 0 && Math.abs(n.top - t.bottom) < 1;})()");
+    EXPECT_TRUE(browser.waitUntil(notesBelowThumbnail, step))
+        << browser
+               .evaluate(QStringLiteral("'notes at ' + document.getElementById('slide-1').getBoundingClientRect().top "
+                                        "+ ', thumbnail ends at ' + "
+                                        "document.getElementById('current-slide').getBoundingClientRect().bottom"))
+               .toString()
+               .toStdString();
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("(function(){var w = document.querySelector('#current-slide "
                                                  ".progress-elapsed').style.width; return w !== '' && w !== '0%';})()"),
                                   step));
@@ -144,6 +156,21 @@ TEST(RemoteBrowser, APhoneAndATabletPageSteerThePlayingShow)
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("typeof socket !== 'undefined' && socket !== null && "
                                                  "socket.readyState === 1"),
                                   step));
+    // The tablet's notes are as large as the text size chosen: 32 points are 42.67 CSS pixels.
+    const QString tabletNotesSize =
+        QStringLiteral("parseFloat(getComputedStyle(document.querySelector('#slide-0 .notes')).fontSize)");
+    EXPECT_NEAR(browser.evaluate(tabletNotesSize).toDouble(), 32.0 * 4 / 3, 0.1)
+        << browser.evaluate(QStringLiteral("document.getElementById('slide-0').outerHTML")).toString().toStdString();
+    // Chosen on the tablet itself, Small makes its notes 16 points (21.33 pixels).
+    browser.evaluate(
+        QStringLiteral("window.reloadMark = 1; document.getElementById('button-text-small').click(); true"));
+    EXPECT_TRUE(
+        browser.waitUntil(QStringLiteral("window.reloadMark === undefined && document.readyState === 'complete' "
+                                         "&& document.querySelector('#slide-0 .notes') !== null"),
+                          step));
+    EXPECT_NEAR(browser.evaluate(tabletNotesSize).toDouble(), 16.0 * 4 / 3, 0.1)
+        << browser.evaluate(QStringLiteral("document.getElementById('slide-0').outerHTML")).toString().toStdString();
+    EXPECT_EQ(server().fontSize(), SVRemoteWebServer::fontSizeSmall);
 
     // Without the key (another host name, so no cookie): the page is forbidden and no WebSocket opens.
     browser.navigate(QStringLiteral("http://localhost:%1/%2").arg(running.port()).arg(SVRemoteWebServer::iPhoneHTML));

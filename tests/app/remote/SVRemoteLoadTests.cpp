@@ -209,6 +209,11 @@ TEST(RemoteLoad, HostileRequestsAndManyClientsLeaveTheShowPlayingAndEveryClientS
     ASSERT_TRUE(testsupport::spinUntil([] { return server().sockets().isEmpty(); }, std::chrono::seconds(60)))
         << server().sockets().size() << " WebSockets still counted";
     testsupport::drainMainQueue();
+    // The clients going away leave the show where the pages moved it; only the end of this test stops it.
+    for (int frame = 0; frame < 30; ++frame)
+        step();
+    EXPECT_EQ(engine->currentValues().currentSlideIndex, 2);
+    EXPECT_EQ(engine->currentValues().state, SVEngineState::playing);
     const size_t heapAtEnd = heapInUse();
     EXPECT_LE(double(heapAtEnd), double(heapAfterWarmUp) * 1.1)
         << "heap " << heapAfterWarmUp << " after the first batch, " << heapAtEnd << " at the end";
