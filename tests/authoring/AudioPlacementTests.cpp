@@ -251,4 +251,29 @@ TEST(AudioPlacementTest, NewItemForAFileCarriesItsTagsAndTheTracksSettings)
     EXPECT_FALSE(show.undo().canUndo());
 }
 
+TEST(AudioPlacementTest, AnItemPlacedAtOrPastTheEndAddsOneBlankSlideFirst)
+{
+    // Eight slides; an item of three slides on the music track.
+    const struct Case {
+        qsizetype slideIndex;
+        qsizetype slides;
+        bool placed;
+    } cases[] = {
+        {7, 8, true},
+        {8, 11, true}, // one blank slide to take it, then the end of the show follows the item
+        {9, 9, false}, // further: only the one blank slide, and no slide at the index to take the item
+        {10, 9, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.slideIndex);
+        AudioShow show({5, 5, 5, 5, 5, 5, 5, 5});
+        const auto audio = audiofixtures::audioItem(0, 3);
+        show.controller->insert(audio, 0, c.slideIndex);
+        EXPECT_EQ(show.controller->countOfSlideObjects(), c.slides);
+        EXPECT_EQ(audio->parent() != nullptr, c.placed);
+        if (c.placed)
+            EXPECT_EQ(audio->parent(), show.slide(c.slideIndex));
+    }
+}
+
 } // namespace

@@ -178,3 +178,33 @@ TEST_F(Journey, PhotosDroppedWhereTheMarkShowsAndASlideDraggedToTheEnd)
     EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show only opened asks about changes";
     expectCleanExit();
 }
+
+// A slide picked up on the storyboard and let go over the sidebar, where nothing takes it: it comes back
+// to its place selected, as it was picked up.
+TEST_F(Journey, ASlideLetGoWhereNothingTakesItComesBackSelected)
+{
+    const QString packagePath = workPath(QStringLiteral("Refused.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 3));
+
+    start({packagePath});
+    auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    const auto cells = waitForStoryboardCells(layout, 3, QStringLiteral("opened"));
+    ASSERT_EQ(cells.size(), 3u);
+    desktop->click(cells[1].center());
+    pause(700ms);
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
+    const QImage selected = keep(QStringLiteral("second-selected"));
+
+    const QPoint sidebar(layout.stagePane.right() + 120, layout.stagePane.center().y());
+    desktop->drag(cells[1].center(), sidebar, 16);
+    pause(800ms);
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
+    const QImage back = keep(QStringLiteral("let-go-over-the-sidebar"));
+    EXPECT_LT(pixels::changedShare(selected, back, layout.storyboard), 0.01)
+        << "the slide does not come back as it was picked up, selected";
+
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+}

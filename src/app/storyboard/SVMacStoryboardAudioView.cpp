@@ -290,6 +290,17 @@ QRectF SVMacStoryboardAudioView::nameRect() const
     return QRectF(x, r.top(), std::max(0.0, r.width() - k), r.height());
 }
 
+namespace {
+
+// Warnings are suppressed for the item where its slide suppresses them.
+bool suppressesWarnings(const SVAudioObject &audio)
+{
+    const auto slide = audio.incomingSlideObject();
+    return slide && slide->suppressWarnings();
+}
+
+} // namespace
+
 SVMacStoryboardAudioView::AlertIcon SVMacStoryboardAudioView::alertIcon() const
 {
     const auto audio = audioObject();
@@ -298,7 +309,8 @@ SVMacStoryboardAudioView::AlertIcon SVMacStoryboardAudioView::alertIcon() const
     const State state = audio->authoringState();
     if (state == State::missingMediaFile || state == State::incompatibleMediaFile)
         return AlertIcon::error;
-    if (state == State::ok)
+    // A warning its slide suppresses leaves the item's lock to be seen.
+    if (state == State::ok || suppressesWarnings(*audio))
         return audio->locked() ? AlertIcon::lock : AlertIcon::none;
     return AlertIcon::warning;
 }
@@ -1024,17 +1036,6 @@ void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphi
 }
 
 // ---- Alert icon, double click and the timeline's relayout ----
-
-namespace {
-
-// Warnings are suppressed for the item where its slide suppresses them.
-bool suppressesWarnings(const SVAudioObject &audio)
-{
-    const auto slide = audio.incomingSlideObject();
-    return slide && slide->suppressWarnings();
-}
-
-} // namespace
 
 std::optional<SVMacGesture> SVMacStoryboardAudioView::clickAlertIcon()
 {

@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QMenu>
@@ -89,6 +90,7 @@ void SVMacStoryboardRootView::cleanup()
     m_activeGesture.reset();
     if (selectionRectView)
         delete selectionRectView.data();
+    selectionLayer.reset();
 }
 
 // ---- Event routing ----
@@ -1312,23 +1314,28 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::selectObjectsGesture()
             return;
         boxes->start = event.position();
         boxes->rect = QRectF(boxes->start, QSizeF(0.5, 0.5));
-        delete selectionRectView.data();
-        selectionRectView = new SVMacStoryboardSelectionView(this);
-        selectionRectView->setZValue(1e10);
+        const QList<QGraphicsView *> views = scene() ? scene()->views() : QList<QGraphicsView *>();
+        const bool dark = !views.isEmpty() && HVColorTheme::colorSchemeOf(views.front()) == HVColorScheme::dark;
+        const float white = dark ? 1.0f : 0.0f;
+        selectionLayer = std::make_unique<QGraphicsRectItem>(this);
+        selectionLayer->setAcceptedMouseButtons(Qt::NoButton);
+        selectionLayer->setBrush(QColor::fromRgbF(white, white, white, dark ? 0.1f : 0.05f));
+        selectionLayer->setPen(QPen(QColor::fromRgbF(white, white, white, 0.25f), 0.5));
+        selectionLayer->setZValue(1e10);
     };
     gesture.onChanged = [this, alive, boxes](const QSinglePointEvent &event) {
-        if (alive.expired() || !selectionRectView)
+        if (alive.expired() || !selectionLayer)
             return;
         const QPointF point = event.position();
         boxes->rect = QRectF(QPointF(std::min(point.x(), boxes->start.x()), std::min(point.y(), boxes->start.y())),
                              QPointF(std::max(point.x(), boxes->start.x()), std::max(point.y(), boxes->start.y())));
-        selectionRectView->setFrame(boxes->rect);
+        selectionLayer->setRect(boxes->rect);
     };
     gesture.onEnded = [this, alive, boxes, weakStoryboard, controller](const QSinglePointEvent &event) {
         const auto storyboard = weakStoryboard.lock();
         if (alive.expired() || !storyboard)
             return;
-        delete selectionRectView.data();
+        selectionLayer.reset();
         std::vector<std::shared_ptr<SVModelObject>> objects;
         qint64 firstIndex = std::numeric_limits<qint64>::max();
         if (const auto column = storyboard->layoutRect(event.position().x(), true)) {

@@ -35,6 +35,7 @@ class SVDraggedFile;
 class SVMacAuthoringDocument;
 class SVMediaImporter;
 class SVMacStoryboardSelectionView;
+class QGraphicsRectItem;
 class SVMacStoryboardViewController;
 class SVModelObject;
 class SVVisualObject;
@@ -239,8 +240,11 @@ public:
     // a menu of Cut, Copy, Paste and Delete over the storyboard, each enabled as its command allows.
     std::optional<SVMacGesture> contextMenu();
 
-    // The rubber band while the selection gesture draws one.
+    // A slot for a selection rectangle view; the rubber band is the selection layer below.
     QPointer<SVMacStoryboardSelectionView> selectionRectView;
+    // The rubber band while the selection gesture draws one: white on the dark appearance, black on the
+    // light one, faint, with a half-point border.
+    std::unique_ptr<QGraphicsRectItem> selectionLayer;
 
     // The catch-all gesture of the root item: a click selects what lies under it, a drag draws a rubber
     // band that selects, at the release, the slide under the mouse and every layer cell and audio item it

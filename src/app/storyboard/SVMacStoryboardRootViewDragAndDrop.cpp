@@ -378,6 +378,9 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
         }
     const QRectF frame = draggingFrame(enclosing, mouse);
     const QPixmap image = draggingImage(allViews, enclosing, draggingImageAlpha(qsizetype(items.size())));
+    // Cleared while what leaves is still in the show: a deletion drops its objects from the selection
+    // unrecorded, and a refused drag's undo would then bring back the objects without their selection.
+    controller->select({}, {}, {}, true);
     if (move) {
         for (const auto &audio : audioLeaving)
             controller->deleteObject(audio);
@@ -390,7 +393,6 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
         undo->setActionIsDiscardable(false);
         undo->setActionName(text(QStringLiteral("Delete")));
     }
-    controller->select({}, {}, {}, true);
     storyboard->invalidateHorizontalLayout();
     storyboard->updateSubviewLayout(true);
 

@@ -128,6 +128,7 @@ TEST(AudioItem, AlertIconsByStateAndLock)
         State state;
         bool locked;
         Item::AlertIcon icon;
+        bool suppressed = false; // the item's slide suppresses its warnings
     };
     const Case cases[] = {
         {State::ok, false, Item::AlertIcon::none},
@@ -136,12 +137,17 @@ TEST(AudioItem, AlertIconsByStateAndLock)
         {State::mediaLoadTimeWarning, false, Item::AlertIcon::warning},
         {State::incompatibleMediaFile, true, Item::AlertIcon::error},
         {State::missingMediaFile, false, Item::AlertIcon::error},
+        {State::mediaLoadTimeWarning, true, Item::AlertIcon::lock, true},
+        {State::mediaDurationWarning, false, Item::AlertIcon::none, true},
+        {State::missingMediaFile, true, Item::AlertIcon::error, true},
     };
     for (const Case &c : cases) {
+        show.slide(0)->setSuppressWarnings(c.suppressed);
         audio->setAuthoringState(c.state);
         audio->setLocked(c.locked);
-        EXPECT_EQ(show.item(audio)->alertIcon(), c.icon) << int(c.state) << c.locked;
+        EXPECT_EQ(show.item(audio)->alertIcon(), c.icon) << int(c.state) << c.locked << c.suppressed;
     }
+    show.slide(0)->setSuppressWarnings(false);
     // Both icons in the timeline: at the label's start, 3 points below the top, and at the right end.
     show.timeline();
     const Item *item = show.item(audio);

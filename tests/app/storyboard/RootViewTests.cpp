@@ -4,13 +4,14 @@
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardLabelTrack.h"
-#include "storyboard/SVMacStoryboardSelectionView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 
 #include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVColorTheme.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QGraphicsRectItem>
 #include <QKeyEvent>
 
 namespace {
@@ -246,12 +247,12 @@ TEST(RootView, ARubberBandSelectsTheCellsItTouchesAtTheReleaseOnly)
     };
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(root->selectionRectView);
-    EXPECT_EQ(root->selectionRectView->frame(), QRectF(from, to).normalized());
+    ASSERT_TRUE(root->selectionLayer);
+    EXPECT_EQ(root->selectionLayer->rect(), QRectF(from, to).normalized());
     EXPECT_EQ(selectedSlides(show, 4), std::vector<int>({0})) << "nothing changes while the band is drawn";
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 
-    EXPECT_FALSE(root->selectionRectView);
+    EXPECT_FALSE(root->selectionLayer);
     EXPECT_EQ(selectedSlides(show, 4), std::vector<int>({1, 2}));
     EXPECT_TRUE(show.controller->isSelected(show.layer(1, 0)));
     EXPECT_TRUE(show.controller->isSelected(show.layer(2, 0)));
@@ -266,6 +267,44 @@ TEST(RootView, ARubberBandSelectsTheCellsItTouchesAtTheReleaseOnly)
     EXPECT_FALSE(show.controller->isSelected(show.layer(1, 0)));
     EXPECT_FALSE(show.controller->isSelected(show.slide(1)));
     EXPECT_TRUE(show.controller->isSelected(show.slide(2)));
+}
+
+TEST(RootView, TheRubberBandIsFaintWhiteOnTheDarkAppearanceAndFainterBlackOnTheLightOne)
+{
+    CommandShow show({1, 1});
+    const auto storyboard = show.document->windowController()->storyboardViewController();
+    settle(*storyboard);
+    auto *root = storyboard->rootView();
+    const QRectF cell = storyboard->layerView(show.layer(1, 0))->frame();
+    const QPointF from(cell.center().x(), cell.bottom() + 4.0);
+    QWidget *viewport = storyboard->scrollView()->viewport();
+    const auto send = [&](QEvent::Type type, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF local(storyboardfixtures::inViewport(*storyboard, point));
+        QMouseEvent event(type, local, viewport->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const struct Case {
+        HVColorScheme scheme;
+        QColor fill;
+        QColor border;
+    } cases[] = {
+        {HVColorScheme::dark, QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.1f), QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.25f)},
+        {HVColorScheme::light, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.05f), QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.25f)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scheme == HVColorScheme::dark ? "dark" : "light");
+        HVColorTheme::setColorScheme(storyboard->scrollView(), c.scheme);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(root->selectionLayer);
+        EXPECT_TRUE(root->selectionLayer->rect().isNull()) << "empty until the first drag event";
+        send(QEvent::MouseMove, cell.center(), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(root->selectionLayer->brush().color(), c.fill);
+        EXPECT_EQ(root->selectionLayer->pen().color(), c.border);
+        EXPECT_DOUBLE_EQ(root->selectionLayer->pen().widthF(), 0.5);
+        EXPECT_GT(root->selectionLayer->zValue(), 1e9) << "above every item view";
+        send(QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(root->selectionLayer);
+    }
 }
 
 TEST(RootView, ARubberBandOverACollapsedChapterSelectsTheWholeChapter)

@@ -162,6 +162,32 @@ TEST(StoryboardDrag, ADragStartsAtTwoPointsOfMovementAndARefusedOneRestoresTheSt
     }
 }
 
+TEST(StoryboardDrag, ARefusedDragOfAFullySelectedSlideBringsBackItsSelection)
+{
+    const struct {
+        const char *what;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{"a move", Qt::NoModifier}, {"a copy", Qt::AltModifier}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DragShow show({2, 1, 1});
+        const auto slide = show.slide(1);
+        show.controller->select({slide}, slide->visualObjects(), {}, false);
+        show.undo().removeAllActions();
+        ASSERT_TRUE(show.controller->isFullySelected(slide));
+        const auto before = show.shape();
+        DropRunner runner; // to no one of this program
+        show.dragFrom(show.cellCentre(1), c.modifiers);
+        ASSERT_EQ(runner.runs, 1);
+        EXPECT_EQ(show.shape(), before);
+        EXPECT_TRUE(show.controller->isSelected(slide));
+        for (const auto &layer : slide->visualObjects())
+            EXPECT_TRUE(show.controller->isSelected(layer));
+        EXPECT_TRUE(show.controller->isFullySelected(slide));
+        EXPECT_FALSE(show.controller->isSelected(show.slide(0)));
+    }
+}
+
 TEST(StoryboardDrag, AMoveIsOneStepNamedByItsHandlerThatUndoesExactly)
 {
     const struct {
