@@ -271,8 +271,9 @@ TEST(AudioPlacementTest, AnItemPlacedAtOrPastTheEndAddsOneBlankSlideFirst)
         show.controller->insert(audio, 0, c.slideIndex);
         EXPECT_EQ(show.controller->countOfSlideObjects(), c.slides);
         EXPECT_EQ(audio->parent() != nullptr, c.placed);
-        if (c.placed)
+        if (c.placed) {
             EXPECT_EQ(audio->parent(), show.slide(c.slideIndex));
+        }
     }
 }
 
