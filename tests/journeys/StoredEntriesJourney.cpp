@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <ctime>
@@ -16,6 +17,14 @@ QByteArray plistOf(const QString &packagePath)
 {
     QFile file(packagePath + QStringLiteral("/Slideshow.plist"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the stored media file identifier of a layer is `identifier`, as written.
+bool storesIdentifier(const QByteArray &plist, const QString &identifier)
+{
+    const QRegularExpression entry(QStringLiteral("<key>mediaFileIdentifier</key>\\s*<string>") +
+                                   QRegularExpression::escape(identifier) + QStringLiteral("</string>"));
+    return entry.match(QString::fromUtf8(plist)).hasMatch();
 }
 
 void makeOld(const QString &path)
@@ -34,10 +43,10 @@ TEST_F(Journey, ReopenedShowKeepsWhatItStoredAndSweepsAKilledSaveAs)
 {
     const QString packagePath = workPath(QStringLiteral("Stored.svs"));
     ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
-    const QByteArray identifier =
-        QUrl::fromLocalFile(workPath(QStringLiteral("picture-1.png"))).toString(QUrl::FullyEncoded).toUtf8();
+    const QString identifier =
+        QUrl::fromLocalFile(workPath(QStringLiteral("picture-1.png"))).toString(QUrl::FullyEncoded);
     QByteArray stored = plistOf(packagePath);
-    ASSERT_TRUE(stored.contains("<string>" + identifier + "</string>")) << "the import stored another identifier";
+    ASSERT_TRUE(storesIdentifier(stored, identifier)) << "the import stored another identifier";
     const QByteArray width = "<key>sidebarWidth</key>";
     ASSERT_TRUE(stored.contains(width));
     stored.replace(width, "<key>olderPaneSetting</key>\n<string>kept</string>\n" + width);
@@ -74,7 +83,6 @@ TEST_F(Journey, ReopenedShowKeepsWhatItStoredAndSweepsAKilledSaveAs)
 
     const QByteArray saved = plistOf(packagePath);
     EXPECT_EQ(PackageContents::read(packagePath).slides.size(), 2u);
-    EXPECT_TRUE(saved.contains("<string>" + identifier + "</string>"))
-        << "the photo's identifier was rewritten on the save";
+    EXPECT_TRUE(storesIdentifier(saved, identifier)) << "the photo's identifier was rewritten on the save";
     EXPECT_TRUE(saved.contains("<key>olderPaneSetting</key>")) << "the pane's older setting went on the save";
 }
