@@ -299,9 +299,7 @@ void SVAuthoringSlideshowController::initUseCount()
 {
     m_mediaObjectUseCount.clear();
     const auto count = [this](SVMediaObject &object) {
-        if (!object.mediaFileIdentifier())
-            return;
-        const std::optional<QString> identifier = updateMediaFileIdentifier(object);
+        const std::optional<QString> identifier = countedMediaFileIdentifier(object);
         if (!identifier)
             return;
         m_mediaObjectUseCount[*identifier] += 1;
@@ -325,7 +323,7 @@ void SVAuthoringSlideshowController::updateUseCounts()
 
 void SVAuthoringSlideshowController::incrementUseCount(SVMediaObject &object, bool undoable)
 {
-    const std::optional<QString> identifier = object.mediaFileIdentifier();
+    const std::optional<QString> identifier = countedMediaFileIdentifier(object);
     if (!identifier)
         return;
     m_mediaObjectUseCount[*identifier] += 1;
@@ -340,7 +338,7 @@ void SVAuthoringSlideshowController::incrementUseCount(SVMediaObject &object, bo
 
 void SVAuthoringSlideshowController::decrementUseCount(SVMediaObject &object, bool undoable)
 {
-    const std::optional<QString> identifier = object.mediaFileIdentifier();
+    const std::optional<QString> identifier = countedMediaFileIdentifier(object);
     if (!identifier)
         return;
     if (const auto found = m_mediaObjectUseCount.find(*identifier); found != m_mediaObjectUseCount.end()) {
@@ -363,22 +361,10 @@ void SVAuthoringSlideshowController::publishUseCount(const std::optional<QString
     announceUseCount(identifier);
 }
 
-std::optional<QString> SVAuthoringSlideshowController::updateMediaFileIdentifier(SVMediaObject &object)
+std::optional<QString> SVAuthoringSlideshowController::countedMediaFileIdentifier(const SVMediaObject &object)
 {
     const std::optional<QString> identifier = object.mediaFileIdentifier();
-    if (!identifier)
-        return std::nullopt;
-    const std::optional<QString> updated = platform::mediabrowser::LegacyDataController::updatedIdentifier(*identifier);
-    if (updated != identifier) {
-        // The browser's own bookkeeping, not an edit: no undo step, and the document does not become edited.
-        const auto document = object.document();
-        if (document && document->undoManager())
-            document->undoManager()->makeChangesWithoutUndoRegistration(
-                [&] { object.setMediaFileIdentifier(updated); });
-        else
-            object.setMediaFileIdentifier(updated);
-    }
-    return object.mediaFileIdentifier();
+    return identifier ? platform::mediabrowser::LegacyDataController::updatedIdentifier(*identifier) : std::nullopt;
 }
 
 // ---- Authoring state and media checks ----

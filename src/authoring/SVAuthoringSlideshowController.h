@@ -148,16 +148,15 @@ public:
     // StatisticsController::didChangeNotification.
 
     qint64 useCount(const QString &identifier) const override;
-    // Counts every layer and audio item anew, upgrading their identifiers on the way (without undo: the
-    // document does not become edited by it).
+    // Counts every layer and audio item anew, under the identifiers the media browser knows their files by.
     void initUseCount();
     void updateUseCounts();
     void incrementUseCount(SVMediaObject &object, bool undoable);
     void decrementUseCount(SVMediaObject &object, bool undoable);
     void publishUseCount(const std::optional<QString> &identifier);
-    // The object's identifier after the media browser's upgrade of legacy identifiers; stored on the object
-    // without undo.
-    static std::optional<QString> updateMediaFileIdentifier(SVMediaObject &object);
+    // The object's identifier after the media browser's upgrade of legacy identifiers. The object keeps the
+    // identifier it was stored with: older readers know the file only by that.
+    static std::optional<QString> countedMediaFileIdentifier(const SVMediaObject &object);
 
     // ---- Authoring state and media checks ----
 

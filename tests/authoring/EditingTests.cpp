@@ -135,7 +135,9 @@ TEST(MediaUseCounts, FollowEditsUndoAndRedo)
     EXPECT_TRUE(posted.isEmpty());
 }
 
-TEST(MediaUseCounts, UpgradingIdentifiersAfterOpeningIsNoEdit)
+// The media browser knows a file URL identifier of older data by its path; the layer keeps the identifier
+// it was stored with, which is what older readers know the file by.
+TEST(MediaUseCounts, CountingUnderTheUpgradedIdentifierKeepsTheStoredOneAndIsNoEdit)
 {
     Show show;
     show.build({1});
@@ -145,7 +147,7 @@ TEST(MediaUseCounts, UpgradingIdentifiersAfterOpeningIsNoEdit)
     show.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
 
     show.controller->initUseCount();
-    EXPECT_EQ(layer->mediaFileIdentifier(), QStringLiteral("/photos/old.jpg"));
+    EXPECT_EQ(layer->mediaFileIdentifier(), QStringLiteral("file:///photos/old.jpg"));
     EXPECT_EQ(show.controller->useCount(QStringLiteral("/photos/old.jpg")), 1);
     testsupport::drainMainQueue();
     EXPECT_FALSE(show.undo().canUndo());
@@ -154,8 +156,10 @@ TEST(MediaUseCounts, UpgradingIdentifiersAfterOpeningIsNoEdit)
     // A real edit does make the document edited, and undoing it makes it clean again.
     show.step([&] { show.controller->deleteObject(layer); });
     EXPECT_TRUE(show.document->isDocumentEdited());
+    EXPECT_EQ(show.controller->useCount(QStringLiteral("/photos/old.jpg")), 0);
     show.undo().undo();
     EXPECT_FALSE(show.document->isDocumentEdited());
+    EXPECT_EQ(show.controller->useCount(QStringLiteral("/photos/old.jpg")), 1);
 }
 
 TEST(InsertingSlides, FillsBlankSlidesThenInsertsTheRest)

@@ -1,6 +1,6 @@
 // The program's own saves through the authoring document (Save, which is quick once the package has its
 // "Files", autosave, the full save, and a Save that brings no media file but draws the package's previews
-// again) killed at points spread over them, or starved of disk space: the package is always the old or
+// again, and Save As) killed at points spread over them, or starved of disk space: the package is always the old or
 // the new version whole, every file its property list names and its previews included (the title
 // pictures, thumbnails and previews keep their names from one version to the next), and what a killed
 // save left is swept. The autosave elsewhere, killed the same way, leaves the package as it was.
@@ -24,7 +24,8 @@ TEST_P(KilledProgramSaveTest, leavesTheOldOrTheNewVersionWhole)
     expectEveryKilledSaveLeavesOneWholeVersion();
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgramSaves, KilledProgramSaveTest, ::testing::Values("save", "autosave", "full", "arrange"),
+INSTANTIATE_TEST_SUITE_P(ProgramSaves, KilledProgramSaveTest,
+                         ::testing::Values("save", "autosave", "full", "arrange", "saveAs"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 class FullDiskProgramSaveTest : public ProgramSaveTest {};
@@ -34,7 +35,8 @@ TEST_P(FullDiskProgramSaveTest, failsWithTheCauseAndKeepsTheOldVersion)
     expectSavesOnAFullDiskFailWithTheCause();
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgramSaves, FullDiskProgramSaveTest, ::testing::Values("save", "autosave", "arrange"),
+INSTANTIATE_TEST_SUITE_P(ProgramSaves, FullDiskProgramSaveTest,
+                         ::testing::Values("save", "autosave", "arrange", "saveAs"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 // The copy autosaved elsewhere, killed at points spread over its write: the user's package is never

@@ -95,6 +95,26 @@ void SVDocument::setSlideObjects(std::vector<std::shared_ptr<SVSlideObject>> sli
 
 void SVDocument::setOptionalData(const platform::PlistDictionary &optionalData)
 {
+    platform::PlistDictionary merged = optionalData;
+    for (const auto &[key, value] : optionalData) {
+        const platform::PlistDictionary *kept = m_optionalData.dictionaryIfPresent(key);
+        const platform::PlistDictionary *written = value.dictionaryIf();
+        if (!kept || !written)
+            continue;
+        // A pane writes only the keys it knows: those another version of it stored in its entry stay.
+        platform::PlistDictionary combined = *written;
+        for (const auto &[oldKey, oldValue] : *kept) {
+            if (!combined.contains(oldKey))
+                combined.insert(oldKey, oldValue);
+        }
+        merged.insert(key, std::move(combined));
+    }
+    m_optionalData = std::move(merged);
+    publishObjectWillChange();
+}
+
+void SVDocument::adoptStoredOptionalData(const platform::PlistDictionary &optionalData)
+{
     m_optionalData = optionalData;
     publishObjectWillChange();
 }

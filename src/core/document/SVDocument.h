@@ -108,7 +108,8 @@ public:
     void setFileFormatVersion(qint64 version) { m_fileFormatVersion = version; }
     const QString &languageCode() const { return m_languageCode; }
     void setLanguageCode(const QString &code) { m_languageCode = code; }
-    // Free-form values; entries nobody reads survive a read and a write.
+    // Free-form values; entries nobody reads survive a read and a write. An entry set anew as a dictionary
+    // keeps the keys of the entry it replaces that it does not set itself.
     const platform::PlistDictionary &optionalData() const { return m_optionalData; }
     void setOptionalData(const platform::PlistDictionary &optionalData);
 
@@ -397,6 +398,8 @@ protected:
     virtual std::vector<ControllerPointer> viewControllers() const { return {}; }
 
 private:
+    // The entries as read, replacing whatever the document held.
+    void adoptStoredOptionalData(const platform::PlistDictionary &optionalData);
     std::vector<ControllerPointer> controllerList() const;
 
     Controllers m_controllers;

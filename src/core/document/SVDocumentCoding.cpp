@@ -47,7 +47,7 @@ bool SVDocument::decodeFromPropertyListData(const QByteArray &data)
     m_settings = values.settings;
     publishObjectWillChange();
     setSlideObjects(values.slideObjects);
-    setOptionalData(values.optionalData);
+    adoptStoredOptionalData(values.optionalData);
     m_applicationIdentifier = values.applicationIdentifier;
     m_applicationVersion = values.applicationVersion;
     m_frameworkVersion = values.frameworkVersion;
@@ -117,7 +117,7 @@ bool SVDocument::read(const platform::PlistDictionary &plist, const QString &typ
         setSlideObjects(std::move(slides));
     }
     if (const auto *value = entry("optionalData", Type::dictionary))
-        setOptionalData(value->toDictionary());
+        adoptStoredOptionalData(value->toDictionary());
     return upgradeDataModel();
 }
 

@@ -91,6 +91,23 @@ bool hasOurName(const char *name, const char *prefix, const char *suffix = "")
     return std::strcmp(name + prefixLength + uniqueLength, suffix) == 0;
 }
 
+// The saving folder ".<name>.saving-XXXXXX" that an entry of that name, its ".lock" or its ".old" belongs to.
+std::optional<QByteArray> savingFolderNamed(const QByteArray &name)
+{
+    if (!name.startsWith('.'))
+        return std::nullopt;
+    const qsizetype infixLength = qsizetype(std::strlen(savingInfix));
+    for (qsizetype found = name.lastIndexOf(savingInfix); found > 1; found = name.lastIndexOf(savingInfix, found - 1)) {
+        const qsizetype end = found + infixLength + qsizetype(uniqueLength);
+        if (!isUniquePart(name.constData() + found + infixLength, uniqueLength))
+            continue;
+        const char *rest = name.constData() + end;
+        if (*rest == '\0' || std::strcmp(rest, savingLockSuffix) == 0 || std::strcmp(rest, savingAsideSuffix) == 0)
+            return name.left(end);
+    }
+    return std::nullopt;
+}
+
 bool isWorkingFolderName(const char *name)
 {
     for (const char *prefix : workingPrefixes) {
@@ -433,12 +450,12 @@ QStringList SVWorkingFolderSweep::sweepSaveLeftovers(const QString &package)
     const QString parentPath = place.absolutePath();
     const Descriptor parent(::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent) {
-        const QByteArray prefix = '.' + QFile::encodeName(place.fileName()) + savingInfix;
+        // Those of every package of the folder: a Save As cut off leaves them beside a package that never
+        // came to be, which nothing would open again.
         std::vector<QByteArray> saves;
         for (const QByteArray &name : entryNames(parent.get())) {
-            if (name.size() >= prefix.size() + qsizetype(uniqueLength) && name.startsWith(prefix) &&
-                isUniquePart(name.constData() + prefix.size(), uniqueLength))
-                saves.push_back(name.left(prefix.size() + qsizetype(uniqueLength)));
+            if (const std::optional<QByteArray> save = savingFolderNamed(name))
+                saves.push_back(*save);
         }
         std::sort(saves.begin(), saves.end());
         saves.erase(std::unique(saves.begin(), saves.end()), saves.end());

@@ -54,8 +54,9 @@ public:
     // What the program does at start: sweeps the temporary folder, where working folders of documents
     // without a package on another volume are made.
     static QStringList sweepAtStart();
-    // Removes what killed saves of the package left: its saving folders beside it and the temporary files
-    // in it and in its "Files", "Cache" and "QuickLook" folders, where no live process holds them; answers
-    // their paths.
+    // Removes what killed saves of the package left: the saving folders beside it (those of the other
+    // packages of its folder too, since a killed Save As leaves them beside a package that never came to be)
+    // and the temporary files in it and in its "Files", "Cache" and "QuickLook" folders, where no live
+    // process holds them; answers their paths.
     static QStringList sweepSaveLeftovers(const QString &package);
 };

@@ -416,25 +416,14 @@ void SVMaskEffectObject::readFromLegacyPlist(const platform::PlistDictionary &pl
         m_values.feather = *feather;
     if (const std::optional<double> opacity = plist.decodeIfPresent<double>(Key::opacity))
         m_values.opacity = 1.0 - *opacity;
-    // The flat writer has always stored "fileRef"; only the oldest files have "file". When both are there,
-    // the one whose file exists wins, else "fileRef".
+    // The picture of a flat mask is under "file". The "fileRef" that this program's flat form carries is a
+    // copy of the reference its current entry already gives, and is not read.
     const std::shared_ptr<SVDocument> owner = document();
-    std::shared_ptr<SVMediaFileRef> chosen;
-    for (const QString &key : {toString(Key::fileRef), QString(legacyFileKey)}) {
-        const platform::PlistDictionary *file = plist.dictionaryIfPresent(key);
-        if (!file)
-            continue;
-        auto candidate = make<SVMediaFileRef>(*file, owner, nullptr);
+    if (const platform::PlistDictionary *file = plist.dictionaryIfPresent(legacyFileKey)) {
+        m_values.fileRef = make<SVMediaFileRef>(*file, owner, nullptr);
         if (owner)
-            candidate->setDocument(owner);
-        const bool found = candidate->exists();
-        if (!chosen || found)
-            chosen = std::move(candidate);
-        if (found)
-            break;
+            m_values.fileRef->setDocument(owner);
     }
-    if (chosen)
-        m_values.fileRef = std::move(chosen);
     if (std::optional<TransformList> transforms = plistTransforms(plist, toString(Key::transforms))) {
         m_transforms = std::move(*transforms);
         for (const std::shared_ptr<SVTransform> &transform : m_transforms) {

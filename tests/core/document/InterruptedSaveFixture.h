@@ -413,7 +413,8 @@ protected:
         }
     }
 
-    // Ages what saves leave (as if the next open came a while later), then sweeps the packages of the run.
+    // Ages what saves leave (as if the next open came a while later), then sweeps what the next open of the
+    // package sweeps.
     static void sweepSaveLeftoversAfterAWhile(const ChildRun &run)
     {
         QDirIterator entries(run.folder, {QStringLiteral(".*.saving-*"), QStringLiteral("tmp-*")},
@@ -423,8 +424,8 @@ protected:
             const timespec times[2] = {when, when};
             ::utimensat(AT_FDCWD, QFile::encodeName(entries.next()).constData(), times, AT_SYMLINK_NOFOLLOW);
         }
-        for (const QString &name : {packageName, targetName})
-            SVWorkingFolderSweep::sweepSaveLeftovers(run.folder + u'/' + name);
+        // As the next open of the package does: a Save As target that never came to be is opened by nobody.
+        SVWorkingFolderSweep::sweepSaveLeftovers(run.folder + u'/' + packageName);
     }
 
     QString runs = testsupport::temporaryFolder();

@@ -257,7 +257,7 @@ protected:
     QString package = path(QStringLiteral("Show.svs"));
 };
 
-TEST_F(SaveLeftoversSweepTest, killedSavesOfThePackageGoAndEverythingElseStays)
+TEST_F(SaveLeftoversSweepTest, killedSavesBesideThePackageGoAndEverythingElseStays)
 {
     const QString killed = killedSave(QStringLiteral("Kill01"));
     // The old package set aside by a save on a file system without exchanging renames.
@@ -269,16 +269,18 @@ TEST_F(SaveLeftoversSweepTest, killedSavesOfThePackageGoAndEverythingElseStays)
     makeProbe(oldTemporary, QByteArrayLiteral("half a plist"), 3600);
     const QString oldTitle = package + QStringLiteral("/Files/tmp-title-A.png.Kill05");
     makeProbe(oldTitle, QByteArrayLiteral("half a picture"), 3600);
-
-    // Stays: a lock file alone that its save may have only just made, a temporary file still being
-    // written, another package's saving folder, a saving folder without a lock (not provably ours), names
-    // that only look alike, and the package itself.
-    makeProbe(path(QStringLiteral(".Show.svs.saving-Young1.lock")), {}, 0);
-    const QString young = package + QStringLiteral("/tmp-Slideshow.plist.Young2");
-    makeProbe(young, QByteArrayLiteral("being written"), 0);
+    // A killed Save As to another package of the folder, which never came to be.
     const QString other = path(QStringLiteral(".Other.svs.saving-Kill06"));
     QDir().mkpath(other);
     makeProbe(other + QStringLiteral(".lock"), {}, 3600);
+
+    // Stays: a lock file alone that its save may have only just made, a temporary file still being
+    // written, a saving folder without a lock (not provably ours), names that only look alike, and the
+    // package itself.
+    makeProbe(path(QStringLiteral(".Show.svs.saving-Young1.lock")), {}, 0);
+    const QString young = package + QStringLiteral("/tmp-Slideshow.plist.Young2");
+    makeProbe(young, QByteArrayLiteral("being written"), 0);
+    makeProbe(path(QStringLiteral(".Other.svs.saving-Young3.lock")), {}, 0);
     const QString lockless = path(QStringLiteral(".Show.svs.saving-NoLock"));
     QDir().mkpath(lockless);
     const QString lookalike = package + QStringLiteral("/tmp-notes.txt");
@@ -293,12 +295,13 @@ TEST_F(SaveLeftoversSweepTest, killedSavesOfThePackageGoAndEverythingElseStays)
                         QFile::encodeName(package + QStringLiteral("/Cache")).constData()),
               0);
 
-    EXPECT_EQ(sorted(SVWorkingFolderSweep::sweepSaveLeftovers(package)),
-              sorted({killed, killed + QStringLiteral(".lock"), aside,
-                      path(QStringLiteral(".Show.svs.saving-Kill02.lock")), oldLock, oldTemporary, oldTitle}));
+    EXPECT_EQ(
+        sorted(SVWorkingFolderSweep::sweepSaveLeftovers(package)),
+        sorted({killed, killed + QStringLiteral(".lock"), aside, path(QStringLiteral(".Show.svs.saving-Kill02.lock")),
+                oldLock, oldTemporary, oldTitle, other, other + QStringLiteral(".lock")}));
     for (const QString &kept :
-         {path(QStringLiteral(".Show.svs.saving-Young1.lock")), young, other, other + QStringLiteral(".lock"), lockless,
-          lookalike, user, package + QStringLiteral("/Slideshow.plist"),
+         {path(QStringLiteral(".Show.svs.saving-Young1.lock")), path(QStringLiteral(".Other.svs.saving-Young3.lock")),
+          young, lockless, lookalike, user, package + QStringLiteral("/Slideshow.plist"),
           outside + QStringLiteral("/tmp-keep.txt.Kill07")})
         EXPECT_TRUE(exists(kept)) << kept.toStdString();
     expectOutsideUntouched();

@@ -300,9 +300,10 @@ TEST(MaskTest, ReadingTheLegacyFlatForm)
     }
 }
 
-// The flat writer stores the image under "fileRef" while older readers looked only for "file", so masks
-// written that way lost their image on the next read. Both keys are read now.
-TEST(MaskTest, LegacyImageIsReadUnderEitherKey)
+// The flat form names the mask's picture under "file". The "fileRef" that this program's flat form carries
+// beside it copies the reference of the current entry, which a reader takes from there: read from the flat
+// form, it would replace the stored reference with another.
+TEST(MaskTest, LegacyImageIsReadUnderTheOlderKeyOnly)
 {
     const auto written = newMask();
     written->setFileRef(fileRef("/x/a.png", "/y/b.png"));
@@ -311,49 +312,21 @@ TEST(MaskTest, LegacyImageIsReadUnderEitherKey)
     ASSERT_TRUE(legacy.contains("fileRef"));
 
     Attached<Mask> attached;
+    const auto kept = fileRef("/x/kept.png", "/y/kept.png");
+    attached.effect->setFileRef(kept);
     attached.effect->readFromLegacyPlist(legacy);
-    ASSERT_TRUE(attached.effect->fileRef());
-    EXPECT_EQ(attached.effect->filename(), QStringLiteral("a.png"));
-    EXPECT_EQ(attached.effect->fileRef()->parent(), attached.effect);
-    EXPECT_EQ(attached.effect->fileRef()->document(), attached.document);
+    EXPECT_EQ(attached.effect->fileRef(), kept);
     EXPECT_EQ(attached.effect->transforms()[0]->y(), 33.0);
     EXPECT_EQ(attached.effect->transforms()[0]->document(), attached.document);
 
-    const auto older = newMask();
-    older->readFromLegacyPlist(platform::PlistDictionary{{"file", legacy.value("fileRef")}});
-    EXPECT_EQ(older->filename(), QStringLiteral("a.png"));
-}
-
-// Files whose flat form kept both keys: the key whose file is there wins, "fileRef" when both or neither are.
-TEST(MaskTest, LegacyImagePrefersTheKeyWhoseFileExists)
-{
-    const QString working = testsupport::temporaryFolder();
-    QDir().mkpath(working + QStringLiteral("/Files"));
-    QFile present(working + QStringLiteral("/Files/there.png"));
-    ASSERT_TRUE(present.open(QIODevice::WriteOnly) && present.write("png") == 3);
-    present.close();
-    const auto stored = [](const char *name) {
-        return platform::PlistDictionary{{"className", "SVMediaFileRef"}, {"shadowFilename", name}};
-    };
-    struct Case {
-        const char *name;
-        const char *fileRef;
-        const char *file;
-        const char *expected;
-    };
-    const Case cases[] = {
-        {"only the older key names a file", "gone.png", "there.png", "Files/there.png"},
-        {"only fileRef names a file", "there.png", "gone.png", "Files/there.png"},
-        {"neither", "gone.png", "lost.png", "Files/gone.png"},
-    };
-    for (const Case &c : cases) {
-        Attached<Mask> mask;
-        mask.document->setWorkingDirectoryURL(QUrl::fromLocalFile(working));
-        mask.effect->readFromLegacyPlist(
-            platform::PlistDictionary{{"fileRef", stored(c.fileRef)}, {"file", stored(c.file)}});
-        ASSERT_TRUE(mask.effect->fileRef()) << c.name;
-        EXPECT_EQ(mask.effect->fileRef()->subPath(), QString::fromLatin1(c.expected)) << c.name;
-    }
+    Attached<Mask> older;
+    older.effect->readFromLegacyPlist(platform::PlistDictionary{
+        {"file", legacy.value("fileRef")},
+        {"fileRef", platform::PlistDictionary{{"className", "SVMediaFileRef"}, {"shadowFilename", "ignored.png"}}}});
+    ASSERT_TRUE(older.effect->fileRef());
+    EXPECT_EQ(older.effect->filename(), QStringLiteral("a.png"));
+    EXPECT_EQ(older.effect->fileRef()->parent(), older.effect);
+    EXPECT_EQ(older.effect->fileRef()->document(), older.document);
 }
 
 TEST(MaskTest, InsertAndUndoRestoresTheList)
