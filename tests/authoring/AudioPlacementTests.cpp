@@ -259,7 +259,7 @@ TEST(AudioPlacementTest, AnItemPlacedAtOrPastTheEndAddsOneBlankSlideFirst)
         qsizetype slides;
         bool placed;
     } cases[] = {
-        {7, 8, true},
+        {7, 10, true}, // on the last slide: the end of the show follows the item
         {8, 11, true}, // one blank slide to take it, then the end of the show follows the item
         {9, 9, false}, // further: only the one blank slide, and no slide at the index to take the item
         {10, 9, false},
