@@ -208,8 +208,6 @@ void SVMacStoryboardViewController::prepare()
     source.defaultDuration = SVSlideObject::defaultDuration();
     m_layout.setSource(std::move(source));
     m_layout.setLogName(instanceIdentifier());
-    // The window's split view keeps the pane at least this high, whatever the divider is dragged to.
-    view()->setMinimumHeight(minimumViewHeight);
     if (auto *root = rootView()) {
         root->setDocument(document());
         root->setStoryboardViewController(

@@ -108,11 +108,7 @@ QWidget *SVMacDocumentRootViewController::loadView()
     split->setStretchFactor(0, 1);
     for (int pane = 1; pane < 4; ++pane)
         split->setStretchFactor(pane, 0);
-    // The toolbar and the status bar keep their panes' heights: a divider dragged against the storyboard's
-    // least height pushes the stage row instead of stretching the toolbar's pane around the toolbar.
-    m_toolbar->view()->setFixedHeight(toolbarPaneHeight);
-    m_bottomBar->view()->setFixedHeight(statusBarPaneHeight);
-    split->setSizes({480, toolbarPaneHeight, 200, statusBarPaneHeight});
+    split->setSizes({480, 64, 200, 28});
     m_dividerDrag = new DividerDrag(m_toolbar->view(),
                                     std::static_pointer_cast<SVMacDocumentRootViewController>(shared_from_this()));
     return split;

@@ -20,9 +20,6 @@ class SVMacDocumentRootViewController : public SVMacDocumentViewController {
 public:
     static constexpr const char *optionalDataKey = "SVMacDocumentRootViewController";
     static constexpr const char *storyboardHeightKey = "storyboardHeight";
-    // The heights of the toolbar's and the status bar's panes, in points.
-    static constexpr int toolbarPaneHeight = 64;
-    static constexpr int statusBarPaneHeight = 28;
 
     // The controller over the window's panes, as the window controller made them; a pane not given is
     // made here.

@@ -21,9 +21,7 @@
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
 #include <QKeyEvent>
-#include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <optional>
 
 namespace {
@@ -132,34 +130,21 @@ TEST(DocumentWindow, EachSlideshowKeepsItsOwnFrameAndTheZoomRequestIsReadOnce)
     appfixtures::closeWithoutAsking(*second);
 }
 
-// A document's window, shown at 1200 x 900.
-std::shared_ptr<SVMacAuthoringDocument> documentInShownWindow()
+TEST(DocumentWindow, TheStoryboardHeightIsKeptInTheDocumentAndOnlyANumberIsRestored)
 {
     auto document = documentWithWindow();
     auto *window = document->windowController()->window();
     window->resize(1200, 900);
     window->show();
     testsupport::drainMainQueue();
-    return document;
-}
-
-// The storyboard height as the document's stored view state gives it, read as on opening.
-void restoreStoryboardHeight(SVMacAuthoringDocument &document, platform::PlistValue stored)
-{
-    document.setOptionalData(platform::PlistDictionary{
-        {QStringLiteral("SVMacDocumentRootViewController"),
-         platform::PlistDictionary{{QStringLiteral("storyboardHeight"), std::move(stored)}}}});
-    document.windowController()->rootViewController()->documentDidOpen(nullptr);
-}
-
-TEST(DocumentWindow, TheStoryboardHeightIsKeptInTheDocumentAndOnlyANumberIsRestored)
-{
-    auto document = documentInShownWindow();
     const auto root = document->windowController()->rootViewController();
     auto *split = root->splitView();
 
     const auto restoreFrom = [&](platform::PlistValue stored) {
-        restoreStoryboardHeight(*document, std::move(stored));
+        document->setOptionalData(platform::PlistDictionary{
+            {QStringLiteral("SVMacDocumentRootViewController"),
+             platform::PlistDictionary{{QStringLiteral("storyboardHeight"), std::move(stored)}}}});
+        root->documentDidOpen(nullptr);
     };
     restoreFrom(260.0);
     EXPECT_EQ(root->storyboardContainerView()->height(), 260);
@@ -203,34 +188,6 @@ TEST(DocumentWindow, TheToolbarsEmptyAreasNameTheDividersAboveAndBelowIt)
     // Divider 0 never squeezes the toolbar.
     auto *split = root->splitView();
     EXPECT_EQ(split->maxPossiblePositionOfDivider(0), split->maxPossiblePositionOfDivider(1) - split->toolbarHeight());
-    appfixtures::closeWithoutAsking(*document);
-}
-
-TEST(DocumentWindow, TheStoryboardPaneKeepsItsMinimumAndTheToolbarItsHeightWhateverTheDividerDragsTo)
-{
-    auto document = documentInShownWindow();
-    const auto root = document->windowController()->rootViewController();
-    auto *split = root->splitView();
-    QWidget *toolbar = root->toolbarContainerView();
-    QWidget *storyboard = root->storyboardContainerView();
-    const int toolbarHeight = toolbar->height();
-    const int statusBarTop = root->statusbarContainerView()->geometry().top();
-    const struct Case {
-        const char *what;
-        std::function<void()> move;
-    } cases[] = {
-        {"the divider dragged past the window's foot", [&] { split->setPositionOfDivider(5000, 1); }},
-        {"a stored height below the least one", [&] { restoreStoryboardHeight(*document, 40.0); }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        split->setPositionOfDivider(split->positionOfDivider(1) - 100, 1);
-        c.move();
-        EXPECT_EQ(storyboard->height(), SVMacStoryboardViewController::minimumViewHeight);
-        EXPECT_EQ(toolbar->height(), toolbarHeight) << "the toolbar is pushed up, not stretched";
-        EXPECT_EQ(toolbar->geometry().bottom() + 1, storyboard->geometry().top());
-        EXPECT_EQ(root->statusbarContainerView()->geometry().top(), statusBarTop);
-    }
     appfixtures::closeWithoutAsking(*document);
 }
 
