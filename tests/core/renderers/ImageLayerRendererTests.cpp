@@ -303,7 +303,10 @@ TEST_F(StandInTest, aBackgroundLoadDrawsItsStandInUntilTheTilesCome)
 TEST_F(StandInTest, aLateStandInIsDrawnAndAFailedLoadDropsIt)
 {
     SVTextureTileCache::shared().purge();
-    const auto renderer = standInRenderer(largeRedPhoto(), false);
+    // A copy under a path no earlier load has seen, so that nothing kept from it can serve the load at once.
+    const QString unseen = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("late-stand-in.jpg"));
+    ASSERT_TRUE(QFile::copy(largeRedPhoto(), unseen));
+    const auto renderer = standInRenderer(unseen, false);
     renderer->load();
     ASSERT_TRUE(renderer->isAwaitingTiles());
     EXPECT_FALSE(renderer->showsPicture());
