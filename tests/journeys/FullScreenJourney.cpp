@@ -49,11 +49,19 @@ TEST_F(Journey, FullScreenOnTheSecondScreen)
     const DocumentLayout layout(*window);
 
     desktop->clickHolding(QStringLiteral("alt"), layout.playPause, 1);
-    pause(1500ms);
-    keep(QStringLiteral("assistant"));
-    desktop->key(QStringLiteral("Right"));
+    // The keys go to the assistant once it is there (on a busy machine it takes a while to open).
+    const auto sheet = desktop->waitForWindow(
+        [&](const TopLevel &candidate) { return candidate.id != window->id && candidate.geometry.width() > 200; }, 15s);
+    const QImage assistant = keep(QStringLiteral("assistant"));
+    ASSERT_TRUE(sheet) << "Alt with the play button does not open the playback assistant";
+    ASSERT_TRUE(desktop->focus(*sheet));
     pause(500ms);
+    desktop->key(QStringLiteral("Right"));
+    const bool chosen = waitUntil(
+        [&] { return pixels::changedShare(assistant, desktop->screenshot(), sheet->geometry, 40) > 0.001; }, 5s,
+        200ms);
     keep(QStringLiteral("assistant-second-screen"));
+    ASSERT_TRUE(chosen) << "the right arrow does not choose the second screen in the assistant";
     desktop->key(QStringLiteral("Return"));
     const auto showsOnProjector = [&] {
         const QImage screen = desktop->screenshot(1);
