@@ -58,8 +58,7 @@ TEST_F(Journey, FullScreenOnTheSecondScreen)
     pause(500ms);
     desktop->key(QStringLiteral("Right"));
     const bool chosen = waitUntil(
-        [&] { return pixels::changedShare(assistant, desktop->screenshot(), sheet->geometry, 40) > 0.001; }, 5s,
-        200ms);
+        [&] { return pixels::changedShare(assistant, desktop->screenshot(), sheet->geometry, 40) > 0.001; }, 5s, 200ms);
     keep(QStringLiteral("assistant-second-screen"));
     ASSERT_TRUE(chosen) << "the right arrow does not choose the second screen in the assistant";
     desktop->key(QStringLiteral("Return"));
