@@ -3,9 +3,11 @@
 #include "../../bench/BenchWavFile.h"
 
 #include <QFile>
+#include <QImage>
 #include <cmath>
 #include <memory>
 #include <plist/plist.h>
+#include <vector>
 
 using namespace journey;
 
@@ -111,9 +113,20 @@ protected:
     }
 };
 
+// The columns of the row `y` of `within` that show a marker's red line, from left to right.
+std::vector<int> redLinesAt(const QImage &shot, QRect within, int y)
+{
+    std::vector<int> columns;
+    for (int x = within.left(); x <= within.right(); ++x)
+        if (pixels::near(shot.pixel(x, y), QColor(255, 0, 0), 40))
+            columns.push_back(x);
+    return columns;
+}
+
 // A show with a song: the marker assistant opens from the Slideshow menu on the selected song, the user
-// taps three markers with the arrow and m keys and clicks OK; the saved show keeps them.
-TEST_F(AssistantJourney, MarkersTappedInTheAssistantAreSavedWithTheSong)
+// taps three markers with the arrow and m keys, drags the middle one a second to the right and clicks OK;
+// the saved show keeps them where they were left.
+TEST_F(AssistantJourney, MarkersTappedAndDraggedInTheAssistantAreSavedWithTheSong)
 {
     const QString packagePath = workPath(QStringLiteral("Markers.svs"));
     const QString songPath = workPath(QStringLiteral("Markers.wav"));
@@ -131,7 +144,22 @@ TEST_F(AssistantJourney, MarkersTappedInTheAssistantAreSavedWithTheSong)
         pause(300ms);
     }
     ASSERT_TRUE(waitForRest(area, 1s, 10s));
-    keep(QStringLiteral("tapped"));
+    const QImage tapped = keep(QStringLiteral("tapped"));
+
+    // Halfway down the markers' red lines, below their numbers; the play position's white line covers the
+    // last one, at 6 s.
+    const int lineY = pixels::regionOf(tapped, QColor(255, 0, 0), area, 40, 1).center().y();
+    const std::vector<int> lines = redLinesAt(tapped, area, lineY);
+    ASSERT_EQ(lines.size(), 2u) << "the markers at 2 s and 4 s do not show";
+    const int pointsPerSecond = (lines[1] - lines[0]) / 2;
+    ASSERT_GT(pointsPerSecond, 20);
+    desktop->drag(QPoint(lines[1], lineY), QPoint(lines[1] + pointsPerSecond, lineY));
+    ASSERT_TRUE(waitForRest(area, 1s, 10s));
+    const QImage dragged = keep(QStringLiteral("dragged"));
+    const std::vector<int> after = redLinesAt(dragged, area, lineY);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], lines[0]) << "the marker at 2 s stays";
+    EXPECT_NEAR(after[1], lines[1] + pointsPerSecond, 3) << "the dragged marker follows the pointer";
 
     // OK stands at the right end of the button row, 20 points in from the sheet's edges.
     desktop->click(QPoint(area.right() - 20 - 36, area.bottom() - 20 - 10));
@@ -142,11 +170,12 @@ TEST_F(AssistantJourney, MarkersTappedInTheAssistantAreSavedWithTheSong)
     menuInDocument('f', -1); // File > Quit
     ASSERT_TRUE(program->waitForExit(60s));
     program.reset();
-    // Paused, the player moves by exactly the two seconds of each arrow.
+    // Paused, the player moves by exactly the two seconds of each arrow; the drag moved the middle one by one.
     const std::vector<double> times = savedMarkerTimes(packagePath);
     ASSERT_EQ(times.size(), 3u) << "the saved song does not carry the three markers";
+    const double expected[] = {2.0, 5.0, 6.0};
     for (size_t i = 0; i < times.size(); ++i)
-        EXPECT_NEAR(times[i], 2.0 * double(i + 1), 0.05) << i;
+        EXPECT_NEAR(times[i], expected[i], 0.05) << i;
 }
 
 // The tutorial from the assistant's help menu: the user picks its second chapter, sees the chapter's card

@@ -22,6 +22,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -534,21 +536,20 @@ void SVMacAudiomarkerAssistantViewController::didFailToLoad(SVAudioPlayer &, con
 
 void SVMacAudiomarkerAssistantViewController::beginUndoGrouping()
 {
-    auto *manager = undoManager();
-    if (!manager || m_didBeginUndoGrouping)
+    const auto document = m_document.lock();
+    if (!document || !document->undoManager() || m_dragStep)
         return;
-    manager->beginUndoGrouping();
-    m_didBeginUndoGrouping = true;
+    m_dragStep.emplace(document->sharedUndoManager());
+    m_dragStep->begin();
 }
 
 void SVMacAudiomarkerAssistantViewController::endUndoGrouping()
 {
-    auto *manager = undoManager();
-    if (!manager || !m_didBeginUndoGrouping)
+    if (!m_dragStep)
         return;
-    manager->setActionName(m_undoName);
-    manager->endUndoGrouping();
-    m_didBeginUndoGrouping = false;
+    // Taken out first: what the step's end tells its observers may start the next drag.
+    std::optional<platform::UndoGesture> step = std::exchange(m_dragStep, std::nullopt);
+    step->commit(m_undoName);
 }
 
 // ---- Closing ----
@@ -574,36 +575,33 @@ void SVMacAudiomarkerAssistantViewController::ok()
     }
 
     const auto itemDocument = m_audioObject->document();
-    platform::UndoManager *itemUndo = itemDocument ? itemDocument->undoManager() : nullptr;
-    // The markers and the slide timing undo together, whatever else this turn of the event loop records.
-    if (itemUndo)
-        itemUndo->beginUndoGrouping();
-    m_audioObject->setAudioMarkers(audioMarkers);
-
-    auto slides = m_audioObject->slideObjects();
-    if (!slides.empty())
-        slides.pop_back();
-    const double inPoint = m_audioObject->inPoint(), outPoint = m_audioObject->outPoint();
-    qint64 count = 0;
-    // A range whose in point lies after its out point holds no marker.
-    if (std::isfinite(inPoint) && !std::isnan(outPoint) && inPoint <= outPoint)
-        count = qint64(m_audioObject->activeAudioMarkersIn(SVAudioObject::Range(inPoint, outPoint)).size());
-    if (m_audioObject->loops())
-        count *= 1000;
-
-    const auto document = m_document.lock();
-    const auto controller = document ? document->authoringController() : nullptr;
-    if (controller) {
-        for (size_t i = 0; i < slides.size(); ++i)
-            slides[i]->setContinueType(qint64(i) < count ? SVSlideObject::ContinueType::audioMarker
-                                                         : SVSlideObject::ContinueType::slideDuration);
-        controller->adjustSlideDurationsToAudioMarkers(slides);
-        controller->updateAuthoringState(slides);
-    }
-    if (itemUndo) {
-        itemUndo->endUndoGrouping();
-        itemUndo->setActionName(
+    {
+        // The markers and the slide timing undo together, whatever else this turn of the event loop records.
+        const platform::UndoGroupGuard step(
+            itemDocument ? itemDocument->undoManager() : nullptr,
             SVMacAudiomarkerAssistantViewController::localizedString(QStringLiteral("Audiomarkers")));
+        m_audioObject->setAudioMarkers(audioMarkers);
+
+        auto slides = m_audioObject->slideObjects();
+        if (!slides.empty())
+            slides.pop_back();
+        const double inPoint = m_audioObject->inPoint(), outPoint = m_audioObject->outPoint();
+        qint64 count = 0;
+        // A range whose in point lies after its out point holds no marker.
+        if (std::isfinite(inPoint) && !std::isnan(outPoint) && inPoint <= outPoint)
+            count = qint64(m_audioObject->activeAudioMarkersIn(SVAudioObject::Range(inPoint, outPoint)).size());
+        if (m_audioObject->loops())
+            count *= 1000;
+
+        const auto document = m_document.lock();
+        const auto controller = document ? document->authoringController() : nullptr;
+        if (controller) {
+            for (size_t i = 0; i < slides.size(); ++i)
+                slides[i]->setContinueType(qint64(i) < count ? SVSlideObject::ContinueType::audioMarker
+                                                             : SVSlideObject::ContinueType::slideDuration);
+            controller->adjustSlideDurationsToAudioMarkers(slides);
+            controller->updateAuthoringState(slides);
+        }
     }
     SVModalSheetController::ok();
 }
@@ -625,12 +623,10 @@ void SVMacAudiomarkerAssistantViewController::dismiss()
     prefs.setValue(meterPreferenceKey, m_automatic.meter());
     prefs.setValue(activateEveryPreferenceKey, m_automatic.activateEvery());
     m_playback.audioPlayer->stop();
+    // A drag left open by a view that went away closes before its steps go.
+    if (m_dragStep)
+        std::exchange(m_dragStep, std::nullopt)->commit();
     if (auto *manager = undoManager()) {
-        // A gesture left open by a view that went away closes before its steps go.
-        if (m_didBeginUndoGrouping) {
-            manager->endUndoGrouping();
-            m_didBeginUndoGrouping = false;
-        }
         manager->removeAllActions(this);
         manager->removeAllActions(m_markers.get());
     }

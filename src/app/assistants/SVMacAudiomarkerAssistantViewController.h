@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/Subject.h"
+#include "platform/foundation/UndoGesture.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include "HVScriptCommand.h"
@@ -309,7 +310,8 @@ public:
     void spreadAllMarkers(const Markers::ValuePtr &dragged, double delta);
     void toggleActive(const Markers::ValuePtr &value);
 
-    // One undo step around a gesture, named by undoName when it ends.
+    // One undo step around a drag of the markers, named by undoName when it ends; a drag already running
+    // goes on unchanged.
     void beginUndoGrouping();
     void endUndoGrouping();
     const QString &undoName() const { return m_undoName; }
@@ -419,7 +421,7 @@ private:
     Automatic m_automatic;
     Playback m_playback;
     QString m_undoName;
-    bool m_didBeginUndoGrouping = false;
+    std::optional<platform::UndoGesture> m_dragStep;
     double m_sheetWidth = 1000.0;
     bool m_isDismissed = false;
 };

@@ -187,16 +187,18 @@ void SVMacEditableAudiomarkerView::onEndedDrag()
 void SVMacEditableAudiomarkerView::mousePressEvent(QMouseEvent *event)
 {
     SVMacAudiomarkerView::mousePressEvent(event);
-    m_pressPosition = event->button() == Qt::LeftButton ? std::optional(event->position()) : std::nullopt;
+    // On the screen: the view follows its marker (and the strip's scrolling), so that in its own coordinates
+    // the pointer would come nearer by as much as the marker has moved.
+    m_globalPressPosition = event->button() == Qt::LeftButton ? std::optional(event->globalPosition()) : std::nullopt;
     m_isGestureRunning = false;
 }
 
 void SVMacEditableAudiomarkerView::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!m_pressPosition || !event->buttons().testFlag(Qt::LeftButton))
+    if (!m_globalPressPosition || !event->buttons().testFlag(Qt::LeftButton))
         return;
-    const QPointF translation = event->position() - *m_pressPosition;
+    const QPointF translation = event->globalPosition() - *m_globalPressPosition;
     if (!m_isGestureRunning) {
         if (std::hypot(translation.x(), translation.y()) < minimumDistance)
             return;
@@ -209,11 +211,11 @@ void SVMacEditableAudiomarkerView::mouseMoveEvent(QMouseEvent *event)
 
 void SVMacEditableAudiomarkerView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressPosition) {
+    if (event->button() != Qt::LeftButton || !m_globalPressPosition) {
         event->accept();
         return;
     }
-    m_pressPosition.reset();
+    m_globalPressPosition.reset();
     if (std::exchange(m_isGestureRunning, false)) {
         event->accept();
         m_pressedControl = Control::none;

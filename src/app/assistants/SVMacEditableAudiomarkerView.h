@@ -61,7 +61,7 @@ private:
     Qt::KeyboardModifiers m_keysAtChange;
     std::unique_ptr<platform::HVValueThrottler<double>> m_throttler;
     QString m_notification;
-    std::optional<QPointF> m_pressPosition;
+    std::optional<QPointF> m_globalPressPosition;
     bool m_isGestureRunning = false;
     std::vector<platform::Cancellable> m_placement;
 };

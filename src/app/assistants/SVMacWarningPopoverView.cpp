@@ -9,7 +9,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UndoGesture.h"
+#include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QHBoxLayout>
@@ -52,10 +52,9 @@ QString SVMacWarningPopoverView::undoName(const QString &key, const QString &tab
 void SVMacWarningPopoverView::performNamedStep(const SVDocument &document, const QString &name,
                                                const std::function<void()> &changes)
 {
-    platform::UndoGesture step(document.sharedUndoManager());
-    step.begin();
+    const std::shared_ptr<platform::UndoManager> undo = document.sharedUndoManager();
+    const platform::UndoGroupGuard step(undo.get(), name, platform::UndoGroupGuard::Placement::ownStep);
     changes();
-    step.commit(name);
 }
 
 std::shared_ptr<SVMacAuthoringDocument>

@@ -23,6 +23,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoGesture.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QDrag>
@@ -302,7 +303,8 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
     SVStoryboardEditCommands commands(document, SVStoryboardEditCommands::environmentOf(*storyboard));
 
     // The drag's own group inside the gesture's: a refused drag reverts exactly it.
-    undo->beginUndoGrouping();
+    platform::UndoGesture dragStep(undo);
+    dragStep.begin();
     if (move)
         // A chapter that starts on a slide that leaves starts on the next slide that stays.
         for (const auto &slide : slides)
@@ -416,9 +418,9 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
                                     QStringLiteral(".draggingSession(_:endedAt:operation:) %1").arg(int(action)));
     // The drag consumed the release: its end closes what the release would have.
     if (action == Qt::IgnoreAction)
-        undo->revertUndoGrouping();
+        dragStep.cancel();
     else
-        undo->endUndoGrouping();
+        dragStep.commit();
     conditionalEndUndoGrouping();
     clearActiveGesture();
     cancelAutoscrollRepeating();

@@ -4,7 +4,7 @@
 #include "SVStoryboardGestureEvents.h"
 #include "SVStoryboardItemMenus.h"
 #include "document/SVDocument.h"
-#include "platform/foundation/UndoGesture.h"
+#include "platform/foundation/UndoGroupGuard.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageMenu.h"
 
@@ -127,10 +127,8 @@ std::optional<SVMacGesture> SVMacStoryboardSlideView::contextMenu()
 void SVStoryboardItemMenus::performStep(platform::UndoManager *undoManager, const QString &name,
                                         const std::function<void()> &change)
 {
-    platform::UndoGesture undo(undoManager);
-    undo.begin();
+    const platform::UndoGroupGuard step(undoManager, name, platform::UndoGroupGuard::Placement::ownStep);
     change();
-    undo.commit(name);
 }
 
 void SVStoryboardItemMenus::performStep(const std::weak_ptr<SVDocument> &document, const QString &name,

@@ -7,12 +7,15 @@
 
 namespace platform {
 
-UndoGroupGuard::UndoGroupGuard(UndoManager *manager, QString actionName)
+UndoGroupGuard::UndoGroupGuard(UndoManager *manager, QString actionName, Placement placement)
     : m_manager(manager), m_actionName(std::move(actionName))
 {
     if (!m_manager)
         return;
-    m_manager->beginUndoGrouping();
+    if (placement == Placement::ownStep)
+        m_manager->beginLongLivedUndoGrouping();
+    else
+        m_manager->beginUndoGrouping();
     m_level = m_manager->groupingLevel() - 1;
 }
 

@@ -10,11 +10,20 @@ class UndoManager;
 // included: what was registered inside becomes one undo step. Without a manager it does nothing, so the
 // same changes happen without grouping.
 //
-// The group is local: inside whatever is open, as withLocalUndoGroup(). A gesture that lasts over several
-// event-loop turns is an UndoGesture.
+// A gesture that lasts over several event-loop turns is an UndoGesture.
 class UndoGroupGuard {
 public:
-    explicit UndoGroupGuard(UndoManager *manager, QString actionName = QString());
+    // Whether the scope's changes may join the changes of the turn that the manager is still grouping.
+    enum class Placement {
+        // Inside whatever is open, the turn's pending group included, as withLocalUndoGroup().
+        local,
+        // A step of its own, as a command from a menu or a button is: the turn's pending group closes first,
+        // as before a gesture; inside a group opened explicitly the changes still become part of it.
+        ownStep,
+    };
+
+    explicit UndoGroupGuard(UndoManager *manager, QString actionName = QString(),
+                            Placement placement = Placement::local);
     // Closes every group opened inside the scope and left open, then its own; names the step with the
     // action name, when one was given, before the group closes.
     ~UndoGroupGuard();

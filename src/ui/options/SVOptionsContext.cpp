@@ -42,6 +42,12 @@ std::shared_ptr<const SVOptionsContext> SVOptionsContext::of(const QWidget *widg
     return nullptr;
 }
 
+std::shared_ptr<platform::UndoManager> SVOptionsContext::undoManagerOf(const QWidget *widget)
+{
+    const auto context = of(widget);
+    return context ? context->undoManager.lock() : nullptr;
+}
+
 void SVOptionsContext::setUndoName(QWidget *widget, const QString &name)
 {
     if (widget)
@@ -71,8 +77,7 @@ void SVOptionsContext::performEdit(const QWidget *control, const std::function<v
         onBegan();
     if (write)
         write();
-    const auto context = of(control);
-    if (const auto undo = context ? context->undoManager.lock() : nullptr)
+    if (const auto undo = undoManagerOf(control))
         undo->setActionName(undoNameOf(control));
     if (onEnded)
         onEnded();
@@ -80,20 +85,20 @@ void SVOptionsContext::performEdit(const QWidget *control, const std::function<v
 
 void SVOptionsEditGesture::begin(const QWidget *control, const std::function<void()> &onBegan)
 {
-    if (m_undo.isGrouping())
+    if (m_undo)
         return;
-    const auto context = SVOptionsContext::of(control);
-    m_undo.setUndoManager(context ? context->undoManager.lock() : nullptr);
-    m_undo.beginUndoGrouping();
+    m_undo.emplace(SVOptionsContext::undoManagerOf(control));
+    m_undo->begin();
     if (onBegan)
         onBegan();
 }
 
 void SVOptionsEditGesture::end(const QWidget *control, const std::function<void()> &onEnded)
 {
-    if (!m_undo.isGrouping())
+    if (!m_undo)
         return;
     if (onEnded)
         onEnded();
-    m_undo.endUndoGrouping(SVOptionsContext::undoNameOf(control));
+    m_undo->commit(SVOptionsContext::undoNameOf(control));
+    m_undo.reset();
 }

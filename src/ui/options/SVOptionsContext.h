@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/SVPropertyController.h"
-#include "platform/foundation/HVUndoGroupingHelper.h"
+#include "platform/foundation/UndoGesture.h"
 
 #include <QString>
 #include <functional>
@@ -83,6 +83,8 @@ struct SVOptionsContext {
     static void installForObject(QWidget *widget, const SVModelObject &object);
     // The context installed nearest above or on the widget, or none.
     static std::shared_ptr<const SVOptionsContext> of(const QWidget *widget);
+    // The undo manager of that context; none without a context or once its document is gone.
+    static std::shared_ptr<platform::UndoManager> undoManagerOf(const QWidget *widget);
 
     // The action name of the undo steps that the controls below the widget make, found the same way (a
     // section names the edits of its controls); empty where none is set.
@@ -100,10 +102,10 @@ struct SVOptionsContext {
 // end() calls onEnded and closes the step. Without an undo manager the callbacks still run.
 class SVOptionsEditGesture {
 public:
-    bool isActive() const { return m_undo.isGrouping(); }
+    bool isActive() const { return m_undo.has_value(); }
     void begin(const QWidget *control, const std::function<void()> &onBegan);
     void end(const QWidget *control, const std::function<void()> &onEnded);
 
 private:
-    platform::HVUndoGroupingHelper m_undo;
+    std::optional<platform::UndoGesture> m_undo;
 };

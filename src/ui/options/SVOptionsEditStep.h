@@ -2,7 +2,7 @@
 
 #include "SVOptionsContext.h"
 
-#include "platform/foundation/HVUndoGroupingHelper.h"
+#include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QString>
@@ -16,11 +16,15 @@ class QWidget;
 inline void performEditStep(const QWidget *control, const std::function<void()> &onBegan,
                             const std::function<void()> &write, const std::function<void()> &onEnded)
 {
-    SVOptionsEditGesture step;
-    step.begin(control, onBegan);
+    const auto undo = SVOptionsContext::undoManagerOf(control);
+    platform::UndoGroupGuard step(undo.get(), QString(), platform::UndoGroupGuard::Placement::ownStep);
+    if (onBegan)
+        onBegan();
     if (write)
         write();
-    step.end(control, onEnded);
+    if (onEnded)
+        onEnded();
+    step.setActionName(SVOptionsContext::undoNameOf(control));
 }
 
 // A menu's paste, reset or preset as one undo step of the undo manager of the control's options context,
@@ -28,11 +32,8 @@ inline void performEditStep(const QWidget *control, const std::function<void()> 
 // as it was named.
 inline void performNamedStep(const QWidget *control, const QString &name, const std::function<void()> &write)
 {
-    platform::HVUndoGroupingHelper step;
-    const auto context = SVOptionsContext::of(control);
-    step.setUndoManager(context ? context->undoManager.lock() : nullptr);
-    step.beginUndoGrouping();
+    const auto undo = SVOptionsContext::undoManagerOf(control);
+    const platform::UndoGroupGuard step(undo.get(), name, platform::UndoGroupGuard::Placement::ownStep);
     if (write)
         write();
-    step.endUndoGrouping(name);
 }

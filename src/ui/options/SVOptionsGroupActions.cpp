@@ -8,7 +8,6 @@
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "platform/foundation/HVSelectionController.h"
-#include "platform/foundation/HVUndoGroupingHelper.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/VariantConverter.h"
 

@@ -70,6 +70,36 @@ TEST(AudioMarkerDragTest, EachDragIsOneNamedStepWithOneNoticeAtItsEnd)
     }
 }
 
+TEST(AudioMarkerDragTest, ADragIsAStepApartFromAChangeOfThePressesTurn)
+{
+    MarkerBench bench({{1, true}, {2, true}, {3, true}});
+    // As in the program: a toggle that the turn of the press still groups, then the whole drag within that turn.
+    bench.show.undo().setGroupsByEvent(true);
+    bench.assistant->toggleActive(bench.value(0));
+    drag(*bench.views[2], onLine, {50});
+    testsupport::drainMainQueue();
+    EXPECT_EQ(bench.show.undo().undoActionName(), QStringLiteral("Move"));
+    bench.show.undo().undo();
+    EXPECT_EQ(times(bench.assistant->markers().values()), (std::vector<double>{1, 2, 3}));
+    EXPECT_FALSE(bench.value(0)->active()) << "the toggle is a step of its own";
+    EXPECT_TRUE(bench.show.undo().canUndo());
+}
+
+TEST(AudioMarkerDragTest, TheSheetCancelledMidDragLeavesNoGroupOpenAndNoStep)
+{
+    MarkerBench bench({{1, true}, {2, true}, {3, true}});
+    auto &view = *bench.views[1];
+    mouse(view, QEvent::MouseButtonPress, onLine);
+    mouse(view, QEvent::MouseMove, onLine + QPointF(30, 0));
+    ASSERT_NE(times(bench.assistant->markers().values()), (std::vector<double>{1, 2, 3})) << "the drag runs";
+    bench.assistant->cancel();
+    EXPECT_EQ(bench.show.undo().groupingLevel(), 0);
+    mouse(view, QEvent::MouseButtonRelease, onLine + QPointF(30, 0));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(bench.show.undo().groupingLevel(), 0);
+    EXPECT_FALSE(bench.show.undo().canUndo());
+}
+
 TEST(AudioMarkerDragTest, KeysPressedOrReleasedDuringADragChangeNothing)
 {
     MarkerBench bench({{1, true}, {2, true}, {3, true}});

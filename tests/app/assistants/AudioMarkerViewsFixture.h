@@ -26,19 +26,30 @@ inline void mouse(QWidget &widget, QEvent::Type type, QPointF pos, Qt::KeyboardM
     QApplication::sendEvent(&widget, &event);
 }
 
-// Presses at `from`, moves through each x offset in turn and releases; keys are those of each move.
+// The point of the widget under a pointer `dx` to the right of `start` on the screen. A hand moves the
+// pointer over the screen: a view that follows its marker, or that the strip scrolls, finds it elsewhere
+// in its own coordinates as it moves.
+inline QPointF pointerAt(const QWidget &widget, QPointF start, double dx)
+{
+    return widget.mapFromGlobal(start + QPointF(dx, 0.0));
+}
+
+// Presses at `from`, moves the pointer through each x offset on the screen in turn and releases; keys are
+// those of each move.
 inline void drag(QWidget &widget, QPointF from, const std::vector<double> &dxs, Qt::KeyboardModifiers keys = {},
                  std::optional<Qt::KeyboardModifiers> laterKeys = std::nullopt)
 {
+    const QPointF start = widget.mapToGlobal(from);
+    const auto at = [&](double dx) { return pointerAt(widget, start, dx); };
     mouse(widget, QEvent::MouseButtonPress, from, keys);
     bool first = true;
     double last = 0.0;
     for (const double dx : dxs) {
-        mouse(widget, QEvent::MouseMove, from + QPointF(dx, 0.0), first || !laterKeys ? keys : *laterKeys);
+        mouse(widget, QEvent::MouseMove, at(dx), first || !laterKeys ? keys : *laterKeys);
         first = false;
         last = dx;
     }
-    mouse(widget, QEvent::MouseButtonRelease, from + QPointF(last, 0.0), laterKeys.value_or(keys));
+    mouse(widget, QEvent::MouseButtonRelease, at(last), laterKeys.value_or(keys));
 }
 
 // An opened assistant on the show's song with one editable view per marker, 200 points tall, on a host.

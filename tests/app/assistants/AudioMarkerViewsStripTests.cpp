@@ -179,13 +179,14 @@ TEST(AudioMarkerStripTest, TheDraggedMarkerKeepsItsViewWhenScrolledOutOfSight)
 {
     ScrolledStrip s({{1.0, true}, {2.0, true}});
     auto *view = s.strip->markerViews().front();
+    const QPointF start = view->mapToGlobal(QPointF(6.5, 80));
     mouse(*view, QEvent::MouseButtonPress, QPointF(6.5, 80));
-    mouse(*view, QEvent::MouseMove, QPointF(16.5, 80));
+    mouse(*view, QEvent::MouseMove, pointerAt(*view, start, 10));
     s.scrollTo(600);
     ASSERT_EQ(s.strip->markerViews().size(), 1u);
     EXPECT_EQ(s.strip->markerViews().front(), view);
-    mouse(*view, QEvent::MouseMove, QPointF(26.5, 80));
-    mouse(*view, QEvent::MouseButtonRelease, QPointF(26.5, 80));
+    mouse(*view, QEvent::MouseMove, pointerAt(*view, start, 20));
+    mouse(*view, QEvent::MouseButtonRelease, pointerAt(*view, start, 20));
     EXPECT_DOUBLE_EQ(s.assistant->markers().values()[0]->time(), 1.2);
     EXPECT_EQ(s.show.undo().undoActionName(), QStringLiteral("Move"));
     s.strip->rebuild();

@@ -188,6 +188,26 @@ TEST(StoryboardDrag, ARefusedDragOfAFullySelectedSlideBringsBackItsSelection)
     }
 }
 
+TEST(StoryboardDrag, ARefusedDragTakesBackWhatItsRunLeftOpenAndLeavesNoGroupOpen)
+{
+    DragShow show({2, 1, 1});
+    show.undo().removeAllActions();
+    const auto before = show.shape();
+    DropRunner runner;
+    // What runs while the drag is out opens a group and, failing, leaves it open before the drag is refused.
+    SVMacStoryboardRootView::dragRunner() = [&](QDrag &) {
+        ++runner.runs;
+        show.undo().beginUndoGrouping();
+        return Qt::IgnoreAction;
+    };
+    show.dragFrom(show.cellCentre(0, 1));
+    ASSERT_EQ(runner.runs, 1);
+    EXPECT_EQ(show.shape(), before) << "the layer that left with the drag is back";
+    EXPECT_EQ(show.undo().groupingLevel(), 0);
+    EXPECT_FALSE(show.undo().canUndo() && !show.undo().undoActionIsDiscardable())
+        << "a refused drag leaves no edit to undo";
+}
+
 TEST(StoryboardDrag, AMoveIsOneStepNamedByItsHandlerThatUndoesExactly)
 {
     const struct {

@@ -352,6 +352,49 @@ TEST(UndoGroupGuard, theScopesChangesAreOneNamedStep)
     }
 }
 
+// A command from a menu or a button is a step of its own, and its name names only it: the turn's earlier
+// change stays a step apart, also when the command changes nothing. A local group joins that change, and
+// inside a group opened explicitly either is part of that group, as a gesture begun there is.
+TEST(UndoGroupGuard, aStepOfItsOwnLeavesTheTurnsPendingChangeApartALocalOneJoinsIt)
+{
+    const struct {
+        const char *what;
+        UndoGroupGuard::Placement placement;
+        bool changes;
+        bool insideGroup;
+        int undosToTheStart;
+        QString name;
+    } cases[] = {
+        {"own step", UndoGroupGuard::Placement::ownStep, true, false, 2, "Paste"},
+        {"own step that changes nothing", UndoGroupGuard::Placement::ownStep, false, false, 1, "Earlier"},
+        {"local", UndoGroupGuard::Placement::local, true, false, 1, "Paste"},
+        {"own step inside an open group", UndoGroupGuard::Placement::ownStep, true, true, 1, "Paste"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoManager manager;
+        auto slider = std::make_shared<Slider>(&manager);
+        if (c.insideGroup)
+            manager.beginUndoGrouping();
+        slider->set(0.1); // without an open group: grouped with its turn, still open
+        manager.setActionName("Earlier");
+        {
+            const UndoGroupGuard guard(&manager, "Paste", c.placement);
+            if (c.changes)
+                slider->set(0.2);
+        }
+        if (c.insideGroup)
+            manager.endUndoGrouping();
+        testsupport::drainMainQueue();
+        EXPECT_EQ(manager.groupingLevel(), 0);
+        EXPECT_EQ(manager.undoActionName(), c.name);
+        for (int undo = 0; undo < c.undosToTheStart; ++undo)
+            manager.undo();
+        EXPECT_DOUBLE_EQ(slider->value, 0.0);
+        EXPECT_FALSE(manager.canUndo());
+    }
+}
+
 TEST(UndoGroupGuard, anExceptionClosesTheGroupAndGroupsLeftOpenInside)
 {
     UndoManager manager;
