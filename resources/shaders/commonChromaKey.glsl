@@ -40,3 +40,18 @@ float chromaKeyOf(vec3 hsl)
            inRange(hsl.y, effectsUniforms.chromaKeySaturationRange) *
            inRange(hsl.z, effectsUniforms.chromaKeyLumaRange);
 }
+
+// Takes away what the key keys out and turns the spill around it to the despill colour's tone at the luma
+// of the pixel; answers the key.
+float applyChromaKey(inout vec3 rgb, inout float alpha)
+{
+    vec3 hsl = hueSaturationLuma(rgb);
+    float key = chromaKeyOf(hsl);
+    float spill = inRange(hsl.x, effectsUniforms.chromaKeyHueDespillRange) *
+                  inRange(hsl.y, effectsUniforms.chromaKeySaturationDespillRange) *
+                  inRange(hsl.z, effectsUniforms.chromaKeyLumaDespillRange) * (1.0 - key);
+    vec3 despilled = hsl.z * straight(effectsUniforms.chromaKeyDespillColor);
+    rgb = mix(rgb, despilled, clamp(spill * effectsUniforms.chromaKeyDespillFactor, 0.0, 1.0));
+    alpha *= 1.0 - key;
+    return key;
+}

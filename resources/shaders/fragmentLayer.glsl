@@ -34,15 +34,7 @@ void main()
 
 #if defined(fc_shouldApplyChromaKeyEffect)
     {
-        vec3 hsl = hueSaturationLuma(rgb);
-        float key = chromaKeyOf(hsl);
-        float spill = inRange(hsl.x, effectsUniforms.chromaKeyHueDespillRange) *
-                      inRange(hsl.y, effectsUniforms.chromaKeySaturationDespillRange) *
-                      inRange(hsl.z, effectsUniforms.chromaKeyLumaDespillRange) * (1.0 - key);
-        // The spill takes on the despill colour's tone at the luma of the pixel.
-        vec3 despilled = hsl.z * straight(effectsUniforms.chromaKeyDespillColor);
-        rgb = mix(rgb, despilled, clamp(spill * effectsUniforms.chromaKeyDespillFactor, 0.0, 1.0));
-        alpha *= 1.0 - key;
+        float key = applyChromaKey(rgb, alpha);
 #if defined(fc_shouldApplyDebugColor)
         rgb = vec3(1.0 - key);
         alpha = 1.0;

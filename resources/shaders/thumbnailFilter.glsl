@@ -1,10 +1,15 @@
-// The colour correction, grayscale and sepia of a layer applied to its thumbnail.
+// The chroma key, colour correction, grayscale and sepia of a layer applied to its thumbnail, in the order
+// the stage applies them.
 #include "commonKernel.glsl"
+#include "commonChromaKey.glsl"
 
 void main()
 {
     vec4 texel = inputAt(texelPosition());
     vec3 rgb = unpremultiplied(texel);
+    float alpha = texel.a;
+    if (isOn(effectsUniforms.chromaKeyEnabled))
+        applyChromaKey(rgb, alpha);
     if (isOn(effectsUniforms.colorCorrectionEnabled)) {
         vec3 corrected = (effectsUniforms.colorMatrix * vec4(rgb, 1.0)).rgb;
         float contrast = effectsUniforms.contrastGamma.x;
@@ -22,5 +27,5 @@ void main()
             rgb = mix(rgb, vec3(luma), effectsUniforms.grayscaleAmount);
         }
     }
-    fragColor = vec4(clamp(rgb, 0.0, 1.0) * texel.a, texel.a);
+    fragColor = vec4(clamp(rgb, 0.0, 1.0) * alpha, alpha);
 }

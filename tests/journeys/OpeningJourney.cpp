@@ -58,6 +58,9 @@ TEST_F(Journey, OpeningAFolderADamagedPhotoAndASavedShow)
     }
     EXPECT_EQ(waitForStoryboardCells(layout, 2, QStringLiteral("two-slides")).size(), 2u)
         << "the whole photo makes one slide and the damaged one none";
+    // The user was told; the decoder's own words on the damaged file stay out of the terminal.
+    EXPECT_FALSE(program->standardError().contains(QStringLiteral("Corrupt JPEG data")))
+        << program->standardError().toStdString();
 
     // File > Open lists the saved show as one item, not a folder to enter: a double click takes it (the show
     // being open already, its window stays the one).

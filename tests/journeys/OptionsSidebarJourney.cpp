@@ -27,7 +27,7 @@ void writeGreenScreenPhoto(const QString &path)
 // The Options sidebar of a photo, used as a user goes through it: opening the picture's Animation group
 // keeps the column within the pane (its right-hand fields and the lock stay in sight), the wheel over a slider
 // scrolls the panel and leaves the slider's value, and ticking Chroma Key on a green-screen photo takes the
-// green away and keeps the person.
+// green away and keeps the person, on the stage and in the photo's storyboard cell.
 TEST_F(Journey, TheOptionsSidebarFitsItsPaneScrollsPastSlidersAndKeysOutAGreenScreen)
 {
     const QString photo = workPath(QStringLiteral("green-screen.png"));
@@ -140,6 +140,16 @@ TEST_F(Journey, TheOptionsSidebarFitsItsPaneScrollsPastSlidersAndKeysOutAGreenSc
         EXPECT_GE(after.width() * after.height(), before.width() * before.height() * 9 / 10)
             << "the chroma key takes " << kept.name().toStdString();
     }
+    // The photo's cell in the storyboard follows the stage: its green screen goes, the person stays.
+    const auto greenInStoryboard = [&](const QImage &screen) {
+        return pixels::regionOf(screen, screenGreen, layout.storyboard, 30, 1).width();
+    };
+    EXPECT_GT(greenInStoryboard(shown), 20) << "the storyboard does not show the photo's cell";
+    EXPECT_TRUE(waitUntil([&] { return greenInStoryboard(desktop->screenshot()) == 0; }, 10s))
+        << "the storyboard's cell of the keyed photo still shows the green screen";
+    const QImage keyedCell = keep(QStringLiteral("chroma-key-storyboard"));
+    EXPECT_GT(pixels::regionOf(keyedCell, skin, layout.storyboard, 30, 1).width(), 3)
+        << "the storyboard's cell of the keyed photo loses the person";
 
     // Slideshow > Chapter > Add Chapter, then Slideshow > Chapter > Chapter Options…: the chapter's popover.
     // The show has no playback variants, so the warning shows under the empty variant row. Its texts are

@@ -24,11 +24,39 @@ TEST_F(Journey, FullScreenKeys)
     keep(QStringLiteral("after-right"));
     EXPECT_TRUE(second) << "the right arrow does not go on to the second picture";
 
-    // Back to the first slide: its picture shows again, not the bare background.
+    // Back to the first slide once its picture has left the stage: the way back and the slide show the
+    // picture, never the bare background alone.
+    pause(2500ms);
+    const auto darkMostly = [](const QImage &screen) {
+        int dark = 0, all = 0;
+        for (int y = 0; y < screen.height(); y += 20) {
+            for (int x = 0; x < screen.width(); x += 20) {
+                const QColor colour = screen.pixelColor(x, y);
+                dark += std::max({colour.red(), colour.green(), colour.blue()}) < 60;
+                ++all;
+            }
+        }
+        return all > 0 && dark * 10 > all * 8;
+    };
     desktop->key(QStringLiteral("Left"));
-    const bool back = waitUntil([&] { return fillsScreen(desktop->screenshot(), pictureTop); }, 10s, 200ms);
+    QStringList bare;
+    bool back = false;
+    for (int sample = 0; sample < 150 && !back; ++sample) {
+        const QImage screen = desktop->screenshot();
+        back = fillsScreen(screen, pictureTop);
+        if (darkMostly(screen)) {
+            if (bare.isEmpty())
+                desktop->keepScreenshot(QStringLiteral("left-bare"));
+            bare << QString::number(sample);
+        }
+        pause(40ms);
+    }
     keep(QStringLiteral("after-left"));
     EXPECT_TRUE(back) << "the left arrow back to the first slide does not show its picture";
+    EXPECT_TRUE(bare.isEmpty()) << "the way back to the first slide shows the bare background in samples "
+                                << bare.join(u' ').toStdString();
+    pause(1500ms);
+    EXPECT_TRUE(fillsScreen(desktop->screenshot(), pictureTop)) << "the first slide's picture does not stay";
 
     desktop->key(QStringLiteral("Escape"));
     EXPECT_TRUE(

@@ -1,8 +1,10 @@
 #include "SVMetalFilter.h"
 
+#include "effects/SVChromaKeyEffectObject.h"
 #include "effects/SVColorCorrectionEffectObject.h"
 #include "effects/SVGrayscaleEffectObject.h"
 #include "effects/SVSepiaEffectObject.h"
+#include "engine/SVLayerEffectValues.h"
 #include "layers/SVVisualObject.h"
 
 #include "platform/gpu/Buffer.h"
@@ -41,7 +43,8 @@ SVMetalFilter::SVMetalFilter(const QString &functionName)
 
 bool SVMetalFilter::anyEffect(const SVMetalUniformsEffects &effects)
 {
-    return effects.colorCorrectionEnabled || effects.grayscaleEnabled || effects.sepiaEnabled;
+    return effects.colorCorrectionEnabled || effects.grayscaleEnabled || effects.sepiaEnabled ||
+           effects.chromaKeyEnabled;
 }
 
 SVMetalUniformsEffects SVMetalFilter::effectsUniforms(const SVVisualObject &visualObject)
@@ -49,9 +52,13 @@ SVMetalUniformsEffects SVMetalFilter::effectsUniforms(const SVVisualObject &visu
     const auto colorCorrection = visualObject.effectColorCorrection();
     const auto grayscale = visualObject.effectGrayscale();
     const auto sepia = visualObject.effectSepia();
-    return effectsUniforms(colorCorrection ? colorCorrection->values() : SVColorCorrectionEffectValues{},
-                           grayscale ? grayscale->values() : SVGrayscaleEffectValues{},
-                           sepia ? sepia->values() : SVSepiaEffectValues{});
+    SVMetalUniformsEffects record = effectsUniforms(
+        colorCorrection ? colorCorrection->values() : SVColorCorrectionEffectValues{},
+        grayscale ? grayscale->values() : SVGrayscaleEffectValues{}, sepia ? sepia->values() : SVSepiaEffectValues{});
+    // A keyed layer's thumbnail shows what the stage keeps of it.
+    if (const auto chromaKey = visualObject.effectChromaKey())
+        record.setChromaKey(SVLayerEffectValues::ChromaKey(chromaKey->values()));
+    return record;
 }
 
 SVMetalUniformsEffects SVMetalFilter::effectsUniforms(const SVColorCorrectionEffectValues &colorCorrection,

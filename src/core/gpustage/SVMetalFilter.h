@@ -21,7 +21,8 @@ struct SVGrayscaleEffectValues;
 struct SVSepiaEffectValues;
 
 // Applies a kernel of the shader library, with a layer's effect record, to a texture or an image outside
-// the stage: the thumbnail filter shows a layer's colour correction, grayscale and sepia on its thumbnail.
+// the stage: the thumbnail filter shows a layer's chroma key, colour correction, grayscale and sepia on its
+// thumbnail.
 // It owns a context in the process's share group and runs each job on a serial queue of its own: every
 // completion handler is called exactly once, on that queue after a run, or at once on the calling thread
 // when the filter cannot run.
@@ -46,7 +47,7 @@ public:
     void apply(platform::gpu::TexturePtr inputTexture, const SVMetalUniformsEffects &effects,
                TextureCompletion completion);
     using ImageCompletion = std::function<void(std::optional<QImage>)>;
-    // An image without any of the three effects comes back unchanged, at once.
+    // An image without any of the four effects comes back unchanged, at once.
     void apply(const QImage &inputImage, const SVMetalUniformsEffects &effects, ImageCompletion completion);
     void process(const SVVisualObject &visualObject, const QImage &inputImage, ImageCompletion completion);
 
@@ -55,7 +56,7 @@ public:
     static SVMetalUniformsEffects effectsUniforms(const SVColorCorrectionEffectValues &colorCorrection,
                                                   const SVGrayscaleEffectValues &grayscale,
                                                   const SVSepiaEffectValues &sepia);
-    // Whether the record switches any of the three effects on.
+    // Whether the record switches any of the four effects on.
     static bool anyEffect(const SVMetalUniformsEffects &effects);
 
 private:

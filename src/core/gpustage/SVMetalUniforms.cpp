@@ -1,8 +1,10 @@
 #include "SVMetalUniforms.h"
 
 #include "SVMetalContext.h"
+#include "engine/SVLayerEffectValues.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -20,7 +22,28 @@ SVFloat4 narrowed(const SVColor::Values &color)
     return {float(color.r), float(color.g), float(color.b), float(color.a)};
 }
 
+// The trapezoid of a key window: the x of its curve's first four points, 0 in lanes without a point,
+// opened a little at both feet.
+SVFloat4 keyRange(const SVEnvelope::Curve &curve)
+{
+    std::array<float, 4> x{0, 0, 0, 0};
+    for (std::size_t i = 0; i < 4 && i < curve.points.size(); ++i)
+        x[i] = float(curve.points[i].x);
+    return {x[0] - 0.001f, x[1], x[2], x[3] + 0.001f};
+}
+
+SVFloat4 widened(const SVFloat4 &range, float by)
+{
+    return {range.x - by, range.y - by, range.z + by, range.w + by};
+}
+
 } // namespace
+
+SVFloat4 shaderColor(const SVColor::Values &c)
+{
+    return {float(SVColor::linear2sRGB(c.r) * c.a), float(SVColor::linear2sRGB(c.g) * c.a),
+            float(SVColor::linear2sRGB(c.b) * c.a), float(c.a)};
+}
 
 SVMetalUniformsVertex::SVMetalUniformsVertex(bool initialize)
 {
@@ -64,6 +87,23 @@ SVMetalUniformsEffects::SVMetalUniformsEffects(bool initialize)
     videoLines[1] = videoLines[2] = videoLines[3] = 1;
     videoFlicker = 1;
     chromaKeyDespillColor = {1, 1, 1, 1};
+}
+
+void SVMetalUniformsEffects::setChromaKey(const SVLayerEffectValues::ChromaKey &key)
+{
+    if (!key.enabled)
+        return;
+    chromaKeyEnabled = true;
+    chromaKeyHueRange = keyRange(key[&SVChromaKeyEffectValues::maskHue]);
+    chromaKeySaturationRange = keyRange(key[&SVChromaKeyEffectValues::maskSat]);
+    chromaKeyLumaRange = keyRange(key[&SVChromaKeyEffectValues::maskLuma]);
+    const float despill = float(key[&SVChromaKeyEffectValues::despillFactor]);
+    chromaKeyDespillFactor = despill;
+    const float margin = despill * 0.1f + 0.05f;
+    chromaKeyHueDespillRange = widened(chromaKeyHueRange, 0.1f * margin);
+    chromaKeySaturationDespillRange = widened(chromaKeySaturationRange, margin);
+    chromaKeyLumaDespillRange = widened(chromaKeyLumaRange, margin);
+    chromaKeyDespillColor = shaderColor(key[&SVChromaKeyEffectValues::despillColor]);
 }
 
 SVMetalUniformsTransition::SVMetalUniformsTransition(bool initialize)

@@ -10,11 +10,16 @@
 #include <vector>
 
 class SVMetalContext;
+class SVChromaKeyEffectObject;
+template <class Kind> class SVPlainEffect;
 
 // The per-draw records that the shaders read as uniform blocks (resources/shaders/commonRecords.glsl
 // declares the same layouts). Fields lie at their natural alignment; a bool is one byte, read by the
 // shaders as the low byte of a 32-bit word, so the constructors clear every byte first. A record built
 // with `initialize` false is all zero bytes; with true it holds the listed defaults.
+
+// A colour as the shaders take it: sRGB components premultiplied by its alpha.
+SVFloat4 shaderColor(const SVColor::Values &color);
 
 struct SVMetalUniformsVertex {
     SVFloat4x4 layerToStageMatrix;
@@ -103,6 +108,9 @@ struct SVMetalUniformsEffects {
     int32_t chromaKeyDebug;
 
     explicit SVMetalUniformsEffects(bool initialize = true);
+    // The chroma key of a layer's effects, when it is on: its windows, their wider despill windows and the
+    // despill colour. The stage's layers and their thumbnails key with the same record.
+    void setChromaKey(const SVPlainEffect<SVChromaKeyEffectObject> &key);
 };
 
 struct SVMetalUniformsTransition {

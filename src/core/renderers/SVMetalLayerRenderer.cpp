@@ -48,32 +48,6 @@ template <class Effect> float envelopeY(const Effect &effect, double t)
     return float(effect.amount.y(t));
 }
 
-SVFloat4 shaderColor(const SVColor::Values &c)
-{
-    return {float(SVColor::linear2sRGB(c.r) * c.a), float(SVColor::linear2sRGB(c.g) * c.a),
-            float(SVColor::linear2sRGB(c.b) * c.a), float(c.a)};
-}
-
-// The x of the first four points, 0 in lanes without a point.
-std::array<float, 4> xValues(const SVEnvelope::Curve &curve)
-{
-    std::array<float, 4> x{0, 0, 0, 0};
-    for (std::size_t i = 0; i < 4 && i < curve.points.size(); ++i)
-        x[i] = float(curve.points[i].x);
-    return x;
-}
-
-SVFloat4 keyRange(const SVEnvelope::Curve &curve)
-{
-    const std::array<float, 4> x = xValues(curve);
-    return {x[0] - 0.001f, x[1], x[2], x[3] + 0.001f};
-}
-
-SVFloat4 widened(const SVFloat4 &range, float by)
-{
-    return {range.x - by, range.y - by, range.z + by, range.w + by};
-}
-
 } // namespace
 
 SVMetalLayerRenderer::SVMetalLayerRenderer(const SVStageSettingsValues &settingsValues)
@@ -706,22 +680,10 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
         record.videoFlicker = float(vv[&SVVideoEffectValues::flicker]) * amount * film.randomFlickerOffset + 1;
         filled.insert(SVEffectType::video);
     }
-    if (wantsEffect(SVEffectType::chromaKey)) {
-        const SVLayerEffectValues::ChromaKey &ck = e.chromaKey;
-        record.chromaKeyEnabled = true;
-        record.chromaKeyHueRange = keyRange(ck[&SVChromaKeyEffectValues::maskHue]);
-        record.chromaKeySaturationRange = keyRange(ck[&SVChromaKeyEffectValues::maskSat]);
-        record.chromaKeyLumaRange = keyRange(ck[&SVChromaKeyEffectValues::maskLuma]);
-        const float d = float(ck[&SVChromaKeyEffectValues::despillFactor]);
-        record.chromaKeyDespillFactor = d;
-        const float m = d * 0.1f + 0.05f;
-        const float mh = 0.1f * m;
-        record.chromaKeyHueDespillRange = widened(record.chromaKeyHueRange, mh);
-        record.chromaKeySaturationDespillRange = widened(record.chromaKeySaturationRange, m);
-        record.chromaKeyLumaDespillRange = widened(record.chromaKeyLumaRange, m);
-        record.chromaKeyDespillColor = shaderColor(ck[&SVChromaKeyEffectValues::despillColor]);
+    record.setChromaKey(e.chromaKey);
+    if (wantsEffect(SVEffectType::chromaKey))
         filled.insert(SVEffectType::chromaKey);
-    }
+    // The diagnostic view is the stage's alone; the thumbnails show the keyed picture.
     record.chromaKeyDebug = int32_t(e.chromaKey[&SVChromaKeyEffectValues::debug]);
     std::lock_guard lock(m_lock);
     m_appliedEffects.insert(filled.begin(), filled.end());

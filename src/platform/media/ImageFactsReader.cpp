@@ -2,15 +2,21 @@
 
 #include "MetadataImage.h"
 
+#include "platform/foundation/LogCategories.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QImageReader>
+#include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace platform::media {
 
@@ -50,6 +56,67 @@ protected:
 private:
     QByteArray m_bytes;
     bool m_askedPastTheEnd = false;
+};
+
+// The JPEG reader's own messages, held back while this thread checks a file, on every other thread passed
+// on: a damaged file's are the reason the check gives, a whole file's are shown after all.
+class JpegMessageHold {
+public:
+    struct Message {
+        QtMsgType type;
+        QString text;
+    };
+
+    JpegMessageHold()
+    {
+        const std::lock_guard lock(s_installMutex);
+        if (s_holders++ == 0)
+            s_previous.store(qInstallMessageHandler(&handle));
+        t_held = &m_held;
+    }
+    ~JpegMessageHold()
+    {
+        t_held = nullptr;
+        const std::lock_guard lock(s_installMutex);
+        if (--s_holders > 0)
+            return;
+        // A handler installed meanwhile over ours stays; ours goes on forwarding under it.
+        const QtMessageHandler current = qInstallMessageHandler(s_previous.load());
+        if (current != &handle)
+            qInstallMessageHandler(current);
+    }
+    JpegMessageHold(const JpegMessageHold &) = delete;
+    JpegMessageHold &operator=(const JpegMessageHold &) = delete;
+
+    const std::vector<Message> &held() const { return m_held; }
+    // Hands the held messages on as they came, and stops holding.
+    void release()
+    {
+        t_held = nullptr;
+        const QMessageLogContext context(nullptr, 0, nullptr, jpegCategory);
+        for (const Message &message : m_held)
+            qt_message_output(message.type, context, message.text);
+        m_held.clear();
+    }
+
+private:
+    static constexpr const char *jpegCategory = "qt.gui.imageio.jpeg";
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (t_held && context.category && std::strcmp(context.category, jpegCategory) == 0) {
+            t_held->push_back({type, text});
+            return;
+        }
+        if (const QtMessageHandler previous = s_previous.load())
+            previous(type, context, text);
+    }
+
+    std::vector<Message> m_held;
+    static inline thread_local std::vector<Message> *t_held = nullptr;
+    static inline std::mutex s_installMutex;
+    static inline int s_holders = 0;
+    static inline std::atomic<QtMessageHandler> s_previous = nullptr;
 };
 
 std::optional<QImage> decoded(QImageReader &reader)
@@ -160,18 +227,29 @@ bool ImageFactsReader::holdsWholePicture(const QString &path)
     const QByteArray bytes = file.readAll();
     EndWatchingDevice device(bytes);
     QImageReader reader(&device);
-    const std::optional<QSize> stored = storedSize(reader);
-    if (!stored)
-        return false;
-    if (stored->width() > checkedSide || stored->height() > checkedSide)
-        reader.setScaledSize(stored->scaled(checkedSide, checkedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    const QByteArray format = reader.format().toLower();
-    if (reader.read().isNull())
-        return false;
-    // Other decoders may read on to the end by design. The JPEG one may ask once more after the picture's
-    // end marker, which a file cut short lacks; one with more after that marker never runs out.
-    const bool endsWithItsEndMarker = bytes.endsWith(QByteArrayLiteral("\xff\xd9"));
-    return !(format == "jpeg" && device.wasAskedPastTheEnd() && !endsWithItsEndMarker);
+    JpegMessageHold messages;
+    const auto whole = [&] {
+        const std::optional<QSize> stored = storedSize(reader);
+        if (!stored)
+            return false;
+        if (stored->width() > checkedSide || stored->height() > checkedSide)
+            reader.setScaledSize(stored->scaled(checkedSide, checkedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        const QByteArray format = reader.format().toLower();
+        if (reader.read().isNull())
+            return false;
+        // Other decoders may read on to the end by design. The JPEG one may ask once more after the picture's
+        // end marker, which a file cut short lacks; one with more after that marker never runs out.
+        const bool endsWithItsEndMarker = bytes.endsWith(QByteArrayLiteral("\xff\xd9"));
+        return !(format == "jpeg" && device.wasAskedPastTheEnd() && !endsWithItsEndMarker);
+    }();
+    if (whole) {
+        messages.release();
+        return true;
+    }
+    // The user is told the file is damaged; what the decoder said of it goes to the log only.
+    for (const JpegMessageHold::Message &message : messages.held())
+        platform::logMedia().debug(QFileInfo(path).fileName() + QStringLiteral(" is damaged: ") + message.text);
+    return false;
 }
 
 std::optional<QImage> ImageFactsReader::image(const QByteArray &data)

@@ -7,6 +7,8 @@
 #include "preferences/SVPrefs.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "engine/SVEngineMediaObject.h"
+#include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
 #include "platform/foundation/LogCategories.h"
 #include "slideshow/SVChapterObject.h"
@@ -525,6 +527,50 @@ TEST_F(RemoteServer, PlayPauseWithoutPlaybackStartsThePreviewOnTheOnlyScreen)
 } // namespace
 
 namespace {
+
+// The phone's previous button, tapped while the show plays its second slide, takes it back to the first:
+// the slide starts again, its photo coming in and staying, not the background alone.
+TEST_F(RemoteServer, ThePreviousButtonTakesThePlayingShowBackToTheFirstSlideWithItsPhoto)
+{
+    using Phase = SVEngineMediaObjectPhase;
+    WindowShow show(2, {Qt::red, Qt::yellow});
+    server().setCurrentDocument(show.document);
+    // Rendering a page registers its toolbar's buttons.
+    ASSERT_EQ(running.get("/remote-iphone.html").status, 200);
+    PageSocket page(running.port());
+    ASSERT_TRUE(page.connected());
+    show.playback().preparePreviewPlayback();
+    const auto stage = show.document->windowController()->playbackStageViewController();
+    ASSERT_TRUE(stage);
+    playbackfixtures::FrameStepper frames{stage->playbackEngine()};
+    const auto &engine = frames.engine;
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
+    // Well into the second slide: the first one's photo has gone.
+    const double second = engine->slideObjects()[1]->checkpointTime().seconds();
+    ASSERT_TRUE(frames.until([&] {
+        const SVEngineValues values = engine->currentValues();
+        return values.currentSlideIndex == 1 && values.currentSlideshowTime.seconds() > second + 2.0;
+    }));
+    const auto photo = engine->slideObjects()[0]->mediaObjects().front();
+    ASSERT_FALSE(engine->currentMediaObjects().contains(photo));
+
+    page.socket->sendTextMessage(QStringLiteral("button-prev"));
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 0; }));
+    EXPECT_LT(engine->currentValues().currentSlideshowTime.seconds(), 0.1) << "the first slide starts again";
+    QStringList wrong;
+    for (int frame = 0; frame < 90; ++frame) {
+        frames.until([] { return true; });
+        const Phase phase = photo->phase();
+        if ((phase != Phase::incoming && phase != Phase::active) || !engine->currentMediaObjects().contains(photo))
+            wrong << QStringLiteral("%1 at %2 s")
+                         .arg(toString(phase))
+                         .arg(engine->currentValues().currentSlideshowTime.seconds(), 0, 'f', 2);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(engine->currentValues().currentSlideIndex, 0);
+    server().handleStop();
+    show.document->stopRunningPlayback();
+}
 
 TEST_F(RemoteServer, TheWindowInFrontGivesTheCurrentDocumentButNotWhileItPlays)
 {

@@ -562,3 +562,64 @@ TEST_F(EngineRecordingTest, theFlagsAndTheApplicationsForm)
 }
 
 } // namespace
+
+// However the show goes back to its first slide (the left arrow or the remote's previous after the slide has
+// gone, a jump to it from further on, a jump queued or taken at once during the transition out of it, one from
+// a slide waiting for the user), the slide starts again: its time at 0, its layer coming in over the
+// transition and shown from then on, not the background alone.
+TEST_F(EnginePlaybackTest, aJumpBackToTheFirstSlideStartsItAgainWithItsLayer)
+{
+    using Phase = SVEngineMediaObjectPhase;
+    struct Case {
+        const char *name;
+        ContinueType continueType;
+        double at; // slideshow time of the jump
+        int from;
+        bool toFirst; // jumpTo(0) rather than jumpBy(-1)
+        bool atOnce;  // jumps allowed during transitions
+    };
+    const Case cases[] = {
+        {"back from the second slide", ContinueType::slideDuration, 7.5, 1, false, false},
+        {"to the first slide from the third", ContinueType::slideDuration, 12.5, 2, true, false},
+        {"queued during the transition out of it", ContinueType::slideDuration, 5.3, 1, false, false},
+        {"at once during the transition out of it", ContinueType::slideDuration, 5.3, 1, false, true},
+        {"from a slide waiting for the user", ContinueType::userEvent, 8.0, 1, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SlideSetup setup{5.0, c.continueType, SVTransitionType::dissolve, 1.0};
+        const auto document = makeDocument(std::vector<SlideSetup>(3, setup));
+        for (int slide = 0; slide < 3; ++slide)
+            addImage(document, slide, 1, QStringLiteral("layer:%1").arg(slide));
+        start(document);
+        if (c.continueType == ContinueType::userEvent) {
+            driver->frames(10.0 + 1.0 / 60.0, 15.5);
+            engine->jumpWithUserEvent();
+        }
+        if (c.atOnce)
+            engine->setAllowJumpImmediately([] { return true; });
+        const auto first = engine->slideObjects()[0]->mediaObjects().front();
+        driver->frames(10.0 + 1.0 / 60.0, 10.0 + c.at);
+        ASSERT_EQ(engine->currentSlideIndex(), c.from);
+        if (c.toFirst)
+            engine->jumpTo(0);
+        else
+            engine->jumpBy(-1);
+        int frame = 0;
+        while (engine->currentSlideIndex() != 0 && frame < 120)
+            show(c.at + ++frame / 60.0);
+        ASSERT_EQ(engine->currentSlideIndex(), 0);
+        EXPECT_DOUBLE_EQ(slideshowSeconds(), 0.0) << "the slide's time starts again";
+        const int arrival = frame;
+        QStringList wrong;
+        for (; frame <= arrival + 180; ++frame) {
+            if (frame > arrival)
+                show(c.at + frame / 60.0);
+            const double since = slideshowSeconds();
+            const Phase expected = since < 1.0 ? Phase::incoming : Phase::active;
+            if (first->phase() != expected || !engine->currentMediaObjects().contains(first))
+                wrong << QStringLiteral("%1 at %2 s").arg(toString(first->phase())).arg(since, 0, 'f', 2);
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
+    }
+}

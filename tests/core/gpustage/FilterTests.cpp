@@ -1,9 +1,11 @@
 #include "StageTestSupport.h"
 
+#include "effects/SVChromaKeyEffectObject.h"
 #include "effects/SVColorCorrectionEffectObject.h"
 #include "effects/SVGrayscaleEffectObject.h"
 #include "effects/SVSepiaEffectObject.h"
 #include "gpustage/SVMetalFilter.h"
+#include "layers/SVImageObject.h"
 #include "support/Orientation.h"
 
 #include <QImage>
@@ -183,4 +185,43 @@ TEST(MetalFilter, SepiaWarmsAGreyAndAFilterThatCannotRunAnswersOnceWithNone)
                      EXPECT_FALSE(texture);
                  });
     EXPECT_EQ(textureCalls, 1);
+}
+
+// A green-screen photo with its chroma key on: the layer's thumbnail shows what the stage keeps of it, the
+// green screen taken away and the red figure in front of it kept, as it is.
+TEST(MetalFilter, AKeyedLayersThumbnailLosesItsGreenScreenAndKeepsTheRest)
+{
+    QImage photo(16, 8, QImage::Format_RGB32);
+    photo.fill(QColor(40, 200, 60));
+    for (int x = 6; x < 10; ++x)
+        for (int y = 2; y < 6; ++y)
+            photo.setPixelColor(x, y, QColor(200, 40, 30));
+    const auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+    auto key = layer->effectChromaKey()->values();
+    key.enabled = true;
+    layer->effectChromaKey()->setValues(key);
+
+    auto result = std::make_shared<Result>();
+    std::promise<void> done;
+    auto future = done.get_future();
+    SVMetalFilter::sharedThumbnailFilter().process(*layer, photo, [result, &done](std::optional<QImage> answer) {
+        result->image = std::move(answer);
+        if (++result->calls == 1)
+            done.set_value();
+    });
+    future.wait();
+    ASSERT_TRUE(result->image);
+    ASSERT_EQ(result->image->size(), photo.size());
+    for (const QPoint screen : {QPoint(0, 0), QPoint(15, 7), QPoint(3, 4), QPoint(12, 1)})
+        EXPECT_EQ(result->image->pixelColor(screen).alpha(), 0) << screen.x() << "," << screen.y();
+    const QColor figure = result->image->pixelColor(7, 3);
+    EXPECT_EQ(figure.alpha(), 255);
+    EXPECT_NEAR(figure.red(), 200, 2);
+    EXPECT_NEAR(figure.green(), 40, 2);
+    EXPECT_NEAR(figure.blue(), 30, 2);
+
+    // Without the key nothing is taken away.
+    key.enabled = false;
+    layer->effectChromaKey()->setValues(key);
+    EXPECT_FALSE(SVMetalFilter::anyEffect(SVMetalFilter::effectsUniforms(*layer)));
 }

@@ -1,11 +1,14 @@
 #include "MediaFixtures.h"
 #include "support/TestSupport.h"
 
+#include "platform/foundation/LogCategories.h"
 #include "platform/media/ImageFactsReader.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -162,4 +165,39 @@ TEST_F(ImageFactsReaderTest, OnlyAFileThatHoldsItsWholePictureIsWhole)
         EXPECT_EQ(ImageFactsReader::holdsWholePicture(file), c.whole) << c.name;
     }
     EXPECT_FALSE(ImageFactsReader::holdsWholePicture(path(QStringLiteral("missing.jpg"))));
+}
+
+// The check decodes a damaged file knowing it may be: what the JPEG reader says of it goes to the media log,
+// not through the message handlers to stderr. What it says of a file that turns out whole is passed on.
+TEST_F(ImageFactsReaderTest, TheDamageCheckKeepsTheDecodersWordsOnADamagedFileToTheLog)
+{
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            messages << QString::fromLatin1(context.category ? context.category : "") + u' ' + text;
+        });
+    const QByteArray jpeg = mediafixtures::busyJpeg(640, 480);
+    const QString cut = path(QStringLiteral("cut.jpg"));
+    mediafixtures::writeFile(cut, jpeg.left(jpeg.size() * 6 / 10));
+    // Stray bytes before the quantisation tables: the decoder warns, and the picture is whole all the same.
+    const QString stray = path(QStringLiteral("stray.jpg"));
+    const qsizetype tables = jpeg.indexOf(QByteArray("\xff\xdb", 2));
+    ASSERT_GT(tables, 0);
+    mediafixtures::writeFile(stray, jpeg.left(tables) + QByteArray(3, '\x11') + jpeg.mid(tables));
+
+    testsupport::LogCapture media(platform::logMedia());
+    const bool cutIsWhole = ImageFactsReader::holdsWholePicture(cut);
+    const QStringList afterCut = messages;
+    const bool strayIsWhole = ImageFactsReader::holdsWholePicture(stray);
+    qInstallMessageHandler(previous);
+
+    EXPECT_FALSE(cutIsWhole);
+    EXPECT_TRUE(afterCut.isEmpty()) << afterCut.join(u'\n').toStdString();
+    EXPECT_EQ(media.linesContaining(QStringLiteral("cut.jpg is damaged: Corrupt JPEG data: premature end")).size(), 1)
+        << media.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(strayIsWhole);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("qt.gui.imageio.jpeg Corrupt JPEG data: 3 extraneous")))
+        << messages.front().toStdString();
 }
