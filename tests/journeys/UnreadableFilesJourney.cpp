@@ -54,6 +54,10 @@ TEST_F(Journey, InsertingALetterAndAnEmptySongIsRefusedInWordsAndAShowMissingIts
     const auto refusedLetter = waitForMessage();
     EXPECT_TRUE(refusedLetter) << "the letter is refused without a word";
     keep(QStringLiteral("letter-refused"));
+    // The message the box shows goes to the program's log too: there it can be read.
+    EXPECT_TRUE(program->log().contains(QStringLiteral("cannot be read as a picture, movie, text or route and were "
+                                                       "not inserted: Letter.mp4")))
+        << "the letter is not named with why";
     if (refusedLetter) {
         desktop->key(QStringLiteral("Return"));
         EXPECT_TRUE(desktop->waitForWindowGone(refusedLetter->id, 5s));
@@ -63,6 +67,8 @@ TEST_F(Journey, InsertingALetterAndAnEmptySongIsRefusedInWordsAndAShowMissingIts
     const auto refusedSong = waitForMessage();
     EXPECT_TRUE(refusedSong) << "the empty song is refused without a word";
     keep(QStringLiteral("song-refused"));
+    EXPECT_TRUE(program->log().contains(QStringLiteral("“Silence.mp3” holds no sound that can be played")))
+        << "the empty song is not named with why";
     if (refusedSong) {
         desktop->key(QStringLiteral("Return"));
         EXPECT_TRUE(desktop->waitForWindowGone(refusedSong->id, 5s));
