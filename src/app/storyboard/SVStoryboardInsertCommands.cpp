@@ -129,7 +129,8 @@ SVStoryboardInsertCommands::insertVisualFiles(const QStringList &types)
                     return resolver.fulfill({});
                 QStringList problems;
                 if (!refused->isEmpty())
-                    problems << platform::localized(QStringLiteral("These files could not be inserted: %1"),
+                    problems << platform::localized(QStringLiteral("These files cannot be read as a picture, movie, "
+                                                                   "text or route and were not inserted: %1"),
                                                     storyboardTable)
                                     .arg(refused->join(QStringLiteral(", ")));
                 if (!damaged->isEmpty())
@@ -163,6 +164,13 @@ void SVStoryboardInsertCommands::insertAudioFile()
         return;
     const QUrl url = urls.front();
     const auto metadata = SVAudioObjectMetadata::metadata(url);
+    if (!metadata.count(SVAudioObjectMetadata::MetadataKey::sampleRate)) {
+        m_tellProblem(
+            platform::localized(QStringLiteral("The file “%1” holds no sound that can be played and was not inserted."),
+                                storyboardTable)
+                .arg(url.fileName()));
+        return;
+    }
     const auto found = metadata.find(SVAudioObjectMetadata::MetadataKey::duration);
     const double duration = found == metadata.end() ? 0.0 : found->second.toDouble();
 
