@@ -3,6 +3,7 @@
 #include "SVLibraryVersions.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "shell/SVMacDocumentController.h"
+#include "shell/SVTerminationSignals.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -40,6 +41,12 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&controller](QSessionManager &manager) {
         if (manager.allowsInteraction() && !controller.closeAllDocuments())
             manager.cancel();
+    });
+    // Ended by the session (or by anyone) with SIGTERM or SIGHUP: what is not saved is kept for the next
+    // start, and the program quits without asking, as at the end of a session.
+    SVTerminationSignals::install([&controller] {
+        for (const auto &document : controller.documents())
+            document->writeRecoveryCopyNow();
     });
     for (const QString &argument : arguments) {
         if (argument.startsWith(u'-'))

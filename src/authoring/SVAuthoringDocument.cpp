@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -26,6 +27,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
@@ -42,6 +44,20 @@ const QString authoringDidSaveNotification = QStringLiteral("SVMacAuthoringDocum
 QString localPath(const QUrl &url)
 {
     return QDir::cleanPath(url.toLocalFile());
+}
+
+// A change takes a snapshot for the copy elsewhere only while the last one took less than this.
+constexpr std::chrono::milliseconds cheapSnapshot{40};
+
+QString messageOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
 }
 
 // A save that did not happen, though nothing failed.
@@ -77,6 +93,8 @@ SVAuthoringDocument::SVAuthoringDocument() : m_openTimestamp(QDateTime::currentM
 
 SVAuthoringDocument::~SVAuthoringDocument()
 {
+    // The writer reads the working folder, which goes next.
+    m_recoveryWriter.reset();
     removeNewDocumentFolder();
 }
 
@@ -471,19 +489,135 @@ void SVAuthoringDocument::autosaveElsewhere(SaveCompletion completion)
 {
     if (autosaveIsSuppressed(completion) || isClosing())
         return;
-    if (!m_autosaveCopy)
-        m_autosaveCopy = SVAutosaveRecovery::claim(settings() ? settings()->uuid() : QString());
-    if (!m_autosaveCopy) {
-        if (completion)
-            completion(
-                SaveResult{false,
-                           std::make_exception_ptr(std::runtime_error("There is no place for the autosaved copy in " +
-                                                                      SVAutosaveRecovery::folder().toStdString())),
-                           {}});
+    // Behind file work in flight, as every save is: a thumbnail drawn meanwhile is then in the copy.
+    if (isFileIOBusy()) {
+        const std::weak_ptr<platform::Object> weak = weak_from_this();
+        fileIOGroup().notify(platform::DispatchQueue::main(), [weak, completion] {
+            if (const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock()))
+                strong->autosaveElsewhere(completion);
+        });
         return;
     }
-    save(m_autosaveCopy->url(), fileType().isEmpty() ? SVDocumentFileUTI : fileType(), SaveOperation::autosaveElsewhere,
-         std::move(completion));
+    // Saved or undone meanwhile: nothing to keep.
+    if (!isDocumentEdited()) {
+        if (completion)
+            completion(SaveResult{});
+        return;
+    }
+    try {
+        submitRecoverySnapshot(true);
+    } catch (...) {
+        if (completion)
+            completion(SaveResult{false, std::current_exception(), {}});
+        return;
+    }
+    if (completion)
+        m_recoveryWaiters.emplace_back(changeSerial(), std::move(completion));
+}
+
+void SVAuthoringDocument::writeRecoveryCopyNow()
+{
+    if (isClosing() || isOpening())
+        return;
+    if (!autosavesElsewhere()) {
+        autosaveIfNeeded();
+        return;
+    }
+    if (!isDocumentEdited())
+        return;
+    try {
+        submitRecoverySnapshot(true);
+    } catch (const std::exception &error) {
+        // The snapshot taken before, if any, is still written.
+        platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".autosaveElsewhere    ") +
+                                    QString::fromUtf8(error.what()));
+    }
+    if (m_recoveryWriter)
+        m_recoveryWriter->flush();
+}
+
+SVRecoveryCopyWriter::Snapshot SVAuthoringDocument::recoverySnapshot()
+{
+    QElapsedTimer timer;
+    timer.start();
+    SVRecoveryCopyWriter::Snapshot snapshot;
+    snapshot.serial = changeSerial();
+    snapshot.workingDirectory = workingDirectoryURL();
+    snapshot.propertyList = data(fileType().isEmpty() ? SVDocumentFileUTI : fileType());
+    snapshot.mediaFiles = workingMediaFilesToSave();
+    snapshot.origin = fileURL() ? fileURL() : m_recoveredPackageURL;
+    m_lastSnapshotCost = std::chrono::nanoseconds(timer.nsecsElapsed());
+    return snapshot;
+}
+
+void SVAuthoringDocument::submitRecoverySnapshot(bool now)
+{
+    if (!m_autosaveCopy)
+        m_autosaveCopy = SVAutosaveRecovery::claim(settings() ? settings()->uuid() : QString());
+    if (!m_autosaveCopy)
+        throw std::runtime_error("There is no place for the autosaved copy in " +
+                                 SVAutosaveRecovery::folder().toStdString());
+    SVRecoveryCopyWriter::Snapshot snapshot = recoverySnapshot();
+    if (!m_recoveryWriter) {
+        const std::weak_ptr<platform::Object> weak = weak_from_this();
+        const quint64 generation = ++m_recoveryWriterGeneration;
+        m_recoveryWriter = std::make_unique<SVRecoveryCopyWriter>(
+            m_autosaveCopy->path(), m_autosaveDelay,
+            [weak, generation](quint64 serial, const std::exception_ptr &error) {
+                platform::DispatchQueue::main().async([weak, generation, serial, error] {
+                    const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock());
+                    if (strong && strong->m_recoveryWriterGeneration == generation && strong->m_recoveryWriter)
+                        strong->recoveryCopyWritten(serial, error);
+                });
+            });
+    }
+    m_submittedSerial = snapshot.serial;
+    m_recoveryWriter->submit(std::move(snapshot), now);
+}
+
+void SVAuthoringDocument::takeStepSnapshot()
+{
+    m_stepSnapshotQueued = false;
+    if (!autosavesElsewhere() || !isDocumentEdited() || isOpening() || isClosing() ||
+        (m_recoveryWriter && m_submittedSerial == changeSerial()))
+        return;
+    try {
+        submitRecoverySnapshot(false);
+    } catch (const std::exception &error) {
+        platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".autosaveElsewhere    ") +
+                                    QString::fromUtf8(error.what()));
+    }
+}
+
+void SVAuthoringDocument::recoveryCopyWritten(quint64 serial, const std::exception_ptr &error)
+{
+    if (!error && serial == changeSerial())
+        updateChangeCount(ChangeType::autosaved);
+    // An autosave that waited for the write hears of its failure and logs it; one the writer's own timer
+    // made is logged here.
+    if (!completeRecoveryWrites(serial, SaveResult{!error, error, {}}) && error)
+        platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".autosaveElsewhere    ") + messageOf(error));
+}
+
+bool SVAuthoringDocument::completeRecoveryWrites(quint64 upTo, const SaveResult &result)
+{
+    std::vector<SaveCompletion> done;
+    std::erase_if(m_recoveryWaiters, [&](std::pair<quint64, SaveCompletion> &waiter) {
+        if (waiter.first > upTo)
+            return false;
+        done.push_back(std::move(waiter.second));
+        return true;
+    });
+    for (const SaveCompletion &completion : done)
+        completion(result);
+    return !done.empty();
+}
+
+void SVAuthoringDocument::setAutosaveDelay(std::chrono::milliseconds delay)
+{
+    m_autosaveDelay = delay;
+    if (m_recoveryWriter)
+        m_recoveryWriter->setDelay(delay);
 }
 
 std::optional<QUrl> SVAuthoringDocument::autosaveCopyURL() const
@@ -501,6 +635,10 @@ void SVAuthoringDocument::adoptAutosaveCopy(std::unique_ptr<SVAutosaveRecovery::
 
 void SVAuthoringDocument::discardAutosaveCopy()
 {
+    // No write may bring a copy into the place once it is given up.
+    if (const auto writer = std::exchange(m_recoveryWriter, nullptr))
+        writer->cancel();
+    completeRecoveryWrites(std::numeric_limits<quint64>::max(), SaveResult{});
     if (const auto copy = std::exchange(m_autosaveCopy, nullptr))
         copy->discard();
 }
@@ -519,6 +657,17 @@ void SVAuthoringDocument::updateChangeCount(ChangeType change, bool discardable)
     if (discardable)
         return;
     SVMacDocument::updateChangeCount(change);
+    // Each step's own snapshot, once the turn that made it is over (the model is whole again then, and the
+    // steps of one turn share it), lets the writer keep it should the main thread stop answering after it.
+    const bool step = change == ChangeType::done || change == ChangeType::undone || change == ChangeType::redone;
+    if (step && !m_stepSnapshotQueued && m_lastSnapshotCost < cheapSnapshot) {
+        m_stepSnapshotQueued = true;
+        const std::weak_ptr<platform::Object> weak = weak_from_this();
+        platform::DispatchQueue::main().async([weak] {
+            if (const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock()))
+                strong->takeStepSnapshot();
+        });
+    }
     scheduleAutosave();
 }
 
@@ -544,6 +693,10 @@ void SVAuthoringDocument::scheduleAutosave()
     platform::DispatchQueue::main().asyncAfter(m_autosaveDelay, [weak] {
         if (const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock())) {
             strong->m_autosaveScheduled = false;
+            // The writer has this very state already, and writes it when its own delay is over.
+            if (strong->autosavesElsewhere() && strong->m_recoveryWriter &&
+                strong->m_submittedSerial == strong->changeSerial())
+                return;
             strong->autosaveIfNeeded();
         }
     });
@@ -559,18 +712,15 @@ void SVAuthoringDocument::autosaveIfNeeded()
         const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock());
         if (!strong || !result.error)
             return;
-        QString message = QStringLiteral("unknown error");
         try {
             std::rethrow_exception(result.error);
         } catch (const SVAuthoringDocumentError &error) {
             // Put off during a playback: the next change or deactivation autosaves.
             if (error.code() == SVAuthoringDocumentError::Code::autosaveSuppressed)
                 return;
-            message = QString::fromUtf8(error.what());
-        } catch (const std::exception &error) {
-            message = QString::fromUtf8(error.what());
         } catch (...) {
         }
+        const QString message = messageOf(result.error);
         platform::logFileIO().error(
             strong->instanceIdentifier() +
             (elsewhere ? QStringLiteral(".autosaveElsewhere    ") : QStringLiteral(".autosave    ")) + message);
@@ -662,13 +812,21 @@ void SVAuthoringDocument::documentWillClose()
             QCoreApplication::processEvents();
     else
         group.wait();
-    SVMacDocument::documentWillClose();
     // Saved, or given up (discardAutosaveCopy()), there is nothing left to recover; closed with its changes
     // and nobody asked, the copy stays for the next start, which this process no longer keeps from it.
-    if (isDocumentEdited())
+    // Before the working folder goes: the copy's write reads it.
+    if (isDocumentEdited()) {
+        if (const auto writer = std::exchange(m_recoveryWriter, nullptr))
+            writer->flush();
+        completeRecoveryWrites(std::numeric_limits<quint64>::max(), SaveResult{});
+        // A place no copy came to is nothing to offer the next start.
+        if (m_autosaveCopy && !QFileInfo::exists(m_autosaveCopy->path()))
+            discardAutosaveCopy();
         m_autosaveCopy.reset();
-    else
+    } else {
         discardAutosaveCopy();
+    }
+    SVMacDocument::documentWillClose();
     if (platform::UndoManager *manager = undoManager())
         manager->removeAllActions();
     removeNewDocumentFolder();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "SVAutosaveRecovery.h"
+#include "SVRecoveryCopyWriter.h"
 
 class SVAuthoringSlideshowController;
 class SVUndoManager;
@@ -86,18 +87,25 @@ public:
     // through the hooks, and the next change tries again.
     //
     // While the document does not autosave in place (the preference is off, or it has no package yet), the
-    // same moments write a copy of it elsewhere instead: a full save of the edited document into a place
-    // of its own in SVAutosaveRecovery::folder(), held by this process while the document lives, for the
-    // next start to reopen should this session end without closing it. The user's package is not touched;
-    // a copy that cannot be written is logged only (the user did not ask for it) and leaves the previous
-    // copy whole. The copy goes when the document is no longer edited (saved, or undone back to its saved
-    // state) and when the user chooses Don't Save.
+    // same moments write a copy of it elsewhere instead: a package of the edited document (its property
+    // list, media and cache) in a place of its own in SVAutosaveRecovery::folder(), held by this process
+    // while the document lives, for the next start to reopen should this session end without closing it.
+    // The copy is written by an SVRecoveryCopyWriter from a snapshot: the turn that made a change takes one
+    // as it ends when that is cheap, and the writer writes it once the autosave delay is over even while
+    // the main thread is busy; the autosave moments take a fresh one and have it written at once. The
+    // user's package is not touched; a copy that cannot be written is logged only (the user did not ask
+    // for it) and leaves the previous copy whole. The copy goes when the document is no longer edited
+    // (saved, or undone back to its saved state) and when the user chooses Don't Save.
     static const QString autoSavingEnabledKey;
     static bool autosavesInPlace();
     bool autosavesElsewhere() const;
     void autosaveIfNeeded();
-    // Writes the copy elsewhere now; put off during a playback as autosave() is.
+    // Writes the copy elsewhere now; put off during a playback as autosave() is. Completes on the main
+    // queue once the copy holds the document as it is now.
     void autosaveElsewhere(SaveCompletion completion = {});
+    // The session ends: the changes are kept for the next start before this returns, in the copy
+    // elsewhere (or, for a document that autosaves in place, by an autosave).
+    void writeRecoveryCopyNow();
     // Where the document's copy is kept, once it has a place.
     std::optional<QUrl> autosaveCopyURL() const;
     // A document reopened from a copy that a session left: it takes the copy's place (and keeps it), and
@@ -108,7 +116,7 @@ public:
     // edited without being asked (the session ends) keeps its copy for the next start.
     void discardAutosaveCopy();
     std::chrono::milliseconds autosaveDelay() const { return m_autosaveDelay; }
-    void setAutosaveDelay(std::chrono::milliseconds delay) { m_autosaveDelay = delay; }
+    void setAutosaveDelay(std::chrono::milliseconds delay);
     // A change the undo manager marked discardable never makes the document edited.
     void updateChangeCount(ChangeType change, bool discardable);
     using SVMacDocument::updateChangeCount;
@@ -151,6 +159,17 @@ private:
     void removeNewDocumentFolder();
     void quickSave(const QUrl &url, const QString &typeName);
     void scheduleAutosave();
+    // The copy elsewhere as the document is now; taken on the main thread. Throws the encoder's error.
+    SVRecoveryCopyWriter::Snapshot recoverySnapshot();
+    // Hands a fresh snapshot to the writer (made, with the copy's place, on first use). Throws when there
+    // is no place for the copy or the model cannot be encoded.
+    void submitRecoverySnapshot(bool now);
+    // The snapshot of the steps of the turn that just ended, for the writer to write after the delay.
+    void takeStepSnapshot();
+    // On the main queue after a write of the copy.
+    void recoveryCopyWritten(quint64 serial, const std::exception_ptr &error);
+    // Answers the autosaves elsewhere that waited for a snapshot up to this serial; false when none did.
+    bool completeRecoveryWrites(quint64 upTo, const SaveResult &result);
     // Outside authoring (a playback or an export runs): logged and answered with autosaveSuppressed.
     bool autosaveIsSuppressed(const SaveCompletion &completion) const;
     void fullSave(const QUrl &url, const QString &typeName, bool showsProgress);
@@ -180,4 +199,15 @@ private:
     // Main thread.
     std::unique_ptr<SVAutosaveRecovery::Claim> m_autosaveCopy;
     std::optional<QUrl> m_recoveredPackageURL;
+    // Writes into m_autosaveCopy's place, so it goes first.
+    std::unique_ptr<SVRecoveryCopyWriter> m_recoveryWriter;
+    // Tells the writes of a writer given up from those of the current one.
+    quint64 m_recoveryWriterGeneration = 0;
+    // The autosaves elsewhere waiting for their snapshot (by serial) to be written.
+    std::vector<std::pair<quint64, SaveCompletion>> m_recoveryWaiters;
+    // The state (SVMacDocument::changeSerial()) of the snapshot handed to the writer last.
+    quint64 m_submittedSerial = 0;
+    bool m_stepSnapshotQueued = false;
+    // How long the last snapshot took: a change takes one of its own only while that is short.
+    std::chrono::nanoseconds m_lastSnapshotCost{0};
 };

@@ -203,6 +203,17 @@ std::vector<std::unique_ptr<SVAutosaveRecovery::Claim>> SVAutosaveRecovery::clai
             }
             continue;
         }
+        if (name.endsWith(packageSuffix + lockSuffix) && !entry.isSymLink() &&
+            !exists(place.filePath(name.chopped(lockSuffix.size())))) {
+            // A place claimed by a session that ended before it wrote its copy there.
+            const QByteArray lockPath = QFile::encodeName(entry.absoluteFilePath());
+            int failure = 0;
+            if (const std::optional<int> lock = takeLock(lockPath, &failure)) {
+                ::unlink(lockPath.constData());
+                ::close(*lock);
+            }
+            continue;
+        }
         if (name.startsWith(u'.') || !name.endsWith(packageSuffix) || entry.isSymLink() || !entry.isDir())
             continue;
         const QByteArray lockPath = QFile::encodeName(entry.absoluteFilePath() + lockSuffix);

@@ -57,7 +57,7 @@ public:
     // be made or no lock can be taken.
     static std::unique_ptr<Claim> claim(const QString &identity);
     // Every copy in the folder that no running session holds, claimed for the caller, oldest first; what
-    // killed autosaves left beside them is swept.
+    // killed autosaves left beside them is swept, and so are the lock files of places no copy came to.
     static std::vector<std::unique_ptr<Claim>> claimAbandonedCopies();
 
     // The package a copy was made of, as its attribute records it.

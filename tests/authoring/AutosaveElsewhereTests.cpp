@@ -5,6 +5,7 @@
 #include "AuthoringFixtures.h"
 #include "SVAutosaveRecovery.h"
 
+#include "document/SVDocumentFileWriter.h"
 #include "slideshow/SVSettings.h"
 
 #include "support/LogCapture.h"
@@ -16,26 +17,17 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 using SaveOperation = SVMacDocument::SaveOperation;
 
 namespace {
-
-// A document whose writes can be made to fail after they wrote.
-class FailingDocument : public SVAuthoringDocument {
-public:
-    bool failAfterWriting = false;
-    void writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation) override
-    {
-        SVAuthoringDocument::writeSafely(url, typeName, operation);
-        if (failAfterWriting)
-            throw std::runtime_error("the disk went away");
-    }
-};
 
 QByteArray plistOf(const QString &package)
 {
@@ -133,9 +125,8 @@ TEST_F(AutosaveElsewhere, TheCopyIsTheWholeEditedDocumentAndTheUsersPackageIsUnt
     autosaveNow(*document);
     const QString copy = folder + u'/' + document->settings()->uuid() + QStringLiteral(".svs");
     ASSERT_EQ(document->autosaveCopyURL(), QUrl::fromLocalFile(copy));
-    // A full save, as a Save As is: the user's package may not have the files a quick save leaves out.
-    EXPECT_TRUE(document->shouldDoFullSave(SaveOperation::autosaveElsewhere));
-    EXPECT_EQ(document->fullSaveCount(), 2);
+    // Not a save of the document's own: the Save As that made the package is the only one.
+    EXPECT_EQ(document->fullSaveCount(), 1);
     EXPECT_EQ(document->quickSaveCount(), 0);
     EXPECT_EQ(copies(), QStringList{QFileInfo(copy).fileName()}) << "nothing else is left in the folder";
     EXPECT_EQ(plistOf(package), saved);
@@ -265,11 +256,11 @@ TEST_F(AutosaveElsewhere, TheCopyGoesWhenNothingIsLeftToRecover)
     }
 }
 
-// The user did not ask for the copy: a write that fails is logged, shows nothing, and leaves the copy
-// before it whole; the next autosave moment tries again.
+// The user did not ask for the copy: a write that fails (the disk is full) is logged with its cause, shows
+// nothing, and leaves the copy before it whole with nothing beside it; the next autosave moment tries again.
 TEST_F(AutosaveElsewhere, AFailedCopyIsLoggedOnlyAndKeepsThePreviousCopy)
 {
-    const auto document = savedDocument<FailingDocument>(QStringLiteral("Failing"));
+    const auto document = savedDocument(QStringLiteral("Failing"));
     QStringList shown;
     SVAuthoringDocumentHooks hooks;
     hooks.showAutosaveError = [&shown](const QString &message) { shown << message; };
@@ -280,20 +271,78 @@ TEST_F(AutosaveElsewhere, AFailedCopyIsLoggedOnlyAndKeepsThePreviousCopy)
     const QString copy = document->autosaveCopyURL()->toLocalFile();
 
     retitle(*document, QStringLiteral("Second"));
-    document->failAfterWriting = true;
-    testsupport::LogCapture log(platform::logFileIO());
-    document->autosaveIfNeeded();
-    const QString failure = QStringLiteral(".autosaveElsewhere    the disk went away");
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !log.linesContaining(failure).isEmpty(); }));
-    EXPECT_EQ(log.linesContaining(failure).size(), 1) << log.lines().join(u'\n').toStdString();
+    struct FullDisk {
+        explicit FullDisk(const QString &below)
+        {
+            SVDocumentFileWriter::setFaultInjector(
+                [below](const QString &path) { return path.startsWith(below) ? ENOSPC : 0; });
+        }
+        ~FullDisk() { SVDocumentFileWriter::setFaultInjector({}); }
+    };
+    {
+        const FullDisk full(folder);
+        testsupport::LogCapture log(platform::logFileIO());
+        document->autosaveIfNeeded();
+        const QString failure = QStringLiteral(".autosaveElsewhere    ");
+        EXPECT_TRUE(testsupport::spinUntil([&] { return !log.linesContaining(failure).isEmpty(); }));
+        const QStringList lines = log.linesContaining(failure);
+        ASSERT_EQ(lines.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("No space left on device"))) << lines.front().toStdString();
+    }
     EXPECT_EQ(shown, QStringList());
     EXPECT_TRUE(document->hasUnautosavedChanges());
     EXPECT_EQ(storedTitle(copy), QStringLiteral("First"));
     EXPECT_EQ(copies(), QStringList{QFileInfo(copy).fileName()}) << "no half-written copy is left beside it";
 
-    document->failAfterWriting = false;
     autosaveNow(*document);
     EXPECT_EQ(storedTitle(copy), QStringLiteral("Second"));
+}
+
+// The writer keeps the snapshot of the last change and writes it once the autosave delay is over, though
+// the main thread is busy from the next turn on and cannot take one; the document hears of it once it is
+// free again.
+TEST_F(AutosaveElsewhere, ABusyMainThreadStillGetsTheCopyOfItsLastChange)
+{
+    const auto document = savedDocument(QStringLiteral("Busy"));
+    document->setAutosaveDelay(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    retitle(*document, QStringLiteral("Before"));
+    testsupport::drainMainQueue();
+    retitle(*document, QStringLiteral("Last"));
+    // The turn of the change ends.
+    testsupport::drainMainQueue();
+    const QString copy = folder + u'/' + document->settings()->uuid() + QStringLiteral(".svs");
+
+    // Busy: nothing of the main queue runs here.
+    while (!plistOf(copy).contains("Last") && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(plistOf(copy).contains("Last")) << "no copy of the last change while the main thread was busy";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150)) << "written before the delay";
+    EXPECT_TRUE(document->hasUnautosavedChanges());
+
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !document->hasUnautosavedChanges(); }));
+    EXPECT_EQ(storedTitle(copy), QStringLiteral("Last"));
+    EXPECT_EQ(SVAutosaveRecovery::originOf(copy), document->fileURL());
+    EXPECT_EQ(copies(), QStringList{QFileInfo(copy).fileName()});
+    document->prepareForClosing();
+    document->documentWillClose();
+}
+
+// The session ends: the copy holds the document as it is now before the call returns, without waiting
+// for the delay, and stays for the next start once the document has closed unasked.
+TEST_F(AutosaveElsewhere, TheEndOfTheSessionWritesTheCopyAtOnce)
+{
+    const auto document = savedDocument(QStringLiteral("Ending"));
+    document->setAutosaveDelay(std::chrono::hours(1));
+    retitle(*document, QStringLiteral("Unsaved"));
+    document->writeRecoveryCopyNow();
+    const QString copy = folder + u'/' + document->settings()->uuid() + QStringLiteral(".svs");
+    EXPECT_TRUE(plistOf(copy).contains("Unsaved"));
+    document->prepareForClosing();
+    document->documentWillClose();
+    EXPECT_FALSE(isHeld(copy));
+    EXPECT_EQ(storedTitle(copy), QStringLiteral("Unsaved"));
+    EXPECT_EQ(SVAutosaveRecovery::claimAbandonedCopies().size(), 1u);
 }
 
 // A name another document holds, or under which a session that ended left its copy, is not taken; an
@@ -336,12 +385,21 @@ TEST_F(AutosaveElsewhere, OnlyCopiesNoProcessHoldsAreClaimedAtStart)
                                 QStringLiteral(".LEFT.svs.saving-a1b2c3"), QStringLiteral("NOTES")})
         QDir().mkpath(folder + u'/' + name);
     QFile::link(folder + QStringLiteral("/LEFT.svs"), folder + QStringLiteral("/LINK.svs"));
+    // Places claimed for copies not written yet: one by a running session, one by a session that ended.
+    const auto waiting = SVAutosaveRecovery::claim(QStringLiteral("WAITING"));
+    ASSERT_TRUE(waiting);
+    const QString ended = folder + QStringLiteral("/ENDED.svs") + SVAutosaveRecovery::lockSuffix;
+    QFile lockOfEnded(ended);
+    ASSERT_TRUE(lockOfEnded.open(QIODevice::WriteOnly));
+    lockOfEnded.close();
 
     const auto claims = SVAutosaveRecovery::claimAbandonedCopies();
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims.front()->path(), folder + QStringLiteral("/LEFT.svs"));
     EXPECT_TRUE(isHeld(claims.front()->path()));
     EXPECT_TRUE(SVAutosaveRecovery::claimAbandonedCopies().empty()) << "claimed ones are held now";
+    EXPECT_FALSE(QFileInfo::exists(ended)) << "the lock of a place no copy came to stays";
+    EXPECT_TRUE(isHeld(waiting->path()));
 }
 
 } // namespace

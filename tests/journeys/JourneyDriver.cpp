@@ -446,6 +446,12 @@ bool Program::running() const
     return process_.state() != QProcess::NotRunning;
 }
 
+void Program::sendSignal(int number)
+{
+    if (process_.state() != QProcess::NotRunning)
+        ::kill(pid_t(process_.processId()), number);
+}
+
 std::optional<Ending> Program::waitForExit(std::chrono::milliseconds limit)
 {
     if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(static_cast<int>(limit.count())))

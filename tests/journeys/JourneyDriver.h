@@ -117,6 +117,8 @@ public:
     Program &operator=(const Program &) = delete;
 
     bool running() const;
+    // As the desktop session or a terminal ends the program: SIGTERM, SIGHUP.
+    void sendSignal(int number);
     std::optional<Ending> waitForExit(std::chrono::milliseconds limit = 30s);
     QString standardOutput() const;
     QString standardError() const;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <csignal>
 
 using namespace journey;
 
@@ -15,6 +16,57 @@ protected:
     {
         return QDir(copies()).entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
+
+    // A new show with one picture slide per name, each picture inserted on its own.
+    std::optional<TopLevel> createShowOfPictures(const QString &title, const QStringList &names)
+    {
+        const auto window = createShow(title);
+        if (!window) {
+            ADD_FAILURE() << "no document window after Create";
+            return std::nullopt;
+        }
+        for (const QString &name : names)
+            if (!insertPicture(*window, name))
+                return std::nullopt;
+        return window;
+    }
+    bool insertPicture(const TopLevel &window, const QString &name)
+    {
+        const QString path = workPath(name);
+        writeTestPicture(path);
+        const bool inserted = insertImages({path});
+        EXPECT_TRUE(inserted) << "no file dialog for " << name.toStdString();
+        EXPECT_GT(waitForPictureOnStage(DocumentLayout(window)).width(), 200);
+        return inserted;
+    }
+    // After a start: the show comes back in its window, edited and untitled, its picture on the stage.
+    std::optional<TopLevel> expectTheShowBack()
+    {
+        const auto reopened = waitForDocumentWindow();
+        if (!reopened) {
+            ADD_FAILURE() << "the show did not come back";
+            return std::nullopt;
+        }
+        EXPECT_TRUE(reopened->title.endsWith(u'*')) << "not marked edited: " << reopened->title.toStdString();
+        EXPECT_TRUE(reopened->title.startsWith(QStringLiteral("Untitled"))) << reopened->title.toStdString();
+        EXPECT_GT(waitForPictureOnStage(DocumentLayout(*reopened)).width(), 200)
+            << "the slide's picture is not on the stage";
+        return reopened;
+    }
+    // Closed without saving: the copy goes, and the chooser comes, as after any show; closing it ends the
+    // program well.
+    void closeWithoutSavingAndQuit(const TopLevel &window)
+    {
+        menuInDocument('f', 2);
+        ASSERT_TRUE(waitForPrompt(10s)) << "no question about the unsaved changes";
+        answerDontSave();
+        EXPECT_TRUE(desktop->waitForWindowGone(window.id, 20s)) << "the window stays open";
+        const auto chooser = waitForChooser();
+        ASSERT_TRUE(chooser) << "no chooser after the show closed";
+        EXPECT_EQ(copyNames(), QStringList());
+        closeChooser(*chooser);
+        expectCleanExit();
+    }
 };
 
 } // namespace
@@ -24,13 +76,7 @@ protected:
 TEST_F(Recovery, AKilledProgramsUnsavedShowComesBackAtTheNextStart)
 {
     start();
-    const auto window = createShow(QStringLiteral("Rescued"));
-    ASSERT_TRUE(window) << "no document window after Create";
-    const DocumentLayout layout(*window);
-    const QString picturePath = workPath(QStringLiteral("Harbour.png"));
-    writeTestPicture(picturePath);
-    ASSERT_TRUE(insertImages({picturePath}));
-    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    ASSERT_TRUE(createShowOfPictures(QStringLiteral("Rescued"), {QStringLiteral("Harbour.png")}));
     keep(QStringLiteral("before-the-kill"));
 
     // The autosave comes some fifteen seconds after the first change.
@@ -48,22 +94,44 @@ TEST_F(Recovery, AKilledProgramsUnsavedShowComesBackAtTheNextStart)
     program.reset(); // SIGKILL
 
     start();
-    const auto reopened = waitForDocumentWindow();
-    ASSERT_TRUE(reopened) << "the show did not come back";
-    EXPECT_TRUE(reopened->title.endsWith(u'*')) << "not marked edited: " << reopened->title.toStdString();
-    EXPECT_TRUE(reopened->title.startsWith(QStringLiteral("Untitled"))) << reopened->title.toStdString();
-    const DocumentLayout again(*reopened);
-    EXPECT_GT(waitForPictureOnStage(again).width(), 200) << "the slide's picture is not on the stage";
+    const auto reopened = expectTheShowBack();
+    ASSERT_TRUE(reopened);
     keep(QStringLiteral("reopened"));
+    closeWithoutSavingAndQuit(*reopened);
+}
 
-    // Closed without saving: the copy goes, and the chooser comes, as after any show.
-    menuInDocument('f', 2);
-    ASSERT_TRUE(waitForPrompt(10s)) << "no question about the unsaved changes";
-    answerDontSave();
-    EXPECT_TRUE(desktop->waitForWindowGone(reopened->id, 20s)) << "the window stays open";
-    const auto chooser = waitForChooser();
-    ASSERT_TRUE(chooser) << "no chooser after the show closed";
-    EXPECT_EQ(copyNames(), QStringList());
-    closeChooser(*chooser);
-    expectCleanExit();
+// Ended as a desktop session ends it (SIGTERM) moments after its last edit, before the autosave delay ran
+// out: the program keeps the unsaved show and quits at once, asking nothing, and the next start shows it
+// again. Hung up (SIGHUP), the show that came back keeps the edit made to it since, in the same copy.
+TEST_F(Recovery, AnUnsavedShowOutlivesTheEndOfTheSession)
+{
+    start();
+    // The second picture comes moments before the end: only the end itself can keep it.
+    const auto window = createShowOfPictures(QStringLiteral("Kept"),
+                                             {QStringLiteral("Harbour.png"), QStringLiteral("Harbour again.png")});
+    ASSERT_TRUE(window);
+    ASSERT_EQ(waitForStoryboardCells(DocumentLayout(*window), 2, QStringLiteral("before-the-end")).size(), 2u);
+    program->sendSignal(SIGTERM);
+    expectCleanExit(20s);
+    const QStringList names = copyNames();
+    ASSERT_EQ(names.size(), 1) << "no copy in " << copies().toStdString();
+    EXPECT_EQ(PackageContents::read(copies() + u'/' + names.front()).slides.size(), 2u);
+
+    start();
+    const auto reopened = expectTheShowBack();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(waitForStoryboardCells(DocumentLayout(*reopened), 2, QStringLiteral("reopened")).size(), 2u);
+    ASSERT_TRUE(insertPicture(*reopened, QStringLiteral("Harbour once more.png")));
+    ASSERT_EQ(waitForStoryboardCells(DocumentLayout(*reopened), 3, QStringLiteral("before-the-hang-up")).size(), 3u);
+    program->sendSignal(SIGHUP);
+    expectCleanExit(20s);
+    EXPECT_EQ(copyNames(), names) << "the show that came back keeps its copy's place";
+    EXPECT_EQ(PackageContents::read(copies() + u'/' + names.front()).slides.size(), 3u);
+
+    start();
+    const auto last = expectTheShowBack();
+    ASSERT_TRUE(last) << "the show did not come back after the hang-up";
+    EXPECT_EQ(waitForStoryboardCells(DocumentLayout(*last), 3, QStringLiteral("reopened-after-the-hang-up")).size(),
+              3u);
+    closeWithoutSavingAndQuit(*last);
 }

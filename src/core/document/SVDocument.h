@@ -369,7 +369,13 @@ public:
     // Answers the working files that were missing: those are not placed, and the package keeps what it
     // has under their names.
     QList<QUrl> linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL, bool allowLinking);
+    // The working files a save brings into the package: those of the references, found in the working
+    // directory's "Files".
+    QList<QUrl> workingMediaFilesToSave() const;
     void linkCacheFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL);
+    // What the working directory's "Cache" holds now, linked (else copied) into the package's; a file that
+    // cannot be placed is logged only, as it is made again. Any thread.
+    static void linkCacheFilesToPackage(const QUrl &workingDirectory, const QUrl &packageURL);
     // A destination that already is the file (a hard link of it) or holds the same bytes is left alone;
     // any other entry of that name, a link among them, is replaced. With reportErrors the first file that
     // can be neither linked nor copied ends the operation with its error. A source that is missing (or is a

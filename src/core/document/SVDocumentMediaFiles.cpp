@@ -632,10 +632,8 @@ QList<QUrl> SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage(const QLi
     return missing;
 }
 
-QList<QUrl> SVDocument::linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL, bool allowLinking)
+QList<QUrl> SVDocument::workingMediaFilesToSave() const
 {
-    platform::logFileIO().debug(
-        QStringLiteral("linkMediaFilesFromWorkingDirectoryToDocumentPackage(packageURL:allowLinking:)"));
     const std::optional<QUrl> workingDirectory = workingDirectoryURL();
     const QString workingFiles = workingDirectory ? pathOf(child(*workingDirectory, filesFolder)) : QString();
     QList<QUrl> urls;
@@ -655,7 +653,15 @@ QList<QUrl> SVDocument::linkMediaFilesFromWorkingDirectoryToDocumentPackage(cons
         }
         urls.push_back(*location);
     }
-    return linkFilesFromWorkingDirectoryToDocumentPackage(urls, child(packageURL, filesFolder), allowLinking, true);
+    return urls;
+}
+
+QList<QUrl> SVDocument::linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL, bool allowLinking)
+{
+    platform::logFileIO().debug(
+        QStringLiteral("linkMediaFilesFromWorkingDirectoryToDocumentPackage(packageURL:allowLinking:)"));
+    return linkFilesFromWorkingDirectoryToDocumentPackage(workingMediaFilesToSave(), child(packageURL, filesFolder),
+                                                          allowLinking, true);
 }
 
 void SVDocument::linkCacheFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL)
@@ -664,7 +670,12 @@ void SVDocument::linkCacheFilesFromWorkingDirectoryToDocumentPackage(const QUrl 
     const std::optional<QUrl> workingDirectory = workingDirectoryURL();
     if (!workingDirectory)
         throw SVDocumentException(SVDocumentError::corruptedFileFormat, QStringLiteral("no working directory"));
-    const QUrl workingCache = child(*workingDirectory, cacheFolder);
+    linkCacheFilesToPackage(*workingDirectory, packageURL);
+}
+
+void SVDocument::linkCacheFilesToPackage(const QUrl &workingDirectory, const QUrl &packageURL)
+{
+    const QUrl workingCache = child(workingDirectory, cacheFolder);
     QStringList names;
     try {
         names = entryNames(workingCache);

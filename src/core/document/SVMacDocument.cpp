@@ -74,41 +74,6 @@ void removeTree(const QString &path)
                                     QString::fromStdString(error.message()));
 }
 
-// A package written beside its chosen place under a hidden name takes that place in one step: a package
-// already there is exchanged with it and then removed, so the name always holds one whole package.
-void movePackageIntoPlace(const QString &staged, const QString &target)
-{
-    const QByteArray from = QFile::encodeName(staged);
-    const QByteArray to = QFile::encodeName(target);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return;
-    int code = errno;
-    if (code == EEXIST) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
-            // The old package now lies under the hidden name.
-            removeTree(staged);
-            return;
-        }
-        code = errno;
-    }
-    if (code == EINVAL || code == ENOSYS) {
-        // A file system without exchanging renames: the old package steps aside first.
-        struct stat status {};
-        const bool occupied = ::lstat(to.constData(), &status) == 0;
-        const QByteArray aside = from + ".old";
-        if ((!occupied || ::rename(to.constData(), aside.constData()) == 0) &&
-            ::rename(from.constData(), to.constData()) == 0) {
-            if (occupied)
-                removeTree(QFile::decodeName(aside));
-            return;
-        }
-        code = errno;
-        if (occupied)
-            ::rename(aside.constData(), to.constData());
-    }
-    throw platform::FileError::fromErrno(code, QStringLiteral("Cannot move the saved package into place"), target);
-}
-
 } // namespace
 
 SVMacDocument::SVMacDocument()
@@ -448,6 +413,39 @@ void SVMacDocument::writeToPlace(const QUrl &url, const QString &typeName, SaveO
     }
 }
 
+void SVMacDocument::movePackageIntoPlace(const QString &staged, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(staged);
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    int code = errno;
+    if (code == EEXIST) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+            // The old package now lies under the hidden name.
+            removeTree(staged);
+            return;
+        }
+        code = errno;
+    }
+    if (code == EINVAL || code == ENOSYS) {
+        // A file system without exchanging renames: the old package steps aside first.
+        struct stat status {};
+        const bool occupied = ::lstat(to.constData(), &status) == 0;
+        const QByteArray aside = from + ".old";
+        if ((!occupied || ::rename(to.constData(), aside.constData()) == 0) &&
+            ::rename(from.constData(), to.constData()) == 0) {
+            if (occupied)
+                removeTree(QFile::decodeName(aside));
+            return;
+        }
+        code = errno;
+        if (occupied)
+            ::rename(aside.constData(), to.constData());
+    }
+    throw platform::FileError::fromErrno(code, QStringLiteral("Cannot move the saved package into place"), target);
+}
+
 bool SVMacDocument::writesBesidePlace(const QUrl &url, SaveOperation operation) const
 {
     return (operation == SaveOperation::saveAs || isCopyElsewhere(operation)) &&
@@ -480,9 +478,11 @@ void SVMacDocument::updateChangeCount(ChangeType change)
     case ChangeType::done:
     case ChangeType::redone:
         ++count;
+        ++m_changeSerial;
         break;
     case ChangeType::undone:
         --count;
+        ++m_changeSerial;
         break;
     case ChangeType::cleared:
         count = 0;

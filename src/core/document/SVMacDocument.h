@@ -114,6 +114,10 @@ public:
     virtual bool writesBesidePlace(const QUrl &url, SaveOperation operation) const;
     // A Save To or an autosave elsewhere: a copy is written, and the document's file stays where it was.
     static bool isCopyElsewhere(SaveOperation operation);
+    // A package written beside its place under a hidden name takes that place in one step: a package
+    // already there is exchanged with it and then removed, so the name always holds one whole package.
+    // Throws platform::FileError. Any thread.
+    static void movePackageIntoPlace(const QString &staged, const QString &target);
 
     // The count of unsaved changes: done and redone add one, undone takes one away, cleared resets.
     // Observers of documentEditedKey hear when isDocumentEdited() turns, and so does documentEditedDidTurn().
@@ -125,6 +129,8 @@ public:
     static const QString documentEditedKey;
     static const QString displayNameKey;
     bool hasUnautosavedChanges() const { return m_changeCount != m_autosavedChangeCount; }
+    // Grows with every change done, undone or redone: which state of the document a copy of it holds.
+    quint64 changeSerial() const { return m_changeSerial; }
     // Saves in place when the document has a file and changes since the last save or autosave.
     virtual void autosave(SaveCompletion completion = {});
 
@@ -159,4 +165,5 @@ private:
     bool m_closed = false;
     qint64 m_changeCount = 0;
     qint64 m_autosavedChangeCount = 0;
+    quint64 m_changeSerial = 0;
 };

@@ -295,6 +295,16 @@ protected:
         return batch;
     }
 
+    // The same save once for every space budget spread over what the reference run wrote.
+    std::vector<ChildRun> runStarvedAtSpreadBudgets(const ChildRun &reference)
+    {
+        std::vector<ChildRun> batch;
+        for (const long long budget : spaceBudgets(reference.bytes))
+            batch.push_back(prepare(0, budget));
+        runAll(batch);
+        return batch;
+    }
+
     ChildRun runOne(long killAt, long long spaceBudget = -1)
     {
         std::vector<ChildRun> batch{prepare(killAt, spaceBudget)};
@@ -391,10 +401,7 @@ protected:
         ASSERT_FALSE(HasFailure());
         ASSERT_GT(reference.bytes, 0);
 
-        std::vector<ChildRun> batch;
-        for (const long long budget : spaceBudgets(reference.bytes))
-            batch.push_back(prepare(0, budget));
-        runAll(batch);
+        const std::vector<ChildRun> batch = runStarvedAtSpreadBudgets(reference);
         for (const ChildRun &run : batch) {
             SCOPED_TRACE(run.describe());
             ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 3);

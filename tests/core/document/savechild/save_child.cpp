@@ -3,10 +3,11 @@
 // it with the kind named on the command line, with the file faults of its environment armed for the save
 // alone. Built twice: with the declarative document, and (as authoring_save_child) with the program's own
 // authoring document, whose "save" is the program's Save. "arrange" is a Save after the slides alone
-// changed (no title, no photo). "elsewhere" (authoring only) makes the same edit a change the document
-// counts, with autosaving in place off, and leaves the program (no longer the active application), which
-// writes the copy elsewhere (into "Autosave Information" beside the package); it then prints "copy <path>" and ends
-// without closing the document, as a session that crashed, or with "hold" prints "holding" and waits to be killed.
+// changed (no title, no photo). "elsewhere" (authoring only), with autosaving in place off, first has the
+// copy elsewhere (into "Autosave Information" beside the package) written of the document before the edit,
+// then makes the same edit a change the document counts and writes the copy again, as an autosave moment
+// does, with the faults armed; it then prints "copy <path>" and ends without closing the document, as a
+// session that crashed, or with "hold" prints "holding" and waits to be killed.
 //
 //     save_child quick|save|full|autosave|saveAs|arrange|elsewhere <package> <photo to import> [<Save As target>|hold]
 //
@@ -122,15 +123,20 @@ std::optional<QString> errorText(const std::exception_ptr &error)
 }
 
 #ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
-// The edit counted as a change, and the program left (the autosave delay is too long to run out here, so
-// that the autosave comes while the faults are armed).
+// A change counted, and the copy elsewhere written as an autosave moment writes it (the autosave delay is
+// too long to run out here, so that the write comes while the faults are armed).
 std::optional<QString> autosaveElsewhere(Document &document)
 {
     document.updateChangeCount(SVMacDocument::ChangeType::done, false);
-    document.autosaveIfNeeded();
-    testsupport::spinUntil([&document] { return !document.hasUnautosavedChanges(); }, std::chrono::seconds(60));
-    if (document.hasUnautosavedChanges() || !document.autosaveCopyURL())
+    std::optional<SVMacDocument::SaveResult> result;
+    document.autosaveElsewhere([&result](const SVMacDocument::SaveResult &answer) { result = answer; });
+    testsupport::spinUntil([&result] { return result.has_value(); }, std::chrono::seconds(60));
+    if (!result)
         return QStringLiteral("the autosave elsewhere never finished");
+    if (const std::optional<QString> error = errorText(result->error))
+        return error;
+    if (!result->written || !document.autosaveCopyURL())
+        return QStringLiteral("the autosave elsewhere wrote nothing");
     return std::nullopt;
 }
 #endif
@@ -215,6 +221,15 @@ int main(int argc, char **argv)
     document->setAutosaveDelay(std::chrono::hours(1));
 #endif
     settle(*document);
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+    // The copy the interrupted write is to replace.
+    if (kind == QStringLiteral("elsewhere")) {
+        if (const std::optional<QString> error = autosaveElsewhere(*document)) {
+            std::printf("error %s\n", error->toUtf8().constData());
+            return 2;
+        }
+    }
+#endif
     if (kind == QStringLiteral("arrange")) {
         arrange(*document);
         settle(*document);
