@@ -3,18 +3,26 @@
 // as the storyboard that was clicked holds it), and to the frame that draws its full tiles. Play on that
 // slide while the editing stage shows it: from the start (the engine made and preloaded, as the playback
 // stage does) to the display tick whose frame shows the picture, ticks coming once a frame period as the
-// display link's do. The baselines are Qt's decode of the same photo alone and one frame period at 60 fps;
-// the ratios printed last are the goals' figures. Runs on the headless context.
+// display link's do. Twelve such photos inserted at once, as the storyboard's Insert command does it after
+// the file dialog: from the import's start (reading, copying and analysing the files, then the insert) to
+// the first frame of the editing stage, told to show the first new slide, whose pixels show a picture.
+// The baselines are Qt's decode of the same photo alone and one frame period at 60 fps; the ratios printed
+// last are the goals' figures. Runs on the headless context.
 #include "BenchGpuContext.h"
 #include "BenchPhoto.h"
 #include "WidgetBenchMain.h"
 
+#include "SVAuthoringDocument.h"
+#include "SVAuthoringSlideshowController.h"
 #include "document/SVMacDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVPlaybackEngine.h"
 #include "gpustage/SVMetalRendererFactory.h"
 #include "gpustage/SVTextureTileCache.h"
 #include "gpustage/SVTextureTileLoader.h"
+#include "import/SVDraggedFile.h"
+#include "import/SVImportProgress.h"
+#include "import/SVMediaImporter.h"
 #include "layers/SVImageObject.h"
 #include "model/SVColor.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -27,7 +35,10 @@
 #include "support/GpuStageView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -222,6 +233,69 @@ void playFirstPicture(benchmark::State &state)
 }
 BENCHMARK(playFirstPicture)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Twelve files of the photo, each under a name of its own, as a user picks them in the file dialog.
+const std::vector<QUrl> &twelvePhotos()
+{
+    static QTemporaryDir folder;
+    static const std::vector<QUrl> urls = [] {
+        std::vector<QUrl> made;
+        for (int index = 1; index <= 12; ++index) {
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("photo-%1.jpg").arg(index));
+            QFile::copy(benchphoto::photoPath(), path);
+            made.push_back(QUrl::fromLocalFile(path));
+        }
+        return made;
+    }();
+    return urls;
+}
+
+void insertTwelvePhotosFirstPicture(benchmark::State &state)
+{
+    EditingStage stage;
+    stage.frames->show(show().document, show().slide);
+    stage.untilWholePicture(Clock::now());
+    stage.reset();
+    for (auto _ : state) {
+        auto document = SVMacDocument::create<SVAuthoringDocument>();
+        document->didOpen(nullptr);
+        const auto importer = SVMediaImporter::make(document);
+        turn();
+
+        const Clock::time_point chosen = Clock::now();
+        std::vector<SVMediaImporter::DraggedFilePointer> items;
+        for (const QUrl &url : twelvePhotos())
+            items.push_back(std::make_shared<SVURLDraggedFile>(url));
+        const auto progress = SVImportProgress::make(qint64(items.size()));
+        auto promise = importer->visualObjectsPromise(items, progress, std::make_shared<QStringList>(),
+                                                      std::make_shared<QStringList>());
+        while (!promise.isSettled() && Clock::now() - chosen < std::chrono::duration<double>(giveUp))
+            turn();
+        double seconds = giveUp;
+        if (promise.isFulfilled() && promise.value()->size() == items.size()) {
+            const qsizetype index = document->authoringController()->playhead();
+            importer->insertImportedLayers(*promise.value(), index);
+            stage.frames->show(document, document->authoringController()->objectInSlideObjectsAtIndex(index));
+            do {
+                stage.frame();
+                if (showsPicture(*stage.view)) {
+                    seconds = std::chrono::duration<double>(Clock::now() - chosen).count();
+                    break;
+                }
+            } while (Clock::now() - chosen < std::chrono::duration<double>(giveUp));
+        } else {
+            state.SkipWithError("the twelve photos were not imported");
+        }
+        state.SetIterationTime(seconds);
+
+        stage.untilWholePicture(Clock::now());
+        stage.reset();
+        document->prepareForClosing();
+        document->documentWillClose();
+        turn();
+    }
+}
+BENCHMARK(insertTwelvePhotosFirstPicture)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,6 +311,9 @@ int main(int argc, char **argv)
                             reporter.time("slideClickWholePicture") / decode);
             }
             std::printf("Play, first picture / frame period: %.2f\n", reporter.time("playFirstPicture") / framePeriod);
+            if (decode > 0)
+                std::printf("twelve photos inserted, first picture / Qt decode: %.2f\n",
+                            reporter.time("insertTwelvePhotosFirstPicture") / decode);
         },
         [] {
             benchGpuContext();

@@ -1,6 +1,8 @@
 #include "Journey.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
 
 using namespace journey;
 
@@ -136,5 +138,57 @@ TEST_F(Journey, ALargePhotoShowsSoonAfterAClickOnItsSlideAndFromTheStartOfPlay)
     menuInDocument('f', -1); // File > Quit
     if (waitForPrompt(5s))
         answerDontSave();
+    expectCleanExit();
+}
+
+// Twelve 24-megapixel photos chosen at once in Slideshow > Insert > Images…: once the file dialog has closed,
+// the stage shows the first of them within a few seconds, and the saved show holds a slide for each.
+TEST_F(Journey, TwelveLargePhotosInsertedAtOnceShowOnTheStageSoonAfterTheDialogCloses)
+{
+    QStringList photos;
+    for (int index = 1; index <= 12; ++index)
+        photos << workPath(QStringLiteral("Coast-%1.jpg").arg(index, 2, 10, QChar(u'0')));
+    ASSERT_NO_FATAL_FAILURE(writeTestPicture(photos.front(), {6000, 4000}));
+    for (const QString &photo : photos.mid(1))
+        ASSERT_TRUE(QFile::copy(photos.front(), photo));
+    const QString packagePath = workPath(QStringLiteral("Coast.svs"));
+
+    start();
+    const auto window = createShow(QStringLiteral("Coast"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    const DocumentLayout layout(*window);
+    ASSERT_TRUE(insertImages(photos)) << "the file dialog did not take the twelve photos";
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstPicture = -1;
+    QImage first;
+    while (clock.elapsed() < 30000) {
+        const QImage screen = desktop->screenshot();
+        if (showsPicture(screen, layout.stageCanvas)) {
+            firstPicture = clock.elapsed();
+            first = screen;
+            break;
+        }
+    }
+    desktop->keepImage(first, QStringLiteral("first-picture"));
+    ASSERT_GE(firstPicture, 0) << "no photo shows on the stage after the insert";
+    std::printf("first photo on the stage %lld ms after the file dialog closed\n",
+                static_cast<long long>(firstPicture));
+    // Generous: the figure itself is the benchmark's. Each photo analysed after the other took 4 s and more.
+    EXPECT_LT(firstPicture, 10000) << "the stage showed the first photo " << firstPicture
+                                   << " ms after the file dialog closed";
+    EXPECT_TRUE(showsTestPictureUpright(first, layout.stageCanvas));
+    ASSERT_TRUE(waitForRest(layout.stagePane, 2s, 60s)) << "the stage never comes to rest";
+    keep(QStringLiteral("inserted"));
+
+    ASSERT_TRUE(save(packagePath));
+    const PackageContents saved = PackageContents::read(packagePath);
+    ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+    ASSERT_EQ(saved.slides.size(), 12u);
+    for (const PackageContents::Slide &slide : saved.slides) {
+        ASSERT_EQ(slide.layers.size(), 1u);
+        EXPECT_EQ(slide.layers.front().className, u"SVImageObject");
+    }
+    menuInDocument('f', -1); // File > Quit
     expectCleanExit();
 }
