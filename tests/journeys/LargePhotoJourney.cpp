@@ -33,6 +33,41 @@ bool showsPicture(const QImage &screen, QRect area)
     return red > 0.05 && blue > 0.05;
 }
 
+// Play clicked and the stage watched for 2.5 s: it shows the photo, never going half a second without it (a
+// played show fades in from black). Keeps the screenshots "playing" and the first one without the photo;
+// answers the longest time without it in milliseconds.
+qint64 expectPlayShowsThePhotoFromTheStart(Desktop &desktop, const DocumentLayout &layout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    desktop.click(layout.playPause);
+    qint64 longestGap = 0;
+    qint64 gapSince = -1;
+    int withPicture = 0;
+    QImage gap;
+    while (clock.elapsed() < 2500) {
+        const QImage screen = desktop.screenshot();
+        const qint64 now = clock.elapsed();
+        if (showsPicture(screen, layout.stageCanvas)) {
+            ++withPicture;
+            gapSince = -1;
+            continue;
+        }
+        if (gapSince < 0) {
+            gapSince = now;
+            if (gap.isNull())
+                gap = screen;
+        }
+        longestGap = std::max(longestGap, now - gapSince);
+    }
+    desktop.keepScreenshot(QStringLiteral("playing"));
+    if (!gap.isNull())
+        desktop.keepImage(gap, QStringLiteral("playing-without-photo"));
+    EXPECT_GT(withPicture, 0) << "the played show never shows the photo";
+    EXPECT_LT(longestGap, 500) << "after Play the stage went without the photo for " << longestGap << " ms";
+    return longestGap;
+}
+
 } // namespace
 
 // A show whose second slide holds a 24-megapixel photo, opened on its first slide. A click on the photo's
@@ -106,32 +141,7 @@ TEST_F(Journey, ALargePhotoShowsSoonAfterAClickOnItsSlideAndFromTheStartOfPlay)
     EXPECT_TRUE(showsTestPictureUpright(loaded, layout.stageCanvas));
 
     // Play on the photo's slide: the stage never shows the show without its photo while it starts.
-    clock.restart();
-    desktop->click(layout.playPause);
-    qint64 longestGap = 0;
-    qint64 gapSince = -1;
-    int withPicture = 0;
-    QImage gap;
-    while (clock.elapsed() < 2500) {
-        const QImage screen = desktop->screenshot();
-        const qint64 now = clock.elapsed();
-        if (showsPicture(screen, layout.stageCanvas)) {
-            ++withPicture;
-            gapSince = -1;
-            continue;
-        }
-        if (gapSince < 0) {
-            gapSince = now;
-            if (gap.isNull())
-                gap = screen;
-        }
-        longestGap = std::max(longestGap, now - gapSince);
-    }
-    keep(QStringLiteral("playing"));
-    if (!gap.isNull())
-        desktop->keepImage(gap, QStringLiteral("playing-without-photo"));
-    EXPECT_GT(withPicture, 0) << "the played show never shows the photo";
-    EXPECT_LT(longestGap, 500) << "after Play the stage went without the photo for " << longestGap << " ms";
+    expectPlayShowsThePhotoFromTheStart(*desktop, layout);
     desktop->click(layout.stop);
     pause(1500ms);
 
@@ -142,7 +152,8 @@ TEST_F(Journey, ALargePhotoShowsSoonAfterAClickOnItsSlideAndFromTheStartOfPlay)
 }
 
 // Twelve 24-megapixel photos chosen at once in Slideshow > Insert > Images…: once the file dialog has closed,
-// the stage shows the first of them within a few seconds, and the saved show holds a slide for each.
+// the stage shows the first of them within a few seconds, Play right after a click on another of them
+// shows that photo from the start, and the saved show holds a slide for each.
 TEST_F(Journey, TwelveLargePhotosInsertedAtOnceShowOnTheStageSoonAfterTheDialogCloses)
 {
     QStringList photos;
@@ -180,6 +191,17 @@ TEST_F(Journey, TwelveLargePhotosInsertedAtOnceShowOnTheStageSoonAfterTheDialogC
     EXPECT_TRUE(showsTestPictureUpright(first, layout.stageCanvas));
     ASSERT_TRUE(waitForRest(layout.stagePane, 2s, 60s)) << "the stage never comes to rest";
     keep(QStringLiteral("inserted"));
+
+    // A click on the seventh slide and Play at once, before the stage has its whole picture: the played
+    // show starts from the slide's thumbnail instead of a black stage.
+    const std::vector<QRect> cells = waitForStoryboardCells(layout, 12, QStringLiteral("inserted"));
+    ASSERT_EQ(cells.size(), 12u);
+    desktop->click(cells[6].center());
+    pause(150ms);
+    std::printf("after Play the stage went without the photo for at most %lld ms\n",
+                static_cast<long long>(expectPlayShowsThePhotoFromTheStart(*desktop, layout)));
+    desktop->click(layout.stop);
+    pause(1500ms);
 
     ASSERT_TRUE(save(packagePath));
     const PackageContents saved = PackageContents::read(packagePath);
