@@ -18,6 +18,11 @@
 #include "platform/foundation/LogCategories.h"
 #include "support/LogCapture.h"
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 using ImportError = SVMediaImporter::ImportError;
@@ -252,6 +257,85 @@ TEST_F(ImportTest, CancellingStopsBeforeTheNextItemAndRemovesTheBatchsCopies)
     EXPECT_EQ(progress->completedUnitCount(), 2);
     testsupport::drainMainQueue();
     EXPECT_EQ(workingFiles(), before);
+}
+
+// Holds the analysis of one file of an import until opened, and counts the analyses that have begun.
+struct AnalysisGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    std::atomic<int> begun{0};
+
+    void hold(SVMediaImporter &importer, const QUrl &held)
+    {
+        importer.willAnalyseFileInBackground = [this, held](const QUrl &url) {
+            ++begun;
+            if (url != held)
+                return;
+            std::unique_lock waiting(lock);
+            changed.wait(waiting, [this] { return open; });
+        };
+    }
+    void release()
+    {
+        {
+            std::lock_guard opening(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+    ~AnalysisGate() { release(); }
+};
+
+TEST_F(ImportTest, TheImagesOfABatchAreAnalysedBesideEachOtherAndTheBatchWaitsForTheirPoints)
+{
+    SVImageAI::prefs().setPanAndZoomStrategy(SVImageAI::Prefs::PanAndZoomStrategy::attentionBased);
+    const QStringList before = workingFiles();
+    const QUrl a = jpeg("a.jpg"), b = jpeg("b.jpg"), c = jpeg("c.jpg");
+    {
+        // The first image's analysis is held: the others begin meanwhile and every file is copied, but the
+        // batch delivers nothing before the held point is found.
+        AnalysisGate gate;
+        gate.hold(*importer, a);
+        auto promise = importer->visualObjectsPromise({item(a), item(b), item(c)});
+        EXPECT_TRUE(testsupport::spinUntil([&] { return gate.begun == 3; }, std::chrono::seconds(10)))
+            << gate.begun << " of the three analyses began while the first was held";
+        EXPECT_TRUE(testsupport::spinUntil([&] { return workingFiles().size() == before.size() + 3; },
+                                           std::chrono::seconds(10)));
+        testsupport::drainMainQueue();
+        EXPECT_FALSE(promise.isSettled());
+        gate.release();
+        ASSERT_TRUE(settle(promise));
+        ASSERT_TRUE(promise.isFulfilled());
+        ASSERT_EQ(promise.value()->size(), 3u);
+        for (size_t index = 0; index < 3; ++index) {
+            const auto image = std::dynamic_pointer_cast<SVImageObject>(promise.value()->at(index));
+            ASSERT_TRUE(image);
+            ASSERT_TRUE(image->poiAnalyzer());
+            EXPECT_EQ(image->poiAnalyzer()->url(), (std::array{a, b, c})[index]);
+            EXPECT_TRUE(image->imagePOI());
+        }
+    }
+
+    // Cancelled while it waits for a held analysis, the batch fails once that analysis ends and keeps none
+    // of its copies.
+    const QStringList imported = workingFiles();
+    const QUrl d = jpeg("d.jpg");
+    AnalysisGate gate;
+    gate.hold(*importer, d);
+    auto progress = SVImportProgress::make(2);
+    auto promise = importer->visualObjectsPromise({item(d), item(jpeg("e.jpg"))}, progress);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return workingFiles().size() == imported.size() + 2; }));
+    // The held image is not done yet; the other one is.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return progress->completedUnitCount() == 1; }));
+    progress->cancel();
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(promise.isSettled());
+    gate.release();
+    ASSERT_TRUE(settle(promise));
+    EXPECT_EQ(importErrorOf(promise.error()), ImportError::userCancelled);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(workingFiles(), imported);
 }
 
 TEST_F(ImportTest, AClosingDocumentRefusesEveryImportAndAnImportUnderWayStops)

@@ -1,6 +1,8 @@
 #include "Journey.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
 
 using namespace journey;
 
@@ -29,6 +31,41 @@ bool showsPicture(const QImage &screen, QRect area)
 {
     const auto [red, blue] = pictureShares(screen, area);
     return red > 0.05 && blue > 0.05;
+}
+
+// Play clicked and the stage watched for 2.5 s: it shows the photo, never going half a second without it (a
+// played show fades in from black). Keeps the screenshots "playing" and the first one without the photo;
+// answers the longest time without it in milliseconds.
+qint64 expectPlayShowsThePhotoFromTheStart(Desktop &desktop, const DocumentLayout &layout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    desktop.click(layout.playPause);
+    qint64 longestGap = 0;
+    qint64 gapSince = -1;
+    int withPicture = 0;
+    QImage gap;
+    while (clock.elapsed() < 2500) {
+        const QImage screen = desktop.screenshot();
+        const qint64 now = clock.elapsed();
+        if (showsPicture(screen, layout.stageCanvas)) {
+            ++withPicture;
+            gapSince = -1;
+            continue;
+        }
+        if (gapSince < 0) {
+            gapSince = now;
+            if (gap.isNull())
+                gap = screen;
+        }
+        longestGap = std::max(longestGap, now - gapSince);
+    }
+    desktop.keepScreenshot(QStringLiteral("playing"));
+    if (!gap.isNull())
+        desktop.keepImage(gap, QStringLiteral("playing-without-photo"));
+    EXPECT_GT(withPicture, 0) << "the played show never shows the photo";
+    EXPECT_LT(longestGap, 500) << "after Play the stage went without the photo for " << longestGap << " ms";
+    return longestGap;
 }
 
 } // namespace
@@ -104,37 +141,76 @@ TEST_F(Journey, ALargePhotoShowsSoonAfterAClickOnItsSlideAndFromTheStartOfPlay)
     EXPECT_TRUE(showsTestPictureUpright(loaded, layout.stageCanvas));
 
     // Play on the photo's slide: the stage never shows the show without its photo while it starts.
-    clock.restart();
-    desktop->click(layout.playPause);
-    qint64 longestGap = 0;
-    qint64 gapSince = -1;
-    int withPicture = 0;
-    QImage gap;
-    while (clock.elapsed() < 2500) {
-        const QImage screen = desktop->screenshot();
-        const qint64 now = clock.elapsed();
-        if (showsPicture(screen, layout.stageCanvas)) {
-            ++withPicture;
-            gapSince = -1;
-            continue;
-        }
-        if (gapSince < 0) {
-            gapSince = now;
-            if (gap.isNull())
-                gap = screen;
-        }
-        longestGap = std::max(longestGap, now - gapSince);
-    }
-    keep(QStringLiteral("playing"));
-    if (!gap.isNull())
-        desktop->keepImage(gap, QStringLiteral("playing-without-photo"));
-    EXPECT_GT(withPicture, 0) << "the played show never shows the photo";
-    EXPECT_LT(longestGap, 500) << "after Play the stage went without the photo for " << longestGap << " ms";
+    expectPlayShowsThePhotoFromTheStart(*desktop, layout);
     desktop->click(layout.stop);
     pause(1500ms);
 
     menuInDocument('f', -1); // File > Quit
     if (waitForPrompt(5s))
         answerDontSave();
+    expectCleanExit();
+}
+
+// Twelve 24-megapixel photos chosen at once in Slideshow > Insert > Images…: once the file dialog has closed,
+// the stage shows the first of them within a few seconds, Play right after a click on another of them
+// shows that photo from the start, and the saved show holds a slide for each.
+TEST_F(Journey, TwelveLargePhotosInsertedAtOnceShowOnTheStageSoonAfterTheDialogCloses)
+{
+    QStringList photos;
+    for (int index = 1; index <= 12; ++index)
+        photos << workPath(QStringLiteral("Coast-%1.jpg").arg(index, 2, 10, QChar(u'0')));
+    ASSERT_NO_FATAL_FAILURE(writeTestPicture(photos.front(), {6000, 4000}));
+    for (const QString &photo : photos.mid(1))
+        ASSERT_TRUE(QFile::copy(photos.front(), photo));
+    const QString packagePath = workPath(QStringLiteral("Coast.svs"));
+
+    start();
+    const auto window = createShow(QStringLiteral("Coast"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    const DocumentLayout layout(*window);
+    ASSERT_TRUE(insertImages(photos)) << "the file dialog did not take the twelve photos";
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstPicture = -1;
+    QImage first;
+    while (clock.elapsed() < 30000) {
+        const QImage screen = desktop->screenshot();
+        if (showsPicture(screen, layout.stageCanvas)) {
+            firstPicture = clock.elapsed();
+            first = screen;
+            break;
+        }
+    }
+    desktop->keepImage(first, QStringLiteral("first-picture"));
+    ASSERT_GE(firstPicture, 0) << "no photo shows on the stage after the insert";
+    std::printf("first photo on the stage %lld ms after the file dialog closed\n",
+                static_cast<long long>(firstPicture));
+    // Generous: the figure itself is the benchmark's. Each photo analysed after the other took 4 s and more.
+    EXPECT_LT(firstPicture, 10000) << "the stage showed the first photo " << firstPicture
+                                   << " ms after the file dialog closed";
+    EXPECT_TRUE(showsTestPictureUpright(first, layout.stageCanvas));
+    ASSERT_TRUE(waitForRest(layout.stagePane, 2s, 60s)) << "the stage never comes to rest";
+    keep(QStringLiteral("inserted"));
+
+    // A click on the seventh slide and Play at once, before the stage has its whole picture: the played
+    // show starts from the slide's thumbnail instead of a black stage.
+    const std::vector<QRect> cells = waitForStoryboardCells(layout, 12, QStringLiteral("inserted"));
+    ASSERT_EQ(cells.size(), 12u);
+    desktop->click(cells[6].center());
+    pause(150ms);
+    std::printf("after Play the stage went without the photo for at most %lld ms\n",
+                static_cast<long long>(expectPlayShowsThePhotoFromTheStart(*desktop, layout)));
+    desktop->click(layout.stop);
+    pause(1500ms);
+
+    ASSERT_TRUE(save(packagePath));
+    const PackageContents saved = PackageContents::read(packagePath);
+    ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+    ASSERT_EQ(saved.slides.size(), 12u);
+    for (const PackageContents::Slide &slide : saved.slides) {
+        ASSERT_EQ(slide.layers.size(), 1u);
+        EXPECT_EQ(slide.layers.front().className, u"SVImageObject");
+    }
+    menuInDocument('f', -1); // File > Quit
     expectCleanExit();
 }

@@ -103,9 +103,8 @@ std::optional<QImage> SVMacAuthoringImageLayerRenderer::standInPicture()
 {
     // A map's thumbnail shows its route too, which the stage draws on the picture itself.
     const auto layer = std::dynamic_pointer_cast<SVImageObject>(visualObject());
-    const SVLayerEffectValues &effects = setup().effectValues;
     if (!layer || std::dynamic_pointer_cast<SVMapObject>(layer) || !platform::DispatchQueue::isMainThread() ||
-        effects.colorCorrection.enabled || effects.grayscale.enabled || effects.sepia.enabled)
+        setup().effectValues.recolours())
         return std::nullopt;
     return layer->thumbnailImage();
 }

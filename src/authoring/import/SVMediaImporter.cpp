@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -202,6 +203,11 @@ struct SVMediaImporter::LayerFileWork {
     std::optional<SVDocument::PlannedMediaFileImport> copy;
     std::optional<SVImageAI::PointOfInterestAnalyzer::Options> analysis;
     std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyzer;
+    // In a batch, whose analyses run beside its items: the analysis is still running; the batch has gone
+    // past the item; the layer made of it.
+    bool analysing = false;
+    bool passed = false;
+    std::shared_ptr<SVVisualObject> layer;
     std::exception_ptr copyError;
     // A picture whose file is cut short or otherwise broken: it gives no layer.
     bool damaged = false;
@@ -244,9 +250,9 @@ struct SVMediaImporter::LayerFileWork {
             kind.reset();
     }
 
-    // Any thread: the planned copy, then the analysis. The caller has entered the group; it is left once
-    // the copy is made, so that closing waits for the copy but not for the analysis.
-    void copyAndAnalyse(platform::DispatchGroup group)
+    // Any thread: the planned copy. The caller has entered the group; it is left once the copy is made, so
+    // that closing waits for the copy but not for the analysis.
+    void copyPlanned(platform::DispatchGroup group)
     {
         try {
             if (copy)
@@ -255,11 +261,27 @@ struct SVMediaImporter::LayerFileWork {
             copyError = std::current_exception();
         }
         group.leave();
-        if (copyError || !analysis)
-            return;
+    }
+
+    // Any thread: the planned analysis, none when none was planned or it was cancelled.
+    std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyse(const std::atomic<bool> *cancelled) const
+    {
+        if (!analysis)
+            return nullptr;
         // The original file, not the package copy: its name and folder may matter to the analysis.
-        analyzer = std::make_shared<SVImageAI::PointOfInterestAnalyzer>(url);
-        analyzer->process(*analysis, nullptr);
+        auto analyzer = std::make_shared<SVImageAI::PointOfInterestAnalyzer>(url);
+        analyzer->process(*analysis, cancelled);
+        return cancelled && cancelled->load() ? nullptr : analyzer;
+    }
+
+    // Main thread: the analysis's point on the image layer made from the file.
+    void attachAnalysis(SVVisualObject &object) const
+    {
+        auto *image = dynamic_cast<SVImageObject *>(&object);
+        if (!image || !analyzer)
+            return;
+        image->setPoiAnalyzer(analyzer);
+        image->setImagePOI(analyzer->pointOfInterest());
     }
 };
 
@@ -317,10 +339,7 @@ std::shared_ptr<SVVisualObject> SVMediaImporter::makeLayer(LayerFileWork &work)
     auto object = std::dynamic_pointer_cast<SVVisualObject>(media);
     if (*work.kind != LayerKind::pdf)
         loadMetadata(object, work.url);
-    if (image && work.analyzer) {
-        image->setPoiAnalyzer(work.analyzer);
-        image->setImagePOI(work.analyzer->pointOfInterest());
-    }
+    work.attachAnalysis(*object);
     return object;
 }
 
@@ -354,7 +373,9 @@ std::shared_ptr<SVVisualObject> SVMediaImporter::visualObject(const QUrl &url)
         return nullptr;
     platform::DispatchGroup group = document->fileIOGroup();
     group.enter();
-    work.copyAndAnalyse(group);
+    work.copyPlanned(group);
+    if (!work.copyError)
+        work.analyzer = work.analyse(nullptr);
     return makeLayer(work);
 }
 
@@ -454,10 +475,11 @@ SVPromise<std::shared_ptr<SVDocument>> SVMediaImporter::snippetDocumentPromise(c
     });
 }
 
-// One batch of dragged items on its way to layers, one item after the other. Reading a file, copying it
-// into the package and analysing an image run on the shared concurrent queue; every step that touches the
-// document or makes a model object runs on the main queue, so that the window keeps answering while
-// thousands of files come in.
+// One batch of dragged items on its way to layers, one item after the other. Reading a file and copying it
+// into the package run on the shared concurrent queue; every step that touches the document or makes a
+// model object runs on the main queue, so that the window keeps answering while thousands of files come
+// in. The analyses of the images run beside the items, several at once under the thread limit, and the
+// batch settles once the last of them has ended: each costs far more than its item's copy.
 struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     using Resolver = SVPromise<SVMediaImporter::VisualObjects>::Resolver;
     using ImportError = SVMediaImporter::ImportError;
@@ -473,7 +495,26 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     std::shared_ptr<QStringList> refused;
     std::shared_ptr<QStringList> damaged;
     std::function<void(const QUrl &)> willWork;
+    std::function<void(const QUrl &)> willAnalyse;
+    // An item's file as it is read ahead of the item being made.
+    struct ReadFile {
+        std::optional<SVDraggedFile::Local> local;
+        std::shared_ptr<Work> work;
+        std::exception_ptr error;
+        bool ready = false;
+    };
+    // Each read holds a whole file in memory for a moment; a few at once keep the items coming.
+    static constexpr size_t readsAhead = 4;
+    std::vector<ReadFile> reads;
+    size_t asked = 0;
+    bool waiting = false;
     size_t next = 0;
+    // Items whose layer is made or refused and whose analysis has ended: the progress's completed units.
+    qint64 done = 0;
+    int analysing = 0;
+    bool settled = false;
+    // Set once the batch fails: the analyses still running stop at their next step.
+    std::shared_ptr<std::atomic<bool>> stopAnalyses = std::make_shared<std::atomic<bool>>(false);
     SVMediaImporter::VisualObjects results;
     std::vector<SVDocument::PlannedMediaFileImport> copies;
 
@@ -487,6 +528,7 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         batch->progress = progress;
         batch->operation = std::move(operation);
         batch->willWork = owner.willImportFileInBackground;
+        batch->willAnalyse = owner.willAnalyseFileInBackground;
         return batch;
     }
 
@@ -506,28 +548,76 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         return owner && !owner->refusesImports() ? owner : nullptr;
     }
 
+    bool isCancelled() const
+    {
+        const auto current = progress.lock();
+        return current && current->isCancelled();
+    }
+
     void step()
     {
         if (!openImporter())
             return fail(importError(ImportError::documentIsClosing));
         if (next == items.size())
-            return resolver->fulfill(results);
-        if (const auto current = progress.lock(); current && current->isCancelled())
+            return finishIfDone();
+        if (isCancelled())
             return fail(importError(ImportError::userCancelled));
-        auto self = shared_from_this();
-        items[next]->local().then([self](const SVDraggedFile::Local &local) { self->read(local); },
-                                  [self](std::exception_ptr error) { self->fail(error); });
+        readAhead();
+        if (reads[next].ready)
+            return proceed();
+        waiting = true;
     }
 
-    void read(const SVDraggedFile::Local &local)
+    // Each item's file is asked for and read once, a few items ahead of the one being made, so that
+    // reading the next ones overlaps with the copy and the analysis of this one.
+    void readAhead()
     {
+        if (reads.empty())
+            reads.resize(items.size());
+        while (asked < items.size() && asked < next + readsAhead) {
+            const size_t index = asked++;
+            auto self = shared_from_this();
+            items[index]->local().then([self, index](const SVDraggedFile::Local &local) { self->read(index, local); },
+                                       [self, index](std::exception_ptr error) {
+                                           self->reads[index].error = error;
+                                           self->didRead(index);
+                                       });
+        }
+    }
+
+    void read(size_t index, const SVDraggedFile::Local &local)
+    {
+        if (settled)
+            return;
+        reads[index].local = local;
+        auto work = std::make_shared<Work>(local.url);
+        platform::SharedQueues::concurrent().async([self = shared_from_this(), index, work] {
+            work->read();
+            platform::DispatchQueue::main().async([self, index, work] {
+                self->reads[index].work = work;
+                self->didRead(index);
+            });
+        });
+    }
+
+    void didRead(size_t index)
+    {
+        reads[index].ready = true;
+        if (!settled && waiting && index == next) {
+            waiting = false;
+            proceed();
+        }
+    }
+
+    // The current item, once its file is read.
+    void proceed()
+    {
+        ReadFile &file = reads[next];
+        if (file.error)
+            return fail(file.error);
         if (!openImporter())
             return fail(importError(ImportError::documentIsClosing));
-        auto work = std::make_shared<Work>(local.url);
-        platform::SharedQueues::concurrent().async([self = shared_from_this(), local, work] {
-            work->read();
-            platform::DispatchQueue::main().async([self, local, work] { self->plan(local, work); });
-        });
+        plan(*file.local, file.work);
     }
 
     void plan(const SVDraggedFile::Local &local, const std::shared_ptr<Work> &work)
@@ -537,14 +627,70 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
             return fail(importError(ImportError::documentIsClosing));
         if (!owner->planLayerFile(*work))
             return refuse(*work);
+        if (work->analysis)
+            analyse(work);
         platform::DispatchGroup group = owner->m_document.lock()->fileIOGroup();
         group.enter();
         platform::SharedQueues::concurrent().async([self = shared_from_this(), local, work, group] {
             if (self->willWork)
                 self->willWork(work->url);
-            work->copyAndAnalyse(group);
+            work->copyPlanned(group);
             platform::DispatchQueue::main().async([self, local, work] { self->make(local, work); });
         });
+    }
+
+    void analyse(const std::shared_ptr<Work> &work)
+    {
+        work->analysing = true;
+        ++analysing;
+        platform::SharedQueues::async(
+            platform::SharedQueues::concurrent(), platform::SharedQueues::Option::limitThreads,
+            [self = shared_from_this(), work, stop = stopAnalyses] {
+                if (self->willAnalyse)
+                    self->willAnalyse(work->url);
+                auto analyzer = work->analyse(stop.get());
+                platform::DispatchQueue::main().async(
+                    [self, work, analyzer = std::move(analyzer)] { self->analysed(*work, analyzer); });
+            });
+    }
+
+    void analysed(Work &work, const std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> &analyzer)
+    {
+        --analysing;
+        work.analysing = false;
+        if (settled)
+            return;
+        work.analyzer = analyzer;
+        // The layer waits for its point in the batch, out of any document, until the batch delivers it.
+        if (work.layer)
+            work.attachAnalysis(*work.layer);
+        if (work.passed)
+            countDone();
+        if (next == items.size())
+            finishIfDone();
+    }
+
+    void countDone()
+    {
+        ++done;
+        if (const auto current = progress.lock(); current && current->totalUnitCount() > 0)
+            current->setCompletedUnitCount(done);
+    }
+
+    // After the last item: settles once the analyses have ended; a cancel or a closing document meanwhile
+    // fails the batch.
+    void finishIfDone()
+    {
+        if (settled)
+            return;
+        if (!openImporter())
+            return fail(importError(ImportError::documentIsClosing));
+        if (isCancelled())
+            return fail(importError(ImportError::userCancelled));
+        if (analysing > 0)
+            return;
+        settled = true;
+        resolver->fulfill(results);
     }
 
     void make(const SVDraggedFile::Local &local, const std::shared_ptr<Work> &work)
@@ -571,10 +717,11 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
             mergeItemMetadata(*object, local.metadata);
         }
         results.push_back(object);
-        advance();
+        work->layer = object;
+        advance(*work);
     }
 
-    void refuse(const Work &work)
+    void refuse(Work &work)
     {
         const auto &item = items[next];
         if (!refused)
@@ -582,19 +729,22 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
                 SVMediaImporter::ImportException(ImportError::unsupportedType, item->identifier(), work.damaged)));
         const QUrl url(item->identifier());
         *(work.damaged && damaged ? damaged : refused) << (url.isLocalFile() ? url.fileName() : item->identifier());
-        advance();
+        advance(work);
     }
 
-    void advance()
+    void advance(Work &work)
     {
         ++next;
-        if (const auto current = progress.lock(); current && current->totalUnitCount() > 0)
-            current->setCompletedUnitCount(static_cast<qint64>(next));
+        work.passed = true;
+        if (!work.analysing)
+            countDone();
         platform::DispatchQueue::main().async([self = shared_from_this()] { self->step(); });
     }
 
     void fail(const std::exception_ptr &error)
     {
+        settled = true;
+        stopAnalyses->store(true);
         if (const auto owner = importer.lock()) {
             owner->removeImportedCopies(copies);
             owner->logImportFailure(operation, error);

@@ -85,8 +85,9 @@ public:
     SVPromise<std::shared_ptr<SVDocument>> snippetDocumentPromise(const QUrl &url);
     // unsupportedType when the file gives no layer.
     SVPromise<std::shared_ptr<SVVisualObject>> visualObjectPromise(const DraggedFilePointer &item);
-    // In the order of the items, one after the other; reading, copying and analysing a file run off the
-    // main thread. One failing item rejects the batch, and the files the batch copied into the package are
+    // In the order of the items, one after the other; reading and copying a file run off the main thread,
+    // the analyses of the images beside the items, several at once, and the batch settles once they have
+    // ended. One failing item rejects the batch, and the files the batch copied into the package are
     // removed again. The progress is held weakly and tested for cancellation before each item; a total set
     // by the caller counts one unit per item.
     SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
@@ -97,9 +98,11 @@ public:
                                                   const std::shared_ptr<SVImportProgress> &progress,
                                                   const std::shared_ptr<QStringList> &refused,
                                                   const std::shared_ptr<QStringList> &damaged = nullptr);
-    // Called off the main thread before each file of an import is copied and analysed there (tests hold
-    // the work with it). Set before the import starts.
+    // Called off the main thread before each file of an import is copied there (tests hold the work with
+    // it). Set before the import starts.
     std::function<void(const QUrl &url)> willImportFileInBackground;
+    // The same before each image of an import is analysed.
+    std::function<void(const QUrl &url)> willAnalyseFileInBackground;
     // A layer for an image, PDF, movie or RTF file: none for any other file, which is then not copied.
     std::shared_ptr<SVVisualObject> visualObject(const QUrl &url);
 

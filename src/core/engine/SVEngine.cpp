@@ -392,6 +392,10 @@ void SVEngine::createRenderers()
 void SVEngine::preload(int slideIndex)
 {
     std::lock_guard lock(m_frameMutex);
+    if (startsFromStandIns() && slideIndex >= 0 && slideIndex < count()) {
+        for (const auto &object : m_slideObjects[size_t(slideIndex)]->requiredMediaObjects())
+            object->startFromStandIn();
+    }
     createRenderers();
     if (slideIndex < 0 || slideIndex >= count())
         throw SVEngineError(SVEngineError::Code::invalidIndex);

@@ -144,6 +144,9 @@ public:
     void setFadeDuration(const SVTime &duration) { m_fadeDuration = duration; }
     // False for engines that never loop back (scrubbing).
     virtual bool supportsLoopAround() const { return true; }
+    // Whether the pictures of the slide preload() starts on may show small stand-ins while they load (a
+    // played show starts at once), or are waited for (the other engines draw every picture whole).
+    virtual bool startsFromStandIns() const { return false; }
     bool slideshowLoops() const { return m_settingsValues.loops; }
     const std::optional<QString> &playbackVariant() const { return m_playbackVariant; }
     HVJobQueue<SVEngine> &displayLinkQueue() { return m_displayLinkQueue; }

@@ -2,6 +2,9 @@
 
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
+#include "layers/SVMapObject.h"
+
+#include "platform/foundation/DispatchQueue.h"
 
 #include <mutex>
 
@@ -12,6 +15,11 @@ SVEngineImageObject::SVEngineImageObject(const std::shared_ptr<SVImageObject> &i
     : SVEngineVisualObject(image, slide, document, engine), m_imageValues(image->imageValues()),
       m_deflickerValues(image->deflickerValues())
 {
+    // Only a thumbnail the layer holds already: asking for one would start a render for every layer. A
+    // map's shows its route too, which the stage draws on the picture itself.
+    if (platform::DispatchQueue::isMainThread() && image->isThumbnailImageLoaded() &&
+        !std::dynamic_pointer_cast<SVMapObject>(image))
+        m_standInPicture = image->thumbnailImage();
     SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".init(_:_:_:_:)"); });
 }
 
@@ -31,6 +39,8 @@ SVEngineImageObject::makePictureRenderer(SVRendererFactory::LayerKind kind,
     setup.transformValues = layerTransformValues();
     setup.isAnimated = isAnimated();
     setup.effectValues = effectValues();
+    if (m_startsFromStandIn && kind == SVRendererFactory::LayerKind::image && !setup.effectValues.recolours())
+        setup.standInPicture = m_standInPicture;
     renderer->setUp(setup);
     return renderer;
 }

@@ -16,6 +16,8 @@ public:
     const SVImageObject::DeflickerValues &deflickerValues() const { return m_deflickerValues; }
 
     void didChangePhase() override;
+    // The layer's thumbnail, when it had one at hand, stands in for the picture while it loads.
+    void startFromStandIn() override { m_startsFromStandIn = true; }
     void createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView) override;
     // The first renderer loads its picture; a picture that cannot be read fails the object.
     void load() override;
@@ -37,4 +39,6 @@ protected:
 private:
     std::optional<SVImageObject::ImageValues> m_imageValues;
     SVImageObject::DeflickerValues m_deflickerValues;
+    std::optional<QImage> m_standInPicture;
+    bool m_startsFromStandIn = false;
 };

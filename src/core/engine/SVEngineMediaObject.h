@@ -115,6 +115,10 @@ public:
     // Start (or restart) the incoming phase at the next frame whatever the times say.
     bool forcePhaseIncoming() const { return m_forcePhaseIncoming; }
     void setForcePhaseIncoming(bool force) { m_forcePhaseIncoming = force; }
+    // The renderers made from now on may draw a small picture at hand in place of the medium until it has
+    // loaded, instead of the object waiting for it; the kinds that have such a picture take it. Before
+    // createLayerRenderer().
+    virtual void startFromStandIn() {}
 
     // ---- Lifetime: windows in slideshow time ----
     const SVTime &duration() const { return m_duration; }

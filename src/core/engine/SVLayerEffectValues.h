@@ -118,4 +118,7 @@ struct SVLayerEffectValues {
 
     // The records of the layer's effect objects; an empty slot gives the default record.
     static SVLayerEffectValues of(const SVVisualObject &layer);
+    // Whether a colour effect is on: the layer's thumbnail is made with it, so that drawn as a stand-in for
+    // the picture, which the stage colours itself, it would be coloured twice.
+    bool recolours() const { return colorCorrection.enabled || grayscale.enabled || sepia.enabled; }
 };

@@ -8,6 +8,7 @@
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 
+#include <QImage>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ struct SVLayerRendererSetup {
     SVVisualObject::PlaceholderValues placeholderValues;
     std::vector<SVTransform::Values> transformValues;
     SVLayerEffectValues effectValues;
+    // A small picture of the file at hand (the layer's thumbnail): given, a picture renderer loads its
+    // tiles in the background and draws this in their place until they come, instead of waiting for them.
+    std::optional<QImage> standInPicture;
 };
 
 // The values of one draw call: the visual values are none for the stage's background and foreground.

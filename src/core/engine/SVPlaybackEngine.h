@@ -51,6 +51,8 @@ public:
     void jumpWithAudioMarker() override;
     void jumpWithNetworkEvent() override;
     void setMuted(bool muted, Tag tag) override { SVEngine::setMuted(muted, tag); }
+    // A played show starts at once: pictures that are not at hand show their thumbnails until they load.
+    bool startsFromStandIns() const override { return true; }
 
     // Stopping at once, on the caller's thread, for when no further frame may come. A stopped engine
     // stays stopped.

@@ -129,6 +129,13 @@ void SVMetalImageLayerRenderer::setDeflickerScaledToDecode(bool scaled)
     m_deflickerScaledToDecode = scaled;
 }
 
+void SVMetalImageLayerRenderer::setUp(const SVLayerRendererSetup &setup)
+{
+    SVMetalLayerRenderer::setUp(setup);
+    if (setup.standInPicture)
+        setLoadsTilesInBackground(true);
+}
+
 void SVMetalImageLayerRenderer::setLoadsTilesInBackground(bool background)
 {
     std::lock_guard lock(m_lock);

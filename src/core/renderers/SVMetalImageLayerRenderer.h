@@ -21,6 +21,9 @@ public:
     explicit SVMetalImageLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVMetalImageLayerRenderer() override;
 
+    // A setup with a stand-in picture turns the background loads on.
+    void setUp(const SVLayerRendererSetup &setup) override;
+
     // The side of the square tiles of the last tiling, in image pixels.
     QSizeF maxTextureSize() const;
     std::vector<SVTextureTilePtr> textureTiles() const;
@@ -113,8 +116,8 @@ protected:
     // the renderer's lock. The base does nothing.
     virtual void didReceiveTiles(bool succeeded) { (void)succeeded; }
     // A small picture of the file that is at hand at once (the layer's thumbnail), asked for when a
-    // background load starts without its tiles; the base has none.
-    virtual std::optional<QImage> standInPicture() { return std::nullopt; }
+    // background load starts without its tiles; the base's is the setup's.
+    virtual std::optional<QImage> standInPicture() { return setup().standInPicture; }
 
 private:
     struct TileArrival;

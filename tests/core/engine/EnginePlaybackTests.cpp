@@ -2,12 +2,15 @@
 #include "audio/SVAudioMixer.h"
 #include "audio/SVAudioPlayer.h"
 #include "audio/SVEngineError.h"
+#include "document/SVMediaFileRef.h"
 #include "engine/SVEngineLogs.h"
+#include "engine/SVEngineVisualObject.h"
 #include "engine/SVPlaybackEngine.h"
 #include "engine/SVRecordingEngine.h"
 #include "slideshow/SVChapterObject.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -429,6 +432,50 @@ TEST_F(EnginePlaybackTest, markersUserAndNetworkEvents)
 }
 
 // ---- Stopping ----
+
+// The pictures of the slide a played show starts on may show the thumbnails their layers hold while they
+// load; a layer without one, and the slides after, wait for their pictures as before.
+TEST(EnginePlaybackStandIns, theThumbnailsOfTheStartingSlidesPicturesStandInForThemWhileTheyLoad)
+{
+    auto document = makeDocument(2);
+    const auto picture = [&](int slide, const QString &name, bool withThumbnail) {
+        auto image = addImage(document, slide, 1, name);
+        SVMediaObject::MediaValues values = image->mediaValues();
+        const QString path = QDir(testsupport::temporaryFolder()).filePath(name);
+        QImage file(32, 18, QImage::Format_RGB32);
+        file.fill(Qt::red);
+        ASSERT_TRUE(file.save(path));
+        values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(path));
+        image->setMediaValues(values);
+        if (withThumbnail) {
+            QImage thumbnail(16, 9, QImage::Format_RGB32);
+            thumbnail.fill(Qt::green);
+            image->setThumbnailImage(thumbnail);
+        }
+    };
+    picture(0, QStringLiteral("first.jpg"), true);
+    picture(0, QStringLiteral("bare.jpg"), false);
+    picture(1, QStringLiteral("later.jpg"), true);
+    const auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, 60.0);
+    const auto view = makeSteppedView();
+    engine->setStageView(view);
+    engine->preload(0);
+    std::map<QString, std::optional<QImage>> standIns;
+    for (const auto &slide : engine->slideObjects()) {
+        for (const auto &object : slide->mediaObjects()) {
+            const auto visual = std::dynamic_pointer_cast<SVEngineVisualObject>(object);
+            ASSERT_TRUE(visual);
+            ASSERT_FALSE(visual->layerRenderers().empty()) << visual->debugName().toStdString();
+            const SVLayerRendererSetup &setup = visual->layerRenderers().front()->setup();
+            standIns[setup.url.value_or(QUrl()).fileName()] = setup.standInPicture;
+        }
+    }
+    ASSERT_EQ(standIns.size(), 3u);
+    ASSERT_TRUE(standIns["first.jpg"]);
+    EXPECT_EQ(standIns["first.jpg"]->pixelColor(8, 4), QColor(Qt::green));
+    EXPECT_FALSE(standIns["bare.jpg"]);
+    EXPECT_FALSE(standIns["later.jpg"]);
+}
 
 TEST_F(EnginePlaybackTest, stopImmediatelyActsOnTheCallersThread)
 {

@@ -367,6 +367,41 @@ TEST_F(StandInTest, handedOverTilesAreTakenByTheNextLoadWithTheCacheOff)
     SVTextureTileCache::shared().purge();
 }
 
+// A plain renderer given a stand-in in its setup, as a played show's first slide gives its pictures, loads
+// in the background with the cache off and draws the stand-in until the tiles come; without one it waits.
+TEST_F(StandInTest, aStandInGivenInTheSetupIsDrawnUntilTheTilesComeWithTheCacheOff)
+{
+    SVTextureTileCache::shared().purge();
+    SVTextureTileCache::shared().setEnabled(false);
+    const QString unseen = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("played-stand-in.jpg"));
+    QFile::remove(unseen);
+    ASSERT_TRUE(QFile::copy(largeRedPhoto(), unseen));
+    const auto played = make<SVMetalImageLayerRenderer>();
+    SVLayerRendererSetup setup = played->setup();
+    setup.view = view;
+    setup.url = QUrl::fromLocalFile(unseen);
+    setup.standInPicture = smallGreenPicture();
+    played->setUp(setup);
+    played->load();
+    EXPECT_TRUE(played->loadsTilesInBackground());
+    ASSERT_TRUE(played->isAwaitingTiles());
+    EXPECT_TRUE(played->showsStandInPicture());
+    const QColor first = drawOnce(*played).pixelColor(32, 16);
+    EXPECT_TRUE(isGreen(first)) << first.name(QColor::HexArgb).toStdString();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !played->isAwaitingTiles(); }));
+    EXPECT_FALSE(played->showsStandInPicture());
+    const QColor arrived = drawOnce(*played).pixelColor(32, 16);
+    EXPECT_TRUE(isPhotoRed(arrived)) << arrived.name(QColor::HexArgb).toStdString();
+
+    const auto waiting = make<SVMetalImageLayerRenderer>();
+    waiting->setUrl(QUrl::fromLocalFile(unseen));
+    waiting->load();
+    EXPECT_FALSE(waiting->loadsTilesInBackground());
+    EXPECT_TRUE(isPhotoRed(drawOnce(*waiting).pixelColor(32, 16)));
+    SVTextureTileCache::shared().setEnabled(true);
+    SVTextureTileCache::shared().purge();
+}
+
 } // namespace
 
 // What an image layer covers opaquely, in device coordinates of the 64 x 32 pass: its picture less the
