@@ -76,11 +76,14 @@ AnalysisController::OnsetEnvelope::OnsetEnvelope(BDPAccel &accel, size_t capacit
 
 void AnalysisController::OnsetEnvelope::addSamples(const int16_t *samples, size_t count)
 {
-    constexpr size_t last = frameSize - 1;
     constexpr size_t overlap = frameSize - hopSize;
-    for (size_t i = 0; i < count; ++i) {
-        m_frame[m_position] = samples[i];
-        if (m_position == last) {
+    while (count > 0) {
+        const size_t taken = std::min(count, frameSize - m_position);
+        std::copy_n(samples, taken, m_frame.data() + m_position);
+        samples += taken;
+        count -= taken;
+        m_position += taken;
+        if (m_position == frameSize) {
             const float *mel = m_accel.AccelRender(m_frame.data());
             // Each band's rise in single precision, summed in double; the first frame rises from the silence
             // before the file. A band that falls adds nothing: else the end of every sound is an onset too,
@@ -95,9 +98,8 @@ void AnalysisController::OnsetEnvelope::addSamples(const int16_t *samples, size_
             m_values.push_back(change / double(melBandCount));
             // The next frame starts a hop later: its first part is this frame's last.
             std::memmove(m_frame.data(), m_frame.data() + hopSize, overlap * sizeof(int16_t));
-            m_position = overlap - 1;
+            m_position = overlap;
         }
-        ++m_position;
     }
 }
 
