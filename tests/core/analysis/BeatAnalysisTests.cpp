@@ -255,6 +255,22 @@ TEST(BeatAnalysis, TheEnvelopeIsTheSameHoweverTheSamplesAreCutIntoChunks)
         EXPECT_EQ(envelopeIn(chunk), whole) << chunk;
 }
 
+TEST(BeatAnalysis, TheFilesEnvelopeIsThatOfAllItsSamplesInOnePiece)
+{
+    // Long enough that its samples cross to the spectra in several parts, the last of them a short one.
+    const QString path = pathOf(QStringLiteral("crossing-clicks.wav"));
+    writeWav(path, clickTrack(137.0, 3.3, -20.0));
+    std::vector<int16_t> decoded;
+    ASSERT_TRUE(BDPAudioUtils::decompressAsset(path, 1, 44100, [&decoded](const int16_t *samples, size_t frames) {
+        decoded.insert(decoded.end(), samples, samples + frames);
+    }));
+    BDPAccel accel;
+    accel.AccelInit(1024, 44100, 512, 40);
+    AnalysisController::OnsetEnvelope whole(accel, 0);
+    whole.addSamples(decoded.data(), decoded.size());
+    EXPECT_EQ(AnalysisController().onsetEnvelopeForURL(path), whole.values());
+}
+
 TEST(BeatDecoding, ChunksArriveInOrderAndWhole)
 {
     // Stereo, left rising, right its negative: the mono mix is silent, the stereo copy exact.
