@@ -1,6 +1,7 @@
 // The beat analysis of a three-minute stereo MP3 (decoding to 44.1 kHz mono, the mel spectra, the onset
 // envelope and the beat tracking), against decoding the same file alone to 44.1 kHz mono 16-bit. The figure
-// is the ratio of the two; the aim is at most 1.3.
+// is the ratio of the two; the aim is at most 1.3. It is given twice: from the two benchmarks run one after
+// the other, and from the two in turn within each iteration, which a busy machine sways less.
 #include "RatioReporter.h"
 
 #include "analysis/AnalysisController.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -120,15 +122,19 @@ const QString &songPath()
     return path;
 }
 
+// The baseline's work: the song decoded alone to 44.1 kHz mono 16-bit, block after block.
+void decodeMono(std::vector<int16_t> &block)
+{
+    platform::AudioFileDecoder decoder(songPath(), {sampleRate, 1, platform::AudioFileDecoder::SampleFormat::signed16});
+    while (decoder.read(block.data(), int(block.size())) > 0)
+        benchmark::DoNotOptimize(block.data());
+}
+
 void BM_DecodeMonoBaseline(benchmark::State &state)
 {
     std::vector<int16_t> block(8192);
-    for (auto _ : state) {
-        platform::AudioFileDecoder decoder(songPath(),
-                                           {sampleRate, 1, platform::AudioFileDecoder::SampleFormat::signed16});
-        while (decoder.read(block.data(), int(block.size())) > 0)
-            benchmark::DoNotOptimize(block.data());
-    }
+    for (auto _ : state)
+        decodeMono(block);
 }
 BENCHMARK(BM_DecodeMonoBaseline)->Unit(benchmark::kMillisecond);
 
@@ -144,6 +150,32 @@ void BM_BeatAnalysis(benchmark::State &state)
 }
 BENCHMARK(BM_BeatAnalysis)->Unit(benchmark::kMillisecond);
 
+// Seconds per decoding in the last run of BM_DecodeThenAnalysis.
+double pairedDecoding = 0.0;
+
+// The two in turn, each iteration a decoding alone and then an analysis: on a busy machine the load changes
+// between two benchmarks run one after the other, and then their ratio tells more of the load than of the
+// analysis. The time reported is the analysis's; "decoding" is the decoding's, in the same unit.
+void BM_DecodeThenAnalysis(benchmark::State &state)
+{
+    std::vector<int16_t> block(8192);
+    double decoding = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        decodeMono(block);
+        const auto decoded = std::chrono::steady_clock::now();
+        AnalysisController controller;
+        benchmark::DoNotOptimize(controller.analyzeAssetForURL(songPath()).size());
+        const auto analysed = std::chrono::steady_clock::now();
+        decoding += std::chrono::duration<double>(decoded - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(analysed - decoded).count());
+    }
+    state.counters["decoding"] = benchmark::Counter(decoding * 1e3, benchmark::Counter::kAvgIterations);
+    if (state.iterations() > 0)
+        pairedDecoding = decoding / double(state.iterations());
+}
+BENCHMARK(BM_DecodeThenAnalysis)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,6 +189,8 @@ int main(int argc, char **argv)
     if (baseline > 0)
         std::printf("beat analysis / decoding alone to 44.1 kHz mono: %.2f\n",
                     reporter.time("BM_BeatAnalysis") / baseline);
+    if (pairedDecoding > 0)
+        std::printf("the same, the two in turn: %.2f\n", reporter.time("BM_DecodeThenAnalysis") / pairedDecoding);
     benchmark::Shutdown();
     return 0;
 }

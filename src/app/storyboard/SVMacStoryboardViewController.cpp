@@ -46,6 +46,16 @@ QString localized(const QString &key)
     return platform::localized(key, table);
 }
 
+// The storyboard's pane: never lower than its least height, nor than its content needs. A minimum set on
+// the widget would stand in for the content's instead of adding to it.
+class StoryboardPane : public QWidget {
+public:
+    QSize minimumSizeHint() const override
+    {
+        return QWidget::minimumSizeHint().expandedTo(QSize(0, SVMacStoryboardViewController::minimumViewHeight));
+    }
+};
+
 } // namespace
 
 // Hears the authoring controller's changes of the show and asks the pane to draw itself again.
@@ -160,7 +170,7 @@ std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardViewController::c
 
 QWidget *SVMacStoryboardViewController::loadView()
 {
-    auto *view = new QWidget;
+    auto *view = new StoryboardPane;
     view->setObjectName(QStringLiteral("SVMacStoryboardViewController"));
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -71,6 +71,8 @@ public:
     using GestureState = SVMacStoryboardScrollView::GestureState;
     // The document's optional data entry of the view state, and its keys.
     static constexpr const char *optionalDataKey = "SVMacStoryboardViewController";
+    // The least height of the storyboard's pane in its window, in points.
+    static constexpr int minimumViewHeight = 100;
 
     SVMacStoryboardViewController();
     ~SVMacStoryboardViewController() override;

@@ -1,5 +1,7 @@
 #include "SVMacDocumentRootSplitView.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -53,4 +55,47 @@ void SVMacDocumentRootSplitView::setPositionOfDivider(double position, int divid
         std::clamp(position, minPossiblePositionOfDivider(divider),
                    std::max(minPossiblePositionOfDivider(divider), maxPossiblePositionOfDivider(divider)));
     moveSplitter(static_cast<int>(std::lround(clamped)), divider + 1);
+}
+
+void SVMacDocumentRootSplitView::childEvent(QChildEvent *event)
+{
+    SVSplitView::childEvent(event);
+    // A bar's pane learns its height when its bar is hosted there, which may be after the window showed.
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+}
+
+bool SVMacDocumentRootSplitView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() &&
+        indexOf(static_cast<QWidget *>(watched)) >= 0)
+        fitFixedPanes();
+    return SVSplitView::eventFilter(watched, event);
+}
+
+void SVMacDocumentRootSplitView::showEvent(QShowEvent *event)
+{
+    SVSplitView::showEvent(event);
+    fitFixedPanes();
+}
+
+void SVMacDocumentRootSplitView::fitFixedPanes()
+{
+    if (count() < 2)
+        return;
+    QList<int> heights = sizes();
+    bool changed = false;
+    for (int pane = 1; pane < count(); ++pane) {
+        const QWidget *content = widget(pane);
+        if (content->sizePolicy().verticalPolicy() != QSizePolicy::Fixed)
+            continue;
+        const int fitted = content->sizeHint().height();
+        if (heights[pane] == fitted)
+            continue;
+        heights[0] = std::max(0, heights[0] + heights[pane] - fitted);
+        heights[pane] = fitted;
+        changed = true;
+    }
+    if (changed)
+        setSizes(heights);
 }

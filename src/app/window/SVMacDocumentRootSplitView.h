@@ -18,6 +18,14 @@ public:
     void setPositionOfDivider(double position, int divider);
     double positionOfDivider(int divider) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void range(int divider, int *min, int *max) const;
+    // Gives each pane of a fixed height (the bars') the height its content asks for, the stage row what that
+    // frees or takes: the splitter keeps the heights it was given and would leave a pane higher than it may be.
+    void fitFixedPanes();
 };

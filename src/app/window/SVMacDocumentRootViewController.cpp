@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QSizePolicy>
 #include <functional>
 
 // Presses on the toolbar's empty areas that the root controller names drag the divider above or below it.
@@ -108,6 +109,11 @@ QWidget *SVMacDocumentRootViewController::loadView()
     split->setStretchFactor(0, 1);
     for (int pane = 1; pane < 4; ++pane)
         split->setStretchFactor(pane, 0);
+    // The toolbar's and the status bar's panes are as high as the bars they hold, whatever a divider is
+    // dragged to: a divider pushed against the storyboard's least height moves the toolbar whole and the
+    // stage row gives way, instead of the toolbar's pane growing empty bands around the toolbar.
+    for (QWidget *bar : {m_toolbar->view(), m_bottomBar->view()})
+        bar->setSizePolicy(bar->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     split->setSizes({480, 64, 200, 28});
     m_dividerDrag = new DividerDrag(m_toolbar->view(),
                                     std::static_pointer_cast<SVMacDocumentRootViewController>(shared_from_this()));

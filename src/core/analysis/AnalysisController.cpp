@@ -12,24 +12,27 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
 // What is made room for at once, however long the file says it is (about 13 hours); more grows as it comes.
 constexpr size_t greatestInitialCapacity = size_t(1) << 22;
+// Decoded samples handed to the spectra at a time: about 1.5 s of sound.
+constexpr size_t samplesPerCrossing = size_t(1) << 16;
 
 // Decoded chunks on their way from the decoding thread to the one that works out the spectra: at most a few
 // wait, so that a fast decoder does not pile the whole song up in memory.
 class ChunkPipe {
 public:
     // Waits while the pipe is full; drops the chunk once the consumer has given up.
-    void push(const int16_t *samples, size_t count)
+    void push(std::vector<int16_t> &&chunk)
     {
         std::unique_lock lock(m_lock);
         m_changed.wait(lock, [this] { return m_chunks.size() < depth || m_abandoned; });
         if (m_abandoned)
             return;
-        m_chunks.emplace_back(samples, samples + count);
+        m_chunks.push_back(std::move(chunk));
         m_changed.notify_all();
     }
     // The next chunk, waiting for it; false once the pipe has ended and is empty.
@@ -76,11 +79,14 @@ AnalysisController::OnsetEnvelope::OnsetEnvelope(BDPAccel &accel, size_t capacit
 
 void AnalysisController::OnsetEnvelope::addSamples(const int16_t *samples, size_t count)
 {
-    constexpr size_t last = frameSize - 1;
     constexpr size_t overlap = frameSize - hopSize;
-    for (size_t i = 0; i < count; ++i) {
-        m_frame[m_position] = samples[i];
-        if (m_position == last) {
+    while (count > 0) {
+        const size_t taken = std::min(count, frameSize - m_position);
+        std::copy_n(samples, taken, m_frame.data() + m_position);
+        samples += taken;
+        count -= taken;
+        m_position += taken;
+        if (m_position == frameSize) {
             const float *mel = m_accel.AccelRender(m_frame.data());
             // Each band's rise in single precision, summed in double; the first frame rises from the silence
             // before the file. A band that falls adds nothing: else the end of every sound is an onset too,
@@ -95,9 +101,8 @@ void AnalysisController::OnsetEnvelope::addSamples(const int16_t *samples, size_
             m_values.push_back(change / double(melBandCount));
             // The next frame starts a hop later: its first part is this frame's last.
             std::memmove(m_frame.data(), m_frame.data() + hopSize, overlap * sizeof(int16_t));
-            m_position = overlap - 1;
+            m_position = overlap;
         }
-        ++m_position;
     }
 }
 
@@ -143,10 +148,24 @@ std::vector<double> AnalysisController::onsetEnvelopeForURL(const QString &path)
             pipe.abandon();
         }
     });
+    // The decoder's chunks are gathered into larger ones before they cross: a crossing may wait for the other
+    // thread to get a processor, which on a busy machine adds up over the decoder's many small chunks.
+    std::vector<int16_t> gathered;
+    const auto sendGathered = [&pipe, &gathered] {
+        if (!gathered.empty())
+            pipe.push(std::exchange(gathered, {}));
+    };
     // A decoding that fails midway leaves the frames read so far.
     try {
         BDPAudioUtils::decompressAsset(path, 1, sampleRate,
-                                       [&pipe](const int16_t *samples, size_t frames) { pipe.push(samples, frames); });
+                                       [&gathered, &sendGathered](const int16_t *samples, size_t frames) {
+                                           if (gathered.empty())
+                                               gathered.reserve(samplesPerCrossing + frames);
+                                           gathered.insert(gathered.end(), samples, samples + frames);
+                                           if (gathered.size() >= samplesPerCrossing)
+                                               sendGathered();
+                                       });
+        sendGathered();
     } catch (...) {
         pipe.end();
         spectra.join();

@@ -126,11 +126,12 @@ const float *BDPAccel::AccelRender(const int16_t *samples)
     const int half = size / 2;
     float *frame = m_floatShuttle.data();
 
-    float squares = 0.0f;
-    for (int n = 0; n < size; ++n) {
+    // Converted apart from the sum, which must run in sample order: the conversion then goes four at a time.
+    for (int n = 0; n < size; ++n)
         frame[n] = float(samples[n]) / 32767.0f;
+    float squares = 0.0f;
+    for (int n = 0; n < size; ++n)
         squares += frame[n] * frame[n];
-    }
     const float frameRms = std::sqrt(squares / float(size));
     m_rms = 0.999f * m_rms + 0.001f * frameRms;
 

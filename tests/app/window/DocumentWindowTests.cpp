@@ -1,5 +1,6 @@
 #include "AppFixtures.h"
 
+#include "bottombar/SVMacBottomBarView.h"
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
@@ -9,6 +10,7 @@
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "storyboard/SVMacStoryboardViewController.h"
+#include "toolbar/SVMacToolbarView.h"
 #include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentRootSplitView.h"
 #include "window/SVMacDocumentRootViewController.h"
@@ -21,6 +23,7 @@
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
 #include <QKeyEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -188,6 +191,73 @@ TEST(DocumentWindow, TheToolbarsEmptyAreasNameTheDividersAboveAndBelowIt)
     // Divider 0 never squeezes the toolbar.
     auto *split = root->splitView();
     EXPECT_EQ(split->maxPossiblePositionOfDivider(0), split->maxPossiblePositionOfDivider(1) - split->toolbarHeight());
+    appfixtures::closeWithoutAsking(*document);
+}
+
+// Whatever the window's height and wherever the divider below the toolbar goes: the storyboard pane is at
+// least 100 high, the toolbar's and the status bar's panes are as high as their bars, and the panes meet edge
+// to edge down to the window's foot, none over another.
+TEST(DocumentWindow, TheStoryboardKeepsItsLeastHeightAndTheBarsPanesHugTheirBars)
+{
+    auto document = documentWithWindow();
+    auto *window = document->windowController()->window();
+    window->show();
+    testsupport::drainMainQueue();
+    const auto root = document->windowController()->rootViewController();
+    auto *split = root->splitView();
+    QWidget *stage = split->widget(0);
+    QWidget *toolbar = root->toolbarContainerView();
+    QWidget *storyboard = root->storyboardContainerView();
+    QWidget *statusBar = root->statusbarContainerView();
+    const auto restoreStoryboardHeight = [&](double height) {
+        document->setOptionalData(
+            platform::PlistDictionary{{QStringLiteral("SVMacDocumentRootViewController"),
+                                       platform::PlistDictionary{{QStringLiteral("storyboardHeight"), height}}}});
+        root->documentDidOpen(nullptr);
+    };
+    const auto expectPanesStacked = [&] {
+        EXPECT_EQ(toolbar->height(), int(SVMacToolbarView::toolbarHeight)) << "no band around the toolbar";
+        EXPECT_EQ(statusBar->height(), SVMacBottomBarView::barHeight);
+        EXPECT_GE(storyboard->height(), SVMacStoryboardViewController::minimumViewHeight);
+        EXPECT_EQ(stage->geometry().bottom() + 1, toolbar->geometry().top());
+        EXPECT_EQ(toolbar->geometry().bottom() + 1, storyboard->geometry().top());
+        EXPECT_EQ(storyboard->geometry().bottom() + 1, statusBar->geometry().top());
+        EXPECT_EQ(statusBar->geometry().bottom() + 1, split->height()) << "the status bar ends at the window's foot";
+    };
+
+    const struct Move {
+        const char *what;
+        std::function<void()> move;
+        std::optional<int> storyboardHeight;
+        int inWindowsFrom = 0; // the least window height where the storyboard gets that height
+    } moves[] = {
+        {"the divider dragged up", [&] { split->setPositionOfDivider(split->positionOfDivider(1) - 60, 1); }, {}},
+        {"the divider dragged past the window's foot", [&] { split->setPositionOfDivider(5000, 1); }, 100},
+        {"a stored height below the least one", [&] { restoreStoryboardHeight(40.0); }, 100},
+        {"a stored height that fits", [&] { restoreStoryboardHeight(180.0); }, 180, 640},
+    };
+    for (const int windowHeight : {900, 640, 420}) {
+        window->resize(1200, windowHeight);
+        testsupport::drainMainQueue();
+        for (const Move &m : moves) {
+            SCOPED_TRACE(testing::Message() << "window " << windowHeight << " high, " << m.what);
+            m.move();
+            testsupport::drainMainQueue();
+            expectPanesStacked();
+            if (m.storyboardHeight && windowHeight >= m.inWindowsFrom) {
+                EXPECT_EQ(storyboard->height(), *m.storyboardHeight);
+            }
+        }
+    }
+
+    // Content that needs more than the least height gets it, and a window too low for it still shows the status
+    // bar below the storyboard.
+    document->windowController()->storyboardViewController()->scrollView()->setFixedHeight(320);
+    window->resize(1200, 420);
+    testsupport::drainMainQueue();
+    SCOPED_TRACE("a storyboard whose content needs 320 points");
+    EXPECT_GE(storyboard->height(), 320);
+    expectPanesStacked();
     appfixtures::closeWithoutAsking(*document);
 }
 

@@ -236,6 +236,41 @@ TEST(BeatAnalysis, EnvelopeGrowsPastTheRoomMadeForIt)
     EXPECT_DOUBLE_EQ(AnalysisController::secondsOfFrame(43), 43 * 0.011609977324263039);
 }
 
+TEST(BeatAnalysis, TheEnvelopeIsTheSameHoweverTheSamplesAreCutIntoChunks)
+{
+    // Chunks that end inside a frame, on its last sample, on a hop, or span several frames at once.
+    const std::vector<int16_t> samples = clickTrack(120.0, 2.0, -20.0);
+    const auto envelopeIn = [&samples](size_t chunk) {
+        BDPAccel accel;
+        accel.AccelInit(1024, 44100, 512, 40);
+        AnalysisController::OnsetEnvelope envelope(accel, 0);
+        for (size_t at = 0; at < samples.size(); at += chunk)
+            envelope.addSamples(samples.data() + at, std::min(chunk, samples.size() - at));
+        return envelope.values();
+    };
+    const std::vector<double> whole = envelopeIn(samples.size());
+    ASSERT_EQ(whole.size(), (samples.size() - 512) / 512 + 1);
+    for (const size_t chunk : {size_t(1), size_t(3), size_t(511), size_t(512), size_t(513), size_t(1023), size_t(1024),
+                               size_t(1025), size_t(8192)})
+        EXPECT_EQ(envelopeIn(chunk), whole) << chunk;
+}
+
+TEST(BeatAnalysis, TheFilesEnvelopeIsThatOfAllItsSamplesInOnePiece)
+{
+    // Long enough that its samples cross to the spectra in several parts, the last of them a short one.
+    const QString path = pathOf(QStringLiteral("crossing-clicks.wav"));
+    writeWav(path, clickTrack(137.0, 3.3, -20.0));
+    std::vector<int16_t> decoded;
+    ASSERT_TRUE(BDPAudioUtils::decompressAsset(path, 1, 44100, [&decoded](const int16_t *samples, size_t frames) {
+        decoded.insert(decoded.end(), samples, samples + frames);
+    }));
+    BDPAccel accel;
+    accel.AccelInit(1024, 44100, 512, 40);
+    AnalysisController::OnsetEnvelope whole(accel, 0);
+    whole.addSamples(decoded.data(), decoded.size());
+    EXPECT_EQ(AnalysisController().onsetEnvelopeForURL(path), whole.values());
+}
+
 TEST(BeatDecoding, ChunksArriveInOrderAndWhole)
 {
     // Stereo, left rising, right its negative: the mono mix is silent, the stereo copy exact.
