@@ -3,6 +3,7 @@
 #include "SVOptionsEditStep.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/PropertyTable.h"
 #include "platform/widgets/HVPopupMenu.h"
 #include "text/SVAttributedString.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <stdexcept>
 
 namespace {
 
@@ -99,6 +101,35 @@ HVMultiValueIntInspectorView::HVMultiValueIntInspectorView(const QString &label,
             },
             [this](const int &value) { choose(value); }));
     refresh();
+}
+
+HVMultiValueIntInspectorView::HVMultiValueIntInspectorView(const QString &label,
+                                                           platform::Binding<std::vector<qint64>> values,
+                                                           const platform::PropertyTable &table, const QString &keyPath,
+                                                           const std::function<QString(const QString &)> &title,
+                                                           std::function<void()> onBegan, std::function<void()> onEnded,
+                                                           QWidget *parent)
+    : HVMultiValueIntInspectorView(label, std::move(values), optionItems(table, keyPath, title), std::move(onBegan),
+                                   std::move(onEnded), parent)
+{
+    m_table = &table;
+    m_keyPath = keyPath;
+}
+
+HVMenuItemSpecs HVMultiValueIntInspectorView::optionItems(const platform::PropertyTable &table, const QString &keyPath,
+                                                          const std::function<QString(const QString &)> &title)
+{
+    const platform::PropertyTraits *traits = table.traits(keyPath);
+    if (!traits || traits->options.empty())
+        throw std::invalid_argument("no options at the key path " + keyPath.toStdString());
+    HVMenuItemSpecs items;
+    for (const auto &[value, key] : traits->options) {
+        HVMenuItemSpec item;
+        item.title = title(key);
+        item.value = static_cast<int>(value);
+        items.push_back(item);
+    }
+    return items;
 }
 
 void HVMultiValueIntInspectorView::setItems(HVMenuItemSpecs items)

@@ -15,6 +15,10 @@ class QPlainTextEdit;
 class QPushButton;
 class SVAttributedString;
 
+namespace platform {
+class PropertyTable;
+}
+
 // The small controls of the option sections over the distinct values of one key path across the selection:
 // one value shows as itself, several as the mixed state, none as empty. Each edit writes a one-value set as
 // one undo step named after the control's section, between onBegan and onEnded. The owner calls refresh()
@@ -46,9 +50,20 @@ public:
     HVMultiValueIntInspectorView(const QString &label, platform::Binding<std::vector<qint64>> values,
                                  HVMenuItemSpecs items, std::function<void()> onBegan = {},
                                  std::function<void()> onEnded = {}, QWidget *parent = nullptr);
+    // The pop-up of the options the traits of the whole number at `keyPath` of the objects `table` describes,
+    // in their order, each titled with what `title` makes of the option's title (a key of the panel's
+    // strings). Throws std::invalid_argument for a key path whose traits offer no options.
+    HVMultiValueIntInspectorView(const QString &label, platform::Binding<std::vector<qint64>> values,
+                                 const platform::PropertyTable &table, const QString &keyPath,
+                                 const std::function<QString(const QString &)> &title,
+                                 std::function<void()> onBegan = {}, std::function<void()> onEnded = {},
+                                 QWidget *parent = nullptr);
 
     QPushButton *button() const { return m_button; }
     const HVMenuItemSpecs &items() const { return m_items; }
+    // The table and key path whose options the items are; none for items of the panel's own.
+    const platform::PropertyTable *table() const { return m_table; }
+    const QString &keyPath() const { return m_keyPath; }
     // Replaces the items; the menu offers them from its next opening.
     void setItems(HVMenuItemSpecs items);
     bool isMixed() const;
@@ -56,9 +71,13 @@ public:
 
 private:
     void choose(int value);
+    static HVMenuItemSpecs optionItems(const platform::PropertyTable &table, const QString &keyPath,
+                                       const std::function<QString(const QString &)> &title);
 
     platform::Binding<std::vector<qint64>> m_values;
     HVMenuItemSpecs m_items;
+    const platform::PropertyTable *m_table = nullptr;
+    QString m_keyPath;
     std::function<void()> m_onBegan;
     std::function<void()> m_onEnded;
     QPushButton *m_button = nullptr;

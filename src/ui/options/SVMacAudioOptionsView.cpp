@@ -14,6 +14,8 @@
 #include "audio/SVAudioPlayer.h"
 #include "controllers/SVAudioObjectsController.h"
 #include "controls/SVNumberFormatter.h"
+#include "slideshow/SVAudioObject.h"
+
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVDisclosureButton.h"
 #include "platform/widgets/HVDisclosureView.h"
@@ -159,7 +161,7 @@ void SVMacAudioOptionsView::followSelection()
     m_soundSelection = sounds.get();
     delete m_volume;
     delete m_range;
-    m_volume = new SVMacAudioVolumeInspector(sounds);
+    m_volume = new SVMacAudioVolumeInspector(sounds, SVAudioObject::staticPropertyTable());
     m_range = new SVMacAudioRangeInspector(sounds);
     m_sound->layout()->addWidget(m_volume);
     m_sound->layout()->addWidget(m_range);
@@ -226,12 +228,12 @@ SVMacFadeInspector::SVMacFadeInspector(Fade fade, std::function<std::shared_ptr<
 
     m_offset =
         new HVMultiValueDoubleInspectorView(text("Offset"), selectionValuesBinding<double>(sounds, keyPath("Offset")),
-                                            0, maximumSeconds, SVNumberFormatter::seconds());
+                                            SVAudioObject::staticPropertyTable(), keyPath("Offset"));
     SVOptionsContext::setUndoName(m_offset, text(in ? "Fadein Offset" : "Fadeout Offset"));
     m_offset->setToolTip(text("Tooltip.fadeOffset"));
     m_duration = new HVMultiValueDoubleInspectorView(text("Duration"),
-                                                     selectionValuesBinding<double>(sounds, keyPath("Duration")), 0,
-                                                     maximumSeconds, SVNumberFormatter::seconds());
+                                                     selectionValuesBinding<double>(sounds, keyPath("Duration")),
+                                                     SVAudioObject::staticPropertyTable(), keyPath("Duration"));
     SVOptionsContext::setUndoName(m_duration, text(in ? "Fadein Duration" : "Fadeout Duration"));
     m_duration->setToolTip(text("Tooltip.fadeDuration"));
     m_body = subGroupBox(column({m_offset, m_duration}, 12));

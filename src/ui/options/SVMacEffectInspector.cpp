@@ -245,8 +245,12 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     QWidget *row = nullptr;
     switch (value.control) {
     case SVEffectInspectorKind::Row::Control::number: {
-        auto *view = new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,
-                                                         *value.formatter, began, ended);
+        auto *view =
+            value.formatter
+                ? new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,
+                                                      *value.formatter, began, ended)
+                : new HVMultiValueDoubleInspectorView(label, numbers(value), m_kind.properties(),
+                                                      QString::fromLatin1(value.field), began, ended, value.overrides);
         view->slider()->setResponse(value.response);
         if (value.tint)
             view->slider()->setTint(*value.tint);

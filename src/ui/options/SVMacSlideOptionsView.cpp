@@ -101,26 +101,19 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
     m_animated->setObjectName(QStringLiteral("SVMacSlideOptionsView.animated"));
     column->addWidget(m_animated);
 
-    HVMenuItemSpecs continueItems;
-    const std::pair<const char *, SVSlideObject::Values::ContinueType> continueTypes[] = {
-        {"After Duration", SVSlideObject::Values::ContinueType::slideDuration},
-        {"Interactive", SVSlideObject::Values::ContinueType::userEvent},
-        {"At Audiomarker", SVSlideObject::Values::ContinueType::audioMarker}};
-    for (const auto &[title, type] : continueTypes) {
-        HVMenuItemSpec item;
-        item.title = text(title);
-        item.value = static_cast<int>(type);
-        continueItems.push_back(item);
-    }
-    m_continue = named(new HVMultiValueIntInspectorView(text("Continue"),
-                                                        selectionBinding<qint64>(this, QStringLiteral("continueType")),
-                                                        continueItems, {}, [this] { setDefaultContinueType(); }),
-                       text("Continue Type"));
+    const QString continueKey = QStringLiteral("continueType");
+    m_continue =
+        named(new HVMultiValueIntInspectorView(
+                  text("Continue"), selectionBinding<qint64>(this, continueKey), SVSlideObject::staticPropertyTable(),
+                  continueKey, [](const QString &title) { return platform::localized(title, tableName); }, {},
+                  [this] { setDefaultContinueType(); }),
+              text("Continue Type"));
     column->addWidget(m_continue);
 
+    const QString durationKey = QStringLiteral("duration");
     m_duration = named(new HVMultiValueDoubleInspectorView(
-                           text("Duration"), selectionBinding<double>(this, QStringLiteral("duration")), 0, 60,
-                           SVNumberFormatter::seconds(), {}, [this] { setDefaultDuration(); }),
+                           text("Duration"), selectionBinding<double>(this, durationKey),
+                           SVSlideObject::staticPropertyTable(), durationKey, {}, [this] { setDefaultDuration(); }),
                        text("Duration"));
     m_duration->setObjectName(QStringLiteral("SVMacSlideOptionsView.duration"));
     column->addWidget(m_duration);
