@@ -17,6 +17,7 @@
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
+#include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "text/SVAttributedString.h"
@@ -54,14 +55,23 @@ struct ShownMenu {
     std::vector<int> values;
 };
 
-// The rows and pop-ups of one section or of all.
+// One check box over a flag as the panel shows it.
+struct ShownFlag {
+    QString section;
+    QString keyPath;
+    const platform::PropertyTable *table = nullptr;
+};
+
+// The rows, pop-ups and check boxes of one section or of all.
 struct Shown {
     std::vector<ShownRow> rows;
     std::vector<ShownMenu> menus;
+    std::vector<ShownFlag> flags;
     void append(const Shown &more)
     {
         rows.insert(rows.end(), more.rows.begin(), more.rows.end());
         menus.insert(menus.end(), more.menus.begin(), more.menus.end());
+        flags.insert(flags.end(), more.flags.begin(), more.flags.end());
     }
 };
 
@@ -127,6 +137,9 @@ struct Panels : audiofixtures::AudioShow {
                     values.push_back(item.value);
                 found.menus.push_back({section, menu->keyPath(), menu->table(), values});
             }
+            if (const auto *flag = dynamic_cast<const HVMultiValueBoolInspectorView *>(widget);
+                flag && !flag->keyPath().isEmpty())
+                found.flags.push_back({section, flag->keyPath(), flag->table()});
         }
         return found;
     }
@@ -208,7 +221,7 @@ void expectUnitOf(const platform::PropertyTraits &traits, const SVNumberFormatte
 // Every number row of every section and effect inspector reads the traits of the property it edits: its
 // range is the traits' (or an override listed with its reason) and its field writes the traits' unit. A row
 // of its own range is one of the few over values that are no property. A pop-up over options the model
-// offers shows those options.
+// offers shows those options, and a check box over a property is over a flag panels show.
 TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
 {
     std::set<const void *> met;
@@ -259,6 +272,20 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
     }
     EXPECT_TRUE(std::any_of(shown.menus.begin(), shown.menus.end(),
                             [](const ShownMenu &menu) { return menu.keyPath == QLatin1String("continueType"); }));
+    // A check box over a property is over a flag that panels show.
+    for (const ShownFlag &flag : shown.flags) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(flag.section, flag.keyPath).toStdString());
+        ASSERT_NE(flag.table, nullptr);
+        const platform::PropertyTraits *traits = flag.table->traits(flag.keyPath);
+        ASSERT_NE(traits, nullptr);
+        EXPECT_EQ(traits->valueType, platform::PropertyValueType::boolean);
+        EXPECT_FALSE(traits->hidden);
+    }
+    for (const char *keyPath : {"animated", "loops", "duckingEnabled", "fadeinAutomatic"}) {
+        EXPECT_TRUE(std::any_of(shown.flags.begin(), shown.flags.end(), [&](const ShownFlag &flag) {
+            return flag.keyPath == QLatin1String(keyPath);
+        })) << keyPath;
+    }
     // The sections reach every inspector: the bubbles' rows, the mask's and the pseudo-3D factor among them.
     for (const char *keyPath : {"spikeJitter", "feather", "pseudo3DFactor", "effectiveDeflickerBlur", "duration"}) {
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ShownRow &row) {
@@ -293,6 +320,15 @@ TEST(PanelRowTraits, ARowTakesItsTraitsOrTheOverrideAndRefusesAnUnboundedKeyPath
     EXPECT_THROW(HVMultiValueDoubleInspectorView(QString(), none, transitions, QStringLiteral("nothing")),
                  std::invalid_argument);
     EXPECT_THROW(HVMultiValueDoubleInspectorView(QString(), none, transitions, QStringLiteral("color")),
+                 std::invalid_argument);
+    // A property hidden from panels gets no control.
+    const platform::PropertyTable &settings = SVSettings::staticPropertyTable();
+    const auto noFlags =
+        platform::Binding<std::vector<bool>>([] { return std::vector<bool>{}; }, [](const std::vector<bool> &) {});
+    EXPECT_THROW(
+        HVMultiValueBoolInspectorView(QString(), QString(), noFlags, settings, QStringLiteral("cameraLayerVisible")),
+        std::invalid_argument);
+    EXPECT_THROW(HVMultiValueBoolInspectorView(QString(), QString(), noFlags, transitions, QStringLiteral("duration")),
                  std::invalid_argument);
 }
 

@@ -1,5 +1,6 @@
 #include "HVMultiValueDoubleInspectorView.h"
 
+#include "HVMultiValueInspectors.h"
 #include "SVOptionsEditStep.h"
 
 #include "controls/SVNumericTextField.h"
@@ -41,15 +42,13 @@ HVMultiValueDoubleInspectorView::Shown HVMultiValueDoubleInspectorView::shownFor
                                                                                  const QString &keyPath,
                                                                                  const Overrides &overrides)
 {
-    const platform::PropertyTraits *traits = table.traits(keyPath);
-    if (!traits || (traits->valueType != platform::PropertyValueType::real &&
-                    traits->valueType != platform::PropertyValueType::integer))
-        throw std::invalid_argument("no number at the key path " + keyPath.toStdString());
-    const std::optional<double> minimum = overrides.minimum ? overrides.minimum : traits->minimum;
-    const std::optional<double> maximum = overrides.maximum ? overrides.maximum : traits->maximum;
+    const platform::PropertyTraits &traits =
+        shownTraits(table, keyPath, {platform::PropertyValueType::real, platform::PropertyValueType::integer});
+    const std::optional<double> minimum = overrides.minimum ? overrides.minimum : traits.minimum;
+    const std::optional<double> maximum = overrides.maximum ? overrides.maximum : traits.maximum;
     if (!minimum || !maximum)
         throw std::invalid_argument("the number at the key path " + keyPath.toStdString() + " has an open range");
-    return {*minimum, *maximum, overrides.formatter.value_or(SVNumberFormatter::of(*traits))};
+    return {*minimum, *maximum, overrides.formatter.value_or(SVNumberFormatter::of(traits))};
 }
 
 HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &label, platform::Binding<Values> values,

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -64,6 +65,18 @@ HVMultiValueBoolInspectorView::HVMultiValueBoolInspectorView(const QString &labe
         refresh();
     });
     refresh();
+}
+
+HVMultiValueBoolInspectorView::HVMultiValueBoolInspectorView(const QString &label, const QString &title,
+                                                             platform::Binding<std::vector<bool>> values,
+                                                             const platform::PropertyTable &table,
+                                                             const QString &keyPath, std::function<void()> onBegan,
+                                                             std::function<void()> onEnded, QWidget *parent)
+    : HVMultiValueBoolInspectorView(label, title, std::move(values), std::move(onBegan), std::move(onEnded), parent)
+{
+    shownTraits(table, keyPath, {platform::PropertyValueType::boolean});
+    m_table = &table;
+    m_keyPath = keyPath;
 }
 
 bool HVMultiValueBoolInspectorView::isMixed() const
@@ -119,11 +132,11 @@ HVMultiValueIntInspectorView::HVMultiValueIntInspectorView(const QString &label,
 HVMenuItemSpecs HVMultiValueIntInspectorView::optionItems(const platform::PropertyTable &table, const QString &keyPath,
                                                           const std::function<QString(const QString &)> &title)
 {
-    const platform::PropertyTraits *traits = table.traits(keyPath);
-    if (!traits || traits->options.empty())
+    const platform::PropertyTraits &traits = shownTraits(table, keyPath, {platform::PropertyValueType::integer});
+    if (traits.options.empty())
         throw std::invalid_argument("no options at the key path " + keyPath.toStdString());
     HVMenuItemSpecs items;
-    for (const auto &[value, key] : traits->options) {
+    for (const auto &[value, key] : traits.options) {
         HVMenuItemSpec item;
         item.title = title(key);
         item.value = static_cast<int>(value);
@@ -249,4 +262,15 @@ void HVMultiValueAttributedStringInspectorView::refresh()
     m_text->setPlaceholderText(values.size() > 1 ? multipleText() : QString());
     if (m_text->toPlainText() != m_shown)
         m_text->setPlainText(m_shown);
+}
+
+const platform::PropertyTraits &shownTraits(const platform::PropertyTable &table, const QString &keyPath,
+                                            std::initializer_list<platform::PropertyValueType> types)
+{
+    const platform::PropertyTraits *traits = table.traits(keyPath);
+    if (!traits || std::find(types.begin(), types.end(), traits->valueType) == types.end())
+        throw std::invalid_argument("no value of the control's type at the key path " + keyPath.toStdString());
+    if (traits->hidden)
+        throw std::invalid_argument("the key path " + keyPath.toStdString() + " is hidden from panels");
+    return *traits;
 }

@@ -17,7 +17,9 @@ class SVAttributedString;
 
 namespace platform {
 class PropertyTable;
-}
+struct PropertyTraits;
+enum class PropertyValueType;
+} // namespace platform
 
 // The small controls of the option sections over the distinct values of one key path across the selection:
 // one value shows as itself, several as the mixed state, none as empty. Each edit writes a one-value set as
@@ -31,8 +33,17 @@ public:
     HVMultiValueBoolInspectorView(const QString &label, const QString &title,
                                   platform::Binding<std::vector<bool>> values, std::function<void()> onBegan = {},
                                   std::function<void()> onEnded = {}, QWidget *parent = nullptr);
+    // The check box of the flag at `keyPath` of the objects `table` describes. Throws std::invalid_argument
+    // for a key path that leads to no flag shown in panels.
+    HVMultiValueBoolInspectorView(const QString &label, const QString &title,
+                                  platform::Binding<std::vector<bool>> values, const platform::PropertyTable &table,
+                                  const QString &keyPath, std::function<void()> onBegan = {},
+                                  std::function<void()> onEnded = {}, QWidget *parent = nullptr);
 
     QCheckBox *checkBox() const { return m_checkBox; }
+    // The table and key path of the flag; none for a box over values of the panel's own.
+    const platform::PropertyTable *table() const { return m_table; }
+    const QString &keyPath() const { return m_keyPath; }
     bool isMixed() const;
     void refresh();
 
@@ -41,6 +52,8 @@ private:
     std::function<void()> m_onBegan;
     std::function<void()> m_onEnded;
     QCheckBox *m_checkBox = nullptr;
+    const platform::PropertyTable *m_table = nullptr;
+    QString m_keyPath;
 };
 
 // A labelled pop-up button of ordered items, each writing its value. It shows the title of the item whose
@@ -132,3 +145,8 @@ private:
 // The value a click on a two-state control over several objects writes: on from the mixed state or no value,
 // else the opposite of the common value.
 bool nextToggleValue(const std::vector<bool> &values);
+
+// The traits of the property at the key path that a control of one of the value types shows. Throws
+// std::invalid_argument where there is none, it is of another type or it is hidden from panels.
+const platform::PropertyTraits &shownTraits(const platform::PropertyTable &table, const QString &keyPath,
+                                            std::initializer_list<platform::PropertyValueType> types);

@@ -102,9 +102,10 @@ SVMacAudioOptionsView::SVMacAudioOptionsView(QWidget *parent) : QWidget(parent)
             HVMultiValueBoolInspectorView *rows[3] = {};
             for (std::size_t i = 0; i < audioOptions.size(); ++i) {
                 const AudioOption &option = audioOptions[i];
-                rows[i] = new HVMultiValueBoolInspectorView(
-                    QString(), text(option.label),
-                    selectionValuesBinding<bool>(sounds, QString::fromLatin1(option.keyPath)));
+                const QString key = QString::fromLatin1(option.keyPath);
+                rows[i] = new HVMultiValueBoolInspectorView(QString(), text(option.label),
+                                                            selectionValuesBinding<bool>(sounds, key),
+                                                            SVAudioObject::staticPropertyTable(), key);
                 SVOptionsContext::setUndoName(rows[i], text(option.label));
                 rows[i]->setToolTip(text(option.tooltip));
             }
@@ -221,7 +222,8 @@ SVMacFadeInspector::SVMacFadeInspector(Fade fade, std::function<std::shared_ptr<
     row->addWidget(m_summary, 0, Qt::AlignVCenter);
     row->addStretch();
     m_automatic = new HVMultiValueBoolInspectorView(QString(), text("Automatic"),
-                                                    selectionValuesBinding<bool>(sounds, keyPath("Automatic")));
+                                                    selectionValuesBinding<bool>(sounds, keyPath("Automatic")),
+                                                    SVAudioObject::staticPropertyTable(), keyPath("Automatic"));
     SVOptionsContext::setUndoName(m_automatic, text(in ? "Fadein Automatic" : "Fadeout Automatic"));
     m_automatic->setToolTip(text("Tooltip.fadeAutomatic"));
     row->addWidget(m_automatic, 0, Qt::AlignVCenter);

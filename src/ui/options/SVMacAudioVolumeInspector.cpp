@@ -45,7 +45,8 @@ SVMacAudioVolumeInspector::SVMacAudioVolumeInspector(std::shared_ptr<HVSelection
     ducking->setContentsMargins(0, 0, 0, 0);
     ducking->setSpacing(0);
     m_ducking = new HVMultiValueBoolInspectorView(QString(), text("Ducking"),
-                                                  selectionValuesBinding<bool>(selection, duckingEnabledKey));
+                                                  selectionValuesBinding<bool>(selection, duckingEnabledKey), table,
+                                                  duckingEnabledKey);
     ducking->addWidget(m_ducking);
     m_duckingFactor =
         new HVMultiValueDoubleInspectorView(QString(), binding(duckingFactorKey), table, duckingFactorKey);

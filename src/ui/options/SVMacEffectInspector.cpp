@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -245,6 +246,8 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     QWidget *row = nullptr;
     switch (value.control) {
     case SVEffectInspectorKind::Row::Control::number: {
+        if (!value.formatter && !m_kind.properties)
+            throw std::invalid_argument("a number row over a field of a kind without a property table");
         auto *view =
             value.formatter
                 ? new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,

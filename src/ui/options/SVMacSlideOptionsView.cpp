@@ -94,9 +94,10 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    m_animated = named(new HVMultiValueBoolInspectorView(text("Animation"), text("Enabled"),
-                                                         selectionBinding<bool>(this, QStringLiteral("animated")), {},
-                                                         [this] { setDefaultAnimated(); }),
+    const QString animatedKey = QStringLiteral("animated");
+    m_animated = named(new HVMultiValueBoolInspectorView(
+                           text("Animation"), text("Enabled"), selectionBinding<bool>(this, animatedKey),
+                           SVSlideObject::staticPropertyTable(), animatedKey, {}, [this] { setDefaultAnimated(); }),
                        text("Animated"));
     m_animated->setObjectName(QStringLiteral("SVMacSlideOptionsView.animated"));
     column->addWidget(m_animated);
@@ -155,10 +156,11 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
                                 [this](const bool &on) { m_isOptionsExpanded = on; }),
         plainText("Options"), [this] { return optionsSummary(); }, SVMacOptionsGroupView::defaultPadding, std::nullopt,
         [this] {
-            m_watermark = named(
-                new HVMultiValueBoolInspectorView(QString(), plainText("Show Watermark"),
-                                                  selectionBinding<bool>(this, QStringLiteral("showForegroundLayer"))),
-                plainText("Show Watermark"));
+            m_watermark = named(new HVMultiValueBoolInspectorView(
+                                    QString(), plainText("Show Watermark"),
+                                    selectionBinding<bool>(this, QStringLiteral("showForegroundLayer")),
+                                    SVSlideObject::staticPropertyTable(), QStringLiteral("showForegroundLayer")),
+                                plainText("Show Watermark"));
             refresh();
             return std::vector<QWidget *>{m_watermark};
         });

@@ -84,7 +84,8 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         [this] {
             const auto videos = [this] { return selection(); };
             m_loops = new HVMultiValueBoolInspectorView(QString(), text("Loops"),
-                                                        selectionValuesBinding<bool>(videos, loopsKey));
+                                                        selectionValuesBinding<bool>(videos, loopsKey),
+                                                        SVVideoObject::staticPropertyTable(), loopsKey);
             SVOptionsContext::setUndoName(m_loops, text("Loops"));
             m_loops->setToolTip(text("Tooltip.loops"));
             m_startOffset = new HVMultiValueDoubleInspectorView(text("Start Offset"),
