@@ -46,7 +46,8 @@ struct VolumePanel : audiofixtures::AudioShow {
         context->undoManager = document->sharedUndoManager();
         context->audioObjectsController = controller->audioObjectsController();
         SVOptionsContext::install(&panel, context);
-        view = new SVMacAudioVolumeInspector(controller->audioObjectsController());
+        view =
+            new SVMacAudioVolumeInspector(controller->audioObjectsController(), SVAudioObject::staticPropertyTable());
         auto *layout = new QVBoxLayout(&panel);
         layout->addWidget(view);
         panel.resize(280, 120);

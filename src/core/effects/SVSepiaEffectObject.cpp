@@ -29,7 +29,8 @@ SVSepiaEffectObject::SVSepiaEffectObject(const std::shared_ptr<SVDocument> &docu
 
 const SVEffectFields<Values> &SVSepiaEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::tone), &Values::tone}});
+    static const SVEffectFields<Values> table(
+        {SVEffectFields<Values>::Field(toString(Key::tone), &Values::tone).ranging(-1.0, 1.0)});
     return table;
 }
 

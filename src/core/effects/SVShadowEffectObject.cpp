@@ -29,9 +29,12 @@ SVShadowEffectObject::SVShadowEffectObject(const std::shared_ptr<SVDocument> &do
 
 const SVEffectFields<Values> &SVShadowEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::color), &Values::color},
-                                               {toString(Key::blurRadius), &Values::blurRadius},
-                                               {toString(Key::offset), &Values::offset}});
+    static const SVEffectFields<Values> table(
+        {{toString(Key::color), &Values::color},
+         SVEffectFields<Values>::Field(toString(Key::blurRadius), &Values::blurRadius)
+             .ranging(0.0, 500.0)
+             .inUnit(QStringLiteral("px")),
+         {toString(Key::offset), &Values::offset}});
     return table;
 }
 

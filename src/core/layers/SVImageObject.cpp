@@ -154,8 +154,12 @@ const platform::PropertyTable &SVImageObject::staticPropertyTable()
         platform::PropertyTable::derived<I>(SVVisualObject::staticPropertyTable())
             .property(QStringLiteral("deflickerMode"), &I::deflickerMode, &I::setDeflickerMode)
             .property(QStringLiteral("deflickerBlur"), &I::deflickerBlur, &I::setDeflickerBlur)
+            .ranging(0.0, 2.0)
+            .inUnit(QStringLiteral("\u00D7"))
             .property(QStringLiteral("effectiveDeflickerBlur"), &I::effectiveDeflickerBlur,
                       &I::setEffectiveDeflickerBlur)
+            .ranging(0.0, 2.0)
+            .inUnit(QStringLiteral("\u00D7"))
             .readOnly(QStringLiteral("deflickerLowpassEnabled"), &I::deflickerLowpassEnabled,
                       {QStringLiteral("deflickerMode")})
             .build();

@@ -191,6 +191,8 @@ const platform::PropertyTable &SVVideoObject::staticPropertyTable()
             .property(QStringLiteral("playbackSpeed"), &V::playbackSpeed, &V::setPlaybackSpeed)
             .property(QStringLiteral("loops"), &V::loops, &V::setLoops)
             .property(QStringLiteral("fadeinOffset"), &V::fadeinOffset, &V::setFadeinOffset)
+            .ranging(0.0, 20.0)
+            .inUnit(QStringLiteral("s"))
             .build();
     return table;
 }

@@ -126,6 +126,8 @@ const platform::PropertyTable &SVVisualObject::staticPropertyTable()
             .property(QStringLiteral("syncTransforms"), &V::syncTransforms, &V::setSyncTransforms)
             .property(QStringLiteral("pseudo3DLayer"), &V::pseudo3DLayer, &V::setPseudo3DLayer)
             .property(QStringLiteral("pseudo3DFactor"), &V::pseudo3DFactor, &V::setPseudo3DFactor)
+            .ranging(1.0, 10.0)
+            .stepping(0.1)
             .property(QStringLiteral("isPlaceholder"), &V::isPlaceholder, &V::setIsPlaceholder)
             .property(QStringLiteral("placeholderReplaceCount"), &V::placeholderReplaceCount,
                       &V::setPlaceholderReplaceCount)

@@ -132,12 +132,20 @@ const platform::PropertyTable &SVAudioObject::staticPropertyTable()
             .property(QStringLiteral("workingFileRef"), &A::workingFileRef, &A::setWorkingFileRef)
             .property(QStringLiteral("effectiveFadeinOffset"), &A::effectiveFadeinOffset, &A::setEffectiveFadeinOffset,
                       {fadeinAutomatic, QStringLiteral("fadeinOffset")})
+            .ranging(0.0, 20.0)
+            .inUnit(QStringLiteral("s"))
             .property(QStringLiteral("effectiveFadeinDuration"), &A::effectiveFadeinDuration,
                       &A::setEffectiveFadeinDuration, {fadeinAutomatic, QStringLiteral("fadeinDuration")})
+            .ranging(0.0, 20.0)
+            .inUnit(QStringLiteral("s"))
             .property(QStringLiteral("effectiveFadeoutOffset"), &A::effectiveFadeoutOffset,
                       &A::setEffectiveFadeoutOffset, {fadeoutAutomatic, QStringLiteral("fadeoutOffset")})
+            .ranging(0.0, 20.0)
+            .inUnit(QStringLiteral("s"))
             .property(QStringLiteral("effectiveFadeoutDuration"), &A::effectiveFadeoutDuration,
                       &A::setEffectiveFadeoutDuration, {fadeoutAutomatic, QStringLiteral("fadeoutDuration")})
+            .ranging(0.0, 20.0)
+            .inUnit(QStringLiteral("s"))
             .build();
     return table;
 }

@@ -280,7 +280,7 @@ const SVFields<SVTransitionObject::Values> &SVTransitionObject::fields()
             .ranging(0.0, 60.0)
             .inUnit(QStringLiteral("s")),
         {toString(Key::angle), &V::angle},
-        Field(toString(Key::softness), &V::softness).ranging(0.0, 100.0),
+        Field(toString(Key::softness), &V::softness).ranging(0.0, 100.0).inUnit(QStringLiteral("%")),
         // The ranges of the amount and the option depend on the type.
         {toString(Key::amount), &V::amount},
         {toString(Key::direction), &V::direction},

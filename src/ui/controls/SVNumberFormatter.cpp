@@ -1,9 +1,11 @@
 #include "SVNumberFormatter.h"
 
+#include "platform/foundation/PropertyTraits.h"
 #include "platform/widgets/HVTimeCodeFormatter.h"
 
 #include <QLocale>
 #include <cmath>
+#include <utility>
 
 SVNumberFormatter::SVNumberFormatter(Style style, int decimals) : m_style(style), m_decimals(decimals)
 {
@@ -61,6 +63,26 @@ const SVNumberFormatter &SVNumberFormatter::points()
 {
     static const SVNumberFormatter formatter(Style::points, 1);
     return formatter;
+}
+
+SVNumberFormatter SVNumberFormatter::of(const platform::PropertyTraits &traits)
+{
+    if (traits.percent)
+        return percent();
+    static const std::pair<QString, const SVNumberFormatter &(*)()> units[] = {
+        {QStringLiteral("px"), &pixels}, {QStringLiteral("\u00B0"), &degrees}, {QStringLiteral("s"), &seconds},
+        {QStringLiteral("pt"), &points}, {QStringLiteral("\u00D7"), &factor},  {QStringLiteral("%"), &wholePercent}};
+    for (const auto &[unit, formatter] : units) {
+        if (traits.unit == unit)
+            return formatter();
+    }
+    if (!traits.step || !(*traits.step > 0.0) || !std::isfinite(*traits.step))
+        return SVNumberFormatter(Style::plain, 2);
+    // The fewest decimals that write the step whole: 1 has none, 0.1 one, 0.25 two.
+    int decimals = 0;
+    for (double scaled = *traits.step; decimals < 6 && std::abs(scaled - std::round(scaled)) > 1e-9; scaled *= 10.0)
+        ++decimals;
+    return SVNumberFormatter(Style::plain, decimals);
 }
 
 QString SVNumberFormatter::unit() const

@@ -3,6 +3,10 @@
 #include <QString>
 #include <optional>
 
+namespace platform {
+struct PropertyTraits;
+}
+
 // How a number field shows a value and reads what the user typed. The shared formatters show a factor as
 // a percentage ("150 %"), an angle in degrees with one decimal ("12.3°") and seconds as a time code
 // ("0:01:05.50", through the shared HVTimeCodeFormatter) and a duration in seconds ("8.00 s"); each reads its own text
@@ -26,8 +30,14 @@ public:
     static const SVNumberFormatter &wholePercent();
     // Typographic points with one decimal: "16.0 pt".
     static const SVNumberFormatter &points();
+    // The formatter of a number with these traits: a percentage, or the shared formatter of its unit
+    // ("px", "°", "s", "pt", "×", and "%" for a number on a scale of 0 to 100); a bare number with as many
+    // decimals as its step has (two without one).
+    static SVNumberFormatter of(const platform::PropertyTraits &traits);
 
     Style style() const { return m_style; }
+    int decimals() const { return m_decimals; }
+    bool operator==(const SVNumberFormatter &) const = default;
     // Empty for a value that is not a finite number.
     QString string(double value) const;
     // None for text that is no finite number.

@@ -1,9 +1,11 @@
 #include "HVMultiValueDoubleInspectorView.h"
 
+#include "HVMultiValueInspectors.h"
 #include "SVOptionsEditStep.h"
 
 #include "controls/SVNumericTextField.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/PropertyTable.h"
 #include "platform/widgets/HVColorTheme.h"
 #include "platform/widgets/HVSlider.h"
 
@@ -12,15 +14,52 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &label, platform::Binding<Values> values,
                                                                  double minimum, double maximum,
                                                                  const SVNumberFormatter &formatter,
                                                                  std::function<void()> onBegan,
                                                                  std::function<void()> onEnded, QWidget *parent)
-    : QWidget(parent), m_values(std::move(values)), m_minimum(minimum), m_maximum(maximum),
+    : HVMultiValueDoubleInspectorView(label, std::move(values), Shown{minimum, maximum, formatter}, std::move(onBegan),
+                                      std::move(onEnded), parent)
+{
+}
+
+HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &label, platform::Binding<Values> values,
+                                                                 const platform::PropertyTable &table,
+                                                                 const QString &keyPath, std::function<void()> onBegan,
+                                                                 std::function<void()> onEnded,
+                                                                 const Overrides &overrides, QWidget *parent)
+    : HVMultiValueDoubleInspectorView(label, std::move(values), shownFor(table, keyPath, overrides), std::move(onBegan),
+                                      std::move(onEnded), parent)
+{
+    m_table = &table;
+    m_keyPath = keyPath;
+}
+
+HVMultiValueDoubleInspectorView::Shown HVMultiValueDoubleInspectorView::shownFor(const platform::PropertyTable &table,
+                                                                                 const QString &keyPath,
+                                                                                 const Overrides &overrides)
+{
+    const platform::PropertyTraits &traits =
+        shownTraits(table, keyPath, {platform::PropertyValueType::real, platform::PropertyValueType::integer});
+    const std::optional<double> minimum = overrides.minimum ? overrides.minimum : traits.minimum;
+    const std::optional<double> maximum = overrides.maximum ? overrides.maximum : traits.maximum;
+    if (!minimum || !maximum)
+        throw std::invalid_argument("the number at the key path " + keyPath.toStdString() + " has an open range");
+    return {*minimum, *maximum, overrides.formatter.value_or(SVNumberFormatter::of(traits))};
+}
+
+HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &label, platform::Binding<Values> values,
+                                                                 const Shown &shown, std::function<void()> onBegan,
+                                                                 std::function<void()> onEnded, QWidget *parent)
+    : QWidget(parent), m_values(std::move(values)), m_minimum(shown.minimum), m_maximum(shown.maximum),
       m_onBegan(std::move(onBegan)), m_onEnded(std::move(onEnded))
 {
+    const double minimum = shown.minimum;
+    const double maximum = shown.maximum;
+    const SVNumberFormatter &formatter = shown.formatter;
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_label = new QLabel(label, this);

@@ -7,7 +7,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
+
+namespace platform {
+class PropertyTable;
+}
 
 class HVSlider;
 class QLabel;
@@ -22,13 +27,32 @@ class SVNumericTextField;
 class HVMultiValueDoubleInspectorView : public QWidget {
 public:
     using Values = std::vector<double>;
+    // What a panel shows other than the traits of its number, where it offers other values than the model.
+    struct Overrides {
+        std::optional<double> minimum;
+        std::optional<double> maximum;
+        std::optional<SVNumberFormatter> formatter;
+    };
 
+    // A row of the panel's own range and formatter, for a number that is no property of its own.
     HVMultiValueDoubleInspectorView(const QString &label, platform::Binding<Values> values, double minimum,
                                     double maximum, const SVNumberFormatter &formatter,
                                     std::function<void()> onBegan = {}, std::function<void()> onEnded = {},
                                     QWidget *parent = nullptr);
+    // The row of the number at `keyPath` of the objects `table` describes: its range and formatter (unit,
+    // percent, the decimals of its step) are the property's traits, but for what `overrides` gives. Throws
+    // std::invalid_argument for a key path that leads to no number with both bounds.
+    HVMultiValueDoubleInspectorView(const QString &label, platform::Binding<Values> values,
+                                    const platform::PropertyTable &table, const QString &keyPath,
+                                    std::function<void()> onBegan = {}, std::function<void()> onEnded = {},
+                                    const Overrides &overrides = {}, QWidget *parent = nullptr);
 
     QString label() const;
+    // The table and key path whose traits the row shows; none for a row of the panel's own range.
+    const platform::PropertyTable *table() const { return m_table; }
+    const QString &keyPath() const { return m_keyPath; }
+    double minimum() const { return m_minimum; }
+    double maximum() const { return m_maximum; }
     QLabel *labelView() const { return m_label; }
     HVSlider *slider() const { return m_slider; }
     SVNumericTextField *field() const { return m_field; }
@@ -41,10 +65,21 @@ public:
     static void slimRollover(SVNumericTextField &field, bool isEnabled, bool isEditing, bool isHovering);
 
 private:
+    struct Shown {
+        double minimum;
+        double maximum;
+        SVNumberFormatter formatter;
+    };
+    static Shown shownFor(const platform::PropertyTable &table, const QString &keyPath, const Overrides &overrides);
+    HVMultiValueDoubleInspectorView(const QString &label, platform::Binding<Values> values, const Shown &shown,
+                                    std::function<void()> onBegan, std::function<void()> onEnded, QWidget *parent);
+
     void write(double value);
     double shownValue() const;
 
     platform::Binding<Values> m_values;
+    const platform::PropertyTable *m_table = nullptr;
+    QString m_keyPath;
     double m_minimum;
     double m_maximum;
     std::function<void()> m_onBegan;

@@ -3,6 +3,7 @@
 #include "SVOptionsEditStep.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/PropertyTable.h"
 #include "platform/widgets/HVPopupMenu.h"
 #include "text/SVAttributedString.h"
 
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -64,6 +67,18 @@ HVMultiValueBoolInspectorView::HVMultiValueBoolInspectorView(const QString &labe
     refresh();
 }
 
+HVMultiValueBoolInspectorView::HVMultiValueBoolInspectorView(const QString &label, const QString &title,
+                                                             platform::Binding<std::vector<bool>> values,
+                                                             const platform::PropertyTable &table,
+                                                             const QString &keyPath, std::function<void()> onBegan,
+                                                             std::function<void()> onEnded, QWidget *parent)
+    : HVMultiValueBoolInspectorView(label, title, std::move(values), std::move(onBegan), std::move(onEnded), parent)
+{
+    shownTraits(table, keyPath, {platform::PropertyValueType::boolean});
+    m_table = &table;
+    m_keyPath = keyPath;
+}
+
 bool HVMultiValueBoolInspectorView::isMixed() const
 {
     return m_values.value().size() > 1;
@@ -99,6 +114,35 @@ HVMultiValueIntInspectorView::HVMultiValueIntInspectorView(const QString &label,
             },
             [this](const int &value) { choose(value); }));
     refresh();
+}
+
+HVMultiValueIntInspectorView::HVMultiValueIntInspectorView(const QString &label,
+                                                           platform::Binding<std::vector<qint64>> values,
+                                                           const platform::PropertyTable &table, const QString &keyPath,
+                                                           const std::function<QString(const QString &)> &title,
+                                                           std::function<void()> onBegan, std::function<void()> onEnded,
+                                                           QWidget *parent)
+    : HVMultiValueIntInspectorView(label, std::move(values), optionItems(table, keyPath, title), std::move(onBegan),
+                                   std::move(onEnded), parent)
+{
+    m_table = &table;
+    m_keyPath = keyPath;
+}
+
+HVMenuItemSpecs HVMultiValueIntInspectorView::optionItems(const platform::PropertyTable &table, const QString &keyPath,
+                                                          const std::function<QString(const QString &)> &title)
+{
+    const platform::PropertyTraits &traits = shownTraits(table, keyPath, {platform::PropertyValueType::integer});
+    if (traits.options.empty())
+        throw std::invalid_argument("no options at the key path " + keyPath.toStdString());
+    HVMenuItemSpecs items;
+    for (const auto &[value, key] : traits.options) {
+        HVMenuItemSpec item;
+        item.title = title(key);
+        item.value = static_cast<int>(value);
+        items.push_back(item);
+    }
+    return items;
 }
 
 void HVMultiValueIntInspectorView::setItems(HVMenuItemSpecs items)
@@ -218,4 +262,15 @@ void HVMultiValueAttributedStringInspectorView::refresh()
     m_text->setPlaceholderText(values.size() > 1 ? multipleText() : QString());
     if (m_text->toPlainText() != m_shown)
         m_text->setPlainText(m_shown);
+}
+
+const platform::PropertyTraits &shownTraits(const platform::PropertyTable &table, const QString &keyPath,
+                                            std::initializer_list<platform::PropertyValueType> types)
+{
+    const platform::PropertyTraits *traits = table.traits(keyPath);
+    if (!traits || std::find(types.begin(), types.end(), traits->valueType) == types.end())
+        throw std::invalid_argument("no value of the control's type at the key path " + keyPath.toStdString());
+    if (traits->hidden)
+        throw std::invalid_argument("the key path " + keyPath.toStdString() + " is hidden from panels");
+    return *traits;
 }

@@ -9,6 +9,7 @@
 #include "SVOptionsInspectorFrame.h"
 
 #include "controllers/SVSlideObjectsController.h"
+#include "layers/SVImageObject.h"
 #include "model/SVEnvelope.h"
 #include "theme/SVMacActionPopup.h"
 
@@ -118,7 +119,7 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
                     if (m_selection && !values.empty())
                         m_selection->setValues(QVariantList{QVariant(values.front())}, blurKey);
                 }),
-            0.0, 2.0, SVNumberFormatter::factor());
+            SVImageObject::staticPropertyTable(), blurKey);
         column->addWidget(m_smoothing);
         column->addWidget(faintLabel(optionsText(
                               "Deflicker.description",

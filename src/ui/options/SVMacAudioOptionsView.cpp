@@ -14,6 +14,8 @@
 #include "audio/SVAudioPlayer.h"
 #include "controllers/SVAudioObjectsController.h"
 #include "controls/SVNumberFormatter.h"
+#include "slideshow/SVAudioObject.h"
+
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVDisclosureButton.h"
 #include "platform/widgets/HVDisclosureView.h"
@@ -100,9 +102,10 @@ SVMacAudioOptionsView::SVMacAudioOptionsView(QWidget *parent) : QWidget(parent)
             HVMultiValueBoolInspectorView *rows[3] = {};
             for (std::size_t i = 0; i < audioOptions.size(); ++i) {
                 const AudioOption &option = audioOptions[i];
-                rows[i] = new HVMultiValueBoolInspectorView(
-                    QString(), text(option.label),
-                    selectionValuesBinding<bool>(sounds, QString::fromLatin1(option.keyPath)));
+                const QString key = QString::fromLatin1(option.keyPath);
+                rows[i] = new HVMultiValueBoolInspectorView(QString(), text(option.label),
+                                                            selectionValuesBinding<bool>(sounds, key),
+                                                            SVAudioObject::staticPropertyTable(), key);
                 SVOptionsContext::setUndoName(rows[i], text(option.label));
                 rows[i]->setToolTip(text(option.tooltip));
             }
@@ -159,7 +162,7 @@ void SVMacAudioOptionsView::followSelection()
     m_soundSelection = sounds.get();
     delete m_volume;
     delete m_range;
-    m_volume = new SVMacAudioVolumeInspector(sounds);
+    m_volume = new SVMacAudioVolumeInspector(sounds, SVAudioObject::staticPropertyTable());
     m_range = new SVMacAudioRangeInspector(sounds);
     m_sound->layout()->addWidget(m_volume);
     m_sound->layout()->addWidget(m_range);
@@ -219,19 +222,20 @@ SVMacFadeInspector::SVMacFadeInspector(Fade fade, std::function<std::shared_ptr<
     row->addWidget(m_summary, 0, Qt::AlignVCenter);
     row->addStretch();
     m_automatic = new HVMultiValueBoolInspectorView(QString(), text("Automatic"),
-                                                    selectionValuesBinding<bool>(sounds, keyPath("Automatic")));
+                                                    selectionValuesBinding<bool>(sounds, keyPath("Automatic")),
+                                                    SVAudioObject::staticPropertyTable(), keyPath("Automatic"));
     SVOptionsContext::setUndoName(m_automatic, text(in ? "Fadein Automatic" : "Fadeout Automatic"));
     m_automatic->setToolTip(text("Tooltip.fadeAutomatic"));
     row->addWidget(m_automatic, 0, Qt::AlignVCenter);
 
     m_offset =
         new HVMultiValueDoubleInspectorView(text("Offset"), selectionValuesBinding<double>(sounds, keyPath("Offset")),
-                                            0, maximumSeconds, SVNumberFormatter::seconds());
+                                            SVAudioObject::staticPropertyTable(), keyPath("Offset"));
     SVOptionsContext::setUndoName(m_offset, text(in ? "Fadein Offset" : "Fadeout Offset"));
     m_offset->setToolTip(text("Tooltip.fadeOffset"));
     m_duration = new HVMultiValueDoubleInspectorView(text("Duration"),
-                                                     selectionValuesBinding<double>(sounds, keyPath("Duration")), 0,
-                                                     maximumSeconds, SVNumberFormatter::seconds());
+                                                     selectionValuesBinding<double>(sounds, keyPath("Duration")),
+                                                     SVAudioObject::staticPropertyTable(), keyPath("Duration"));
     SVOptionsContext::setUndoName(m_duration, text(in ? "Fadein Duration" : "Fadeout Duration"));
     m_duration->setToolTip(text("Tooltip.fadeDuration"));
     m_body = subGroupBox(column({m_offset, m_duration}, 12));

@@ -86,7 +86,6 @@ private:
 class SVMacFadeInspector : public QWidget {
 public:
     enum class Fade { in, out };
-    static constexpr double maximumSeconds = 20.0;
 
     SVMacFadeInspector(Fade fade, std::function<std::shared_ptr<SVAudioObjectsController>()> selection,
                        QWidget *parent = nullptr);

@@ -5,7 +5,6 @@
 #include "SVOptionsContext.h"
 #include "SVSelectionBinding.h"
 
-#include "controls/SVNumberFormatter.h"
 #include "platform/foundation/HVSelectionController.h"
 #include "platform/foundation/Localization.h"
 
@@ -25,7 +24,7 @@ const QString duckingFactorKey = QStringLiteral("duckingFactor");
 } // namespace
 
 SVMacAudioVolumeInspector::SVMacAudioVolumeInspector(std::shared_ptr<HVSelectionController> selectionController,
-                                                     QWidget *parent)
+                                                     const platform::PropertyTable &table, QWidget *parent)
     : QWidget(parent), m_controller(selectionController)
 {
     const auto selection = [this] { return m_controller.lock(); };
@@ -36,8 +35,7 @@ SVMacAudioVolumeInspector::SVMacAudioVolumeInspector(std::shared_ptr<HVSelection
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    m_volume = new HVMultiValueDoubleInspectorView(text("Volume"), binding(volumeKey), 0, maximumVolume,
-                                                   SVNumberFormatter::percent());
+    m_volume = new HVMultiValueDoubleInspectorView(text("Volume"), binding(volumeKey), table, volumeKey);
     SVOptionsContext::setUndoName(m_volume, text("Volume"));
     m_volume->setToolTip(text("Tooltip.volume"));
     column->addWidget(m_volume);
@@ -47,10 +45,11 @@ SVMacAudioVolumeInspector::SVMacAudioVolumeInspector(std::shared_ptr<HVSelection
     ducking->setContentsMargins(0, 0, 0, 0);
     ducking->setSpacing(0);
     m_ducking = new HVMultiValueBoolInspectorView(QString(), text("Ducking"),
-                                                  selectionValuesBinding<bool>(selection, duckingEnabledKey));
+                                                  selectionValuesBinding<bool>(selection, duckingEnabledKey), table,
+                                                  duckingEnabledKey);
     ducking->addWidget(m_ducking);
     m_duckingFactor =
-        new HVMultiValueDoubleInspectorView(QString(), binding(duckingFactorKey), 0, 1, SVNumberFormatter::percent());
+        new HVMultiValueDoubleInspectorView(QString(), binding(duckingFactorKey), table, duckingFactorKey);
     ducking->addWidget(m_duckingFactor);
     // The check box, the field and the slider are all undone as one kind of edit.
     SVOptionsContext::setUndoName(m_duckingGroup, text("Ducking"));

@@ -11,19 +11,23 @@ class HVMultiValueBoolInspectorView;
 class HVMultiValueDoubleInspectorView;
 class HVSelectionController;
 
+namespace platform {
+class PropertyTable;
+}
+
 // How loud the selected sound-bearing objects (audio items, movie layers) play and whether they duck: a
 // volume row from 0 to 200 %, then the ducking group, a check box with the ducking level from 0 to 100 %
 // beside and below it. Every control writes all selected objects through the selection controller and
 // shows the mixed state where they differ; a volume edit is undone as "Volume", any edit of the ducking
-// group as "Ducking". The level is enabled only while every selected object ducks. The objects store what
-// they are given: the ranges are the controls' own. The inspector follows the selection and its values.
+// group as "Ducking". The level is enabled only while every selected object ducks. The ranges are the
+// traits of the objects' `table`; the objects store what they are given. The inspector follows the selection
+// and its values.
 class SVMacAudioVolumeInspector : public QWidget {
 public:
-    static constexpr double maximumVolume = 2.0;
     static constexpr int duckingHeight = 25;
 
-    explicit SVMacAudioVolumeInspector(std::shared_ptr<HVSelectionController> selectionController,
-                                       QWidget *parent = nullptr);
+    SVMacAudioVolumeInspector(std::shared_ptr<HVSelectionController> selectionController,
+                              const platform::PropertyTable &table, QWidget *parent = nullptr);
     ~SVMacAudioVolumeInspector() override;
 
     HVMultiValueDoubleInspectorView *volumeRow() const { return m_volume; }

@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -245,8 +246,14 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     QWidget *row = nullptr;
     switch (value.control) {
     case SVEffectInspectorKind::Row::Control::number: {
-        auto *view = new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,
-                                                         *value.formatter, began, ended);
+        if (!value.formatter && !m_kind.properties)
+            throw std::invalid_argument("a number row over a field of a kind without a property table");
+        auto *view =
+            value.formatter
+                ? new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,
+                                                      *value.formatter, began, ended)
+                : new HVMultiValueDoubleInspectorView(label, numbers(value), m_kind.properties(),
+                                                      QString::fromLatin1(value.field), began, ended, value.overrides);
         view->slider()->setResponse(value.response);
         if (value.tint)
             view->slider()->setTint(*value.tint);

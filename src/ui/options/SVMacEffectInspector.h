@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVMultiValueDoubleInspectorView.h"
 #include "SVEffectSmartGroupMixin.h"
 #include "SVOptionsSelectionFollower.h"
 
@@ -20,7 +21,6 @@
 class HVDisclosureButton;
 class HVDisclosureView;
 class HVMultiValueBoolInspectorView;
-class HVMultiValueDoubleInspectorView;
 class HVSelectionController;
 class SVEnvelope;
 class SVMacActionPopup;
@@ -55,6 +55,13 @@ struct SVEffectInspectorKind {
         using Read = std::function<std::vector<double>(const HVSelectionController &)>;
         using Write = std::function<void(HVSelectionController &, double)>;
 
+        // A number row over the field, its range and formatter from the field's traits.
+        Row(const char *field, const char *label, const char *tooltip, const char *labelField = nullptr)
+            : field(field), label(label), tooltip(tooltip), labelField(labelField)
+        {
+        }
+        // A row of its own range and formatter: a number derived from the field (with `read` and `write`), or
+        // a control that shows no range.
         Row(const char *field, double minimum, double maximum, const SVNumberFormatter &formatter, const char *label,
             const char *tooltip, const char *labelField = nullptr)
             : field(field), minimum(minimum), maximum(maximum), formatter(&formatter), label(label), tooltip(tooltip),
@@ -78,14 +85,17 @@ struct SVEffectInspectorKind {
         static Row custom(const char *field, const char *label, const char *tooltip, Make make);
 
         const char *field; // "radius" for "effectBlur.radius"
-        double minimum;
-        double maximum;
-        const SVNumberFormatter *formatter;
+        double minimum = 0.0;
+        double maximum = 0.0;
+        const SVNumberFormatter *formatter = nullptr;
         const char *label;
         const char *tooltip;
         // The field the row's label and tool tip are named after, where it is not the edited one.
         const char *labelField;
         Control control = Control::number;
+        // What a number row over the field shows other than the field's traits, where the section offers
+        // other values than the model.
+        HVMultiValueDoubleInspectorView::Overrides overrides = {};
         std::vector<SVEffectInspectorItem> items = {};
         bool opacity = false;
         // How the slider's place maps to the value, and the colour its track is filled with (the accent
@@ -114,6 +124,9 @@ struct SVEffectInspectorKind {
     };
 
     QString slot = {};
+    // The table of the objects the rows' fields belong to: the effect's class (the layers', for a section over
+    // their plain properties); the number rows take their range and formatter from its traits.
+    const platform::PropertyTable &(*properties)() = nullptr;
     const char *title = "";
     QString table = {};
     bool hasAmount = true;

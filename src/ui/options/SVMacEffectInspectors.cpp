@@ -6,6 +6,25 @@
 
 #include "SVMultiValueTintWheel.h"
 
+#include "effects/SVBackgroundEffectObject.h"
+#include "effects/SVBackgroundRemovalEffectObject.h"
+#include "effects/SVBlendModeEffectObject.h"
+#include "effects/SVBlurEffectObject.h"
+#include "effects/SVChromaKeyEffectObject.h"
+#include "effects/SVColorCorrectionEffectObject.h"
+#include "effects/SVComicEffectObject.h"
+#include "effects/SVEtchingEffectObject.h"
+#include "effects/SVFilmEffectObject.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "effects/SVLensDistortionEffectObject.h"
+#include "effects/SVSepiaEffectObject.h"
+#include "effects/SVShadowEffectObject.h"
+#include "effects/SVStrokeEffectObject.h"
+#include "effects/SVVideoEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+#include "effects/SVWatercolorEffectObject.h"
+#include "effects/SVWoodcutEffectObject.h"
+#include "layers/SVVisualObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
@@ -23,17 +42,7 @@
 
 namespace {
 
-const SVNumberFormatter &oneDecimal()
-{
-    static const SVNumberFormatter formatter(SVNumberFormatter::Style::plain, 1);
-    return formatter;
-}
-
-const SVNumberFormatter &twoDecimals()
-{
-    static const SVNumberFormatter formatter(SVNumberFormatter::Style::plain, 2);
-    return formatter;
-}
+using Row = SVEffectInspectorKind::Row;
 
 QStringList slotNames(std::initializer_list<const char *> names)
 {
@@ -44,11 +53,12 @@ QStringList slotNames(std::initializer_list<const char *> names)
 }
 
 // A stylize look: no amount, no presets, the other stylize looks and blur its rivals.
-SVEffectInspectorKind stylize(const char *slot, const char *title, const char *table, QStringList competitors,
-                              std::vector<SVEffectInspectorKind::Row> rows,
+SVEffectInspectorKind stylize(const char *slot, const platform::PropertyTable &(*properties)(), const char *title,
+                              const char *table, QStringList competitors, std::vector<Row> rows,
                               SVModelPasteboard::KeyPathValues (*defaults)())
 {
     return {.slot = QString::fromLatin1(slot),
+            .properties = properties,
             .title = title,
             .table = QString::fromLatin1(table),
             .hasAmount = false,
@@ -56,13 +66,6 @@ SVEffectInspectorKind stylize(const char *slot, const char *title, const char *t
             .competitors = std::move(competitors),
             .rows = std::move(rows),
             .defaults = defaults};
-}
-
-// A row of 0 to 100 %.
-SVEffectInspectorKind::Row share(const char *field, const char *label, const char *tooltip,
-                                 const char *labelField = nullptr)
-{
-    return {field, 0.0, 1.0, SVNumberFormatter::percent(), label, tooltip, labelField};
 }
 
 // The shadow offsets of the selected objects, each point once.
@@ -148,45 +151,45 @@ namespace SVEffectKinds {
 SVEffectInspectorKind blur()
 {
     return {.slot = QStringLiteral("effectBlur"),
+            .properties = &SVBlurEffectObject::staticPropertyTable,
             .title = "Blur",
             .table = QStringLiteral("SVMacEffectBlurInspector"),
             .competitors = slotNames({"effectComic", "effectWatercolor", "effectEtching", "effectWoodcut"}),
-            .rows = {{"radius", 0.0, 500.0, SVNumberFormatter::pixels(), "Radius",
-                      "How far the picture is blurred, in pixels"}},
+            .rows = {{"radius", "Radius", "How far the picture is blurred, in pixels"}},
             .defaults = &SVEffectDefaultValues::blur};
 }
 
 SVEffectInspectorKind lensDistortion()
 {
     return {.slot = QStringLiteral("effectLensDistortion"),
+            .properties = &SVLensDistortionEffectObject::staticPropertyTable,
             .title = "Lens Distortion",
             .table = QStringLiteral("SVMacEffectLensDistortionInspector"),
-            .rows = {{"factor", -1.0, 1.0, twoDecimals(), "Distortion",
-                      "Bulges the picture outwards above 0 and pinches it inwards below 0"}},
+            .rows = {{"factor", "Distortion", "Bulges the picture outwards above 0 and pinches it inwards below 0"}},
             .defaults = &SVEffectDefaultValues::lensDistortion};
 }
 
 SVEffectInspectorKind vignette()
 {
     return {.slot = QStringLiteral("effectVignette"),
+            .properties = &SVVignetteEffectObject::staticPropertyTable,
             .title = "Vignette",
             .table = QStringLiteral("SVMacEffectVignetteInspector"),
-            .rows = {{"factor", 0.0, 2.0, twoDecimals(), "Strength", "How dark the edges become"},
-                     {"radius", 0.5, 1.5, SVNumberFormatter::percent(), "Radius",
-                      "How far from the centre the darkening begins"},
-                     share("feather", "Softness", "How gently the darkening fades in")},
+            .rows = {{"factor", "Strength", "How dark the edges become"},
+                     {"radius", "Radius", "How far from the centre the darkening begins"},
+                     Row("feather", "Softness", "How gently the darkening fades in")},
             .defaults = &SVEffectDefaultValues::vignette};
 }
 
 SVEffectInspectorKind comic()
 {
     SVEffectInspectorKind kind =
-        stylize("effectComic", "Comic", "SVMacEffectComicInspector",
+        stylize("effectComic", &SVComicEffectObject::staticPropertyTable, "Comic", "SVMacEffectComicInspector",
                 slotNames({"effectWatercolor", "effectEtching", "effectWoodcut", "effectBlur"}),
-                {share("smoothing", "Smoothing", "How much fine detail is smoothed away"),
-                 share("inkStroke", "Outlines", "How strong the ink outlines are"),
-                 share("inkFill", "Ink", "How much of the dark areas is filled with ink"),
-                 share("colorFill", "Colors", "How much of the picture's colour stays")},
+                {Row("smoothing", "Smoothing", "How much fine detail is smoothed away"),
+                 Row("inkStroke", "Outlines", "How strong the ink outlines are"),
+                 Row("inkFill", "Ink", "How much of the dark areas is filled with ink"),
+                 Row("colorFill", "Colors", "How much of the picture's colour stays")},
                 &SVEffectDefaultValues::comic);
     kind.choice = SVEffectInspectorKind::Choice{
         "algorithm",
@@ -198,31 +201,33 @@ SVEffectInspectorKind comic()
 
 SVEffectInspectorKind etching()
 {
-    return stylize("effectEtching", "Etching", "SVMacEffectEtchingInspector",
+    return stylize("effectEtching", &SVEtchingEffectObject::staticPropertyTable, "Etching",
+                   "SVMacEffectEtchingInspector",
                    slotNames({"effectComic", "effectWatercolor", "effectWoodcut", "effectBlur"}),
-                   {share("inkStroke", "Lines", "How strong the etched lines are"),
-                    share("inkFill", "Ink", "How much of the dark areas is filled with ink")},
+                   {Row("inkStroke", "Lines", "How strong the etched lines are"),
+                    Row("inkFill", "Ink", "How much of the dark areas is filled with ink")},
                    &SVEffectDefaultValues::etching);
 }
 
 SVEffectInspectorKind woodcut()
 {
     // The first row is named after the detail but moves the ink stroke.
-    return stylize("effectWoodcut", "Woodcut", "SVMacEffectWoodcutInspector",
+    return stylize("effectWoodcut", &SVWoodcutEffectObject::staticPropertyTable, "Woodcut",
+                   "SVMacEffectWoodcutInspector",
                    slotNames({"effectComic", "effectWatercolor", "effectEtching", "effectBlur"}),
-                   {share("inkStroke", "Detail", "How much detail the cuts keep", "detail"),
-                    share("inkFill", "Ink", "How much of the dark areas is filled with ink")},
+                   {Row("inkStroke", "Detail", "How much detail the cuts keep", "detail"),
+                    Row("inkFill", "Ink", "How much of the dark areas is filled with ink")},
                    &SVEffectDefaultValues::woodcut);
 }
 
 SVEffectInspectorKind watercolor()
 {
-    return stylize("effectWatercolor", "Watercolor", "SVMacEffectWatercolorInspector",
+    return stylize("effectWatercolor", &SVWatercolorEffectObject::staticPropertyTable, "Watercolor",
+                   "SVMacEffectWatercolorInspector",
                    slotNames({"effectComic", "effectEtching", "effectWoodcut", "effectBlur"}),
-                   {share("smoothing", "Smoothing", "How much fine detail is washed away"),
-                    {"colorSteps", 3.0, 20.0, SVNumberFormatter::integer(), "Color steps",
-                     "How many shades each colour is painted with"},
-                    share("colorFill", "Colors", "How much of the picture's colour stays")},
+                   {Row("smoothing", "Smoothing", "How much fine detail is washed away"),
+                    {"colorSteps", "Color steps", "How many shades each colour is painted with"},
+                    Row("colorFill", "Colors", "How much of the picture's colour stays")},
                    &SVEffectDefaultValues::watercolor);
 }
 
@@ -230,11 +235,12 @@ SVEffectInspectorKind grayscale()
 {
     // A channel's weight, its slider tinted with the channel's colour.
     const auto weight = [](const char *field, const char *label, const char *tooltip, Qt::GlobalColor colour) {
-        SVEffectInspectorKind::Row row(field, -1.0, 1.0, twoDecimals(), label, tooltip);
+        SVEffectInspectorKind::Row row(field, label, tooltip);
         row.tint = QColor(colour);
         return row;
     };
     return {.slot = QStringLiteral("effectGrayscale"),
+            .properties = &SVGrayscaleEffectObject::staticPropertyTable,
             .title = "Grayscale",
             .table = QStringLiteral("SVMacEffectGrayscaleInspector"),
             .rows = {weight("red", "Red", "How much the red of the picture adds to the grey", Qt::red),
@@ -246,22 +252,24 @@ SVEffectInspectorKind grayscale()
 SVEffectInspectorKind sepia()
 {
     return {.slot = QStringLiteral("effectSepia"),
+            .properties = &SVSepiaEffectObject::staticPropertyTable,
             .title = "Sepia",
             .table = QStringLiteral("SVMacEffectSepiaInspector"),
-            .rows = {{"tone", -1.0, 1.0, twoDecimals(), "Tone", "From cool tones below 0 to warm ones above"}},
+            .rows = {{"tone", "Tone", "From cool tones below 0 to warm ones above"}},
             .defaults = &SVEffectDefaultValues::sepia};
 }
 
 SVEffectInspectorKind film()
 {
     return {.slot = QStringLiteral("effectFilm"),
+            .properties = &SVFilmEffectObject::staticPropertyTable,
             .title = "Film",
             .table = QStringLiteral("SVMacEffectFilmInspector"),
-            .rows = {share("grain", "Grain", "How grainy the film looks"),
-                     share("scratches", "Scratches", "How many scratches run over the picture"),
-                     share("blotches", "Blotches", "How many blotches appear"),
-                     share("jitter", "Jitter", "How much the picture shakes in the projector"),
-                     share("flicker", "Flicker", "How much the brightness flickers")},
+            .rows = {Row("grain", "Grain", "How grainy the film looks"),
+                     Row("scratches", "Scratches", "How many scratches run over the picture"),
+                     Row("blotches", "Blotches", "How many blotches appear"),
+                     Row("jitter", "Jitter", "How much the picture shakes in the projector"),
+                     Row("flicker", "Flicker", "How much the brightness flickers")},
             .defaults = &SVEffectDefaultValues::film,
             .syncsAfterAmount = true};
 }
@@ -269,17 +277,19 @@ SVEffectInspectorKind film()
 SVEffectInspectorKind video()
 {
     return {.slot = QStringLiteral("effectVideo"),
+            .properties = &SVVideoEffectObject::staticPropertyTable,
             .title = "Video",
             .table = QStringLiteral("SVMacEffectVideoInspector"),
-            .rows = {{"lineWidth", 1.0, 10.0, SVNumberFormatter::pixels(), "Line width", "How wide the scan lines are"},
-                     share("lineContrast", "Line contrast", "How much the scan lines stand out"),
-                     share("flicker", "Flicker", "How much the brightness flickers")},
+            .rows = {{"lineWidth", "Line width", "How wide the scan lines are"},
+                     Row("lineContrast", "Line contrast", "How much the scan lines stand out"),
+                     Row("flicker", "Flicker", "How much the brightness flickers")},
             .defaults = &SVEffectDefaultValues::video};
 }
 
 SVEffectInspectorKind stroke()
 {
     return {.slot = QStringLiteral("effectStroke"),
+            .properties = &SVStrokeEffectObject::staticPropertyTable,
             .title = "Border",
             .table = QStringLiteral("SVMacEffectStrokeInspector"),
             .hasPresets = false,
@@ -288,25 +298,23 @@ SVEffectInspectorKind stroke()
                      SVEffectInspectorKind::Row::choice(
                          "placement", "Placement", "Where the border runs against the edge of the layer",
                          {{"Inside", "Inside", 0}, {"Centered", "Centered", 1}, {"Outside", "Outside", 2}}),
-                     {"width", 0.0, 100.0, SVNumberFormatter::pixels(), "Width", "How wide the border is"}},
+                     {"width", "Width", "How wide the border is"}},
             .defaults = &SVEffectDefaultValues::stroke};
 }
 
 SVEffectInspectorKind colorCorrection()
 {
-    using Row = SVEffectInspectorKind::Row;
-    Row gamma("gamma", 0.25, 4.0, twoDecimals(), "Gamma", "Brightens the middle tones below 1 and darkens them above");
+    Row gamma("gamma", "Gamma", "Brightens the middle tones below 1 and darkens them above");
     gamma.response = HVSlider::Response::reversedExponential;
-    SVEffectInspectorKind kind{
-        .slot = QStringLiteral("effectColorCorrection"),
-        .title = "Color Correction",
-        .table = QStringLiteral("SVMacEffectColorCorrectionInspector"),
-        .rows = {{"saturation", 0.0, 2.0, SVNumberFormatter::percent(), "Saturation", "How vivid the colours are"},
-                 {"contrast", 1.0, 2.0, SVNumberFormatter::percent(), "Contrast",
-                  "How far the light and dark parts lie apart"},
-                 gamma},
-        .defaults = &SVEffectDefaultValues::colorCorrection,
-        .customFields = {"tint"}};
+    SVEffectInspectorKind kind{.slot = QStringLiteral("effectColorCorrection"),
+                               .properties = &SVColorCorrectionEffectObject::staticPropertyTable,
+                               .title = "Color Correction",
+                               .table = QStringLiteral("SVMacEffectColorCorrectionInspector"),
+                               .rows = {{"saturation", "Saturation", "How vivid the colours are"},
+                                        {"contrast", "Contrast", "How far the light and dark parts lie apart"},
+                                        gamma},
+                               .defaults = &SVEffectDefaultValues::colorCorrection,
+                               .customFields = {"tint"}};
     // The tint wheel, centred across the row with its label at the top left.
     kind.customRows = [](SVMacEffectInspector &inspector) {
         const QString path = inspector.keyPath("tint");
@@ -344,7 +352,6 @@ SVEffectInspectorKind colorCorrection()
 
 SVEffectInspectorKind shadow()
 {
-    using Row = SVEffectInspectorKind::Row;
     // The offset is shown as a distance and an angle from straight up, each changed in place on every
     // selected object's own point: a new distance keeps the angle (a zero offset's is 0), a new angle the
     // distance.
@@ -369,10 +376,10 @@ SVEffectInspectorKind shadow()
                    std::all_of(distances.begin(), distances.end(), [](double d) { return d > 0.0; });
         });
     angle.tooltipField = "offset";
-    Row blurRadius("blurRadius", 0.0, 500.0, SVNumberFormatter::pixels(), "Softness",
-                   "How soft the edge of the shadow is, in pixels");
+    Row blurRadius("blurRadius", "Softness", "How soft the edge of the shadow is, in pixels");
     blurRadius.response = HVSlider::Response::squared;
     return {.slot = QStringLiteral("effectShadow"),
+            .properties = &SVShadowEffectObject::staticPropertyTable,
             .title = "Shadow",
             .table = QStringLiteral("SVMacEffectShadowInspector"),
             .hasPresets = false,
@@ -393,6 +400,7 @@ SVEffectInspectorKind backgroundRemoval()
         return enabled && *enabled && type && *type == 3;
     };
     return {.slot = QStringLiteral("effectBackgroundRemoval"),
+            .properties = &SVBackgroundRemovalEffectObject::staticPropertyTable,
             .title = "Background Removal",
             .table = QStringLiteral("SVMacEffectBackgroundRemovalInspector"),
             .hasAmount = false,
@@ -416,7 +424,6 @@ SVEffectInspectorKind backgroundRemoval()
 
 SVEffectInspectorKind chromaKey()
 {
-    using Row = SVEffectInspectorKind::Row;
     Row debug = Row::choice("debug", "View", "What the stage shows of the key while it is being set",
                             {{"Value.effectChromaKey.debug.0", "Result", 0},
                              {"Value.effectChromaKey.debug.7", "Result over grey", 7},
@@ -429,6 +436,7 @@ SVEffectInspectorKind chromaKey()
     // Choosing a view switches nothing on.
     debug.switchesOn = false;
     return {.slot = QStringLiteral("effectChromaKey"),
+            .properties = &SVChromaKeyEffectObject::staticPropertyTable,
             .title = "Chroma Key",
             .table = QStringLiteral("SVMacEffectChromaKeyInspector"),
             .hasAmount = false,
@@ -450,15 +458,13 @@ SVEffectInspectorKind chromaKey()
                          },
                          false),
                      Row::colour("despillColor", "Despill color", "The colour that replaces the spill of the key"),
-                     {"despillFactor", 0.0, 1.0, SVNumberFormatter::percent(), "Despill",
-                      "How much of the key's colour is taken out of the edges"}},
+                     {"despillFactor", "Despill", "How much of the key's colour is taken out of the edges"}},
             .defaults = &SVEffectDefaultValues::chromaKey,
             .customFields = {"maskHue"}};
 }
 
 SVEffectInspectorKind background()
 {
-    using Row = SVEffectInspectorKind::Row;
     // The bubbles' rows show while every selected layer has that bubble; the three share one stored
     // measurement, shown under three names.
     const auto whileShape = [](qint64 shape) {
@@ -471,22 +477,25 @@ SVEffectInspectorKind background()
         row.shownWhen = std::move(shown);
         return row;
     };
-    Row paddingX("paddingX", 0.0, 500.0, SVNumberFormatter::pixels(), "Padding across",
-                 "How far the shape reaches beyond the text on either side");
+    // The thought bubble's radius and the action bubble's spike width, the corner radius they share under
+    // other names, are offered 20 to 200 pixels rather than the corner's 0 to 500.
+    const auto bubbleSize = [](Row row) {
+        row.overrides.minimum = 20.0;
+        row.overrides.maximum = 200.0;
+        return row;
+    };
+    Row paddingX("paddingX", "Padding across", "How far the shape reaches beyond the text on either side");
     paddingX.response = HVSlider::Response::squared;
-    Row paddingY("paddingY", 0.0, 500.0, SVNumberFormatter::pixels(), "Padding down",
-                 "How far the shape reaches above and below the text");
+    Row paddingY("paddingY", "Padding down", "How far the shape reaches above and below the text");
     paddingY.response = HVSlider::Response::squared;
-    Row corner("cornerRadius", 0.0, 500.0, SVNumberFormatter::pixels(), "Corner radius",
-               "How round the corners of the bubble are");
+    Row corner("cornerRadius", "Corner radius", "How round the corners of the bubble are");
     corner.response = HVSlider::Response::squared;
-    Row spikeLength("spikeLength", 0.0, 500.0, SVNumberFormatter::pixels(), "Spike length",
-                    "How far the spikes reach out");
+    Row spikeLength("spikeLength", "Spike length", "How far the spikes reach out");
     spikeLength.response = HVSlider::Response::squared;
-    const Row arrowWidth("arrowWidth", 5.0, 100.0, SVNumberFormatter::pixels(), "Arrow width",
-                         "How wide the arrow of the bubble is where it leaves it");
-    const Row arrowBend("arrowBend", -1.0, 1.0, SVNumberFormatter::percent(), "Arrow bend", "How far the arrow bends");
+    const Row arrowWidth("arrowWidth", "Arrow width", "How wide the arrow of the bubble is where it leaves it");
+    const Row arrowBend("arrowBend", "Arrow bend", "How far the arrow bends");
     return {.slot = QStringLiteral("effectBackground"),
+            .properties = &SVBackgroundEffectObject::staticPropertyTable,
             .title = "Background",
             .table = QStringLiteral("SVMacEffectBackgroundInspector"),
             .hasAmount = false,
@@ -499,17 +508,13 @@ SVEffectInspectorKind background()
                                   {"actionBubble", "Action bubble", 3}}),
                      paddingX, paddingY, shownFor(corner, whileShape(1)), shownFor(arrowWidth, whileShape(1)),
                      shownFor(arrowBend, whileShape(1)),
-                     shownFor({"cornerRadius", 20.0, 200.0, SVNumberFormatter::pixels(), "Radius",
-                               "How large the bubble's circles are", "radius"},
+                     shownFor(bubbleSize({"cornerRadius", "Radius", "How large the bubble's circles are", "radius"}),
                               whileShape(2)),
                      shownFor(arrowWidth, whileShape(2)), shownFor(arrowBend, whileShape(2)),
-                     shownFor({"cornerRadius", 20.0, 200.0, SVNumberFormatter::pixels(), "Spike width",
-                               "How wide the spikes are", "spikeWidth"},
+                     shownFor(bubbleSize({"cornerRadius", "Spike width", "How wide the spikes are", "spikeWidth"}),
                               whileShape(3)),
                      shownFor(spikeLength, whileShape(3)),
-                     shownFor({"spikeJitter", 0.0, 1.0, SVNumberFormatter::percent(), "Spike jitter",
-                               "How irregular the spikes are"},
-                              whileShape(3))},
+                     shownFor({"spikeJitter", "Spike jitter", "How irregular the spikes are"}, whileShape(3))},
             .defaults = &SVEffectDefaultValues::background,
             .customFields = {"shape"}};
 }
@@ -518,11 +523,12 @@ SVEffectInspectorKind pseudo3D()
 {
     // Two plain properties of the layers: the flag and its factor, neither switching the other.
     return {.slot = QString(),
+            .properties = &SVVisualObject::staticPropertyTable,
             .title = "Pseudo 3D",
             .table = QStringLiteral("SVMacEffectPseudo3DInspector"),
             .hasAmount = false,
             .hasPresets = false,
-            .rows = {{"pseudo3DFactor", 1.0, 10.0, oneDecimal(), "Factor", "How deep the layer seems to stand"}},
+            .rows = {{"pseudo3DFactor", "Factor", "How deep the layer seems to stand"}},
             .switchField = "pseudo3DLayer",
             .switchLabel = "Label.enabled",
             .hasActionMenu = false,
@@ -533,6 +539,7 @@ SVEffectInspectorKind pseudo3D()
 SVEffectInspectorKind blendMode()
 {
     return {.slot = QStringLiteral("effectBlendMode"),
+            .properties = &SVBlendModeEffectObject::staticPropertyTable,
             .title = "Blend Mode",
             .table = QStringLiteral("SVMacEffectBlendModeInspector"),
             .hasAmount = false,

@@ -169,7 +169,7 @@ SVEffectInspectorKind maskKind()
     using Row = SVEffectInspectorKind::Row;
     const auto notAllImages = [](const HVSelectionController &selection) { return !allImages(selection); };
     const auto pixels = [&](const char *field, const char *label, const char *tooltip) {
-        Row row(field, 0.0, 4069.0, SVNumberFormatter::pixels(), label, tooltip);
+        Row row(field, label, tooltip);
         row.response = HVSlider::Response::squared;
         row.shownWhen = notAllImages;
         return row;
@@ -185,11 +185,12 @@ SVEffectInspectorKind maskKind()
     };
     const Row width = whole("width", maskWidth, "Width", "The width of the mask");
     const Row height = whole("height", maskHeight, "Height", "The height of the mask");
-    Row opacity("opacity", 0.0, 1.0, SVNumberFormatter::percent(), "Opacity", "How opaque the masked area is");
+    Row opacity("opacity", "Opacity", "How opaque the masked area is");
     opacity.shownWhen = notAllImages;
     Row file = Row::custom("fileRef", "File", "The image whose transparency masks the layer", &fileRow);
     file.shownWhen = allImages;
     return {.slot = QStringLiteral("effectMask"),
+            .properties = &SVMaskEffectObject::staticPropertyTable,
             .title = "Mask",
             .table = table,
             .hasPresets = false,

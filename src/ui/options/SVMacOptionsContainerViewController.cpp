@@ -215,14 +215,7 @@ void SVMacOptionsContainerViewController::installView()
     context->colorPickerConfig = &SVColorPickerConfig::shared();
     context->colorFavorites = &HVColorFavorites::shared();
     context->settings = settings;
-    context->authoringController = controller;
-    context->slideObjectsController = controller->slideObjectsController();
-    context->transitionObjectsController = transitions;
-    context->imageObjectsController = controller->imageObjectsController();
-    context->mapObjectsController = controller->mapObjectsController();
-    context->textObjectsController = controller->textObjectsController();
-    context->videoObjectsController = controller->videoObjectsController();
-    context->audioObjectsController = controller->audioObjectsController();
+    context->useControllersOf(controller);
     if (transitions)
         context->transitionDurationController = transitions->propertyController<double>(QStringLiteral("duration"));
     context->mediaFileActions = m_mediaFileActions;

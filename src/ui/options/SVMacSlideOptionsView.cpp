@@ -94,33 +94,27 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    m_animated = named(new HVMultiValueBoolInspectorView(text("Animation"), text("Enabled"),
-                                                         selectionBinding<bool>(this, QStringLiteral("animated")), {},
-                                                         [this] { setDefaultAnimated(); }),
+    const QString animatedKey = QStringLiteral("animated");
+    m_animated = named(new HVMultiValueBoolInspectorView(
+                           text("Animation"), text("Enabled"), selectionBinding<bool>(this, animatedKey),
+                           SVSlideObject::staticPropertyTable(), animatedKey, {}, [this] { setDefaultAnimated(); }),
                        text("Animated"));
     m_animated->setObjectName(QStringLiteral("SVMacSlideOptionsView.animated"));
     column->addWidget(m_animated);
 
-    HVMenuItemSpecs continueItems;
-    const std::pair<const char *, SVSlideObject::Values::ContinueType> continueTypes[] = {
-        {"After Duration", SVSlideObject::Values::ContinueType::slideDuration},
-        {"Interactive", SVSlideObject::Values::ContinueType::userEvent},
-        {"At Audiomarker", SVSlideObject::Values::ContinueType::audioMarker}};
-    for (const auto &[title, type] : continueTypes) {
-        HVMenuItemSpec item;
-        item.title = text(title);
-        item.value = static_cast<int>(type);
-        continueItems.push_back(item);
-    }
-    m_continue = named(new HVMultiValueIntInspectorView(text("Continue"),
-                                                        selectionBinding<qint64>(this, QStringLiteral("continueType")),
-                                                        continueItems, {}, [this] { setDefaultContinueType(); }),
-                       text("Continue Type"));
+    const QString continueKey = QStringLiteral("continueType");
+    m_continue =
+        named(new HVMultiValueIntInspectorView(
+                  text("Continue"), selectionBinding<qint64>(this, continueKey), SVSlideObject::staticPropertyTable(),
+                  continueKey, [](const QString &title) { return platform::localized(title, tableName); }, {},
+                  [this] { setDefaultContinueType(); }),
+              text("Continue Type"));
     column->addWidget(m_continue);
 
+    const QString durationKey = QStringLiteral("duration");
     m_duration = named(new HVMultiValueDoubleInspectorView(
-                           text("Duration"), selectionBinding<double>(this, QStringLiteral("duration")), 0, 60,
-                           SVNumberFormatter::seconds(), {}, [this] { setDefaultDuration(); }),
+                           text("Duration"), selectionBinding<double>(this, durationKey),
+                           SVSlideObject::staticPropertyTable(), durationKey, {}, [this] { setDefaultDuration(); }),
                        text("Duration"));
     m_duration->setObjectName(QStringLiteral("SVMacSlideOptionsView.duration"));
     column->addWidget(m_duration);
@@ -162,10 +156,11 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
                                 [this](const bool &on) { m_isOptionsExpanded = on; }),
         plainText("Options"), [this] { return optionsSummary(); }, SVMacOptionsGroupView::defaultPadding, std::nullopt,
         [this] {
-            m_watermark = named(
-                new HVMultiValueBoolInspectorView(QString(), plainText("Show Watermark"),
-                                                  selectionBinding<bool>(this, QStringLiteral("showForegroundLayer"))),
-                plainText("Show Watermark"));
+            m_watermark = named(new HVMultiValueBoolInspectorView(
+                                    QString(), plainText("Show Watermark"),
+                                    selectionBinding<bool>(this, QStringLiteral("showForegroundLayer")),
+                                    SVSlideObject::staticPropertyTable(), QStringLiteral("showForegroundLayer")),
+                                plainText("Show Watermark"));
             refresh();
             return std::vector<QWidget *>{m_watermark};
         });

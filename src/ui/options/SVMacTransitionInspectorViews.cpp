@@ -56,12 +56,12 @@ void SVMacTransitionInspectorView::scheduleRefresh()
 
 SVMacTransitionSliderInspectorView::SVMacTransitionSliderInspectorView(
     std::optional<SVTransitionType> type, const QString &name, const QString &undoName, const QString &label,
-    platform::Binding<std::vector<double>> values, double minimum, double maximum, const SVNumberFormatter &formatter,
-    std::function<void()> onEnded, QWidget *parent)
+    platform::Binding<std::vector<double>> values, const QString &keyPath,
+    const HVMultiValueDoubleInspectorView::Overrides &overrides, std::function<void()> onEnded, QWidget *parent)
     : SVMacTransitionInspectorView(type, name, undoName, parent)
 {
-    m_control = new HVMultiValueDoubleInspectorView(label, std::move(values), minimum, maximum, formatter, {},
-                                                    std::move(onEnded));
+    m_control = new HVMultiValueDoubleInspectorView(label, std::move(values), SVTransitionObject::staticPropertyTable(),
+                                                    keyPath, {}, std::move(onEnded), overrides);
     column()->addWidget(m_control);
 }
 
@@ -74,7 +74,7 @@ SVMacTransitionDurationInspectorView::SVMacTransitionDurationInspectorView(
     std::shared_ptr<SVPropertyController<double>> propertyController, QWidget *parent)
     : SVMacTransitionSliderInspectorView(
           std::nullopt, QStringLiteral("duration"), text("Transition Duration"), text("Duration"),
-          liveBinding(propertyController), 0.0, 60.0, SVNumberFormatter::seconds(),
+          liveBinding(propertyController), QStringLiteral("duration"), {},
           [propertyController] {
               storeCommonValueLater<double>(propertyController, [](const double &duration) {
                   if (SVTransitionObject::isAcceptedDefaultDuration(duration))
@@ -90,10 +90,10 @@ SVMacTransitionDurationInspectorView::SVMacTransitionDurationInspectorView(
 
 SVMacTransitionSoftnessInspectorView::SVMacTransitionSoftnessInspectorView(
     std::shared_ptr<SVPropertyController<double>> propertyController, SVTransitionType type, const QString &label,
-    double minimum, double maximum, const SVNumberFormatter &formatter, QWidget *parent)
+    QWidget *parent)
     : SVMacTransitionSliderInspectorView(
-          type, QStringLiteral("softness"), text("Transition Options"), label, liveBinding(propertyController), minimum,
-          maximum, formatter,
+          type, QStringLiteral("softness"), text("Transition Options"), label, liveBinding(propertyController),
+          QStringLiteral("softness"), {},
           [propertyController, type] {
               storeCommonValueLater<double>(propertyController, [type](const double &softness) {
                   SVTransitionObject::setDefaultSoftness(softness, type);
@@ -109,8 +109,8 @@ SVMacTransitionAmountSliderInspectorView::SVMacTransitionAmountSliderInspectorVi
     std::shared_ptr<SVPropertyController<double>> propertyController, SVTransitionType type, const QString &label,
     double minimum, double maximum, const SVNumberFormatter &formatter, QWidget *parent)
     : SVMacTransitionSliderInspectorView(
-          type, QStringLiteral("amount"), text("Transition Options"), label, liveBinding(propertyController), minimum,
-          maximum, formatter,
+          type, QStringLiteral("amount"), text("Transition Options"), label, liveBinding(propertyController),
+          QStringLiteral("amount"), {minimum, maximum, formatter},
           [propertyController, type] {
               storeCommonValueLater<double>(propertyController, [type](const double &amount) {
                   SVTransitionObject::setDefaultAmount(amount, type);
@@ -127,7 +127,7 @@ SVMacTransitionOptionSliderInspectorView::SVMacTransitionOptionSliderInspectorVi
     double minimum, double maximum, const SVNumberFormatter &formatter, QWidget *parent)
     : SVMacTransitionSliderInspectorView(
           type, QStringLiteral("optionSlider"), text("Transition Options"), label,
-          convertToDoubleSet(liveBinding(propertyController)), minimum, maximum, formatter,
+          convertToDoubleSet(liveBinding(propertyController)), QStringLiteral("option"), {minimum, maximum, formatter},
           [propertyController, type] {
               storeCommonValueLater<qint64>(propertyController, [type](const qint64 &option) {
                   SVTransitionObject::setDefaultOption(option, type);
@@ -141,10 +141,10 @@ SVMacTransitionOptionSliderInspectorView::SVMacTransitionOptionSliderInspectorVi
 
 SVMacTransitionPageCurlShadowSliderInspectorView::SVMacTransitionPageCurlShadowSliderInspectorView(
     std::shared_ptr<SVPropertyController<double>> propertyController, SVTransitionType type, const QString &label,
-    double minimum, double maximum, const SVNumberFormatter &formatter, QWidget *parent)
+    QWidget *parent)
     : SVMacTransitionSliderInspectorView(
           type, QStringLiteral("pageCurlShadow"), text("Transition Options"), label, liveBinding(propertyController),
-          minimum, maximum, formatter,
+          QStringLiteral("pageCurlShadow"), {},
           [propertyController] {
               storeCommonValueLater<double>(propertyController, [](const double &shadow) {
                   SVTransitionObject::setDefaultPageCurlShadow(shadow);

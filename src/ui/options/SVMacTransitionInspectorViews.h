@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVMultiValueDoubleInspectorView.h"
+
 #include "controllers/SVPropertyController.h"
 #include "controls/SVNumberFormatter.h"
 #include "slideshow/SVTransitionType.h"
@@ -80,8 +82,8 @@ private:
     std::vector<platform::Cancellable> m_observers;
 };
 
-// A labelled slider with a number field over one number: the duration, softness, amount, stripes and
-// page-curl shadow rows.
+// A labelled slider with a number field over one number of the transitions: the duration, softness, amount,
+// stripes and page-curl shadow rows, each with the traits of its key but for the overrides.
 class SVMacTransitionSliderInspectorView : public SVMacTransitionInspectorView {
 public:
     HVMultiValueDoubleInspectorView *control() const { return m_control; }
@@ -90,9 +92,9 @@ public:
 protected:
     SVMacTransitionSliderInspectorView(std::optional<SVTransitionType> type, const QString &name,
                                        const QString &undoName, const QString &label,
-                                       platform::Binding<std::vector<double>> values, double minimum, double maximum,
-                                       const SVNumberFormatter &formatter, std::function<void()> onEnded,
-                                       QWidget *parent);
+                                       platform::Binding<std::vector<double>> values, const QString &keyPath,
+                                       const HVMultiValueDoubleInspectorView::Overrides &overrides,
+                                       std::function<void()> onEnded, QWidget *parent);
 
 private:
     HVMultiValueDoubleInspectorView *m_control = nullptr;
@@ -111,12 +113,11 @@ public:
 class SVMacTransitionSoftnessInspectorView : public SVMacTransitionSliderInspectorView {
 public:
     SVMacTransitionSoftnessInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
-                                         SVTransitionType type, const QString &label, double minimum, double maximum,
-                                         const SVNumberFormatter &formatter = SVNumberFormatter::wholePercent(),
-                                         QWidget *parent = nullptr);
+                                         SVTransitionType type, const QString &label, QWidget *parent = nullptr);
 };
 
-// The amount of a type (stripes, a factor, a size); the default is per type.
+// The amount of a type (stripes, a factor, a size), in the type's own range and formatter; the default is per
+// type.
 class SVMacTransitionAmountSliderInspectorView : public SVMacTransitionSliderInspectorView {
 public:
     SVMacTransitionAmountSliderInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
@@ -126,7 +127,8 @@ public:
                                              QWidget *parent = nullptr);
 };
 
-// The whole-number option of a type on a slider (a flip's stripes); it writes whole numbers only.
+// The whole-number option of a type on a slider (a flip's stripes), in the type's own range; it writes whole
+// numbers only.
 class SVMacTransitionOptionSliderInspectorView : public SVMacTransitionSliderInspectorView {
 public:
     SVMacTransitionOptionSliderInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
@@ -140,9 +142,7 @@ public:
 class SVMacTransitionPageCurlShadowSliderInspectorView : public SVMacTransitionSliderInspectorView {
 public:
     SVMacTransitionPageCurlShadowSliderInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
-                                                     SVTransitionType type, const QString &label, double minimum,
-                                                     double maximum,
-                                                     const SVNumberFormatter &formatter = SVNumberFormatter::integer(),
+                                                     SVTransitionType type, const QString &label,
                                                      QWidget *parent = nullptr);
 };
 

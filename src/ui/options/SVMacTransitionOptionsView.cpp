@@ -121,7 +121,7 @@ void SVMacTransitionOptionsView::buildRows(std::optional<SVTransitionType> type)
     const auto integers = [&](const char *key) { return transitions->propertyController<qint64>(QLatin1String(key)); };
     const auto duration = [&] { add(new SVMacTransitionDurationInspectorView(doubles("duration"))); };
     const auto softness = [&] {
-        add(new SVMacTransitionSoftnessInspectorView(doubles("softness"), shown, text("Softness"), 0, 100));
+        add(new SVMacTransitionSoftnessInspectorView(doubles("softness"), shown, text("Softness")));
     };
     const auto amount = [&](const char *label, double minimum, double maximum, const SVNumberFormatter &formatter) {
         add(new SVMacTransitionAmountSliderInspectorView(doubles("amount"), shown, text(label), minimum, maximum,
@@ -216,8 +216,7 @@ void SVMacTransitionOptionsView::buildRows(std::optional<SVTransitionType> type)
         break;
     case T::pageCurl:
         duration();
-        add(new SVMacTransitionPageCurlShadowSliderInspectorView(doubles("pageCurlShadow"), shown, text("Shadow"), 0, 1,
-                                                                 SVNumberFormatter::percent()));
+        add(new SVMacTransitionPageCurlShadowSliderInspectorView(doubles("pageCurlShadow"), shown, text("Shadow")));
         add(new SVMacTransitionPageCurlAngleInspectorView(doubles("pageCurlAngle"), shown, 28, -7));
         break;
     case T::cut:

@@ -14,6 +14,7 @@
 
 #include "controllers/SVVideoObjectsController.h"
 #include "controls/SVNumberFormatter.h"
+#include "layers/SVVideoObject.h"
 #include "platform/foundation/Localization.h"
 
 #include <QVBoxLayout>
@@ -83,12 +84,13 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         [this] {
             const auto videos = [this] { return selection(); };
             m_loops = new HVMultiValueBoolInspectorView(QString(), text("Loops"),
-                                                        selectionValuesBinding<bool>(videos, loopsKey));
+                                                        selectionValuesBinding<bool>(videos, loopsKey),
+                                                        SVVideoObject::staticPropertyTable(), loopsKey);
             SVOptionsContext::setUndoName(m_loops, text("Loops"));
             m_loops->setToolTip(text("Tooltip.loops"));
             m_startOffset = new HVMultiValueDoubleInspectorView(text("Start Offset"),
                                                                 selectionValuesBinding<double>(videos, startOffsetKey),
-                                                                0, maximumStartOffset, SVNumberFormatter::seconds());
+                                                                SVVideoObject::staticPropertyTable(), startOffsetKey);
             SVOptionsContext::setUndoName(m_startOffset, text("Start Offset"));
             m_startOffset->setToolTip(text("Tooltip.fadeinOffset"));
             auto *rows = new QWidget;
@@ -178,7 +180,7 @@ void SVMacVideoOptionsView::followSelection()
     m_soundSelection = videos.get();
     delete m_volume;
     delete m_range;
-    m_volume = new SVMacAudioVolumeInspector(videos);
+    m_volume = new SVMacAudioVolumeInspector(videos, SVVideoObject::staticPropertyTable());
     m_range = new SVMacAudioRangeInspector(videos);
     m_sound->layout()->addWidget(m_volume);
     m_sound->layout()->addWidget(m_range);

@@ -28,8 +28,6 @@ class SVVideoObjectsController;
 // selected movie layers through the video selection controller of the options context.
 class SVMacVideoOptionsView : public QWidget {
 public:
-    static constexpr double maximumStartOffset = 20.0;
-
     explicit SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *parent = nullptr);
     ~SVMacVideoOptionsView() override;
 

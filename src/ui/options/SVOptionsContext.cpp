@@ -1,5 +1,14 @@
 #include "SVOptionsContext.h"
 
+#include "SVAuthoringSlideshowController.h"
+
+#include "controllers/SVAudioObjectsController.h"
+#include "controllers/SVImageObjectsController.h"
+#include "controllers/SVMapObjectsController.h"
+#include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVTextObjectsController.h"
+#include "controllers/SVTransitionObjectsController.h"
+#include "controllers/SVVideoObjectsController.h"
 #include "document/SVDocument.h"
 #include "model/SVModelObject.h"
 #include "platform/foundation/UndoManager.h"
@@ -62,6 +71,20 @@ QString SVOptionsContext::undoNameOf(const QWidget *widget)
             return value.toString();
     }
     return {};
+}
+
+void SVOptionsContext::useControllersOf(const std::shared_ptr<SVAuthoringSlideshowController> &controller)
+{
+    authoringController = controller;
+    if (!controller)
+        return;
+    slideObjectsController = controller->slideObjectsController();
+    transitionObjectsController = controller->transitionObjectsController();
+    imageObjectsController = controller->imageObjectsController();
+    mapObjectsController = controller->mapObjectsController();
+    textObjectsController = controller->textObjectsController();
+    videoObjectsController = controller->videoObjectsController();
+    audioObjectsController = controller->audioObjectsController();
 }
 
 bool SVOptionsContext::listsPseudo3D(const QWidget *widget)

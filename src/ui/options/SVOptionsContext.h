@@ -73,6 +73,9 @@ struct SVOptionsContext {
     // unset).
     std::function<bool()> showsPseudo3D;
 
+    // Points the authoring controller and the seven selection controllers at the authoring controller's.
+    void useControllersOf(const std::shared_ptr<SVAuthoringSlideshowController> &controller);
+
     // Whether the context of the widget lists the pseudo-3D section.
     static bool listsPseudo3D(const QWidget *widget);
 
