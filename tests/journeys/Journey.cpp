@@ -71,14 +71,16 @@ DocumentLayout::DocumentLayout(const TopLevel &window)
     const QPoint origin = window.geometry.topLeft();
     fileMenu = origin + QPoint(17, 9);
     menuDrop = QRect(origin + QPoint(4, 26), QSize(140, 150));
-    stagePane = QRect(origin + QPoint(0, 19), QSize(1314, 670));
+    // The toolbar's row is as high as the toolbar (52) and the status bar's as the bar (26); the stage row
+    // takes the rest above the storyboard's 200.
+    stagePane = QRect(origin + QPoint(0, 19), QSize(1314, 684));
     stageCanvas = stagePane.adjusted(0, 0, 0, -70);
-    playPause = origin + QPoint(635, 721);
-    stop = origin + QPoint(679, 721);
-    addText = origin + QPoint(254, 721);
+    playPause = origin + QPoint(635, 729);
+    stop = origin + QPoint(679, 729);
+    addText = origin + QPoint(254, 729);
     emptyStageMargin = origin + QPoint(60, 300);
-    storyboard = QRect(origin + QPoint(0, 753), QSize(window.geometry.width(), 200));
-    statusBar = QRect(origin + QPoint(300, 953), QSize(1000, 28));
+    storyboard = QRect(origin + QPoint(0, 755), QSize(window.geometry.width(), 200));
+    statusBar = QRect(origin + QPoint(300, 955), QSize(1000, 26));
 }
 
 void Journey::SetUp()

@@ -124,8 +124,9 @@ TEST_F(Journey, TheOptionsSidebarFitsItsPaneScrollsPastSlidersAndKeysOutAGreenSc
     ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 10s));
     keep(QStringLiteral("scrolled-to-end"));
 
-    // Chroma Key, the third effect from the end, switched on: the green screen goes, the person stays.
-    desktop->click(QPoint(sidebar + 65, top.y() + 434));
+    // Chroma Key, the third effect from the end, switched on: the green screen goes, the person stays. The
+    // panel scrolled to its end, the row lies as far above the foot of the stage row as the window gives.
+    desktop->click(QPoint(sidebar + 65, top.y() + 446));
     const auto greenShown = [&](const QImage &screen) {
         return pixels::regionOf(screen, screenGreen, layout.stageCanvas, 30).width();
     };

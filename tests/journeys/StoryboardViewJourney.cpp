@@ -62,7 +62,7 @@ TEST_F(Journey, TheStoryboardComesBackAsItWasLeft)
     EXPECT_GT(pixels::changedShare(opened, collapsed, lastTiles), 0.3) << "the chapter did not fold up";
 
     // The timeline, zoomed out by three steps of the wheel with Ctrl held.
-    desktop->click(window->geometry.topLeft() + QPoint(120, 721));
+    desktop->click(window->geometry.topLeft() + QPoint(120, 729));
     pause(1s);
     for (int step = 0; step < 3; ++step) {
         desktop->clickHolding(QStringLiteral("ctrl"), layout.storyboard.center(), 5);

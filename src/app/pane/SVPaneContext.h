@@ -29,7 +29,7 @@ struct SVPaneContext {
     // The application's modifier keys (HVModifierKeys::shared()) unless a test puts its own here.
     HVModifierKeys *modifierKeys = nullptr;
     // Runs the window's menu item handler for the identifier, as choosing the item would; false when no
-    // enabled handler has it. How one window area asks another for its command ("view.sidebar.options").
+    // enabled handler has it. How one window area asks another for its command ("view.sidebar-options").
     std::function<bool(const QString &identifier)> perform;
 
     std::shared_ptr<SVAuthoringDocument> lockedDocument() const { return document.lock(); }

@@ -81,7 +81,9 @@ void SVMacDocumentRootSplitView::showEvent(QShowEvent *event)
 
 void SVMacDocumentRootSplitView::fitFixedPanes()
 {
-    if (count() < 2)
+    // A closed window is fitted again when it shows; while it closes, its stage's window may already be
+    // gone, and moving the panes would move that window's container.
+    if (count() < 2 || !isVisible())
         return;
     QList<int> heights = sizes();
     bool changed = false;
