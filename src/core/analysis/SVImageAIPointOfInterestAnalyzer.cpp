@@ -1,4 +1,5 @@
 #include "SVImageAIPointOfInterestAnalyzer.h"
+#include "SVOpenCVLoops.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/HVLogger.h"
@@ -40,12 +41,6 @@ bool isCancelled(const std::atomic<bool> *cancelled)
 {
     return cancelled && cancelled->load(std::memory_order_relaxed);
 }
-
-#if defined(SLIDOVIA_THREAD_SANITIZER)
-// OpenCV hands the work of its loops to TBB's threads and back through waits the thread sanitizer cannot
-// follow, so every result would look raced: under the sanitizer its loops run on the calling thread.
-[[maybe_unused]] const bool loopsOnTheCallingThread = (cv::setNumThreads(0), true);
-#endif
 
 // A cascade per thread: detection on one classifier from several threads at once is not safe.
 cv::CascadeClassifier *faceCascade()

@@ -1,5 +1,7 @@
 #include "SVPersonSegmenter.h"
 
+#include "analysis/SVOpenCVLoops.h"
+
 #include <QDir>
 #include <QFile>
 
