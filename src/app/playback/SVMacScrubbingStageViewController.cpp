@@ -2,6 +2,7 @@
 
 #include "stage/SVMacStageViewHost.h"
 
+#include "document/SVDocument.h"
 #include "engine/SVScrubbingEngine.h"
 #include "stageview/SVMetalStageView.h"
 
@@ -64,6 +65,28 @@ void SVMacScrubbingStageViewController::releaseEngine()
     } catch (const std::exception &) {
         // Stopping never reports: the engine goes either way.
     }
+}
+
+QString SVMacScrubbingStageViewController::registeredName()
+{
+    return QStringLiteral("SVMacScrubbingStageViewController");
+}
+
+void SVMacScrubbingStageViewController::setDocument(const std::shared_ptr<SVDocument> &document)
+{
+    const std::shared_ptr<SVDocument> previous = this->document();
+    // Kept while the document's controllers let go of it.
+    const auto self = std::dynamic_pointer_cast<SVControllerProtocol>(shared_from_this());
+    if (!document) {
+        SVMacDocumentViewController::setDocument(nullptr);
+        if (previous)
+            previous->removeController(*this, registeredName());
+        return;
+    }
+    if (previous && previous != document)
+        previous->removeController(*this, registeredName());
+    document->addController(self, registeredName());
+    SVMacDocumentViewController::setDocument(document);
 }
 
 void SVMacScrubbingStageViewController::prepare()

@@ -34,6 +34,11 @@ public:
     // Shows the show at the slideshow time (negative times show the start).
     void scrub(const SVTime &slideshowTime);
 
+    // The name under which the controller stands in its document's controllers while it serves it.
+    static QString registeredName();
+    // Given a document, the controller registers in its controllers under registeredName() and prepares;
+    // given none, it cleans up and leaves the controllers of the document it served.
+    void setDocument(const std::shared_ptr<SVDocument> &document) override;
     // A closing document leaves no engine behind and nothing redrawing, whatever state the engine is in.
     void documentWillClose() override;
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 SVDocument::SVDocument() : m_settings(std::make_shared<SVSettings>(nullptr, nullptr))
@@ -66,7 +67,12 @@ std::vector<SVDocument::ControllerPointer> SVDocument::controllerList() const
 {
     // A copy, so that hooks may register or remove controllers meanwhile.
     std::vector<ControllerPointer> list = viewControllers();
-    list.insert(list.end(), m_controllers.cbegin(), m_controllers.cend());
+    const std::size_t panes = list.size();
+    // A pane that also stands in the table (as the scrubbing stage does) hears of each event once.
+    for (const ControllerPointer &controller : m_controllers) {
+        if (std::find(list.begin(), list.begin() + std::ptrdiff_t(panes), controller) == list.begin() + std::ptrdiff_t(panes))
+            list.push_back(controller);
+    }
     return list;
 }
 

@@ -769,10 +769,18 @@ TEST_F(Playback, EachDocumentGivenToTheScrubbingStageGetsAFreshEngineAndTheEarli
     EXPECT_EQ(first.lock()->delegate().get(), static_cast<SVEngineDelegate *>(stage.scrubbing.get()));
     EXPECT_EQ(stage.scrubbing->stageView()->renderDelegate(), first.lock());
 
+    // The stage stands in its document's controllers under its name, and in no other document's.
+    const QString name = QStringLiteral("SVMacScrubbingStageViewController");
+    EXPECT_EQ(stage.show.document->controllers().value(name).get(),
+              static_cast<SVControllerProtocol *>(stage.scrubbing.get()));
+
     WindowShow other(1);
     stage.scrubbing->setDocument(other.document);
     const std::weak_ptr<SVScrubbingEngine> second = stage.scrubbing->scrubbingEngine();
     EXPECT_TRUE(first.expired()) << "the earlier engine is released";
+    EXPECT_FALSE(stage.show.document->controllers().contains(name));
+    EXPECT_EQ(other.document->controllers().value(name).get(),
+              static_cast<SVControllerProtocol *>(stage.scrubbing.get()));
     ASSERT_FALSE(second.expired());
     EXPECT_EQ(stage.scrubbing->stageView()->renderDelegate(), second.lock());
 
@@ -786,6 +794,8 @@ TEST_F(Playback, EachDocumentGivenToTheScrubbingStageGetsAFreshEngineAndTheEarli
     EXPECT_TRUE(third.expired());
     EXPECT_FALSE(stage.scrubbing->viewIfLoaded()->parentWidget());
     EXPECT_FALSE(stage.scrubbing->isRedrawing());
+    EXPECT_FALSE(stage.show.document->controllers().contains(name)) << "it leaves the document it served";
+    EXPECT_FALSE(other.document->controllers().contains(name));
 }
 
 TEST_F(Playback, APreparedScrubbingStageIsRedrawnTwentyTimesASecondPausedAndOnTheMainThread)
