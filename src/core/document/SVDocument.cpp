@@ -70,7 +70,8 @@ std::vector<SVDocument::ControllerPointer> SVDocument::controllerList() const
     const std::size_t panes = list.size();
     // A pane that also stands in the table (as the scrubbing stage does) hears of each event once.
     for (const ControllerPointer &controller : m_controllers) {
-        if (std::find(list.begin(), list.begin() + std::ptrdiff_t(panes), controller) == list.begin() + std::ptrdiff_t(panes))
+        if (std::find(list.begin(), list.begin() + std::ptrdiff_t(panes), controller) ==
+            list.begin() + std::ptrdiff_t(panes))
             list.push_back(controller);
     }
     return list;
