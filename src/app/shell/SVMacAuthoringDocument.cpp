@@ -31,7 +31,9 @@ void SVMacAuthoringDocument::makeWindowControllers()
         return;
     m_windowController = std::make_unique<SVMacDocumentWindowController>();
     // The items the window's table leaves go to the application and the document controller.
-    m_windowController->menuTable().application = &SVMacAppDelegate::shared();
+    m_windowController->menuTable().application = []() -> HVMenuItemHandlerMixin & {
+        return SVMacAppDelegate::shared();
+    };
     m_windowController->menuTable().documentAction = [](const QString &action,
                                                         const std::shared_ptr<SVMacAuthoringDocument> &document) {
         auto &controller = SVMacDocumentController::shared();

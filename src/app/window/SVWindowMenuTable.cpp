@@ -68,7 +68,7 @@ bool SVWindowMenuTable::validate(QAction &item)
 {
     if (const auto *own = HVMenuItemHandlerMixin::handler(m_handlers, item.objectName()))
         return HVMenuItemHandlerMixin::validate(item, *own);
-    if (const auto *delegated = application ? application->handler(item) : nullptr)
+    if (const auto *delegated = application ? application().handler(item) : nullptr)
         return HVMenuItemHandlerMixin::validate(item, *delegated);
     return validateStandard(item);
 }
@@ -82,7 +82,7 @@ void SVWindowMenuTable::execute(QAction *item)
         return;
     }
     if (application)
-        application->executeMenuItem(item);
+        application().executeMenuItem(item);
 }
 
 void SVWindowMenuTable::perform(QAction &item)

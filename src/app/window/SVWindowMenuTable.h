@@ -28,8 +28,8 @@ public:
     // The application's handlers (the about box, the preferences, quitting …), asked for the items the table
     // leaves, and the document controller's save, save-as, revert and close ("save", "saveAs", "revert",
     // "close"). The program's document sets both as it makes the window; unset, such items are off and do
-    // nothing.
-    HVMenuItemHandlerMixin *application = nullptr;
+    // nothing. The application is asked for at the first such item, not before.
+    std::function<HVMenuItemHandlerMixin &()> application;
     std::function<void(const QString &action, const std::shared_ptr<SVMacAuthoringDocument> &document)> documentAction;
 
     const HVMenuItemHandlers &handlers() const { return m_handlers; }
