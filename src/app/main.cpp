@@ -1,7 +1,7 @@
 #include "SVApplicationStartup.h"
 #include "SVBuildInfo.h"
 #include "SVLibraryVersions.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "shell/SVMacDocumentController.h"
 #include "shell/SVTerminationSignals.h"
 

@@ -1,7 +1,6 @@
 #include "SVMacAnimationAssistantViewController.h"
 
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "platform/foundation/LogCategories.h"
 
@@ -12,7 +11,7 @@ HVMenuItemHandlers SVMacAnimationAssistantViewController::menuItemHandlers(const
 
 void SVMacAnimationAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    if (!document || !document->windowController() || !documentWindow(*document))
+    if (!document || !documentWindow(*document))
         return;
     platform::logGeneral().debug(QStringLiteral("usage event show.animationAssistant"));
     platform::logGeneral().warning(QStringLiteral("The animation assistant is not available yet"));

@@ -1,7 +1,7 @@
 #include "SVMacAudioDurationWarningPopoverView.h"
 
 #include "SVAuthoringSlideshowController.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 
 #include "controls/SVNumberFormatter.h"

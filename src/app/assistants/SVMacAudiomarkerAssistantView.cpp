@@ -6,7 +6,6 @@
 #include "SVMacAudiomarkerAssistantPlayheadView.h"
 #include "SVMacAudiomarkerAssistantWaveformView.h"
 #include "preferences/SVLinkKeys.h"
-#include "shell/SVMacAppDelegate.h"
 
 #include "SVAppearance.h"
 
@@ -257,7 +256,7 @@ HVMenuItemSpecs SVMacAudiomarkerAssistantView::helpMenuItems() const
     };
     HVMenuItemSpecs items;
     auto online = HVMenuItemSpec::actionItem(QIcon(), menuItem(QStringLiteral("Online Help")), [] {
-        SVMacAppDelegate::openLink(SVLinkKeys::helpURL, QStringLiteral("assistants/ref-audiomarker-assistant/"));
+        SVLinkKeys::openLink(SVLinkKeys::helpURL, QStringLiteral("assistants/ref-audiomarker-assistant/"));
     });
     online.isEnabled = [] { return true; };
     items.push_back(online);

@@ -1,10 +1,9 @@
 #include "SVMacAudiomarkerAssistantViewController.h"
 #include "SVMacAudiomarkerAssistantView.h"
 
+#include "pane/SVMacAuthoringDocument.h"
+#include "pane/SVMacModalPrompts.h"
 #include "pane/SVPaneHandlers.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "shell/SVMacModalPrompts.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocument.h"
@@ -214,8 +213,7 @@ void SVMacAudiomarkerAssistantViewController::showSheet(const std::shared_ptr<SV
     if (!audioObject)
         return;
     const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(audioObject->document());
-    auto *windowController = document ? document->windowController() : nullptr;
-    QWidget *window = windowController ? windowController->window() : nullptr;
+    QWidget *window = document ? document->paneContext().window.data() : nullptr;
     if (!window)
         return;
     const auto controller = make(audioObject, document, window);

@@ -1,6 +1,6 @@
 #include "SVMacAudiomarkerAssistantViewController.h"
 
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 
 #include "analysis/AnalysisController.h"
 #include "document/SVMediaFileRef.h"

@@ -1,6 +1,6 @@
 #include "SVMacAudiomarkerAssistantViewController.h"
 
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 
 #include "audio/SVAudioPlayer.h"
 

@@ -1,7 +1,6 @@
 #include "SVMacMapAssistantViewController.h"
 
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "platform/foundation/LogCategories.h"
 
@@ -50,7 +49,7 @@ void SVMacMapAssistantViewController::mapAssistant(const std::shared_ptr<SVMacAu
 void SVMacMapAssistantViewController::showSheet(const std::shared_ptr<SVMapObject> &mapObject,
                                                 const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    if (!document || !document->windowController() || !documentWindow(*document))
+    if (!document || !documentWindow(*document))
         return;
     platform::logGeneral().debug(QStringLiteral("usage event show.mapAssistant"));
     if (mapObject)

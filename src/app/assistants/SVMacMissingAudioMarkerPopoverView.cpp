@@ -1,6 +1,6 @@
 #include "SVMacMissingAudioMarkerPopoverView.h"
 
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "SVMacMissingFilesAssistantViewController.h"
 
 #include "SVMacMissingFilesAssistantView.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVAbsoluteFileRef.h"

@@ -3,7 +3,7 @@
 #include "SVMacLocateMissingMediaFileCell.h"
 #include "SVMacMissingFilesAssistantView.h"
 #include "SVMacMissingFilesAssistantViewController.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "layers/SVMediaObject.h"
 

@@ -1,13 +1,12 @@
 #include "SVMacPlaybackAssistantViewController.h"
 
 #include "SVMacPlaybackAssistantView.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVPlaybackScreen.h"
 #include "preferences/SVPrefs.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "controllers/SVSlideshowController.h"
@@ -89,10 +88,10 @@ HVMenuItemHandlers SVMacPlaybackAssistantViewController::menuItemHandlers(const 
 
 void SVMacPlaybackAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    auto *windowController = document ? document->windowController() : nullptr;
-    if (!windowController || !windowController->window())
+    QWidget *window = document ? document->paneContext().window.data() : nullptr;
+    if (!window)
         return;
-    make(document)->presentAsSheet(windowController->window());
+    make(document)->presentAsSheet(window);
 }
 
 std::shared_ptr<SVMacPlaybackAssistantViewController>
@@ -200,11 +199,11 @@ void SVMacPlaybackAssistantViewController::ok()
     dismiss();
     if (!document || !screen)
         return;
-    auto *windowController = document->windowController();
+    const auto playback = SVDocumentPlayback::of(document);
     if (SVPrefs::shared().playFromBeginning() && document->slideshowController())
         document->slideshowController()->setPlayhead(0);
-    if (windowController)
-        windowController->playback().prepareFullscreenPlayback(screen);
+    if (playback)
+        playback->prepareFullscreenPlayback(screen);
     SVPlaybackScreen::rememberPlaybackScreen(screen);
 }
 

@@ -1,6 +1,6 @@
 #include "SVMacVideoDurationWarningPopoverView.h"
 
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "layers/SVVideoObject.h"
 #include "slideshow/SVSlideObject.h"

@@ -1,8 +1,7 @@
 #include "SVMacWarningPopoverView.h"
 
-#include "shell/SVMacAuthoringDocument.h"
-#include "sidebar/SVMediaFileCommands.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "importviews/SVMediaFileCommands.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "document/SVDocument.h"
 #include "layers/SVMediaObject.h"
@@ -71,14 +70,14 @@ bool SVMacWarningPopoverView::hasDurationWarning(const SVMediaObject &object)
 void SVMacWarningPopoverView::replaceMediaFile(const std::shared_ptr<SVMediaObject> &object)
 {
     const auto document = authoringDocumentOf(object);
-    SVMacDocumentWindowController *window = document ? document->windowController() : nullptr;
-    if (!window || !window->mediaFileCommands())
+    const SVPaneContext context = document ? document->paneContext() : SVPaneContext();
+    const auto commands = context.mediaFileCommands ? context.mediaFileCommands() : nullptr;
+    if (!commands)
         return;
-    window->mediaFileCommands()->replaceMediaFile(object,
-                                                  [self = QPointer<SVMacWarningPopoverView>(this)](std::exception_ptr) {
-                                                      if (self)
-                                                          self->closeWhenOkay();
-                                                  });
+    commands->replaceMediaFile(object, [self = QPointer<SVMacWarningPopoverView>(this)](std::exception_ptr) {
+        if (self)
+            self->closeWhenOkay();
+    });
 }
 
 QLabel *SVMacWarningPopoverView::addText(const QString &objectName, const QString &text)

@@ -1,8 +1,8 @@
 #include "SVMacBottomBarViewController.h"
 
 #include "SVMacBottomBarView.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "pane/SVMacAuthoringDocument.h"
+#include "stage/SVStageTextEditingEnd.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVAuthoringSlideshowControllerDelegate.h"
@@ -280,8 +280,8 @@ void SVMacBottomBarViewController::_updateStatusMessage()
 
 void SVMacBottomBarViewController::resignFirstResponder() const
 {
-    if (const auto document = authoringDocument(); document && document->windowController())
-        document->windowController()->endTextEditing({});
+    if (authoringDocument() && context().endTextEditing)
+        context().endTextEditing({});
 }
 
 void SVMacBottomBarViewController::documentWillClose()

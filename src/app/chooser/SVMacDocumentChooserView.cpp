@@ -3,9 +3,8 @@
 #include "SVMacDemoSlideshowsController.h"
 #include "SVMacTutorialSlideshowsController.h"
 
-#include "shell/SVMacBrandingView.h"
-#include "shell/SVMacDocumentController.h"
-#include "shell/SVMacNewSlideshowDefaults.h"
+#include "chooser/SVMacBrandingView.h"
+#include "chooser/SVMacNewSlideshowDefaults.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVBorderlessWindow.h"
@@ -32,8 +31,8 @@ constexpr int maximumStageEdge = 16384;
 
 } // namespace
 
-SVMacDocumentChooserView::SVMacDocumentChooserView(SVMacDocumentController &controller, HVBorderlessWindow &window)
-    : QWidget(&window), m_controller(controller)
+SVMacDocumentChooserView::SVMacDocumentChooserView(SVDocumentChooserActions actions, HVBorderlessWindow &window)
+    : QWidget(&window), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("SVMacDocumentChooserView"));
     auto *layout = new QHBoxLayout(this);
@@ -51,9 +50,9 @@ SVMacDocumentChooserView::SVMacDocumentChooserView(SVMacDocumentController &cont
                    text("Demos"));
     m_tabs->addTab(makeSamplesPane(SVMacTutorialSlideshowsController::shared(), text("No tutorials are available.")),
                    text("Tutorials"));
-    const int stored = controller.selectedTab();
+    const int stored = m_actions.selectedTab();
     m_tabs->setCurrentIndex(stored >= 0 && stored < m_tabs->count() ? stored : 0);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { m_controller.setSelectedTab(index); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { m_actions.setSelectedTab(index); });
     auto *panes = new QVBoxLayout;
     panes->setContentsMargins(16, 16, 16, 16);
     panes->addWidget(m_tabs);
@@ -96,7 +95,7 @@ QWidget *SVMacDocumentChooserView::makeRecentFilesPane()
     auto *layout = new QVBoxLayout(pane);
     m_recent = new QListWidget;
     m_recent->setObjectName(QStringLiteral("SVMacDocumentChooserView.recent"));
-    for (const QUrl &url : m_controller.recentDocumentURLs()) {
+    for (const QUrl &url : m_actions.recentDocumentURLs()) {
         auto *item = new QListWidgetItem(QFileInfo(url.toLocalFile()).completeBaseName(), m_recent);
         item->setToolTip(url.toLocalFile());
         item->setData(Qt::UserRole, url);
@@ -108,7 +107,7 @@ QWidget *SVMacDocumentChooserView::makeRecentFilesPane()
     auto *buttons = new QHBoxLayout;
     auto *other = new QPushButton(text("Open Other…"));
     other->setObjectName(QStringLiteral("SVMacDocumentChooserView.openOther"));
-    connect(other, &QPushButton::clicked, this, [this] { m_controller.openDocument(); });
+    connect(other, &QPushButton::clicked, this, [this] { m_actions.openDocument(); });
     auto *open = new QPushButton(text("Open"));
     open->setObjectName(QStringLiteral("SVMacDocumentChooserView.open"));
     open->setEnabled(m_recent->count() > 0);
@@ -137,7 +136,7 @@ QWidget *SVMacDocumentChooserView::makeSamplesPane(const SVMacSampleSlideshowsCo
     connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         const QUrl url = item->data(Qt::UserRole).toUrl();
         if (url.isLocalFile())
-            m_controller.openDocumentPresentingError(url);
+            m_actions.openDocumentAt(url);
     });
     return list;
 }
@@ -147,12 +146,12 @@ void SVMacDocumentChooserView::createSlideshow()
     SVMacNewSlideshowDefaults::setTitle(m_title->text().trimmed());
     SVMacNewSlideshowDefaults::setWidth(m_width->value());
     SVMacNewSlideshowDefaults::setHeight(m_height->value());
-    m_controller.newDocument();
+    m_actions.newDocument();
 }
 
 void SVMacDocumentChooserView::openRecent()
 {
     const QListWidgetItem *item = m_recent->currentItem();
     if (item)
-        m_controller.openDocumentPresentingError(item->data(Qt::UserRole).toUrl());
+        m_actions.openDocumentAt(item->data(Qt::UserRole).toUrl());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/HVRemoteResourcesController.h"
+#include "chooser/HVRemoteResourcesController.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,16 +4,24 @@
 
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 
 class HVModifierKeys;
+class QRect;
 class QWidget;
 class SVAuthoringDocument;
 class SVAuthoringSlideshowController;
+class SVDocumentPlayback;
+class SVDocumentTransport;
+class SVMacAuthoringStageContainerViewController;
+class SVMediaFileCommands;
+class SVMediaImporter;
 class SVSlideObjectsController;
 class SVSlideshowSelectionController;
 class SVVisualObjectsController;
+struct SVStageTextEditingEnd;
 namespace platform {
 class UndoManager;
 }
@@ -40,4 +48,27 @@ struct SVPaneContext {
     std::shared_ptr<SVSlideObjectsController> slideSelection() const;
     std::shared_ptr<SVVisualObjectsController> layerSelection() const;
     Qt::KeyboardModifiers modifiers() const;
+
+    // ---- What the window lends the areas of its window ----
+    // Set by the window controller when it makes the context, so that one area reaches what another area
+    // of the same window serves without knowing the window; unset in a context without a window. Each
+    // answers none (or does nothing) once the window or the document is gone.
+    // The window's playback modes with their panes, and its slide navigation.
+    std::function<std::shared_ptr<SVDocumentPlayback>()> playback;
+    std::function<std::shared_ptr<SVDocumentTransport>()> transport;
+    // The window's stage area (whether it serves the document or not).
+    std::function<std::shared_ptr<SVMacAuthoringStageContainerViewController>()> stageContainer;
+    // The window's media file commands (information, quick look, reveal, replace).
+    std::function<std::shared_ptr<SVMediaFileCommands>()> mediaFileCommands;
+    // The window's importer of files and dragged items as layers, and the message that tells the user why an
+    // import failed (none for a cancelled one).
+    std::function<std::shared_ptr<SVMediaImporter>()> mediaImporter;
+    std::function<void(std::exception_ptr error)> reportImportFailure;
+    // Text editing in the window's stages and fields ends before a command.
+    std::function<void(const SVStageTextEditingEnd &how)> endTextEditing;
+    // The bottom bar's master volume.
+    std::function<void(double volume)> setMasterVolume;
+    // Where a popover over the storyboard's playhead points: the viewport that shows the playhead, and the
+    // playhead's handle in it; no viewport without a storyboard.
+    std::function<QWidget *(QRect &handle)> playheadAnchor;
 };

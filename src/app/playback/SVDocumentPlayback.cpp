@@ -1,7 +1,7 @@
 #include "SVDocumentPlayback.h"
 
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "pane/SVMacAuthoringDocument.h"
+#include "stage/SVStageTextEditingEnd.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageFrameRenderer.h"
@@ -13,9 +13,6 @@
 #include "SVMacScrubbingStageViewController.h"
 #include "SVMacTeleprompterViewController.h"
 #include "SVPlaybackScreen.h"
-#include "remote/SVRemoteWebServer.h"
-#include "sidebar/SVMacSidebarSplitViewController.h"
-#include "storyboard/SVMacStoryboardViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "controllers/SVSlideshowController.h"
@@ -60,21 +57,6 @@ bool isEngineOf(const std::shared_ptr<SVMacPlaybackStageViewController> &stage,
     return running && static_cast<SVEngineProtocol *>(running.get()) == engine.get();
 }
 
-// The pane of the window that shows the stage: the first view of the sidebar split view.
-QWidget *stagePaneOf(const SVMacAuthoringDocument &document)
-{
-    // The stage container's view is the stage row's left pane.
-    const auto container = windowPane(document, &SVMacDocumentWindowController::authoringStageContainerViewController);
-    return container ? container->containerView() : nullptr;
-}
-
-// Ends text editing in every window of the document; no widget keeps the focus while the show plays.
-void resignFirstResponders(SVMacAuthoringDocument &document)
-{
-    if (auto *window = document.windowController())
-        window->endTextEditing({.clearAnyFocus = true});
-}
-
 } // namespace
 
 SVDocumentPlayback::SVDocumentPlayback(SVPaneContext context) : m_context(std::move(context))
@@ -83,15 +65,43 @@ SVDocumentPlayback::SVDocumentPlayback(SVPaneContext context) : m_context(std::m
 
 SVDocumentPlayback::~SVDocumentPlayback() = default;
 
+std::shared_ptr<SVDocumentPlayback> SVDocumentPlayback::of(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    const SVPaneContext context = document ? document->paneContext() : SVPaneContext();
+    return context.playback ? context.playback() : nullptr;
+}
+
 std::shared_ptr<SVMacAuthoringDocument> SVDocumentPlayback::document() const
 {
     return std::static_pointer_cast<SVMacAuthoringDocument>(m_context.lockedDocument());
 }
 
+QWidget *SVDocumentPlayback::stagePane() const
+{
+    // The stage container's view is the stage row's left pane.
+    const auto document = this->document();
+    const auto container = servingPane(document.get(), m_context.stageContainer ? m_context.stageContainer() : nullptr);
+    return container ? container->containerView() : nullptr;
+}
+
+void SVDocumentPlayback::resignFirstResponders() const
+{
+    if (m_context.endTextEditing)
+        m_context.endTextEditing({.clearAnyFocus = true});
+}
+
+void SVDocumentPlayback::releasePanes()
+{
+    m_playbackStagePane.reset();
+    m_scrubbingStagePane.reset();
+    m_recordNarrationPane.reset();
+    m_teleprompterPane.reset();
+}
+
 std::shared_ptr<SVMacPlaybackStageViewController> SVDocumentPlayback::playbackStage() const
 {
     const auto document = this->document();
-    return document ? windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController) : nullptr;
+    return document ? servingPane(document.get(), m_playbackStagePane) : nullptr;
 }
 
 std::chrono::milliseconds SVDocumentPlayback::playbackStartTimeout()
@@ -123,8 +133,7 @@ bool SVDocumentPlayback::canStartPlayback() const
     const auto document = this->document();
     const auto controller = document ? document->slideshowController() : nullptr;
     return controller && controller->playhead() < controller->countOfSlideObjects() && !m_isStartingPlayback &&
-           !windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController) &&
-           !SVFullscreenPlaybackWindow::shared();
+           !servingPane(document.get(), m_playbackStagePane) && !SVFullscreenPlaybackWindow::shared();
 }
 
 bool SVDocumentPlayback::isPlaybackRunning() const
@@ -142,9 +151,8 @@ void SVDocumentPlayback::beginStartingPlayback()
         return;
     // The show starts on the slide the stage shows: its pictures go on from the stage's tiles, drawn in the
     // first frame, instead of being decoded again behind a black stage.
-    if (auto *windowController = document->windowController()) {
-        for (const auto &stage :
-             {windowController->leftStageViewController(), windowController->rightStageViewController()})
+    if (const auto container = m_context.stageContainer ? m_context.stageContainer() : nullptr) {
+        for (const auto &stage : {container->leftStageViewController(), container->rightStageViewController()})
             if (stage && stage->frameRenderer())
                 stage->frameRenderer()->handOverPictures();
     }
@@ -199,7 +207,7 @@ void SVDocumentPlayback::preparePreviewPlayback(bool forRecordingNarration)
     if (!canStartPlayback())
         return;
     const auto document = this->document();
-    QWidget *pane = stagePaneOf(*document);
+    QWidget *pane = stagePane();
     if (!pane)
         return;
     reportPlaybackEvent(QStringLiteral("playback.preview"));
@@ -209,10 +217,10 @@ void SVDocumentPlayback::preparePreviewPlayback(bool forRecordingNarration)
     stage->installStageView(pane);
     stage->setForRecordingNarration(forRecordingNarration);
     armPlaybackStartTimer();
-    document->windowController()->setPlaybackStageViewController(stage);
+    m_playbackStagePane = stage;
     stage->setDocument(document);
     stage->setIsFullscreenPlayback(false);
-    resignFirstResponders(*document);
+    resignFirstResponders();
 }
 
 bool SVDocumentPlayback::needsTeleprompter(QWidget *documentWindow, QScreen *playbackScreen)
@@ -224,7 +232,7 @@ void SVDocumentPlayback::prepareFullscreenPlayback(QScreen *screen)
 {
     const auto self = document();
     const auto controller = self ? self->slideshowController() : nullptr;
-    if (!screen || !controller || !windowPane(*self, &SVMacDocumentWindowController::storyboardViewController) ||
+    if (!screen || !controller || !(windowPanes.storyboardServes && windowPanes.storyboardServes()) ||
         !canStartPlayback())
         return;
     const QSize size = screen->geometry().size();
@@ -232,12 +240,13 @@ void SVDocumentPlayback::prepareFullscreenPlayback(QScreen *screen)
                         {{QStringLiteral("screenSize"), QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())},
                          {QStringLiteral("screenName"), screen->name()}});
     beginStartingPlayback();
-    SVRemoteWebServer::shared().setCurrentDocument(self);
+    if (listener.willPlayFullscreen)
+        listener.willPlayFullscreen(self);
 
     std::shared_ptr<SVMacTeleprompterViewController> teleprompter;
     if (needsTeleprompter(documentWindow(*self), screen)) {
         teleprompter = SVMacTeleprompterViewController::make(self);
-        if (QWidget *pane = stagePaneOf(*self))
+        if (QWidget *pane = stagePane())
             teleprompter->installView(pane);
     }
     if (self->settings())
@@ -263,7 +272,7 @@ void SVDocumentPlayback::runFullscreenPreflight(QScreen *screen)
     const auto document = this->document();
     const auto &controller = document->slideshowController();
     auto state = std::make_shared<Preflight>();
-    if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
+    if (const auto teleprompter = servingPane(document.get(), m_teleprompterPane))
         teleprompter->preflight(controller->slideObjects(), controller->chapterObjects());
     for (const auto &text : controller->textObjects()) {
         const auto &file = text->workingFileRef();
@@ -290,8 +299,7 @@ void SVDocumentPlayback::runFullscreenPreflight(QScreen *screen)
         }
         const auto progress = [&] {
             state->reportProgress = false;
-            if (const auto teleprompter =
-                    windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
+            if (const auto teleprompter = servingPane(document.get(), self->m_teleprompterPane))
                 teleprompter->setPreflightProgress(state->total > 0 ? double(state->done) / state->total : 1.0);
             self->m_playbackPreflight.send(state->done, state->total);
         };
@@ -329,7 +337,7 @@ void SVDocumentPlayback::runFullscreenPreflight(QScreen *screen)
                                        });
             return;
         }
-        if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
+        if (const auto teleprompter = servingPane(document.get(), self->m_teleprompterPane))
             teleprompter->setPreflightProgress(1.0);
         self->m_playbackPreflight.send(state->total, state->total);
         *step = nullptr;
@@ -348,7 +356,7 @@ void SVDocumentPlayback::finishFullscreenPlayback(QScreen *screen)
     const auto document = this->document();
     if (!document)
         return;
-    if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
+    if (const auto teleprompter = servingPane(document.get(), m_teleprompterPane))
         teleprompter->setIsPreparing(false);
     if (!screen || !m_isStartingPlayback) {
         cleanupAfterPlayback();
@@ -361,12 +369,11 @@ void SVDocumentPlayback::finishFullscreenPlayback(QScreen *screen)
     SVFullscreenPlaybackWindow::setShared(window);
     window->hideCursor(int(QGuiApplication::screens().size()));
     armPlaybackStartTimer();
-    if (auto *windowController = document->windowController())
-        windowController->setPlaybackStageViewController(stage);
+    m_playbackStagePane = stage;
     stage->setDocument(document);
     stage->installKeyMonitor();
     stage->setIsFullscreenPlayback(true);
-    resignFirstResponders(*document);
+    resignFirstResponders();
     window->showFullScreen();
     window->raise();
     window->activateWindow();
@@ -410,16 +417,16 @@ void SVDocumentPlayback::requestFullscreenPlayback(qint64 fromIndex)
 void SVDocumentPlayback::prepareScrubbingPlayback()
 {
     const auto document = this->document();
-    if (!document || windowPane(*document, &SVMacDocumentWindowController::scrubbingStageViewController))
+    if (!document || servingPane(document.get(), m_scrubbingStagePane))
         return;
-    QWidget *pane = stagePaneOf(*document);
+    QWidget *pane = stagePane();
     if (!pane)
         return;
     auto scrubbing = std::make_shared<SVMacScrubbingStageViewController>();
     scrubbing->installStageView(pane);
-    document->windowController()->setScrubbingStageViewController(scrubbing);
+    m_scrubbingStagePane = scrubbing;
     scrubbing->setDocument(document);
-    resignFirstResponders(*document);
+    resignFirstResponders();
 }
 
 void SVDocumentPlayback::cancelFullscreenPreflight()
@@ -449,14 +456,12 @@ void SVDocumentPlayback::cleanupAfterPlayback()
     endStartingPlayback();
     const auto document = this->document();
     if (document) {
-        if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
+        if (const auto teleprompter = servingPane(document.get(), m_teleprompterPane))
             teleprompter->setDocument(nullptr);
-        if (const auto stage = windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController))
+        if (const auto stage = servingPane(document.get(), m_playbackStagePane))
             stage->setDocument(nullptr);
-        if (auto *windowController = document->windowController()) {
-            windowController->setTeleprompterViewController(nullptr);
-            windowController->setPlaybackStageViewController(nullptr);
-        }
+        m_teleprompterPane.reset();
+        m_playbackStagePane.reset();
     }
     if (SVFullscreenPlaybackWindow *window = SVFullscreenPlaybackWindow::shared()) {
         SVFullscreenPlaybackWindow::setShared(nullptr);
@@ -565,10 +570,10 @@ void SVDocumentPlayback::displayProgress(const std::shared_ptr<SVEngineProtocol>
         const SVEngineValues values = engine->currentValues();
         m_playbackPosition.send(values.currentSlideIndex, values.currentSlideFraction);
     }
-    if (const auto teleprompter = windowPane(*document(), &SVMacDocumentWindowController::teleprompterViewController))
+    if (const auto teleprompter = servingPane(document().get(), m_teleprompterPane))
         teleprompter->displayProgress(engine, time);
-    if (SVRemoteWebServer::shared().isRunning())
-        SVRemoteWebServer::shared().displayProgress(engine, time);
+    if (listener.displayProgress)
+        listener.displayProgress(engine, time);
 }
 
 void SVDocumentPlayback::didChangeState(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state)
@@ -605,10 +610,10 @@ void SVDocumentPlayback::didChangeState(const std::shared_ptr<SVEngineProtocol> 
     }
     // Listeners read the paused flag with the state: it is set by now.
     m_playbackState.send(state);
-    if (const auto narration = windowPane(*document, &SVMacDocumentWindowController::recordNarrationController))
+    if (const auto narration = servingPane(document.get(), m_recordNarrationPane))
         narration->didChangeState(engine, state);
-    if (SVRemoteWebServer::shared().isRunning())
-        SVRemoteWebServer::shared().didChangeState(engine, state);
+    if (listener.didChangeState)
+        listener.didChangeState(engine, state);
 }
 
 void SVDocumentPlayback::didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex)
@@ -617,12 +622,12 @@ void SVDocumentPlayback::didAdvance(const std::shared_ptr<SVEngineProtocol> &eng
         return;
     m_playbackDidAdvance.send(slideIndex);
     const auto document = this->document();
-    if (const auto narration = windowPane(*document, &SVMacDocumentWindowController::recordNarrationController))
+    if (const auto narration = servingPane(document.get(), m_recordNarrationPane))
         narration->didAdvance(engine, slideIndex);
-    if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
+    if (const auto teleprompter = servingPane(document.get(), m_teleprompterPane))
         teleprompter->didAdvance(engine, slideIndex);
-    if (SVRemoteWebServer::shared().isRunning())
-        SVRemoteWebServer::shared().didAdvance(engine, slideIndex);
+    if (listener.didAdvance)
+        listener.didAdvance(engine, slideIndex);
 }
 
 // ---- muting ----

@@ -21,6 +21,27 @@ class SVEngineProtocol;
 class SVEnginePublicAPI;
 class SVMacAuthoringDocument;
 class SVMacPlaybackStageViewController;
+class SVMacRecordNarrationController;
+class SVMacScrubbingStageViewController;
+class SVMacTeleprompterViewController;
+
+// Who hears a window's playback besides its own panes (the remote control): the window controller sets it
+// when it makes the playback. Unset members are skipped.
+struct SVPlaybackListener {
+    // A full-screen show of the document begins.
+    std::function<void(const std::shared_ptr<SVMacAuthoringDocument> &document)> willPlayFullscreen;
+    // The running engine's reports, as the playback hears them.
+    std::function<void(const std::shared_ptr<SVEngineProtocol> &engine, const SVTime &slideshowTime)> displayProgress;
+    std::function<void(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state)> didChangeState;
+    std::function<void(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex)> didAdvance;
+};
+
+// What the playback asks of the other panes of its window: the window controller sets it when it makes the
+// playback. Unset members answer none.
+struct SVPlaybackWindowPanes {
+    // Whether the window's storyboard serves the document: a full-screen show starts only then.
+    std::function<bool()> storyboardServes;
+};
 
 // The playback modes of one document window: the preview in the window's stage pane, full screen after
 // the preflight, the scrubbing stage; the transport while a show plays, the engine's reports as
@@ -30,6 +51,8 @@ class SVDocumentPlayback : public std::enable_shared_from_this<SVDocumentPlaybac
 public:
     explicit SVDocumentPlayback(SVPaneContext context);
     ~SVDocumentPlayback();
+    // The playback of the document's window; none without a document or a window.
+    static std::shared_ptr<SVDocumentPlayback> of(const std::shared_ptr<SVMacAuthoringDocument> &document);
 
     // Preview in the window's stage pane; nothing at the end position, without a stage pane or while
     // playback runs. With true, narration is recorded while it plays.
@@ -93,9 +116,45 @@ public:
     void toggleMuteAudio(SVMediaObject::MediaValues::Tag tag);
     // Full screen away from the document window's screen gets a teleprompter in the window.
     static bool needsTeleprompter(QWidget *documentWindow, QScreen *playbackScreen);
+    SVPlaybackListener listener;
+    SVPlaybackWindowPanes windowPanes;
+
+    // ---- The playback's panes ----
+    // Made by the playback and the narration recorder and kept for as long as they show: a pane that has let
+    // go of the document is set to none, and the document's closing lets go of them all (releasePanes). The
+    // window controller hands them out with its own panes.
+    const std::shared_ptr<SVMacPlaybackStageViewController> &playbackStageViewController() const
+    {
+        return m_playbackStagePane;
+    }
+    const std::shared_ptr<SVMacScrubbingStageViewController> &scrubbingStageViewController() const
+    {
+        return m_scrubbingStagePane;
+    }
+    const std::shared_ptr<SVMacRecordNarrationController> &recordNarrationController() const
+    {
+        return m_recordNarrationPane;
+    }
+    void setRecordNarrationController(std::shared_ptr<SVMacRecordNarrationController> pane)
+    {
+        m_recordNarrationPane = std::move(pane);
+    }
+    const std::shared_ptr<SVMacTeleprompterViewController> &teleprompterViewController() const
+    {
+        return m_teleprompterPane;
+    }
+    void setTeleprompterViewController(std::shared_ptr<SVMacTeleprompterViewController> pane)
+    {
+        m_teleprompterPane = std::move(pane);
+    }
+    void releasePanes();
 
 private:
     std::shared_ptr<SVMacAuthoringDocument> document() const;
+    // The pane of the window that shows the stage, while the stage container serves the document.
+    QWidget *stagePane() const;
+    // Ends text editing in the window; no widget keeps the focus while the show plays.
+    void resignFirstResponders() const;
     // The window's playback stage while a show plays.
     std::shared_ptr<SVMacPlaybackStageViewController> playbackStage() const;
     void enterPlaybackMode();
@@ -116,4 +175,8 @@ private:
     platform::Subject<int, double> m_playbackPosition;
     platform::Subject<int> m_playbackDidAdvance;
     platform::Subject<int, int> m_playbackPreflight;
+    std::shared_ptr<SVMacPlaybackStageViewController> m_playbackStagePane;
+    std::shared_ptr<SVMacScrubbingStageViewController> m_scrubbingStagePane;
+    std::shared_ptr<SVMacRecordNarrationController> m_recordNarrationPane;
+    std::shared_ptr<SVMacTeleprompterViewController> m_teleprompterPane;
 };

@@ -6,9 +6,8 @@
 #include "SVMacPlaybackStageView.h"
 #include "SVMacRecordNarrationController.h"
 #include "SVPlaybackKeys.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageViewHost.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "audio/SVAudioPlayer.h"
 #include "document/SVDocument.h"
@@ -187,8 +186,9 @@ void SVMacPlaybackStageViewController::prepare()
     m_forwarder = std::make_shared<EngineForwarder>(
         std::static_pointer_cast<SVMacPlaybackStageViewController>(shared_from_this()));
     const auto macDocument = authoringDocument();
-    const auto narration = m_forRecordingNarration && macDocument
-                               ? windowPane(*macDocument, &SVMacDocumentWindowController::recordNarrationController)
+    const auto playback = m_playback.lock();
+    const auto narration = m_forRecordingNarration && macDocument && playback
+                               ? servingPane(macDocument.get(), playback->recordNarrationController())
                                : nullptr;
     const bool records = bool(narration);
     // The engine runs under its own lock; work that must not overlap a frame takes it.

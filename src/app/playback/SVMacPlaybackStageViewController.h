@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SVPlaybackSleepInhibitor.h"
-#include "window/SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 
 #include "engine/SVEngineDelegate.h"
 #include "engine/SVEngineState.h"

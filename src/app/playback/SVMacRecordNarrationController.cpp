@@ -3,12 +3,8 @@
 #include "SVDocumentPlayback.h"
 #include "SVMacPlaybackStageViewController.h"
 #include "SVMacRecordNarrationView.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "storyboard/SVMacStoryboardPlayheadView.h"
-#include "storyboard/SVMacStoryboardRootView.h"
-#include "storyboard/SVMacStoryboardViewController.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVAbsoluteFileRef.h"
@@ -31,7 +27,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGraphicsView>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUuid>
@@ -71,6 +66,14 @@ QString text(const QString &key, const QString &english = QString())
 platform::AudioCaptureDevice silenceDevice()
 {
     return {Controller::silenceDeviceId, text(QStringLiteral("No input (silence)"))};
+}
+
+// The stage of the show that plays in the document's window; none outside playback.
+std::shared_ptr<SVMacPlaybackStageViewController>
+playbackStageOf(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    const auto playback = SVDocumentPlayback::of(document);
+    return playback ? playback->playbackStageViewController() : nullptr;
 }
 
 std::shared_ptr<SVAuthoringSlideshowController> authoringControllerOf(const SVMacAuthoringDocument *document)
@@ -138,8 +141,8 @@ HVMenuItemHandlers Controller::menuItemHandlers(const SVPaneContext &context)
 
 void Controller::present(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    auto *windowController = document ? document->windowController() : nullptr;
-    if (!windowController)
+    const auto playback = SVDocumentPlayback::of(document);
+    if (!playback)
         return;
     close(document);
 
@@ -156,7 +159,7 @@ void Controller::present(const std::shared_ptr<SVMacAuthoringDocument> &document
     const QVariant storedMute = prefs.value(defaultMuteAudioKey);
     controller->setMuteAudio(storedMute.isValid() ? storedMute.toBool() : true);
 
-    windowController->setRecordNarrationController(controller);
+    playback->setRecordNarrationController(controller);
     controller->setDocument(document);
 
     QWidget *window = documentWindow(*document);
@@ -180,8 +183,8 @@ void Controller::present(const std::shared_ptr<SVMacAuthoringDocument> &document
 
 void Controller::close(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    auto *windowController = document ? document->windowController() : nullptr;
-    const auto controller = windowController ? windowController->recordNarrationController() : nullptr;
+    const auto playback = SVDocumentPlayback::of(document);
+    const auto controller = playback ? playback->recordNarrationController() : nullptr;
     if (!controller)
         return;
     if (controller->m_popover && controller->m_popover->isShown())
@@ -199,14 +202,13 @@ void Controller::popoverWillClose()
     if (m_tmpAudioObject) {
         m_takeEndedEarly = true;
         endRecording();
-        if (auto *windowController = document ? document->windowController() : nullptr)
-            if (const auto stage = windowController->playbackStageViewController())
-                stage->stop();
+        if (const auto stage = playbackStageOf(document))
+            stage->stop();
     }
     setDocument(nullptr);
-    if (auto *windowController = document ? document->windowController() : nullptr;
-        windowController && windowController->recordNarrationController() == self)
-        windowController->setRecordNarrationController(nullptr);
+    if (const auto playback = SVDocumentPlayback::of(document);
+        playback && playback->recordNarrationController() == self)
+        playback->setRecordNarrationController(nullptr);
 }
 
 // ---- instance ----
@@ -285,34 +287,28 @@ void Controller::cleanup()
 void Controller::positionPopover()
 {
     const auto document = authoringDocument();
-    auto *windowController = document ? document->windowController() : nullptr;
-    const auto storyboard = windowController ? windowController->storyboardViewController() : nullptr;
-    SVMacStoryboardPlayheadView *playhead = storyboard ? storyboard->playheadView() : nullptr;
-    SVMacStoryboardPlayheadTriangleView *handle = playhead ? playhead->triangleView.data() : nullptr;
-    QGraphicsView *view = storyboard ? storyboard->scrollView() : nullptr;
-    if (!handle || !view || !view->viewport() || !m_popover)
+    const SVPaneContext context = document ? document->paneContext() : SVPaneContext();
+    QRect anchor;
+    QWidget *viewport = context.playheadAnchor ? context.playheadAnchor(anchor) : nullptr;
+    if (!viewport || !m_popover)
         return;
-    const QRect anchor = view->mapFromScene(handle->mapToScene(handle->boundingRect())).boundingRect();
-    m_popover->show(anchor, *view->viewport(), platform::HVPopover::Edge::top);
+    m_popover->show(anchor, *viewport, platform::HVPopover::Edge::top);
 }
 
 void Controller::startStopRecording()
 {
-    const auto document = authoringDocument();
-    auto *windowController = document ? document->windowController() : nullptr;
-    if (!windowController)
+    const auto playback = SVDocumentPlayback::of(authoringDocument());
+    if (!playback)
         return;
-    if (const auto stage = windowController->playbackStageViewController())
+    if (const auto stage = playback->playbackStageViewController())
         stage->stop();
     else
-        windowController->playback().requestPreviewPlayback(true);
+        playback->requestPreviewPlayback(true);
 }
 
 void Controller::continueToNextSlide()
 {
-    const auto document = authoringDocument();
-    auto *windowController = document ? document->windowController() : nullptr;
-    if (const auto stage = windowController ? windowController->playbackStageViewController() : nullptr)
+    if (const auto stage = playbackStageOf(authoringDocument()))
         stage->jumpToSuccSlide();
 }
 
@@ -468,9 +464,7 @@ void Controller::inputDidFail(const QString &message)
         shown += u'\n' + text(QStringLiteral("Recording has stopped; the narration recorded up to now is kept."));
         m_takeEndedEarly = true;
         endRecording();
-        const auto document = authoringDocument();
-        auto *windowController = document ? document->windowController() : nullptr;
-        if (const auto stage = windowController ? windowController->playbackStageViewController() : nullptr)
+        if (const auto stage = playbackStageOf(authoringDocument()))
             stage->stop();
     }
     presentError(shown);
@@ -530,9 +524,8 @@ void Controller::didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int
     const auto slide = controller->objectInSlideObjectsAtIndex(slideIndex);
     if (slide && slide->audioObjectWithTrackIndex(narrationTrack)) {
         // The next slide has narration of its own: the take ends here.
-        if (auto *windowController = document->windowController())
-            if (const auto stage = windowController->playbackStageViewController())
-                stage->stop();
+        if (const auto stage = playbackStageOf(document))
+            stage->stop();
         return;
     }
     didContinueToNextSlide();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 
 #include "engine/SVEngineState.h"
 

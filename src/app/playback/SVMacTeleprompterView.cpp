@@ -2,7 +2,7 @@
 
 #include "SVAttributedText.h"
 
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "theme/SVColorTheme.h"
 
 #include "platform/widgets/HVAppearance.h"

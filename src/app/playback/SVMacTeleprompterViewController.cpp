@@ -2,10 +2,9 @@
 
 #include "SVMacTeleprompterView.h"
 
-#include "remote/SVRemotePageComponents.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "SVDocumentPlayback.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageViewHost.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "controllers/SVSlideshowController.h"
 #include "engine/SVEngineProtocol.h"
@@ -38,8 +37,8 @@ std::shared_ptr<SVMacTeleprompterViewController>
 SVMacTeleprompterViewController::make(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
     auto controller = std::make_shared<SVMacTeleprompterViewController>();
-    if (auto *windowController = document ? document->windowController() : nullptr)
-        windowController->setTeleprompterViewController(controller);
+    if (const auto playback = SVDocumentPlayback::of(document))
+        playback->setTeleprompterViewController(controller);
     controller->setDocument(document);
     return controller;
 }
@@ -112,10 +111,23 @@ void SVMacTeleprompterViewController::installView(QWidget *pane)
         SVMacStageViewHost::installOver(view(), pane);
 }
 
+bool SVMacTeleprompterViewController::anyHasNotes(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
+{
+    return std::any_of(slides.begin(), slides.end(), [](const auto &slide) { return slide && slide->notes(); });
+}
+
+bool SVMacTeleprompterViewController::needsStartChapter(const std::vector<std::shared_ptr<SVChapterObject>> &chapters)
+{
+    if (chapters.empty() || !chapters.front())
+        return false;
+    const auto firstStart = chapters.front()->startIndex();
+    return firstStart && *firstStart > 0;
+}
+
 void SVMacTeleprompterViewController::preflight(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
                                                 const std::vector<std::shared_ptr<SVChapterObject>> &chapters)
 {
-    m_hasSlideNotes = SVRemoteMixin::hasNotes(slides);
+    m_hasSlideNotes = anyHasNotes(slides);
     std::vector<std::shared_ptr<SVChapterObject>> listed(chapters.begin(), chapters.end());
     std::erase(listed, nullptr);
     if (needsStartChapter(listed)) {

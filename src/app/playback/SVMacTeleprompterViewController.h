@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 
 #include "engine/SVTime.h"
 #include "platform/foundation/Subject.h"
@@ -24,6 +24,11 @@ class SVSlideObject;
 // it while it shows; the document relays the engine's advances and frames to it on the main thread.
 class SVMacTeleprompterViewController : public SVMacDocumentViewController {
 public:
+    // Whether any slide has notes (empty notes count): the teleprompter and the remote pages then list them.
+    static bool anyHasNotes(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
+    // Whether the chapter list wants a leading "Start" entry: its first chapter begins after the first slide.
+    static bool needsStartChapter(const std::vector<std::shared_ptr<SVChapterObject>> &chapters);
+
     // The elapsed part of the current slide as the engine reports it, not clamped. The progress bar alone
     // listens to it, so that a frame redraws the bar and nothing else.
     class SlideProgress {

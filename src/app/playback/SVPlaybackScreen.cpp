@@ -1,7 +1,7 @@
 #include "SVPlaybackScreen.h"
 
+#include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVAppPreferences.h"
-#include "shell/SVMacAuthoringDocument.h"
 
 #include "controllers/SVSlideshowController.h"
 #include "layers/SVVisualObject.h"

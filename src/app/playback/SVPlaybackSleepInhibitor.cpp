@@ -1,6 +1,6 @@
 #include "SVPlaybackSleepInhibitor.h"
 
-#include "sharing/SVSleepInhibition.h"
+#include "playback/SVSleepInhibition.h"
 
 namespace {
 

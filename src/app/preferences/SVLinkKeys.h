@@ -15,4 +15,9 @@ inline const QString versionHistoryURL = QStringLiteral("versionHistoryURL");
 inline const QString supportURL = QStringLiteral("supportURL");
 inline const QString betaFeedbackURL = QStringLiteral("betaFeedbackURL");
 inline const QString halvornRatingSurveyURL = QStringLiteral("halvornRatingSurveyURL");
+
+// Opens the page whose link template the user defaults hold under the key, with the topic put in place of
+// "%@" (or appended). False when no address is stored or it is no web page.
+bool openLink(const QString &key, const QString &topic = QString());
+bool hasLink(const QString &key);
 } // namespace SVLinkKeys

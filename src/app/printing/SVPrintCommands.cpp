@@ -4,7 +4,7 @@
 #include "preferences/SVAppPreferences.h"
 
 #include "SVAuthoringDocument.h"
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"

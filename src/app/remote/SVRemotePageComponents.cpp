@@ -1,8 +1,9 @@
 #include "SVRemotePageComponents.h"
 
+#include "pane/SVMacAuthoringDocument.h"
+#include "playback/SVDocumentPlayback.h"
 #include "playback/SVMacPlaybackStageViewController.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "playback/SVMacTeleprompterViewController.h"
 
 #include "controllers/SVSlideshowController.h"
 #include "engine/SVEnginePublicAPI.h"
@@ -28,9 +29,8 @@ SVRemoteWebServer &server()
 // The running engine of the document's playback; none outside playback.
 std::shared_ptr<SVEnginePublicAPI> engineOf(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    if (!document || !document->windowController())
-        return nullptr;
-    const auto &stage = document->windowController()->playbackStageViewController();
+    const auto playback = SVDocumentPlayback::of(document);
+    const auto stage = playback ? playback->playbackStageViewController() : nullptr;
     return stage ? stage->engine() : nullptr;
 }
 
@@ -62,14 +62,6 @@ QString decimalText(double value)
 }
 
 } // namespace
-
-bool needsStartChapter(const std::vector<std::shared_ptr<SVChapterObject>> &chapters)
-{
-    if (chapters.empty() || !chapters.front())
-        return false;
-    const auto firstStart = chapters.front()->startIndex();
-    return firstStart && *firstStart > 0;
-}
 
 QString remoteLocalized(const QString &key)
 {
@@ -246,7 +238,7 @@ std::vector<SVRemoteToolbarPopupMenuItem> SVRemoteToolbar::chapterMenuItems() co
         return items;
     items.push_back(SVRemoteToolbarPopupMenuItem::sectionHeader(remoteLocalized(QStringLiteral("CHAPTERS"))));
     const auto chapters = controller->chapterObjects();
-    if (needsStartChapter(chapters))
+    if (SVMacTeleprompterViewController::needsStartChapter(chapters))
         items.emplace_back(QStringLiteral("startChapter"), remoteLocalized(QStringLiteral("Start")),
                            QStringLiteral("chapter checkmark"), [](const QString &) { server().jumpToSlide(0); });
     for (const auto &chapter : chapters)
@@ -322,7 +314,7 @@ bool SVRemoteMixin::hasNotes() const
 
 bool SVRemoteMixin::hasNotes(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
 {
-    return std::any_of(slides.begin(), slides.end(), [](const auto &slide) { return slide && slide->notes(); });
+    return SVMacTeleprompterViewController::anyHasNotes(slides);
 }
 
 SVAttributedString SVRemoteMixin::notes(const SVSlideObject &slide)

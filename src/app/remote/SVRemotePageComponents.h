@@ -125,8 +125,5 @@ struct SVRemoteMixin {
     QString css(const SVSlideObject &slide) const;
 };
 
-// Whether the chapter list wants a leading "Start" entry: its first chapter begins after the first slide.
-bool needsStartChapter(const std::vector<std::shared_ptr<SVChapterObject>> &chapters);
-
 // The text of a key of the pages' string table; the key itself when the table has none.
 QString remoteLocalized(const QString &key);

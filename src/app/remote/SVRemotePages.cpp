@@ -1,7 +1,7 @@
 #include "SVRemotePages.h"
 
+#include "pane/SVMacAuthoringDocument.h"
 #include "printing/SVRichTextHTML.h"
-#include "shell/SVMacAuthoringDocument.h"
 
 #include "slideshow/SVSlideObject.h"
 

@@ -2,14 +2,11 @@
 
 #include "SVRemotePages.h"
 
-#include "bottombar/SVMacBottomBarViewController.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVDocumentTransport.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "preferences/SVPrefs.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "shell/SVMacDocumentController.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "controllers/SVSlideshowController.h"
 #include "engine/SVEnginePublicAPI.h"
@@ -52,6 +49,13 @@ QString errorText(const std::exception_ptr &error)
     } catch (...) {
         return QStringLiteral("unknown error");
     }
+}
+
+// The slide navigation of the document's window; none without a window.
+std::shared_ptr<SVDocumentTransport> transportOf(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    const SVPaneContext context = document ? document->paneContext() : SVPaneContext();
+    return context.transport ? context.transport() : nullptr;
 }
 
 } // namespace
@@ -150,8 +154,8 @@ void SVRemoteWebServer::followMainWindows()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
         if (!window)
             return;
-        for (const auto &document : SVMacDocumentController::shared().documents()) {
-            QWidget *documentWindow = document->windowController() ? document->windowController()->window() : nullptr;
+        for (const auto &document : SVMacAuthoringDocument::openDocuments()) {
+            QWidget *documentWindow = document->paneContext().window;
             if (documentWindow && documentWindow->windowHandle() == window)
                 return documentWindowDidBecomeMain(document);
         }
@@ -164,7 +168,7 @@ void SVRemoteWebServer::documentWindowDidBecomeMain(const std::shared_ptr<SVMacA
         return;
     setCurrentDocument(document);
     QObject::disconnect(m_currentWindowGone);
-    if (QWidget *window = document->windowController() ? document->windowController()->window() : nullptr)
+    if (QWidget *window = document->paneContext().window)
         m_currentWindowGone = QObject::connect(window, &QObject::destroyed, this, [this] {
             if (!currentDocument() || !currentDocument()->windowController())
                 reload();
@@ -415,11 +419,10 @@ void SVRemoteWebServer::reload()
 
 void SVRemoteWebServer::handlePlayPause()
 {
-    const auto document = currentDocument();
-    if (!enabled() || !document || !document->windowController())
+    const auto playback = enabled() ? SVDocumentPlayback::of(currentDocument()) : nullptr;
+    if (!playback)
         return;
-    SVMacDocumentWindowController &window = *document->windowController();
-    if (window.playbackStageViewController()) {
+    if (playback->playbackStageViewController()) {
         const auto running = engine();
         if (!running)
             return;
@@ -435,39 +438,34 @@ void SVRemoteWebServer::handlePlayPause()
         return;
     }
     if (QScreen *screen = bestPlaybackScreen())
-        window.playback().prepareFullscreenPlayback(screen);
+        playback->prepareFullscreenPlayback(screen);
     else
-        window.playback().preparePreviewPlayback(false);
+        playback->preparePreviewPlayback(false);
 }
 
 void SVRemoteWebServer::handleStop()
 {
-    const auto document = currentDocument();
-    if (!enabled() || !document || !document->windowController())
-        return;
-    if (const auto &stage = document->windowController()->playbackStageViewController())
+    const auto playback = enabled() ? SVDocumentPlayback::of(currentDocument()) : nullptr;
+    if (const auto stage = playback ? playback->playbackStageViewController() : nullptr)
         stage->stop();
 }
 
 void SVRemoteWebServer::handlePrev()
 {
-    const auto document = currentDocument();
-    if (enabled() && document && document->windowController())
-        document->windowController()->transport().jumpToPrevSlide();
+    if (const auto transport = enabled() ? transportOf(currentDocument()) : nullptr)
+        transport->jumpToPrevSlide();
 }
 
 void SVRemoteWebServer::handleSucc()
 {
-    const auto document = currentDocument();
-    if (enabled() && document && document->windowController())
-        document->windowController()->transport().jumpToSuccSlide();
+    if (const auto transport = enabled() ? transportOf(currentDocument()) : nullptr)
+        transport->jumpToSuccSlide();
 }
 
 void SVRemoteWebServer::jumpToSlide(qint64 index)
 {
-    const auto document = currentDocument();
-    if (enabled() && document && document->windowController())
-        document->windowController()->transport().jumpToSlide(index);
+    if (const auto transport = enabled() ? transportOf(currentDocument()) : nullptr)
+        transport->jumpToSlide(index);
 }
 
 double SVRemoteWebServer::masterVolume(const QString &value)
@@ -482,10 +480,10 @@ double SVRemoteWebServer::masterVolume(const QString &value)
 void SVRemoteWebServer::setMasterVolume(const QString &value)
 {
     const auto document = currentDocument();
-    if (!enabled() || !document || !document->windowController())
+    if (!enabled() || !document)
         return;
-    if (const auto &bottomBar = document->windowController()->bottomBarViewController())
-        bottomBar->setMasterVolume(masterVolume(value));
+    if (const SVPaneContext context = document->paneContext(); context.setMasterVolume)
+        context.setMasterVolume(masterVolume(value));
 }
 
 // ---- engine reports ----
@@ -528,10 +526,8 @@ void SVRemoteWebServer::displayProgress(const std::shared_ptr<SVEngineProtocol> 
 
 std::shared_ptr<SVEnginePublicAPI> SVRemoteWebServer::engine() const
 {
-    const auto document = currentDocument();
-    if (!document || !document->windowController())
-        return nullptr;
-    const auto &stage = document->windowController()->playbackStageViewController();
+    const auto playback = SVDocumentPlayback::of(currentDocument());
+    const auto stage = playback ? playback->playbackStageViewController() : nullptr;
     return stage ? stage->engine() : nullptr;
 }
 
@@ -547,7 +543,7 @@ qint64 SVRemoteWebServer::playhead() const
 QScreen *SVRemoteWebServer::bestPlaybackScreen() const
 {
     const auto document = currentDocument();
-    QWidget *window = document && document->windowController() ? document->windowController()->window() : nullptr;
+    QWidget *window = document ? document->paneContext().window.data() : nullptr;
     QScreen *windowScreen = window ? window->screen() : nullptr;
     if (!windowScreen)
         return nullptr;

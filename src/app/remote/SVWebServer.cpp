@@ -1,7 +1,6 @@
 #include "SVWebServer.h"
 
-#include "shell/SVMacAuthoringDocument.h"
-#include "shell/SVMacDocumentController.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "document/SVDocument.h"
 #include "slideshow/SVSettings.h"
@@ -22,7 +21,7 @@ SVWebServer::SVWebServer(std::optional<HVCertificateIdentity> identity, std::opt
 
 std::vector<std::shared_ptr<SVDocument>> SVWebServer::documents() const
 {
-    const auto &open = SVMacDocumentController::shared().documents();
+    const auto &open = SVMacAuthoringDocument::openDocuments();
     return {open.begin(), open.end()};
 }
 

@@ -2,10 +2,10 @@
 
 #include "SVMacSharingAssistantPages.h"
 #include "SVMacSharingAssistantViewController.h"
-#include "SVSleepInhibition.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneContext.h"
+#include "playback/SVSleepInhibition.h"
 #include "preferences/SVPrefs.h"
-#include "shell/SVMacAuthoringDocument.h"
 
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"

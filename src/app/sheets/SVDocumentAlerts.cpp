@@ -1,6 +1,6 @@
 #include "SVDocumentAlerts.h"
 
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 
 #include "platform/foundation/Localization.h"
 

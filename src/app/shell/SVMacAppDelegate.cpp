@@ -6,8 +6,8 @@
 
 #include "SVBuildInfo.h"
 #include "menu/SVMacMainMenu.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "slideshow/SVTransitionType.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -159,23 +159,10 @@ void SVMacAppDelegate::menuNeedsUpdate(QMenu &menu)
 
 bool SVMacAppDelegate::hasLink(const QString &key)
 {
-    const auto stored = platform::prefs().stringValue(key);
-    return stored && !stored->trimmed().isEmpty();
+    return SVLinkKeys::hasLink(key);
 }
 
 bool SVMacAppDelegate::openLink(const QString &key, const QString &topic)
 {
-    const auto stored = platform::prefs().stringValue(key);
-    if (!stored || stored->trimmed().isEmpty())
-        return false;
-    QString address = stored->trimmed();
-    if (address.contains(QLatin1String("%@")))
-        address.replace(QLatin1String("%@"), topic);
-    else if (!topic.isEmpty())
-        address += (address.endsWith(u'/') ? QString() : QStringLiteral("/")) + topic;
-    const QUrl url(address, QUrl::StrictMode);
-    // Addresses come from server-supplied defaults: only web pages are opened.
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return false;
-    return QDesktopServices::openUrl(url);
+    return SVLinkKeys::openLink(key, topic);
 }

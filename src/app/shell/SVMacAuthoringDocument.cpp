@@ -1,7 +1,10 @@
-#include "SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
+#include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacDocumentController.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "platform/foundation/UndoManager.h"
 
@@ -12,11 +15,37 @@ SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
 
 SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;
 
+const std::vector<std::shared_ptr<SVMacAuthoringDocument>> &SVMacAuthoringDocument::openDocuments()
+{
+    return SVMacDocumentController::shared().documents();
+}
+
+SVPaneContext SVMacAuthoringDocument::paneContext() const
+{
+    return m_windowController ? m_windowController->paneContext() : SVPaneContext();
+}
+
 void SVMacAuthoringDocument::makeWindowControllers()
 {
     if (m_windowController)
         return;
     m_windowController = std::make_unique<SVMacDocumentWindowController>();
+    // The items the window's table leaves go to the application and the document controller.
+    m_windowController->menuTable().application = []() -> HVMenuItemHandlerMixin & {
+        return SVMacAppDelegate::shared();
+    };
+    m_windowController->menuTable().documentAction = [](const QString &action,
+                                                        const std::shared_ptr<SVMacAuthoringDocument> &document) {
+        auto &controller = SVMacDocumentController::shared();
+        if (action == QLatin1String("save"))
+            controller.saveDocument(document);
+        else if (action == QLatin1String("saveAs"))
+            controller.saveDocumentAs(document);
+        else if (action == QLatin1String("revert"))
+            controller.revertDocument(document);
+        else if (action == QLatin1String("close"))
+            controller.closeDocument(document);
+    };
     auto self = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
     m_windowController->setDocument(self);
     m_windowController->makeRouters();

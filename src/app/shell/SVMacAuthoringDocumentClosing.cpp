@@ -1,10 +1,10 @@
-#include "SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "debug/SVDebugOverlays.h"
+#include "pane/SVMacModalPrompts.h"
 #include "playback/SVDocumentPlayback.h"
 #include "shell/HVAppRatingController.h"
 #include "shell/SVMacDocumentController.h"
-#include "shell/SVMacModalPrompts.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/DispatchQueue.h"

@@ -2,12 +2,12 @@
 
 #include "HVAppRatingController.h"
 #include "SVMacAppDelegate.h"
-#include "SVMacModalPrompts.h"
-#include "SVMacNewSlideshowDefaults.h"
+#include "chooser/SVMacNewSlideshowDefaults.h"
+#include "pane/SVMacModalPrompts.h"
 
 #include "chooser/SVMacDocumentChooserView.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVAppPreferences.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -172,7 +172,14 @@ void SVMacDocumentController::showChooser()
     auto *window = new HVBorderlessWindow;
     window->setObjectName(QStringLiteral("SVMacDocumentChooserWindow"));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setContentView(new SVMacDocumentChooserView(*this, *window));
+    SVDocumentChooserActions actions;
+    actions.selectedTab = [this] { return selectedTab(); };
+    actions.setSelectedTab = [this](int tab) { setSelectedTab(tab); };
+    actions.recentDocumentURLs = [this] { return recentDocumentURLs(); };
+    actions.newDocument = [this] { newDocument(); };
+    actions.openDocument = [this] { openDocument(); };
+    actions.openDocumentAt = [this](const QUrl &url) { openDocumentPresentingError(url); };
+    window->setContentView(new SVMacDocumentChooserView(std::move(actions), *window));
     window->willClose = [this] { chooserWillClose(); };
     // The chooser has no menu bar of its own: the application's Quit keys reach it through this item.
     auto *quit = new QAction(window);

@@ -1,17 +1,16 @@
 #include "SVMacSidebarViewController.h"
 
 #include "SVMacSidebarTabView.h"
-#include "SVMediaFileCommands.h"
+#include "importviews/SVMediaFileCommands.h"
 
 #include "options/SVMacOptionsContainerViewController.h"
 #include "options/SVMultiValueEnvelopeView.h"
+#include "pane/SVMacAuthoringDocument.h"
+#include "pane/SVMacModalPrompts.h"
 #include "platform/foundation/Localization.h"
 #include "preferences/SVPrefs.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "shell/SVMacModalPrompts.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -65,8 +64,8 @@ SVMediaFileActions SVMacSidebarViewController::mediaFileActions() const
     const auto commands = [weak = std::weak_ptr<const platform::ViewController>(weak_from_this())] {
         const auto owner = std::static_pointer_cast<const SVMacSidebarViewController>(weak.lock());
         const auto document = owner ? owner->authoringDocument() : nullptr;
-        const SVMacDocumentWindowController *window = document ? document->windowController() : nullptr;
-        return window ? window->mediaFileCommands() : nullptr;
+        const SVPaneContext context = document ? document->paneContext() : SVPaneContext();
+        return context.mediaFileCommands ? context.mediaFileCommands() : nullptr;
     };
     SVMediaFileActions actions;
     actions.showInfo = [commands](const std::shared_ptr<SVMediaObject> &object) {
@@ -97,8 +96,8 @@ SVOptionsWindowActions SVMacSidebarViewController::windowActions() const
     SVOptionsWindowActions actions;
     actions.setEditingMask = [document](bool editing) {
         const auto shown = document();
-        const SVMacDocumentWindowController *window = shown ? shown->windowController() : nullptr;
-        if (const auto stage = window ? window->authoringStageContainerViewController() : nullptr)
+        const SVPaneContext context = shown ? shown->paneContext() : SVPaneContext();
+        if (const auto stage = context.stageContainer ? context.stageContainer() : nullptr)
             stage->setIsEditingMask(editing);
     };
     actions.presentError = [document](const QString &message, const QString &detail) {

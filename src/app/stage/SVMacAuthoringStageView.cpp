@@ -3,7 +3,7 @@
 #include "SVMacAuthoringStageRenderer.h"
 #include "SVMacAuthoringStageViewController.h"
 
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include <QMenu>
 #include <QWheelEvent>

@@ -3,7 +3,7 @@
 #include "SVMacAuthoringStageRenderer.h"
 #include "SVMacAuthoringStageView.h"
 #include "SVMacStageViewHost.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"

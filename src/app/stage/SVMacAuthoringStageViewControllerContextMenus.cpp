@@ -5,12 +5,10 @@
 #include "SVMacStageMenu.h"
 #include "SVStageMenuItemHandlers.h"
 
-#include "assistants/SVMacAnimationAssistantViewController.h"
-#include "assistants/SVMacMapAssistantViewController.h"
+#include "importviews/SVMediaFileCommands.h"
 #include "options/SVMacEffectMaskButton.h"
 #include "pane/SVPaneContext.h"
 #include "preferences/SVPrefs.h"
-#include "sidebar/SVMediaFileCommands.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocument.h"

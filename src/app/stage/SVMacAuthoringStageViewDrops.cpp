@@ -2,7 +2,7 @@
 #include "SVMacAuthoringStageViewController.h"
 
 #include "import/SVDraggedFile.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "platform/foundation/LogCategories.h"
 

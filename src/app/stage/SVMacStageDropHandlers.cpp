@@ -11,13 +11,11 @@
 #include "layers/SVMediaObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "text/SVLocalizedStringParser.h"
 #include "text/SVRTFCodec.h"
-#include "window/SVMacDocumentWindowController.h"
-#include "window/SVWindowFileDrop.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
@@ -237,14 +235,14 @@ void reportFailure(const QPointer<SVMacAuthoringStageView> &view,
         log(category, HVLogger::Level::error, *view, handler, line);
     else
         category.error(QStringLiteral("SVMacAuthoringStageView.") + handler + line);
-    if (document)
-        SVWindowFileDrop::reportImportFailure(*document, error);
+    if (const SVPaneContext context = document ? document->paneContext() : SVPaneContext(); context.reportImportFailure)
+        context.reportImportFailure(error);
 }
 
 std::shared_ptr<SVMediaImporter> importerOf(const SVMacAuthoringDocument &document)
 {
-    auto *windowController = document.windowController();
-    return windowController ? windowController->mediaImporter() : nullptr;
+    const SVPaneContext context = document.paneContext();
+    return context.mediaImporter ? context.mediaImporter() : nullptr;
 }
 
 // Styled text of the drag as a new text layer; none when the drag holds no RTF that reads.

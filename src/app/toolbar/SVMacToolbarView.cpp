@@ -3,9 +3,9 @@
 #include "SVMacToolbarProgressView.h"
 #include "SVMacToolbarRectButton.h"
 #include "SVMacToolbarRoundButton.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
+#include "stage/SVStageTextEditingEnd.h"
 #include "theme/SVColorTheme.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAppearance.h"
 
@@ -160,9 +160,8 @@ void SVMacToolbarView::resignFirstResponder()
 {
     const auto controller = m_controller.lock();
     // The edit's last change is committed as it ends: keep it inside whatever undo group is open.
-    if (const auto document = controller ? controller->authoringDocument() : nullptr;
-        document && document->windowController())
-        document->windowController()->endTextEditing({.insideOpenUndoGroup = true});
+    if (controller && controller->authoringDocument() && controller->context().endTextEditing)
+        controller->context().endTextEditing({.insideOpenUndoGroup = true});
 }
 
 void SVMacToolbarView::scheduleRefresh()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SVMacToolbarProgressSource.h"
-#include "window/SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 
 #include "engine/SVEngineState.h"
 

@@ -1,8 +1,8 @@
 #include "window/SVDocumentWindowHooks.h"
 
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "sheets/SVDocumentAlerts.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/DispatchQueue.h"

@@ -2,7 +2,7 @@
 
 #include "SVMacDocumentRootSplitView.h"
 #include "bottombar/SVMacBottomBarViewController.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "storyboard/SVMacStoryboardViewController.h"

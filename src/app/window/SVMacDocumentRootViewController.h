@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,9 +4,10 @@
 #include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
-#include "bottombar/SVBottomBarRouting.h"
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "debug/SVDebugOverlays.h"
+#include "importviews/SVMediaFileCommands.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVTextViews.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVDocumentTransport.h"
@@ -19,19 +20,21 @@
 #include "remote/SVRemoteWebServer.h"
 #include "sheets/SVDocumentAlerts.h"
 #include "sheets/SVSaveProgressSheet.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarViewController.h"
-#include "sidebar/SVMediaFileCommands.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVStageSelectionCommands.h"
+#include "storyboard/SVMacStoryboardPlayheadView.h"
+#include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "storyboard/SVStoryboardInsertCommands.h"
 #include "theme/SVColorTheme.h"
 #include "toolbar/SVMacToolbarViewController.h"
-#include "toolbar/SVToolbarRouting.h"
+#include "window/SVBottomBarRouting.h"
+#include "window/SVToolbarRouting.h"
+#include "window/SVWindowFileDrop.h"
 #include "window/SVWindowMenuTable.h"
 
 #include "SVAppearance.h"
@@ -260,6 +263,32 @@ void SVMacDocumentWindowController::connectSidebarItems()
 void SVMacDocumentWindowController::makePlayback(const SVPaneContext &context)
 {
     m_playback = std::make_shared<SVDocumentPlayback>(context);
+    // The remote control follows the show that plays full screen, and hears its engine while it runs.
+    // The panes are reached through the document, which the playback may outlive.
+    const auto windowOf = [weak = m_document] {
+        const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(weak.lock());
+        return document ? document->windowController() : nullptr;
+    };
+    m_playback->windowPanes.storyboardServes = [windowOf] {
+        const auto *window = windowOf();
+        return window && servingPane(window->document().get(), window->storyboardViewController());
+    };
+    SVPlaybackListener &remote = m_playback->listener;
+    remote.willPlayFullscreen = [](const std::shared_ptr<SVMacAuthoringDocument> &document) {
+        SVRemoteWebServer::shared().setCurrentDocument(document);
+    };
+    remote.displayProgress = [](const std::shared_ptr<SVEngineProtocol> &engine, const SVTime &time) {
+        if (SVRemoteWebServer::shared().isRunning())
+            SVRemoteWebServer::shared().displayProgress(engine, time);
+    };
+    remote.didChangeState = [](const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state) {
+        if (SVRemoteWebServer::shared().isRunning())
+            SVRemoteWebServer::shared().didChangeState(engine, state);
+    };
+    remote.didAdvance = [](const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex) {
+        if (SVRemoteWebServer::shared().isRunning())
+            SVRemoteWebServer::shared().didAdvance(engine, slideIndex);
+    };
     m_transport = std::make_shared<SVDocumentTransport>(
         context, [playback = std::weak_ptr<SVDocumentPlayback>(m_playback)]() -> std::shared_ptr<SVEnginePublicAPI> {
             const auto running = playback.lock();
@@ -312,12 +341,32 @@ std::shared_ptr<SVMacAuthoringStageViewController> SVMacDocumentWindowController
     return m_stageContainer ? m_stageContainer->rightStageViewController() : nullptr;
 }
 
+const std::shared_ptr<SVMacPlaybackStageViewController> &
+SVMacDocumentWindowController::playbackStageViewController() const
+{
+    return m_playback->playbackStageViewController();
+}
+
+const std::shared_ptr<SVMacScrubbingStageViewController> &
+SVMacDocumentWindowController::scrubbingStageViewController() const
+{
+    return m_playback->scrubbingStageViewController();
+}
+
+const std::shared_ptr<SVMacRecordNarrationController> &SVMacDocumentWindowController::recordNarrationController() const
+{
+    return m_playback->recordNarrationController();
+}
+
+const std::shared_ptr<SVMacTeleprompterViewController> &
+SVMacDocumentWindowController::teleprompterViewController() const
+{
+    return m_playback->teleprompterViewController();
+}
+
 void SVMacDocumentWindowController::releasePlaybackPanes()
 {
-    m_playbackStage.reset();
-    m_scrubbingStage.reset();
-    m_recordNarration.reset();
-    m_teleprompter.reset();
+    m_playback->releasePanes();
 }
 
 std::vector<std::shared_ptr<SVControllerProtocol>>
@@ -333,13 +382,13 @@ SVMacDocumentWindowController::panesServing(const SVDocument &document) const
     add(rightStageViewController());
     add(m_bottomBar);
     add(m_root);
-    add(m_playbackStage);
-    add(m_recordNarration);
-    add(m_scrubbingStage);
+    add(playbackStageViewController());
+    add(recordNarrationController());
+    add(scrubbingStageViewController());
     add(m_sidebarSplit);
     add(m_sidebar);
     add(m_storyboard);
-    add(m_teleprompter);
+    add(teleprompterViewController());
     add(m_toolbar);
     return panes;
 }
@@ -441,6 +490,54 @@ SVPaneContext SVMacDocumentWindowController::paneContext() const
             return false;
         HVMenuItemHandlerMixin::execute(item, handler);
         return true;
+    };
+    const auto windowOf = [weak = std::weak_ptr<SVMacAuthoringDocument>(document)] {
+        const auto document = weak.lock();
+        return document ? document->windowController() : nullptr;
+    };
+    context.playback = [windowOf]() -> std::shared_ptr<SVDocumentPlayback> {
+        const auto *window = windowOf();
+        return window ? window->m_playback : nullptr;
+    };
+    context.transport = [windowOf]() -> std::shared_ptr<SVDocumentTransport> {
+        const auto *window = windowOf();
+        return window ? window->m_transport : nullptr;
+    };
+    context.stageContainer = [windowOf]() -> std::shared_ptr<SVMacAuthoringStageContainerViewController> {
+        const auto *window = windowOf();
+        return window ? window->m_stageContainer : nullptr;
+    };
+    context.mediaFileCommands = [windowOf]() -> std::shared_ptr<SVMediaFileCommands> {
+        const auto *window = windowOf();
+        return window ? window->m_mediaFileCommands : nullptr;
+    };
+    context.mediaImporter = [windowOf]() -> std::shared_ptr<SVMediaImporter> {
+        auto *window = windowOf();
+        return window ? window->mediaImporter() : nullptr;
+    };
+    context.reportImportFailure = [weak = std::weak_ptr<SVMacAuthoringDocument>(document)](std::exception_ptr error) {
+        if (const auto document = weak.lock())
+            SVWindowFileDrop::reportImportFailure(*document, error);
+    };
+    context.endTextEditing = [windowOf](const SVStageTextEditingEnd &how) {
+        if (auto *window = windowOf())
+            window->endTextEditing(how);
+    };
+    context.setMasterVolume = [windowOf](double volume) {
+        const auto *window = windowOf();
+        if (const auto bottomBar = window ? window->m_bottomBar : nullptr)
+            bottomBar->setMasterVolume(volume);
+    };
+    context.playheadAnchor = [windowOf](QRect &handle) -> QWidget * {
+        const auto *window = windowOf();
+        const auto storyboard = window ? window->m_storyboard : nullptr;
+        SVMacStoryboardPlayheadView *playhead = storyboard ? storyboard->playheadView() : nullptr;
+        SVMacStoryboardPlayheadTriangleView *triangle = playhead ? playhead->triangleView.data() : nullptr;
+        QGraphicsView *view = storyboard ? storyboard->scrollView() : nullptr;
+        if (!triangle || !view || !view->viewport())
+            return nullptr;
+        handle = view->mapFromScene(triangle->mapToScene(triangle->boundingRect())).boundingRect();
+        return view->viewport();
     };
     return context;
 }
@@ -593,7 +690,7 @@ void SVMacDocumentWindowController::blockMainThread(double delay)
     if (!document)
         return;
     const auto sleep = [delay] { QThread::usleep(static_cast<unsigned long>(std::max(0.0, delay) * 1e6)); };
-    if (const auto playback = servingPane(document.get(), m_playbackStage))
+    if (const auto playback = servingPane(document.get(), playbackStageViewController()))
         playback->synchronizedWithEngine(sleep);
     else
         sleep();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "pane/SVMacDocumentViewController.h"
 #include "pane/SVPaneContext.h"
 #include "preferences/SVAppPreferences.h"
 #include "stage/SVStageTextEditingEnd.h"
-#include "window/SVMacDocumentViewController.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
@@ -125,41 +125,12 @@ public:
     std::shared_ptr<SVMacAuthoringStageViewController> rightStageViewController() const;
     const std::shared_ptr<SVMacStoryboardViewController> &storyboardViewController() const { return m_storyboard; }
 
-    // The panes of a playback, made by the window's playback (SVDocumentPlayback) and handed here for as
-    // long as they show: it sets none once a pane has let go of the document, and the document's closing
-    // lets go of them all.
-    const std::shared_ptr<SVMacPlaybackStageViewController> &playbackStageViewController() const
-    {
-        return m_playbackStage;
-    }
-    void setPlaybackStageViewController(std::shared_ptr<SVMacPlaybackStageViewController> pane)
-    {
-        m_playbackStage = std::move(pane);
-    }
-    const std::shared_ptr<SVMacScrubbingStageViewController> &scrubbingStageViewController() const
-    {
-        return m_scrubbingStage;
-    }
-    void setScrubbingStageViewController(std::shared_ptr<SVMacScrubbingStageViewController> pane)
-    {
-        m_scrubbingStage = std::move(pane);
-    }
-    const std::shared_ptr<SVMacRecordNarrationController> &recordNarrationController() const
-    {
-        return m_recordNarration;
-    }
-    void setRecordNarrationController(std::shared_ptr<SVMacRecordNarrationController> pane)
-    {
-        m_recordNarration = std::move(pane);
-    }
-    const std::shared_ptr<SVMacTeleprompterViewController> &teleprompterViewController() const
-    {
-        return m_teleprompter;
-    }
-    void setTeleprompterViewController(std::shared_ptr<SVMacTeleprompterViewController> pane)
-    {
-        m_teleprompter = std::move(pane);
-    }
+    // The panes of a playback, made by the window's playback (SVDocumentPlayback), which keeps them for as
+    // long as they show.
+    const std::shared_ptr<SVMacPlaybackStageViewController> &playbackStageViewController() const;
+    const std::shared_ptr<SVMacScrubbingStageViewController> &scrubbingStageViewController() const;
+    const std::shared_ptr<SVMacRecordNarrationController> &recordNarrationController() const;
+    const std::shared_ptr<SVMacTeleprompterViewController> &teleprompterViewController() const;
     void releasePlaybackPanes();
 
     // The window's playback modes and its slide and chapter navigation, made afresh with the window's pane
@@ -278,10 +249,6 @@ private:
     std::shared_ptr<SVMacStoryboardViewController> m_storyboard;
     std::shared_ptr<SVMacBottomBarViewController> m_bottomBar;
     std::shared_ptr<SVMacDocumentRootViewController> m_root;
-    std::shared_ptr<SVMacPlaybackStageViewController> m_playbackStage;
-    std::shared_ptr<SVMacScrubbingStageViewController> m_scrubbingStage;
-    std::shared_ptr<SVMacRecordNarrationController> m_recordNarration;
-    std::shared_ptr<SVMacTeleprompterViewController> m_teleprompter;
     std::shared_ptr<SVSidebarTabs> m_sidebarTabs;
     std::shared_ptr<SVMediaFileSelection> m_mediaFileSelection;
     std::shared_ptr<SVDebugOverlays> m_debugOverlays;
@@ -313,7 +280,3 @@ template <class Document, class Accessor> auto windowPane(const Document &docume
     const SVMacDocumentWindowController *window = document.windowController();
     return window ? servingPane(&document, Pane(std::invoke(accessor, *window))) : Pane();
 }
-
-// The document's window while its root view controller serves the document; none before the window has loaded
-// or once the document is closing. For code that holds the document and parents a dialog or compares windows.
-QWidget *documentWindow(const SVMacAuthoringDocument &document);

@@ -2,7 +2,7 @@
 
 #include "import/SVMediaImporter.h"
 #include "importviews/SVImportProgressWindow.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/Localization.h"

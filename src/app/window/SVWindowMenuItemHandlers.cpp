@@ -1,6 +1,6 @@
 #include "SVWindowMenuItemHandlers.h"
 
-#include "SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 #include "pane/SVPaneHandlers.h"
 #include "preferences/SVPrefs.h"
 #include "toolbar/SVMacToolbarViewController.h"

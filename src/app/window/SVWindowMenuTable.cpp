@@ -2,9 +2,7 @@
 
 #include "SVUndoManager.h"
 #include "menu/SVMacMainMenu.h"
-#include "shell/SVMacAppDelegate.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "shell/SVMacDocumentController.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacAuthoringTextView.h"
 #include "stage/SVStageSelectionCommands.h"
@@ -42,20 +40,6 @@ void toggleTextFormat(QTextEdit &text, const QString &action)
     text.mergeCurrentCharFormat(change);
 }
 
-// The document controller's save, save-as, revert and close; any other action is left alone.
-void performDocumentControllerAction(SVMacDocumentController &controller, const QString &action,
-                                     const std::shared_ptr<SVMacAuthoringDocument> &document)
-{
-    if (action == QLatin1String("save"))
-        controller.saveDocument(document);
-    else if (action == QLatin1String("saveAs"))
-        controller.saveDocumentAs(document);
-    else if (action == QLatin1String("revert"))
-        controller.revertDocument(document);
-    else if (action == QLatin1String("close"))
-        controller.closeDocument(document);
-}
-
 QWidget *makeFontPanel(QWidget *window)
 {
     auto *panel = new QFontDialog(window);
@@ -84,8 +68,7 @@ bool SVWindowMenuTable::validate(QAction &item)
 {
     if (const auto *own = HVMenuItemHandlerMixin::handler(m_handlers, item.objectName()))
         return HVMenuItemHandlerMixin::validate(item, *own);
-    auto &delegate = SVMacAppDelegate::shared();
-    if (const auto *delegated = delegate.handler(item))
+    if (const auto *delegated = application ? application().handler(item) : nullptr)
         return HVMenuItemHandlerMixin::validate(item, *delegated);
     return validateStandard(item);
 }
@@ -98,7 +81,8 @@ void SVWindowMenuTable::execute(QAction *item)
         HVMenuItemHandlerMixin::execute(*item, *own);
         return;
     }
-    SVMacAppDelegate::shared().executeMenuItem(item);
+    if (application)
+        application().executeMenuItem(item);
 }
 
 void SVWindowMenuTable::perform(QAction &item)
@@ -190,8 +174,8 @@ void SVWindowMenuTable::performStandardAction(const QString &action, QAction &it
                 platform::logGeneral().error(QStringLiteral("Undo refused: %1").arg(QString::fromUtf8(error.what())));
             }
         }
-    } else if (const auto document = this->document()) {
-        performDocumentControllerAction(SVMacDocumentController::shared(), action, document);
+    } else if (const auto document = this->document(); document && documentAction) {
+        documentAction(action, document);
     }
 }
 

@@ -5,10 +5,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QTextEdit;
+class HVMenuItemHandlerMixin;
 class QWidget;
 class SVMacAuthoringDocument;
 class SVMacDocumentWindowController;
@@ -22,6 +24,13 @@ class SVWindowMenuTable {
 public:
     // The window controller that owns the table; the document is the one it shows.
     explicit SVWindowMenuTable(SVMacDocumentWindowController &window) : m_window(window) {}
+
+    // The application's handlers (the about box, the preferences, quitting …), asked for the items the table
+    // leaves, and the document controller's save, save-as, revert and close ("save", "saveAs", "revert",
+    // "close"). The program's document sets both as it makes the window; unset, such items are off and do
+    // nothing. The application is asked for at the first such item, not before.
+    std::function<HVMenuItemHandlerMixin &()> application;
+    std::function<void(const QString &action, const std::shared_ptr<SVMacAuthoringDocument> &document)> documentAction;
 
     const HVMenuItemHandlers &handlers() const { return m_handlers; }
     // Appends the handlers after those already there (a first handler for an identifier wins).

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assistants/SVMacAudiomarkerAssistantViewController.h"
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 
 #include "AudioFixtures.h"
 #include "core/analysis/BeatSignals.h"

@@ -1,7 +1,7 @@
 #include "assistants/SVMacAudioDurationWarningPopoverView.h"
 #include "assistants/SVMacMissingAudioMarkerPopoverView.h"
 #include "assistants/SVMacVideoDurationWarningPopoverView.h"
-#include "sidebar/SVMediaFileCommands.h"
+#include "importviews/SVMediaFileCommands.h"
 
 #include "AppFixtures.h"
 

@@ -1,12 +1,12 @@
 #include "AppFixtures.h"
 #include "ui/UiFixtures.h"
 
+#include "importviews/SVMediaFileCommands.h"
 #include "options/SVMacImageOptionsView.h"
 #include "options/SVMacMediaFileInspector.h"
 #include "options/SVMacOptionsContainerViewController.h"
 #include "options/SVMacOptionsView.h"
 #include "sidebar/SVMacSidebarViewController.h"
-#include "sidebar/SVMediaFileCommands.h"
 
 #include "SVAuthoringSlideshowController.h"
 

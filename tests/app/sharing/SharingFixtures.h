@@ -1,8 +1,8 @@
 #pragma once
 
+#include "playback/SVSleepInhibition.h"
 #include "preferences/SVPrefs.h"
 #include "sharing/SVMacSharingCoordinator.h"
-#include "sharing/SVSleepInhibition.h"
 
 #include "AuthoringFixtures.h"
 #include "support/TestSupport.h"

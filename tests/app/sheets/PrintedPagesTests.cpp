@@ -9,7 +9,7 @@
 #include "printing/SVSlideObjectThumbnailHTML.h"
 
 #include "layers/SVTextObject.h"
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 #include "slideshow/SVSettings.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowMenuTable.h"

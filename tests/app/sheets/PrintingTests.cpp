@@ -12,7 +12,7 @@
 #include "printing/SVSlideObjectThumbnailHTML.h"
 
 #include "layers/SVTextObject.h"
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 #include "slideshow/SVSettings.h"
 #include "window/SVMacDocumentWindowController.h"
 

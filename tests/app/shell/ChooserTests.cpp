@@ -1,8 +1,8 @@
 #include "ShellFixtures.h"
 
+#include "chooser/SVMacBrandingView.h"
 #include "chooser/SVMacDocumentChooserView.h"
-#include "shell/SVMacBrandingView.h"
-#include "shell/SVMacNewSlideshowDefaults.h"
+#include "chooser/SVMacNewSlideshowDefaults.h"
 
 #include "SVBuildInfo.h"
 

@@ -1,4 +1,4 @@
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 
 #include "support/TestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "ImportFixtures.h"
 
 #include "import/SVMediaImporter.h"
+#include "importviews/SVMediaFileCommands.h"
 #include "importviews/SVMediaFileInfoView.h"
 #include "importviews/SVMediaPreviewWindow.h"
-#include "sidebar/SVMediaFileCommands.h"
 
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"

@@ -3,7 +3,7 @@
 
 #include "options/SVMacOptionsContainerViewController.h"
 #include "options/SVOptionsContext.h"
-#include "shell/SVMacModalPrompts.h"
+#include "pane/SVMacModalPrompts.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarTabView.h"
 #include "sidebar/SVMacSidebarViewController.h"

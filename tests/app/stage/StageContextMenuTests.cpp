@@ -1,9 +1,9 @@
 #include "PasteboardFixtures.h"
 #include "PlaybackFixtures.h"
 
+#include "importviews/SVMediaFileCommands.h"
 #include "importviews/SVMediaFileInfoView.h"
 #include "menu/SVMacMainMenu.h"
-#include "sidebar/SVMediaFileCommands.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"
 #include "stage/SVMacAuthoringStageViewController.h"

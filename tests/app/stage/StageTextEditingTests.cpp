@@ -1,7 +1,7 @@
 #include "StageTextFixtures.h"
 
+#include "pane/SVMacAuthoringDocument.h"
 #include "shell/SVMacAppDelegate.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"

@@ -1,12 +1,17 @@
 #include "MenuFixtures.h"
 
 #include "bottombar/SVMacBottomBarViewController.h"
+#include "importviews/SVMediaFileCommands.h"
 #include "pane/SVPaneContext.h"
 #include "pane/SVPaneHandlers.h"
+#include "playback/SVDocumentPlayback.h"
+#include "playback/SVDocumentTransport.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarViewController.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "stage/SVStageTextEditingEnd.h"
+#include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentRootViewController.h"
@@ -15,7 +20,9 @@
 #include "controllers/SVVisualObjectsController.h"
 #include "platform/widgets/HVModifierKeys.h"
 
+#include <QRect>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -47,6 +54,44 @@ TEST(PaneContext, AnswersTheDocumentsControllersAndNoneOnceTheDocumentIsGone)
     EXPECT_FALSE(context.slideSelection());
     EXPECT_FALSE(context.layerSelection());
     EXPECT_FALSE(context.perform(QStringLiteral("slideshow.insert.blank-slide")));
+}
+
+TEST(PaneContext, TheWindowsServicesReachItsPanesAndAnswerNoneOnceTheWindowIsGone)
+{
+    SVPaneContext context;
+    {
+        Window window({1, 2});
+        auto *controller = window.document->windowController();
+        // The document hands out the same services to code outside the window.
+        for (const SVPaneContext &each : {controller->paneContext(), window.document->paneContext()}) {
+            ASSERT_TRUE(each.playback && each.transport && each.stageContainer && each.mediaFileCommands &&
+                        each.mediaImporter && each.reportImportFailure && each.endTextEditing && each.setMasterVolume &&
+                        each.playheadAnchor);
+            EXPECT_EQ(each.playback().get(), &controller->playback());
+            EXPECT_EQ(each.transport().get(), &controller->transport());
+            EXPECT_EQ(each.stageContainer(), controller->authoringStageContainerViewController());
+            EXPECT_EQ(each.mediaFileCommands(), controller->mediaFileCommands());
+            EXPECT_EQ(each.mediaImporter(), controller->mediaImporter());
+        }
+        context = controller->paneContext();
+        context.setMasterVolume(0.25);
+        EXPECT_DOUBLE_EQ(controller->bottomBarViewController()->masterVolume(), 0.25);
+        QRect handle;
+        QWidget *viewport = context.playheadAnchor(handle);
+        ASSERT_TRUE(controller->storyboardViewController()->scrollView());
+        EXPECT_EQ(viewport, controller->storyboardViewController()->scrollView()->viewport());
+    }
+    EXPECT_FALSE(context.playback());
+    EXPECT_FALSE(context.transport());
+    EXPECT_FALSE(context.stageContainer());
+    EXPECT_FALSE(context.mediaFileCommands());
+    EXPECT_FALSE(context.mediaImporter());
+    QRect handle;
+    EXPECT_EQ(context.playheadAnchor(handle), nullptr);
+    // Nothing to reach: these do nothing.
+    context.setMasterVolume(0.5);
+    context.endTextEditing({});
+    context.reportImportFailure(std::make_exception_ptr(std::runtime_error("gone")));
 }
 
 TEST(PaneContext, EveryPaneOfTheWindowHasTheWindowsContextWhileTheWindowHasTheDocument)

@@ -5,7 +5,7 @@
 //
 //     storyboard_copy_child <folder for the photo>
 
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "storyboard/SVStoryboardEditCommands.h"
 
 #include "support/TestSupport.h"

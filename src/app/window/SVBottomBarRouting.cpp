@@ -1,7 +1,7 @@
 #include "SVBottomBarRouting.h"
 
-#include "SVMacBottomBarRouting.h"
-#include "SVMacBottomBarViewController.h"
+#include "bottombar/SVMacBottomBarRouting.h"
+#include "bottombar/SVMacBottomBarViewController.h"
 #include "playback/SVDocumentPlayback.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 

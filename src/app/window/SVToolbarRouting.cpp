@@ -1,8 +1,8 @@
 #include "SVToolbarRouting.h"
 
+#include "pane/SVMacAuthoringDocument.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVDocumentTransport.h"
-#include "shell/SVMacAuthoringDocument.h"
 
 #include "assistants/SVMacMapAssistantViewController.h"
 #include "assistants/SVMacPlaybackAssistantViewController.h"

@@ -1,6 +1,6 @@
 #include "SVMacDocumentViewController.h"
 
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "document/SVDocument.h"
 
