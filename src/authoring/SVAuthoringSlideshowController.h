@@ -62,8 +62,9 @@ class SVTextObject;
 //
 // Its commands come in groups by concern, each an interface of its own header (SVSlideshowEditingCommands,
 // SVSlideshowInsertionCommands, SVSlideshowAudioCommands, ...), so that a window area includes and is handed
-// only the group it uses (SVPaneContext::editingCommands() and its neighbours). What no area asks for, the
-// collaborators of the operations and the document's lifecycle, stays here.
+// only the group it uses (SVPaneContext::editingCommands() and its neighbours, or slideshowCommands<Group>()
+// of SVSlideshowCommandGroups.h for code that holds the document). What no area asks for, the collaborators
+// of the operations and the document's lifecycle, stays here.
 // Main thread only.
 class SVAuthoringSlideshowController : public SVSlideshowController,
                                        public platform::mediabrowser::UseCountDataSource,
