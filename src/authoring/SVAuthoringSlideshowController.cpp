@@ -482,7 +482,7 @@ void SVAuthoringSlideshowController::copyColor(const SVColor *source, SVColor *t
     target->setA(source->a());
 }
 
-void SVAuthoringSlideshowController::copyChapter(const SVChapterObject *source, SVChapterObject *target)
+void SVSlideshowChapterCommands::copyChapter(const SVChapterObject *source, SVChapterObject *target)
 {
     if (!source || !target || target->locked())
         return;
@@ -493,5 +493,5 @@ void SVAuthoringSlideshowController::copyChapter(const SVChapterObject *source, 
         // The chapter's setter gives the colour its document and the chapter as parent.
         target->setColor(SVModelObject::make<SVColor>(0.0, 0.0, 0.0, 1.0));
     }
-    copyColor(source->color().get(), target->color().get());
+    SVAuthoringSlideshowController::copyColor(source->color().get(), target->color().get());
 }

@@ -1,8 +1,18 @@
 #pragma once
 
+#include "SVAuthoringInsertOptions.h"
 #include "SVAuthoringSlideshowControllerDelegates.h"
-#include "SVSlideshowTextAuthoringHost.h"
+#include "SVSlideshowAudioCommands.h"
+#include "SVSlideshowChapterCommands.h"
+#include "SVSlideshowCloneCommands.h"
+#include "SVSlideshowEditingCommands.h"
+#include "SVSlideshowInsertionCommands.h"
+#include "SVSlideshowMediaCommands.h"
+#include "SVSlideshowMusicSnippetCommands.h"
+#include "SVSlideshowSelectionCommands.h"
+#include "SVSlideshowSmartGroupCommands.h"
 #include "SVSlideshowTextController.h"
+#include "SVSlideshowTextFormattingCommands.h"
 
 #include "animation/SVSlideshowAnimationProtocol.h"
 #include "controllers/SVSlideshowController.h"
@@ -49,40 +59,31 @@ class SVTextObject;
 // (insert(slide, index), insert(layer, slide, index), insert(audio, slide, track) and the three deletes).
 // The controller opens no undo groups and names no undo actions: the calling command does. Two commands are
 // its own and name their step: the selection change and the muting of an audio kind.
+//
+// Its commands come in groups by concern, each an interface of its own header (SVSlideshowEditingCommands,
+// SVSlideshowInsertionCommands, SVSlideshowAudioCommands, ...), so that a window area includes and is handed
+// only the group it uses (SVPaneContext::editingCommands() and its neighbours, or slideshowCommands<Group>()
+// of SVSlideshowCommandGroups.h for code that holds the document). What no area asks for, the collaborators
+// of the operations and the document's lifecycle, stays here.
 // Main thread only.
 class SVAuthoringSlideshowController : public SVSlideshowController,
                                        public platform::mediabrowser::UseCountDataSource,
-                                       public SVSlideshowTextAuthoringHost {
+                                       public SVSlideshowEditingCommands,
+                                       public SVSlideshowInsertionCommands,
+                                       public SVSlideshowAudioCommands,
+                                       public SVSlideshowMusicSnippetCommands,
+                                       public SVSlideshowSelectionCommands,
+                                       public SVSlideshowChapterCommands,
+                                       public SVSlideshowSmartGroupCommands,
+                                       public SVSlideshowCloneCommands,
+                                       public SVSlideshowMediaCommands,
+                                       public SVSlideshowTextFormattingCommands {
 public:
     // How incoming material meets what is already there (raw values as stored by callers).
-    struct Options {
-        qint64 rawValue = 0;
-
-        static constexpr qint64 none = 0;
-        static constexpr qint64 fillBlankSlides = 1;
-        static constexpr qint64 fillPlaceholders = 2;
-        static constexpr qint64 addAudioObjects = 4;
-        static constexpr qint64 breakAtChapter = 8;
-        static constexpr qint64 allowReplacing = 16;
-        static constexpr qint64 allowDiscardingLayers = 32;
-        static constexpr qint64 initializeAnimations = 64;
-        static constexpr qint64 adjustTransformsToDestinationStageSize = 128;
-        static constexpr qint64 adjustSlideDurationToMovies = 256;
-        static constexpr qint64 adjustSlideDurationToAudiomarkers = 512;
-        static constexpr qint64 adjustLifetimeToMediaDuration = 1024;
-        static constexpr qint64 fixFirstTransition = 2048;
-        static constexpr qint64 localizeText = 4096;
-
-        constexpr Options() = default;
-        constexpr Options(qint64 raw) : rawValue(raw) {}
-        constexpr bool contains(qint64 member) const { return (rawValue & member) == member && member != 0; }
-        constexpr Options operator|(Options other) const { return Options(rawValue | other.rawValue); }
-        constexpr bool operator==(const Options &other) const = default;
-    };
-
-    enum class DeleteMode { none, all, unlockedOnly };
-    using ProgressHandler = std::function<void(double fraction, bool running)>;
-    using DeleteAlertHandler = std::function<DeleteMode()>;
+    using Options = SVAuthoringInsertOptions;
+    using SVSlideshowEditingCommands::DeleteAlertHandler;
+    using SVSlideshowEditingCommands::DeleteMode;
+    using SVSlideshowEditingCommands::ProgressHandler;
 
     // The key of the controller's entry in the document's optional data and in its controller table.
     static const QString registrationKey;
@@ -118,14 +119,13 @@ public:
     virtual void loadOptionalData();
     virtual void saveOptionalData();
 
-    // ---- Playhead ----
+    // ---- Playhead (and SVSlideshowSelectionCommands) ----
 
-    // The target is clipped to 0 … slide count. Unchanged and not forced: nothing happens.
-    virtual void setPlayhead(qint64 index, bool forced, bool isUndoable);
-    virtual void movePlayheadToStartOfSelection();
+    void setPlayhead(qint64 index, bool forced, bool isUndoable) override;
+    void movePlayheadToStartOfSelection() override;
     // Announces "playhead" without changing it.
     virtual void updatePlayhead();
-    virtual void syncSelectionToPlayhead();
+    void syncSelectionToPlayhead() override;
     virtual std::optional<qsizetype> lastSlideIndexWithLayers() const;
 
     // ---- Whole-show helpers ----
@@ -138,10 +138,9 @@ public:
                             const std::function<void(const std::shared_ptr<SVVisualObject> &)> &handler) const;
     virtual void localizeText(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
 
-    // Copies of colour and chapter settings; nothing for an absent object or a locked target. The chapter
-    // copy leaves its loop flag and playback-variant inclusion alone.
+    // A copy of the colour settings; nothing for an absent colour or a locked target. (copyChapter() is the
+    // chapter group's.)
     static void copyColor(const SVColor *source, SVColor *target);
-    static void copyChapter(const SVChapterObject *source, SVChapterObject *target);
 
     // ---- Media use counts ----
     // Every change is announced through useCountDidChangeHandler, then the media browser's
@@ -150,7 +149,7 @@ public:
     qint64 useCount(const QString &identifier) const override;
     // Counts every layer and audio item anew, under the identifiers the media browser knows their files by.
     void initUseCount();
-    void updateUseCounts();
+    void updateUseCounts() override;
     void incrementUseCount(SVMediaObject &object, bool undoable);
     void decrementUseCount(SVMediaObject &object, bool undoable);
     void publishUseCount(const std::optional<QString> &identifier);
@@ -158,53 +157,45 @@ public:
     // identifier it was stored with: older readers know the file only by that.
     static std::optional<QString> countedMediaFileIdentifier(const SVMediaObject &object);
 
-    // ---- Authoring state and media checks ----
+    // ---- Authoring state and media checks (SVSlideshowMediaCommands); 3D layers (SVSlideshowEditingCommands) ----
 
-    // Coalesced: one pass over the slides 0.5 s after a burst of requests.
-    void updateAuthoringState();
+    void updateAuthoringState() override;
     void _updateAuthoringState();
-    void updateAuthoringState(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
-    void updateAuthoringState(SVSlideObject &slide);
-    bool hasMissingMediaFiles() const;
-    std::vector<std::shared_ptr<SVMediaObject>> mediaObjectsWithMissingFiles() const;
-    bool hasProtectedMediaFiles() const;
-    std::vector<std::shared_ptr<SVMediaObject>> mediaObjectsWithProtectedFiles() const;
-    bool canTogglePseudo3DLayer(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const;
-    std::optional<bool> pseudo3DLayerState(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const;
-    void togglePseudo3DLayer(const std::vector<std::shared_ptr<SVVisualObject>> &layers);
+    void updateAuthoringState(const std::vector<std::shared_ptr<SVSlideObject>> &slides) override;
+    void updateAuthoringState(SVSlideObject &slide) override;
+    bool hasMissingMediaFiles() const override;
+    std::vector<std::shared_ptr<SVMediaObject>> mediaObjectsWithMissingFiles() const override;
+    bool hasProtectedMediaFiles() const override;
+    std::vector<std::shared_ptr<SVMediaObject>> mediaObjectsWithProtectedFiles() const override;
+    bool canTogglePseudo3DLayer(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const override;
+    std::optional<bool> pseudo3DLayerState(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const override;
+    void togglePseudo3DLayer(const std::vector<std::shared_ptr<SVVisualObject>> &layers) override;
 
-    // ---- The six undoable primitives ----
+    // ---- The six undoable primitives (SVSlideshowEditingCommands) ----
 
-    // index 0 … slide count.
-    void insert(const std::shared_ptr<SVSlideObject> &slide, qsizetype index);
+    void insert(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override;
     void insert(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
-                qsizetype index);
-    // Position in the slide's audio list: min(audio count, track); the tag becomes (track + 1) × 10.
-    void insert(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &slide, qint64 track);
-    // An object that is in no slide (or no show) is left alone.
-    void deleteObject(const std::shared_ptr<SVSlideObject> &slide);
-    void deleteObject(const std::shared_ptr<SVVisualObject> &layer);
-    void deleteObject(const std::shared_ptr<SVAudioObject> &audio);
+                qsizetype index) override;
+    void insert(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &slide,
+                qint64 track) override;
+    void deleteObject(const std::shared_ptr<SVSlideObject> &slide) override;
+    void deleteObject(const std::shared_ptr<SVVisualObject> &layer) override;
+    void deleteObject(const std::shared_ptr<SVAudioObject> &audio) override;
 
-    // ---- Inserting ----
+    // ---- Inserting (SVSlideshowInsertionCommands) ----
 
-    // The inserted slides, transitions, layers and audio items in order; empty while closing.
     std::vector<std::shared_ptr<SVModelObject>> insert(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
-                                                       qsizetype index, Options options);
+                                                       qsizetype index, Options options) override;
     std::vector<std::shared_ptr<SVModelObject>> insertLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers,
                                                              const std::shared_ptr<SVSlideObject> &slide,
-                                                             qsizetype index);
+                                                             qsizetype index) override;
     std::vector<std::shared_ptr<SVModelObject>> insert(const std::vector<std::shared_ptr<SVVisualObject>> &layers,
-                                                       qsizetype slideIndex, qsizetype visualIndex, Options options);
-    struct PlaceholderHit {
-        qsizetype slideIndex = 0;
-        qsizetype visualIndex = 0;
-        std::shared_ptr<SVVisualObject> layer;
-    };
+                                                       qsizetype slideIndex, qsizetype visualIndex,
+                                                       Options options) override;
     PlaceholderHit nextPlaceholderLayerStartingAt(qsizetype slideIndex, qsizetype visualIndex,
-                                                  bool allowReplacing) const;
-    void adjustContent(const std::shared_ptr<SVVisualObject> &layer, Options options);
-    void insert(const std::shared_ptr<SVAudioObject> &audio, qint64 trackIndex, qsizetype slideIndex);
+                                                  bool allowReplacing) const override;
+    void adjustContent(const std::shared_ptr<SVVisualObject> &layer, Options options) override;
+    void insert(const std::shared_ptr<SVAudioObject> &audio, qint64 trackIndex, qsizetype slideIndex) override;
 
     // Each video layer among the objects checks whether its file plays and exports here.
     void checkEncodingOfVideoObjects(const std::vector<std::shared_ptr<SVModelObject>> &objects);
@@ -213,36 +204,23 @@ public:
     // or one that continues on an audio marker.
     void adjustSlideDuration(const std::shared_ptr<SVSlideObject> &slide, const std::shared_ptr<SVVideoObject> &video);
 
-    // ---- Blank slides and the end of the show ----
+    // ---- Blank slides, the end of the show, new texts (SVSlideshowInsertionCommands) ----
 
-    std::vector<std::shared_ptr<SVSlideObject>> insertBlankSlide(qsizetype index);
-    // A blank slide at the playhead as one step "Insert Blank Slide", selected.
-    std::vector<std::shared_ptr<SVSlideObject>> insertBlankSlideAtPlayhead();
+    std::vector<std::shared_ptr<SVSlideObject>> insertBlankSlide(qsizetype index) override;
+    std::vector<std::shared_ptr<SVSlideObject>> insertBlankSlideAtPlayhead() override;
+    SVTextAttributes newTextAttributes() const override;
+    std::shared_ptr<SVTextObject> addText() override;
+    std::shared_ptr<SVVisualObject> plainTextLayer(const QUrl &url) const override;
+    std::optional<std::pair<qint64, qsizetype>> freeAudioPlace(qsizetype index) const override;
+    void insertTransientBlankSlides(qsizetype index, qsizetype count) override;
+    void appendTransientBlankSlides(qsizetype count) override;
+    std::shared_ptr<SVSlideObject> potentiallyAppendBlankSlides(qsizetype index) override;
+    void fixEndOfSlideshowByAddingOrRemovingBlankSlides(bool allowAdding, bool allowRemoving) override;
 
-    // ---- New texts and the insert commands' model work (SVAuthoringSlideshowControllerInsert.cpp) ----
+    // ---- Deleting the selection (SVSlideshowEditingCommands) and its collaborators ----
 
-    // The style of a new text: the show's text defaults, with the system font at 100 points where the
-    // default font is not there.
-    SVTextAttributes newTextAttributes() const;
-    // A text layer "Double-click to Edit" in the style of a new text, on the first selected slide, as one
-    // step "Add Text", selected; none without a selected slide.
-    std::shared_ptr<SVTextObject> addText();
-    // A text layer with the words of a plain text file (UTF-8) in the style of a new text; none for a file
-    // of another type, one that cannot be read or decoded, or one without words.
-    std::shared_ptr<SVVisualObject> plainTextLayer(const QUrl &url) const;
-    // Where a new audio file goes for the playhead at `index`: (track, slide index). A place counts only
-    // where no item of that track plays: the proposed track is checked, then every track at the playhead,
-    // then the first slide after it with a free track. None when every track is taken.
-    std::optional<std::pair<qint64, qsizetype>> freeAudioPlace(qsizetype index) const;
-    void insertTransientBlankSlides(qsizetype index, qsizetype count);
-    void appendTransientBlankSlides(qsizetype count);
-    std::shared_ptr<SVSlideObject> potentiallyAppendBlankSlides(qsizetype index);
-    void fixEndOfSlideshowByAddingOrRemovingBlankSlides(bool allowAdding, bool allowRemoving);
-
-    // ---- Deleting the selection ----
-
-    void deleteSelection(const DeleteAlertHandler &deleteAlertHandler = {});
-    void deleteSelection(DeleteMode mode, const ProgressHandler &progressHandler = {});
+    void deleteSelection(const DeleteAlertHandler &deleteAlertHandler = {}) override;
+    void deleteSelection(DeleteMode mode, const ProgressHandler &progressHandler = {}) override;
     QStringList uuidsOfSlidesAfterPlayhead() const;
     void adjustChapterStart(const std::vector<std::shared_ptr<SVSlideObject>> &selectedSlides,
                             const std::vector<std::shared_ptr<SVVisualObject>> &selectedLayers);
@@ -251,117 +229,103 @@ public:
                                            const std::vector<std::shared_ptr<SVVisualObject>> &selectedLayers) const;
     void movePlayheadToFirstAvailableSlideObject(const QStringList &uuids);
 
-    // ---- Splitting and replacing media ----
+    // ---- Splitting and replacing media (SVSlideshowEditingCommands) ----
 
     std::optional<std::pair<std::shared_ptr<SVSlideObject>, std::shared_ptr<SVSlideObject>>>
-    split(const std::shared_ptr<SVSlideObject> &slide, double time);
-    void replaceMediaFile(const std::shared_ptr<SVVisualObject> &target, const std::shared_ptr<SVVisualObject> &source);
-    void replaceMediaFile(const std::shared_ptr<SVAudioObject> &target, const std::shared_ptr<SVAudioObject> &source);
-    // Throws the import's error, leaving the object as it was.
-    void replaceMediaFile(const std::shared_ptr<SVMediaObject> &target, const QUrl &url);
-    // The layer itself when it cannot or need not change kind (locked, already of the class, a placeholder
-    // that keeps its content); a layer of the class with the same identifier and shared values in its place;
-    // none when the class is no layer kind or the conversion failed.
+    split(const std::shared_ptr<SVSlideObject> &slide, double time) override;
+    void replaceMediaFile(const std::shared_ptr<SVVisualObject> &target,
+                          const std::shared_ptr<SVVisualObject> &source) override;
+    void replaceMediaFile(const std::shared_ptr<SVAudioObject> &target,
+                          const std::shared_ptr<SVAudioObject> &source) override;
+    void replaceMediaFile(const std::shared_ptr<SVMediaObject> &target, const QUrl &url) override;
     std::shared_ptr<SVVisualObject> cloneAndReplaceVisualObjectWithType(const std::shared_ptr<SVVisualObject> &layer,
-                                                                        const std::type_info &type);
+                                                                        const std::type_info &type) override;
 
-    // ---- Chapters ----
+    // ---- Chapters (SVSlideshowChapterCommands) ----
 
-    std::vector<std::shared_ptr<SVChapterObject>> allChapterObjects() const;
+    std::vector<std::shared_ptr<SVChapterObject>> allChapterObjects() const override;
     std::vector<std::shared_ptr<SVModelObject>>
-    selectableObjects(const std::shared_ptr<SVChapterObject> &chapter) const;
-    bool isFullySelected(const std::shared_ptr<SVChapterObject> &chapter) const;
-    bool isFullySelected(const std::shared_ptr<SVSlideObject> &slide) const;
-    void addChapterObject(const std::shared_ptr<SVSlideObject> &slide);
-    void addChapterObject(const std::shared_ptr<SVChapterObject> &chapter, const std::shared_ptr<SVSlideObject> &slide);
-    void removeChapterObject(const std::shared_ptr<SVSlideObject> &slide);
-    bool removeDuplicateChapters(const std::optional<QString> &name, qsizetype nearIndex);
-    bool hasMultiplePlaybackVariants() const;
+    selectableObjects(const std::shared_ptr<SVChapterObject> &chapter) const override;
+    bool isFullySelected(const std::shared_ptr<SVChapterObject> &chapter) const override;
+    bool isFullySelected(const std::shared_ptr<SVSlideObject> &slide) const override;
+    void addChapterObject(const std::shared_ptr<SVSlideObject> &slide) override;
+    void addChapterObject(const std::shared_ptr<SVChapterObject> &chapter,
+                          const std::shared_ptr<SVSlideObject> &slide) override;
+    void removeChapterObject(const std::shared_ptr<SVSlideObject> &slide) override;
+    bool removeDuplicateChapters(const std::optional<QString> &name, qsizetype nearIndex) override;
+    bool hasMultiplePlaybackVariants() const override;
 
-    // ---- Selection (forwarded to the selection controller) ----
+    // ---- Selection (SVSlideshowSelectionCommands, forwarded to the selection controller) ----
 
-    bool isSelected(const std::shared_ptr<SVModelObject> &object) const;
-    bool selectionContainsLockedItems() const;
-    void selectAll(bool registerUndo);
-    void deselectAll(bool registerUndo);
-    void select(const std::vector<std::shared_ptr<SVModelObject>> &objects, bool registerUndo);
+    bool isSelected(const std::shared_ptr<SVModelObject> &object) const override;
+    bool selectionContainsLockedItems() const override;
+    void selectAll(bool registerUndo) override;
+    void deselectAll(bool registerUndo) override;
+    void select(const std::vector<std::shared_ptr<SVModelObject>> &objects, bool registerUndo) override;
     void select(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
                 const std::vector<std::shared_ptr<SVVisualObject>> &layers,
-                const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects, bool registerUndo);
+                const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects, bool registerUndo) override;
+    void makeSelectionChanges(const std::function<void()> &changes) override;
 
-    // Runs a change of the selection or the playhead as one discardable undo step named "Selection", so
-    // that looking through a show never counts as editing it. Without an undo manager it simply runs.
-    void makeSelectionChanges(const std::function<void()> &changes);
+    // ---- Muting of the audio kinds (SVSlideshowAudioCommands) ----
 
-    // ---- Muting of the audio kinds, stored in the settings ----
+    bool isAudioMuted(SVMediaObject::MediaValues::Tag tag) const override;
+    std::optional<bool> toggleMuteAudio(SVMediaObject::MediaValues::Tag tag) override;
 
-    bool isAudioMuted(SVMediaObject::MediaValues::Tag tag) const;
-    // Mutes the kind when it is not muted, else unmutes it, as one undo step named "Mute Audio". The new
-    // state; none without settings (nothing changes then).
-    std::optional<bool> toggleMuteAudio(SVMediaObject::MediaValues::Tag tag);
-
-    // ---- Masks of the selected layers (setters register their own undo) ----
+    // ---- Masks of the selected layers and maps (SVSlideshowEditingCommands) ----
 
     bool applyMaskForEntireLayer(std::optional<bool> enabled, SVMaskType type, double feather, double opacity,
-                                 const std::function<bool(const SVVisualObject &)> &shouldApply = {});
+                                 const std::function<bool(const SVVisualObject &)> &shouldApply = {}) override;
     void applyMaskForStageRegion(double x, double y, double width, double height, bool enabled, SVMaskType type,
-                                 double feather, double opacity);
-
-    // ---- Maps ----
-
-    // A new slide at the playhead with a map layer that fills the stage. Throws SVAuthoringError when the
-    // file cannot be imported or no slide can be made at the playhead; the document is unchanged then.
-    void addMapObject(const QUrl &url, const SVMapObject::MapValues &values);
+                                 double feather, double opacity) override;
+    void addMapObject(const QUrl &url, const SVMapObject::MapValues &values) override;
     void editMapObject(const std::shared_ptr<SVMapObject> &layer, const QUrl &url,
-                       const SVMapObject::MapValues &values);
+                       const SVMapObject::MapValues &values) override;
 
-    // ---- Text formatting of the selected text layers or the text being edited (forwarded to the text
-    // controller, with the announcements the text options observe) ----
+    // ---- Text formatting (SVSlideshowTextFormattingCommands, forwarded to the text controller with the
+    // announcements the text options observe) ----
 
-    QStringList fontFamilies() const;
-    QList<SVAttributedString> attributedFontFamilies(const QColor &color, double size) const;
-    QStringList fontNames(const QString &family) const;
-    QString fontDisplayName(const QString &fontName) const;
-    QString fontFaceDisplayName(const QString &fontName) const;
-    QString fontFaceName(const QString &fontName) const;
-    std::optional<SVTextFont> newFont(const QString &family, const QString &face, double size) const;
-    QStringList installedFontNames() const;
-    QStringList usedFontNames() const;
-    QStringList missingFontNames() const;
-    // None: the formatting goes to the selected text layers.
-    void routeTextFormatting(const std::shared_ptr<SVSlideshowTextView> &textView);
-    std::optional<QString> fontFamily() const;
-    // Announces "fontFace" too: the faces on offer depend on the family.
-    void setFontFamily(const std::optional<QString> &family);
-    std::set<QString> fontFamilyValues() const;
-    void setFontFamilyValues(const std::set<QString> &families);
-    std::optional<QString> fontFace() const;
-    void setFontFace(const std::optional<QString> &face);
-    std::set<QString> fontFaceValues() const;
-    void setFontFaceValues(const std::set<QString> &faces);
-    std::optional<double> fontSize() const;
-    void setFontSize(const std::optional<double> &size);
-    std::set<double> fontSizeValues() const;
-    void setFontSizeValues(const std::set<double> &sizes);
-    std::optional<QColor> textColor() const;
-    void setTextColor(const std::optional<QColor> &color);
-    QList<QColor> textColorValues() const;
-    void setTextColorValues(const QList<QColor> &colors);
-    int alignment() const;
-    void setAlignment(int code);
-    std::set<int> alignmentValues() const;
-    void setAlignmentValues(const std::set<int> &codes);
-    std::set<double> kerningValues() const;
-    void setKerningValues(const std::set<double> &values);
-    std::set<double> leadingValues() const;
-    void setLeadingValues(const std::set<double> &values);
-    void adjustKerning(double step);
-    void resetKerning();
-    void adjustLeading(double step);
-    void resetLeading();
-    // Every observer reads family, face, size, colour and alignment again.
-    void updateTextFormattingOptions();
-    void updateLocalizedTextLayers();
+    QStringList fontFamilies() const override;
+    QList<SVAttributedString> attributedFontFamilies(const QColor &color, double size) const override;
+    QStringList fontNames(const QString &family) const override;
+    QString fontDisplayName(const QString &fontName) const override;
+    QString fontFaceDisplayName(const QString &fontName) const override;
+    QString fontFaceName(const QString &fontName) const override;
+    std::optional<SVTextFont> newFont(const QString &family, const QString &face, double size) const override;
+    QStringList installedFontNames() const override;
+    QStringList usedFontNames() const override;
+    QStringList missingFontNames() const override;
+    void routeTextFormatting(const std::shared_ptr<SVSlideshowTextView> &textView) override;
+    std::optional<QString> fontFamily() const override;
+    void setFontFamily(const std::optional<QString> &family) override;
+    std::set<QString> fontFamilyValues() const override;
+    void setFontFamilyValues(const std::set<QString> &families) override;
+    std::optional<QString> fontFace() const override;
+    void setFontFace(const std::optional<QString> &face) override;
+    std::set<QString> fontFaceValues() const override;
+    void setFontFaceValues(const std::set<QString> &faces) override;
+    std::optional<double> fontSize() const override;
+    void setFontSize(const std::optional<double> &size) override;
+    std::set<double> fontSizeValues() const override;
+    void setFontSizeValues(const std::set<double> &sizes) override;
+    std::optional<QColor> textColor() const override;
+    void setTextColor(const std::optional<QColor> &color) override;
+    QList<QColor> textColorValues() const override;
+    void setTextColorValues(const QList<QColor> &colors) override;
+    int alignment() const override;
+    void setAlignment(int code) override;
+    std::set<int> alignmentValues() const override;
+    void setAlignmentValues(const std::set<int> &codes) override;
+    std::set<double> kerningValues() const override;
+    void setKerningValues(const std::set<double> &values) override;
+    std::set<double> leadingValues() const override;
+    void setLeadingValues(const std::set<double> &values) override;
+    void adjustKerning(double step) override;
+    void resetKerning() override;
+    void adjustLeading(double step) override;
+    void resetLeading() override;
+    void updateTextFormattingOptions() override;
+    void updateLocalizedTextLayers() override;
 
     // The settings new text layers start with, in the user defaults.
     static std::optional<QString> defaultFontFamily();
@@ -385,66 +349,52 @@ public:
     // Throws the coder's error.
     static std::vector<std::shared_ptr<SVSlideObject>>
     deepCopySlideObjects(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
-    // Copies of the source's slides whose media files belong to this document, ready to be inserted. The
-    // source stays as it was. Throws the copy's or the media import's error; nothing is inserted then.
-    std::vector<std::shared_ptr<SVSlideObject>> importSlideObjects(const SVDocument &source, Options options);
+    // (SVSlideshowInsertionCommands)
+    std::vector<std::shared_ptr<SVSlideObject>> importSlideObjects(const SVDocument &source, Options options) override;
 
     // ---- Collaborators of the audio, smart-group and clone parts, called by the editing operations ----
 
-    void stashAudioObjects();
-    void restoreStashedAudioObjects();
     qint64 possiblyShortenLifetime(qint64 trackIndex, qsizetype slideIndex, qint64 lifetime) const;
     std::optional<qsizetype> indexOfLastSlideWithPlayingAudio() const;
     bool removeDuplicateAudioCredits();
-    bool adjustSlideDurationsToAudioMarkers(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
     bool hasActiveAudioMarker(const SVSlideObject &slide) const;
-    std::vector<std::shared_ptr<SVVisualObject>>
-    updateSmartGroupContentWithMasterVisualObject(const std::shared_ptr<SVVisualObject> &master,
-                                                  bool adjustTransforms) override;
     void convertSmartGroupUUIDs(const std::vector<std::shared_ptr<SVSlideObject>> &slides, bool performSanityCheck);
     static void copyTransition(const SVTransitionObject *source, SVTransitionObject *target);
     static void importMetadataFromAudioFile(SVAudioObject &audio);
 
-    // ==== Audio placement, markers, stash, credits; smart groups; clones ====
-    // ---- Audio placement on the tracks (tracks 0 music, 1 effects, 2 narration) ----
+    // ---- Audio placement, markers, stash, credits (SVSlideshowAudioCommands) ----
 
-    struct AudioLocation {
-        qint64 trackIndex = 0;
-        qsizetype slideIndex = 0;
-        qint64 lifetime = 0;
-    };
-    // A new, unattached item for the file, imported into the document, with the file's song facts and the
-    // track's settings; none without a document or when the import fails.
-    std::shared_ptr<SVAudioObject> audioObject(const QUrl &url, qint64 track, qint64 lifetime);
-    std::optional<qint64> firstAvailableTrack(qint64 trackIndex, qsizetype slideIndex) const;
-    qsizetype firstAvailableSlideIndexAfter(qint64 trackIndex, qsizetype slideIndex) const;
-    std::optional<qsizetype> lowestAvailableSlideIndexBefore(qint64 trackIndex, qsizetype slideIndex) const;
-    qint64 proposedAudioSlideCount(qint64 trackIndex, qsizetype slideIndex, double duration) const;
-    qint64 proposedAudioLifetime(qint64 trackIndex, qsizetype slideIndex, double duration) const;
-    AudioLocation proposedAudioLocation(qint64 trackIndex, qsizetype slideIndex, double duration) const;
-    // (slide index, lifetime) for an existing item (a music snippet's) dropped at the slide.
+    std::shared_ptr<SVAudioObject> audioObject(const QUrl &url, qint64 track, qint64 lifetime) override;
+    std::optional<qint64> firstAvailableTrack(qint64 trackIndex, qsizetype slideIndex) const override;
+    qsizetype firstAvailableSlideIndexAfter(qint64 trackIndex, qsizetype slideIndex) const override;
+    std::optional<qsizetype> lowestAvailableSlideIndexBefore(qint64 trackIndex, qsizetype slideIndex) const override;
+    qint64 proposedAudioSlideCount(qint64 trackIndex, qsizetype slideIndex, double duration) const override;
+    qint64 proposedAudioLifetime(qint64 trackIndex, qsizetype slideIndex, double duration) const override;
+    AudioLocation proposedAudioLocation(qint64 trackIndex, qsizetype slideIndex, double duration) const override;
     std::pair<qsizetype, qint64> proposedIndexAndLifetime(const SVAudioObject &audio, qint64 trackIndex,
-                                                          qsizetype slideIndex, Options options) const;
-    // Sets the item's lifetime when the cut one is shorter; answers whether it did.
-    bool possiblyShortenLifetime(SVAudioObject &audio, qint64 trackIndex, qsizetype slideIndex);
-    bool audioObjectStarts(qint64 trackIndex, qsizetype slideIndex) const;
-    // The first item of the slide on the track.
-    std::shared_ptr<SVAudioObject> audioObject(qint64 trackIndex, qsizetype slideIndex) const;
-
-    // ---- Audio markers and slide timing (the model's setters register the undo) ----
-
+                                                          qsizetype slideIndex, Options options) const override;
+    bool possiblyShortenLifetime(SVAudioObject &audio, qint64 trackIndex, qsizetype slideIndex) override;
+    bool audioObjectStarts(qint64 trackIndex, qsizetype slideIndex) const override;
+    std::shared_ptr<SVAudioObject> audioObject(qint64 trackIndex, qsizetype slideIndex) const override;
     std::pair<std::shared_ptr<SVAudioObject>, std::shared_ptr<SVAudioMarker>>
-    activeAudioMarker(const SVSlideObject &slide) const;
-    bool audioMarkersExist(const SVSlideObject &slide) const;
-    bool audioMarkersExist(qsizetype slideIndex) const;
-    bool adjustSlideDurationsToAudioMarkers();
-    void adjustContinueTypesToAudioMarkers(const platform::ClosedRange<qsizetype> &range);
-    bool adjustSlideDurations(const std::vector<std::shared_ptr<SVSlideObject>> &slides, const SVAudioObject &audio);
-    void insertAudioMarker(SVAudioObject &audio, double time);
-    void adjustSlideContinueTypesAfterChangingAudioLifetime(const std::vector<std::shared_ptr<SVSlideObject>> &before,
-                                                            const std::vector<std::shared_ptr<SVSlideObject>> &after);
-    void constrainFadein(SVAudioObject &audio);
-    void constrainFadeout(SVAudioObject &audio, const SVSlideObject &slide);
+    activeAudioMarker(const SVSlideObject &slide) const override;
+    bool audioMarkersExist(const SVSlideObject &slide) const override;
+    bool audioMarkersExist(qsizetype slideIndex) const override;
+    bool adjustSlideDurationsToAudioMarkers() override;
+    bool adjustSlideDurationsToAudioMarkers(const std::vector<std::shared_ptr<SVSlideObject>> &slides) override;
+    void adjustContinueTypesToAudioMarkers(const platform::ClosedRange<qsizetype> &range) override;
+    bool adjustSlideDurations(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                              const SVAudioObject &audio) override;
+    void insertAudioMarker(SVAudioObject &audio, double time) override;
+    void adjustSlideContinueTypesAfterChangingAudioLifetime(
+        const std::vector<std::shared_ptr<SVSlideObject>> &before,
+        const std::vector<std::shared_ptr<SVSlideObject>> &after) override;
+    void constrainFadein(SVAudioObject &audio) override;
+    void constrainFadeout(SVAudioObject &audio, const SVSlideObject &slide) override;
+    void stashAudioObjects() override;
+    void restoreStashedAudioObjects() override;
+    bool hasAudioCredits() const override;
+    std::optional<QString> audioCreditsText() const override;
 
     // ---- Audio stash helpers; move() registers its own undo ----
 
@@ -454,47 +404,43 @@ public:
     void move(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &destination,
               qsizetype srcIndex, qsizetype dstIndex);
 
-    // ---- Audio credits ----
-
-    bool hasAudioCredits() const;
-    std::optional<QString> audioCreditsText() const;
-
-    // ---- Music snippets ----
+    // ---- Music snippets (SVSlideshowMusicSnippetCommands) ----
 
     std::vector<std::shared_ptr<SVModelObject>>
     insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides, qsizetype index, qint64 track,
-                       Options options);
+                       Options options) override;
 
-    // ---- Smart groups ----
+    // ---- Smart groups (SVSlideshowSmartGroupCommands) and their collaborators ----
 
-    enum class SmartGroupStatus { none, partial, full };
-    SmartGroupStatus smartGroupStatus(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const;
-    bool canCreateSmartGroup(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const;
-    void toggleSmartGroup(const std::shared_ptr<SVVisualObject> &layer);
-    void createSmartGroup(const std::shared_ptr<SVVisualObject> &master);
-    void removeSmartGroup(const std::shared_ptr<SVVisualObject> &layer);
+    SmartGroupStatus smartGroupStatus(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const override;
+    bool canCreateSmartGroup(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const override;
+    void toggleSmartGroup(const std::shared_ptr<SVVisualObject> &layer) override;
+    void createSmartGroup(const std::shared_ptr<SVVisualObject> &master) override;
+    void removeSmartGroup(const std::shared_ptr<SVVisualObject> &layer) override;
+    std::vector<std::shared_ptr<SVVisualObject>>
+    updateSmartGroupContentWithMasterVisualObject(const std::shared_ptr<SVVisualObject> &master,
+                                                  bool adjustTransforms) override;
+    void updateSmartGroupEffects(const std::shared_ptr<SVVisualObject> &master) override;
     // True when member and master differ.
     bool updateSmartGroupContent(SVTextObject &member, const SVVisualObject &master, bool adjustTransforms);
     bool updateSmartGroupContent(SVImageObject &member, const SVVisualObject &master, bool adjustTransforms);
-    void updateSmartGroupEffects(const std::shared_ptr<SVVisualObject> &master);
     // Each copied child (point, envelope, colour) is the member's own object.
     void updateSmartGroupEffects(SVVisualObject &member, const SVVisualObject &master);
     // Throws SVModelObject::Error (inconsistentState) with the check when an identifier has no copy.
     void convertSmartGroupUUIDs(SVVisualObject &layer, bool performSanityCheck);
 
-    // ---- Clones: independent documents of a chosen part of the show ----
+    // ---- Clones (SVSlideshowCloneCommands) ----
 
-    using DocumentFactory = std::function<std::shared_ptr<SVDocument>()>;
-    // Each throws SVModelObject::Error (deepCopyFailed) when a slide cannot be copied; the clone holds
-    // exactly the chosen slides and the audio that plays over them, locked content included.
-    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument);
-    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument, const std::vector<qsizetype> &slideIndexes);
+    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument) override;
     std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument,
-                                      const std::optional<QString> &playbackVariant);
+                                      const std::vector<qsizetype> &slideIndexes) override;
+    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument,
+                                      const std::optional<QString> &playbackVariant) override;
 
-    // ---- Scaling image files down ----
+    // ---- Scaling image files down (SVSlideshowEditingCommands) ----
 
-    void resizeImageFiles(const std::vector<std::shared_ptr<SVVisualObject>> &layers, double maxZoom, double quality);
+    void resizeImageFiles(const std::vector<std::shared_ptr<SVVisualObject>> &layers, double maxZoom,
+                          double quality) override;
     void resizeImageFile(SVVisualObject &layer, double quality);
 
 private:
@@ -502,8 +448,6 @@ private:
     void detachFromSnippet(const std::shared_ptr<SVMediaObject> &object);
 
 public:
-    // ==== end of the audio, smart-group and clone declarations ====
-
     // A slide whose layers' animations were made for one duration (old) and now play for another (new).
     using SpeedAdjustment = SVSlideshowAnimationProtocol::SpeedEntry;
 

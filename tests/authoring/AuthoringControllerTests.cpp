@@ -4,6 +4,7 @@
 #include "AuthoringFixtures.h"
 
 #include "SVSlideshowChapterController.h"
+#include "SVSlideshowCommandGroups.h"
 #include "SVSlideshowSelectionController.h"
 
 #include "controllers/SVSlideObjectsController.h"
@@ -33,6 +34,23 @@ TEST(AuthoringController, TheDocumentOwnsOneControllerWithItsHelpers)
     // A plain document has no authoring controller.
     const auto plain = SVMacDocument::create();
     EXPECT_FALSE(authoringSlideshowController(*plain));
+}
+
+TEST(AuthoringController, ItsCommandGroupsAreReachedFromTheDocumentOnlyWhileItIsTheSlideshowController)
+{
+    Show show;
+    const std::shared_ptr<SVSlideshowEditingCommands> editing = show.controller;
+    const std::shared_ptr<SVSlideshowAudioCommands> audio = show.controller;
+    EXPECT_EQ(slideshowCommands<SVSlideshowEditingCommands>(show.document.get()), editing);
+    EXPECT_EQ(slideshowCommands<SVSlideshowAudioCommands>(show.document.get()), audio);
+    EXPECT_FALSE(slideshowCommands<SVSlideshowEditingCommands>(nullptr));
+
+    // A document whose slideshow controller is a plain one has no command groups.
+    const auto plain = std::make_shared<SVDocument>();
+    plain->addController(std::make_shared<SVSlideshowController>(plain));
+    ASSERT_TRUE(plain->slideshowController());
+    EXPECT_FALSE(slideshowCommands<SVSlideshowEditingCommands>(plain.get()));
+    EXPECT_FALSE(slideshowCommands<SVSlideshowAudioCommands>(plain.get()));
 }
 
 TEST(AuthoringControllerDelegates, ForwardInOrderSkippingTheGoneAndTheRemoved)

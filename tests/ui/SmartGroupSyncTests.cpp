@@ -19,7 +19,7 @@ using Layers = std::vector<std::shared_ptr<SVVisualObject>>;
 class Inspector : public SVEffectSmartGroupMixin {
 public:
     explicit Inspector(const Show &show) : m_show(show) {}
-    std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const override { return m_show.controller; }
+    std::shared_ptr<SVSlideshowSmartGroupCommands> smartGroupCommands() const override { return m_show.controller; }
     std::shared_ptr<HVSelectionController> selectionController() const override
     {
         return m_show.controller->visualObjectsController();

@@ -1,6 +1,7 @@
 #include "SVMacAudioDurationWarningPopoverView.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowAudioCommands.h"
+#include "SVSlideshowCommandGroups.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 
@@ -57,15 +58,14 @@ QString SVMacAudioDurationWarningPopoverView::message() const
 void SVMacAudioDurationWarningPopoverView::shortenLifetime()
 {
     const auto document = authoringDocumentOf(m_audioObject);
-    const auto controller =
-        document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()) : nullptr;
+    const auto audio = slideshowCommands<SVSlideshowAudioCommands>(document.get());
     // A length that is no number proposes nothing.
-    if (!controller || !std::isfinite(m_audioObject->duration()) || !std::isfinite(m_audioObject->effectiveDuration()))
+    if (!audio || !std::isfinite(m_audioObject->duration()) || !std::isfinite(m_audioObject->effectiveDuration()))
         return;
     // The slides the played part fills: an out point before the file's end plays less than the whole file.
     const qint64 lifetime =
-        controller->proposedAudioLifetime(m_audioObject->trackIndex(), m_audioObject->incomingSlideIndex().value_or(0),
-                                          m_audioObject->effectiveDuration());
+        audio->proposedAudioLifetime(m_audioObject->trackIndex(), m_audioObject->incomingSlideIndex().value_or(0),
+                                     m_audioObject->effectiveDuration());
     performNamedStep(*document, undoName(QStringLiteral("Lifetime"), audioOptions),
                      [&] { m_audioObject->setLifetime(lifetime); });
     closeWhenOkay();

@@ -7,10 +7,13 @@
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowAudioCommands.h"
+#include "SVSlideshowCommandGroups.h"
+#include "SVSlideshowMediaCommands.h"
 #include "audio/SVAudioPlayer.h"
 #include "audio/SVEngineError.h"
 #include "controllers/SVAudioObjectsController.h"
+#include "controllers/SVSlideshowController.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVAudioWaveformBuffer.h"
 #include "model/SVAudioMarker.h"
@@ -190,12 +193,12 @@ void SVMacAudiomarkerAssistantViewController::Automatic::setActivateEvery(qint64
 
 HVMenuItemHandlers SVMacAudiomarkerAssistantViewController::menuItemHandlers(const SVPaneContext &context)
 {
-    if (!context.authoringController())
+    if (!context.slideshowController())
         return {};
     return {panehandlers::handler(
         context, QStringLiteral("slideshow.audiomarker-assistant"),
         [](const SVPaneContext &context, QAction &) {
-            const auto controller = context.authoringController();
+            const auto controller = context.slideshowController();
             if (!controller)
                 return;
             const auto audioObjects = controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>();
@@ -203,7 +206,7 @@ HVMenuItemHandlers SVMacAudiomarkerAssistantViewController::menuItemHandlers(con
                 showSheet(audioObjects.front());
         },
         [](const SVPaneContext &context, QAction &) {
-            const auto controller = context.authoringController();
+            const auto controller = context.slideshowController();
             return controller && controller->audioObjectsController()->selectedObjectCount() == 1;
         })};
 }
@@ -592,13 +595,14 @@ void SVMacAudiomarkerAssistantViewController::ok()
             count *= 1000;
 
         const auto document = m_document.lock();
-        const auto controller = document ? document->authoringController() : nullptr;
-        if (controller) {
+        const auto audio = slideshowCommands<SVSlideshowAudioCommands>(document.get());
+        const auto media = slideshowCommands<SVSlideshowMediaCommands>(document.get());
+        if (audio && media) {
             for (size_t i = 0; i < slides.size(); ++i)
                 slides[i]->setContinueType(qint64(i) < count ? SVSlideObject::ContinueType::audioMarker
                                                              : SVSlideObject::ContinueType::slideDuration);
-            controller->adjustSlideDurationsToAudioMarkers(slides);
-            controller->updateAuthoringState(slides);
+            audio->adjustSlideDurationsToAudioMarkers(slides);
+            media->updateAuthoringState(slides);
         }
     }
     SVModalSheetController::ok();

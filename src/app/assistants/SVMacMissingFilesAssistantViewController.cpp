@@ -4,7 +4,9 @@
 #include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowCommandGroups.h"
+#include "SVSlideshowEditingCommands.h"
+#include "SVSlideshowMediaCommands.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVMediaObject.h"
@@ -47,8 +49,8 @@ HVMenuItemHandlers SVMacMissingFilesAssistantViewController::menuItemHandlers(co
         context, QStringLiteral("slideshow.missing-files-assistant"),
         [](const SVPaneContext &context, QAction &) { showSheet(context.lockedDocument(), context.window); },
         [](const SVPaneContext &context, QAction &) {
-            const auto controller = context.authoringController();
-            return controller && controller->hasMissingMediaFiles();
+            const auto media = context.mediaCommands();
+            return media && media->hasMissingMediaFiles();
         })};
 }
 
@@ -91,8 +93,8 @@ std::vector<std::shared_ptr<SVMediaObject>>
 SVMacMissingFilesAssistantViewController::mediaObjectsWithMissingFiles() const
 {
     const auto document = this->document();
-    const auto controller = document ? document->authoringController() : nullptr;
-    return controller ? controller->mediaObjectsWithMissingFiles() : std::vector<std::shared_ptr<SVMediaObject>>{};
+    const auto media = slideshowCommands<SVSlideshowMediaCommands>(document.get());
+    return media ? media->mediaObjectsWithMissingFiles() : std::vector<std::shared_ptr<SVMediaObject>>{};
 }
 
 std::optional<QUrl> SVMacMissingFilesAssistantViewController::missingFileURL(const SVMediaObject &object)
@@ -139,11 +141,11 @@ QList<QUrl> SVMacMissingFilesAssistantViewController::fileURLs(const std::option
 bool SVMacMissingFilesAssistantViewController::replace(const std::shared_ptr<SVMediaObject> &object, const QUrl &url)
 {
     const auto document = this->document();
-    const auto controller = document ? document->authoringController() : nullptr;
-    if (!controller)
+    const auto editing = slideshowCommands<SVSlideshowEditingCommands>(document.get());
+    if (!editing)
         return false;
     try {
-        controller->replaceMediaFile(object, url);
+        editing->replaceMediaFile(object, url);
         return true;
     } catch (const std::exception &error) {
         const QString description = QString::fromUtf8(error.what());
@@ -158,7 +160,7 @@ void SVMacMissingFilesAssistantViewController::replaceMediaFile(const std::share
                                                                 const QUrl &url, std::function<void()> completion)
 {
     const auto document = this->document();
-    if (!document || !document->authoringController() || m_searching) {
+    if (!document || !slideshowCommands<SVSlideshowEditingCommands>(document.get()) || m_searching) {
         if (completion)
             platform::DispatchQueue::main().async(std::move(completion));
         return;

@@ -8,7 +8,8 @@
 #include "playback/SVPlaybackScreen.h"
 #include "preferences/SVPrefs.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowChapterCommands.h"
+#include "SVSlideshowCommandGroups.h"
 #include "controllers/SVSlideshowController.h"
 #include "slideshow/SVSettings.h"
 
@@ -185,9 +186,8 @@ void SVMacPlaybackAssistantViewController::setPlaybackVariant(int item)
 bool SVMacPlaybackAssistantViewController::hasMultiplePlaybackVariants() const
 {
     const auto document = this->document();
-    const auto controller =
-        document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()) : nullptr;
-    return controller && controller->hasMultiplePlaybackVariants();
+    const auto chapters = slideshowCommands<SVSlideshowChapterCommands>(document.get());
+    return chapters && chapters->hasMultiplePlaybackVariants();
 }
 
 void SVMacPlaybackAssistantViewController::ok()

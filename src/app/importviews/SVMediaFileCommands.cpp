@@ -1,7 +1,8 @@
 #include "SVMediaFileCommands.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowEditingCommands.h"
 #include "controllers/SVAudioObjectsController.h"
+#include "controllers/SVSlideshowController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
@@ -163,7 +164,7 @@ void SVMediaFileCommands::showQuicklookPanel()
 {
     if (!window())
         return;
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     if (!controller)
         return;
     QList<QUrl> urls;
@@ -214,8 +215,8 @@ void SVMediaFileCommands::revealMediaFile(const std::optional<QUrl> &url)
 void SVMediaFileCommands::replaceMediaFile(const std::shared_ptr<SVMediaObject> &object,
                                            std::function<void(std::exception_ptr)> completionHandler)
 {
-    const auto controller = m_context.authoringController();
-    if (!object || !controller)
+    const auto editing = m_context.editingCommands();
+    if (!object || !editing)
         return;
     const std::shared_ptr<SVMediaFileRef> working = object->workingFileRef();
     std::optional<QUrl> previous = object->originalFileRef() ? object->originalFileRef()->url() : std::nullopt;
@@ -261,7 +262,7 @@ void SVMediaFileCommands::replaceMediaFile(const std::shared_ptr<SVMediaObject> 
         if (!uti || !SVTypeIdentifier::conforms(*uti, choice.allowedType) ||
             !QFileInfo(chosen->toLocalFile()).isReadable())
             throw ImportException(ImportError::unsupportedType, chosen->toString());
-        controller->replaceMediaFile(object, *chosen);
+        editing->replaceMediaFile(object, *chosen);
         if (object->workingFileRef() == working)
             throw ImportException(ImportError::fileNotFound, chosen->toString());
         if (platform::UndoManager *undo = m_context.undoManager())

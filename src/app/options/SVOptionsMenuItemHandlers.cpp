@@ -3,7 +3,7 @@
 #include "options/SVMacRandomTransitionView.h"
 #include "pane/SVPaneHandlers.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "controllers/SVSlideshowController.h"
 #include "controllers/SVTransitionObjectsController.h"
 #include "slideshow/SVTransitionObject.h"
 #include "slideshow/SVTransitionType.h"
@@ -36,7 +36,7 @@ std::optional<SVTransitionType> writableTransitionType(QAction &item)
 
 Transitions selectedTransitions(const SVPaneContext &context)
 {
-    const auto controller = context.authoringController();
+    const auto controller = context.slideshowController();
     if (!controller)
         return {};
     return controller->transitionObjectsController()->selectedObjectsOf<SVTransitionObject>();
@@ -80,7 +80,7 @@ HVMenuItemHandler titledByType(HVMenuItemHandler entry)
 
 HVMenuItemHandlers optionsTransitionMenuItemHandlers(const SVPaneContext &context)
 {
-    if (!context.authoringController())
+    if (!context.slideshowController())
         return {};
     return {
         titledByType(handler(

@@ -40,6 +40,68 @@ std::shared_ptr<SVAuthoringSlideshowController> SVPaneContext::authoringControll
     return locked ? authoringSlideshowController(*locked) : nullptr;
 }
 
+// ---- The command groups: the authoring controller implements each ----
+
+std::shared_ptr<SVSlideshowController> SVPaneContext::slideshowController() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowAnimationController> SVPaneContext::animationController() const
+{
+    return ofAuthoringController(*this, &SVAuthoringSlideshowController::animationController);
+}
+
+std::shared_ptr<SVSlideshowEditingCommands> SVPaneContext::editingCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowInsertionCommands> SVPaneContext::insertionCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowAudioCommands> SVPaneContext::audioCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowMusicSnippetCommands> SVPaneContext::musicSnippetCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowSelectionCommands> SVPaneContext::selectionCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowChapterCommands> SVPaneContext::chapterCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowSmartGroupCommands> SVPaneContext::smartGroupCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowCloneCommands> SVPaneContext::cloneCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowMediaCommands> SVPaneContext::mediaCommands() const
+{
+    return authoringController();
+}
+
+std::shared_ptr<SVSlideshowTextFormattingCommands> SVPaneContext::textFormattingCommands() const
+{
+    return authoringController();
+}
+
 std::shared_ptr<SVSlideshowSelectionController> SVPaneContext::selectionController() const
 {
     return ofAuthoringController(*this, &SVAuthoringSlideshowController::selectionController);

@@ -19,7 +19,19 @@ class SVMacAuthoringStageContainerViewController;
 class SVMediaFileCommands;
 class SVMediaImporter;
 class SVSlideObjectsController;
+class SVSlideshowAnimationController;
+class SVSlideshowAudioCommands;
+class SVSlideshowChapterCommands;
+class SVSlideshowCloneCommands;
+class SVSlideshowController;
+class SVSlideshowEditingCommands;
+class SVSlideshowInsertionCommands;
+class SVSlideshowMediaCommands;
+class SVSlideshowMusicSnippetCommands;
+class SVSlideshowSelectionCommands;
 class SVSlideshowSelectionController;
+class SVSlideshowSmartGroupCommands;
+class SVSlideshowTextFormattingCommands;
 class SVVisualObjectsController;
 struct SVStageTextEditingEnd;
 namespace platform {
@@ -39,6 +51,22 @@ struct SVPaneContext {
     // Runs the window's menu item handler for the identifier, as choosing the item would; false when no
     // enabled handler has it. How one window area asks another for its command ("view.sidebar-options").
     std::function<bool(const QString &identifier)> perform;
+
+    // The authoring controller's command groups, each on its own, so that a pane includes only the header of
+    // the group it uses; the controller as the plain slideshow controller (playhead, slides, selection
+    // controllers); and its animation controller. None without the authoring controller.
+    std::shared_ptr<SVSlideshowController> slideshowController() const;
+    std::shared_ptr<SVSlideshowAnimationController> animationController() const;
+    std::shared_ptr<SVSlideshowEditingCommands> editingCommands() const;
+    std::shared_ptr<SVSlideshowInsertionCommands> insertionCommands() const;
+    std::shared_ptr<SVSlideshowAudioCommands> audioCommands() const;
+    std::shared_ptr<SVSlideshowMusicSnippetCommands> musicSnippetCommands() const;
+    std::shared_ptr<SVSlideshowSelectionCommands> selectionCommands() const;
+    std::shared_ptr<SVSlideshowChapterCommands> chapterCommands() const;
+    std::shared_ptr<SVSlideshowSmartGroupCommands> smartGroupCommands() const;
+    std::shared_ptr<SVSlideshowCloneCommands> cloneCommands() const;
+    std::shared_ptr<SVSlideshowMediaCommands> mediaCommands() const;
+    std::shared_ptr<SVSlideshowTextFormattingCommands> textFormattingCommands() const;
 
     std::shared_ptr<SVAuthoringDocument> lockedDocument() const { return document.lock(); }
     platform::UndoManager *undoManager() const;

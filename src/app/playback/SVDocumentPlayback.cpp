@@ -14,7 +14,7 @@
 #include "SVMacTeleprompterViewController.h"
 #include "SVPlaybackScreen.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowAudioCommands.h"
 #include "controllers/SVSlideshowController.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVEngineProtocol.h"
@@ -634,14 +634,14 @@ void SVDocumentPlayback::didAdvance(const std::shared_ptr<SVEngineProtocol> &eng
 
 bool SVDocumentPlayback::muteAudioState(SVMediaObject::MediaValues::Tag tag) const
 {
-    const auto controller = m_context.authoringController();
-    return controller && controller->isAudioMuted(tag);
+    const auto audio = m_context.audioCommands();
+    return audio && audio->isAudioMuted(tag);
 }
 
 void SVDocumentPlayback::toggleMuteAudio(SVMediaObject::MediaValues::Tag tag)
 {
-    const auto controller = m_context.authoringController();
-    const auto muted = controller ? controller->toggleMuteAudio(tag) : std::nullopt;
+    const auto audio = m_context.audioCommands();
+    const auto muted = audio ? audio->toggleMuteAudio(tag) : std::nullopt;
     if (!muted)
         return;
     if (const auto engine = playbackEngine())

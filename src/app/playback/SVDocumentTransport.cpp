@@ -1,7 +1,8 @@
 #include "SVDocumentTransport.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowSelectionCommands.h"
 #include "audio/SVEngineError.h"
+#include "controllers/SVSlideshowController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "engine/SVEnginePublicAPI.h"
 #include "layers/SVVisualObject.h"
@@ -24,14 +25,14 @@ template <class Jump> void tryJump(Jump &&jump)
     }
 }
 
-bool loops(const SVAuthoringSlideshowController &controller)
+bool loops(const SVSlideshowController &controller)
 {
     const auto settings = controller.settings();
     return settings && settings->loops();
 }
 
 // The start of the chapter after the slide; where there is none, 0 for a looping show, else the end.
-qint64 succChapterTarget(const SVAuthoringSlideshowController &controller, const SVSlideObject &slide, bool useLoops)
+qint64 succChapterTarget(const SVSlideshowController &controller, const SVSlideObject &slide, bool useLoops)
 {
     if (const auto chapter = slide.nextChapter()) {
         if (const auto start = chapter->startIndex())
@@ -65,7 +66,7 @@ bool SVDocumentTransport::canJumpToFirstSlide() const
 {
     if (const auto engine = runningEngine())
         return engine->canJumpTo(0);
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     return controller && controller->playhead() > 0;
 }
 
@@ -73,7 +74,7 @@ bool SVDocumentTransport::canJumpToPrevChapter() const
 {
     if (const auto engine = runningEngine())
         return engine->currentValues().currentSlideIndex > 0;
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     return controller && controller->playhead() > 0;
 }
 
@@ -81,7 +82,7 @@ bool SVDocumentTransport::canJumpToPrevSlide() const
 {
     if (const auto engine = runningEngine())
         return engine->canJumpBy(-1);
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     return controller && controller->playhead() > 0;
 }
 
@@ -89,13 +90,13 @@ bool SVDocumentTransport::canJumpToSuccSlide() const
 {
     if (const auto engine = runningEngine())
         return engine->canJumpBy(1);
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     return controller && controller->playhead() < controller->countOfSlideObjects();
 }
 
 bool SVDocumentTransport::canJumpToSuccChapter() const
 {
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     if (!controller)
         return false;
     const auto engine = runningEngine();
@@ -112,7 +113,7 @@ bool SVDocumentTransport::canJumpToSuccChapter() const
 
 bool SVDocumentTransport::canJumpToLastSlide() const
 {
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     if (!controller)
         return false;
     if (const auto engine = runningEngine())
@@ -131,7 +132,7 @@ void SVDocumentTransport::jumpToPrevSlide()
         tryJump([&] { engine->jumpBy(-1); });
         return;
     }
-    if (const auto controller = m_context.authoringController())
+    if (const auto controller = m_context.slideshowController())
         jumpToSlide(controller->playhead() - 1);
 }
 
@@ -141,13 +142,13 @@ void SVDocumentTransport::jumpToSuccSlide()
         tryJump([&] { engine->jumpBy(1); });
         return;
     }
-    if (const auto controller = m_context.authoringController())
+    if (const auto controller = m_context.slideshowController())
         jumpToSlide(controller->playhead() + 1);
 }
 
 void SVDocumentTransport::jumpToLastSlide()
 {
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     if (!controller)
         return;
     if (const auto engine = runningEngine()) {
@@ -159,7 +160,7 @@ void SVDocumentTransport::jumpToLastSlide()
 
 void SVDocumentTransport::jumpToSlide(qint64 index)
 {
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     if (!controller || index < 0 || index > controller->countOfSlideObjects())
         return;
     if (const auto engine = runningEngine()) {
@@ -171,7 +172,7 @@ void SVDocumentTransport::jumpToSlide(qint64 index)
 
 void SVDocumentTransport::jumpToPrevChapter()
 {
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     if (!controller)
         return;
     if (const auto engine = runningEngine()) {
@@ -192,7 +193,7 @@ void SVDocumentTransport::jumpToPrevChapter()
 
 void SVDocumentTransport::jumpToSuccChapter()
 {
-    const auto controller = m_context.authoringController();
+    const auto controller = m_context.slideshowController();
     if (!controller)
         return;
     if (const auto engine = runningEngine()) {
@@ -211,20 +212,21 @@ void SVDocumentTransport::jumpToSuccChapter()
 
 void SVDocumentTransport::makeSelectionChanges(const std::function<void()> &changes)
 {
-    if (const auto controller = m_context.authoringController())
-        controller->makeSelectionChanges(changes);
+    if (const auto selection = m_context.selectionCommands())
+        selection->makeSelectionChanges(changes);
     else
         changes();
 }
 
 void SVDocumentTransport::moveAuthoringPlayhead(qint64 index)
 {
-    const auto controller = m_context.authoringController();
-    if (!controller)
+    const auto controller = m_context.slideshowController();
+    const auto selection = m_context.selectionCommands();
+    if (!controller || !selection)
         return;
     makeSelectionChanges([&] {
-        controller->SVSlideshowController::setPlayhead(index);
-        controller->syncSelectionToPlayhead();
+        controller->setPlayhead(index);
+        selection->syncSelectionToPlayhead();
     });
     platform::DispatchQueue::main().async([weak = weak_from_this()] {
         const auto transport = weak.lock();
@@ -235,11 +237,9 @@ void SVDocumentTransport::moveAuthoringPlayhead(qint64 index)
 
 void SVDocumentTransport::selectLayer(int offset)
 {
-    const auto controller = m_context.authoringController();
-    if (!controller)
-        return;
-    const auto &layers = controller->visualObjectsController();
-    if (layers->selectedObjectCount() != 1)
+    const auto selection = m_context.selectionCommands();
+    const auto layers = m_context.layerSelection();
+    if (!selection || !layers || layers->selectedObjectCount() != 1)
         return;
     const auto layer = std::dynamic_pointer_cast<SVVisualObject>(layers->selectedObjects().front());
     const auto slide = layer ? std::dynamic_pointer_cast<SVSlideObject>(layer->parent()) : nullptr;
@@ -249,5 +249,5 @@ void SVDocumentTransport::selectLayer(int offset)
     const auto neighbour = slide->objectInVisualObjectsAtIndex(*index + offset);
     if (!neighbour)
         return;
-    makeSelectionChanges([&] { controller->select({slide}, {neighbour}, {}, true); });
+    makeSelectionChanges([&] { selection->select({slide}, {neighbour}, {}, true); });
 }

@@ -6,7 +6,8 @@
 #include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowCommandGroups.h"
+#include "SVSlideshowEditingCommands.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVEngine.h"
@@ -76,9 +77,11 @@ playbackStageOf(const std::shared_ptr<SVMacAuthoringDocument> &document)
     return playback ? playback->playbackStageViewController() : nullptr;
 }
 
-std::shared_ptr<SVAuthoringSlideshowController> authoringControllerOf(const SVMacAuthoringDocument *document)
+// The document's slideshow controller while it is the authoring one, whose editing commands place the
+// narration; else none.
+std::shared_ptr<SVSlideshowController> authoringSlideshowOf(const SVMacAuthoringDocument *document)
 {
-    return document ? document->authoringController() : nullptr;
+    return slideshowCommands<SVSlideshowEditingCommands>(document) ? document->slideshowController() : nullptr;
 }
 
 // The placeholder's changes are no edits of the user's: they stay off the undo stack.
@@ -234,7 +237,7 @@ QWidget *Controller::loadView()
 void Controller::prepare()
 {
     const auto document = authoringDocument();
-    const auto controller = authoringControllerOf(document.get());
+    const auto controller = authoringSlideshowOf(document.get());
     if (!controller)
         return;
     SVEngine::logAudio().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
@@ -494,7 +497,7 @@ double Controller::currentTime() const
 bool Controller::canRecord() const
 {
     const auto document = authoringDocument();
-    const auto controller = authoringControllerOf(document.get());
+    const auto controller = authoringSlideshowOf(document.get());
     if (!controller)
         return false;
     if (m_isRecording)
@@ -513,7 +516,7 @@ void Controller::didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int
     if (!std::dynamic_pointer_cast<SVRecordingEngine>(engine))
         return;
     const auto document = authoringDocument();
-    const auto controller = authoringControllerOf(document.get());
+    const auto controller = authoringSlideshowOf(document.get());
     if (!controller)
         return;
     if (!m_tmpAudioObject) {
@@ -547,9 +550,10 @@ void Controller::didChangeState(const std::shared_ptr<SVEngineProtocol> &engine,
 void Controller::beginRecording()
 {
     const auto document = authoringDocument();
-    const auto controller = authoringControllerOf(document.get());
+    const auto controller = authoringSlideshowOf(document.get());
+    const auto editing = slideshowCommands<SVSlideshowEditingCommands>(document.get());
     const std::optional<QUrl> workingDirectory = document ? document->workingDirectoryURL() : std::nullopt;
-    if (!controller || !workingDirectory)
+    if (!controller || !editing || !workingDirectory)
         return;
     const QString folder = QDir(workingDirectory->toLocalFile()).filePath(QStringLiteral("tmp"));
     m_slideObject = controller->objectInSlideObjectsAtIndex(qsizetype(controller->playhead()));
@@ -569,7 +573,7 @@ void Controller::beginRecording()
     m_fileURL = QUrl::fromLocalFile(
         QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".aif")));
     m_tmpAudioObject = createAudioObject(1);
-    withoutUndo(document.get(), [&] { controller->insert(m_tmpAudioObject, m_slideObject, narrationTrack); });
+    withoutUndo(document.get(), [&] { editing->insert(m_tmpAudioObject, m_slideObject, narrationTrack); });
     m_audioMarkers.clear();
     if (!m_capture) {
         fail(text(QStringLiteral("no input is chosen")));
@@ -604,8 +608,8 @@ void Controller::removeTakeFile() const
 void Controller::endRecording()
 {
     const auto document = authoringDocument();
-    const auto controller = authoringControllerOf(document.get());
-    if (!controller || !m_slideObject || !m_tmpAudioObject || !m_fileURL)
+    const auto editing = slideshowCommands<SVSlideshowEditingCommands>(document.get());
+    if (!editing || !m_slideObject || !m_tmpAudioObject || !m_fileURL)
         return;
     const auto slide = m_slideObject;
     const auto placeholder = m_tmpAudioObject;
@@ -624,7 +628,7 @@ void Controller::endRecording()
         frames = writer->framesWritten();
     }
     const qint64 lifetime = placeholder->lifetime();
-    withoutUndo(document.get(), [&] { controller->deleteObject(placeholder); });
+    withoutUndo(document.get(), [&] { editing->deleteObject(placeholder); });
 
     const QString path = m_fileURL->toLocalFile();
     if (!QFile::exists(path)) {
@@ -660,7 +664,7 @@ void Controller::endRecording()
     audio->setLockedTiming(true);
     {
         platform::UndoGroupGuard group(document->undoManager(), text(QStringLiteral("Record Narration")));
-        controller->insert(audio, slide, narrationTrack);
+        editing->insert(audio, slide, narrationTrack);
     }
     QFile::remove(path);
     announceChange();

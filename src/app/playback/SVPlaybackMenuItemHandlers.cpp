@@ -7,7 +7,8 @@
 #include "pane/SVTextViews.h"
 
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowChapterCommands.h"
+#include "controllers/SVSlideshowController.h"
 #include "engine/SVEnginePublicAPI.h"
 #include "slideshow/SVSettings.h"
 
@@ -55,7 +56,7 @@ bool canPreview(const SVDocumentPlayback &playback, const SVPaneContext &context
     if (!window || panes::isTextView(window->focusWidget()) || playback.isStartingPlayback())
         return false;
     const auto document = context.lockedDocument();
-    const auto controller = context.authoringController();
+    const auto controller = context.slideshowController();
     return document && document->mode() != SVControllerMode::playback && !playback.isPlaybackRunning() && controller &&
            controller->countOfSlideObjects() > 0;
 }
@@ -131,8 +132,8 @@ HVMenuItemHandlers playbackMenuItemHandlers(const SVPaneContext &context, SVDocu
     panehandlers::PaneAction none = [](const SVPaneContext &, QAction &) {};
     handlers.push_back(panehandlers::handler(
         context, QStringLiteral("play.variants"), none, [](const SVPaneContext &context, QAction &item) {
-            const auto controller = context.authoringController();
-            const bool several = controller && controller->hasMultiplePlaybackVariants();
+            const auto chapters = context.chapterCommands();
+            const bool several = chapters && chapters->hasMultiplePlaybackVariants();
             item.setVisible(several);
             return several;
         }));

@@ -3,8 +3,10 @@
 #include "SVSharingFormatters.h"
 
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
 #include "SVExportError.h"
+#include "SVSlideshowChapterCommands.h"
+#include "SVSlideshowCommandGroups.h"
+#include "SVSlideshowMediaCommands.h"
 #include "assistants/SVMacLocateMissingMediaFileCell.h"
 #include "layers/SVMediaObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -676,22 +678,10 @@ void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
     });
 }
 
-namespace {
-
-// The document's authoring controller; none without a document or with a controller of another kind.
-std::shared_ptr<SVAuthoringSlideshowController> authoringControllerOf(const SVMacSharingCoordinator &coordinator)
-{
-    const auto document = coordinator.document();
-    return document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController())
-                    : nullptr;
-}
-
-} // namespace
-
 std::vector<std::shared_ptr<SVChapterObject>> SVMacSharingAssistantOptionsSimplified::chapterObjects() const
 {
-    const auto controller = authoringControllerOf(*m_coordinator);
-    return controller ? controller->allChapterObjects() : std::vector<std::shared_ptr<SVChapterObject>>();
+    const auto chapters = slideshowCommands<SVSlideshowChapterCommands>(m_coordinator->document().get());
+    return chapters ? chapters->allChapterObjects() : std::vector<std::shared_ptr<SVChapterObject>>();
 }
 
 void SVMacSharingAssistantOptionsSimplified::refreshCommonRows()
@@ -1261,8 +1251,8 @@ SVMacSharingAssistantMissingMediaFilesView::SVMacSharingAssistantMissingMediaFil
 
 std::vector<std::shared_ptr<SVMediaObject>> SVMacSharingAssistantMissingMediaFilesView::mediaObjects() const
 {
-    const auto controller = authoringControllerOf(*m_coordinator);
-    return controller ? controller->mediaObjectsWithMissingFiles() : std::vector<std::shared_ptr<SVMediaObject>>();
+    const auto media = slideshowCommands<SVSlideshowMediaCommands>(m_coordinator->document().get());
+    return media ? media->mediaObjectsWithMissingFiles() : std::vector<std::shared_ptr<SVMediaObject>>();
 }
 
 SVMacSharingMediaFileCell *SVMacSharingAssistantMissingMediaFilesView::makeCell(std::shared_ptr<SVMediaObject> object,
@@ -1284,8 +1274,8 @@ SVMacSharingAssistantDRMProtectedAudioView::SVMacSharingAssistantDRMProtectedAud
 
 std::vector<std::shared_ptr<SVMediaObject>> SVMacSharingAssistantDRMProtectedAudioView::mediaObjects() const
 {
-    const auto controller = authoringControllerOf(*m_coordinator);
-    return controller ? controller->mediaObjectsWithProtectedFiles() : std::vector<std::shared_ptr<SVMediaObject>>();
+    const auto media = slideshowCommands<SVSlideshowMediaCommands>(m_coordinator->document().get());
+    return media ? media->mediaObjectsWithProtectedFiles() : std::vector<std::shared_ptr<SVMediaObject>>();
 }
 
 SVMacSharingMediaFileCell *SVMacSharingAssistantDRMProtectedAudioView::makeCell(std::shared_ptr<SVMediaObject> object,

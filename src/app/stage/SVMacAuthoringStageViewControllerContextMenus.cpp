@@ -12,7 +12,7 @@
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowEditingCommands.h"
 #include "animation/SVSlideshowAnimationController.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
@@ -127,12 +127,11 @@ void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std:
                                                          const SVLayerMenuTargets &targets)
 {
     const SVPaneContext &pane = context();
-    const auto controller = pane.authoringController();
-    if (!controller || !controller->animationController() || !slide || !layer)
+    const auto animation = pane.animationController();
+    if (!animation || !slide || !layer)
         return;
     const QString name = menuText(QStringLiteral("Animation"));
     const bool unlocked = !layer->locked();
-    const auto animation = controller->animationController();
     const auto &layers = targets.layers;
     const auto &slides = targets.slides;
     const State animated = sharedState(slides, [](const SVSlideObject &each) { return each.animated(); });
@@ -185,12 +184,11 @@ void SVMacAuthoringStageViewController::addZoomMenu(QMenu &menu, const std::shar
                                                     const std::shared_ptr<SVTransform> &transform)
 {
     const SVPaneContext &pane = context();
-    const auto controller = pane.authoringController();
-    if (!controller || !controller->animationController() || !layer || !transform)
+    const auto animation = pane.animationController();
+    if (!animation || !layer || !transform)
         return;
     const QString name = menuText(QStringLiteral("Zoom"));
     const bool unlocked = !layer->locked();
-    const auto animation = controller->animationController();
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, name);
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Fill Stage")),
                                        {},
@@ -254,7 +252,8 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
     if (SVPrefs::shared().showPseudo3D())
         addFlag("Pseudo 3D Stack", Flag::pseudo3DLayer);
     submenu->addSeparator();
-    const auto controller = pane.authoringController();
+    const auto editing = pane.editingCommands();
+    const auto animation = pane.animationController();
     const bool unlocked = !layer->locked();
     const QString scaleDown = menuText(QStringLiteral("Scale Down"));
     // Only unlocked layers shown smaller than their file are worth scaling down.
@@ -268,16 +267,16 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
     }
     SVMacStageMenu::addItem(
         *submenu,
-        {scaleDown, {}, State::off, unlocked && !oversized.empty(), namedStep(pane, scaleDown, [controller, oversized] {
-             if (controller)
-                 controller->resizeImageFiles(oversized, 0.8, 0.9);
+        {scaleDown, {}, State::off, unlocked && !oversized.empty(), namedStep(pane, scaleDown, [editing, oversized] {
+             if (editing)
+                 editing->resizeImageFiles(oversized, 0.8, 0.9);
          })});
     if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
         const QString title = platform::localized(QStringLiteral("Find Point of Interest [AI]"), menuTable, QString(),
                                                   QStringLiteral("Context Menu Item"), QString());
-        SVMacStageMenu::addItem(*submenu, {title, {}, State::off, unlocked, [controller, images] {
-                                               if (controller && controller->animationController())
-                                                   controller->animationController()->findImagePOI(images);
+        SVMacStageMenu::addItem(*submenu, {title, {}, State::off, unlocked, [animation, images] {
+                                               if (animation)
+                                                   animation->findImagePOI(images);
                                            }});
     }
 }

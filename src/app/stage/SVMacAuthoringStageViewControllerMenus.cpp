@@ -13,7 +13,9 @@
 #include "pasteboard/SVStagePasteboardForms.h"
 
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowCommandGroups.h"
+#include "SVSlideshowEditingCommands.h"
+#include "SVSlideshowInsertionCommands.h"
 #include "animation/SVSlideshowAnimationController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
@@ -197,7 +199,8 @@ bool SVMacAuthoringStageViewController::canPasteAnimation() const
 
 bool SVMacAuthoringStageViewController::canCopyLayer() const
 {
-    const auto controller = authoringController();
+    const auto document = this->document();
+    const auto controller = document ? document->slideshowController() : nullptr;
     return controller && controller->visualObjectsController() &&
            controller->visualObjectsController()->selectedObjectCount() == 1;
 }
@@ -342,28 +345,28 @@ void SVMacAuthoringStageViewController::copyLayer(const std::shared_ptr<SVVisual
 
 void SVMacAuthoringStageViewController::cutLayer(const std::shared_ptr<SVVisualObject> &layer)
 {
-    const auto controller = authoringController();
-    if (!controller || !layer)
+    const auto editing = slideshowCommands<SVSlideshowEditingCommands>(document().get());
+    if (!editing || !layer)
         return;
     copyLayer(layer);
     platform::UndoGroupGuard group(undoManager(), stageText(QStringLiteral("Cut Layer")));
-    controller->deleteObject(layer);
+    editing->deleteObject(layer);
 }
 
 void SVMacAuthoringStageViewController::deleteLayer(const std::shared_ptr<SVVisualObject> &layer)
 {
-    const auto controller = authoringController();
-    if (!controller || !layer)
+    const auto editing = slideshowCommands<SVSlideshowEditingCommands>(document().get());
+    if (!editing || !layer)
         return;
     platform::UndoGroupGuard group(undoManager(), stageText(QStringLiteral("Delete Layer")));
-    controller->deleteObject(layer);
+    editing->deleteObject(layer);
 }
 
 void SVMacAuthoringStageViewController::pasteLayer(const std::shared_ptr<SVSlideObject> &slide)
 {
-    const auto controller = authoringController();
     const auto destination = document();
-    if (!controller || !destination || !slide)
+    const auto insertion = slideshowCommands<SVSlideshowInsertionCommands>(destination.get());
+    if (!insertion || !destination || !slide)
         return;
     registerPasteboardForms();
     auto &pasteboard = Pasteboard::shared();
@@ -408,5 +411,5 @@ void SVMacAuthoringStageViewController::pasteLayer(const std::shared_ptr<SVSlide
     if (copies.empty())
         return;
     platform::UndoGroupGuard group(undoManager(), stageText(QStringLiteral("Paste Layer")));
-    controller->insertLayers(copies, slide, slide->countOfVisualObjects());
+    insertion->insertLayers(copies, slide, slide->countOfVisualObjects());
 }

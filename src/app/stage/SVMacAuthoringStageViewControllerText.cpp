@@ -5,8 +5,10 @@
 #include "SVMacAuthoringTextFrameView.h"
 #include "SVMacAuthoringTextView.h"
 
-#include "SVAuthoringSlideshowController.h"
 #include "SVMacAuthoringStageContainerViewController.h"
+#include "SVSlideshowCommandGroups.h"
+#include "SVSlideshowSmartGroupCommands.h"
+#include "SVSlideshowTextFormattingCommands.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
@@ -136,8 +138,8 @@ SVMacAuthoringTransformView *SVMacAuthoringStageViewController::editingTransform
 void SVMacAuthoringStageViewController::beginEditing(const std::shared_ptr<SVTextObject> &textObject,
                                                      const std::shared_ptr<SVLayerRendererProtocol> &layerRenderer)
 {
-    const auto controller = authoringController();
-    if (!controller || !textObject || !viewIfLoaded())
+    const auto formatting = slideshowCommands<SVSlideshowTextFormattingCommands>(document().get());
+    if (!formatting || !textObject || !viewIfLoaded())
         return;
     const auto transform = textObject->objectInTransformsAtIndex(m_keyframeIndex);
     if (!transform)
@@ -151,7 +153,7 @@ void SVMacAuthoringStageViewController::beginEditing(const std::shared_ptr<SVTex
     m_pendingTextActionName.clear();
     addTransformView();
     addTextView(textObject);
-    controller->routeTextFormatting(m_editingTextView->formattingView());
+    formatting->routeTextFormatting(m_editingTextView->formattingView());
     addFrameView();
     addControlPoint(QPointF(0.0, 0.5), -2.0);
     addControlPoint(QPointF(1.0, 0.5), 2.0);
@@ -310,12 +312,12 @@ void SVMacAuthoringStageViewController::endEditing()
     if (!m_editingTextView)
         return;
     platform::cancelAllDelayedPerforms(&m_pendingTextActionName);
-    const auto controller = authoringController();
+    const auto formatting = slideshowCommands<SVSlideshowTextFormattingCommands>(document().get());
     // Pending typing is written at once; an edit that changed nothing leaves the document untouched.
-    if (controller && m_editingTextObject)
+    if (formatting && m_editingTextObject)
         coalescedUpdateTextObject();
-    if (controller)
-        controller->routeTextFormatting(nullptr);
+    if (formatting)
+        formatting->routeTextFormatting(nullptr);
     m_textEditingObservers.clear();
     m_textEditingSelectionObserver.reset();
     // Later: the end may come from a key or a press inside the editor.
@@ -338,7 +340,8 @@ void SVMacAuthoringStageViewController::endEditing()
 
 void SVMacAuthoringStageViewController::observeTextEditingSelection()
 {
-    const auto controller = authoringController();
+    const auto document = this->document();
+    const auto controller = document ? document->slideshowController() : nullptr;
     const auto &layers = controller ? controller->visualObjectsController() : nullptr;
     if (!layers || !m_editingTextObject)
         return;
@@ -349,7 +352,8 @@ void SVMacAuthoringStageViewController::observeTextEditingSelection()
             // Later: the selection may change in the middle of a command that still needs the editor.
             platform::DispatchQueue::main().async([weakSelf] {
                 const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock());
-                const auto controller = self ? self->authoringController() : nullptr;
+                const auto document = self ? self->document() : nullptr;
+                const auto controller = document ? document->slideshowController() : nullptr;
                 if (!controller || !self->m_editingTextObject || !controller->visualObjectsController())
                     return;
                 const auto selected = controller->visualObjectsController()->selectedObjects();
@@ -392,10 +396,11 @@ void SVMacAuthoringStageViewController::textDidEndEditing()
 
 void SVMacAuthoringStageViewController::textViewDidChangeSelection()
 {
-    const auto controller = authoringController();
+    const auto document = this->document();
+    const auto controller = document ? document->slideshowController() : nullptr;
     if (!controller)
         return;
-    const std::weak_ptr<SVAuthoringSlideshowController> weakController = controller;
+    const std::weak_ptr<SVSlideshowController> weakController = controller;
     // The formatting controls follow the selection, not every step of a drag over the text.
     platform::DispatchQueue::main().coalesce(QStringLiteral("textViewDidChangeSelection"),
                                              std::chrono::milliseconds(100), [weakController] {
@@ -419,14 +424,14 @@ void SVMacAuthoringStageViewController::coalescedUpdateTextObject()
         return;
     m_editingTextBaseline = text;
     const auto textObject = m_editingTextObject;
-    const auto controller = authoringController();
+    const auto smartGroups = slideshowCommands<SVSlideshowSmartGroupCommands>(document().get());
     const auto write = [&] {
         // Without text a fixed width would leave an empty box of that width.
         if (empty)
             textObject->setWidth(0);
         textObject->setText(text);
-        if (controller)
-            controller->updateSmartGroupContentWithMasterVisualObject(textObject, false);
+        if (smartGroups)
+            smartGroups->updateSmartGroupContentWithMasterVisualObject(textObject, false);
     };
     platform::UndoManager *undo = undoManager();
     if (!undo) {

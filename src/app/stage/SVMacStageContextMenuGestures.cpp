@@ -4,7 +4,7 @@
 #include "SVMacStageMenu.h"
 
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowSelectionCommands.h"
 #include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
@@ -66,15 +66,15 @@ std::optional<SVMacGesture> layerContextMenuGesture(const std::shared_ptr<SVMacA
         if (!stage || !renderer || !layer || !transform)
             return nullptr;
         const auto document = stage->context().lockedDocument();
-        const auto controller = stage->context().authoringController();
+        const auto selection = stage->context().selectionCommands();
         const auto container = servingPane(document.get(), stage->containerViewController());
         const auto slide = std::dynamic_pointer_cast<SVSlideObject>(layer->parent());
-        if (!controller || !container || !slide)
+        if (!selection || !container || !slide)
             return nullptr;
         if (!isInsideLayer(*stage, event, *renderer, *layer, *transform))
             return nullptr;
-        if (!controller->isSelected(layer)) {
-            controller->select({slide}, {layer}, {}, true);
+        if (!selection->isSelected(layer)) {
+            selection->select({slide}, {layer}, {}, true);
             if (const auto owner = stage->containerViewController())
                 owner->selectLayerRenderer(renderer);
         }

@@ -1,7 +1,8 @@
 #include "SVMacZoomWarningPopoverView.h"
 
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowCommandGroups.h"
+#include "SVSlideshowEditingCommands.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
@@ -36,17 +37,16 @@ QString alertText(const QString &key, const QString &english)
 
 struct Target {
     std::shared_ptr<SVAuthoringDocument> document;
-    std::shared_ptr<SVAuthoringSlideshowController> controller;
+    std::shared_ptr<SVSlideshowEditingCommands> editing;
 };
 
 Target targetOf(const std::shared_ptr<SVVisualObject> &layer)
 {
     auto document = layer ? std::dynamic_pointer_cast<SVAuthoringDocument>(layer->document()) : nullptr;
-    auto controller =
-        document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()) : nullptr;
-    if (!controller)
+    auto editing = slideshowCommands<SVSlideshowEditingCommands>(document.get());
+    if (!editing)
         return {};
-    return {std::move(document), std::move(controller)};
+    return {std::move(document), std::move(editing)};
 }
 
 // The layers the resizer takes on: a picture (not a video, text or map), unlocked, on a slide, shown small.
@@ -156,10 +156,10 @@ void SVMacZoomWarningPopoverView::scaleDown()
 void SVMacZoomWarningPopoverView::scaleDownAll()
 {
     const Target target = targetOf(m_visualObject);
-    if (!target.controller)
+    if (!target.editing)
         return;
     std::vector<std::shared_ptr<SVVisualObject>> warned;
-    for (const std::shared_ptr<SVImageObject> &layer : target.controller->imageObjects()) {
+    for (const std::shared_ptr<SVImageObject> &layer : target.document->slideshowController()->imageObjects()) {
         const SVMediaObject::AuthoringState state = layer->authoringState();
         if (state == SVMediaObject::AuthoringState::zoomWarning ||
             state == SVMediaObject::AuthoringState::mediaSizeWarning)
@@ -171,7 +171,7 @@ void SVMacZoomWarningPopoverView::scaleDownAll()
 void SVMacZoomWarningPopoverView::scaleDown(const std::vector<std::shared_ptr<SVVisualObject>> &layers)
 {
     const Target target = targetOf(m_visualObject);
-    if (!target.controller)
+    if (!target.editing)
         return;
 
     struct Before {
@@ -185,7 +185,7 @@ void SVMacZoomWarningPopoverView::scaleDown(const std::vector<std::shared_ptr<SV
     }
 
     platform::UndoManager *undo = target.document->undoManager();
-    const auto resize = [&] { target.controller->resizeImageFiles(layers, maxZoom, quality); };
+    const auto resize = [&] { target.editing->resizeImageFiles(layers, maxZoom, quality); };
     // Where steps group by event the turn's group makes the action one step; a group of our own would be
     // counted as a change of the document even when nothing could be scaled.
     if (undo && !undo->groupsByEvent())

@@ -6,12 +6,13 @@
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
 #include "SVMaskPresets.h"
+#include "SVSlideshowAudioCommands.h"
 
 #include "animation/SVSlideshowAnimationController.h"
 #include "controllers/SVAudioObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVSlideshowController.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -118,7 +119,7 @@ HVMenuItemHandlers
 stageMaskMenuItemHandlers(const SVPaneContext &context,
                           const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container)
 {
-    if (!context.authoringController())
+    if (!context.slideshowController())
         return {};
     const std::weak_ptr<SVMacAuthoringStageContainerViewController> weakContainer = container;
     const SVAppearance::ColorScheme scheme = SVAppearance::shared().colorScheme();
@@ -150,23 +151,22 @@ HVMenuItemHandlers stageMenuItemHandlers(const SVPaneContext &context,
 
 HVMenuItemHandlers stageAnimationMenuItemHandlers(const SVPaneContext &context)
 {
-    if (!context.authoringController())
+    if (!context.slideshowController())
         return {};
     const QString imageTable = QStringLiteral("SVMacImageOptionsView");
-    using Animation =
-        std::function<void(SVAuthoringSlideshowController &, SVSlideshowAnimationController &, const Layers &)>;
+    using Animation = std::function<void(SVSlideshowAnimationController &, const Layers &)>;
     // Each layer animation runs on the selected layers as one named step.
     const auto layerAnimation = [&context, imageTable](const QString &identifier, Animation animate,
                                                        panehandlers::PaneTest enabled = hasSelectedLayer) {
         return handler(
             context, identifier,
             [animate, imageTable](const SVPaneContext &kept, QAction &) {
-                const auto controller = kept.authoringController();
-                if (!controller || !controller->animationController())
+                const auto animation = kept.animationController();
+                if (!animation)
                     return;
                 platform::UndoGroupGuard group(kept.undoManager(),
                                                platform::localized(QStringLiteral("Animation"), imageTable));
-                animate(*controller, *controller->animationController(), layerCommands(kept).selectedLayers());
+                animate(*animation, layerCommands(kept).selectedLayers());
             },
             enabled);
     };
@@ -203,27 +203,28 @@ HVMenuItemHandlers stageAnimationMenuItemHandlers(const SVPaneContext &context)
             }),
         layerAnimation(
             QStringLiteral("slideshow.animation.reverse"),
-            [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation, const Layers &layers) {
-                animation.reverseAnimation(layers);
-            },
+            [](SVSlideshowAnimationController &animation, const Layers &layers) { animation.reverseAnimation(layers); },
             [](const SVPaneContext &kept, QAction &) {
-                const auto controller = kept.authoringController();
+                const auto animation = kept.animationController();
                 const Layers layers = layerCommands(kept).selectedLayers();
-                return controller && controller->animationController() && !layers.empty() &&
-                       controller->animationController()->canReverseAnimation(layers);
+                return animation && !layers.empty() && animation->canReverseAnimation(layers);
             }),
         layerAnimation(QStringLiteral("slideshow.animation.default"),
-                       [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation,
-                          const Layers &layers) { animation.applyDefaultAnimation(layers, true); }),
+                       [](SVSlideshowAnimationController &animation, const Layers &layers) {
+                           animation.applyDefaultAnimation(layers, true);
+                       }),
         layerAnimation(QStringLiteral("slideshow.animation.zoom-in"),
-                       [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation,
-                          const Layers &layers) { animation.applyZoomAnimation(layers, Direction::in); }),
+                       [](SVSlideshowAnimationController &animation, const Layers &layers) {
+                           animation.applyZoomAnimation(layers, Direction::in);
+                       }),
         layerAnimation(QStringLiteral("slideshow.animation.zoom-out"),
-                       [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation,
-                          const Layers &layers) { animation.applyZoomAnimation(layers, Direction::out); }),
+                       [](SVSlideshowAnimationController &animation, const Layers &layers) {
+                           animation.applyZoomAnimation(layers, Direction::out);
+                       }),
         layerAnimation(QStringLiteral("slideshow.animation.pan"),
-                       [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation,
-                          const Layers &layers) { animation.applyPanAnimation(layers); }),
+                       [](SVSlideshowAnimationController &animation, const Layers &layers) {
+                           animation.applyPanAnimation(layers);
+                       }),
     };
 }
 
@@ -231,7 +232,7 @@ HVMenuItemHandlers
 stageZoomMenuItemHandlers(const SVPaneContext &context,
                           const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container)
 {
-    if (!context.authoringController())
+    if (!context.slideshowController())
         return {};
     const std::weak_ptr<SVMacAuthoringStageContainerViewController> weakContainer = container;
     const auto zoom = [&context, weakContainer](const QString &identifier, StageZoom kind) {
@@ -253,12 +254,12 @@ stageZoomMenuItemHandlers(const SVPaneContext &context,
 
 HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
 {
-    if (!context.authoringController())
+    if (!context.slideshowController())
         return {};
-    using Fit = std::function<void(SVAuthoringSlideshowController &,
-                                   const std::vector<std::shared_ptr<SVSlideObject>> &, const SVAudioObject &)>;
+    using Fit = std::function<void(SVSlideshowAudioCommands &, const std::vector<std::shared_ptr<SVSlideObject>> &,
+                                   const SVAudioObject &)>;
     const auto hasAudio = [](const SVPaneContext &kept, QAction &) {
-        const auto controller = kept.authoringController();
+        const auto controller = kept.slideshowController();
         return controller && !controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>().empty();
     };
     // Each selected audio item times the slides it spans, but the last, which it may outlast.
@@ -266,8 +267,9 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
         return handler(
             context, identifier,
             [fit](const SVPaneContext &kept, QAction &) {
-                const auto controller = kept.authoringController();
-                if (!controller)
+                const auto controller = kept.slideshowController();
+                const auto audioCommands = kept.audioCommands();
+                if (!controller || !audioCommands)
                     return;
                 platform::UndoGroupGuard group(
                     kept.undoManager(),
@@ -276,7 +278,7 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
                     auto slides = audio->slideObjects();
                     if (!slides.empty())
                         slides.pop_back();
-                    fit(*controller, slides, *audio);
+                    fit(*audioCommands, slides, *audio);
                 }
             },
             hasAudio);
@@ -288,11 +290,11 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
         [](const SVPaneContext &, QAction &) { return false; });
     return {
         match(QStringLiteral("slideshow.match.slide-durations-to-audio"),
-              [](SVAuthoringSlideshowController &controller, const std::vector<std::shared_ptr<SVSlideObject>> &slides,
-                 const SVAudioObject &audio) { controller.adjustSlideDurations(slides, audio); }),
+              [](SVSlideshowAudioCommands &commands, const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                 const SVAudioObject &audio) { commands.adjustSlideDurations(slides, audio); }),
         match(QStringLiteral("slideshow.match.slide-durations-to-markers"),
-              [](SVAuthoringSlideshowController &controller, const std::vector<std::shared_ptr<SVSlideObject>> &slides,
-                 const SVAudioObject &) { controller.adjustSlideDurationsToAudioMarkers(slides); }),
+              [](SVSlideshowAudioCommands &commands, const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                 const SVAudioObject &) { commands.adjustSlideDurationsToAudioMarkers(slides); }),
         lifetime,
     };
 }

@@ -3,10 +3,11 @@
 #include "pane/SVPaneContext.h"
 
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowSelectionCommands.h"
 #include "controllers/SVAudioObjectsController.h"
 #include "controllers/SVImageObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVSlideshowController.h"
 #include "controllers/SVTextObjectsController.h"
 #include "controllers/SVTransitionObjectsController.h"
 #include "controllers/SVVideoObjectsController.h"
@@ -48,8 +49,8 @@ void selectEverything(const SVPaneContext &context, bool all)
         controller->audioObjectsController()->setSelectedObjects(list(controller->audioObjects()), true);
         controller->setPlayhead(0);
     };
-    if (const auto authoring = context.authoringController())
-        authoring->makeSelectionChanges(changes);
+    if (const auto selection = context.selectionCommands())
+        selection->makeSelectionChanges(changes);
     else
         changes();
 }

@@ -1,18 +1,18 @@
 #include "SVEffectSmartGroupMixin.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowSmartGroupCommands.h"
 
 #include "layers/SVVisualObject.h"
 #include "platform/foundation/HVSelectionController.h"
 
 void SVEffectSmartGroupMixin::syncSmartGroupEffects() const
 {
-    const auto controller = slideshowController();
+    const auto smartGroups = smartGroupCommands();
     const auto selection = selectionController();
-    if (!controller || !selection)
+    if (!smartGroups || !selection)
         return;
     for (const auto &layer : smartGroupMasters(selection->selectedObjects()))
-        controller->updateSmartGroupEffects(layer);
+        smartGroups->updateSmartGroupEffects(layer);
 }
 
 std::vector<std::shared_ptr<SVVisualObject>>

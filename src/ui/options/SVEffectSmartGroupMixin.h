@@ -6,7 +6,7 @@
 #include <vector>
 
 class HVSelectionController;
-class SVAuthoringSlideshowController;
+class SVSlideshowSmartGroupCommands;
 class SVVisualObject;
 
 // Mixed into the effect inspectors: once an edit of an effect value of the selected layers is over, the
@@ -17,8 +17,9 @@ class SVEffectSmartGroupMixin {
 public:
     virtual ~SVEffectSmartGroupMixin() = default;
 
-    // The document's authoring controller, which copies the effects; none once it is gone.
-    virtual std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const = 0;
+    // The smart-group commands of the document's authoring controller, which copy the effects; none once it
+    // is gone.
+    virtual std::shared_ptr<SVSlideshowSmartGroupCommands> smartGroupCommands() const = 0;
     // The selection of the layers the inspector edits; none once it is gone.
     virtual std::shared_ptr<HVSelectionController> selectionController() const = 0;
 

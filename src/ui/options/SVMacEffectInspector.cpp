@@ -57,10 +57,10 @@ class SVMacEffectInspector::SmartGroups : public SVEffectSmartGroupMixin {
 public:
     explicit SmartGroups(const SVMacEffectInspector &owner) : m_owner(owner) {}
 
-    std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const override
+    std::shared_ptr<SVSlideshowSmartGroupCommands> smartGroupCommands() const override
     {
         const auto context = SVOptionsContext::of(&m_owner);
-        return context ? context->authoringController.lock() : nullptr;
+        return context ? context->smartGroupCommands() : nullptr;
     }
     std::shared_ptr<HVSelectionController> selectionController() const override
     {

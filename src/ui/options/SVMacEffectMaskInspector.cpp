@@ -6,7 +6,8 @@
 #include "SVOptionsGroupActions.h"
 
 #include "SVAuthoringDocument.h"
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowEditingCommands.h"
+#include "controllers/SVSlideshowController.h"
 #include "document/SVTypeIdentifier.h"
 #include "effects/SVMaskEffectObject.h"
 #include "import/SVMediaImporter.h"
@@ -339,21 +340,21 @@ void SVMacEffectMaskInspector::setEditingMask(bool editing) const
 void SVMacEffectMaskInspector::setStageMask(double x, double y, double width, double height, bool enabled)
 {
     const auto context = SVOptionsContext::of(this);
-    const auto controller = context ? context->authoringController.lock() : nullptr;
-    if (!controller)
+    const auto editing = context ? context->editingCommands() : nullptr;
+    if (!editing)
         return;
     performStep(title(),
-                [&] { controller->applyMaskForStageRegion(x, y, width, height, enabled, SVMaskType::rect, 0.0, 1.0); });
+                [&] { editing->applyMaskForStageRegion(x, y, width, height, enabled, SVMaskType::rect, 0.0, 1.0); });
     setEditingMask(enabled);
 }
 
 void SVMacEffectMaskInspector::initToEntireLayer()
 {
     const auto context = SVOptionsContext::of(this);
-    if (const auto controller = context ? context->authoringController.lock() : nullptr) {
+    if (const auto editing = context ? context->editingCommands() : nullptr) {
         // Only masks that were never given a size cover their layer; the rest keep theirs. The click's own
         // step holds the change, named after the section.
-        controller->applyMaskForEntireLayer(std::nullopt, SVMaskType::rect, 0.0, 1.0, [](const SVVisualObject &layer) {
+        editing->applyMaskForEntireLayer(std::nullopt, SVMaskType::rect, 0.0, 1.0, [](const SVVisualObject &layer) {
             const auto mask = layer.effectMask();
             return mask && (mask->width() == 0 || mask->height() == 0);
         });
@@ -408,7 +409,7 @@ SVMacEffectMaskInspector::ImageMeasure SVMacEffectMaskInspector::measureImage(co
 void SVMacEffectMaskInspector::chooseImage()
 {
     const auto context = SVOptionsContext::of(this);
-    const auto controller = context ? context->authoringController.lock() : nullptr;
+    const auto controller = context ? context->slideshowController() : nullptr;
     if (!controller || !std::dynamic_pointer_cast<SVAuthoringDocument>(controller->document()))
         return;
     platform::HVOpenPanel::Options options;
@@ -424,7 +425,7 @@ void SVMacEffectMaskInspector::chooseImage()
 void SVMacEffectMaskInspector::chooseImage(const QString &path)
 {
     const auto context = SVOptionsContext::of(this);
-    const auto controller = context ? context->authoringController.lock() : nullptr;
+    const auto controller = context ? context->slideshowController() : nullptr;
     const auto document = controller ? std::dynamic_pointer_cast<SVAuthoringDocument>(controller->document()) : nullptr;
     const auto masks = maskObjects();
     if (!document || masks.empty())

@@ -10,7 +10,8 @@
 #include "SVOptionsContext.h"
 #include "SVTextAlignmentView.h"
 
-#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowTextFormattingCommands.h"
+#include "controllers/SVSlideshowController.h"
 #include "controllers/SVTextObjectsController.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -278,10 +279,10 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
 
 SVMacTextOptionsView::~SVMacTextOptionsView() = default;
 
-std::shared_ptr<SVAuthoringSlideshowController> SVMacTextOptionsView::authoring() const
+std::shared_ptr<SVSlideshowTextFormattingCommands> SVMacTextOptionsView::authoring() const
 {
     const auto context = SVOptionsContext::of(this);
-    return context ? context->authoringController.lock() : nullptr;
+    return context ? context->textFormattingCommands() : nullptr;
 }
 
 std::shared_ptr<SVTextObjectsController> SVMacTextOptionsView::texts() const
@@ -309,7 +310,8 @@ void SVMacTextOptionsView::showEvent(QShowEvent *event)
 
 void SVMacTextOptionsView::follow()
 {
-    const auto controller = authoring();
+    const auto context = SVOptionsContext::of(this);
+    const auto controller = context ? context->slideshowController() : nullptr;
     if (controller.get() != m_observedAuthoring) {
         m_observedAuthoring = controller.get();
         m_authoringObserver =

@@ -19,7 +19,7 @@
 
 class HVMultiValueDoubleInspectorView;
 class HVMultiValueIntInspectorView;
-class SVAuthoringSlideshowController;
+class SVSlideshowTextFormattingCommands;
 class SVColor;
 class SVMacOptionsGroupView;
 class SVMacTextSpacingView;
@@ -32,8 +32,8 @@ class UndoManager;
 
 // The body of the text section: Font, Style, Alignment, Size and Color of the current text (the text being
 // edited on the stage, else every selected text layer), the Spacing group (kerning and leading), the
-// opacity group the section hands in, and the Effects group. The formatting goes through the authoring
-// controller of the options context, the effects through its text selection controller. Every edit names its
+// opacity group the section hands in, and the Effects group. The formatting goes through the text
+// formatting commands of the options context, the effects through its text selection controller. Every edit names its
 // undo step after its row.
 //
 // The Spacing group keeps a clipboard of its own for one kerning and one leading value; its Copy, Paste and
@@ -110,7 +110,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    std::shared_ptr<SVAuthoringSlideshowController> authoring() const;
+    std::shared_ptr<SVSlideshowTextFormattingCommands> authoring() const;
     std::shared_ptr<SVTextObjectsController> texts() const;
     void follow();
     void scheduleRefresh();

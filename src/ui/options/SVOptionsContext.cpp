@@ -87,6 +87,26 @@ void SVOptionsContext::useControllersOf(const std::shared_ptr<SVAuthoringSlidesh
     audioObjectsController = controller->audioObjectsController();
 }
 
+std::shared_ptr<SVSlideshowController> SVOptionsContext::slideshowController() const
+{
+    return authoringController.lock();
+}
+
+std::shared_ptr<SVSlideshowEditingCommands> SVOptionsContext::editingCommands() const
+{
+    return authoringController.lock();
+}
+
+std::shared_ptr<SVSlideshowSmartGroupCommands> SVOptionsContext::smartGroupCommands() const
+{
+    return authoringController.lock();
+}
+
+std::shared_ptr<SVSlideshowTextFormattingCommands> SVOptionsContext::textFormattingCommands() const
+{
+    return authoringController.lock();
+}
+
 bool SVOptionsContext::listsPseudo3D(const QWidget *widget)
 {
     const auto context = of(widget);

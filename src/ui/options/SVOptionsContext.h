@@ -20,6 +20,10 @@ class SVMediaObject;
 class SVModelObject;
 class SVMapObjectsController;
 class SVSettings;
+class SVSlideshowController;
+class SVSlideshowEditingCommands;
+class SVSlideshowSmartGroupCommands;
+class SVSlideshowTextFormattingCommands;
 class SVSlideObjectsController;
 class SVTextObjectsController;
 class SVTransitionObjectsController;
@@ -75,6 +79,13 @@ struct SVOptionsContext {
 
     // Points the authoring controller and the seven selection controllers at the authoring controller's.
     void useControllersOf(const std::shared_ptr<SVAuthoringSlideshowController> &controller);
+
+    // The authoring controller as the plain slideshow controller, and the command groups of it that the
+    // sections use; none once it is gone.
+    std::shared_ptr<SVSlideshowController> slideshowController() const;
+    std::shared_ptr<SVSlideshowEditingCommands> editingCommands() const;
+    std::shared_ptr<SVSlideshowSmartGroupCommands> smartGroupCommands() const;
+    std::shared_ptr<SVSlideshowTextFormattingCommands> textFormattingCommands() const;
 
     // Whether the context of the widget lists the pseudo-3D section.
     static bool listsPseudo3D(const QWidget *widget);

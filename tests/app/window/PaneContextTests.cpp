@@ -16,6 +16,7 @@
 #include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentRootViewController.h"
 
+#include "animation/SVSlideshowAnimationController.h"
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "platform/widgets/HVModifierKeys.h"
@@ -28,6 +29,44 @@ namespace {
 
 using menufixtures::Window;
 using State = HVMenuItemHandler::State;
+
+// What each accessor of the authoring controller's parts answers, as the address of the part within its
+// object (a command group is a base of the controller, so its address may differ from the controller's).
+std::vector<std::pair<const char *, const void *>> partsOf(const SVPaneContext &context)
+{
+    return {
+        {"slideshow", context.slideshowController().get()},
+        {"animation", context.animationController().get()},
+        {"editing", context.editingCommands().get()},
+        {"insertion", context.insertionCommands().get()},
+        {"audio", context.audioCommands().get()},
+        {"music snippets", context.musicSnippetCommands().get()},
+        {"selection", context.selectionCommands().get()},
+        {"chapters", context.chapterCommands().get()},
+        {"smart groups", context.smartGroupCommands().get()},
+        {"clones", context.cloneCommands().get()},
+        {"media", context.mediaCommands().get()},
+        {"text formatting", context.textFormattingCommands().get()},
+    };
+}
+
+std::vector<std::pair<const char *, const void *>> partsOf(SVAuthoringSlideshowController &controller)
+{
+    return {
+        {"slideshow", static_cast<SVSlideshowController *>(&controller)},
+        {"animation", controller.animationController().get()},
+        {"editing", static_cast<SVSlideshowEditingCommands *>(&controller)},
+        {"insertion", static_cast<SVSlideshowInsertionCommands *>(&controller)},
+        {"audio", static_cast<SVSlideshowAudioCommands *>(&controller)},
+        {"music snippets", static_cast<SVSlideshowMusicSnippetCommands *>(&controller)},
+        {"selection", static_cast<SVSlideshowSelectionCommands *>(&controller)},
+        {"chapters", static_cast<SVSlideshowChapterCommands *>(&controller)},
+        {"smart groups", static_cast<SVSlideshowSmartGroupCommands *>(&controller)},
+        {"clones", static_cast<SVSlideshowCloneCommands *>(&controller)},
+        {"media", static_cast<SVSlideshowMediaCommands *>(&controller)},
+        {"text formatting", static_cast<SVSlideshowTextFormattingCommands *>(&controller)},
+    };
+}
 
 TEST(PaneContext, AnswersTheDocumentsControllersAndNoneOnceTheDocumentIsGone)
 {
@@ -92,6 +131,30 @@ TEST(PaneContext, TheWindowsServicesReachItsPanesAndAnswerNoneOnceTheWindowIsGon
     context.setMasterVolume(0.5);
     context.endTextEditing({});
     context.reportImportFailure(std::make_exception_ptr(std::runtime_error("gone")));
+}
+
+TEST(PaneContext, HandsOutTheAuthoringControllersCommandGroupsAndNoneOnceTheDocumentIsGone)
+{
+    SVPaneContext context;
+    {
+        Window window({1, 2});
+        context = window.document->windowController()->paneContext();
+        const auto answered = partsOf(context);
+        const auto expected = partsOf(*window.controller);
+        ASSERT_EQ(answered.size(), expected.size());
+        for (std::size_t index = 0; index < answered.size(); ++index) {
+            SCOPED_TRACE(answered[index].first);
+            EXPECT_NE(answered[index].second, nullptr);
+            EXPECT_EQ(answered[index].second, expected[index].second);
+        }
+        // A group acts on the document: the insertion group's blank slide is the show's third.
+        ASSERT_EQ(context.insertionCommands()->insertBlankSlide(2).size(), 1u);
+        EXPECT_EQ(window.count(), 3);
+    }
+    for (const auto &[name, part] : partsOf(context)) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(part, nullptr);
+    }
 }
 
 TEST(PaneContext, EveryPaneOfTheWindowHasTheWindowsContextWhileTheWindowHasTheDocument)
