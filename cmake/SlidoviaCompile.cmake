@@ -97,3 +97,31 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang
     add_compile_options(-gsplit-dwarf)
   endif()
 endif()
+
+# A library's include directory holds its own headers and nothing else, so that a target can include only
+# the headers of itself and of the libraries it links: a header of a library it does not link fails to
+# compile at once, rather than waiting for .ci/layering. Libraries that share a source folder (src/platform,
+# src/core) cannot export that folder, and their headers are spelt from it ("platform/foundation/X.h",
+# "model/X.h"): each gets a folder of its own in the build tree, include/<target>, holding a symbolic link
+# per source folder or header it owns under the same name, and exports that folder instead.
+# slidovia_include_root(<target> <base> <entry>...) links each <base>/<entry> as include/<target>/<entry>.
+function(slidovia_include_root target base)
+  set(_root ${PROJECT_BINARY_DIR}/include/${target})
+  # Made anew at each configure, so that a folder renamed or moved to another library leaves no link behind
+  # (the removal deletes the links, never what they point to).
+  file(REMOVE_RECURSE ${_root})
+  foreach(_entry ${ARGN})
+    if(NOT EXISTS ${base}/${_entry})
+      message(FATAL_ERROR "slidovia_include_root(${target}): no ${base}/${_entry}")
+    endif()
+    get_filename_component(_parent ${_root}/${_entry} DIRECTORY)
+    file(MAKE_DIRECTORY ${_parent})
+    file(CREATE_LINK ${base}/${_entry} ${_root}/${_entry} SYMBOLIC)
+  endforeach()
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${_root})
+  else()
+    target_include_directories(${target} PUBLIC ${_root})
+  endif()
+endfunction()

@@ -10,6 +10,8 @@ foreach(_area window shell storyboard sidebar options stage stagerenderers toolb
   slidovia_test_dir(app_${_area}_tests app/${_area} WIDGETS SlidoviaApp slidovia_app_test_support
     platform_gpu PkgConfig::FFMPEG)
 endforeach()
+# The printing tests print through Qt's printer.
+target_link_libraries(app_sheets_tests PRIVATE Qt6::PrintSupport)
 # Fixtures that only the stage tests use.
 target_include_directories(app_stage_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/stage)
 # The sharing assistant's tests read the movies they make back through ffprobe, as the export tests do.

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "analysis/SVTrackPoints.h"
 #include "layers/SVMapObject.h"
 
 #include <memory>
+
+class SVTrackPoints;
 
 // What the engine drives of the renderer that draws a map's route: the map's values, the layer's duration
 // and how much of the route is drawn.
