@@ -13,9 +13,9 @@
 #include "controllers/SVImageObjectsController.h"
 #include "document/SVMacDocument.h"
 #include "layers/SVImageObject.h"
-#include "options/HVMultiValueDoubleInspectorView.h"
-#include "options/SVMacEffectInspectors.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/HVMultiValueDoubleInspectorView.h"
+#include "optionsviews/SVMacEffectInspectors.h"
+#include "optionsviews/SVOptionsContext.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/UndoManager.h"

@@ -2,9 +2,9 @@
 // the media fixtures, each seed small: build/tests/fuzz/fuzz_seed_writer tests/fuzz/corpus
 #include "FuzzSupport.h"
 
-#include "pasteboard/SVMacPasteboard.h"
+#include "clipboard/SVMacPasteboard.h"
+#include "clipboard/SVStagePasteboardForms.h"
 #include "pasteboard/SVPasteboardItem.h"
-#include "pasteboard/SVStagePasteboardForms.h"
 
 #include "document/SVMacDocument.h"
 #include "document/SVMediaFileRef.h"

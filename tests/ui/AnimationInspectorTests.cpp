@@ -1,11 +1,11 @@
 #include "EnvelopeFixtures.h"
 #include "UiFixtures.h"
 
-#include "options/HVMultiValueDoubleInspectorView.h"
-#include "options/HVMultiValueInspectors.h"
-#include "options/SVMacAnimationInspector.h"
-#include "options/SVMacEffectInspectors.h"
-#include "options/SVMultiValueEnvelopeView.h"
+#include "optionsviews/HVMultiValueDoubleInspectorView.h"
+#include "optionsviews/HVMultiValueInspectors.h"
+#include "optionsviews/SVMacAnimationInspector.h"
+#include "optionsviews/SVMacEffectInspectors.h"
+#include "optionsviews/SVMultiValueEnvelopeView.h"
 
 #include "pasteboard/SVModelPasteboard.h"
 #include "slideshow/SVSlideObject.h"

@@ -1,6 +1,6 @@
 #include "UiFixtures.h"
 
-#include "options/SVMacAudioPlayerView.h"
+#include "optionsviews/SVMacAudioPlayerView.h"
 
 #include "audio/SVAudioMixer.h"
 #include "audio/SVAudioPlayer.h"

@@ -1,6 +1,6 @@
 #include "SelectionControlFixtures.h"
 
-#include "options/SVMacAudioRangeInspector.h"
+#include "optionsviews/SVMacAudioRangeInspector.h"
 
 #include "controllers/SVAudioObjectsController.h"
 #include "controls/SVJogWheelStrip.h"

@@ -2,10 +2,10 @@
 #include "UiFixtures.h"
 #include "authoring/AudioFixtures.h"
 
-#include "options/HVMultiValueDoubleInspectorView.h"
-#include "options/HVMultiValueInspectors.h"
-#include "options/SVMacAudioVolumeInspector.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/HVMultiValueDoubleInspectorView.h"
+#include "optionsviews/HVMultiValueInspectors.h"
+#include "optionsviews/SVMacAudioVolumeInspector.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "controllers/SVAudioObjectsController.h"
 #include "controls/SVNumericTextField.h"

@@ -1,9 +1,9 @@
 #include "ColourControlFixtures.h"
 
-#include "options/HVColorChannels.h"
-#include "options/HVMultiValueColorChannelsView.h"
-#include "options/HVMultiValueDoubleInspectorView.h"
-#include "options/SVColorPatchView.h"
+#include "optionsviews/HVColorChannels.h"
+#include "optionsviews/HVMultiValueColorChannelsView.h"
+#include "optionsviews/HVMultiValueDoubleInspectorView.h"
+#include "optionsviews/SVColorPatchView.h"
 
 #include "controls/SVNumericTextField.h"
 #include "document/SVDocument.h"

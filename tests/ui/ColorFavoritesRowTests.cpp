@@ -1,9 +1,9 @@
 #include "ColourControlFixtures.h"
 
-#include "options/HVColorFavorites.h"
-#include "options/HVColorPatchView.h"
-#include "options/HVMultiValueColorFavoritesView.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/HVColorFavorites.h"
+#include "optionsviews/HVColorPatchView.h"
+#include "optionsviews/HVMultiValueColorFavoritesView.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "model/SVColor.h"
 #include "platform/foundation/UndoManager.h"

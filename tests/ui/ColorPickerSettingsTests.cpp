@@ -1,5 +1,5 @@
-#include "options/HVColorFavorites.h"
-#include "options/SVColorPickerConfig.h"
+#include "optionsviews/HVColorFavorites.h"
+#include "optionsviews/SVColorPickerConfig.h"
 
 #include "model/SVColor.h"
 #include "platform/foundation/UserDefaults.h"

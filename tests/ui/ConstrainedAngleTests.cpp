@@ -1,6 +1,6 @@
 #include "SelectionControlFixtures.h"
 
-#include "options/SVMacConstrainedAngleView.h"
+#include "optionsviews/SVMacConstrainedAngleView.h"
 
 #include "platform/widgets/HVColorTheme.h"
 #include "theme/SVColorTheme.h"

@@ -1,6 +1,6 @@
 #include "authoring/AuthoringFixtures.h"
 
-#include "pasteboard/SVCopyPasteProtocol.h"
+#include "copypaste/SVCopyPasteProtocol.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "effects/SVBlurEffectObject.h"

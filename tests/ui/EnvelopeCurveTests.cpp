@@ -1,9 +1,9 @@
 #include "EnvelopeFixtures.h"
 
-#include "options/SVEnvelopeEditing.h"
-#include "options/SVEnvelopeEditorView.h"
-#include "options/SVMultiValueEnvelopeView.h"
-#include "options/SVTimescaleView.h"
+#include "optionsviews/SVEnvelopeEditing.h"
+#include "optionsviews/SVEnvelopeEditorView.h"
+#include "optionsviews/SVMultiValueEnvelopeView.h"
+#include "optionsviews/SVTimescaleView.h"
 
 #include "platform/widgets/HVColorTheme.h"
 

@@ -1,8 +1,8 @@
 #include "EnvelopeFixtures.h"
 #include "UiFixtures.h"
 
-#include "options/SVEnvelopeEditorView.h"
-#include "options/SVPointView.h"
+#include "optionsviews/SVEnvelopeEditorView.h"
+#include "optionsviews/SVPointView.h"
 
 #include "controls/SVNumericTextField.h"
 #include "platform/widgets/HVColorTheme.h"

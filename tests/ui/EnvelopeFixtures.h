@@ -2,8 +2,8 @@
 
 #include "authoring/AuthoringFixtures.h"
 
-#include "options/SVMultiValueEnvelopeView.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/SVMultiValueEnvelopeView.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "controllers/SVImageObjectsController.h"
 #include "layers/SVVisualObject.h"

@@ -1,7 +1,7 @@
 #include "EnvelopeFixtures.h"
 
-#include "options/SVEnvelopeEditorView.h"
-#include "options/SVMultiValueEnvelopeView.h"
+#include "optionsviews/SVEnvelopeEditorView.h"
+#include "optionsviews/SVMultiValueEnvelopeView.h"
 
 #include "platform/widgets/HVPopupMenu.h"
 

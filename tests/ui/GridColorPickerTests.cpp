@@ -1,8 +1,8 @@
 #include "ColourControlFixtures.h"
 
-#include "options/HVMultiValueGridColorPickerView.h"
-#include "options/SVColorPickerConfig.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/HVMultiValueGridColorPickerView.h"
+#include "optionsviews/SVColorPickerConfig.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "model/SVColor.h"
 #include "platform/foundation/UndoManager.h"

@@ -2,11 +2,11 @@
 
 #include "authoring/AuthoringFixtures.h"
 
-#include "options/HVMultiValueDoubleInspectorView.h"
-#include "options/HVMultiValueInspectors.h"
-#include "options/SVMacEffectMaskButton.h"
-#include "options/SVMacEffectMaskInspector.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/HVMultiValueDoubleInspectorView.h"
+#include "optionsviews/HVMultiValueInspectors.h"
+#include "optionsviews/SVMacEffectMaskButton.h"
+#include "optionsviews/SVMacEffectMaskInspector.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "controls/SVNumericTextField.h"
 

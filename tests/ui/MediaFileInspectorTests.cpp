@@ -2,10 +2,10 @@
 #include "UiFixtures.h"
 #include "authoring/AuthoringFixtures.h"
 
-#include "options/SVMacImageOptionsView.h"
-#include "options/SVMacMediaFileInspector.h"
-#include "options/SVMacOptionsSectionView.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/SVMacImageOptionsView.h"
+#include "optionsviews/SVMacMediaFileInspector.h"
+#include "optionsviews/SVMacOptionsSectionView.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "controllers/SVImageObjectsController.h"
 #include "document/SVAbsoluteFileRef.h"

@@ -1,6 +1,6 @@
 #include "controls/SVNumberFormatter.h"
 #include "controls/SVNumericTextField.h"
-#include "options/HVMultiValueDoubleInspectorView.h"
+#include "optionsviews/HVMultiValueDoubleInspectorView.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "EnvelopeFixtures.h"
 #include "UiFixtures.h"
 
-#include "options/SVMacOpacityInspector.h"
-#include "options/SVMultiValueEnvelopeView.h"
+#include "optionsviews/SVMacOpacityInspector.h"
+#include "optionsviews/SVMultiValueEnvelopeView.h"
 
 #include "pasteboard/SVModelPasteboard.h"
 #include "slideshow/SVSlideObject.h"

@@ -1,6 +1,6 @@
 #include "UiFixtures.h"
 
-#include "options/SVMacOptionsGroupView.h"
+#include "optionsviews/SVMacOptionsGroupView.h"
 #include "theme/SVMacActionPopup.h"
 
 #include "platform/widgets/HVColorTheme.h"

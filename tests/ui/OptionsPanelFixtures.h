@@ -1,7 +1,7 @@
 #pragma once
 
-#include "options/SVMacOptionsSectionView.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/SVMacOptionsSectionView.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "support/TestSupport.h"

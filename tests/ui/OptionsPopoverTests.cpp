@@ -2,9 +2,9 @@
 #include "VisibleTexts.h"
 #include "authoring/AuthoringFixtures.h"
 
-#include "options/HVMultiValueInspectors.h"
-#include "options/SVMacChapterOptionsPopoverView.h"
-#include "options/SVMacSlideOptionsPopoverView.h"
+#include "optionsviews/HVMultiValueInspectors.h"
+#include "optionsviews/SVMacChapterOptionsPopoverView.h"
+#include "optionsviews/SVMacSlideOptionsPopoverView.h"
 
 #include "model/SVColor.h"
 #include "slideshow/SVChapterObject.h"

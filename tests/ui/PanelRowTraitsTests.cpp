@@ -5,11 +5,11 @@
 #include "VisibleTexts.h"
 #include "authoring/AudioFixtures.h"
 
-#include "options/HVMultiValueDoubleInspectorView.h"
-#include "options/HVMultiValueInspectors.h"
-#include "options/SVMacOptionsContainerViewController.h"
-#include "options/SVMacOptionsSectionView.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/HVMultiValueDoubleInspectorView.h"
+#include "optionsviews/HVMultiValueInspectors.h"
+#include "optionsviews/SVMacOptionsContainerViewController.h"
+#include "optionsviews/SVMacOptionsSectionView.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "controllers/SVTransitionObjectsController.h"
 #include "controls/SVNumericTextField.h"

@@ -1,8 +1,8 @@
 #include "UiFixtures.h"
 #include "authoring/AuthoringFixtures.h"
 
-#include "options/HVRandomTransitionController.h"
-#include "options/SVMacRandomTransitionView.h"
+#include "optionsviews/HVRandomTransitionController.h"
+#include "optionsviews/SVMacRandomTransitionView.h"
 
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"

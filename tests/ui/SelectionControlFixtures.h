@@ -3,7 +3,7 @@
 #include "OptionsPanelFixtures.h"
 #include "UiFixtures.h"
 
-#include "options/SVOptionsContext.h"
+#include "optionsviews/SVOptionsContext.h"
 
 #include "platform/foundation/HVSelectionController.h"
 #include "platform/foundation/UndoManager.h"

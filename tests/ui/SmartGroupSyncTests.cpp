@@ -1,6 +1,6 @@
 #include "authoring/AuthoringFixtures.h"
 
-#include "options/SVEffectSmartGroupMixin.h"
+#include "optionsviews/SVEffectSmartGroupMixin.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "effects/SVBlurEffectObject.h"

@@ -1,7 +1,7 @@
 #include "ColourControlFixtures.h"
 
-#include "options/HVColorIndicatorView.h"
-#include "options/HVMultiValueSpectrumColorPickerView.h"
+#include "optionsviews/HVColorIndicatorView.h"
+#include "optionsviews/HVMultiValueSpectrumColorPickerView.h"
 
 #include "model/SVColor.h"
 #include "platform/foundation/UndoManager.h"

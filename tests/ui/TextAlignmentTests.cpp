@@ -1,6 +1,6 @@
 #include "SelectionControlFixtures.h"
 
-#include "options/SVTextAlignmentView.h"
+#include "optionsviews/SVTextAlignmentView.h"
 
 #include "platform/widgets/HVColorTheme.h"
 #include "theme/SVColorTheme.h"

@@ -1,7 +1,7 @@
 #include "UiFixtures.h"
 
-#include "options/SVMacTextSpacingView.h"
-#include "options/SVThemeLabel.h"
+#include "optionsviews/SVMacTextSpacingView.h"
+#include "optionsviews/SVThemeLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "ColourControlFixtures.h"
 
-#include "options/SVMultiValueTintWheel.h"
+#include "optionsviews/SVMultiValueTintWheel.h"
 
 #include "model/SVTint.h"
 #include "platform/foundation/UndoManager.h"

@@ -1,7 +1,7 @@
 #include "UiFixtures.h"
 
-#include "options/HVMultiValueCircularSlider.h"
-#include "options/HVMultiValueConversions.h"
+#include "optionsviews/HVMultiValueCircularSlider.h"
+#include "optionsviews/HVMultiValueConversions.h"
 
 #include "controls/SVNumberFormatter.h"
 #include "platform/widgets/HVSlider.h"

@@ -1,6 +1,6 @@
 #include "SVOptionsMenuItemHandlers.h"
 
-#include "options/SVMacRandomTransitionView.h"
+#include "optionsviews/SVMacRandomTransitionView.h"
 #include "pane/SVPaneHandlers.h"
 
 #include "controllers/SVSlideshowController.h"

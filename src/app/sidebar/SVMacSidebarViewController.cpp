@@ -3,8 +3,8 @@
 #include "SVMacSidebarTabView.h"
 #include "importviews/SVMediaFileCommands.h"
 
-#include "options/SVMacOptionsContainerViewController.h"
-#include "options/SVMultiValueEnvelopeView.h"
+#include "optionsviews/SVMacOptionsContainerViewController.h"
+#include "optionsviews/SVMultiValueEnvelopeView.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVMacModalPrompts.h"
 #include "platform/foundation/Localization.h"

@@ -7,8 +7,8 @@
 #include "SVStageWindowActions.h"
 
 #include "SVAuthoringSlideshowControllerDelegate.h"
+#include "clipboard/SVStagePasteboardForms.h"
 #include "editingrenderers/SVStageGuidesMixin.h"
-#include "pasteboard/SVStagePasteboardForms.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/NotificationCenter.h"

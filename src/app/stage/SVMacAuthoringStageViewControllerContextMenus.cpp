@@ -6,7 +6,7 @@
 #include "SVStageMenuItemHandlers.h"
 
 #include "importviews/SVMediaFileCommands.h"
-#include "options/SVMacEffectMaskButton.h"
+#include "optionsviews/SVMacEffectMaskButton.h"
 #include "pane/SVPaneContext.h"
 #include "preferences/SVPrefs.h"
 

@@ -6,11 +6,11 @@
 #include "SVMacStageMenu.h"
 #include "SVStageMenuItemHandlers.h"
 
+#include "clipboard/SVMacPasteboard.h"
+#include "clipboard/SVStagePasteboardForms.h"
 #include "inspectors/SVMacTransformViewController.h"
 #include "pane/SVPaneHandlers.h"
-#include "pasteboard/SVMacPasteboard.h"
 #include "pasteboard/SVPasteboardMedia.h"
-#include "pasteboard/SVStagePasteboardForms.h"
 
 #include "SVAuthoringDocument.h"
 #include "SVSlideshowCommandGroups.h"

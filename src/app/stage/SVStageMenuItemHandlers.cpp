@@ -1,7 +1,7 @@
 #include "SVStageMenuItemHandlers.h"
 
 #include "SVMacAuthoringStageContainerViewController.h"
-#include "options/SVMacEffectMaskButton.h"
+#include "optionsviews/SVMacEffectMaskButton.h"
 #include "pane/SVPaneHandlers.h"
 
 #include "SVAppearance.h"

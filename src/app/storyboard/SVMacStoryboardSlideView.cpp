@@ -5,8 +5,8 @@
 #include "SVStoryboardPopovers.h"
 #include "assistants/SVMacMissingAudioMarkerPopoverView.h"
 
-#include "options/SVMacChapterOptionsPopoverView.h"
-#include "options/SVMacSlideOptionsPopoverView.h"
+#include "optionsviews/SVMacChapterOptionsPopoverView.h"
+#include "optionsviews/SVMacSlideOptionsPopoverView.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowChapterController.h"

@@ -11,8 +11,8 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
-#include "options/SVMacRandomTransitionView.h"
-#include "options/SVMacTransitionTypeInspectorView.h"
+#include "optionsviews/SVMacRandomTransitionView.h"
+#include "optionsviews/SVMacTransitionTypeInspectorView.h"
 
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/Localization.h"

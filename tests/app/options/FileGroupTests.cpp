@@ -2,10 +2,10 @@
 #include "ui/UiFixtures.h"
 
 #include "importviews/SVMediaFileCommands.h"
-#include "options/SVMacImageOptionsView.h"
-#include "options/SVMacMediaFileInspector.h"
-#include "options/SVMacOptionsContainerViewController.h"
-#include "options/SVMacOptionsView.h"
+#include "optionsviews/SVMacImageOptionsView.h"
+#include "optionsviews/SVMacMediaFileInspector.h"
+#include "optionsviews/SVMacOptionsContainerViewController.h"
+#include "optionsviews/SVMacOptionsView.h"
 #include "sidebar/SVMacSidebarViewController.h"
 
 #include "SVAuthoringSlideshowController.h"

@@ -1,9 +1,9 @@
 #include "AppFixtures.h"
 
-#include "options/SVMacOpacityInspector.h"
-#include "options/SVMacOptionsContainerViewController.h"
-#include "options/SVMacOptionsView.h"
-#include "options/SVMultiValueEnvelopeView.h"
+#include "optionsviews/SVMacOpacityInspector.h"
+#include "optionsviews/SVMacOptionsContainerViewController.h"
+#include "optionsviews/SVMacOptionsView.h"
+#include "optionsviews/SVMultiValueEnvelopeView.h"
 #include "sidebar/SVMacSidebarViewController.h"
 
 #include "SVAuthoringSlideshowController.h"

@@ -1,10 +1,10 @@
 #include "AppFixtures.h"
 #include "support/ToolbarTestEvents.h"
 
-#include "options/SVMacOptionsContainerViewController.h"
-#include "options/SVMacOptionsDivider.h"
-#include "options/SVMacOptionsView.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/SVMacOptionsContainerViewController.h"
+#include "optionsviews/SVMacOptionsDivider.h"
+#include "optionsviews/SVMacOptionsView.h"
+#include "optionsviews/SVOptionsContext.h"
 #include "sidebar/SVMacSidebarViewController.h"
 
 #include "SVAuthoringSlideshowController.h"

@@ -1,8 +1,8 @@
 #include "AppFixtures.h"
 #include "support/ToolbarTestEvents.h"
 
-#include "options/SVMacOptionsContainerViewController.h"
-#include "options/SVOptionsContext.h"
+#include "optionsviews/SVMacOptionsContainerViewController.h"
+#include "optionsviews/SVOptionsContext.h"
 #include "pane/SVMacModalPrompts.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarTabView.h"

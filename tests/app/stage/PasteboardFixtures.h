@@ -3,7 +3,7 @@
 // The clipboard as a test found it, given back when the test ends; the program's pasteboard starts and ends
 // empty.
 
-#include "pasteboard/SVMacPasteboard.h"
+#include "clipboard/SVMacPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

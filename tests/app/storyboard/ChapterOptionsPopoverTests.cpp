@@ -1,8 +1,8 @@
 #include "InsertCommandFixtures.h"
 #include "StoryboardFixtures.h"
 
-#include "options/HVMultiValueInspectors.h"
-#include "options/SVMacChapterOptionsPopoverView.h"
+#include "optionsviews/HVMultiValueInspectors.h"
+#include "optionsviews/SVMacChapterOptionsPopoverView.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "slideshow/SVChapterObject.h"
 #include "storyboard/SVMacStoryboardViewController.h"

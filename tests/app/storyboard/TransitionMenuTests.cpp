@@ -2,7 +2,7 @@
 #include "StoryboardFixtures.h"
 
 #include "controllers/SVTransitionObjectsController.h"
-#include "options/SVMacRandomTransitionView.h"
+#include "optionsviews/SVMacRandomTransitionView.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardRootView.h"

@@ -3,9 +3,9 @@
 // stands as a list of pasteboard items and as each object of a lone item, which a paste reads and decodes.
 #include "FuzzSupport.h"
 
-#include "pasteboard/SVMacPasteboard.h"
+#include "clipboard/SVMacPasteboard.h"
+#include "clipboard/SVStagePasteboardForms.h"
 #include "pasteboard/SVPasteboardItem.h"
-#include "pasteboard/SVStagePasteboardForms.h"
 #include "pasteboard/SVVisualObjectFamily.h"
 
 #include "layers/SVVisualObject.h"

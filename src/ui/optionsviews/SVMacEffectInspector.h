@@ -5,7 +5,7 @@
 #include "SVOptionsSelectionFollower.h"
 
 #include "controls/SVNumberFormatter.h"
-#include "pasteboard/SVCopyPasteProtocol.h"
+#include "copypaste/SVCopyPasteProtocol.h"
 #include "platform/foundation/Binding.h"
 #include "platform/widgets/HVSlider.h"
 

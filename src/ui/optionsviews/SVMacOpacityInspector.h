@@ -2,7 +2,7 @@
 
 #include "SVOptionsSelectionFollower.h"
 
-#include "pasteboard/SVCopyPasteProtocol.h"
+#include "copypaste/SVCopyPasteProtocol.h"
 
 #include "platform/foundation/Binding.h"
 #include "platform/foundation/Cancellable.h"

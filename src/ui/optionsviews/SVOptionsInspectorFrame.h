@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pasteboard/SVCopyPasteProtocol.h"
+#include "copypaste/SVCopyPasteProtocol.h"
 
 #include "platform/foundation/Binding.h"
 #include "platform/widgets/HVMenuItemSpec.h"
