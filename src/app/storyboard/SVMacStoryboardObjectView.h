@@ -146,11 +146,3 @@ public:
     QPainterPath outlinePath() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
-
-// The slide tile, the layer cell, the audio item, the playhead and the transition have their own files; every
-// user of the item views finds them here.
-#include "SVMacStoryboardAudioView.h"
-#include "SVMacStoryboardLayerView.h"
-#include "SVMacStoryboardPlayheadView.h"
-#include "SVMacStoryboardSlideView.h"
-#include "SVMacStoryboardTransitionView.h"

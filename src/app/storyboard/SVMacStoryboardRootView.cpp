@@ -1,10 +1,15 @@
 #include "SVMacStoryboardRootView.h"
 
+#include "SVMacStoryboardAudioView.h"
 #include "SVMacStoryboardLabelTrack.h"
+#include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardObjectView.h"
-#include "SVMacStoryboardSelectionView.h"
+#include "SVMacStoryboardPlayheadView.h"
+#include "SVMacStoryboardSlideView.h"
+#include "SVMacStoryboardTransitionView.h"
 #include "SVMacStoryboardViewController.h"
 #include "SVStoryboardEditCommands.h"
+#include "SVStoryboardRubberBand.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
@@ -52,7 +57,8 @@
 #include <cmath>
 #include <limits>
 
-SVMacStoryboardRootView::SVMacStoryboardRootView(QGraphicsItem *parent) : QGraphicsObject(parent)
+SVMacStoryboardRootView::SVMacStoryboardRootView(QGraphicsItem *parent)
+    : QGraphicsObject(parent), m_rubberBand(std::make_unique<SVStoryboardRubberBand>(*this))
 {
     setFlag(ItemHasNoContents);
 }
@@ -72,7 +78,10 @@ void SVMacStoryboardRootView::prepare()
 {
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     std::vector<SVMacGesture> gestures;
-    for (auto gesture : {contextMenu(), dragSelectedObjectsGesture(), selectObjectsGesture()})
+    std::optional<SVMacGesture> selectObjects;
+    if (const auto controller = slideshowController())
+        selectObjects = m_rubberBand->gesture(controller, m_storyboard);
+    for (auto gesture : {contextMenu(), dragSelectedObjectsGesture(), std::move(selectObjects)})
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
@@ -88,9 +97,7 @@ void SVMacStoryboardRootView::cleanup()
     m_potentialDropHandlers.clear();
     m_activeDropHandler.reset();
     m_activeGesture.reset();
-    if (selectionRectView)
-        delete selectionRectView.data();
-    selectionLayer.reset();
+    m_rubberBand->cleanup();
 }
 
 // ---- Event routing ----
@@ -311,8 +318,9 @@ QGraphicsItem *SVMacStoryboardRootView::findSubview(const QPointF &point) const
     const auto storyboard = storyboardViewController();
     if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
         return nullptr;
-    storyboard->placeViews(point.x(), point.x());
-    for (SVMacStoryboardLabelTrack *track : {storyboard->topLabelTrack(), storyboard->bottomLabelTrack()}) {
+    storyboard->scene().placeViews(point.x(), point.x());
+    for (SVMacStoryboardLabelTrack *track :
+         {storyboard->playhead().topLabelTrack(), storyboard->playhead().bottomLabelTrack()}) {
         if (!track || !track->parentItem())
             continue;
         const QPointF inParent = track->parentItem()->mapFromItem(this, point);
@@ -364,7 +372,7 @@ void SVMacStoryboardRootView::modifySelection(const std::vector<std::shared_ptr<
     if (!slideshowController() || !storyboard)
         return;
     const auto column = storyboard->layoutRect(event.position().x(), true);
-    storyboard->modifySelection(objects, column ? column->first : 0, event.modifiers());
+    storyboard->selection().modifySelection(objects, column ? column->first : 0, event.modifiers());
 }
 
 // ---- Drops ----
@@ -516,7 +524,7 @@ void SVMacStoryboardRootView::clearDropLocations(const QString &handlerName)
     const auto storyboard = storyboardViewController();
     if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
         return;
-    storyboard->setDropLocations({});
+    storyboard->drops().setDropLocations({});
     platform::logStoryboard().debug(QStringLiteral("SVMacStoryboardRootView.clearDropLocations(handlerName:).") +
                                     handlerName);
 }
@@ -607,7 +615,7 @@ void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QSt
         const auto locations = storyboard && !alive.expired() ? locate(*storyboard, info) : std::nullopt;
         if (!locations)
             return Qt::IgnoreAction;
-        storyboard->setDropLocations(*locations);
+        storyboard->drops().setDropLocations(*locations);
         platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
                                           QStringLiteral(".onUpdated dropLocations = %1").arg(locations->size()));
         return operation ? operation() : Qt::CopyAction;
@@ -637,7 +645,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
             Options options(Options::fillBlankSlides | Options::fillPlaceholders);
             if (info.isOptionDown())
                 options = options | Options(Options::allowReplacing);
-            return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleVisualFile(
+            return std::optional(storyboard.drops().dropLocator().dropLocationForDraggingSingleVisualFile(
                 files.front(), info.location, options));
         });
     if (!start)
@@ -679,7 +687,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
         },
         [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
             const auto &files = SVDraggedFileCache::mediaFiles();
-            return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+            return std::optional(storyboard.drops().dropLocator().dropLocationForDraggingMultipleVisualFiles(
                 SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location));
         });
     if (!start)
@@ -752,9 +760,9 @@ std::optional<SVMacStoryboardRootView::FileDrop> SVMacStoryboardRootView::fileDr
     const auto storyboard = storyboardViewController();
     const auto &files = SVDraggedFileCache::mediaFiles();
     auto [owner, importer] = importTarget();
-    if (!storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+    if (!storyboard || !importer || files.empty() || storyboard->drops().dropLocations().isEmpty())
         return std::nullopt;
-    const auto &marked = storyboard->dropLocations();
+    const auto &marked = storyboard->drops().dropLocations();
     return FileDrop{std::move(owner), std::move(importer), files, *std::min_element(marked.begin(), marked.end())};
 }
 
@@ -794,7 +802,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioFile()
         },
         [state](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
             const auto options = info.modifiers == Qt::AltModifier ? Options(Options::allowReplacing) : Options();
-            const auto location = storyboard.dropLocator().dropLocationForDraggingAudioFile(
+            const auto location = storyboard.drops().dropLocator().dropLocationForDraggingAudioFile(
                 state->duration.value_or(1.0), info.location, options);
             return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
         });
@@ -918,7 +926,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
             const auto &files = SVDraggedFileCache::mediaFiles();
             if (files.empty())
                 return std::optional<SVMacStoryboardDropLocations>();
-            return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
+            return std::optional(storyboard.drops().dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
                 files.front(), info.location, counts->layers, counts->discardableLayers));
         });
     if (!start)
@@ -962,7 +970,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
         },
         [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
             const auto &files = SVDraggedFileCache::mediaFiles();
-            return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+            return std::optional(storyboard.drops().dropLocator().dropLocationForDraggingMultipleVisualFiles(
                 SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location,
                 Options(Options::fillBlankSlides | Options::breakAtChapter)));
         });
@@ -1055,7 +1063,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleMusicSnippetFile()
                    counts->layers == 1;
         },
         [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-            const auto location = storyboard.dropLocator().dropLocationForDraggingMusicSnippet(
+            const auto location = storyboard.drops().dropLocator().dropLocationForDraggingMusicSnippet(
                 counts->audioLength, info.location, Options(Options::allowReplacing));
             return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
         });
@@ -1257,7 +1265,7 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::contextMenu()
         const auto storyboard = weakStoryboard.lock();
         if (!storyboard)
             return nullptr;
-        const SVStoryboardEditCommands commands = storyboard->editCommands();
+        const SVStoryboardEditCommands commands = storyboard->selection().editCommands();
         auto *menu = new QMenu;
         menu->setObjectName(QStringLiteral("SVMacStoryboardRootView.contextMenu"));
         const auto add = [&](const QString &key, bool enabled, std::function<void(SVStoryboardEditCommands &)> run,
@@ -1268,7 +1276,7 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::contextMenu()
                 const auto current = weakStoryboard.lock();
                 if (!current)
                     return;
-                SVStoryboardEditCommands edit = current->editCommands();
+                SVStoryboardEditCommands edit = current->selection().editCommands();
                 auto *undo = weakDocument.lock() ? weakDocument.lock()->undoManager() : nullptr;
                 const QString before = undo ? undo->undoActionName() : QString();
                 const bool couldUndo = undo && undo->canUndo();
@@ -1289,105 +1297,6 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::contextMenu()
             QStringLiteral("Delete"), commands.canDelete(), [](SVStoryboardEditCommands &edit) { edit.remove(); },
             true);
         return menu;
-    };
-    return gesture;
-}
-
-// ---- The selection gesture ----
-
-std::optional<SVMacGesture> SVMacStoryboardRootView::selectObjectsGesture()
-{
-    const auto controller = slideshowController();
-    if (!controller)
-        return std::nullopt;
-    struct Boxes {
-        QPointF start;
-        QRectF rect;
-    };
-    auto boxes = std::make_shared<Boxes>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacGesture gesture(QStringLiteral("selectObjectsGesture()"));
-    gesture.recognize = [](const QSinglePointEvent &) { return true; };
-    gesture.onBegan = [this, alive, boxes](const QSinglePointEvent &event) {
-        if (alive.expired())
-            return;
-        boxes->start = event.position();
-        boxes->rect = QRectF(boxes->start, QSizeF(0.5, 0.5));
-        const QList<QGraphicsView *> views = scene() ? scene()->views() : QList<QGraphicsView *>();
-        const bool dark = !views.isEmpty() && HVColorTheme::colorSchemeOf(views.front()) == HVColorScheme::dark;
-        const float white = dark ? 1.0f : 0.0f;
-        selectionLayer = std::make_unique<QGraphicsRectItem>(this);
-        selectionLayer->setAcceptedMouseButtons(Qt::NoButton);
-        selectionLayer->setBrush(QColor::fromRgbF(white, white, white, dark ? 0.1f : 0.05f));
-        selectionLayer->setPen(QPen(QColor::fromRgbF(white, white, white, 0.25f), 0.5));
-        selectionLayer->setZValue(1e10);
-    };
-    gesture.onChanged = [this, alive, boxes](const QSinglePointEvent &event) {
-        if (alive.expired() || !selectionLayer)
-            return;
-        const QPointF point = event.position();
-        boxes->rect = QRectF(QPointF(std::min(point.x(), boxes->start.x()), std::min(point.y(), boxes->start.y())),
-                             QPointF(std::max(point.x(), boxes->start.x()), std::max(point.y(), boxes->start.y())));
-        selectionLayer->setRect(boxes->rect);
-    };
-    gesture.onEnded = [this, alive, boxes, weakStoryboard, controller](const QSinglePointEvent &event) {
-        const auto storyboard = weakStoryboard.lock();
-        if (alive.expired() || !storyboard)
-            return;
-        selectionLayer.reset();
-        std::vector<std::shared_ptr<SVModelObject>> objects;
-        qint64 firstIndex = std::numeric_limits<qint64>::max();
-        if (const auto column = storyboard->layoutRect(event.position().x(), true)) {
-            firstIndex = column->first;
-            if (const auto slide = controller->objectInSlideObjectsAtIndex(column->first))
-                objects.push_back(slide);
-        }
-        // Each object once: a toggle of an object named twice would undo itself.
-        const auto append = [&](const std::shared_ptr<SVModelObject> &object) {
-            if (object && std::find(objects.begin(), objects.end(), object) == objects.end())
-                objects.push_back(object);
-        };
-        // The band may reach beyond what the storyboard has placed.
-        storyboard->placeViews(boxes->rect.left(), boxes->rect.right());
-        for (QGraphicsItem *item : childItems()) {
-            auto *view = dynamic_cast<SVMacStoryboardObjectView *>(item);
-            if (!view || !view->intersects(boxes->rect))
-                continue;
-            std::shared_ptr<SVSlideObject> slide;
-            std::shared_ptr<SVModelObject> layer;
-            if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(view)) {
-                const auto visual = cell->visualObject();
-                slide = visual ? std::dynamic_pointer_cast<SVSlideObject>(visual->parent()) : nullptr;
-                layer = visual;
-            } else if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(view)) {
-                slide = blank->slideObject();
-            } else if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(view)) {
-                append(audio->audioObject());
-                continue;
-            } else {
-                continue;
-            }
-            const std::optional<qsizetype> index = slide ? slide->index() : std::nullopt;
-            firstIndex = std::min<qint64>(firstIndex, index.value_or(0));
-            const auto chapter = slide ? slide->currentChapter() : nullptr;
-            if (chapter && !chapter->expanded()) {
-                for (const auto &object : controller->selectableObjects(chapter))
-                    append(object);
-            } else {
-                append(layer);
-                append(slide);
-                if (slide)
-                    append(slide->transitionObject());
-            }
-        }
-        const auto document = this->document();
-        if (!document || !document->undoManager())
-            return;
-        controller->makeSelectionChanges([&] {
-            modifySelection(objects, event);
-            controller->setPlayhead(firstIndex, false, true);
-        });
     };
     return gesture;
 }

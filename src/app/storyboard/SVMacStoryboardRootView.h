@@ -34,8 +34,7 @@ class SVDocument;
 class SVDraggedFile;
 class SVMacAuthoringDocument;
 class SVMediaImporter;
-class SVMacStoryboardSelectionView;
-class QGraphicsRectItem;
+class SVStoryboardRubberBand;
 class SVMacStoryboardViewController;
 class SVModelObject;
 class SVVisualObject;
@@ -240,16 +239,8 @@ public:
     // a menu of Cut, Copy, Paste and Delete over the storyboard, each enabled as its command allows.
     std::optional<SVMacGesture> contextMenu();
 
-    // A slot for a selection rectangle view; the rubber band is the selection layer below.
-    QPointer<SVMacStoryboardSelectionView> selectionRectView;
-    // The rubber band while the selection gesture draws one: white on the dark appearance, black on the
-    // light one, faint, with a half-point border.
-    std::unique_ptr<QGraphicsRectItem> selectionLayer;
-
-    // The catch-all gesture of the root item: a click selects what lies under it, a drag draws a rubber
-    // band that selects, at the release, the slide under the mouse and every layer cell and audio item it
-    // touches; the playhead goes to the leftmost slide of them. One discardable step "Selection".
-    std::optional<SVMacGesture> selectObjectsGesture();
+    // The catch-all gesture of the root item and its rubber band (SVStoryboardRubberBand).
+    SVStoryboardRubberBand &rubberBand() const { return *m_rubberBand; }
 
 private:
     // The pasteboard items of a drag of storyboard objects that one of this program's storyboards started.
@@ -317,6 +308,7 @@ private:
     std::optional<Qt::CursorShape> m_lockedCursor;
     // Guards the closures of the root item's own gestures, which may outlive it in a copied list.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::unique_ptr<SVStoryboardRubberBand> m_rubberBand;
 };
 
 // The view that scrolls the storyboard: it shows the root item over the storyboard's background grey,

@@ -1,5 +1,7 @@
 #include "SVMacStoryboardRootView.h"
 
+#include "SVMacStoryboardAudioView.h"
+#include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardViewController.h"
 #include "SVStoryboardEditCommands.h"
@@ -316,7 +318,7 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
     std::vector<std::shared_ptr<SVAudioObject>> audioLeaving;
     std::vector<std::shared_ptr<SVSlideObject>> slidesLeaving;
     std::vector<std::shared_ptr<SVVisualObject>> layersLeaving;
-    const auto &map = storyboard->modelToViewMap();
+    const auto &map = storyboard->scene().modelToViewMap();
     for (const auto &audio : audioObjects) {
         auto *audioView =
             audio->document() ? dynamic_cast<SVMacStoryboardAudioView *>(map.value(audio->uuid())) : nullptr;
@@ -395,8 +397,8 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
         undo->setActionIsDiscardable(false);
         undo->setActionName(text(QStringLiteral("Delete")));
     }
-    storyboard->invalidateHorizontalLayout();
-    storyboard->updateSubviewLayout(true);
+    storyboard->scene().invalidateHorizontalLayout();
+    storyboard->scene().updateSubviewLayout(true);
 
     Qt::DropAction action = Qt::IgnoreAction;
     if (!items.empty()) {
@@ -425,8 +427,8 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
     clearActiveGesture();
     cancelAutoscrollRepeating();
     if (const auto current = storyboardViewController()) {
-        current->invalidateHorizontalLayout();
-        current->updateSubviewLayout(true);
+        current->scene().invalidateHorizontalLayout();
+        current->scene().updateSubviewLayout(true);
     }
 }
 
@@ -469,16 +471,17 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
     markLocations(
         handler, name,
         [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-            return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleVisualObject(info.location));
+            return std::optional(
+                storyboard.drops().dropLocator().dropLocationForDraggingSingleVisualObject(info.location));
         },
         storyboardDragOperation);
     handler.onPerform = [this, alive, weakStoryboard, controller, undoName](SVDocument &, SVMacDropHandlerMixin &,
                                                                             const SVMacDraggingInfo &info) {
         const auto storyboard = weakStoryboard.lock();
         const auto items = storyboardItems(info);
-        if (alive.expired() || !storyboard || storyboard->dropLocations().isEmpty() || items.empty())
+        if (alive.expired() || !storyboard || storyboard->drops().dropLocations().isEmpty() || items.empty())
             return false;
-        const auto &marked = storyboard->dropLocations();
+        const auto &marked = storyboard->drops().dropLocations();
         const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
         const SVPasteboardItem &item = items.front();
         const bool keep = keepsIdentities(*controller);
@@ -548,8 +551,8 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
                 controller->convertSmartGroupUUIDs({slide}, false);
             controller->select({slide}, slide->visualObjects(), {}, true);
             controller->setPlayhead(insertSlide->slideIndex, true, true);
-            storyboard->invalidateHorizontalLayout();
-            storyboard->updateSubviewLayout(true);
+            storyboard->scene().invalidateHorizontalLayout();
+            storyboard->scene().updateSubviewLayout(true);
         };
         if (auto *undo = owner->undoManager()) {
             undo->withLocalUndoGroup(changes);
@@ -602,9 +605,9 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
         if (alive.expired() || !storyboard || !state->audio)
             return Qt::IgnoreAction;
         // Where no place is found the last mark stays, and the drop lands there.
-        if (const auto location = storyboard->dropLocator().dropLocationForDraggingAudioObject(
+        if (const auto location = storyboard->drops().dropLocator().dropLocationForDraggingAudioObject(
                 state->audio, info.location, state->offset)) {
-            storyboard->setDropLocations({*location});
+            storyboard->drops().setDropLocations({*location});
             platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
                                               QStringLiteral(".onUpdated dropLocations = 1"));
         }
@@ -618,9 +621,9 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
                                                                          const SVMacDraggingInfo &) {
         const auto storyboard = weakStoryboard.lock();
         const auto owner = this->document();
-        if (alive.expired() || !storyboard || !owner || !state->audio || storyboard->dropLocations().isEmpty())
+        if (alive.expired() || !storyboard || !owner || !state->audio || storyboard->drops().dropLocations().isEmpty())
             return false;
-        const auto &marked = storyboard->dropLocations();
+        const auto &marked = storyboard->drops().dropLocations();
         const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
         const auto *add = location.as<SVMacStoryboardDropLocation::AddAudio>();
         if (!add || add->slideIndex < 0 || add->slideIndex > SVStoryboardEditCommands::largestSlideIndex())
@@ -643,7 +646,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
             controller->select({}, {}, {audio}, true);
             controller->setPlayhead(add->slideIndex, false, true);
             audio->setLifetime(add->lifetime);
-            storyboard->invalidateHorizontalLayout();
+            storyboard->scene().invalidateHorizontalLayout();
             inserted = true;
         };
         if (auto *undo = owner->undoManager()) {
@@ -709,7 +712,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
         if (alive.expired() || !storyboard || items.empty())
             return Qt::IgnoreAction;
         state->keep = keepsIdentities(*controller);
-        state->clickedSlideIndex = storyboard->dropLocator().slideIndex(info.location.x(), true, true);
+        state->clickedSlideIndex = storyboard->drops().dropLocator().slideIndex(info.location.x(), true, true);
         state->incomingIndexes.clear();
         QStringList problems;
         {
@@ -730,10 +733,10 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
         const auto storyboard = weakStoryboard.lock();
         if (alive.expired() || !storyboard || (state->decoded.slides.empty() && state->decoded.audioObjects.empty()))
             return Qt::IgnoreAction;
-        const auto locations = storyboard->dropLocator().dropLocationForDraggingMultipleMediaObjects(
+        const auto locations = storyboard->drops().dropLocator().dropLocationForDraggingMultipleMediaObjects(
             info.location, state->decoded.slides, state->decoded.audioObjects, state->incomingIndexes,
             state->clickedSlideIndex);
-        storyboard->setDropLocations(locations);
+        storyboard->drops().setDropLocations(locations);
         platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
                                           QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
         return storyboardDragOperation();
@@ -746,7 +749,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
                                                                          const SVMacDraggingInfo &info) {
         const auto storyboard = weakStoryboard.lock();
         const auto items = storyboardItems(info);
-        if (alive.expired() || !storyboard || items.empty() || storyboard->dropLocations().isEmpty())
+        if (alive.expired() || !storyboard || items.empty() || storyboard->drops().dropLocations().isEmpty())
             return false;
         SVStoryboardEditCommands commands(std::static_pointer_cast<SVDocument>(document.shared_from_this()),
                                           SVStoryboardEditCommands::environmentOf(*storyboard));
@@ -761,14 +764,14 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
         // many slides as the drag moved from where it entered.
         std::optional<SVMacStoryboardDropLocation> visualLocation;
         bool hasAudioLocation = false;
-        for (const auto &location : storyboard->dropLocations()) {
+        for (const auto &location : storyboard->drops().dropLocations()) {
             if (location.as<SVMacStoryboardDropLocation::InsertSlide>() ||
                 location.as<SVMacStoryboardDropLocation::InsertLayer>())
                 visualLocation = visualLocation ? std::min(*visualLocation, location) : location;
             hasAudioLocation = hasAudioLocation || location.as<SVMacStoryboardDropLocation::AddAudio>();
         }
         const qint64 moved =
-            storyboard->dropLocator().slideIndex(info.location.x(), true, true) - state->clickedSlideIndex;
+            storyboard->drops().dropLocator().slideIndex(info.location.x(), true, true) - state->clickedSlideIndex;
         std::vector<std::shared_ptr<SVModelObject>> inserted;
         std::optional<qsizetype> playhead;
         const auto changes = [&] {
@@ -805,7 +808,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
                 return;
             if (!state->keep)
                 controller->convertSmartGroupUUIDs(decoded.slides, false);
-            storyboard->invalidateHorizontalLayout();
+            storyboard->scene().invalidateHorizontalLayout();
             controller->select(inserted, true);
             if (playhead)
                 controller->setPlayhead(*playhead, true, true);

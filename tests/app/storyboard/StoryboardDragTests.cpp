@@ -8,6 +8,8 @@
 #include "pasteboard/SVPasteboardItem.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
+#include "storyboard/SVMacStoryboardAudioView.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "storyboard/SVStoryboardEditCommands.h"
@@ -421,7 +423,7 @@ TEST(StoryboardDrag, AContextClickOnEmptySpaceClearsTheSelectionAndItsPasteGoesA
 {
     DragShow show({1, 2});
     show.controller->select({show.slide(0)}, show.slide(0)->visualObjects(), {}, false);
-    show.storyboard->editCommands().copy();
+    show.storyboard->selection().editCommands().copy();
     show.controller->select({}, {show.layer(1, 1)}, {}, false);
     auto &root = show.root();
     const QPointF empty = show.pastTheEnd() + QPointF(100.0, 0.0);

@@ -13,6 +13,8 @@
 #include "layers/SVTextObject.h"
 #include "preferences/SVPrefs.h"
 #include "slideshow/SVAudioObject.h"
+#include "storyboard/SVMacStoryboardAudioView.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -108,7 +110,7 @@ struct DropShow : CommandShow {
         const auto slide = this->slide(slideIndex);
         if (slide->countOfVisualObjects() > 0)
             return storyboard->layerView(layer(slideIndex, 0))->frame().center();
-        const auto *blank = storyboard->modelToViewMap().value(SVMacStoryboardBlankView::key(*slide));
+        const auto *blank = storyboard->scene().modelToViewMap().value(SVMacStoryboardBlankView::key(*slide));
         return blank ? blank->frame().center() : QPointF();
     }
     // A music item of that many slides from the slide on, put there without an undo step.
@@ -147,10 +149,10 @@ TEST(StoryboardDrop, OnePhotoFillsABlankSlideOrBecomesASlideOfItsOwnAsOneUndoSte
         const QPointF point =
             c.over >= 0 ? show.cellCentre(c.over) : QPointF(last.right() + 40.0, show.cellCentre(1).y());
         ASSERT_TRUE(show.over(*data, point));
-        EXPECT_FALSE(show.storyboard->dropLocations().isEmpty()) << "the yellow mark shows where it lands";
+        EXPECT_FALSE(show.storyboard->drops().dropLocations().isEmpty()) << "the yellow mark shows where it lands";
         ASSERT_TRUE(show.drop(*data, point));
         EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
-        EXPECT_TRUE(show.storyboard->dropLocations().isEmpty()) << "the marks go with the drag";
+        EXPECT_TRUE(show.storyboard->drops().dropLocations().isEmpty()) << "the marks go with the drag";
         EXPECT_FALSE(show.storyboard->rootView()->activeDropHandler());
         ASSERT_EQ(show.controller->countOfSlideObjects(), c.slides);
         EXPECT_EQ(show.slide(0)->countOfVisualObjects(), c.layersOfFirst);
@@ -199,9 +201,9 @@ TEST(StoryboardDrop, LeavingClearsTheMarksAndAFileThatDoesNotReadIsToldAndChange
     const auto broken = files({writeFile(QStringLiteral("broken.jpg"), "not a picture")});
     const QPointF point = show.cellCentre(0);
     ASSERT_TRUE(show.over(*broken, point));
-    EXPECT_FALSE(show.storyboard->dropLocations().isEmpty());
+    EXPECT_FALSE(show.storyboard->drops().dropLocations().isEmpty());
     show.leave();
-    EXPECT_TRUE(show.storyboard->dropLocations().isEmpty());
+    EXPECT_TRUE(show.storyboard->drops().dropLocations().isEmpty());
 
     ASSERT_TRUE(show.over(*broken, point));
     show.drop(*broken, point);
@@ -221,7 +223,7 @@ TEST(StoryboardDrop, SeveralPhotosFillTheBlankSlidesFromTheMarkOnAsOneUndoStep)
     const QRectF tile = show.storyboard->slideView(show.slide(0))->frame();
     const QPointF point(tile.left() + tile.width() * 0.3, show.cellCentre(0).y());
     ASSERT_TRUE(show.over(*data, point));
-    EXPECT_FALSE(show.storyboard->dropLocations().isEmpty());
+    EXPECT_FALSE(show.storyboard->drops().dropLocations().isEmpty());
     ASSERT_TRUE(show.drop(*data, point));
     EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
     EXPECT_EQ(show.mediaName(0, 0), QStringLiteral("a.png"));
@@ -282,7 +284,7 @@ TEST(StoryboardDrop, AnImportedLayerGoesWhereItsLocationSays)
 // A point over the slide's column where an audio file would go onto the track.
 QPointF overTrack(SVMacStoryboardViewController &storyboard, qsizetype slideIndex, qint64 track)
 {
-    const SVMacStoryboardDropLocator locator = storyboard.dropLocator();
+    const SVMacStoryboardDropLocator locator = storyboard.drops().dropLocator();
     const QRectF column = storyboard.layoutRect(slideIndex);
     for (double y = 0.0; y < storyboard.rootView()->size().height(); y += 2.0) {
         const QPointF point(column.left() + column.width() * 0.3, y);
@@ -643,7 +645,7 @@ TEST(StoryboardDrop, AMusicSnippetIsMarkedOnTheMusicTrackFromTheFirstFreeSlideOr
         }
         const auto data = browserDrag(path, musicMetadata(8, 8));
         ASSERT_TRUE(show.over(*data, point, c.modifiers)) << "the drag is taken, marked or not";
-        const auto marked = show.storyboard->dropLocations();
+        const auto marked = show.storyboard->drops().dropLocations();
         if (c.marked) {
             ASSERT_EQ(marked.size(), 1);
             EXPECT_EQ(marked.begin()->description().toStdString(), c.marked->description().toStdString());
@@ -653,7 +655,7 @@ TEST(StoryboardDrop, AMusicSnippetIsMarkedOnTheMusicTrackFromTheFirstFreeSlideOr
             EXPECT_EQ(show.controller->countOfSlideObjects(), c.slides);
         }
         show.leave();
-        EXPECT_TRUE(show.storyboard->dropLocations().isEmpty());
+        EXPECT_TRUE(show.storyboard->drops().dropLocations().isEmpty());
     }
 }
 
