@@ -400,22 +400,11 @@ void SVStoryboardScene::place(SVMacStoryboardObjectView &view, const Placing &pl
 
 std::optional<qsizetype> SVStoryboardScene::slideIndexOf(SVMacStoryboardObjectView &view) const
 {
-    std::shared_ptr<SVSlideObject> slide;
-    if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view))
-        slide = tile->slideObject();
-    else if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(&view))
-        slide = blank->slideObject();
-    else if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(&view))
-        slide =
-            cell->visualObject() ? std::dynamic_pointer_cast<SVSlideObject>(cell->visualObject()->parent()) : nullptr;
-    else if (auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(&view))
-        slide = transition->transitionObject()
-                    ? std::dynamic_pointer_cast<SVSlideObject>(transition->transitionObject()->parent())
-                    : nullptr;
-    else if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(&view)) {
+    if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(&view)) {
         const auto span = slideSpan(*audio);
         return span ? std::optional<qsizetype>(span->first) : std::nullopt;
     }
+    const auto slide = view.slideObject();
     const auto index = slide ? slide->index() : std::nullopt;
     return index ? std::optional<qsizetype>(qsizetype(*index)) : std::nullopt;
 }

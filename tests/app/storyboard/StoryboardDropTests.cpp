@@ -17,6 +17,7 @@
 #include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
+#include "storyboard/SVStoryboardFileDrops.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -263,7 +264,7 @@ TEST(StoryboardDrop, AnImportedLayerGoesWhereItsLocationSays)
         show.undo().removeAllActions();
         const auto replaced = show.layer(1, 0);
         const auto object = SVModelObject::make<SVImageObject>(nullptr, nullptr);
-        show.storyboard->rootView()->insert(object, c.location);
+        show.storyboard->rootView()->fileDrops().insert(object, c.location);
         EXPECT_EQ(show.controller->countOfSlideObjects(), c.slides);
         EXPECT_EQ(show.slide(1)->countOfVisualObjects(), c.layersOfSecond);
         EXPECT_TRUE(show.slide(1)->animated()) << "the slide keeps its animated flag";
@@ -418,8 +419,7 @@ TEST(StoryboardDrop, SnippetsAfterTheLastSlideBecomeTheirSlidesInOrderAsOneStep)
         DropShow show({1, 1});
         int posted = 0;
         const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-            SVMacStoryboardRootView::didInsertSnippet, nullptr,
-            [&posted](const platform::Notification &) { ++posted; });
+            SVStoryboardFileDrops::didInsertSnippet, nullptr, [&posted](const platform::Notification &) { ++posted; });
         const QRectF last = show.storyboard->slideView(show.slide(1))->frame();
         const QPointF end(last.right() + 40.0, show.cellCentre(1).y());
         const auto data = files(c.paths);
@@ -542,7 +542,7 @@ struct Posted {
     Posted()
     {
         for (const QString &name :
-             {SVMacStoryboardRootView::didInsertSnippet, SVMacStoryboardRootView::didInsertMusicSnippet})
+             {SVStoryboardFileDrops::didInsertSnippet, SVStoryboardFileDrops::didInsertMusicSnippet})
             tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [this, name](const platform::Notification &) { names << name; }));
     }
@@ -700,8 +700,8 @@ TEST(StoryboardDrop, AMusicSnippetLaysItsSlidesOverTheShowFromTheMarkAsOneUndoSt
         const bool textLands = c.start >= slidesBefore || layersBefore[size_t(c.start)] == 0;
         EXPECT_EQ(show.slide(c.start)->countOfVisualObjects(), textLands ? 1 : layersBefore[size_t(c.start)]);
         EXPECT_EQ(bool(std::dynamic_pointer_cast<SVTextObject>(show.layer(c.start, 0))), textLands);
-        EXPECT_EQ(posted.names, (QStringList{SVMacStoryboardRootView::didInsertSnippet,
-                                             SVMacStoryboardRootView::didInsertMusicSnippet}));
+        EXPECT_EQ(posted.names,
+                  (QStringList{SVStoryboardFileDrops::didInsertSnippet, SVStoryboardFileDrops::didInsertMusicSnippet}));
         show.undoTheOneStep(QStringLiteral("Insert"));
         ASSERT_EQ(show.controller->countOfSlideObjects(), slidesBefore);
         for (qsizetype index = 0; index < slidesBefore; ++index) {
@@ -832,7 +832,7 @@ TEST(StoryboardDrop, MusicArrivingForAPlaceThatIsNoLongerThereIsRefusedAndChange
         Posted posted;
         show.document->documentWillClose();
         try {
-            show.storyboard->rootView()->insertMusicSnippet(musicSlides(), Location::addAudio(0, 1, 3));
+            show.storyboard->rootView()->fileDrops().insertMusicSnippet(musicSlides(), Location::addAudio(0, 1, 3));
             ADD_FAILURE() << "inserted";
         } catch (const SVMediaImporter::ImportException &exception) {
             EXPECT_EQ(exception.error(), ImportError::documentIsClosing);
@@ -848,7 +848,7 @@ TEST(StoryboardDrop, MusicArrivingForAPlaceThatIsNoLongerThereIsRefusedAndChange
         Posted posted;
         const auto slides = musicSlides();
         try {
-            show.storyboard->rootView()->insertMusicSnippet(slides, c.location);
+            show.storyboard->rootView()->fileDrops().insertMusicSnippet(slides, c.location);
             ADD_FAILURE() << "inserted";
         } catch (const SVMediaImporter::ImportException &exception) {
             EXPECT_EQ(exception.error(), c.error);

@@ -4,6 +4,7 @@
 #include "layers/SVImageObject.h"
 #include "preferences/SVAppPreferences.h"
 #include "slideshow/SVChapterObject.h"
+#include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardObjectView.h"
 #include "storyboard/SVMacStoryboardPlayheadView.h"
@@ -567,6 +568,33 @@ TEST(StoryboardScene, ZoomingKeepsThePlayheadSlideOrElseTheOneInTheMiddleWhereIt
             storyboard->layoutRect(c.kept).center().x() - storyboard->scrollView()->scrollPosition().x();
         EXPECT_NEAR(after, before, 1.0) << c.name;
         EXPECT_NE(storyboard->scrollView()->scrollPosition().x(), c.scrollX) << c.name;
+    }
+}
+
+TEST(StoryboardScene, EveryItemNamesTheSlideItBelongsToAndOnlyATransitionTakesPressesFirst)
+{
+    CommandShow show({2, 0, 1});
+    const auto storyboard = storyboardOf(show);
+    settle(*storyboard);
+    storyboard->scene().placeAll();
+    const auto &map = storyboard->scene().modelToViewMap();
+    const auto transition = show.slide(2)->transitionObject();
+    ASSERT_TRUE(transition);
+    struct Case {
+        const char *item;
+        SVMacStoryboardObjectView *view;
+        std::shared_ptr<SVSlideObject> slide;
+        bool first;
+    };
+    for (const Case &c :
+         {Case{"tile", storyboard->slideView(show.slide(1)), show.slide(1), false},
+          Case{"blank cell", map.value(SVMacStoryboardBlankView::key(*show.slide(1))), show.slide(1), false},
+          Case{"upper layer cell", storyboard->layerView(show.layer(0, 1)), show.slide(0), false},
+          Case{"transition", map.value(transition->uuid()), show.slide(2), true},
+          Case{"playhead", storyboard->playheadView(), nullptr, false}}) {
+        ASSERT_TRUE(c.view) << c.item;
+        EXPECT_EQ(c.view->slideObject(), c.slide) << c.item;
+        EXPECT_EQ(c.view->takesPressesFirst(), c.first) << c.item;
     }
 }
 

@@ -1,3 +1,7 @@
+// The drags of storyboard objects (slides, layers and audio items) out of the storyboard, and their drops
+// on a storyboard of this program.
+#include "SVStoryboardObjectDrags.h"
+
 #include "SVMacStoryboardRootView.h"
 
 #include "SVMacStoryboardAudioView.h"
@@ -38,9 +42,9 @@
 #include <algorithm>
 #include <cmath>
 
-const QString SVMacStoryboardRootView::didInsertSlide = QStringLiteral("SVMacStoryboardRootView.didInsertSlide");
-const QString SVMacStoryboardRootView::didInsertLayer = QStringLiteral("SVMacStoryboardRootView.didInsertLayer");
-const QString SVMacStoryboardRootView::didInsertObjects = QStringLiteral("SVMacStoryboardRootView.didInsertObjects");
+const QString SVStoryboardObjectDrags::didInsertSlide = QStringLiteral("SVMacStoryboardRootView.didInsertSlide");
+const QString SVStoryboardObjectDrags::didInsertLayer = QStringLiteral("SVMacStoryboardRootView.didInsertLayer");
+const QString SVStoryboardObjectDrags::didInsertObjects = QStringLiteral("SVMacStoryboardRootView.didInsertObjects");
 
 namespace {
 
@@ -54,9 +58,9 @@ QString text(const QString &key)
     return platform::localized(key, storyboardTable);
 }
 
-std::optional<SVMacStoryboardRootView::OutgoingDrag> &outgoing()
+std::optional<SVStoryboardObjectDrags::OutgoingDrag> &outgoing()
 {
-    static std::optional<SVMacStoryboardRootView::OutgoingDrag> drag;
+    static std::optional<SVStoryboardObjectDrags::OutgoingDrag> drag;
     return drag;
 }
 
@@ -100,14 +104,18 @@ void post(const QString &name)
 
 } // namespace
 
+SVStoryboardObjectDrags::SVStoryboardObjectDrags(SVMacStoryboardRootView &root) : m_root(root)
+{
+}
+
 // ---- The outgoing drag ----
 
-const std::optional<SVMacStoryboardRootView::OutgoingDrag> &SVMacStoryboardRootView::outgoingDrag()
+const std::optional<SVStoryboardObjectDrags::OutgoingDrag> &SVStoryboardObjectDrags::outgoingDrag()
 {
     return outgoing();
 }
 
-std::function<Qt::DropAction(QDrag &)> &SVMacStoryboardRootView::dragRunner()
+std::function<Qt::DropAction(QDrag &)> &SVStoryboardObjectDrags::dragRunner()
 {
     static std::function<Qt::DropAction(QDrag &)> runner = [](QDrag &drag) {
         const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
@@ -117,12 +125,12 @@ std::function<Qt::DropAction(QDrag &)> &SVMacStoryboardRootView::dragRunner()
     return runner;
 }
 
-double SVMacStoryboardRootView::draggingImageAlpha(qsizetype itemCount)
+double SVStoryboardObjectDrags::draggingImageAlpha(qsizetype itemCount)
 {
     return 0.4 * std::pow(1.0 / double(std::max<qsizetype>(itemCount, 1)), 0.4);
 }
 
-QRectF SVMacStoryboardRootView::draggingFrame(const QRectF &enclosing, const QPointF &mouse)
+QRectF SVStoryboardObjectDrags::draggingFrame(const QRectF &enclosing, const QPointF &mouse)
 {
     QRectF frame = enclosing.translated(mouse - enclosing.center());
     if (frame.width() <= 0.0 || frame.height() <= 0.0)
@@ -130,7 +138,7 @@ QRectF SVMacStoryboardRootView::draggingFrame(const QRectF &enclosing, const QPo
     return frame;
 }
 
-QPixmap SVMacStoryboardRootView::draggingImage(const std::vector<SVMacStoryboardObjectView *> &views,
+QPixmap SVStoryboardObjectDrags::draggingImage(const std::vector<SVMacStoryboardObjectView *> &views,
                                                const QRectF &enclosing, double alpha)
 {
     const QSize size(std::max(1, int(std::ceil(enclosing.width()))), std::max(1, int(std::ceil(enclosing.height()))));
@@ -140,7 +148,7 @@ QPixmap SVMacStoryboardRootView::draggingImage(const std::vector<SVMacStoryboard
     painter.setRenderHint(QPainter::Antialiasing);
     // Qt shows the image it is given for the whole drag: it is faded now, as it would be over the storyboard.
     painter.setOpacity(alpha);
-    const QGraphicsScene *owner = scene();
+    const QGraphicsScene *owner = m_root.scene();
     QWidget *widget = owner && !owner->views().isEmpty() ? owner->views().front()->viewport() : nullptr;
     for (SVMacStoryboardObjectView *view : views) {
         view->setOverrideIsSelected(true);
@@ -156,10 +164,10 @@ QPixmap SVMacStoryboardRootView::draggingImage(const std::vector<SVMacStoryboard
     return image;
 }
 
-bool SVMacStoryboardRootView::shift(const std::shared_ptr<SVChapterObject> &chapter,
+bool SVStoryboardObjectDrags::shift(const std::shared_ptr<SVChapterObject> &chapter,
                                     const std::shared_ptr<SVSlideObject> &slide)
 {
-    const auto controller = slideshowController();
+    const auto controller = m_root.slideshowController();
     const std::optional<qint64> index = slide ? slide->index() : std::nullopt;
     if (!controller || !chapter || !index)
         return false;
@@ -181,9 +189,9 @@ bool SVMacStoryboardRootView::shift(const std::shared_ptr<SVChapterObject> &chap
     return false;
 }
 
-std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture()
+std::optional<SVMacGesture> SVStoryboardObjectDrags::dragSelectedObjectsGesture()
 {
-    const auto controller = slideshowController();
+    const auto controller = m_root.slideshowController();
     if (!controller)
         return std::nullopt;
     struct Boxes {
@@ -193,13 +201,13 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
         bool deferred = false;
     };
     auto boxes = std::make_shared<Boxes>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    std::weak_ptr<bool> alive = m_root.aliveToken();
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_root.storyboardViewController();
     SVMacGesture gesture(QStringLiteral("dragSelectedObjectsGesture()"));
     gesture.recognize = [this, alive, boxes](const QSinglePointEvent &event) {
         if (alive.expired() || event.type() != QEvent::MouseButtonPress || event.button() != Qt::LeftButton)
             return false;
-        boxes->clicked = dynamic_cast<SVMacStoryboardObjectView *>(findSubview(event.position()));
+        boxes->clicked = dynamic_cast<SVMacStoryboardObjectView *>(m_root.findSubview(event.position()));
         return bool(dynamic_cast<SVMacStoryboardLayerView *>(boxes->clicked.data()) ||
                     dynamic_cast<SVMacStoryboardAudioView *>(boxes->clicked.data()));
     };
@@ -236,11 +244,11 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
         // A press on a selected item drags the whole selection; only a click without a drag narrows it.
         boxes->deferred =
             boxes->clicked->isSelected() && !(event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
-        const auto document = this->document();
+        const auto document = m_root.document();
         if (boxes->deferred || !document || !document->undoManager())
             return;
         const auto objects = clickedObjects();
-        controller->makeSelectionChanges([&] { modifySelection(objects, event); });
+        controller->makeSelectionChanges([&] { m_root.modifySelection(objects, event); });
     };
     gesture.onChanged = [this, alive, boxes](const QSinglePointEvent &event) {
         if (alive.expired() || !boxes->clicked || boxes->started)
@@ -253,14 +261,14 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
     };
     gesture.onEnded = [this, alive, boxes, weakStoryboard, controller, clickedObjects](const QSinglePointEvent &event) {
         const auto storyboard = weakStoryboard.lock();
-        const auto document = this->document();
+        const auto document = m_root.document();
         if (alive.expired() || !storyboard || !document || !document->undoManager())
             return;
         const auto column = storyboard->layoutRect(event.position().x(), true);
         const auto objects = boxes->deferred ? clickedObjects() : std::vector<std::shared_ptr<SVModelObject>>();
         controller->makeSelectionChanges([&] {
             if (boxes->deferred)
-                modifySelection(objects, event);
+                m_root.modifySelection(objects, event);
             if (column)
                 controller->setPlayhead(column->first, false, true);
         });
@@ -268,14 +276,14 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
     return gesture;
 }
 
-void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView *view, const QSinglePointEvent &event,
+void SVStoryboardObjectDrags::initiateDraggingSession(SVMacStoryboardObjectView *view, const QSinglePointEvent &event,
                                                       const QPointF &mouse)
 {
-    platform::logStoryboard().debug(instanceIdentifier() +
+    platform::logStoryboard().debug(m_root.instanceIdentifier() +
                                     QStringLiteral(".initiateDraggingSession(with:event:mouse:)"));
-    const auto controller = slideshowController();
-    const auto storyboard = storyboardViewController();
-    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document());
+    const auto controller = m_root.slideshowController();
+    const auto storyboard = m_root.storyboardViewController();
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_root.document());
     platform::UndoManager *undo = document ? document->undoManager() : nullptr;
     if (!controller || !storyboard || !document || !undo)
         return;
@@ -402,7 +410,7 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
 
     Qt::DropAction action = Qt::IgnoreAction;
     if (!items.empty()) {
-        const QGraphicsScene *owner = scene();
+        const QGraphicsScene *owner = m_root.scene();
         QWidget *source = owner && !owner->views().isEmpty() ? owner->views().front()->viewport() : nullptr;
         auto *mimeData = new QMimeData;
         SVPasteboardItem::write(items, *mimeData);
@@ -416,17 +424,17 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
         outgoing().reset();
         qdrag->deleteLater();
     }
-    platform::logStoryboard().debug(instanceIdentifier() +
+    platform::logStoryboard().debug(m_root.instanceIdentifier() +
                                     QStringLiteral(".draggingSession(_:endedAt:operation:) %1").arg(int(action)));
     // The drag consumed the release: its end closes what the release would have.
     if (action == Qt::IgnoreAction)
         dragStep.cancel();
     else
         dragStep.commit();
-    conditionalEndUndoGrouping();
-    clearActiveGesture();
-    cancelAutoscrollRepeating();
-    if (const auto current = storyboardViewController()) {
+    m_root.conditionalEndUndoGrouping();
+    m_root.clearActiveGesture();
+    m_root.cancelAutoscrollRepeating();
+    if (const auto current = m_root.storyboardViewController()) {
         current->scene().invalidateHorizontalLayout();
         current->scene().updateSubviewLayout(true);
     }
@@ -434,7 +442,7 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
 
 // ---- Drops of storyboard objects ----
 
-std::vector<SVPasteboardItem> SVMacStoryboardRootView::storyboardItems(const SVMacDraggingInfo &info)
+std::vector<SVPasteboardItem> SVStoryboardObjectDrags::storyboardItems(const SVMacDraggingInfo &info)
 {
     // Storyboard objects come only from a storyboard of this program, and only while its drag runs.
     const auto &drag = outgoing();
@@ -443,7 +451,7 @@ std::vector<SVPasteboardItem> SVMacStoryboardRootView::storyboardItems(const SVM
     return SVPasteboardItem::items(info.data);
 }
 
-bool SVMacStoryboardRootView::keepsIdentities(const SVAuthoringSlideshowController &receiver)
+bool SVStoryboardObjectDrags::keepsIdentities(const SVAuthoringSlideshowController &receiver)
 {
     const auto &drag = outgoing();
     if (!drag || !drag->sourcesDeleted)
@@ -451,15 +459,15 @@ bool SVMacStoryboardRootView::keepsIdentities(const SVAuthoringSlideshowControll
     return !uuidsInShow(receiver).intersects(drag->uuids);
 }
 
-Qt::DropAction SVMacStoryboardRootView::storyboardDragOperation()
+Qt::DropAction SVStoryboardObjectDrags::storyboardDragOperation()
 {
     const auto &drag = outgoing();
     return drag && drag->sourcesDeleted ? Qt::MoveAction : Qt::CopyAction;
 }
 
-SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
+SVMacDropHandler SVStoryboardObjectDrags::dropSingleVisualObject()
 {
-    auto start = startDropHandler(QStringLiteral("dropSingleVisualObject()"));
+    auto start = m_root.startDropHandler(QStringLiteral("dropSingleVisualObject()"));
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
@@ -468,7 +476,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
         const auto items = storyboardItems(info);
         return items.size() == 1 && items.front().integer(SVPasteboardType::visualObjectCount) == 1;
     };
-    markLocations(
+    m_root.markLocations(
         handler, name,
         [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
             return std::optional(
@@ -497,7 +505,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
         }
         if (layers.empty())
             return false;
-        const auto owner = this->document();
+        const auto owner = m_root.document();
         SVStoryboardEditCommands commands(owner, SVStoryboardEditCommands::environmentOf(*storyboard));
         QStringList missing;
         const auto *insertLayer = location.as<SVMacStoryboardDropLocation::InsertLayer>();
@@ -567,9 +575,9 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
     return std::move(handler);
 }
 
-SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
+SVMacDropHandler SVStoryboardObjectDrags::dropSingleAudioObject()
 {
-    auto start = startDropHandler(QStringLiteral("dropSingleAudioObject()"));
+    auto start = m_root.startDropHandler(QStringLiteral("dropSingleAudioObject()"));
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
@@ -608,19 +616,19 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
         if (const auto location = storyboard->drops().dropLocator().dropLocationForDraggingAudioObject(
                 state->audio, info.location, state->offset)) {
             storyboard->drops().setDropLocations({*location});
-            platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
+            platform::logStoryboard().verbose(m_root.instanceIdentifier() + QLatin1Char('.') + name +
                                               QStringLiteral(".onUpdated dropLocations = 1"));
         }
         return storyboardDragOperation();
     };
     handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
         if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onExited"));
+            m_root.clearDropLocations(name + QStringLiteral(".onExited"));
     };
     handler.onPerform = [this, alive, weakStoryboard, state, controller](SVDocument &, SVMacDropHandlerMixin &,
                                                                          const SVMacDraggingInfo &) {
         const auto storyboard = weakStoryboard.lock();
-        const auto owner = this->document();
+        const auto owner = m_root.document();
         if (alive.expired() || !storyboard || !owner || !state->audio || storyboard->drops().dropLocations().isEmpty())
             return false;
         const auto &marked = storyboard->drops().dropLocations();
@@ -665,16 +673,16 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
         if (const auto storyboard = weakStoryboard.lock())
             storyboard->dropEnded();
         if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onEnded"));
+            m_root.clearDropLocations(name + QStringLiteral(".onEnded"));
     };
     return std::move(handler);
 }
 
 std::vector<std::shared_ptr<SVModelObject>>
-SVMacStoryboardRootView::addLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers, qsizetype slideIndex,
+SVStoryboardObjectDrags::addLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers, qsizetype slideIndex,
                                    qsizetype visualIndex)
 {
-    const auto controller = slideshowController();
+    const auto controller = m_root.slideshowController();
     const auto slide = controller ? controller->objectInSlideObjectsAtIndex(slideIndex) : nullptr;
     if (!slide || layers.empty())
         return {};
@@ -688,9 +696,9 @@ SVMacStoryboardRootView::addLayers(const std::vector<std::shared_ptr<SVVisualObj
     return inserted;
 }
 
-SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
+SVMacDropHandler SVStoryboardObjectDrags::dropMultipleMediaObjects()
 {
-    auto start = startDropHandler(QStringLiteral("dropMultipleMediaObjects()"));
+    auto start = m_root.startDropHandler(QStringLiteral("dropMultipleMediaObjects()"));
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
@@ -737,13 +745,13 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
             info.location, state->decoded.slides, state->decoded.audioObjects, state->incomingIndexes,
             state->clickedSlideIndex);
         storyboard->drops().setDropLocations(locations);
-        platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
+        platform::logStoryboard().verbose(m_root.instanceIdentifier() + QLatin1Char('.') + name +
                                           QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
         return storyboardDragOperation();
     };
     handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
         if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onExited"));
+            m_root.clearDropLocations(name + QStringLiteral(".onExited"));
     };
     handler.onPerform = [this, alive, weakStoryboard, state, controller](SVDocument &document, SVMacDropHandlerMixin &,
                                                                          const SVMacDraggingInfo &info) {
@@ -829,7 +837,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
     };
     handler.onEnded = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
         if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onEnded"));
+            m_root.clearDropLocations(name + QStringLiteral(".onEnded"));
     };
     return std::move(handler);
 }
