@@ -10,6 +10,7 @@
 #include "core/document/FileLookupRecorder.h"
 
 #include "shell/SVMacAuthoringDocument.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 

@@ -7,7 +7,9 @@
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "remote/SVRemoteWebServer.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardObjectView.h"
+#include "storyboard/SVMacStoryboardSlideView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 
 #include "engine/SVEnginePublicAPI.h"

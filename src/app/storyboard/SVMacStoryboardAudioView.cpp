@@ -605,7 +605,7 @@ void SVMacStoryboardAudioView::updateAudioWaveformSegments(double incomingCheckp
         return;
     const qsizetype first = indexes.front();
     const double x0 = std::round(storyboard->layoutRect(first).left() + incomingCheckpointOffset);
-    const double h = storyboard->audioViewSize().height();
+    const double h = storyboard->audioViewSize(storyboard->viewMode()).height();
     const SVCheckpointTimes times = doc->checkpointTimes();
     const qsizetype count = qsizetype(times.size());
     if (first < 0 || first >= count)
@@ -1135,6 +1135,6 @@ void SVMacStoryboardAudioView::updateGlobalTimelineLayout()
     doc->updateCheckpointTimes();
     platform::Layer::ActionsDisabled still;
     storyboard->setLayoutScheduling(SVMacStoryboardViewController::LayoutScheduling::immediate());
-    storyboard->updateSubviewLayout(false);
+    storyboard->scene().updateSubviewLayout(false);
     storyboard->setLayoutScheduling(SVMacStoryboardViewController::LayoutScheduling::coalesced(0.0));
 }

@@ -179,7 +179,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeStoryboard()
         cells->initialIncoming = indexOrZero(c.audio->incomingSlideIndex());
         cells->initialOutgoing = indexOrZero(c.audio->outgoingSlideIndex());
         cells->target = cells->initialIncoming;
-        cells->leadingOffset = storyboard->scale() * 0.5 * storyboard->trackGap();
+        cells->leadingOffset = storyboard->scale() * 0.5 * storyboard->trackGap(storyboard->viewMode());
         cells->lowest =
             c.controller->lowestAvailableSlideIndexBefore(cells->trackIndex, cells->initialIncoming).value_or(0);
         cells->highest = cells->initialOutgoing - 1;
@@ -211,7 +211,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeStoryboard()
         const auto slide = c.controller->objectInSlideObjectsAtIndex(cells->target);
         if (cells->target == cells->initialIncoming || !slide) {
             // The item goes back to where its slides put it, and later layouts are coalesced again.
-            storyboard->updateSubviewLayout(false);
+            storyboard->scene().updateSubviewLayout(false);
             storyboard->setLayoutScheduling(Scheduling::coalesced(0.0));
             return;
         }
@@ -220,7 +220,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeStoryboard()
         moveToSlide(c, slide, wasSelected);
         const qsizetype span = cells->initialOutgoing - cells->target;
         c.audio->setLifetime(span < 2 ? 1 : span);
-        storyboard->updateSubviewLayout(false);
+        storyboard->scene().updateSubviewLayout(false);
         adjustContinueTypesIfAsked(c, cells->initialIncoming, cells->target);
         if (SVMacStoryboardAudioView *view = c.currentView(*storyboard))
             view->updateAuthoringState();
@@ -260,7 +260,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragRightEdgeStoryboard()
             return;
         c.audio->setLifetime(hit->first - cells->initialIncoming + 1);
         c.view->extendSlideshowAsNeeded();
-        storyboard->updateSubviewLayout(false);
+        storyboard->scene().updateSubviewLayout(false);
         if (SVMacStoryboardRootView *root = storyboard->rootView())
             root->autoscroll(event.position());
     };
@@ -312,7 +312,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeTimeline()
         const auto hit = storyboard->layoutRect(x, true);
         const auto document = c.view->document();
         if (!hit || !document) {
-            storyboard->updateSubviewLayout(false);
+            storyboard->scene().updateSubviewLayout(false);
             return;
         }
         const auto [d, rect] = *hit;
@@ -323,13 +323,13 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeTimeline()
         // gives no duration, and the drag ends without change.
         const SVCheckpointTimes times = document->checkpointTimes();
         if (reference < 0 || reference + 1 >= qsizetype(times.size())) {
-            storyboard->updateSubviewLayout(false);
+            storyboard->scene().updateSubviewLayout(false);
             return;
         }
         const double duration = times[size_t(reference + 1)].time - times[size_t(reference)].time;
         const double offset = fractionAt(x, rect) * duration;
         if (!std::isfinite(offset)) {
-            storyboard->updateSubviewLayout(false);
+            storyboard->scene().updateSubviewLayout(false);
             return;
         }
         const bool wasSelected = c.view->isSelected();
@@ -339,7 +339,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeTimeline()
         c.audio->setLifetime(lifetime);
         c.audio->setFadeinAutomatic(false);
         c.audio->setFadeinOffset(offset);
-        storyboard->updateSubviewLayout(false);
+        storyboard->scene().updateSubviewLayout(false);
         adjustContinueTypesIfAsked(c, reference, cells->initialIncoming);
         if (SVMacStoryboardAudioView *view = c.currentView(*storyboard))
             view->updateAuthoringState();
@@ -381,7 +381,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragRightEdgeTimeline()
         const double x = event.position().x();
         const auto hit = storyboard->layoutRect(x, false);
         if (!hit) {
-            storyboard->updateSubviewLayout(false);
+            storyboard->scene().updateSubviewLayout(false);
             return;
         }
         const auto [u, rect] = *hit;
@@ -393,7 +393,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragRightEdgeTimeline()
         // Where the end stands in seconds inside slide u; the fade-out ends there.
         const double v = fractionAt(x, rect) * duration;
         if (!std::isfinite(v) || !std::isfinite(fade)) {
-            storyboard->updateSubviewLayout(false);
+            storyboard->scene().updateSubviewLayout(false);
             return;
         }
         const double fadeoutDuration = std::clamp(v, 0.0, fade);
@@ -403,7 +403,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragRightEdgeTimeline()
         c.audio->setFadeoutOffset(fadeoutOffset);
         c.audio->setFadeoutDuration(fadeoutDuration);
         c.view->extendSlideshowAsNeeded();
-        storyboard->updateSubviewLayout(false);
+        storyboard->scene().updateSubviewLayout(false);
         adjustContinueTypesIfAsked(c, initialOutgoing, u);
         c.view->updateAuthoringState();
         nameLifetimeStep(c.view->document());

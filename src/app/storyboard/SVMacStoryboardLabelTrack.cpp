@@ -1,6 +1,8 @@
 #include "SVMacStoryboardLabelTrack.h"
 
 #include "SVMacStoryboardObjectView.h"
+#include "SVMacStoryboardPlayheadView.h"
+#include "SVMacStoryboardSlideView.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>

@@ -36,7 +36,7 @@ public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
     ~SVMacStoryboardLayerView() override;
     std::shared_ptr<SVVisualObject> visualObject() const;
-    std::shared_ptr<SVSlideObject> slideObject() const;
+    std::shared_ptr<SVSlideObject> slideObject() const override;
     std::shared_ptr<SVTransitionObject> incomingTransitionObject() const;
     // The transition of the next slide; none on the last slide.
     std::shared_ptr<SVTransitionObject> outgoingTransitionObject() const;

@@ -1,4 +1,5 @@
 #include "SVMacStoryboardObjectView.h"
+#include "SVMacStoryboardLayerView.h"
 
 #include "SVMacStoryboardLabelTrack.h"
 

@@ -94,6 +94,14 @@ public:
 
     QRectF boundingRect() const override { return QRectF(QPointF(0.0, 0.0), m_size); }
 
+    // ---- What the scene and the root item ask of any item ----
+    // The slide the item stands for or lies on: a tile's and a blank cell's slide, a layer cell's layer's and a
+    // transition's slide; none for an audio item (which spans slides) and the playhead.
+    virtual std::shared_ptr<SVSlideObject> slideObject() const { return nullptr; }
+    // A press over the item goes to it before the items below it that hold the point too (a transition over
+    // the cells it joins).
+    virtual bool takesPressesFirst() const { return false; }
+
     // The storyboard controller's number of the layout pass it last placed the item in; 0 while never placed.
     // An item behind the current pass lies far out of sight: the controller hides it until it is placed.
     quint64 placement = 0;
@@ -133,7 +141,7 @@ public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
     // The key of a slide's blank cell in the storyboard's view map: the slide's uuid and "-blank".
     static QString key(const SVSlideObject &slide);
-    std::shared_ptr<SVSlideObject> slideObject() const;
+    std::shared_ptr<SVSlideObject> slideObject() const override;
     // 3 in the storyboard mode, 1 in the timeline mode.
     double lineWidth() const;
     // Dash and gap: 8 and 6 points, scaled with the storyboard in its storyboard mode.
@@ -146,11 +154,3 @@ public:
     QPainterPath outlinePath() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
-
-// The slide tile, the layer cell, the audio item, the playhead and the transition have their own files; every
-// user of the item views finds them here.
-#include "SVMacStoryboardAudioView.h"
-#include "SVMacStoryboardLayerView.h"
-#include "SVMacStoryboardPlayheadView.h"
-#include "SVMacStoryboardSlideView.h"
-#include "SVMacStoryboardTransitionView.h"

@@ -155,7 +155,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         if (!context.storyboard || !context.scrubbing || !context.engine)
             return;
         const QPointF point = event.position();
-        context.storyboard->setPlayheadViewPosition(point.x());
+        context.storyboard->playhead().setPlayheadViewPosition(point.x());
         *scrubTime = view->calculateTime ? view->calculateTime(point) : 0.0;
         scrubgesturelog::write(handleClass, scrubgesturelog::Phase::changed, *scrubTime);
         context.scrubbing->scrub(SVTime::fromSeconds(*scrubTime, 60));
@@ -170,7 +170,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         scrubgesturelog::write(handleClass, scrubgesturelog::Phase::ended);
         if (context.scrubbing)
             context.scrubbing->setDocument(nullptr);
-        context.storyboard->setPlayheadViewPosition(std::nullopt);
+        context.storyboard->playhead().setPlayheadViewPosition(std::nullopt);
         if (view->m_infoPopover)
             view->m_infoPopover->close();
         view->m_infoPopover.reset();

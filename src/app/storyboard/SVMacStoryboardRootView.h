@@ -34,8 +34,9 @@ class SVDocument;
 class SVDraggedFile;
 class SVMacAuthoringDocument;
 class SVMediaImporter;
-class SVMacStoryboardSelectionView;
-class QGraphicsRectItem;
+class SVStoryboardFileDrops;
+class SVStoryboardObjectDrags;
+class SVStoryboardRubberBand;
 class SVMacStoryboardViewController;
 class SVModelObject;
 class SVVisualObject;
@@ -138,133 +139,22 @@ public:
     void draggingEnded(const SVMacDraggingInfo *info) override;
     // Takes no more marks for the drag; the handler's step names the log line.
     void clearDropLocations(const QString &handlerName);
-    // A visual object made from a dropped file, at a location of the drag: a new slide, a new layer of a
-    // slide or the replacement of a layer, selected, with the playhead at its slide and the step named
-    // ("Insert", "Replace"). The audio locations insert nothing.
-    void insert(const std::shared_ptr<SVVisualObject> &object, const SVMacStoryboardDropLocation &location);
-    // One image, video or PDF file: marked where it would land while it moves; at the drop imported and
-    // inserted at the smallest marked location. A failed import changes nothing and is told to the user.
-    SVMacDropHandler dropSingleVisualFile();
-    // Two or more image, video or PDF files: marked where they would land (filling blank slides and
-    // placeholders, breaking at a chapter); at the drop imported together with a cancellable progress window
-    // and inserted in order from the smallest marked location as one undo step "Insert".
-    SVMacDropHandler dropMultipleVisualFiles();
-    // One audio file that is not copy-protected: marked on the tracks sized by this drag's file (Alt alone
-    // marks the item it would replace); at the drop imported and inserted ("Insert", its lifetime from the
-    // file's duration, the track's flags) or given to the item ("Replace"). A failure is told.
-    SVMacDropHandler dropSingleAudioFile();
-    // One snippet file of one slide: a new slide between slides, or its layers on a slide (a discardable
-    // background only at the bottom of the stack), the slide's name and chapter with them; "Insert" and
-    // didInsertSnippet once it is in. A snippet that cannot be read is told and changes nothing.
-    SVMacDropHandler dropSingleSlideSnippetFile();
-    // Several snippet files, or one of several slides: every slide of them in order as new slides from the
-    // smallest marked slide index, as one step "Insert"; the first snippet that cannot be read is told and
-    // nothing goes in.
-    SVMacDropHandler dropMultipleSnippetFiles();
-    // One music snippet of the media browser (one audio item of two or more slides over as many slides or
-    // more, one layer): marked on the music track from the first free slide at or after the pointer, or in
-    // place of the audio item under it; at the drop its slides are laid over the show from there
-    // (insertMusicSnippet) as one step "Insert". A snippet that cannot be read, or that does not hold the
-    // one audio item its metadata promised, is told and changes nothing.
-    SVMacDropHandler dropSingleMusicSnippetFile();
-    // The music snippet's slides (not in the show) laid over the show's slides from the location's slide on,
-    // the music on the location's track (an audio item replaced goes), slides beyond the end added, as one
-    // undo group; the inserted objects selected and the playhead at the first slide, then didInsertSnippet and
-    // didInsertMusicSnippet. The slide timing follows the music's audio markers when the preference says so
-    // and Alt was up at the drop, or when it says not and Alt was down. Throws documentIsClosing, or
-    // invalidLocation (nothing changed) when the location is no audio location or its slide or item is gone.
-    void insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
-                            const SVMacStoryboardDropLocation &location, bool altAtDrop = false);
-    static const QString didInsertMusicSnippet;
-    // The first slide of the snippet at the location, as one group; false when nothing went in. Throws what
-    // the snippet's import throws.
-    bool insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location);
-    // The localized-text tokens of the slide's and its chapter's name and notes, replaced.
-    static void localizeSlideObject(SVSlideObject &slide);
-    static const QString didInsertSnippet;
-    // A song under copy protection, which no one can play.
-    static bool isProtectedAudioFile(const SVDraggedFile &file);
-    // The duration under "duration" of the file's metadata, else read from the local file.
-    static std::optional<double> audioDuration(const platform::PlistDictionary &metadata, const QUrl &url);
+    // The drops of files (images, videos, PDF files, audio files and snippets; SVStoryboardFileDrops).
+    SVStoryboardFileDrops &fileDrops() const { return *m_fileDrops; }
 
     // ---- Dragging storyboard objects ----
-
-    // The drag of storyboard objects that runs in this program, while it runs: where it came from, whether
-    // its sources left their show when it began (a move), the uuids of what it carries and, for a lone
-    // layer, the duration and animation of the slide it came from, for a slide made around it.
-    struct OutgoingDrag {
-        QPointer<QObject> source;
-        std::weak_ptr<SVDocument> document;
-        bool sourcesDeleted = false;
-        QSet<QString> uuids;
-        std::optional<double> slideDuration;
-        std::optional<bool> slideAnimated;
-    };
-    static const std::optional<OutgoingDrag> &outgoingDrag();
-    // Runs a started drag to its end and answers what its receiver did: no action when no one of this
-    // program took it. Replaceable, for a drag without the window system.
-    static std::function<Qt::DropAction(QDrag &)> &dragRunner();
-    // The opacity of the drag image of that many items: 0.4 for one, less for more.
-    static double draggingImageAlpha(qsizetype itemCount);
-    // The views' enclosing rectangle centred under the mouse; a rectangle without area becomes 1 × 1.
-    static QRectF draggingFrame(const QRectF &enclosing, const QPointF &mouse);
-    // The views in their selected look at the opacity, over their enclosing rectangle.
-    QPixmap draggingImage(const std::vector<SVMacStoryboardObjectView *> &views, const QRectF &enclosing, double alpha);
-    // A press on a layer cell or an audio item selects it (unless it is selected and Ctrl is up); 2 points
-    // of movement start a drag of the selection; a release without a drag moves the playhead there.
-    std::optional<SVMacGesture> dragSelectedObjectsGesture();
-    // Moves the chapter's start from the slide to the next unselected slide; false when there is none free.
-    bool shift(const std::shared_ptr<SVChapterObject> &chapter, const std::shared_ptr<SVSlideObject> &slide);
-    // Drags the selected slides, layers and audio items, one pasteboard item per slide, layer group and audio
-    // item. Without Alt it is a move: the sources leave at once (chapters starting on them move on), in a
-    // group of the drag's own that a drop of the same document joins and a refused drag reverts exactly.
-    void initiateDraggingSession(SVMacStoryboardObjectView *view, const QSinglePointEvent &event, const QPointF &mouse);
-
-    // ---- Drops of storyboard objects (from this program's storyboards only) ----
-    // One layer, or a slide of one layer: a new slide or a layer of a slide; "Drag Layer".
-    SVMacDropHandler dropSingleVisualObject();
-    // One audio item: on a track at a slide, blank slides appended as needed; "Drag Audio".
-    SVMacDropHandler dropSingleAudioObject();
-    // Every other drag of storyboard objects that holds any: slides (or their layers) at the smallest
-    // marked location, each audio item once where its mark showed; "Drag Slides".
-    SVMacDropHandler dropMultipleMediaObjects();
-    // The layers into the slide from the layer index on, in order; the layers and the slide, or nothing.
-    std::vector<std::shared_ptr<SVModelObject>> addLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers,
-                                                          qsizetype slideIndex, qsizetype visualIndex);
-
-    static const QString didInsertSlide;
-    static const QString didInsertLayer;
-    static const QString didInsertObjects;
+    // The drags of slides, layers and audio items out of the storyboard and their drops (SVStoryboardObjectDrags).
+    SVStoryboardObjectDrags &objectDrags() const { return *m_objectDrags; }
 
     // A context click that no item took: the selection cleared and the playhead after the last slide, then
     // a menu of Cut, Copy, Paste and Delete over the storyboard, each enabled as its command allows.
     std::optional<SVMacGesture> contextMenu();
 
-    // A slot for a selection rectangle view; the rubber band is the selection layer below.
-    QPointer<SVMacStoryboardSelectionView> selectionRectView;
-    // The rubber band while the selection gesture draws one: white on the dark appearance, black on the
-    // light one, faint, with a half-point border.
-    std::unique_ptr<QGraphicsRectItem> selectionLayer;
-
-    // The catch-all gesture of the root item: a click selects what lies under it, a drag draws a rubber
-    // band that selects, at the release, the slide under the mouse and every layer cell and audio item it
-    // touches; the playhead goes to the leftmost slide of them. One discardable step "Selection".
-    std::optional<SVMacGesture> selectObjectsGesture();
-
-private:
-    // The pasteboard items of a drag of storyboard objects that one of this program's storyboards started.
-    static std::vector<SVPasteboardItem> storyboardItems(const SVMacDraggingInfo &info);
-    // A drop keeps the objects' identities only when their sources left and the receiving show holds none.
-    static bool keepsIdentities(const SVAuthoringSlideshowController &receiver);
-    // Move when the drag's sources left, else copy.
-    static Qt::DropAction storyboardDragOperation();
-    bool offerGestures(QGraphicsItem *item, const QSinglePointEvent &event);
-    // The authoring document and its window's media importer, either none when missing.
-    std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImporter>> importTarget() const;
-    // Imports the file and inserts a new audio item with the lifetime, or, without one, gives the item on
-    // the track at the slide the file; false when the import cannot start.
-    bool dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex, qint64 slideIndex,
-                       std::optional<qint64> lifetime);
+    // ---- What the root item's drop handlers and gestures share ----
+    // The show's controller while the document is an authoring one with its storyboard controller.
+    std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const;
+    // False once the root item is gone: closures that may outlive it hold it weakly and test it.
+    std::weak_ptr<bool> aliveToken() const { return m_alive; }
     // What every drop handler of the root item begins with: the handler, the name its log lines carry, the
     // authoring controller it inserts through and weak handles on the root item and the storyboard controller,
     // which its closures hold and test before they act.
@@ -283,26 +173,21 @@ private:
     // accepts; with `locate` it marks their locations (markLocations).
     std::optional<DropHandlerStart> startDropHandler(const QString &name, const FileRecognizer &recognizeFiles = {},
                                                      const Locate &locate = {});
-    // What a drop of dragged files starts from when it is performed: the authoring document, its window's media
-    // importer, the dragged files (one at least) and the smallest marked location (DropLocation order); none
-    // when any of them is missing.
-    struct FileDrop {
-        std::shared_ptr<SVMacAuthoringDocument> owner;
-        std::shared_ptr<SVMediaImporter> importer;
-        std::vector<std::shared_ptr<SVDraggedFile>> files;
-        SVMacStoryboardDropLocation location;
-    };
-    std::optional<FileDrop> fileDrop() const;
     // The handler's steps while a drag moves, leaves and ends: the marks of the locations that `locate` finds
     // (none: the drag is refused there), cleared when it leaves or ends.
     void markLocations(SVMacDropHandler &handler, const QString &name, const Locate &locate,
                        const std::function<Qt::DropAction()> &operation = {});
+
+    // The catch-all gesture of the root item and its rubber band (SVStoryboardRubberBand).
+    SVStoryboardRubberBand &rubberBand() const { return *m_rubberBand; }
+
+private:
+    bool offerGestures(QGraphicsItem *item, const QSinglePointEvent &event);
     // One step of autoscroll; runs the action when it scrolled.
     bool autoscrollStep(const QPointF &point, double margin, Qt::KeyboardModifiers modifiers,
                         const std::function<void()> &action);
     // The drag's viewport point as a point of the root item.
     SVMacDraggingInfo inRoot(const SVMacDraggingInfo &info) const;
-    std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const;
 
     std::weak_ptr<SVDocument> m_document;
     std::weak_ptr<SVMacStoryboardViewController> m_storyboard;
@@ -317,6 +202,9 @@ private:
     std::optional<Qt::CursorShape> m_lockedCursor;
     // Guards the closures of the root item's own gestures, which may outlive it in a copied list.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::unique_ptr<SVStoryboardRubberBand> m_rubberBand;
+    std::unique_ptr<SVStoryboardFileDrops> m_fileDrops;
+    std::unique_ptr<SVStoryboardObjectDrags> m_objectDrags;
 };
 
 // The view that scrolls the storyboard: it shows the root item over the storyboard's background grey,

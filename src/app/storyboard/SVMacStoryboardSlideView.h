@@ -33,7 +33,7 @@ class SVMacStoryboardSlideView : public SVMacStoryboardObjectView {
 public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
     ~SVMacStoryboardSlideView() override;
-    std::shared_ptr<SVSlideObject> slideObject() const;
+    std::shared_ptr<SVSlideObject> slideObject() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // Stores the state; the first layout with a slide starts observing the slide, its chapter and the
     // playhead, so that texts and tint follow them.

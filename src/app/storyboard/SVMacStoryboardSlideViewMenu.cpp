@@ -145,7 +145,7 @@ void SVStoryboardItemMenus::addClipboardItems(QMenu &menu,
     const auto current = storyboard.lock();
     if (!current)
         return;
-    const SVStoryboardEditCommands commands = current->editCommands();
+    const SVStoryboardEditCommands commands = current->selection().editCommands();
     const auto local = [](const char *key) { return platform::localized(QString::fromUtf8(key), storyboardTable); };
     const auto edit = [storyboard, document](const QString &name,
                                              const std::function<void(SVStoryboardEditCommands &)> &run) {
@@ -153,7 +153,7 @@ void SVStoryboardItemMenus::addClipboardItems(QMenu &menu,
             const auto owner = storyboard.lock();
             if (!owner)
                 return;
-            SVStoryboardEditCommands commands = owner->editCommands();
+            SVStoryboardEditCommands commands = owner->selection().editCommands();
             performStep(document, name, [&] { run(commands); });
         };
     };

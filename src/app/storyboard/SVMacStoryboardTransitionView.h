@@ -18,6 +18,10 @@ public:
     static inline const QString identifier = QStringLiteral("SVMacStoryboardTransitionView");
     explicit SVMacStoryboardTransitionView(QGraphicsItem *parent = nullptr);
     std::shared_ptr<SVTransitionObject> transitionObject() const;
+    // The slide the transition leads into.
+    std::shared_ptr<SVSlideObject> slideObject() const override;
+    // Over the cells it joins, it takes their presses.
+    bool takesPressesFirst() const override { return true; }
 
     // Offers the context menu and follows the transition's type; the controller calls it once the view is
     // configured.
@@ -44,8 +48,6 @@ public:
     std::optional<QImage> icon() const;
 
 private:
-    std::shared_ptr<SVSlideObject> slideObject() const;
-
     bool m_chapterExpanded = true;
     bool m_firstSlide = false;
     std::vector<platform::Cancellable> m_observers;

@@ -1,32 +1,19 @@
 #include "SVMacStoryboardViewController.h"
 
-#include "remote/SVRemoteWebServer.h"
-
-#include "SVMacStoryboardObjectView.h"
-#include "SVMacStoryboardQuickLook.h"
-#include "SVStoryboardEditCommands.h"
-
 #include "SVAuthoringSlideshowController.h"
 #include "SVAuthoringSlideshowControllerDelegate.h"
-#include "SVSlideshowSelectionController.h"
 
-#include "controllers/SVAudioObjectsController.h"
-#include "controllers/SVSlideObjectsController.h"
-#include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
 #include "layers/SVVisualObject.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
-#include "slideshow/SVCheckpoint.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/HVSelectionController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
-#include "platform/foundation/UndoGroupGuard.h"
-#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "preferences/SVAppPreferences.h"
 
@@ -35,11 +22,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 const QString table = QStringLiteral("SVMacStoryboardViewController");
+
+const QString viewModeKey = QStringLiteral("viewMode");
+const QString storyboardScaleKey = QStringLiteral("storyboardScale");
+const QString timelineScaleKey = QStringLiteral("timelineScale");
+const QString scrollXKey = QStringLiteral("scrollPosition-x");
+const QString scrollYKey = QStringLiteral("scrollPosition-y");
 
 QString localized(const QString &key)
 {
@@ -67,57 +59,57 @@ public:
     void didChangeSlideshow() override
     {
         if (m_owner) {
-            m_owner->resetLayoutGuides();
-            m_owner->asyncRebuildViewHierarchy();
+            m_owner->m_scene->resetLayoutGuides();
+            m_owner->m_scene->asyncRebuildViewHierarchy();
         }
         tell();
     }
     void didInsert(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override
     {
         if (m_owner)
-            m_owner->didInsertSlide(slide, index);
+            m_owner->m_scene->didInsertSlide(slide, index);
         tell();
     }
     void willRemove(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override
     {
         if (m_owner)
-            m_owner->willRemoveSlide(slide, index);
+            m_owner->m_scene->willRemoveSlide(slide, index);
         tell();
     }
     void didInsert(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
                    qsizetype) override
     {
         if (m_owner)
-            m_owner->didChangeLayers(slide, layer, true);
+            m_owner->m_scene->didChangeLayers(slide, layer, true);
     }
     void willRemove(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
                     qsizetype) override
     {
         if (m_owner)
-            m_owner->didChangeLayers(slide, layer, false);
+            m_owner->m_scene->didChangeLayers(slide, layer, false);
     }
     void didInsert(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &,
                    qsizetype) override
     {
         if (m_owner)
-            m_owner->didChangeAudio(audio, true);
+            m_owner->m_scene->didChangeAudio(audio, true);
     }
     void willRemove(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &,
                     qsizetype) override
     {
         if (m_owner)
-            m_owner->didChangeAudio(audio, false);
+            m_owner->m_scene->didChangeAudio(audio, false);
     }
     void didInsert(const std::shared_ptr<SVChapterObject> &, const std::shared_ptr<SVSlideObject> &) override
     {
         if (m_owner)
-            m_owner->updateSubviewLayout(true);
+            m_owner->m_scene->updateSubviewLayout(true);
         tell();
     }
     void willRemove(const std::shared_ptr<SVChapterObject> &, const std::shared_ptr<SVSlideObject> &) override
     {
         if (m_owner)
-            m_owner->updateSubviewLayout(true);
+            m_owner->m_scene->updateSubviewLayout(true);
         tell();
     }
 
@@ -143,9 +135,15 @@ double preferredScale(SVMacStoryboardViewMode mode, const platform::PreferenceRo
 } // namespace
 
 SVMacStoryboardViewController::SVMacStoryboardViewController()
-    : m_storyboardScale(preferredScale(ViewMode::storyboard, SVAppPreferences::shared().defaultStoryboardScale)),
-      m_timelineScale(preferredScale(ViewMode::timeline, SVAppPreferences::shared().defaultTimelineScale))
 {
+    SVStoryboardHost &host = *this;
+    m_scene = std::make_shared<SVStoryboardScene>(host);
+    m_playhead = std::make_shared<SVStoryboardPlayhead>(host, *m_scene);
+    m_drops = std::make_shared<SVStoryboardDrops>(host, *m_scene);
+    m_selection = std::make_shared<SVStoryboardSelectionCommands>(*this, host, *m_scene);
+    m_state.storyboardScale = preferredScale(ViewMode::storyboard, SVAppPreferences::shared().defaultStoryboardScale);
+    m_state.timelineScale = preferredScale(ViewMode::timeline, SVAppPreferences::shared().defaultTimelineScale);
+    m_scene->setOverlay(m_playhead.get());
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".init(nibName:bundle:)"));
 }
 
@@ -155,17 +153,23 @@ SVMacStoryboardViewController::~SVMacStoryboardViewController()
         m_relay->forget();
     // The scene's items go with the scroll view; nothing may reach them from the map meanwhile. The pane's
     // view may outlive the controller in its window: its events reach no controller any more.
-    m_modelToViewMap.clear();
+    m_scene->forgetItems();
     if (m_scrollView) {
         m_scrollView->didPinch = {};
         m_scrollView->didResize = {};
     }
 }
 
-std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardViewController::controller() const
+std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardViewController::slideshowController() const
 {
     const auto document = this->document();
     return document ? authoringSlideshowController(document) : nullptr;
+}
+
+std::shared_ptr<SVMacStoryboardViewController> SVMacStoryboardViewController::itemOwner() const
+{
+    return std::const_pointer_cast<SVMacStoryboardViewController>(
+        std::static_pointer_cast<const SVMacStoryboardViewController>(weak_from_this().lock()));
 }
 
 QWidget *SVMacStoryboardViewController::loadView()
@@ -190,38 +194,13 @@ QWidget *SVMacStoryboardViewController::loadView()
 void SVMacStoryboardViewController::prepare()
 {
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
-    const auto controller = this->controller();
+    const auto controller = slideshowController();
     if (!controller)
         return;
-    std::weak_ptr<SVAuthoringSlideshowController> weakController = controller;
-    std::weak_ptr<SVDocument> weakDocument = document();
-    SVMacStoryboardLayout::Source source;
-    source.slideCount = [weakController] {
-        const auto owner = weakController.lock();
-        return owner ? owner->countOfSlideObjects() : 0;
-    };
-    source.slide = [weakController](qsizetype index) {
-        const auto owner = weakController.lock();
-        const auto slide = owner ? owner->objectInSlideObjectsAtIndex(index) : nullptr;
-        const auto chapter = slide ? slide->chapterObject() : nullptr;
-        return SVMacStoryboardLayout::Slide{bool(chapter), chapter && !chapter->expanded()};
-    };
-    source.checkpointTimes = [weakDocument] {
-        std::vector<double> times;
-        if (const auto owner = weakDocument.lock()) {
-            owner->updateCheckpointTimesIfNeeded();
-            for (const SVCheckpoint &checkpoint : owner->checkpointTimes())
-                times.push_back(checkpoint.time);
-        }
-        return times;
-    };
-    source.defaultDuration = SVSlideObject::defaultDuration();
-    m_layout.setSource(std::move(source));
-    m_layout.setLogName(instanceIdentifier());
+    m_scene->prepare();
     if (auto *root = rootView()) {
         root->setDocument(document());
-        root->setStoryboardViewController(
-            std::static_pointer_cast<SVMacStoryboardViewController>(weak_from_this().lock()));
+        root->setStoryboardViewController(itemOwner());
         root->setMode(mode());
         root->prepare();
     }
@@ -231,21 +210,14 @@ void SVMacStoryboardViewController::prepare()
         hideLoadingWheel();
     m_relay = std::make_shared<Relay>(*this);
     controller->delegates().add(m_relay);
-    m_playheadObservation = controller->playheadDidChange([this](qint64 playhead) {
-        m_playheadSlide = playhead;
-        m_playheadFraction = 0.0;
-        updatePlayheadViewLayout();
-        scheduleRefresh();
-        // The remote pages hear of every change, placed line or not.
-        SVRemoteWebServer::shared().setSlideIndex(playhead);
-    });
+    m_playhead->prepare();
     auto &center = platform::NotificationCenter::defaultCenter();
     m_selectionObservations.push_back(
         center.addObserver(HVSelectionController::selectionDidChangeNotification, nullptr,
                            [this](const platform::Notification &) { scheduleRefresh(); }));
     scheduleRefresh();
     // A show opened before its window was made has announced itself already.
-    asyncRebuildViewHierarchy();
+    m_scene->asyncRebuildViewHierarchy();
 }
 
 void SVMacStoryboardViewController::cleanup()
@@ -255,11 +227,11 @@ void SVMacStoryboardViewController::cleanup()
         root->cleanup();
     if (m_relay) {
         m_relay->forget();
-        if (const auto controller = this->controller())
+        if (const auto controller = slideshowController())
             controller->delegates().remove(m_relay.get());
         m_relay.reset();
     }
-    m_playheadObservation = {};
+    m_playhead->cleanup();
     m_selectionObservations.clear();
     m_slideObservations.clear();
     m_observedSlides.clear();
@@ -283,8 +255,7 @@ void SVMacStoryboardViewController::refresh()
 {
     if (!m_scrollView)
         return;
-    m_refreshing = true;
-    const auto controller = this->controller();
+    const auto controller = slideshowController();
     const auto slides = controller ? controller->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>{};
     // The same slides with the same chapters keep their observations: during playback a refresh comes at
     // every frame.
@@ -298,11 +269,9 @@ void SVMacStoryboardViewController::refresh()
         m_observedSlides = std::move(observed);
         observeSlides(slides);
     }
-    m_refreshing = false;
     // The items read the selection and the playhead as they paint; during playback the playhead moves at
     // every frame, and only it moves.
-    if (m_playheadView)
-        m_playheadView->setFrame(frameOf(*m_playheadView));
+    m_playhead->updateLineFrame();
     m_scrollView->scene()->update();
 }
 
@@ -323,202 +292,204 @@ void SVMacStoryboardViewController::observeSlides(const std::vector<std::shared_
             std::weak_ptr<SVSlideObject> weakSlide = slide;
             observation.slide = slide->objectWillChange().sink([this, weakSlide] {
                 if (const auto changed = weakSlide.lock())
-                    updateSlideLabels(changed->index().value_or(0));
+                    m_scene->updateSlideLabels(changed->index().value_or(0));
                 scheduleRefresh();
-                updateSubviewLayout(false);
+                m_scene->updateSubviewLayout(false);
             });
         }
         if (observation.chapter != chapter.get()) {
             observation.chapter = chapter.get();
-            observation.chapterChanges = chapter ? observeChapter(chapter) : platform::Cancellable();
+            observation.chapterChanges = chapter ? m_playhead->observeChapter(chapter) : platform::Cancellable();
         }
         kept.emplace(slide.get(), std::move(observation));
     }
     m_slideObservations = std::move(kept);
 }
 
-void SVMacStoryboardViewController::modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects,
-                                                    qsizetype clickedIndex, Qt::KeyboardModifiers modifiers)
-{
-    const auto controller = this->controller();
-    if (!controller)
-        return;
-    auto range = platform::ClosedRange<qsizetype>{clickedIndex, clickedIndex};
-    if (modifiers.testFlag(Qt::ControlModifier)) {
-        controller->selectionController()->toggleSelection(objects);
-    } else if (modifiers.testFlag(Qt::ShiftModifier) && m_lastShiftSelectRange) {
-        range = {std::min(clickedIndex, m_lastShiftSelectRange->lowerBound),
-                 std::max(clickedIndex, m_lastShiftSelectRange->upperBound)};
-        controller->selectionController()->selectSlideObjectsInRange(range);
-    } else {
-        controller->select(objects, true);
-    }
-    m_lastShiftSelectRange = range;
-}
-
-void SVMacStoryboardViewController::nameUndoAction(const QString &key)
-{
-    if (const auto document = this->document()) {
-        if (auto *undo = document->undoManager())
-            undo->setActionName(localized(key));
-    }
-}
-
-// ---- Chapters ----
-
-QString SVMacStoryboardViewController::addRemoveChapterMenuItemTitle(const std::shared_ptr<SVSlideObject> &slide) const
-{
-    return slide && slide->chapterObject() ? localized(QStringLiteral("Remove")) : localized(QStringLiteral("Add…"));
-}
-
-SVChapterCommands SVMacStoryboardViewController::chapterCommands() const
-{
-    const auto document = this->document();
-    return SVChapterCommands(controller(), document ? document->undoManager() : nullptr);
-}
-
-void SVMacStoryboardViewController::addRemoveChapter(const std::shared_ptr<SVSlideObject> &slide)
-{
-    if (chapterCommands().addRemoveChapter(slide))
-        scheduleRefresh();
-}
-
-bool SVMacStoryboardViewController::canExpandAllChapters() const
-{
-    return chapterCommands().canExpandAll();
-}
-
-bool SVMacStoryboardViewController::canCollapseAllChapters() const
-{
-    return chapterCommands().canCollapseAll();
-}
-
-void SVMacStoryboardViewController::setChaptersExpanded(bool expanded)
-{
-    if (chapterCommands().setAllExpanded(expanded))
-        scheduleRefresh();
-}
-
-void SVMacStoryboardViewController::expandAllChapters()
-{
-    setChaptersExpanded(true);
-}
-
-void SVMacStoryboardViewController::collapseAllChapters()
-{
-    setChaptersExpanded(false);
-}
-
-bool SVMacStoryboardViewController::canShowChapterOptions(const std::shared_ptr<SVSlideObject> &slide) const
-{
-    return SVChapterCommands::canToggle(slide);
-}
-
-bool SVMacStoryboardViewController::canToggleChapter(const std::shared_ptr<SVSlideObject> &slide) const
-{
-    return canShowChapterOptions(slide);
-}
-
-void SVMacStoryboardViewController::toggleChapter(const std::shared_ptr<SVSlideObject> &slide)
-{
-    if (document() && chapterCommands().toggle(slide))
-        scheduleRefresh();
-}
-
-QString SVMacStoryboardViewController::toggleChapterMenuItemTitle(const std::shared_ptr<SVSlideObject> &slide) const
-{
-    const auto chapter = slide ? slide->currentChapter() : nullptr;
-    return chapter && !chapter->expanded() ? localized(QStringLiteral("Expand"))
-                                           : localized(QStringLiteral("Collapse"));
-}
-
-// ---- Layout ----
+// ---- Loading wheel ----
 
 void SVMacStoryboardViewController::didChangeSlideshow()
 {
     scheduleRefresh();
 }
 
+void SVMacStoryboardViewController::setLoadingWheelVisible(bool visible)
+{
+    m_loadingWheelVisible = visible;
+    if (m_wheel)
+        m_wheel->setVisible(visible);
+}
+
 void SVMacStoryboardViewController::showLoadingWheel()
 {
-    m_loadingWheelVisible = true;
-    if (m_wheel)
-        m_wheel->setVisible(true);
+    setLoadingWheelVisible(true);
 }
 
 void SVMacStoryboardViewController::hideLoadingWheel()
 {
-    m_loadingWheelVisible = false;
-    if (m_wheel)
-        m_wheel->setVisible(false);
+    setLoadingWheelVisible(false);
 }
 
-// ---- Selection ----
+// ---- Drops ----
 
-std::vector<std::shared_ptr<SVMediaObject>> SVMacStoryboardViewController::selectedMediaObjects() const
+void SVMacStoryboardViewController::dropEnded()
 {
-    std::vector<std::shared_ptr<SVMediaObject>> objects;
-    const auto controller = this->controller();
-    if (!controller)
-        return objects;
-    for (const auto &selection :
-         {std::static_pointer_cast<HVSelectionController>(controller->visualObjectsController()),
-          std::static_pointer_cast<HVSelectionController>(controller->audioObjectsController())}) {
-        for (const auto &object : selection->selectedObjects()) {
-            if (auto media = std::dynamic_pointer_cast<SVMediaObject>(object))
-                objects.push_back(std::move(media));
-        }
-    }
-    return objects;
+    m_drops->setDropLocations({});
+    makeFirstResponder();
 }
 
-bool SVMacStoryboardViewController::canDelete() const
+void SVMacStoryboardViewController::makeFirstResponder()
 {
-    return editCommands().canDelete();
+    // The storyboard's keys arrive at its scroll view; a view that is in no window has no keyboard to take.
+    if (!isViewLoaded() || !m_scrollView || view()->window() == view())
+        return;
+    m_scrollView->setFocus(Qt::OtherFocusReason);
 }
 
-void SVMacStoryboardViewController::deleteSelection()
-{
-    editCommands().remove();
-}
+// ---- Scales, mode and the view state ----
 
-SVStoryboardEditCommands SVMacStoryboardViewController::editCommands() const
+void SVMacStoryboardViewController::makeScrollView(QWidget *parent)
 {
-    SVStoryboardEditCommands::Environment environment = SVStoryboardEditCommands::environmentOf(*this);
-    std::weak_ptr<const platform::ViewController> weak = weak_from_this();
-    environment.layoutDidChange = [weak](qsizetype fromSlideIndex) {
-        if (const auto self = std::const_pointer_cast<SVMacStoryboardViewController>(
-                std::static_pointer_cast<const SVMacStoryboardViewController>(weak.lock())))
-            self->invalidateHorizontalLayout(fromSlideIndex);
-    };
-    return SVStoryboardEditCommands(document(), std::move(environment));
-}
-
-HVMenuItemHandlers SVMacStoryboardViewController::menuItemHandlers() const
-{
-    // The handlers outlive no document: they reach the storyboard weakly and go quiet once it is gone.
-    std::weak_ptr<const platform::ViewController> weak = weak_from_this();
-    return SVStoryboardEditCommands::menuItemHandlers([weak]() -> std::optional<SVStoryboardEditCommands> {
-        const auto self = std::static_pointer_cast<const SVMacStoryboardViewController>(weak.lock());
-        return self ? std::optional<SVStoryboardEditCommands>(self->editCommands()) : std::nullopt;
+    m_scrollView = new SVMacStoryboardScrollView(parent);
+    m_scrollView->setObjectName(QStringLiteral("SVMacAuthoringDocument.storyboard"));
+    m_scrollView->didPinch = [this](GestureState state, double magnification) { didZoom(state, magnification); };
+    // The bands hang from the root view's bottom: a new height moves every item.
+    m_scrollView->didResize = [this] { m_scene->updateSubviewLayout(false); };
+    m_scrollObservation = m_scrollView->didScroll.sink([this](const QRectF &) {
+        m_scene->placeViewsInSight();
+        m_playhead->didScroll();
     });
+    m_playhead->makeLabelTracks();
 }
 
-// ---- Scale and mode ----
-
-SVMacStoryboardQuickLook &SVMacStoryboardViewController::quickLook()
+void SVMacStoryboardViewController::setStoryboardScale(double scale)
 {
-    if (!m_quickLook)
-        m_quickLook = std::make_shared<SVMacStoryboardQuickLook>(*this);
-    return *m_quickLook;
+    setScaleOf(true, scale, true);
 }
 
-void SVMacStoryboardViewController::showQuicklookPanel()
+void SVMacStoryboardViewController::setTimelineScale(double scale)
 {
-    quickLook().show();
+    setScaleOf(false, scale, true);
 }
 
-void SVMacStoryboardViewController::toggleQuicklookPanel()
+void SVMacStoryboardViewController::setScale(double scale)
 {
-    quickLook().toggle();
+    setScaleOf(m_state.isStoryboard(), scale, true);
+}
+
+void SVMacStoryboardViewController::setScaleOf(bool storyboard, double scale, bool remember)
+{
+    const auto valid = validScale(storyboard ? ViewMode::storyboard : ViewMode::timeline, scale);
+    if (!valid)
+        return;
+    if (!m_scene->hasAnimationFixPoint())
+        m_scene->setAnimationFixPoint();
+    double &stored = storyboard ? m_state.storyboardScale : m_state.timelineScale;
+    if (*valid == stored)
+        return;
+    stored = *valid;
+    didChangeScale(storyboard, remember);
+}
+
+void SVMacStoryboardViewController::didChangeScale(bool storyboard, bool remember)
+{
+    m_scene->updateSubviewLayout(false);
+    scheduleRefresh();
+    // A document's own stored scales are its own: only the user's zoom becomes what new windows start with.
+    if (remember) {
+        const auto &preferences = SVAppPreferences::shared();
+        if (storyboard)
+            platform::prefs().setValue(preferences.defaultStoryboardScale, m_state.storyboardScale);
+        else
+            platform::prefs().setValue(preferences.defaultTimelineScale, m_state.timelineScale);
+    }
+    if (didZoomHandler)
+        didZoomHandler();
+}
+
+void SVMacStoryboardViewController::setViewMode(ViewMode mode)
+{
+    const ViewMode old = m_state.mode;
+    m_scene->setAnimationFixPoint();
+    m_scene->invalidateHorizontalLayout();
+    m_state.mode = mode;
+    if (mode == old)
+        return;
+    m_scene->updateSubviewLayout(true);
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::setTracksExpanded(bool expanded)
+{
+    const bool old = m_state.tracksExpanded;
+    m_state.tracksExpanded = expanded;
+    if (expanded != old)
+        m_scene->updateSubviewLayout(true);
+}
+
+void SVMacStoryboardViewController::didZoom(GestureState state, double magnification)
+{
+    if (state == GestureState::began)
+        m_initialScale = scale();
+    if (!std::isfinite(magnification))
+        return;
+    // A pinch keeps within its own range, but one that starts below or above it (a timeline scale of the
+    // slider) does not jump into it the wrong way: a pinch out never enlarges.
+    const double lower = std::min(minimumScale, m_initialScale), upper = std::max(maximumScale, m_initialScale);
+    setScale(std::clamp((magnification * 0.5 + 1.0) * m_initialScale, lower, upper));
+}
+
+void SVMacStoryboardViewController::setMode(SVControllerMode mode)
+{
+    SVMacDocumentViewController::setMode(mode);
+    if (auto *root = rootView())
+        root->setMode(mode);
+}
+
+void SVMacStoryboardViewController::documentDidOpen(const std::exception_ptr &)
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentDidOpen(with:)"));
+    const auto document = this->document();
+    if (!document)
+        return;
+    const auto *entry = document->optionalData().dictionaryIfPresent(QString::fromLatin1(optionalDataKey));
+    if (!entry)
+        return;
+    // Each entry counts only when it is a number of a usable value; anything else leaves the state alone.
+    if (const auto mode = entry->decodeNumberIfPresent<qint64>(viewModeKey))
+        setViewMode(*mode == 1 ? ViewMode::timeline : ViewMode::storyboard);
+    if (const auto scale = entry->decodeNumberIfPresent<double>(storyboardScaleKey))
+        setScaleOf(true, *scale, false);
+    if (const auto scale = entry->decodeNumberIfPresent<double>(timelineScaleKey))
+        setScaleOf(false, *scale, false);
+    // A restored state is no zoom of the user's: no tile is held in place while it takes effect.
+    m_scene->clearAnimationFixPoint();
+    const auto x = entry->decodeNumberIfPresent<double>(scrollXKey);
+    const auto y = entry->decodeNumberIfPresent<double>(scrollYKey);
+    if (x && y && std::isfinite(*x) && std::isfinite(*y))
+        m_scene->setPendingScrollPosition(QPointF(*x, *y));
+}
+
+void SVMacStoryboardViewController::documentWillSave()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentWillSave()"));
+    const auto document = this->document();
+    if (!document)
+        return;
+    const auto pending = m_scene->pendingScrollPosition();
+    const QPointF scroll = pending ? *pending : m_scrollView ? m_scrollView->scrollPosition() : QPointF();
+    auto optionalData = document->optionalData();
+    optionalData.insert(QString::fromLatin1(optionalDataKey),
+                        platform::PlistDictionary{{viewModeKey, qint64(m_state.mode)},
+                                                  {storyboardScaleKey, m_state.storyboardScale},
+                                                  {timelineScaleKey, m_state.timelineScale},
+                                                  {scrollXKey, scroll.x()},
+                                                  {scrollYKey, scroll.y()}});
+    document->setOptionalData(optionalData);
+}
+
+void SVMacStoryboardViewController::documentWillClose()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentWillClose()"));
+    cleanup();
 }

@@ -49,63 +49,66 @@ storyboardChapterMenuItemHandlers(const SVPaneContext &context,
             context, QStringLiteral("slideshow.chapter.add"),
             [withSlide](const SVPaneContext &kept, QAction &) {
                 withSlide(kept, [](SVMacStoryboardViewController &pane, const Slide &slide) {
-                    pane.addRemoveChapter(slide);
+                    pane.selection().addRemoveChapter(slide);
                 });
             },
             {}, {},
             [withSlide](const SVPaneContext &kept, QAction &) {
                 return withSlide(kept,
                                  [](SVMacStoryboardViewController &pane, const Slide &slide) -> std::optional<QString> {
-                                     return pane.addRemoveChapterMenuItemTitle(slide);
+                                     return pane.selection().addRemoveChapterMenuItemTitle(slide);
                                  });
             }),
         handler(
             context, QStringLiteral("slideshow.chapter.options"),
             [withSlide](const SVPaneContext &kept, QAction &) {
                 withSlide(kept, [](SVMacStoryboardViewController &pane, const Slide &slide) {
-                    pane.showChapterOptions(slide);
+                    pane.selection().showChapterOptions(slide);
                 });
             },
             [withSlide](const SVPaneContext &kept, QAction &) {
                 return withSlide(kept, [](SVMacStoryboardViewController &pane, const Slide &slide) {
-                    return pane.canShowChapterOptions(slide);
+                    return pane.selection().canShowChapterOptions(slide);
                 });
             }),
         handler(
             context, QStringLiteral("slideshow.chapter.toggle"),
             [withSlide](const SVPaneContext &kept, QAction &) {
-                withSlide(kept,
-                          [](SVMacStoryboardViewController &pane, const Slide &slide) { pane.toggleChapter(slide); });
+                withSlide(kept, [](SVMacStoryboardViewController &pane, const Slide &slide) {
+                    pane.selection().toggleChapter(slide);
+                });
             },
             [withSlide](const SVPaneContext &kept, QAction &) {
                 return withSlide(kept, [](SVMacStoryboardViewController &pane, const Slide &slide) {
-                    return pane.canToggleChapter(slide);
+                    return pane.selection().canToggleChapter(slide);
                 });
             },
             {},
             [withSlide](const SVPaneContext &kept, QAction &) {
                 return withSlide(kept,
                                  [](SVMacStoryboardViewController &pane, const Slide &slide) -> std::optional<QString> {
-                                     return pane.toggleChapterMenuItemTitle(slide);
+                                     return pane.selection().toggleChapterMenuItemTitle(slide);
                                  });
             }),
         handler(
             context, QStringLiteral("slideshow.chapter.expand-all"),
             [withStoryboard](const SVPaneContext &kept, QAction &) {
-                withStoryboard(kept, [](SVMacStoryboardViewController &pane) { pane.expandAllChapters(); });
+                withStoryboard(kept, [](SVMacStoryboardViewController &pane) { pane.selection().expandAllChapters(); });
             },
             [withStoryboard](const SVPaneContext &kept, QAction &) {
-                return withStoryboard(kept,
-                                      [](SVMacStoryboardViewController &pane) { return pane.canExpandAllChapters(); });
+                return withStoryboard(
+                    kept, [](SVMacStoryboardViewController &pane) { return pane.selection().canExpandAllChapters(); });
             }),
         handler(
             context, QStringLiteral("slideshow.chapter.collapse-all"),
             [withStoryboard](const SVPaneContext &kept, QAction &) {
-                withStoryboard(kept, [](SVMacStoryboardViewController &pane) { pane.collapseAllChapters(); });
+                withStoryboard(kept,
+                               [](SVMacStoryboardViewController &pane) { pane.selection().collapseAllChapters(); });
             },
             [withStoryboard](const SVPaneContext &kept, QAction &) {
-                return withStoryboard(
-                    kept, [](SVMacStoryboardViewController &pane) { return pane.canCollapseAllChapters(); });
+                return withStoryboard(kept, [](SVMacStoryboardViewController &pane) {
+                    return pane.selection().canCollapseAllChapters();
+                });
             }),
     };
 }

@@ -95,7 +95,7 @@ TEST(AudioInPoint, AltDragSlidesTheSoundWithinTheFileAsOneStep)
         const bool changed = c.inPoint != 2.0;
         EXPECT_EQ(s.show.undo().canUndo() && s.show.undo().undoActionName() == QStringLiteral("In Point"), changed);
         if (c.mode == Mode::timeline && c.selected && !c.locked) {
-            EXPECT_EQ(s.show.storyboard->layoutScheduling(),
+            EXPECT_EQ(s.show.storyboard->scene().layoutScheduling(),
                       SVMacStoryboardViewController::LayoutScheduling::coalesced(0.0))
                 << "layouts are coalesced again after the drag";
         }

@@ -384,7 +384,7 @@ TEST(AudioWaveform, MoveOrScaleKeepsTheBuiltPaths)
     ASSERT_FALSE(built.empty());
     // Wider slides: the same samples (until the new rate loads), the same paths, scaled onto the new places.
     show.storyboard->setTimelineScale(0.5);
-    show.storyboard->updateSubviewLayout(false);
+    show.storyboard->scene().updateSubviewLayout(false);
     testsupport::drainMainQueue();
     const std::vector<SVWaveformSegmentLayer *> layers = item->waveformSegmentLayers();
     ASSERT_EQ(layers.size(), built.size());
@@ -466,7 +466,7 @@ TEST(AudioWaveform, UnreadableFilesShowNoWaveform)
         SongShow::waitForWaveform(*item);
         EXPECT_EQ(item->waveformLoadFailed(), c.fails) << c.what;
         // Another layout pass asks for nothing new and draws nothing.
-        show.storyboard->updateSubviewLayout(false);
+        show.storyboard->scene().updateSubviewLayout(false);
         settle(*show.storyboard, 400);
         for (const auto *layer : item->waveformSegmentLayers())
             EXPECT_EQ(layer->path().boundingRect().height(), 0.0) << c.what;

@@ -225,7 +225,7 @@ TEST(AudioMarkerDrag, MovesTheMarkerWithinTheFileAsOneStep)
         storyboardfixtures::drag(*board.show.storyboard, from, from + QPointF(c.dx, 0));
         const auto &marker = board.audio->audioMarkers().front();
         EXPECT_NEAR(marker->time(), c.time, 0.011);
-        EXPECT_EQ(board.show.storyboard->layoutScheduling(),
+        EXPECT_EQ(board.show.storyboard->scene().layoutScheduling(),
                   SVMacStoryboardViewController::LayoutScheduling::coalesced(0.0));
         platform::UndoManager &undo = board.show.undo();
         ASSERT_TRUE(undo.canUndo());

@@ -38,7 +38,7 @@ TEST(StoryboardChapterOptions, TheChapterOfASlideOpensItsOptionsInAPopover)
     const auto chapter = show.slide(0)->chapterObject();
     ASSERT_TRUE(chapter);
 
-    storyboard->showChapterOptions(show.slide(2));
+    storyboard->selection().showChapterOptions(show.slide(2));
     ASSERT_EQ(shownChapterOptions().size(), 1u);
     SVMacChapterOptionsPopoverView *form = shownChapterOptions().front();
     EXPECT_EQ(form->nameRow()->field()->text(), chapter->name());
@@ -49,7 +49,7 @@ TEST(StoryboardChapterOptions, TheChapterOfASlideOpensItsOptionsInAPopover)
 
     // Asked again, it takes the place of the first. (Checked at once: a transient popover also closes when
     // the window system moves the focus, which a loaded test machine may do at any later turn.)
-    storyboard->showChapterOptions(show.slide(1));
+    storyboard->selection().showChapterOptions(show.slide(1));
     EXPECT_EQ(shownChapterOptions().size(), 1u);
     platform::HVPopover::closeAll();
 }

@@ -8,7 +8,9 @@
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "storyboard/SVMacStoryboardAudioView.h"
 #include "storyboard/SVMacStoryboardDropLocationView.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardObjectView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 
@@ -88,14 +90,14 @@ struct DropScene : CommandShow {
     SVMacStoryboardBlankView *blank(qsizetype slideIndex) const
     {
         return dynamic_cast<SVMacStoryboardBlankView *>(
-            storyboard->modelToViewMap().value(SVMacStoryboardBlankView::key(*slide(slideIndex))));
+            storyboard->scene().modelToViewMap().value(SVMacStoryboardBlankView::key(*slide(slideIndex))));
     }
     // The mark of a location assigned alone, made afresh.
     Mark *markOf(const DropLocation &location) const
     {
-        storyboard->setDropLocations({});
-        storyboard->setDropLocations({location});
-        return storyboard->dropLocationLayers().value(location).data();
+        storyboard->drops().setDropLocations({});
+        storyboard->drops().setDropLocations({location});
+        return storyboard->drops().dropLocationLayers().value(location).data();
     }
     std::vector<Mark *> marksInScene() const
     {
@@ -118,7 +120,7 @@ TEST(StoryboardDrops, TheControllersGeometryFindsTheSlideRowCellAndTrackUnderThe
     scene.undo().makeChangesWithoutUndoRegistration([&] { scene.layer(2, 0)->setIsPlaceholder(true); });
     for (const State &state : states) {
         scene.enter(state);
-        const auto locator = scene.storyboard->dropLocator();
+        const auto locator = scene.storyboard->drops().dropLocator();
         for (qsizetype index = 0; index < 3; ++index) {
             const QRectF tile = scene.storyboard->slideView(scene.slide(index))->frame();
             EXPECT_EQ(locator.geometry().layoutRect(tile.center().x())->first, index) << state.name;
@@ -198,7 +200,7 @@ TEST(StoryboardDrops, EachMarkLiesOnTheCellGapOrTrackSpanOfItsLocation)
         ASSERT_TRUE(after && after->path()) << state.name;
         EXPECT_EQ(*after->path(), scene.cell(0, 1)->outlinePath()) << state.name;
         EXPECT_EQ(after->frame().topLeft(),
-                  upper.topLeft() - QPointF(0.0, controller.verticalOffsetBetweenVisualViews()))
+                  upper.topLeft() - QPointF(0.0, controller.scene().verticalOffsetBetweenVisualViews()))
             << state.name;
         const Mark *intoBlank = scene.markOf(DropLocation::insertLayer(1, 0));
         ASSERT_TRUE(intoBlank && intoBlank->path()) << state.name;
@@ -236,7 +238,9 @@ TEST(StoryboardDrops, EachMarkLiesOnTheCellGapOrTrackSpanOfItsLocation)
         // Track 2 lies two track pitches below track 0.
         const double track0 = scene.markOf(DropLocation::addAudio(0, 1, 1))->frame().top();
         const double track2 = scene.markOf(DropLocation::addAudio(2, 1, 1))->frame().top();
-        EXPECT_DOUBLE_EQ(track2 - track0, (controller.trackGap() + controller.audioViewSize().height()) * 2 * s)
+        EXPECT_DOUBLE_EQ(track2 - track0, (controller.trackGap(controller.viewMode()) +
+                                           controller.audioViewSize(controller.viewMode()).height()) *
+                                              2 * s)
             << state.name;
     }
 }
@@ -300,27 +304,27 @@ TEST(StoryboardDrops, MarksFollowTheSetKeepingThoseThatStayAndEndWithTheDrag)
     auto &controller = *scene.storyboard;
     const DropLocation a = DropLocation::insertSlide(1), b = DropLocation::insertLayer(0, 1),
                        c = DropLocation::replaceLayer(2, 0);
-    controller.setDropLocations({a, b});
-    const QPointer<Mark> markA = controller.dropLocationLayers().value(a),
-                         markB = controller.dropLocationLayers().value(b);
+    controller.drops().setDropLocations({a, b});
+    const QPointer<Mark> markA = controller.drops().dropLocationLayers().value(a),
+                         markB = controller.drops().dropLocationLayers().value(b);
     ASSERT_TRUE(markA && markB);
     EXPECT_EQ(markA->parentItem(), controller.rootView());
     // The same set again makes nothing new.
-    controller.setDropLocations({a, b});
+    controller.drops().setDropLocations({a, b});
     EXPECT_EQ(scene.marksInScene().size(), 2u);
-    EXPECT_EQ(controller.dropLocationLayers().value(a), markA);
+    EXPECT_EQ(controller.drops().dropLocationLayers().value(a), markA);
     // A set that shares one location keeps that mark and removes the other.
-    controller.setDropLocations({b, c});
+    controller.drops().setDropLocations({b, c});
     EXPECT_FALSE(markA);
-    EXPECT_EQ(controller.dropLocationLayers().value(b), markB);
+    EXPECT_EQ(controller.drops().dropLocationLayers().value(b), markB);
     EXPECT_EQ(scene.marksInScene().size(), 2u);
-    EXPECT_EQ(controller.dropLocations(), (Locations{b, c}));
+    EXPECT_EQ(controller.drops().dropLocations(), (Locations{b, c}));
 
     // The drag is over: nothing is marked, and the storyboard has the keyboard.
     controller.scrollView()->window()->setFocus();
     controller.dropEnded();
-    EXPECT_TRUE(controller.dropLocations().isEmpty());
-    EXPECT_TRUE(controller.dropLocationLayers().isEmpty());
+    EXPECT_TRUE(controller.drops().dropLocations().isEmpty());
+    EXPECT_TRUE(controller.drops().dropLocationLayers().isEmpty());
     EXPECT_TRUE(scene.marksInScene().empty());
     EXPECT_FALSE(markB);
     EXPECT_EQ(controller.scrollView()->window()->focusWidget(), controller.scrollView());
@@ -333,8 +337,8 @@ TEST(StoryboardDrops, WhatAMarkNeedsMissingGivesAnInvisibleMarkThatIsStillRemove
     auto &controller = *scene.storyboard;
     // Assigned before the slide goes, its mark stays as it was while the drag lasts.
     const DropLocation early = DropLocation::replaceLayer(2, 0);
-    controller.setDropLocations({early});
-    const QPointer<Mark> kept = controller.dropLocationLayers().value(early);
+    controller.drops().setDropLocations({early});
+    const QPointer<Mark> kept = controller.drops().dropLocationLayers().value(early);
     const QRectF frame = kept->frame();
     scene.controller->deleteObject(scene.slide(2));
     settle(controller);
@@ -345,17 +349,17 @@ TEST(StoryboardDrops, WhatAMarkNeedsMissingGivesAnInvisibleMarkThatIsStillRemove
     for (const auto &location : missing) {
         if (location == early)
             continue;
-        controller.setDropLocations({early, location});
-        const Mark *mark = controller.dropLocationLayers().value(location);
+        controller.drops().setDropLocations({early, location});
+        const Mark *mark = controller.drops().dropLocationLayers().value(location);
         ASSERT_TRUE(mark) << location.description().toStdString();
         EXPECT_EQ(mark->frame(), QRectF()) << location.description().toStdString();
         EXPECT_EQ(mark->cornerRadius(), 0.0);
         EXPECT_EQ(mark->zPosition(), 0.0);
         EXPECT_FALSE(mark->path());
-        EXPECT_EQ(controller.dropLocationLayers().value(early), kept);
+        EXPECT_EQ(controller.drops().dropLocationLayers().value(early), kept);
         EXPECT_EQ(kept->frame(), frame);
     }
-    controller.setDropLocations({});
+    controller.drops().setDropLocations({});
     EXPECT_TRUE(scene.marksInScene().empty());
 }
 
@@ -364,16 +368,16 @@ TEST(StoryboardDrops, WithoutADocumentEveryMarkIsTheFallbackAndOutsideAWindowThe
     const auto storyboard = std::make_shared<Storyboard>();
     QWidget *view = storyboard->view();
     ASSERT_TRUE(storyboard->rootView());
-    EXPECT_TRUE(storyboard->dropLocator().dropLocationForDraggingSingleVisualObject({30, 30}).isEmpty());
-    storyboard->setDropLocations({DropLocation::insertSlide(0), DropLocation::addAudio(0, 0, 1)});
-    ASSERT_EQ(storyboard->dropLocationLayers().size(), 2);
-    for (const auto &mark : storyboard->dropLocationLayers()) {
+    EXPECT_TRUE(storyboard->drops().dropLocator().dropLocationForDraggingSingleVisualObject({30, 30}).isEmpty());
+    storyboard->drops().setDropLocations({DropLocation::insertSlide(0), DropLocation::addAudio(0, 0, 1)});
+    ASSERT_EQ(storyboard->drops().dropLocationLayers().size(), 2);
+    for (const auto &mark : storyboard->drops().dropLocationLayers()) {
         ASSERT_TRUE(mark);
         EXPECT_EQ(mark->frame(), QRectF());
         EXPECT_EQ(mark->parentItem(), storyboard->rootView());
     }
     storyboard->dropEnded();
-    EXPECT_TRUE(storyboard->dropLocationLayers().isEmpty());
+    EXPECT_TRUE(storyboard->drops().dropLocationLayers().isEmpty());
     EXPECT_EQ(view->focusWidget(), nullptr);
 }
 
@@ -411,7 +415,7 @@ TEST(StoryboardDrops, TheYellowBarIsDrawnInTheGapLeftOfTheSlide)
     const auto yellowAt = [&](const QImage &image, double x) { return near(image.pixelColor(int(x), int(y)), yellow); };
     const QImage before = render();
     EXPECT_FALSE(yellowAt(before, 228));
-    controller.setDropLocations({DropLocation::insertSlide(2)});
+    controller.drops().setDropLocations({DropLocation::insertSlide(2)});
     const QImage during = render();
     // (Column 228 itself carries the faint divider at the trailing edge of slide 1's tile.)
     for (const double x : {225.0, 227.0, 229.0, 231.0})

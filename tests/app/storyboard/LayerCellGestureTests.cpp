@@ -7,7 +7,9 @@
 #include "slideshow/SVTransitionObject.h"
 #include "stage/SVMacStageMenu.h"
 #include "stage/SVMacZoomWarningPopoverView.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
+#include "storyboard/SVMacStoryboardSlideView.h"
 #include "storyboard/SVStoryboardEditCommands.h"
 #include "storyboard/SVStoryboardPopovers.h"
 
@@ -372,7 +374,7 @@ TEST(LayerCellMenu, AContextClickSelectsTheCellUnlessItIsSelectedAndOffersItsSec
     QStringList expected = {QStringLiteral("Animation"), QStringLiteral("Layer"), QStringLiteral("Mask"),
                             QStringLiteral("File"),      QStringLiteral("-"),     QStringLiteral("Cut"),
                             QStringLiteral("Copy"),      QStringLiteral("Paste")};
-    if (show.storyboard->editCommands().canPasteOnTop())
+    if (show.storyboard->selection().editCommands().canPasteOnTop())
         expected << QStringLiteral("Paste on Top");
     expected << QStringLiteral("Delete") << QStringLiteral("-") << QStringLiteral("Locked");
     EXPECT_EQ(titles(*menu), expected);

@@ -6,6 +6,9 @@
 #include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardLabelTrack.h"
 #include "storyboard/SVMacStoryboardObjectView.h"
+#include "storyboard/SVMacStoryboardPlayheadView.h"
+#include "storyboard/SVMacStoryboardSlideView.h"
+#include "storyboard/SVMacStoryboardTransitionView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 
 #include "platform/foundation/LogCategories.h"
@@ -226,16 +229,16 @@ TEST(StoryboardPlayhead, TheLineStandsAtThePlayheadsSlideOrWhereItIsPutAndTheTri
     timed.show.controller->setPlayhead(3, false, false);
     settle(storyboard);
     EXPECT_EQ(timed.line(), timed.slide(2).right());
-    storyboard.setPlayheadViewPosition(333.0);
+    storyboard.playhead().setPlayheadViewPosition(333.0);
     EXPECT_EQ(timed.line(), 333.0);
-    storyboard.setPlayheadViewPosition(std::nan(""));
+    storyboard.playhead().setPlayheadViewPosition(std::nan(""));
     EXPECT_EQ(timed.line(), timed.slide(2).right()) << "a position that is not a number is none";
     // During playback the line moves through the slide; a fraction past the end stands at its right edge.
     storyboard.movePlayheadToPlaybackPosition(1, 0.5);
     EXPECT_EQ(timed.line(), timed.slide(1).center().x());
     storyboard.movePlayheadToPlaybackPosition(1, 1.7);
     EXPECT_EQ(timed.line(), timed.slide(1).right());
-    EXPECT_EQ(storyboard.playheadFraction(), 1.0);
+    EXPECT_EQ(storyboard.playhead().playheadFraction(), 1.0);
 }
 
 TEST(StoryboardPlayhead, AnEmptyShowPutsTheLineAtThePaddingAndEveryPlayheadChangeReachesTheRemotePages)
@@ -273,7 +276,7 @@ TEST(StoryboardPlayhead, APositionIsTheShowsTimeOverEachSlidesOwnDuration)
                           Case{"right of the last", timed.slide(2).right() + 50.0, 15.0},
                           Case{"left of the first", first.left() - 10.0, 0.0},
                           Case{"a quarter into the first", first.left() + first.width() / 4.0, 1.0}})
-        EXPECT_DOUBLE_EQ(timed.storyboard->slideshowTime(c.x), c.seconds) << c.name;
+        EXPECT_DOUBLE_EQ(timed.storyboard->playhead().slideshowTime(c.x), c.seconds) << c.name;
     // The triangle's drag asks the same.
     const auto &calculate = timed.storyboard->playheadView()->triangleView->calculateTime;
     ASSERT_TRUE(calculate);
@@ -317,12 +320,12 @@ TEST(StoryboardChapters, FoldingAChapterFadesAllButItsFirstSlideAndNarrowsTheTop
     const auto labelOf = [&](int index) { return storyboard->slideView(show.slide(index))->topLabel(); };
     const auto transitionOf = [&](int index) {
         return dynamic_cast<SVMacStoryboardTransitionView *>(
-            storyboard->modelToViewMap().value(show.slide(index)->transitionObject()->uuid()));
+            storyboard->scene().modelToViewMap().value(show.slide(index)->transitionObject()->uuid()));
     };
     EXPECT_TRUE(labelOf(0)->stringValue().startsWith(QStringLiteral("\u25BC A long chapter name")));
     EXPECT_EQ(labelOf(1)->stringValue(), QStringLiteral("2"));
 
-    storyboard->toggleChapter(show.slide(1)); // a slide inside the chapter folds the chapter it belongs to
+    storyboard->selection().toggleChapter(show.slide(1)); // a slide inside the chapter folds the chapter it belongs to
     EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Collapse"));
     settle(*storyboard, 400);
     ASSERT_FALSE(show.slide(0)->chapterObject()->expanded());
@@ -338,8 +341,8 @@ TEST(StoryboardChapters, FoldingAChapterFadesAllButItsFirstSlideAndNarrowsTheTop
     // Once the slides stand, the first label ends where the next chapter's label begins.
     EXPECT_LE(labelOf(0)->frame().right(), labelOf(3)->frame().left() + 1e-9);
 
-    storyboard->collapseAllChapters();
-    storyboard->expandAllChapters();
+    storyboard->selection().collapseAllChapters();
+    storyboard->selection().expandAllChapters();
     EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Expand"));
     settle(*storyboard, 400);
     // Chapter headings at full strength, the bare numbers between them dimmed.
@@ -362,7 +365,7 @@ TEST(StoryboardLabelTrack, LabelsAreRenumberedAfterAnInsertAndFollowADurationCha
     EXPECT_EQ(storyboard->slideView(first)->topLabel()->stringValue(), QStringLiteral("2"));
     EXPECT_EQ(storyboard->slideView(first)->bottomLabel()->stringValue(), QLocale().toString(3.5, 'f', 1) + " s");
     EXPECT_EQ(storyboard->slideView(show.slide(2))->topLabel()->stringValue(), QStringLiteral("3"));
-    EXPECT_FALSE(storyboard->updateSlideLabelsStartIndex()) << "written once, then nothing is pending";
+    EXPECT_FALSE(storyboard->scene().updateSlideLabelsStartIndex()) << "written once, then nothing is pending";
 }
 
 TEST(StoryboardChapters, ChapterOptionsOpenOnTheChaptersOwnSlide)
@@ -374,8 +377,8 @@ TEST(StoryboardChapters, ChapterOptionsOpenOnTheChaptersOwnSlide)
     show.controller->addChapterObject(show.slide(0));
     settle(*storyboard);
     testsupport::LogCapture log(platform::logStoryboard());
-    ASSERT_TRUE(storyboard->canShowChapterOptions(show.slide(2)));
-    storyboard->showChapterOptions(show.slide(2));
+    ASSERT_TRUE(storyboard->selection().canShowChapterOptions(show.slide(2)));
+    storyboard->selection().showChapterOptions(show.slide(2));
     const QStringList lines = log.linesContaining(QStringLiteral("showChapterOptions(for:)"));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().contains(storyboard->slideView(show.slide(0))->instanceIdentifier()));

@@ -134,7 +134,7 @@ TEST(StoryboardQuickLook, KeysTypedInTheWindowReachTheStoryboardAndTheFocusStays
     field->setFocus();
     ASSERT_EQ(documentWindow->focusWidget(), field);
     show.controller->select({}, {show.layer(0, 0)}, {}, false);
-    show.storyboard->showQuicklookPanel();
+    show.storyboard->selection().showQuicklookPanel();
     SVMediaPreviewWindow *window = SVMediaPreviewWindow::shared();
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(documentWindow->focusWidget(), field);

@@ -4,7 +4,11 @@
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardLabelTrack.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
+#include "storyboard/SVMacStoryboardSlideView.h"
+#include "storyboard/SVMacStoryboardTransitionView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
+#include "storyboard/SVStoryboardRubberBand.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVColorTheme.h"
@@ -33,7 +37,7 @@ SVMacStoryboardTransitionView *transitionView(const SVMacStoryboardViewControlle
 
 SVMacStoryboardLabel *topLabel(const SVMacStoryboardViewController &storyboard, SVMacStoryboardSlideView *tile)
 {
-    for (QGraphicsItem *item : storyboard.topLabelTrack()->childItems())
+    for (QGraphicsItem *item : storyboard.playhead().topLabelTrack()->childItems())
         if (auto *label = dynamic_cast<SVMacStoryboardLabel *>(item); label && label->owningSlideView == tile)
             return label;
     return nullptr;
@@ -98,7 +102,7 @@ TEST(RootView, APressStartsItsWalkAtTheTopmostShownItemUnderIt)
     // A slide's label stands for its tile, not for the track it lies in.
     auto *label = topLabel(*storyboard, tile);
     ASSERT_TRUE(label);
-    const QPointF onLabel = storyboard->topLabelTrack()->mapToItem(root, label->frame().center());
+    const QPointF onLabel = storyboard->playhead().topLabelTrack()->mapToItem(root, label->frame().center());
     EXPECT_EQ(root->findSubview(onLabel), tile);
 
     // Past every item the root itself takes the press.
@@ -247,12 +251,12 @@ TEST(RootView, ARubberBandSelectsTheCellsItTouchesAtTheReleaseOnly)
     };
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(root->selectionLayer);
-    EXPECT_EQ(root->selectionLayer->rect(), QRectF(from, to).normalized());
+    ASSERT_TRUE(root->rubberBand().layer());
+    EXPECT_EQ(root->rubberBand().layer()->rect(), QRectF(from, to).normalized());
     EXPECT_EQ(selectedSlides(show, 4), std::vector<int>({0})) << "nothing changes while the band is drawn";
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 
-    EXPECT_FALSE(root->selectionLayer);
+    EXPECT_FALSE(root->rubberBand().layer());
     EXPECT_EQ(selectedSlides(show, 4), std::vector<int>({1, 2}));
     EXPECT_TRUE(show.controller->isSelected(show.layer(1, 0)));
     EXPECT_TRUE(show.controller->isSelected(show.layer(2, 0)));
@@ -295,15 +299,15 @@ TEST(RootView, TheRubberBandIsFaintWhiteOnTheDarkAppearanceAndFainterBlackOnTheL
         SCOPED_TRACE(c.scheme == HVColorScheme::dark ? "dark" : "light");
         HVColorTheme::setColorScheme(storyboard->scrollView(), c.scheme);
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        ASSERT_TRUE(root->selectionLayer);
-        EXPECT_TRUE(root->selectionLayer->rect().isNull()) << "empty until the first drag event";
+        ASSERT_TRUE(root->rubberBand().layer());
+        EXPECT_TRUE(root->rubberBand().layer()->rect().isNull()) << "empty until the first drag event";
         send(QEvent::MouseMove, cell.center(), Qt::NoButton, Qt::LeftButton);
-        EXPECT_EQ(root->selectionLayer->brush().color(), c.fill);
-        EXPECT_EQ(root->selectionLayer->pen().color(), c.border);
-        EXPECT_DOUBLE_EQ(root->selectionLayer->pen().widthF(), 0.5);
-        EXPECT_GT(root->selectionLayer->zValue(), 1e9) << "above every item view";
+        EXPECT_EQ(root->rubberBand().layer()->brush().color(), c.fill);
+        EXPECT_EQ(root->rubberBand().layer()->pen().color(), c.border);
+        EXPECT_DOUBLE_EQ(root->rubberBand().layer()->pen().widthF(), 0.5);
+        EXPECT_GT(root->rubberBand().layer()->zValue(), 1e9) << "above every item view";
         send(QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
-        EXPECT_FALSE(root->selectionLayer);
+        EXPECT_FALSE(root->rubberBand().layer());
     }
 }
 

@@ -93,7 +93,7 @@ TEST(StoryboardBlankView, ItsDashesScaleOnlyInTheStoryboardAndItsOutlineFollowsT
     showScene(show.document, *storyboard, QSize(600, 300));
     settle(*storyboard);
     auto *cell = dynamic_cast<SVMacStoryboardBlankView *>(
-        storyboard->modelToViewMap().value(SVMacStoryboardBlankView::key(*show.slide(1))));
+        storyboard->scene().modelToViewMap().value(SVMacStoryboardBlankView::key(*show.slide(1))));
     ASSERT_TRUE(cell);
     QColor faint = cell->outlineColor(HVColorScheme::dark);
     EXPECT_EQ(faint.rgb(), QColor(Qt::white).rgb());

@@ -69,12 +69,12 @@ struct TileShow : CommandShow {
     }
     QPointF onTopLabel(int index, QPointF offset) const
     {
-        return onLabel(tile(index)->topLabel(), storyboard->topLabelTrack(), offset);
+        return onLabel(tile(index)->topLabel(), storyboard->playhead().topLabelTrack(), offset);
     }
     QPointF onBottomLabel(int index) const
     {
         auto *label = tile(index)->bottomLabel();
-        return onLabel(label, storyboard->bottomLabelTrack(), label->boundingRect().center());
+        return onLabel(label, storyboard->playhead().bottomLabelTrack(), label->boundingRect().center());
     }
     std::shared_ptr<SVChapterObject> addChapter(int index, const QString &name) const
     {
@@ -135,7 +135,8 @@ TEST(SlideTileGestures, DraggingAnEdgeInTheTimelineChangesTheDurationAsOneStep)
             EXPECT_NEAR(show.slide(i)->duration(), before[i] + expected[i], 1e-9) << "slide " << i;
         const int dragged = c.right ? c.tile : c.tile - 1;
         EXPECT_NEAR(SVSlideObject::defaultDuration(), show.slide(dragged)->duration(), 1e-9);
-        EXPECT_EQ(show.storyboard->layoutScheduling(), SVMacStoryboardViewController::LayoutScheduling::coalesced(0.0));
+        EXPECT_EQ(show.storyboard->scene().layoutScheduling(),
+                  SVMacStoryboardViewController::LayoutScheduling::coalesced(0.0));
         show.undoTheOneStep(QStringLiteral("Duration"));
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(show.slide(i)->duration(), before[i]) << "slide " << i;
@@ -605,7 +606,7 @@ TEST(SlideTileMenu, AContextClickMakesTheSlideCurrentAndShowsItsItems)
                             QStringLiteral("Cut"),
                             QStringLiteral("Copy"),
                             paste};
-    if (show.storyboard->editCommands().canPasteOnTop())
+    if (show.storyboard->selection().editCommands().canPasteOnTop())
         expected << QStringLiteral("Paste on Top");
     expected << QStringLiteral("Delete") << QStringLiteral("-") << QStringLiteral("Locked");
     EXPECT_EQ(items(*menu), expected);
@@ -632,7 +633,7 @@ TEST(SlideTileMenu, OnTheCurrentSlideTheSelectionStaysAndTheClipboardItemsFollow
     menu = menuAt(show, 1);
     for (const char *title : {"Cut", "Copy", "Delete"})
         EXPECT_FALSE(itemNamed(*menu, QString::fromUtf8(title))->isEnabled()) << title;
-    if (!show.storyboard->editCommands().canPasteOnTop()) {
+    if (!show.storyboard->selection().editCommands().canPasteOnTop()) {
         EXPECT_FALSE(itemNamed(*menu, QStringLiteral("Paste on Top")));
     }
 }

@@ -8,9 +8,12 @@
 #include "pasteboard/SVPasteboardItem.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
+#include "storyboard/SVMacStoryboardAudioView.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "storyboard/SVStoryboardEditCommands.h"
+#include "storyboard/SVStoryboardObjectDrags.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
@@ -93,11 +96,11 @@ struct DropRunner {
     QPointF point;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     int runs = 0;
-    std::function<Qt::DropAction(QDrag &)> saved = SVMacStoryboardRootView::dragRunner();
+    std::function<Qt::DropAction(QDrag &)> saved = SVStoryboardObjectDrags::dragRunner();
 
     DropRunner()
     {
-        SVMacStoryboardRootView::dragRunner() = [this](QDrag &drag) {
+        SVStoryboardObjectDrags::dragRunner() = [this](QDrag &drag) {
             ++runs;
             if (!target)
                 return Qt::IgnoreAction;
@@ -115,7 +118,7 @@ struct DropRunner {
             return performed ? action : Qt::IgnoreAction;
         };
     }
-    ~DropRunner() { SVMacStoryboardRootView::dragRunner() = saved; }
+    ~DropRunner() { SVStoryboardObjectDrags::dragRunner() = saved; }
 };
 
 TEST(StoryboardDrag, TheDragImageFadesWithTheItemCountAndAFlatFrameBecomesOnePoint)
@@ -125,10 +128,10 @@ TEST(StoryboardDrag, TheDragImageFadesWithTheItemCountAndAFlatFrameBecomesOnePoi
         double alpha;
     } fades[] = {{0, 0.4}, {1, 0.4}, {2, 0.3031}, {4, 0.2297}, {10, 0.1592}};
     for (const auto &fade : fades)
-        EXPECT_NEAR(SVMacStoryboardRootView::draggingImageAlpha(fade.items), fade.alpha, 5e-5) << fade.items;
-    EXPECT_EQ(SVMacStoryboardRootView::draggingFrame(QRectF(10, 10, 40, 20), QPointF(100, 100)),
+        EXPECT_NEAR(SVStoryboardObjectDrags::draggingImageAlpha(fade.items), fade.alpha, 5e-5) << fade.items;
+    EXPECT_EQ(SVStoryboardObjectDrags::draggingFrame(QRectF(10, 10, 40, 20), QPointF(100, 100)),
               QRectF(80, 90, 40, 20));
-    EXPECT_EQ(SVMacStoryboardRootView::draggingFrame(QRectF(10, 10, 0, 20), QPointF(100, 100)), QRectF(100, 90, 1, 1));
+    EXPECT_EQ(SVStoryboardObjectDrags::draggingFrame(QRectF(10, 10, 0, 20), QPointF(100, 100)), QRectF(100, 90, 1, 1));
 }
 
 TEST(StoryboardDrag, ADragStartsAtTwoPointsOfMovementAndARefusedOneRestoresTheStoryboardExactly)
@@ -158,7 +161,7 @@ TEST(StoryboardDrag, ADragStartsAtTwoPointsOfMovementAndARefusedOneRestoresTheSt
         EXPECT_FALSE(show.root().activeGesture());
         EXPECT_FALSE(show.undo().canUndo() && !show.undo().undoActionIsDiscardable())
             << "a refused drag leaves no edit to undo";
-        EXPECT_FALSE(SVMacStoryboardRootView::outgoingDrag());
+        EXPECT_FALSE(SVStoryboardObjectDrags::outgoingDrag());
     }
 }
 
@@ -195,7 +198,7 @@ TEST(StoryboardDrag, ARefusedDragTakesBackWhatItsRunLeftOpenAndLeavesNoGroupOpen
     const auto before = show.shape();
     DropRunner runner;
     // What runs while the drag is out opens a group and, failing, leaves it open before the drag is refused.
-    SVMacStoryboardRootView::dragRunner() = [&](QDrag &) {
+    SVStoryboardObjectDrags::dragRunner() = [&](QDrag &) {
         ++runner.runs;
         show.undo().beginUndoGrouping();
         return Qt::IgnoreAction;
@@ -421,7 +424,7 @@ TEST(StoryboardDrag, AContextClickOnEmptySpaceClearsTheSelectionAndItsPasteGoesA
 {
     DragShow show({1, 2});
     show.controller->select({show.slide(0)}, show.slide(0)->visualObjects(), {}, false);
-    show.storyboard->editCommands().copy();
+    show.storyboard->selection().editCommands().copy();
     show.controller->select({}, {show.layer(1, 1)}, {}, false);
     auto &root = show.root();
     const QPointF empty = show.pastTheEnd() + QPointF(100.0, 0.0);

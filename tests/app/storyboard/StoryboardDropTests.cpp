@@ -13,8 +13,11 @@
 #include "layers/SVTextObject.h"
 #include "preferences/SVPrefs.h"
 #include "slideshow/SVAudioObject.h"
+#include "storyboard/SVMacStoryboardAudioView.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
+#include "storyboard/SVStoryboardFileDrops.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -108,7 +111,7 @@ struct DropShow : CommandShow {
         const auto slide = this->slide(slideIndex);
         if (slide->countOfVisualObjects() > 0)
             return storyboard->layerView(layer(slideIndex, 0))->frame().center();
-        const auto *blank = storyboard->modelToViewMap().value(SVMacStoryboardBlankView::key(*slide));
+        const auto *blank = storyboard->scene().modelToViewMap().value(SVMacStoryboardBlankView::key(*slide));
         return blank ? blank->frame().center() : QPointF();
     }
     // A music item of that many slides from the slide on, put there without an undo step.
@@ -147,10 +150,10 @@ TEST(StoryboardDrop, OnePhotoFillsABlankSlideOrBecomesASlideOfItsOwnAsOneUndoSte
         const QPointF point =
             c.over >= 0 ? show.cellCentre(c.over) : QPointF(last.right() + 40.0, show.cellCentre(1).y());
         ASSERT_TRUE(show.over(*data, point));
-        EXPECT_FALSE(show.storyboard->dropLocations().isEmpty()) << "the yellow mark shows where it lands";
+        EXPECT_FALSE(show.storyboard->drops().dropLocations().isEmpty()) << "the yellow mark shows where it lands";
         ASSERT_TRUE(show.drop(*data, point));
         EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
-        EXPECT_TRUE(show.storyboard->dropLocations().isEmpty()) << "the marks go with the drag";
+        EXPECT_TRUE(show.storyboard->drops().dropLocations().isEmpty()) << "the marks go with the drag";
         EXPECT_FALSE(show.storyboard->rootView()->activeDropHandler());
         ASSERT_EQ(show.controller->countOfSlideObjects(), c.slides);
         EXPECT_EQ(show.slide(0)->countOfVisualObjects(), c.layersOfFirst);
@@ -199,9 +202,9 @@ TEST(StoryboardDrop, LeavingClearsTheMarksAndAFileThatDoesNotReadIsToldAndChange
     const auto broken = files({writeFile(QStringLiteral("broken.jpg"), "not a picture")});
     const QPointF point = show.cellCentre(0);
     ASSERT_TRUE(show.over(*broken, point));
-    EXPECT_FALSE(show.storyboard->dropLocations().isEmpty());
+    EXPECT_FALSE(show.storyboard->drops().dropLocations().isEmpty());
     show.leave();
-    EXPECT_TRUE(show.storyboard->dropLocations().isEmpty());
+    EXPECT_TRUE(show.storyboard->drops().dropLocations().isEmpty());
 
     ASSERT_TRUE(show.over(*broken, point));
     show.drop(*broken, point);
@@ -221,7 +224,7 @@ TEST(StoryboardDrop, SeveralPhotosFillTheBlankSlidesFromTheMarkOnAsOneUndoStep)
     const QRectF tile = show.storyboard->slideView(show.slide(0))->frame();
     const QPointF point(tile.left() + tile.width() * 0.3, show.cellCentre(0).y());
     ASSERT_TRUE(show.over(*data, point));
-    EXPECT_FALSE(show.storyboard->dropLocations().isEmpty());
+    EXPECT_FALSE(show.storyboard->drops().dropLocations().isEmpty());
     ASSERT_TRUE(show.drop(*data, point));
     EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
     EXPECT_EQ(show.mediaName(0, 0), QStringLiteral("a.png"));
@@ -261,7 +264,7 @@ TEST(StoryboardDrop, AnImportedLayerGoesWhereItsLocationSays)
         show.undo().removeAllActions();
         const auto replaced = show.layer(1, 0);
         const auto object = SVModelObject::make<SVImageObject>(nullptr, nullptr);
-        show.storyboard->rootView()->insert(object, c.location);
+        show.storyboard->rootView()->fileDrops().insert(object, c.location);
         EXPECT_EQ(show.controller->countOfSlideObjects(), c.slides);
         EXPECT_EQ(show.slide(1)->countOfVisualObjects(), c.layersOfSecond);
         EXPECT_TRUE(show.slide(1)->animated()) << "the slide keeps its animated flag";
@@ -282,7 +285,7 @@ TEST(StoryboardDrop, AnImportedLayerGoesWhereItsLocationSays)
 // A point over the slide's column where an audio file would go onto the track.
 QPointF overTrack(SVMacStoryboardViewController &storyboard, qsizetype slideIndex, qint64 track)
 {
-    const SVMacStoryboardDropLocator locator = storyboard.dropLocator();
+    const SVMacStoryboardDropLocator locator = storyboard.drops().dropLocator();
     const QRectF column = storyboard.layoutRect(slideIndex);
     for (double y = 0.0; y < storyboard.rootView()->size().height(); y += 2.0) {
         const QPointF point(column.left() + column.width() * 0.3, y);
@@ -416,8 +419,7 @@ TEST(StoryboardDrop, SnippetsAfterTheLastSlideBecomeTheirSlidesInOrderAsOneStep)
         DropShow show({1, 1});
         int posted = 0;
         const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-            SVMacStoryboardRootView::didInsertSnippet, nullptr,
-            [&posted](const platform::Notification &) { ++posted; });
+            SVStoryboardFileDrops::didInsertSnippet, nullptr, [&posted](const platform::Notification &) { ++posted; });
         const QRectF last = show.storyboard->slideView(show.slide(1))->frame();
         const QPointF end(last.right() + 40.0, show.cellCentre(1).y());
         const auto data = files(c.paths);
@@ -540,7 +542,7 @@ struct Posted {
     Posted()
     {
         for (const QString &name :
-             {SVMacStoryboardRootView::didInsertSnippet, SVMacStoryboardRootView::didInsertMusicSnippet})
+             {SVStoryboardFileDrops::didInsertSnippet, SVStoryboardFileDrops::didInsertMusicSnippet})
             tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [this, name](const platform::Notification &) { names << name; }));
     }
@@ -643,7 +645,7 @@ TEST(StoryboardDrop, AMusicSnippetIsMarkedOnTheMusicTrackFromTheFirstFreeSlideOr
         }
         const auto data = browserDrag(path, musicMetadata(8, 8));
         ASSERT_TRUE(show.over(*data, point, c.modifiers)) << "the drag is taken, marked or not";
-        const auto marked = show.storyboard->dropLocations();
+        const auto marked = show.storyboard->drops().dropLocations();
         if (c.marked) {
             ASSERT_EQ(marked.size(), 1);
             EXPECT_EQ(marked.begin()->description().toStdString(), c.marked->description().toStdString());
@@ -653,7 +655,7 @@ TEST(StoryboardDrop, AMusicSnippetIsMarkedOnTheMusicTrackFromTheFirstFreeSlideOr
             EXPECT_EQ(show.controller->countOfSlideObjects(), c.slides);
         }
         show.leave();
-        EXPECT_TRUE(show.storyboard->dropLocations().isEmpty());
+        EXPECT_TRUE(show.storyboard->drops().dropLocations().isEmpty());
     }
 }
 
@@ -698,8 +700,8 @@ TEST(StoryboardDrop, AMusicSnippetLaysItsSlidesOverTheShowFromTheMarkAsOneUndoSt
         const bool textLands = c.start >= slidesBefore || layersBefore[size_t(c.start)] == 0;
         EXPECT_EQ(show.slide(c.start)->countOfVisualObjects(), textLands ? 1 : layersBefore[size_t(c.start)]);
         EXPECT_EQ(bool(std::dynamic_pointer_cast<SVTextObject>(show.layer(c.start, 0))), textLands);
-        EXPECT_EQ(posted.names, (QStringList{SVMacStoryboardRootView::didInsertSnippet,
-                                             SVMacStoryboardRootView::didInsertMusicSnippet}));
+        EXPECT_EQ(posted.names,
+                  (QStringList{SVStoryboardFileDrops::didInsertSnippet, SVStoryboardFileDrops::didInsertMusicSnippet}));
         show.undoTheOneStep(QStringLiteral("Insert"));
         ASSERT_EQ(show.controller->countOfSlideObjects(), slidesBefore);
         for (qsizetype index = 0; index < slidesBefore; ++index) {
@@ -830,7 +832,7 @@ TEST(StoryboardDrop, MusicArrivingForAPlaceThatIsNoLongerThereIsRefusedAndChange
         Posted posted;
         show.document->documentWillClose();
         try {
-            show.storyboard->rootView()->insertMusicSnippet(musicSlides(), Location::addAudio(0, 1, 3));
+            show.storyboard->rootView()->fileDrops().insertMusicSnippet(musicSlides(), Location::addAudio(0, 1, 3));
             ADD_FAILURE() << "inserted";
         } catch (const SVMediaImporter::ImportException &exception) {
             EXPECT_EQ(exception.error(), ImportError::documentIsClosing);
@@ -846,7 +848,7 @@ TEST(StoryboardDrop, MusicArrivingForAPlaceThatIsNoLongerThereIsRefusedAndChange
         Posted posted;
         const auto slides = musicSlides();
         try {
-            show.storyboard->rootView()->insertMusicSnippet(slides, c.location);
+            show.storyboard->rootView()->fileDrops().insertMusicSnippet(slides, c.location);
             ADD_FAILURE() << "inserted";
         } catch (const SVMediaImporter::ImportException &exception) {
             EXPECT_EQ(exception.error(), c.error);

@@ -2,6 +2,7 @@
 
 #include "shell/SVMacAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardObjectView.h"
+#include "storyboard/SVMacStoryboardSlideView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 

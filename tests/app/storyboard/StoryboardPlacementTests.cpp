@@ -8,7 +8,11 @@
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
+#include "storyboard/SVMacStoryboardAudioView.h"
 #include "storyboard/SVMacStoryboardLabelTrack.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
+#include "storyboard/SVMacStoryboardPlayheadView.h"
+#include "storyboard/SVMacStoryboardSlideView.h"
 
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -77,7 +81,7 @@ struct LongShow {
     {
         std::map<SVMacStoryboardObjectView *, QRectF> frames;
         for (SVMacStoryboardObjectView *view : storyboard->objectViews())
-            if (storyboard->isPlaced(*view))
+            if (storyboard->scene().isPlaced(*view))
                 frames[view] = view->frame();
         return frames;
     }
@@ -106,7 +110,7 @@ TEST(StoryboardPlacement, APassPlacesOnlyTheSlidesNearSightAndHidesTheRestWithou
         ASSERT_TRUE(tile);
         const QRectF column = show.storyboard->layoutRect(index);
         const bool isNear = near(column, span);
-        EXPECT_EQ(show.storyboard->isPlaced(*tile), isNear);
+        EXPECT_EQ(show.storyboard->scene().isPlaced(*tile), isNear);
         EXPECT_EQ(tile->isVisible(), isNear);
         if (isNear) {
             ++placed;
@@ -115,7 +119,7 @@ TEST(StoryboardPlacement, APassPlacesOnlyTheSlidesNearSightAndHidesTheRestWithou
             EXPECT_EQ(tile->topLabel()->stringValue(), QString::number(index + 1));
             EXPECT_TRUE(tile->topLabel()->isVisible());
         } else {
-            for (QGraphicsItem *item : show.storyboard->topLabelTrack()->childItems()) {
+            for (QGraphicsItem *item : show.storyboard->playhead().topLabelTrack()->childItems()) {
                 auto *label = dynamic_cast<SVMacStoryboardLabel *>(item);
                 EXPECT_FALSE(label && label->owningSlideView == tile && label->isVisible());
             }
@@ -125,12 +129,12 @@ TEST(StoryboardPlacement, APassPlacesOnlyTheSlidesNearSightAndHidesTheRestWithou
         }
     }
     EXPECT_GT(placed, 0);
-    EXPECT_FALSE(show.storyboard->isPlaced(*show.tile(LongShow::count - 1)));
-    EXPECT_TRUE(show.storyboard->isPlaced(*show.storyboard->audioObjectView(show.nearAudio)));
-    EXPECT_FALSE(show.storyboard->isPlaced(*show.storyboard->audioObjectView(show.farAudio)));
+    EXPECT_FALSE(show.storyboard->scene().isPlaced(*show.tile(LongShow::count - 1)));
+    EXPECT_TRUE(show.storyboard->scene().isPlaced(*show.storyboard->audioObjectView(show.nearAudio)));
+    EXPECT_FALSE(show.storyboard->scene().isPlaced(*show.storyboard->audioObjectView(show.farAudio)));
     EXPECT_TRUE(show.storyboard->playheadView()->isVisible());
     // The layout and the root view still cover the whole show.
-    EXPECT_EQ(show.storyboard->layout().layoutRects().size(), size_t(LongShow::count));
+    EXPECT_EQ(show.storyboard->scene().layout().layoutRects().size(), size_t(LongShow::count));
     EXPECT_EQ(show.storyboard->rootView()->size().width(),
               20.0 + show.storyboard->layoutRect(LongShow::count - 1).right() + 20.0);
 }
@@ -150,14 +154,14 @@ TEST(StoryboardPlacement, ScrollingToTheEndPlacesTheItemsThereWhereAPassOverTheW
         show.storyboard->setViewMode(c.mode);
         show.storyboard->setScale(c.scale);
         settle(*show.storyboard, 400);
-        EXPECT_FALSE(show.storyboard->isPlaced(*show.tile(LongShow::count - 1)));
+        EXPECT_FALSE(show.storyboard->scene().isPlaced(*show.tile(LongShow::count - 1)));
         // To the last slide (the root view keeps the width it had at scale 1).
         show.scrollTo(int(show.storyboard->layoutRect(LongShow::count - 1).right()) - 400);
         auto *last = show.tile(LongShow::count - 1);
-        ASSERT_TRUE(show.storyboard->isPlaced(*last));
+        ASSERT_TRUE(show.storyboard->scene().isPlaced(*last));
         EXPECT_TRUE(last->isVisible());
-        EXPECT_TRUE(show.storyboard->isPlaced(*show.cell(LongShow::count - 1)));
-        EXPECT_TRUE(show.storyboard->isPlaced(*show.storyboard->audioObjectView(show.farAudio)));
+        EXPECT_TRUE(show.storyboard->scene().isPlaced(*show.cell(LongShow::count - 1)));
+        EXPECT_TRUE(show.storyboard->scene().isPlaced(*show.storyboard->audioObjectView(show.farAudio)));
         EXPECT_EQ(last->topLabel()->stringValue(), QString::number(LongShow::count));
         EXPECT_TRUE(last->topLabel()->isVisible());
         const auto scrolled = show.placedFrames();
@@ -166,7 +170,7 @@ TEST(StoryboardPlacement, ScrollingToTheEndPlacesTheItemsThereWhereAPassOverTheW
         show.storyboard->scrollView()->hide();
         show.storyboard->_updateSubviewLayout(false);
         for (SVMacStoryboardObjectView *view : show.storyboard->objectViews())
-            EXPECT_TRUE(show.storyboard->isPlaced(*view));
+            EXPECT_TRUE(show.storyboard->scene().isPlaced(*view));
         for (const auto &[view, frame] : scrolled)
             EXPECT_EQ(view->frame(), frame) << view->metaObject()->className();
         show.storyboard->scrollView()->show();
@@ -188,12 +192,12 @@ TEST(StoryboardPlacement, AScrollHidesAgainWhatItLeavesFarBehindAndPlacesItAgain
     show.scrollTo(bar->maximum());
     EXPECT_LT(most, 3 * start.size());
     auto *first = show.tile(0);
-    EXPECT_FALSE(show.storyboard->isPlaced(*first));
+    EXPECT_FALSE(show.storyboard->scene().isPlaced(*first));
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(first->frame().isEmpty());
     EXPECT_FALSE(first->topLabel()->isVisible());
-    EXPECT_FALSE(show.storyboard->isPlaced(*show.storyboard->audioObjectView(show.nearAudio)));
-    EXPECT_TRUE(show.storyboard->isPlaced(*show.storyboard->audioObjectView(show.farAudio)));
+    EXPECT_FALSE(show.storyboard->scene().isPlaced(*show.storyboard->audioObjectView(show.nearAudio)));
+    EXPECT_TRUE(show.storyboard->scene().isPlaced(*show.storyboard->audioObjectView(show.farAudio)));
     EXPECT_TRUE(show.storyboard->playheadView()->isVisible());
 
     // Back at the start: the same items in the same frames, with their labels.
@@ -212,26 +216,26 @@ TEST(StoryboardPlacement, HitTestsRubberBandsAndReadersOfFramesReachItemsFarOutO
 {
     LongShow show;
     const qsizetype far = LongShow::count - 11;
-    ASSERT_FALSE(show.storyboard->isPlaced(*show.cell(far)));
+    ASSERT_FALSE(show.storyboard->scene().isPlaced(*show.cell(far)));
     // Row 0 lies at the same height in every column.
     const double rowY = show.cell(0)->frame().center().y();
     const QPointF onFarCell(show.storyboard->layoutRect(far).center().x(), rowY);
 
-    EXPECT_EQ(show.storyboard->findView<SVMacStoryboardLayerView>(onFarCell), show.cell(far));
-    EXPECT_TRUE(show.storyboard->isPlaced(*show.tile(far)));
+    EXPECT_EQ(show.storyboard->scene().findView<SVMacStoryboardLayerView>(onFarCell), show.cell(far));
+    EXPECT_TRUE(show.storyboard->scene().isPlaced(*show.tile(far)));
     EXPECT_EQ(show.storyboard->rootView()->findSubview(onFarCell), show.cell(far));
 
     // A reader of a frame places the item first.
     auto *other = show.cell(far - 100);
-    ASSERT_FALSE(show.storyboard->isPlaced(*other));
-    EXPECT_EQ(show.storyboard->ensurePlaced(other)->frame().center().x(),
+    ASSERT_FALSE(show.storyboard->scene().isPlaced(*other));
+    EXPECT_EQ(show.storyboard->scene().ensurePlaced(other)->frame().center().x(),
               show.storyboard->layoutRect(far - 100).center().x() +
                   (show.cell(0)->frame().center().x() - show.storyboard->layoutRect(0).center().x()));
 
     // A band drawn out of sight, from under the far cell of one slide up into the cell two slides on: the
     // slide between is touched by the band alone.
     const qsizetype first = far - 60;
-    ASSERT_FALSE(show.storyboard->isPlaced(*show.tile(first + 1)));
+    ASSERT_FALSE(show.storyboard->scene().isPlaced(*show.tile(first + 1)));
     const double x0 = show.storyboard->layoutRect(first).center().x();
     const double x2 = show.storyboard->layoutRect(first + 2).center().x();
     storyboardfixtures::drag(*show.storyboard, QPointF(x0, show.cell(0)->frame().bottom() + 4.0), QPointF(x2, rowY));
@@ -253,9 +257,9 @@ TEST(StoryboardPlacement, ASlideInsertedAtTheFrontRenumbersTheLabelsInSightAndTh
     EXPECT_EQ(show.tile(LongShow::count)->topLabel()->stringValue(), QString::number(LongShow::count + 1));
     // The tiles at the front were hidden during the renumbering; they show their new numbers once near.
     auto *second = show.tile(1);
-    EXPECT_FALSE(show.storyboard->isPlaced(*second));
+    EXPECT_FALSE(show.storyboard->scene().isPlaced(*second));
     show.scrollTo(0);
-    ASSERT_TRUE(show.storyboard->isPlaced(*second));
+    ASSERT_TRUE(show.storyboard->scene().isPlaced(*second));
     EXPECT_EQ(second->topLabel()->stringValue(), QStringLiteral("2"));
     EXPECT_EQ(second->frame().left(), show.storyboard->layoutRect(1).left());
     EXPECT_TRUE(second->topLabel()->isVisible());
@@ -268,15 +272,15 @@ TEST(StoryboardPlacement, AHiddenTileThatAFoldingChapterBringsIntoSightMovesInFr
     show.controller->addChapterObject(show.slide(100));
     settle(*show.storyboard, 200);
     auto *tile = show.tile(100);
-    ASSERT_FALSE(show.storyboard->isPlaced(*tile));
+    ASSERT_FALSE(show.storyboard->scene().isPlaced(*tile));
     const double stood = show.storyboard->layoutRect(100).left();
     const auto chapter = show.slide(0)->chapterObject();
     chapter->setExpanded(false);
-    show.storyboard->didToggleChapter(chapter);
+    show.storyboard->playhead().didToggleChapter(chapter);
     // The chapter's first slide keeps its width, the 99 after it fold to 6 each.
     const double folded = 20.0 + 104.0 + 99.0 * 6.0;
     EXPECT_EQ(show.storyboard->layoutRect(100).left(), folded);
-    ASSERT_TRUE(show.storyboard->isPlaced(*tile));
+    ASSERT_TRUE(show.storyboard->scene().isPlaced(*tile));
     EXPECT_TRUE(tile->isVisible());
     EXPECT_GT(tile->frame().left(), (stood + folded) / 2.0) << "it starts from where it stood";
     EXPECT_EQ(tile->frame().width(), 104.0);

@@ -4,7 +4,11 @@
 #include "layers/SVImageObject.h"
 #include "preferences/SVAppPreferences.h"
 #include "slideshow/SVChapterObject.h"
+#include "slideshow/SVTransitionObject.h"
+#include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardObjectView.h"
+#include "storyboard/SVMacStoryboardPlayheadView.h"
+#include "storyboard/SVMacStoryboardSlideView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -55,11 +59,11 @@ TEST(StoryboardScene, TheSceneHoldsAnItemPerSlideLayerBlankCellAndTransitionWher
     const auto storyboard = storyboardOf(show);
     settle(*storyboard);
     ASSERT_EQ(tiles(*storyboard).size(), 3u);
-    EXPECT_EQ(storyboard->visualTrackCount(), 2);
-    EXPECT_EQ(storyboard->audioTrackCount(), 3);
+    EXPECT_EQ(storyboard->scene().visualTrackCount(), 2);
+    EXPECT_EQ(storyboard->scene().audioTrackCount(), 3);
     EXPECT_TRUE(storyboard->rootView()->isVisible());
     EXPECT_FALSE(storyboard->isLoadingWheelVisible());
-    const auto &map = storyboard->modelToViewMap();
+    const auto &map = storyboard->scene().modelToViewMap();
     EXPECT_TRUE(dynamic_cast<SVMacStoryboardBlankView *>(map.value(show.slide(1)->uuid() + QStringLiteral("-blank"))));
     EXPECT_FALSE(map.contains(show.slide(0)->uuid() + QStringLiteral("-blank")));
     for (qsizetype index = 0; index < 3; ++index) {
@@ -70,17 +74,19 @@ TEST(StoryboardScene, TheSceneHoldsAnItemPerSlideLayerBlankCellAndTransitionWher
         EXPECT_EQ(tile->frame().left(), storyboard->layoutRect(index).left());
         EXPECT_EQ(tile->frame().width(), storyboard->layoutRect(index).width());
     }
-    EXPECT_EQ(storyboard->firstSlideView(), storyboard->slideView(show.slide(0)));
-    EXPECT_EQ(storyboard->lastSlideView(), storyboard->slideView(show.slide(2)));
+    EXPECT_EQ(storyboard->scene().firstSlideView(), storyboard->slideView(show.slide(0)));
+    EXPECT_EQ(storyboard->scene().lastSlideView(), storyboard->slideView(show.slide(2)));
     // The second layer lies one row above the first, in the same column.
     auto *lower = storyboard->layerView(show.layer(0, 0));
     auto *upper = storyboard->layerView(show.layer(0, 1));
     ASSERT_TRUE(lower && upper);
     EXPECT_EQ(lower->frame().left(), upper->frame().left());
-    EXPECT_DOUBLE_EQ(lower->frame().bottom() - upper->frame().bottom(), storyboard->verticalOffsetBetweenVisualViews());
-    EXPECT_EQ(storyboard->findView<SVMacStoryboardSlideView>(storyboard->slideView(show.slide(2))->frame().center()),
-              storyboard->slideView(show.slide(2)));
-    EXPECT_EQ(storyboard->findView<SVMacStoryboardSlideView>(QPointF(5, 5)), nullptr);
+    EXPECT_DOUBLE_EQ(lower->frame().bottom() - upper->frame().bottom(),
+                     storyboard->scene().verticalOffsetBetweenVisualViews());
+    EXPECT_EQ(
+        storyboard->scene().findView<SVMacStoryboardSlideView>(storyboard->slideView(show.slide(2))->frame().center()),
+        storyboard->slideView(show.slide(2)));
+    EXPECT_EQ(storyboard->scene().findView<SVMacStoryboardSlideView>(QPointF(5, 5)), nullptr);
 }
 
 TEST(StoryboardScene, AnEmptyShowShowsNoLoadingWheelAndItsRebuildOnlyThePlayhead)
@@ -94,8 +100,8 @@ TEST(StoryboardScene, AnEmptyShowShowsNoLoadingWheelAndItsRebuildOnlyThePlayhead
     EXPECT_TRUE(storyboard->rootView()->isVisible());
     ASSERT_EQ(storyboard->objectViews().size(), 1u);
     EXPECT_EQ(storyboard->objectViews().front(), storyboard->playheadView());
-    EXPECT_EQ(storyboard->visualTrackCount(), 0);
-    EXPECT_EQ(storyboard->audioTrackCount(), 3);
+    EXPECT_EQ(storyboard->scene().visualTrackCount(), 0);
+    EXPECT_EQ(storyboard->scene().audioTrackCount(), 3);
 }
 
 TEST(StoryboardScene, AudioTagsOutsideTheirRangeAreClampedToTheOuterTracks)
@@ -106,7 +112,7 @@ TEST(StoryboardScene, AudioTagsOutsideTheirRangeAreClampedToTheOuterTracks)
     };
     for (const Case &c : {Case{10, 0}, Case{20, 1}, Case{25, 1}, Case{30, 2}, Case{39, 2}, Case{0, 0}, Case{-40, 0},
                           Case{40, 2}, Case{1000, 2}})
-        EXPECT_EQ(Storyboard::audioTrackIndex(c.tag), c.track) << c.tag;
+        EXPECT_EQ(SVStoryboardScene::audioTrackIndex(c.tag), c.track) << c.tag;
 }
 
 TEST(StoryboardScene, ARebuildAddsAHundredItemsPerTurnAndAnOvertakenOneAbortsWithoutShowingAnything)
@@ -122,7 +128,7 @@ TEST(StoryboardScene, ARebuildAddsAHundredItemsPerTurnAndAnOvertakenOneAbortsWit
     testsupport::LogCapture general(platform::logGeneral());
     testsupport::LogCapture log(platform::logStoryboard());
     storyboard->asyncRebuildViewHierarchy();
-    const int first = storyboard->rebuildViewHierarchyRequestCount();
+    const int first = storyboard->scene().rebuildViewHierarchyRequestCount();
     EXPECT_FALSE(storyboard->rootView()->isVisible());
     EXPECT_TRUE(storyboard->isLoadingWheelVisible());
     // Turn by turn: the items of before go in a few turns of their own, then the slides come in groups of
@@ -145,7 +151,7 @@ TEST(StoryboardScene, ARebuildAddsAHundredItemsPerTurnAndAnOvertakenOneAbortsWit
     // A second request while the layers are being added: the first stops at its next step.
     platform::DispatchQueue::main().runPending();
     storyboard->asyncRebuildViewHierarchy();
-    const int second = storyboard->rebuildViewHierarchyRequestCount();
+    const int second = storyboard->scene().rebuildViewHierarchyRequestCount();
     settle(*storyboard);
     const auto line = [&](const char *what, int number) {
         return QStringLiteral(".asyncRebuildViewHierarchy() %1 %2").arg(QLatin1String(what)).arg(number);
@@ -192,7 +198,7 @@ TEST(StoryboardScene, ABurstOfInsertedSlidesIsLaidOutOnceFromItsSmallestIndex)
         EXPECT_NEAR(storyboard->layoutRect(index).left(), 20 + 104 * storyboard->storyboardScale() * index, 1e-9)
             << index;
     }
-    EXPECT_EQ(storyboard->lastSlideView(), storyboard->slideView(show.slide(52)));
+    EXPECT_EQ(storyboard->scene().lastSlideView(), storyboard->slideView(show.slide(52)));
 }
 
 TEST(StoryboardScene, APinchOrCtrlWheelZoomsByHalfItsMagnificationWithinAQuarterAndOne)
@@ -386,7 +392,7 @@ TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTh
                         over(background.blue(), tint.blue()));
     EXPECT_TRUE(near(pixel({cell->frame().center().x(), cell->frame().top() - 3}), tinted));
     // The blank cell of the selected slide is outlined in the selection colour at 0.8 over the background.
-    auto *blank = storyboard->modelToViewMap().value(show.slide(1)->uuid() + QStringLiteral("-blank"));
+    auto *blank = storyboard->scene().modelToViewMap().value(show.slide(1)->uuid() + QStringLiteral("-blank"));
     ASSERT_TRUE(blank);
     const auto mix = [](int a, int b) { return int(std::lround(0.8 * a + 0.2 * b)); };
     const QColor outline(mix(selection.red(), background.red()), mix(selection.green(), background.green()),
@@ -459,7 +465,7 @@ TEST(StoryboardScene, LayersBlankCellsAndTheEndTilesFollowInsertsAndRemovals)
     showScene(show.document, *storyboard, QSize(600, 300));
     settle(*storyboard);
     const auto blankOf = [&](qsizetype index) {
-        return storyboard->modelToViewMap().value(show.slide(index)->uuid() + QStringLiteral("-blank"));
+        return storyboard->scene().modelToViewMap().value(show.slide(index)->uuid() + QStringLiteral("-blank"));
     };
     ASSERT_TRUE(blankOf(0));
     const auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
@@ -480,7 +486,7 @@ TEST(StoryboardScene, LayersBlankCellsAndTheEndTilesFollowInsertsAndRemovals)
     const auto second = show.slide(1);
     show.controller->deleteObject(first);
     // At once, before the merged relayout.
-    EXPECT_EQ(storyboard->firstSlideView(), storyboard->slideView(second));
+    EXPECT_EQ(storyboard->scene().firstSlideView(), storyboard->slideView(second));
     EXPECT_FALSE(storyboard->slideView(first));
     // Through the animated relayout.
     settle(*storyboard, 400);
@@ -501,15 +507,15 @@ TEST(StoryboardScene, ACollapsedChapterFoldsItsSlidesInBothModes)
     storyboard->setStoryboardScale(1.0);
     storyboard->setTimelineScale(1.0);
     settle(*storyboard);
-    storyboard->addRemoveChapter(show.slide(1));
+    storyboard->selection().addRemoveChapter(show.slide(1));
     ASSERT_TRUE(show.slide(1)->chapterObject());
     show.slide(1)->chapterObject()->setExpanded(true);
-    storyboard->collapseAllChapters();
+    storyboard->selection().collapseAllChapters();
     settle(*storyboard, 400);
     const auto lefts = [&] {
         std::vector<double> x;
         for (qsizetype index = 0; index < 5; ++index)
-            x.push_back(storyboard->ensurePlaced(storyboard->slideView(show.slide(index)))->frame().left());
+            x.push_back(storyboard->scene().ensurePlaced(storyboard->slideView(show.slide(index)))->frame().left());
         return x;
     };
     EXPECT_EQ(lefts(), (std::vector<double>{20, 124, 228, 234, 240}));
@@ -523,10 +529,10 @@ TEST(StoryboardScene, ACollapsedChapterFoldsItsSlidesInBothModes)
     const double first = 20 + std::round(times[1].time * 100);
     EXPECT_GT(first, 20);
     EXPECT_EQ(lefts(), (std::vector<double>{20, first, first + 10, first + 20, first + 30}));
-    storyboard->expandAllChapters();
+    storyboard->selection().expandAllChapters();
     settle(*storyboard, 400);
     // Far out of sight now: read where it is placed.
-    EXPECT_EQ(storyboard->ensurePlaced(storyboard->slideView(show.slide(4)))->frame().left(),
+    EXPECT_EQ(storyboard->scene().ensurePlaced(storyboard->slideView(show.slide(4)))->frame().left(),
               20 + std::round(times[4].time * 100));
 }
 
@@ -562,6 +568,33 @@ TEST(StoryboardScene, ZoomingKeepsThePlayheadSlideOrElseTheOneInTheMiddleWhereIt
             storyboard->layoutRect(c.kept).center().x() - storyboard->scrollView()->scrollPosition().x();
         EXPECT_NEAR(after, before, 1.0) << c.name;
         EXPECT_NE(storyboard->scrollView()->scrollPosition().x(), c.scrollX) << c.name;
+    }
+}
+
+TEST(StoryboardScene, EveryItemNamesTheSlideItBelongsToAndOnlyATransitionTakesPressesFirst)
+{
+    CommandShow show({2, 0, 1});
+    const auto storyboard = storyboardOf(show);
+    settle(*storyboard);
+    storyboard->scene().placeAll();
+    const auto &map = storyboard->scene().modelToViewMap();
+    const auto transition = show.slide(2)->transitionObject();
+    ASSERT_TRUE(transition);
+    struct Case {
+        const char *item;
+        SVMacStoryboardObjectView *view;
+        std::shared_ptr<SVSlideObject> slide;
+        bool first;
+    };
+    for (const Case &c :
+         {Case{"tile", storyboard->slideView(show.slide(1)), show.slide(1), false},
+          Case{"blank cell", map.value(SVMacStoryboardBlankView::key(*show.slide(1))), show.slide(1), false},
+          Case{"upper layer cell", storyboard->layerView(show.layer(0, 1)), show.slide(0), false},
+          Case{"transition", map.value(transition->uuid()), show.slide(2), true},
+          Case{"playhead", storyboard->playheadView(), nullptr, false}}) {
+        ASSERT_TRUE(c.view) << c.item;
+        EXPECT_EQ(c.view->slideObject(), c.slide) << c.item;
+        EXPECT_EQ(c.view->takesPressesFirst(), c.first) << c.item;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "InsertCommandFixtures.h"
 #include "StoryboardFixtures.h"
 
+#include "storyboard/SVMacStoryboardLayerView.h"
+#include "storyboard/SVMacStoryboardPlayheadView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "theme/SVColorTheme.h"
 
@@ -120,7 +122,7 @@ TEST(Storyboard, AClickSelectsItsSlideAloneCtrlToggledAndShiftExtendsTheRange)
     CommandShow fresh({1, 1, 1});
     const auto other = fresh.document->windowController()->storyboardViewController();
     settle(*other);
-    EXPECT_FALSE(other->lastShiftSelectRange());
+    EXPECT_FALSE(other->selection().lastShiftSelectRange());
     click(*other, tileCentre(*other, fresh.slide(2)), shift);
     EXPECT_TRUE(fresh.controller->isSelected(fresh.slide(2)));
     EXPECT_FALSE(fresh.controller->isSelected(fresh.slide(0)));
@@ -224,7 +226,7 @@ TEST(Storyboard, ScalesModeAndLoadingWheelKeepWhatTheyAreGiven)
     EXPECT_FALSE(storyboard->isLoadingWheelVisible());
 
     storyboard->movePlayheadToPlaybackPosition(0, 1.5);
-    EXPECT_EQ(storyboard->playheadFraction(), 1.0);
+    EXPECT_EQ(storyboard->playhead().playheadFraction(), 1.0);
 }
 
 } // namespace

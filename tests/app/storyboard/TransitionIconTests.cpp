@@ -1,6 +1,8 @@
 #include "InsertCommandFixtures.h"
 #include "StoryboardFixtures.h"
 
+#include "storyboard/SVMacStoryboardTransitionView.h"
+
 #include "effects/SVEffectType.h"
 #include "slideshow/SVTransitionObject.h"
 

@@ -43,7 +43,8 @@ struct TransitionShow {
     }
     View *view(int index) const
     {
-        return dynamic_cast<View *>(storyboard->modelToViewMap().value(show.slide(index)->transitionObject()->uuid()));
+        return dynamic_cast<View *>(
+            storyboard->scene().modelToViewMap().value(show.slide(index)->transitionObject()->uuid()));
     }
     // The menu a right click (or a Control click) on the transition's icon opens; the caller owns it.
     std::unique_ptr<QMenu> menuAt(int index, Qt::MouseButton button = Qt::RightButton,
@@ -202,7 +203,7 @@ TEST(TransitionMenu, NoMenuOnALockedTransitionOrInsideAFoldedChapter)
 
     s.show.controller->addChapterObject(s.show.slide(0));
     settle(*s.storyboard);
-    s.storyboard->toggleChapter(s.show.slide(0));
+    s.storyboard->selection().toggleChapter(s.show.slide(0));
     settle(*s.storyboard, 400);
     ASSERT_FALSE(s.show.slide(0)->chapterObject()->expanded());
     EXPECT_TRUE(s.recognizes(0)) << "the chapter's first slide";
@@ -267,7 +268,7 @@ TEST(TransitionIconPlacement, OnTheTileEdgeInTheStoryboardAndHalfTheTransitionIn
         if (entry.folded) {
             s.show.controller->addChapterObject(s.show.slide(1));
             settle(*s.storyboard);
-            s.storyboard->toggleChapter(s.show.slide(1));
+            s.storyboard->selection().toggleChapter(s.show.slide(1));
         }
         s.storyboard->setViewMode(entry.mode);
         if (entry.mode == SVMacStoryboardViewMode::storyboard)

@@ -1,13 +1,18 @@
-// The storyboard's scene: its layout, its items, their rebuild from the model and their answers to the
-// model's changes, zooming and the view state the document keeps.
+// The storyboard's scene: its layout, its items, their rebuild from the model, their answers to the model's
+// changes and the layout passes that place them.
+#include "SVStoryboardScene.h"
+
+#include "SVMacStoryboardAudioView.h"
 #include "SVMacStoryboardDivider.h"
 #include "SVMacStoryboardLabelTrack.h"
-#include "SVMacStoryboardObjectView.h"
-#include "SVMacStoryboardViewController.h"
+#include "SVMacStoryboardLayerView.h"
+#include "SVMacStoryboardPlayheadView.h"
+#include "SVMacStoryboardRootView.h"
+#include "SVMacStoryboardSlideView.h"
+#include "SVMacStoryboardTransitionView.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowChapterController.h"
-#include "preferences/SVAppPreferences.h"
 
 #include "controllers/SVAudioObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
@@ -17,12 +22,12 @@
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
+#include "slideshow/SVCheckpoint.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QGraphicsScene>
 #include <QScrollBar>
@@ -32,12 +37,6 @@
 #include <limits>
 
 namespace {
-
-const QString viewModeKey = QStringLiteral("viewMode");
-const QString storyboardScaleKey = QStringLiteral("storyboardScale");
-const QString timelineScaleKey = QStringLiteral("timelineScale");
-const QString scrollXKey = QStringLiteral("scrollPosition-x");
-const QString scrollYKey = QStringLiteral("scrollPosition-y");
 
 // Items per main-loop turn while the storyboard is built.
 constexpr size_t rebuildGroupSize = 100;
@@ -84,7 +83,7 @@ void asyncLoopOnMain(const QString &owner, size_t count, size_t groupSize, std::
 
 } // namespace
 
-struct SVMacStoryboardViewController::Rebuild {
+struct SVStoryboardScene::Rebuild {
     int number = 0;
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     std::vector<std::shared_ptr<SVSlideObject>> reversed;
@@ -92,240 +91,98 @@ struct SVMacStoryboardViewController::Rebuild {
     std::vector<SVMacStoryboardObjectView *> retired;
 };
 
-// ---- Scales, mode and the view state ----
-
-void SVMacStoryboardViewController::makeScrollView(QWidget *parent)
-{
-    m_scrollView = new SVMacStoryboardScrollView(parent);
-    m_scrollView->setObjectName(QStringLiteral("SVMacAuthoringDocument.storyboard"));
-    m_scrollView->didPinch = [this](GestureState state, double magnification) { didZoom(state, magnification); };
-    // The bands hang from the root view's bottom: a new height moves every item.
-    m_scrollView->didResize = [this] { updateSubviewLayout(false); };
-    m_scrollObservation = m_scrollView->didScroll.sink([this](const QRectF &) {
-        placeViewsInSight();
-        updatePlayheadViewLayout();
-        placeLabelTracks();
-    });
-    makeLabelTracks();
-}
-
-void SVMacStoryboardViewController::setStoryboardScale(double scale)
-{
-    setStoryboardScale(scale, true);
-}
-
-void SVMacStoryboardViewController::setTimelineScale(double scale)
-{
-    setTimelineScale(scale, true);
-}
-
-void SVMacStoryboardViewController::setScale(double scale)
-{
-    if (m_viewMode == ViewMode::storyboard)
-        setStoryboardScale(scale);
-    else
-        setTimelineScale(scale);
-}
-
-void SVMacStoryboardViewController::setStoryboardScale(double scale, bool remember)
-{
-    setScaleOf(true, scale, remember);
-}
-
-void SVMacStoryboardViewController::setTimelineScale(double scale, bool remember)
-{
-    setScaleOf(false, scale, remember);
-}
-
-void SVMacStoryboardViewController::setScaleOf(bool storyboard, double scale, bool remember)
-{
-    const auto valid = validScale(storyboard ? ViewMode::storyboard : ViewMode::timeline, scale);
-    if (!valid)
-        return;
-    if (!m_animationFixPoint)
-        setAnimationFixPoint();
-    double &stored = storyboard ? m_storyboardScale : m_timelineScale;
-    if (*valid == stored)
-        return;
-    stored = *valid;
-    didChangeScale(storyboard, remember);
-}
-
-void SVMacStoryboardViewController::didChangeScale(bool storyboard, bool remember)
-{
-    updateSubviewLayout(false);
-    scheduleRefresh();
-    // A document's own stored scales are its own: only the user's zoom becomes what new windows start with.
-    if (remember) {
-        const auto &preferences = SVAppPreferences::shared();
-        if (storyboard)
-            platform::prefs().setValue(preferences.defaultStoryboardScale, m_storyboardScale);
-        else
-            platform::prefs().setValue(preferences.defaultTimelineScale, m_timelineScale);
-    }
-    if (didZoomHandler)
-        didZoomHandler();
-}
-
-void SVMacStoryboardViewController::setViewMode(ViewMode mode)
-{
-    const ViewMode old = m_viewMode;
-    setAnimationFixPoint();
-    invalidateHorizontalLayout();
-    m_viewMode = mode;
-    if (mode == old)
-        return;
-    updateSubviewLayout(true);
-    scheduleRefresh();
-}
-
-void SVMacStoryboardViewController::setTracksExpanded(bool expanded)
-{
-    const bool old = m_tracksExpanded;
-    m_tracksExpanded = expanded;
-    if (expanded != old)
-        updateSubviewLayout(true);
-}
-
-void SVMacStoryboardViewController::didZoom(GestureState state, double magnification)
-{
-    if (state == GestureState::began)
-        m_initialScale = scale();
-    if (!std::isfinite(magnification))
-        return;
-    // A pinch keeps within its own range, but one that starts below or above it (a timeline scale of the
-    // slider) does not jump into it the wrong way: a pinch out never enlarges.
-    const double lower = std::min(minimumScale, m_initialScale), upper = std::max(maximumScale, m_initialScale);
-    setScale(std::clamp((magnification * 0.5 + 1.0) * m_initialScale, lower, upper));
-}
-
-void SVMacStoryboardViewController::setMode(SVControllerMode mode)
-{
-    SVMacDocumentViewController::setMode(mode);
-    if (auto *root = rootView())
-        root->setMode(mode);
-}
-
-void SVMacStoryboardViewController::documentDidOpen(const std::exception_ptr &)
-{
-    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentDidOpen(with:)"));
-    const auto document = this->document();
-    if (!document)
-        return;
-    const auto *entry = document->optionalData().dictionaryIfPresent(QString::fromLatin1(optionalDataKey));
-    if (!entry)
-        return;
-    // Each entry counts only when it is a number of a usable value; anything else leaves the state alone.
-    if (const auto mode = entry->decodeNumberIfPresent<qint64>(viewModeKey))
-        setViewMode(*mode == 1 ? ViewMode::timeline : ViewMode::storyboard);
-    if (const auto scale = entry->decodeNumberIfPresent<double>(storyboardScaleKey))
-        setStoryboardScale(*scale, false);
-    if (const auto scale = entry->decodeNumberIfPresent<double>(timelineScaleKey))
-        setTimelineScale(*scale, false);
-    // A restored state is no zoom of the user's: no tile is held in place while it takes effect.
-    m_animationFixPoint.reset();
-    const auto x = entry->decodeNumberIfPresent<double>(scrollXKey);
-    const auto y = entry->decodeNumberIfPresent<double>(scrollYKey);
-    if (x && y && std::isfinite(*x) && std::isfinite(*y)) {
-        m_pendingScrollPosition = QPointF(*x, *y);
-        // A storyboard that stands already takes it with a layout pass for the state just restored;
-        // otherwise its rebuild applies it when done.
-        if (!m_rebuilding) {
-            _updateSubviewLayout(false);
-            applyPendingScrollPosition();
-        }
-    }
-}
-
-void SVMacStoryboardViewController::applyPendingScrollPosition()
-{
-    if (!m_pendingScrollPosition || !m_scrollView)
-        return;
-    const QPointF wanted = *m_pendingScrollPosition;
-    m_pendingScrollPosition.reset();
-    // Kept inside the root view: no stored point scrolls the strip off its content.
-    const QSizeF root = rootView()->size();
-    const QSizeF visible = m_scrollView->viewport()->size();
-    const QPointF point(std::clamp(wanted.x(), 0.0, std::max(0.0, root.width() - visible.width())),
-                        std::clamp(wanted.y(), 0.0, std::max(0.0, root.height() - visible.height())));
-    m_scrollView->scrollToPoint(point);
-}
-
-void SVMacStoryboardViewController::documentWillSave()
-{
-    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentWillSave()"));
-    const auto document = this->document();
-    if (!document)
-        return;
-    const QPointF scroll = m_pendingScrollPosition ? *m_pendingScrollPosition
-                           : m_scrollView          ? m_scrollView->scrollPosition()
-                                                   : QPointF();
-    auto optionalData = document->optionalData();
-    optionalData.insert(QString::fromLatin1(optionalDataKey),
-                        platform::PlistDictionary{{viewModeKey, qint64(m_viewMode)},
-                                                  {storyboardScaleKey, m_storyboardScale},
-                                                  {timelineScaleKey, m_timelineScale},
-                                                  {scrollXKey, scroll.x()},
-                                                  {scrollYKey, scroll.y()}});
-    document->setOptionalData(optionalData);
-}
-
-void SVMacStoryboardViewController::documentWillClose()
-{
-    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentWillClose()"));
-    cleanup();
-}
-
 // ---- Layout ----
 
-SVMacStoryboardLayout &SVMacStoryboardViewController::layout()
+SVStoryboardScene::SVStoryboardScene(SVStoryboardHost &host) : m_host(host)
 {
+}
+
+void SVStoryboardScene::prepare()
+{
+    const auto controller = this->controller();
+    if (!controller)
+        return;
+    std::weak_ptr<SVAuthoringSlideshowController> weakController = controller;
+    std::weak_ptr<SVDocument> weakDocument = document();
+    SVMacStoryboardLayout::Source source;
+    source.slideCount = [weakController] {
+        const auto owner = weakController.lock();
+        return owner ? owner->countOfSlideObjects() : 0;
+    };
+    source.slide = [weakController](qsizetype index) {
+        const auto owner = weakController.lock();
+        const auto slide = owner ? owner->objectInSlideObjectsAtIndex(index) : nullptr;
+        const auto chapter = slide ? slide->chapterObject() : nullptr;
+        return SVMacStoryboardLayout::Slide{bool(chapter), chapter && !chapter->expanded()};
+    };
+    source.checkpointTimes = [weakDocument] {
+        std::vector<double> times;
+        if (const auto owner = weakDocument.lock()) {
+            owner->updateCheckpointTimesIfNeeded();
+            for (const SVCheckpoint &checkpoint : owner->checkpointTimes())
+                times.push_back(checkpoint.time);
+        }
+        return times;
+    };
+    source.defaultDuration = SVSlideObject::defaultDuration();
+    m_layout.setSource(std::move(source));
+    m_layout.setLogName(instanceIdentifier());
+}
+
+void SVStoryboardScene::forgetItems()
+{
+    m_modelToViewMap.clear();
+}
+
+SVMacStoryboardLayout &SVStoryboardScene::layout()
+{
+    const SVStoryboardViewState view = state();
     SVMacStoryboardLayout::State state;
-    state.viewMode = m_viewMode;
-    state.storyboardScale = m_storyboardScale;
-    state.timelineScale = m_timelineScale;
-    state.tracksExpanded = m_tracksExpanded;
+    state.viewMode = view.mode;
+    state.storyboardScale = view.storyboardScale;
+    state.timelineScale = view.timelineScale;
+    state.tracksExpanded = view.tracksExpanded;
     if (auto *root = rootView())
         state.rootBounds = root->boundingRect();
     m_layout.setState(state);
     return m_layout;
 }
 
-void SVMacStoryboardViewController::invalidateHorizontalLayout()
+void SVStoryboardScene::invalidateHorizontalLayout()
 {
     layout().invalidateHorizontalLayout();
 }
 
-void SVMacStoryboardViewController::invalidateHorizontalLayout(qsizetype startingAtSlideIndex)
+void SVStoryboardScene::invalidateHorizontalLayout(qsizetype startingAtSlideIndex)
 {
     layout().invalidateHorizontalLayout(std::max<qsizetype>(0, startingAtSlideIndex));
     // The strip draws every row again at each change.
-    scheduleRefresh();
+    m_host.scheduleRefresh();
 }
 
-void SVMacStoryboardViewController::resetLayoutGuides()
+void SVStoryboardScene::resetLayoutGuides()
 {
     const double height = rootView() ? rootView()->size().height() : 0.0;
     m_guides = layout().guides(height);
 }
 
-void SVMacStoryboardViewController::updateRootViewSize()
+void SVStoryboardScene::updateRootViewSize()
 {
     auto *root = rootView();
     if (!root)
         return;
     const double width = std::max(root->size().width(), layout().neededWidth());
     // The visible height is what stays beside the horizontal scroller once the slides need it.
-    const QSize frame = m_scrollView->maximumViewportSize();
-    const double scroller = width > frame.width() ? m_scrollView->horizontalScrollBar()->sizeHint().height() : 0;
+    const QSize frame = scrollView()->maximumViewportSize();
+    const double scroller = width > frame.width() ? scrollView()->horizontalScrollBar()->sizeHint().height() : 0;
     const double height = layout().rootHeight(m_visualTrackCount, m_audioTrackCount, frame.height() - scroller);
     // The scroll position stays where it was (a changed scene would otherwise be centred anew).
-    const QPointF scroll = m_scrollView->scrollPosition();
+    const QPointF scroll = scrollView()->scrollPosition();
     root->setSize(QSizeF(width, height));
-    m_scrollView->scrollToPoint(scroll);
+    scrollView()->scrollToPoint(scroll);
 }
 
-std::vector<SVMacStoryboardObjectView *> SVMacStoryboardViewController::objectViews() const
+std::vector<SVMacStoryboardObjectView *> SVStoryboardScene::objectViews() const
 {
     std::vector<SVMacStoryboardObjectView *> views;
     if (auto *root = rootView()) {
@@ -337,17 +194,17 @@ std::vector<SVMacStoryboardObjectView *> SVMacStoryboardViewController::objectVi
     return views;
 }
 
-int SVMacStoryboardViewController::audioTrackIndex(qint64 tag)
+int SVStoryboardScene::audioTrackIndex(qint64 tag)
 {
     return int(std::clamp<qint64>(tag / 10 - 1, 0, 2));
 }
 
-QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
+QRectF SVStoryboardScene::frameOf(SVMacStoryboardObjectView &view)
 {
-    const ViewMode mode = m_viewMode;
+    const ViewMode mode = state().mode;
     const bool storyboard = mode == ViewMode::storyboard;
-    const double s = scale();
-    const double g = trackGap();
+    const double s = state().scale();
+    const double g = trackGap(state().mode);
     const double rootHeight = rootView() ? rootView()->size().height() : 0.0;
     const auto slideRect = [this](const std::shared_ptr<SVSlideObject> &slide) {
         return slide && slide->index() ? layoutRect(qsizetype(*slide->index())) : QRectF();
@@ -355,9 +212,9 @@ QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
     // A cell of the layer track, `row` rows above its bottom.
     const auto cell = [&](const std::shared_ptr<SVSlideObject> &slide, qsizetype row) {
         const QRectF column = slideRect(slide);
-        const QSizeF size = visualViewSize();
-        const double width = storyboard ? size.width() * m_storyboardScale : column.width();
-        const double height = storyboard ? size.height() * m_storyboardScale : size.height();
+        const QSizeF size = visualViewSize(state().mode);
+        const double width = storyboard ? size.width() * state().storyboardScale : column.width();
+        const double height = storyboard ? size.height() * state().storyboardScale : size.height();
         const double inset = storyboard ? g * s * 0.5 : 0.0;
         const double x = storyboard ? column.right() - inset - width : column.left();
         const double bottom = m_guides.visual.bottom() - double(row) * verticalOffsetBetweenVisualViews();
@@ -398,7 +255,7 @@ QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
         const auto slide = object ? std::dynamic_pointer_cast<SVSlideObject>(object->parent()) : nullptr;
         const QRectF column = slideRect(slide);
         const QSizeF size = transitionViewSize(mode);
-        const QSizeF cellSize = visualViewSize();
+        const QSizeF cellSize = visualViewSize(state().mode);
         if (storyboard) {
             // Centred on the tile's left edge, scaled with the storyboard.
             const double w = size.width() * s;
@@ -418,15 +275,15 @@ QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
                       size.width(), size.height());
     }
     if (dynamic_cast<SVMacStoryboardPlayheadView *>(&view))
-        return QRectF(m_playheadX, 0.0, 1.0, rootHeight);
+        return QRectF(m_overlay ? m_overlay->playheadX() : 0.0, 0.0, 1.0, rootHeight);
     return view.frame();
 }
 
-void SVMacStoryboardViewController::updateSubviewLayout(bool animated)
+void SVStoryboardScene::updateSubviewLayout(bool animated)
 {
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    std::weak_ptr<SVStoryboardScene> weak = weak_from_this();
     const auto pass = [weak, animated] {
-        if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
+        if (const auto self = weak.lock())
             self->_updateSubviewLayout(animated);
     };
     const auto interval = std::chrono::milliseconds(qint64(std::lround(m_layoutScheduling.delay * 1000.0)));
@@ -446,17 +303,17 @@ void SVMacStoryboardViewController::updateSubviewLayout(bool animated)
     }
 }
 
-void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
+void SVStoryboardScene::_updateSubviewLayout(bool animated)
 {
     if (!rootView())
         return;
     platform::logStoryboard().verbose(
         [&] { return instanceIdentifier() + QStringLiteral("._updateSubviewLayout(animated:)"); });
     const auto widen = [this](const QRectF &rect) {
-        const double pane = m_scrollView->viewport()->width();
+        const double pane = scrollView()->viewport()->width();
         return rect.adjusted(-pane, 0.0, pane, 0.0);
     };
-    const QRectF before = widen(m_scrollView->visibleRect());
+    const QRectF before = widen(scrollView()->visibleRect());
     m_placing = true;
     invalidateHorizontalLayout();
     // The height first: the bands, and the items in them, hang from the root view's bottom.
@@ -467,7 +324,7 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
     ++m_placement;
     Placing pass = placing(animated);
     pass.upToDate = m_placement - 1;
-    pass.sight = before.united(widen(m_scrollView->visibleRect()));
+    pass.sight = before.united(widen(scrollView()->visibleRect()));
     pass.labelsFrom = std::exchange(m_updateSlideLabelsStartIndex, std::nullopt);
     pass.before = &m_placedRects;
     std::vector<QPointer<SVMacStoryboardObjectView>> previous;
@@ -489,22 +346,23 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
     }
     m_placing = false;
     m_placedRects = layout().layoutRects();
-    layOutLabelTracks(animated);
-    updatePlayheadViewLayout();
+    if (m_overlay)
+        m_overlay->sceneDidLayOut(animated);
     clearAnimationFixPointSoon();
 }
 
-SVMacStoryboardViewController::Placing SVMacStoryboardViewController::placing(bool animated) const
+SVStoryboardScene::Placing SVStoryboardScene::placing(bool animated) const
 {
     Placing placing;
-    placing.mode = m_viewMode;
-    placing.scale = scale();
+    placing.mode = state().mode;
+    placing.scale = state().scale();
+    placing.tracksExpanded = state().tracksExpanded;
     placing.animated = animated;
     placing.upToDate = m_placement;
     return placing;
 }
 
-void SVMacStoryboardViewController::place(SVMacStoryboardObjectView &view, const Placing &placing)
+void SVStoryboardScene::place(SVMacStoryboardObjectView &view, const Placing &placing)
 {
     const bool upToDate = placing.upToDate != 0 && view.placement == placing.upToDate;
     auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view);
@@ -516,7 +374,7 @@ void SVMacStoryboardViewController::place(SVMacStoryboardObjectView &view, const
             tile->syncBottomLabelText(true);
         }
     }
-    view.updateLayout(placing.mode, m_tracksExpanded, placing.scale, placing.animated);
+    view.updateLayout(placing.mode, placing.tracksExpanded, placing.scale, placing.animated);
     if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(&view))
         restack(*cell);
     const QRectF frame = frameOf(view);
@@ -540,37 +398,26 @@ void SVMacStoryboardViewController::place(SVMacStoryboardObjectView &view, const
         showLabels(*tile, true);
 }
 
-std::optional<qsizetype> SVMacStoryboardViewController::slideIndexOf(SVMacStoryboardObjectView &view) const
+std::optional<qsizetype> SVStoryboardScene::slideIndexOf(SVMacStoryboardObjectView &view) const
 {
-    std::shared_ptr<SVSlideObject> slide;
-    if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view))
-        slide = tile->slideObject();
-    else if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(&view))
-        slide = blank->slideObject();
-    else if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(&view))
-        slide =
-            cell->visualObject() ? std::dynamic_pointer_cast<SVSlideObject>(cell->visualObject()->parent()) : nullptr;
-    else if (auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(&view))
-        slide = transition->transitionObject()
-                    ? std::dynamic_pointer_cast<SVSlideObject>(transition->transitionObject()->parent())
-                    : nullptr;
-    else if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(&view)) {
+    if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(&view)) {
         const auto span = slideSpan(*audio);
         return span ? std::optional<qsizetype>(span->first) : std::nullopt;
     }
+    const auto slide = view.slideObject();
     const auto index = slide ? slide->index() : std::nullopt;
     return index ? std::optional<qsizetype>(qsizetype(*index)) : std::nullopt;
 }
 
-void SVMacStoryboardViewController::placeView(SVMacStoryboardObjectView &view)
+void SVStoryboardScene::placeView(SVMacStoryboardObjectView &view)
 {
     Placing now = placing(false);
     place(view, now);
-    if (dynamic_cast<SVMacStoryboardSlideView *>(&view) && m_topLabelTrack)
-        m_topLabelTrack->hideOverlappingLabels();
+    if (dynamic_cast<SVMacStoryboardSlideView *>(&view))
+        hideOverlappingLabels();
 }
 
-void SVMacStoryboardViewController::setStale(SVMacStoryboardObjectView &view)
+void SVStoryboardScene::setStale(SVMacStoryboardObjectView &view)
 {
     view.setVisible(false);
     // No size: a hidden item's frame holds no point and meets no rectangle.
@@ -579,7 +426,7 @@ void SVMacStoryboardViewController::setStale(SVMacStoryboardObjectView &view)
         showLabels(*tile, false);
 }
 
-void SVMacStoryboardViewController::showLabels(SVMacStoryboardSlideView &tile, bool shown)
+void SVStoryboardScene::showLabels(SVMacStoryboardSlideView &tile, bool shown)
 {
     for (SVMacStoryboardLabel *label : {tile.topLabel(), tile.bottomLabel()}) {
         if (label)
@@ -587,8 +434,7 @@ void SVMacStoryboardViewController::showLabels(SVMacStoryboardSlideView &tile, b
     }
 }
 
-std::optional<std::pair<qsizetype, qsizetype>>
-SVMacStoryboardViewController::slideSpan(const SVMacStoryboardAudioView &view) const
+std::optional<std::pair<qsizetype, qsizetype>> SVStoryboardScene::slideSpan(const SVMacStoryboardAudioView &view) const
 {
     const auto audio = view.audioObject();
     if (!audio)
@@ -611,7 +457,7 @@ SVMacStoryboardViewController::slideSpan(const SVMacStoryboardAudioView &view) c
     return std::pair{std::min(*first, *last), std::max(*first, *last)};
 }
 
-bool SVMacStoryboardViewController::placeSlides(qsizetype first, qsizetype last, const Placing &placing)
+bool SVStoryboardScene::placeSlides(qsizetype first, qsizetype last, const Placing &placing)
 {
     const auto controller = this->controller();
     if (!controller)
@@ -646,51 +492,51 @@ bool SVMacStoryboardViewController::placeSlides(qsizetype first, qsizetype last,
     return placedTile;
 }
 
-std::pair<double, double> SVMacStoryboardViewController::spanNearSight() const
+std::pair<double, double> SVStoryboardScene::spanNearSight() const
 {
     // A pane that is not shown has nothing in sight to favour: all of it is placed.
-    if (!m_scrollView->isVisible())
+    if (!scrollView()->isVisible())
         return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    const QRectF seen = m_scrollView->mapToScene(m_scrollView->viewport()->rect()).boundingRect();
-    const double pane = m_scrollView->viewport()->width();
+    const QRectF seen = scrollView()->mapToScene(scrollView()->viewport()->rect()).boundingRect();
+    const double pane = scrollView()->viewport()->width();
     return {seen.left() - pane, seen.right() + pane};
 }
 
-std::optional<std::pair<qsizetype, qsizetype>> SVMacStoryboardViewController::slidesNearSight()
+std::optional<std::pair<qsizetype, qsizetype>> SVStoryboardScene::slidesNearSight()
 {
     const auto [left, right] = spanNearSight();
     return layout().slidesBetween(left, right);
 }
 
-void SVMacStoryboardViewController::placeViews(double left, double right)
+void SVStoryboardScene::placeViews(double left, double right)
 {
     if (!rootView())
         return;
     const auto slides = layout().slidesBetween(left, right);
-    if (slides && placeSlides(slides->first, slides->second, placing(false)) && m_topLabelTrack)
-        m_topLabelTrack->hideOverlappingLabels();
+    if (slides && placeSlides(slides->first, slides->second, placing(false)))
+        hideOverlappingLabels();
 }
 
-void SVMacStoryboardViewController::placeAll()
+void SVStoryboardScene::placeAll()
 {
     placeViews(-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
 }
 
-void SVMacStoryboardViewController::placeViewsInSight()
+void SVStoryboardScene::placeViewsInSight()
 {
-    if (m_placing || !m_scrollView)
+    if (m_placing || !scrollView())
         return;
     const auto [left, right] = spanNearSight();
     placeViews(left, right);
     retireViewsOutOfSight(left, right);
 }
 
-void SVMacStoryboardViewController::retireViewsOutOfSight(double left, double right)
+void SVStoryboardScene::retireViewsOutOfSight(double left, double right)
 {
     if (!std::isfinite(left) || !std::isfinite(right))
         return;
     // A pane's width more than what is placed: a scroll back and forth does not place the same items again.
-    const double pane = m_scrollView->viewport()->width();
+    const double pane = scrollView()->viewport()->width();
     const double keepLeft = left - pane;
     const double keepRight = right + pane;
     std::erase_if(m_placedViews, [&](const QPointer<SVMacStoryboardObjectView> &view) {
@@ -708,23 +554,23 @@ void SVMacStoryboardViewController::retireViewsOutOfSight(double left, double ri
     });
 }
 
-void SVMacStoryboardViewController::clearAnimationFixPointSoon()
+void SVStoryboardScene::clearAnimationFixPointSoon()
 {
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    platform::DispatchQueue::main().coalesce(
-        instanceIdentifier() + QStringLiteral(".clearAnimationFixPoint"), std::chrono::milliseconds(250), [weak] {
-            if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
-                self->m_animationFixPoint.reset();
-        });
+    std::weak_ptr<SVStoryboardScene> weak = weak_from_this();
+    platform::DispatchQueue::main().coalesce(instanceIdentifier() + QStringLiteral(".clearAnimationFixPoint"),
+                                             std::chrono::milliseconds(250), [weak] {
+                                                 if (const auto self = weak.lock())
+                                                     self->m_animationFixPoint.reset();
+                                             });
 }
 
-void SVMacStoryboardViewController::setAnimationFixPoint()
+void SVStoryboardScene::setAnimationFixPoint()
 {
     const auto controller = this->controller();
-    if (!controller || !m_scrollView)
+    if (!controller || !scrollView())
         return;
-    const QRectF visible = m_scrollView->visibleRect();
-    const double scrollX = m_scrollView->scrollPosition().x();
+    const QRectF visible = scrollView()->visibleRect();
+    const double scrollX = scrollView()->scrollPosition().x();
     const auto atPlayhead = controller->objectInSlideObjectsAtIndex(controller->playhead());
     auto *tile = slideView(atPlayhead);
     if (!tile || !isPlaced(*tile) || !tile->frame().intersects(visible))
@@ -739,9 +585,9 @@ void SVMacStoryboardViewController::setAnimationFixPoint()
     clearAnimationFixPointSoon();
 }
 
-void SVMacStoryboardViewController::enforceAnimationFixPoint()
+void SVStoryboardScene::enforceAnimationFixPoint()
 {
-    if (!m_animationFixPoint || !m_scrollView)
+    if (!m_animationFixPoint || !scrollView())
         return;
     auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(m_animationFixPoint->slideUUID));
     const auto slide = tile ? tile->slideObject() : nullptr;
@@ -749,19 +595,54 @@ void SVMacStoryboardViewController::enforceAnimationFixPoint()
         return;
     // From the new layout, not from where the tile stands now (it may still be moving there).
     const double centre = layoutRect(qsizetype(*slide->index())).center().x();
-    m_scrollView->scrollToPoint(
-        QPointF(centre - m_animationFixPoint->windowCenterX, m_scrollView->scrollPosition().y()));
+    scrollView()->scrollToPoint(
+        QPointF(centre - m_animationFixPoint->windowCenterX, scrollView()->scrollPosition().y()));
+}
+
+void SVStoryboardScene::updateSlideLabels(qsizetype fromSlideIndex)
+{
+    m_updateSlideLabelsStartIndex = std::min(fromSlideIndex, m_updateSlideLabelsStartIndex.value_or(fromSlideIndex));
+}
+
+void SVStoryboardScene::hideOverlappingLabels()
+{
+    if (SVMacStoryboardLabelTrack *track = m_overlay ? m_overlay->topLabelTrack() : nullptr)
+        track->hideOverlappingLabels();
+}
+
+void SVStoryboardScene::setPendingScrollPosition(const QPointF &position)
+{
+    m_pendingScrollPosition = position;
+    // A storyboard that stands already takes it with a layout pass for the state just restored; otherwise
+    // its rebuild applies it when done.
+    if (!m_rebuilding) {
+        _updateSubviewLayout(false);
+        applyPendingScrollPosition();
+    }
+}
+
+void SVStoryboardScene::applyPendingScrollPosition()
+{
+    if (!m_pendingScrollPosition || !scrollView())
+        return;
+    const QPointF wanted = *m_pendingScrollPosition;
+    m_pendingScrollPosition.reset();
+    // Kept inside the root view: no stored point scrolls the strip off its content.
+    const QSizeF root = rootView()->size();
+    const QSizeF visible = scrollView()->viewport()->size();
+    const QPointF point(std::clamp(wanted.x(), 0.0, std::max(0.0, root.width() - visible.width())),
+                        std::clamp(wanted.y(), 0.0, std::max(0.0, root.height() - visible.height())));
+    scrollView()->scrollToPoint(point);
 }
 
 // ---- Items ----
 
-void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
-                                              const std::shared_ptr<SVModelObject> &object,
-                                              const std::shared_ptr<HVSelectionController> &selection, double z)
+void SVStoryboardScene::configure(SVMacStoryboardObjectView &view, const std::shared_ptr<SVModelObject> &object,
+                                  const std::shared_ptr<HVSelectionController> &selection, double z)
 {
     view.setDocument(document());
     view.setModelObject(object);
-    view.setStoryboardViewController(std::static_pointer_cast<SVMacStoryboardViewController>(weak_from_this().lock()));
+    view.setStoryboardViewController(m_host.itemOwner());
     view.setSelectionController(selection);
     // The items of a rebuild wait, hidden, for its layout pass to place those near sight (hidden before their
     // first layout, so that they ask their model for nothing they would not show); an item added to a standing
@@ -771,11 +652,11 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
         view.setVisible(false);
         // It takes the mode and scale; what it observes and derives from its model (observations, waveforms,
         // thumbnails) waits for its placing, which lays it out in full before it shows.
-        view.SVMacStoryboardObjectView::updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
+        view.SVMacStoryboardObjectView::updateLayout(state().mode, state().tracksExpanded, state().scale(), false);
     } else {
         view.placement = m_placement;
         m_placedViews.emplace_back(&view);
-        view.updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
+        view.updateLayout(state().mode, state().tracksExpanded, state().scale(), false);
     }
     view.setZValue(z);
     view.setParentItem(rootView());
@@ -791,13 +672,13 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
     }
 }
 
-void SVMacStoryboardViewController::mapView(const QString &key, SVMacStoryboardObjectView *view)
+void SVStoryboardScene::mapView(const QString &key, SVMacStoryboardObjectView *view)
 {
     removeView(key);
     m_modelToViewMap.insert(key, view);
 }
 
-void SVMacStoryboardViewController::removeView(const QString &key)
+void SVStoryboardScene::removeView(const QString &key)
 {
     if (SVMacStoryboardObjectView *view = m_modelToViewMap.take(key)) {
         if (view == m_firstSlideView)
@@ -808,60 +689,86 @@ void SVMacStoryboardViewController::removeView(const QString &key)
     }
 }
 
-SVMacStoryboardSlideView *SVMacStoryboardViewController::slideView(const std::shared_ptr<SVSlideObject> &slide) const
+SVMacStoryboardSlideView *SVStoryboardScene::slideView(const std::shared_ptr<SVSlideObject> &slide) const
 {
     return slide ? dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(slide->uuid())) : nullptr;
 }
 
-SVMacStoryboardLayerView *SVMacStoryboardViewController::layerView(const std::shared_ptr<SVVisualObject> &layer) const
+SVMacStoryboardBlankView *SVStoryboardScene::blankView(const SVSlideObject &slide) const
+{
+    return dynamic_cast<SVMacStoryboardBlankView *>(m_modelToViewMap.value(SVMacStoryboardBlankView::key(slide)));
+}
+
+SVMacStoryboardLayerView *SVStoryboardScene::layerView(const std::shared_ptr<SVVisualObject> &layer) const
 {
     return layer ? dynamic_cast<SVMacStoryboardLayerView *>(m_modelToViewMap.value(layer->uuid())) : nullptr;
 }
 
-SVMacStoryboardAudioView *
-SVMacStoryboardViewController::audioObjectView(const std::shared_ptr<SVAudioObject> &audio) const
+SVMacStoryboardAudioView *SVStoryboardScene::audioObjectView(const std::shared_ptr<SVAudioObject> &audio) const
 {
     return audio ? dynamic_cast<SVMacStoryboardAudioView *>(m_modelToViewMap.value(audio->uuid())) : nullptr;
 }
 
-SVMacStoryboardSlideView *SVMacStoryboardViewController::addSlideView(const std::shared_ptr<SVSlideObject> &slide)
+void SVStoryboardScene::addPlayheadView()
+{
+    if (!controller() || !rootView() || !m_overlay || !m_overlay->topLabelTrack())
+        return;
+    auto *playhead = new SVMacStoryboardPlayheadView;
+    configure(*playhead, nullptr, nullptr, zPositionPlayhead);
+    // The line stands in every layout, also while a rebuild's items wait hidden.
+    playhead->setVisible(true);
+    m_playheadView = playhead;
+    m_overlay->didAddPlayheadView(*playhead);
+}
+
+SVMacStoryboardSlideView *SVStoryboardScene::addSlideView(const std::shared_ptr<SVSlideObject> &slide)
 {
     const auto controller = this->controller();
     if (!controller || !rootView() || !slide)
         return nullptr;
     auto *view = new SVMacStoryboardSlideView;
     configure(*view, slide, controller->slideObjectsController(), zPositionSlide);
-    view->topLabelTrack = m_topLabelTrack;
-    view->bottomLabelTrack = m_bottomLabelTrack;
-    view->divider =
-        new SVMacStoryboardDivider(SVMacStoryboardDivider::defaultWidth, m_topLabelTrack, m_bottomLabelTrack, view);
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    SVMacStoryboardLabelTrack *top = m_overlay ? m_overlay->topLabelTrack() : nullptr;
+    SVMacStoryboardLabelTrack *bottom = m_overlay ? m_overlay->bottomLabelTrack() : nullptr;
+    view->topLabelTrack = top;
+    view->bottomLabelTrack = bottom;
+    view->divider = new SVMacStoryboardDivider(SVMacStoryboardDivider::defaultWidth, top, bottom, view);
+    std::weak_ptr<SVStoryboardScene> weak = weak_from_this();
     view->toggleChapterHandler = [weak](const std::shared_ptr<SVChapterObject> &chapter) {
-        if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
-            self->didToggleChapter(chapter);
+        if (const auto self = weak.lock(); self && self->m_overlay)
+            self->m_overlay->didToggleChapter(chapter);
     };
     // A rebuild's tiles take their labels and frames when placed.
     if (isPlaced(*view)) {
         view->syncTopLabelText();
         view->syncBottomLabelText();
         const QRectF column = layoutRect(slide->index().value_or(0));
-        view->setFrame(
-            QRectF(column.left(), 0.0, (visualViewSize().width() + trackGap()) * scale(), rootView()->size().height()));
+        view->setFrame(QRectF(column.left(), 0.0,
+                              (visualViewSize(state().mode).width() + trackGap(state().mode)) * state().scale(),
+                              rootView()->size().height()));
     }
     mapView(slide->uuid(), view);
     return view;
 }
 
-void SVMacStoryboardViewController::addVisualViews(const std::shared_ptr<SVSlideObject> &slide)
+void SVStoryboardScene::addBlankView(const std::shared_ptr<SVSlideObject> &slide)
+{
+    const auto controller = this->controller();
+    if (!controller)
+        return;
+    auto *blank = new SVMacStoryboardBlankView;
+    configure(*blank, slide, controller->slideObjectsController(), zPositionVisual);
+    mapView(SVMacStoryboardBlankView::key(*slide), blank);
+}
+
+void SVStoryboardScene::addVisualViews(const std::shared_ptr<SVSlideObject> &slide)
 {
     const auto controller = this->controller();
     if (!controller || !slideView(slide))
         return;
     m_visualTrackCount = std::max(m_visualTrackCount, qsizetype(slide->countOfVisualObjects()));
     if (slide->visualObjects().empty()) {
-        auto *blank = new SVMacStoryboardBlankView;
-        configure(*blank, slide, controller->slideObjectsController(), zPositionVisual);
-        mapView(SVMacStoryboardBlankView::key(*slide), blank);
+        addBlankView(slide);
         return;
     }
     const qsizetype index = qsizetype(slide->index().value_or(0));
@@ -873,12 +780,12 @@ void SVMacStoryboardViewController::addVisualViews(const std::shared_ptr<SVSlide
     }
 }
 
-double SVMacStoryboardViewController::visualZ(qsizetype row, qsizetype slideIndex)
+double SVStoryboardScene::visualZ(qsizetype row, qsizetype slideIndex)
 {
     return zPositionVisual + double(row) - double(slideIndex) * 1e-3;
 }
 
-void SVMacStoryboardViewController::restack(SVMacStoryboardLayerView &cell)
+void SVStoryboardScene::restack(SVMacStoryboardLayerView &cell)
 {
     const auto layer = cell.visualObject();
     const auto slide = cell.slideObject();
@@ -889,7 +796,7 @@ void SVMacStoryboardViewController::restack(SVMacStoryboardLayerView &cell)
     cell.setZValue(visualZ(qsizetype(row), qsizetype(slide->index().value_or(0))));
 }
 
-void SVMacStoryboardViewController::addAudioView(const std::shared_ptr<SVAudioObject> &audio)
+void SVStoryboardScene::addAudioView(const std::shared_ptr<SVAudioObject> &audio)
 {
     const auto controller = this->controller();
     if (!controller || !audio)
@@ -912,7 +819,7 @@ void SVMacStoryboardViewController::addAudioView(const std::shared_ptr<SVAudioOb
     m_audioViews.emplace_back(view);
 }
 
-void SVMacStoryboardViewController::addTransitionView(const std::shared_ptr<SVSlideObject> &slide)
+void SVStoryboardScene::addTransitionView(const std::shared_ptr<SVSlideObject> &slide)
 {
     const auto controller = this->controller();
     if (!controller || !slide || !slide->transitionObject() || !slideView(slide))
@@ -923,7 +830,7 @@ void SVMacStoryboardViewController::addTransitionView(const std::shared_ptr<SVSl
     mapView(slide->transitionObject()->uuid(), view);
 }
 
-void SVMacStoryboardViewController::removeViews(const std::shared_ptr<SVSlideObject> &slide)
+void SVStoryboardScene::removeViews(const std::shared_ptr<SVSlideObject> &slide)
 {
     removeView(slide->uuid());
     removeView(SVMacStoryboardBlankView::key(*slide));
@@ -938,7 +845,7 @@ void SVMacStoryboardViewController::removeViews(const std::shared_ptr<SVSlideObj
     }
 }
 
-std::vector<SVMacStoryboardObjectView *> SVMacStoryboardViewController::takeAllSubviews()
+std::vector<SVMacStoryboardObjectView *> SVStoryboardScene::takeAllSubviews()
 {
     auto views = objectViews();
     m_modelToViewMap.clear();
@@ -952,7 +859,7 @@ std::vector<SVMacStoryboardObjectView *> SVMacStoryboardViewController::takeAllS
 
 // ---- Rebuild ----
 
-void SVMacStoryboardViewController::asyncRebuildViewHierarchy()
+void SVStoryboardScene::asyncRebuildViewHierarchy()
 {
     const auto controller = this->controller();
     if (!controller || !rootView())
@@ -972,19 +879,19 @@ void SVMacStoryboardViewController::asyncRebuildViewHierarchy()
     rootView()->setVisible(false);
     // An empty show is built in a few turns: it shows no wheel for it.
     if (!rebuild->slides.empty())
-        showLoadingWheel();
+        m_host.setLoadingWheelVisible(true);
     runRebuildStep(rebuild, 0);
 }
 
-void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, size_t step)
+void SVStoryboardScene::runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, size_t step)
 {
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    const auto owner = [weak] { return std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()); };
+    std::weak_ptr<SVStoryboardScene> weak = weak_from_this();
+    const auto owner = [weak] { return weak.lock(); };
     const auto next = [owner, rebuild, step] {
         if (const auto self = owner())
             self->runRebuildStep(rebuild, step + 1);
     };
-    const auto onMain = [owner, next](std::function<void(SVMacStoryboardViewController &)> work) {
+    const auto onMain = [owner, next](std::function<void(SVStoryboardScene &)> work) {
         platform::DispatchQueue::main().async([owner, next, work] {
             if (const auto self = owner()) {
                 work(*self);
@@ -992,22 +899,21 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
             }
         });
     };
-    const auto loop =
-        [&](const std::vector<std::shared_ptr<SVSlideObject>> &slides,
-            std::function<void(SVMacStoryboardViewController &, const std::shared_ptr<SVSlideObject> &)> each) {
-            const int number = rebuild->number;
-            asyncLoopOnMain(
-                instanceIdentifier(), slides.size(), rebuildGroupSize,
-                [owner, number] {
-                    const auto self = owner();
-                    return !self ? 0 : self->shouldAbort(number) ? -1 : 1;
-                },
-                [owner, slides, each](size_t index) {
-                    if (const auto self = owner())
-                        each(*self, slides[index]);
-                },
-                next);
-        };
+    const auto loop = [&](const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                          std::function<void(SVStoryboardScene &, const std::shared_ptr<SVSlideObject> &)> each) {
+        const int number = rebuild->number;
+        asyncLoopOnMain(
+            instanceIdentifier(), slides.size(), rebuildGroupSize,
+            [owner, number] {
+                const auto self = owner();
+                return !self ? 0 : self->shouldAbort(number) ? -1 : 1;
+            },
+            [owner, slides, each](size_t index) {
+                if (const auto self = owner())
+                    each(*self, slides[index]);
+            },
+            next);
+    };
     if (step >= 1 && step <= 8 && shouldAbort(rebuild->number)) {
         finishRebuild(rebuild, true);
         return;
@@ -1016,7 +922,7 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
     case 0:
         // The items of before are let go of in groups, so that tearing down thousands of them takes no turn
         // longer than building a group; the root view stays hidden meanwhile.
-        onMain([rebuild](SVMacStoryboardViewController &self) { rebuild->retired = self.takeAllSubviews(); });
+        onMain([rebuild](SVStoryboardScene &self) { rebuild->retired = self.takeAllSubviews(); });
         break;
     case 1:
         platform::DispatchQueue::main().async([owner, next, rebuild] {
@@ -1042,7 +948,7 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
         });
         break;
     case 2:
-        loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
+        loop(rebuild->slides, [](SVStoryboardScene &self, const std::shared_ptr<SVSlideObject> &slide) {
             if (auto *view = self.addSlideView(slide)) {
                 if (!self.m_firstSlideView)
                     self.m_firstSlideView = view;
@@ -1060,18 +966,17 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
                         layer->thumbnailImage();
             }
         }
-        loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
-            self.addVisualViews(slide);
-        });
+        loop(rebuild->slides,
+             [](SVStoryboardScene &self, const std::shared_ptr<SVSlideObject> &slide) { self.addVisualViews(slide); });
         break;
     case 4:
-        loop(rebuild->reversed, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
+        loop(rebuild->reversed, [](SVStoryboardScene &self, const std::shared_ptr<SVSlideObject> &slide) {
             for (const auto &audio : slide->audioObjects())
                 self.addAudioView(audio);
         });
         break;
     case 5:
-        loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
+        loop(rebuild->slides, [](SVStoryboardScene &self, const std::shared_ptr<SVSlideObject> &slide) {
             self.addTransitionView(slide);
         });
         break;
@@ -1079,13 +984,13 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
         // The root view's thousands of items are sorted into their stacking order in a turn of their own,
         // while it is hidden (asking for the children sorts them): otherwise the first paint once it shows
         // would sort them, in the turn that shows the storyboard.
-        onMain([](SVMacStoryboardViewController &self) { (void)self.rootView()->childItems(); });
+        onMain([](SVStoryboardScene &self) { (void)self.rootView()->childItems(); });
         break;
     case 7:
-        onMain([](SVMacStoryboardViewController &self) { self._updateSubviewLayout(false); });
+        onMain([](SVStoryboardScene &self) { self._updateSubviewLayout(false); });
         break;
     case 8:
-        onMain([](SVMacStoryboardViewController &self) { self.updateRootViewSize(); });
+        onMain([](SVStoryboardScene &self) { self.updateRootViewSize(); });
         break;
     default:
         finishRebuild(rebuild, false);
@@ -1093,12 +998,12 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
     }
 }
 
-void SVMacStoryboardViewController::finishRebuild(const std::shared_ptr<Rebuild> &rebuild, bool aborted)
+void SVStoryboardScene::finishRebuild(const std::shared_ptr<Rebuild> &rebuild, bool aborted)
 {
     if (!aborted && !shouldAbort(rebuild->number)) {
         m_rebuilding = false;
         rootView()->setVisible(true);
-        hideLoadingWheel();
+        m_host.setLoadingWheelVisible(false);
         // A document's stored scroll position counts once, after opening; later rebuilds keep the user's.
         applyPendingScrollPosition();
     }
@@ -1112,17 +1017,17 @@ void SVMacStoryboardViewController::finishRebuild(const std::shared_ptr<Rebuild>
 
 // ---- Reactions to the model ----
 
-void SVMacStoryboardViewController::scheduleBurstRelayout(qsizetype index, const QString &kind)
+void SVStoryboardScene::scheduleBurstRelayout(qsizetype index, const QString &kind)
 {
     const auto controller = this->controller();
     if (!controller)
         return;
     m_burstStartIndex = std::min(index, m_burstStartIndex.value_or(index));
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    std::weak_ptr<SVStoryboardScene> weak = weak_from_this();
     // One relayout per burst, from the smallest index any of its changes touched.
     platform::DispatchQueue::main().coalesce(
         controller->instanceIdentifier() + kind, std::chrono::milliseconds(0), [weak] {
-            const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock());
+            const auto self = weak.lock();
             if (!self || !self->m_burstStartIndex)
                 return;
             const qsizetype start = *self->m_burstStartIndex;
@@ -1142,7 +1047,7 @@ void SVMacStoryboardViewController::scheduleBurstRelayout(qsizetype index, const
         });
 }
 
-void SVMacStoryboardViewController::didInsertSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index)
+void SVStoryboardScene::didInsertSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index)
 {
     platform::logStoryboard().debug(
         QStringLiteral("SVMacStoryboardViewController.didInsert(_:at:) slideObject index = %1").arg(index));
@@ -1167,7 +1072,7 @@ void SVMacStoryboardViewController::didInsertSlide(const std::shared_ptr<SVSlide
     scheduleBurstRelayout(index, QStringLiteral(".didInsert"));
 }
 
-void SVMacStoryboardViewController::willRemoveSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index)
+void SVStoryboardScene::willRemoveSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index)
 {
     platform::logStoryboard().debug(
         QStringLiteral("SVMacStoryboardViewController.willRemove(_:at:) slideObject index = %1").arg(index));
@@ -1183,8 +1088,8 @@ void SVMacStoryboardViewController::willRemoveSlide(const std::shared_ptr<SVSlid
     scheduleBurstRelayout(index, QStringLiteral(".willRemove"));
 }
 
-void SVMacStoryboardViewController::didChangeLayers(const std::shared_ptr<SVSlideObject> &slide,
-                                                    const std::shared_ptr<SVVisualObject> &layer, bool inserted)
+void SVStoryboardScene::didChangeLayers(const std::shared_ptr<SVSlideObject> &slide,
+                                        const std::shared_ptr<SVVisualObject> &layer, bool inserted)
 {
     const auto controller = this->controller();
     if (!controller || !slideView(slide) || !layer)
@@ -1199,16 +1104,13 @@ void SVMacStoryboardViewController::didChangeLayers(const std::shared_ptr<SVSlid
     } else {
         removeView(layer->uuid());
         // The layer is still on its slide: the last one leaving makes room for the blank cell.
-        if (slide->countOfVisualObjects() == 1) {
-            auto *blank = new SVMacStoryboardBlankView;
-            configure(*blank, slide, controller->slideObjectsController(), zPositionVisual);
-            mapView(SVMacStoryboardBlankView::key(*slide), blank);
-        }
+        if (slide->countOfVisualObjects() == 1)
+            addBlankView(slide);
     }
     updateSubviewLayout(false);
 }
 
-void SVMacStoryboardViewController::didChangeAudio(const std::shared_ptr<SVAudioObject> &audio, bool inserted)
+void SVStoryboardScene::didChangeAudio(const std::shared_ptr<SVAudioObject> &audio, bool inserted)
 {
     if (!rootView() || !audio)
         return;

@@ -3,7 +3,9 @@
 // The root view's coordinates grow downwards: layer rows stack upwards from the bottom edge of the layer
 // band (the first layer lowest), audio tracks downwards from the top edge of the audio band (the music track
 // highest), as the items are placed. Every mark lies where the cell, gap or track span it stands for is.
+#include "SVMacStoryboardAudioView.h"
 #include "SVMacStoryboardDropLocationView.h"
+#include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardViewController.h"
 
@@ -37,47 +39,52 @@ template <class View> std::optional<Geometry::Cell> cellOf(const View *view)
 
 } // namespace
 
-SVMacStoryboardDropGeometry SVMacStoryboardViewController::dropGeometry()
+SVStoryboardDrops::SVStoryboardDrops(SVStoryboardHost &host, SVStoryboardScene &scene) : m_host(host), m_scene(scene)
+{
+}
+
+SVMacStoryboardDropGeometry SVStoryboardDrops::dropGeometry()
 {
     Geometry geometry;
-    geometry.timelineMode = m_viewMode == ViewMode::timeline;
-    geometry.storyboardScale = m_storyboardScale;
-    geometry.visualViewSize = visualViewSize();
-    geometry.audioViewSize = audioViewSize();
-    geometry.trackGap = trackGap();
-    geometry.layoutRects = layout().layoutRects();
-    geometry.visualLayoutGuideFrame = m_guides.visual;
-    geometry.audioLayoutGuideFrame = m_guides.audio;
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    const SVStoryboardViewState state = m_host.viewState();
+    geometry.timelineMode = !state.isStoryboard();
+    geometry.storyboardScale = state.storyboardScale;
+    geometry.visualViewSize = SVMacStoryboardMetrics::visualViewSize(state.mode);
+    geometry.audioViewSize = SVMacStoryboardMetrics::audioViewSize(state.mode);
+    geometry.trackGap = SVMacStoryboardMetrics::trackGap(state.mode);
+    geometry.layoutRects = m_scene.layout().layoutRects();
+    geometry.visualLayoutGuideFrame = m_scene.guides().visual;
+    geometry.audioLayoutGuideFrame = m_scene.guides().audio;
+    std::weak_ptr<SVStoryboardDrops> weak = weak_from_this();
     geometry.cellAt = [weak](Geometry::CellKind kind, const QPointF &point) -> std::optional<Geometry::Cell> {
-        const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock());
+        const auto self = weak.lock();
         if (!self)
             return std::nullopt;
         switch (kind) {
         case Geometry::CellKind::blank:
-            return cellOf(self->findView<SVMacStoryboardBlankView>(point));
+            return cellOf(self->m_scene.findView<SVMacStoryboardBlankView>(point));
         case Geometry::CellKind::visual:
-            return cellOf(self->findView<SVMacStoryboardLayerView>(point));
+            return cellOf(self->m_scene.findView<SVMacStoryboardLayerView>(point));
         case Geometry::CellKind::audio:
-            return cellOf(self->findView<SVMacStoryboardAudioView>(point));
+            return cellOf(self->m_scene.findView<SVMacStoryboardAudioView>(point));
         }
         return std::nullopt;
     };
     return geometry;
 }
 
-SVMacStoryboardDropLocator SVMacStoryboardViewController::dropLocator()
+SVMacStoryboardDropLocator SVStoryboardDrops::dropLocator()
 {
-    return SVMacStoryboardDropLocator(controller(), dropGeometry());
+    return SVMacStoryboardDropLocator(m_host.slideshowController(), dropGeometry());
 }
 
-void SVMacStoryboardViewController::setDropLocations(const DropLocations &locations)
+void SVStoryboardDrops::setDropLocations(const DropLocations &locations)
 {
     m_dropLocations = locations;
     updateDropLocationHighlights();
 }
 
-void SVMacStoryboardViewController::updateDropLocationHighlights()
+void SVStoryboardDrops::updateDropLocationHighlights()
 {
     for (auto entry = m_dropLocationLayers.begin(); entry != m_dropLocationLayers.end();) {
         if (m_dropLocations.contains(entry.key())) {
@@ -87,66 +94,52 @@ void SVMacStoryboardViewController::updateDropLocationHighlights()
         delete entry.value().data();
         entry = m_dropLocationLayers.erase(entry);
     }
-    auto *root = rootView();
+    auto *root = m_host.storyboardRootView();
     if (!root)
         return;
     for (const DropLocation &location : m_dropLocations) {
         // A mark whose item went with the root view's children is made again.
         if (m_dropLocationLayers.value(location))
             continue;
-        SVMacStoryboardDropMark *mark = layer(location);
+        SVMacStoryboardDropMark *mark = this->mark(location);
         mark->setParentItem(root);
         m_dropLocationLayers.insert(location, mark);
     }
 }
 
-void SVMacStoryboardViewController::dropEnded()
+double SVStoryboardDrops::transitionOffset(qsizetype slideIndex) const
 {
-    setDropLocations({});
-    makeFirstResponder();
-}
-
-void SVMacStoryboardViewController::makeFirstResponder()
-{
-    // The storyboard's keys arrive at its scroll view; a view that is in no window has no keyboard to take.
-    if (!isViewLoaded() || !m_scrollView || view()->window() == view())
-        return;
-    m_scrollView->setFocus(Qt::OtherFocusReason);
-}
-
-double SVMacStoryboardViewController::transitionOffset(qsizetype slideIndex) const
-{
-    const auto controller = this->controller();
+    const auto controller = m_host.slideshowController();
     const auto slide = controller ? controller->objectInSlideObjectsAtIndex(slideIndex) : nullptr;
     if (!slide)
         return 0.0;
-    if (auto *cell = layerView(slide->objectInVisualObjectsAtIndex(0)))
+    if (auto *cell = m_scene.layerView(slide->objectInVisualObjectsAtIndex(0)))
         return cell->incomingTransitionOffset();
-    if (auto *blank =
-            dynamic_cast<SVMacStoryboardBlankView *>(m_modelToViewMap.value(SVMacStoryboardBlankView::key(*slide))))
+    if (auto *blank = m_scene.blankView(*slide))
         return blank->incomingTransitionOffset();
     return 0.0;
 }
 
-SVMacStoryboardDropMark *SVMacStoryboardViewController::layer(const DropLocation &location)
+SVMacStoryboardDropMark *SVStoryboardDrops::mark(const DropLocation &location)
 {
     const auto fallback = [] { return new SVMacStoryboardDropMark(QRectF(), 0.0, 0.0); };
-    const auto controller = this->controller();
-    if (!controller || !rootView())
+    const auto controller = m_host.slideshowController();
+    if (!controller || !m_host.storyboardRootView())
         return fallback();
-    const bool storyboard = m_viewMode == ViewMode::storyboard;
-    const double s = storyboard ? m_storyboardScale : 1.0;
-    const double gap = trackGap();
-    const double vh = visualViewSize().height();
-    const double ah = audioViewSize().height();
-    const QRectF &band = m_guides.visual;
-    const QRectF &audioBand = m_guides.audio;
+    const SVStoryboardViewState state = m_host.viewState();
+    const bool storyboard = state.isStoryboard();
+    const double s = storyboard ? state.storyboardScale : 1.0;
+    const double gap = SVMacStoryboardMetrics::trackGap(state.mode);
+    const double vh = SVMacStoryboardMetrics::visualViewSize(state.mode).height();
+    const double ah = SVMacStoryboardMetrics::audioViewSize(state.mode).height();
+    const QRectF &band = m_scene.guides().visual;
+    const QRectF &audioBand = m_scene.guides().audio;
     const auto slideAt = [&](qint64 index) { return controller->objectInSlideObjectsAtIndex(qsizetype(index)); };
     const auto inset = [](const QRectF &rect) { return rect.adjusted(0.5, 0.5, -0.5, -0.5); };
 
     if (const auto *c = location.as<DropLocation::InsertSlide>()) {
         // Past the last slide, and in an empty show, the layout answers the slot a new slide would take.
-        const QRectF r = layoutRect(qsizetype(c->slideIndex));
+        const QRectF r = m_scene.layoutRect(qsizetype(c->slideIndex));
         if (storyboard) {
             // A rounded bar in the gap left of the slide, as high as its first layer's cell.
             return new SVMacStoryboardDropMark(
@@ -173,10 +166,10 @@ SVMacStoryboardDropMark *SVMacStoryboardViewController::layer(const DropLocation
             return fallback();
         const qint64 n = slide->countOfVisualObjects();
         const qint64 v = c->visualIndex;
-        const QRectF r = layoutRect(qsizetype(c->slideIndex));
+        const QRectF r = m_scene.layoutRect(qsizetype(c->slideIndex));
         const double dx = storyboard ? 0.5 * s * gap : 0.0;
         // The bottom edge of row v: rows stack upwards from the band's bottom.
-        const double rowBottom = band.bottom() - double(v) * verticalOffsetBetweenVisualViews();
+        const double rowBottom = band.bottom() - double(v) * m_scene.verticalOffsetBetweenVisualViews();
         if (v < n) {
             // A bar in the gap below row v, between it and the row under it.
             if (storyboard)
@@ -191,35 +184,34 @@ SVMacStoryboardDropMark *SVMacStoryboardViewController::layer(const DropLocation
         SVMacStoryboardObjectView *cell = nullptr;
         QPainterPath outline;
         if (n > 0) {
-            auto *last = layerView(slide->objectInVisualObjectsAtIndex(n - 1));
+            auto *last = m_scene.layerView(slide->objectInVisualObjectsAtIndex(n - 1));
             cell = last;
             if (last)
                 outline = last->outlinePath();
         } else {
-            auto *blank =
-                dynamic_cast<SVMacStoryboardBlankView *>(m_modelToViewMap.value(SVMacStoryboardBlankView::key(*slide)));
+            auto *blank = m_scene.blankView(*slide);
             cell = blank;
             if (blank)
                 outline = blank->outlinePath();
         }
-        const double height = ensurePlaced(cell) ? cell->frame().height() : s * vh;
+        const double height = m_scene.ensurePlaced(cell) ? cell->frame().height() : s * vh;
         return new SVMacStoryboardDropMark(QRectF(r.left() + dx, rowBottom - height, r.width() - 2.0 * dx, height),
                                            outline, 0.0);
     }
 
     if (const auto *c = location.as<DropLocation::ReplaceLayer>()) {
         const auto slide = slideAt(c->slideIndex);
-        auto *cell =
-            ensurePlaced(slide ? layerView(slide->objectInVisualObjectsAtIndex(qsizetype(c->visualIndex))) : nullptr);
+        auto *cell = m_scene.ensurePlaced(
+            slide ? m_scene.layerView(slide->objectInVisualObjectsAtIndex(qsizetype(c->visualIndex))) : nullptr);
         if (!cell)
             return fallback();
-        const QRectF thumbnail = cell->thumbnailRect(m_viewMode).translated(cell->frame().topLeft());
+        const QRectF thumbnail = cell->thumbnailRect(state.mode).translated(cell->frame().topLeft());
         return new SVMacStoryboardDropMark(inset(thumbnail), 0.0, 1000.0);
     }
 
     if (const auto *c = location.as<DropLocation::AddAudio>()) {
-        const QRectF start = layoutRect(qsizetype(c->slideIndex));
-        const QRectF end = layoutRect(qsizetype(c->slideIndex + c->lifetime));
+        const QRectF start = m_scene.layoutRect(qsizetype(c->slideIndex));
+        const QRectF end = m_scene.layoutRect(qsizetype(c->slideIndex + c->lifetime));
         // Track t lies t track pitches below the audio band's top.
         const double top = audioBand.top() + (gap + ah) * double(c->trackIndex) * s;
         if (storyboard) {
@@ -236,7 +228,7 @@ SVMacStoryboardDropMark *SVMacStoryboardViewController::layer(const DropLocation
         for (const auto &audio : slide->audioObjects()) {
             if (audio->trackIndex() != c->trackIndex)
                 continue;
-            if (auto *cell = ensurePlaced(audioObjectView(audio)))
+            if (auto *cell = m_scene.ensurePlaced(m_scene.audioObjectView(audio)))
                 return new SVMacStoryboardDropMark(inset(cell->frame()), 0.0, 1000.0);
         }
     }

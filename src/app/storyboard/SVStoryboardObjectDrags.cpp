@@ -1,5 +1,11 @@
+// The drags of storyboard objects (slides, layers and audio items) out of the storyboard, and their drops
+// on a storyboard of this program.
+#include "SVStoryboardObjectDrags.h"
+
 #include "SVMacStoryboardRootView.h"
 
+#include "SVMacStoryboardAudioView.h"
+#include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardViewController.h"
 #include "SVStoryboardEditCommands.h"
@@ -36,9 +42,9 @@
 #include <algorithm>
 #include <cmath>
 
-const QString SVMacStoryboardRootView::didInsertSlide = QStringLiteral("SVMacStoryboardRootView.didInsertSlide");
-const QString SVMacStoryboardRootView::didInsertLayer = QStringLiteral("SVMacStoryboardRootView.didInsertLayer");
-const QString SVMacStoryboardRootView::didInsertObjects = QStringLiteral("SVMacStoryboardRootView.didInsertObjects");
+const QString SVStoryboardObjectDrags::didInsertSlide = QStringLiteral("SVMacStoryboardRootView.didInsertSlide");
+const QString SVStoryboardObjectDrags::didInsertLayer = QStringLiteral("SVMacStoryboardRootView.didInsertLayer");
+const QString SVStoryboardObjectDrags::didInsertObjects = QStringLiteral("SVMacStoryboardRootView.didInsertObjects");
 
 namespace {
 
@@ -52,9 +58,9 @@ QString text(const QString &key)
     return platform::localized(key, storyboardTable);
 }
 
-std::optional<SVMacStoryboardRootView::OutgoingDrag> &outgoing()
+std::optional<SVStoryboardObjectDrags::OutgoingDrag> &outgoing()
 {
-    static std::optional<SVMacStoryboardRootView::OutgoingDrag> drag;
+    static std::optional<SVStoryboardObjectDrags::OutgoingDrag> drag;
     return drag;
 }
 
@@ -98,14 +104,18 @@ void post(const QString &name)
 
 } // namespace
 
+SVStoryboardObjectDrags::SVStoryboardObjectDrags(SVMacStoryboardRootView &root) : m_root(root)
+{
+}
+
 // ---- The outgoing drag ----
 
-const std::optional<SVMacStoryboardRootView::OutgoingDrag> &SVMacStoryboardRootView::outgoingDrag()
+const std::optional<SVStoryboardObjectDrags::OutgoingDrag> &SVStoryboardObjectDrags::outgoingDrag()
 {
     return outgoing();
 }
 
-std::function<Qt::DropAction(QDrag &)> &SVMacStoryboardRootView::dragRunner()
+std::function<Qt::DropAction(QDrag &)> &SVStoryboardObjectDrags::dragRunner()
 {
     static std::function<Qt::DropAction(QDrag &)> runner = [](QDrag &drag) {
         const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
@@ -115,12 +125,12 @@ std::function<Qt::DropAction(QDrag &)> &SVMacStoryboardRootView::dragRunner()
     return runner;
 }
 
-double SVMacStoryboardRootView::draggingImageAlpha(qsizetype itemCount)
+double SVStoryboardObjectDrags::draggingImageAlpha(qsizetype itemCount)
 {
     return 0.4 * std::pow(1.0 / double(std::max<qsizetype>(itemCount, 1)), 0.4);
 }
 
-QRectF SVMacStoryboardRootView::draggingFrame(const QRectF &enclosing, const QPointF &mouse)
+QRectF SVStoryboardObjectDrags::draggingFrame(const QRectF &enclosing, const QPointF &mouse)
 {
     QRectF frame = enclosing.translated(mouse - enclosing.center());
     if (frame.width() <= 0.0 || frame.height() <= 0.0)
@@ -128,7 +138,7 @@ QRectF SVMacStoryboardRootView::draggingFrame(const QRectF &enclosing, const QPo
     return frame;
 }
 
-QPixmap SVMacStoryboardRootView::draggingImage(const std::vector<SVMacStoryboardObjectView *> &views,
+QPixmap SVStoryboardObjectDrags::draggingImage(const std::vector<SVMacStoryboardObjectView *> &views,
                                                const QRectF &enclosing, double alpha)
 {
     const QSize size(std::max(1, int(std::ceil(enclosing.width()))), std::max(1, int(std::ceil(enclosing.height()))));
@@ -138,7 +148,7 @@ QPixmap SVMacStoryboardRootView::draggingImage(const std::vector<SVMacStoryboard
     painter.setRenderHint(QPainter::Antialiasing);
     // Qt shows the image it is given for the whole drag: it is faded now, as it would be over the storyboard.
     painter.setOpacity(alpha);
-    const QGraphicsScene *owner = scene();
+    const QGraphicsScene *owner = m_root.scene();
     QWidget *widget = owner && !owner->views().isEmpty() ? owner->views().front()->viewport() : nullptr;
     for (SVMacStoryboardObjectView *view : views) {
         view->setOverrideIsSelected(true);
@@ -154,10 +164,10 @@ QPixmap SVMacStoryboardRootView::draggingImage(const std::vector<SVMacStoryboard
     return image;
 }
 
-bool SVMacStoryboardRootView::shift(const std::shared_ptr<SVChapterObject> &chapter,
+bool SVStoryboardObjectDrags::shift(const std::shared_ptr<SVChapterObject> &chapter,
                                     const std::shared_ptr<SVSlideObject> &slide)
 {
-    const auto controller = slideshowController();
+    const auto controller = m_root.slideshowController();
     const std::optional<qint64> index = slide ? slide->index() : std::nullopt;
     if (!controller || !chapter || !index)
         return false;
@@ -179,9 +189,9 @@ bool SVMacStoryboardRootView::shift(const std::shared_ptr<SVChapterObject> &chap
     return false;
 }
 
-std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture()
+std::optional<SVMacGesture> SVStoryboardObjectDrags::dragSelectedObjectsGesture()
 {
-    const auto controller = slideshowController();
+    const auto controller = m_root.slideshowController();
     if (!controller)
         return std::nullopt;
     struct Boxes {
@@ -191,13 +201,13 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
         bool deferred = false;
     };
     auto boxes = std::make_shared<Boxes>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    std::weak_ptr<bool> alive = m_root.aliveToken();
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_root.storyboardViewController();
     SVMacGesture gesture(QStringLiteral("dragSelectedObjectsGesture()"));
     gesture.recognize = [this, alive, boxes](const QSinglePointEvent &event) {
         if (alive.expired() || event.type() != QEvent::MouseButtonPress || event.button() != Qt::LeftButton)
             return false;
-        boxes->clicked = dynamic_cast<SVMacStoryboardObjectView *>(findSubview(event.position()));
+        boxes->clicked = dynamic_cast<SVMacStoryboardObjectView *>(m_root.findSubview(event.position()));
         return bool(dynamic_cast<SVMacStoryboardLayerView *>(boxes->clicked.data()) ||
                     dynamic_cast<SVMacStoryboardAudioView *>(boxes->clicked.data()));
     };
@@ -234,11 +244,11 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
         // A press on a selected item drags the whole selection; only a click without a drag narrows it.
         boxes->deferred =
             boxes->clicked->isSelected() && !(event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
-        const auto document = this->document();
+        const auto document = m_root.document();
         if (boxes->deferred || !document || !document->undoManager())
             return;
         const auto objects = clickedObjects();
-        controller->makeSelectionChanges([&] { modifySelection(objects, event); });
+        controller->makeSelectionChanges([&] { m_root.modifySelection(objects, event); });
     };
     gesture.onChanged = [this, alive, boxes](const QSinglePointEvent &event) {
         if (alive.expired() || !boxes->clicked || boxes->started)
@@ -251,14 +261,14 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
     };
     gesture.onEnded = [this, alive, boxes, weakStoryboard, controller, clickedObjects](const QSinglePointEvent &event) {
         const auto storyboard = weakStoryboard.lock();
-        const auto document = this->document();
+        const auto document = m_root.document();
         if (alive.expired() || !storyboard || !document || !document->undoManager())
             return;
         const auto column = storyboard->layoutRect(event.position().x(), true);
         const auto objects = boxes->deferred ? clickedObjects() : std::vector<std::shared_ptr<SVModelObject>>();
         controller->makeSelectionChanges([&] {
             if (boxes->deferred)
-                modifySelection(objects, event);
+                m_root.modifySelection(objects, event);
             if (column)
                 controller->setPlayhead(column->first, false, true);
         });
@@ -266,14 +276,14 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
     return gesture;
 }
 
-void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView *view, const QSinglePointEvent &event,
+void SVStoryboardObjectDrags::initiateDraggingSession(SVMacStoryboardObjectView *view, const QSinglePointEvent &event,
                                                       const QPointF &mouse)
 {
-    platform::logStoryboard().debug(instanceIdentifier() +
+    platform::logStoryboard().debug(m_root.instanceIdentifier() +
                                     QStringLiteral(".initiateDraggingSession(with:event:mouse:)"));
-    const auto controller = slideshowController();
-    const auto storyboard = storyboardViewController();
-    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document());
+    const auto controller = m_root.slideshowController();
+    const auto storyboard = m_root.storyboardViewController();
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_root.document());
     platform::UndoManager *undo = document ? document->undoManager() : nullptr;
     if (!controller || !storyboard || !document || !undo)
         return;
@@ -316,7 +326,7 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
     std::vector<std::shared_ptr<SVAudioObject>> audioLeaving;
     std::vector<std::shared_ptr<SVSlideObject>> slidesLeaving;
     std::vector<std::shared_ptr<SVVisualObject>> layersLeaving;
-    const auto &map = storyboard->modelToViewMap();
+    const auto &map = storyboard->scene().modelToViewMap();
     for (const auto &audio : audioObjects) {
         auto *audioView =
             audio->document() ? dynamic_cast<SVMacStoryboardAudioView *>(map.value(audio->uuid())) : nullptr;
@@ -395,12 +405,12 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
         undo->setActionIsDiscardable(false);
         undo->setActionName(text(QStringLiteral("Delete")));
     }
-    storyboard->invalidateHorizontalLayout();
-    storyboard->updateSubviewLayout(true);
+    storyboard->scene().invalidateHorizontalLayout();
+    storyboard->scene().updateSubviewLayout(true);
 
     Qt::DropAction action = Qt::IgnoreAction;
     if (!items.empty()) {
-        const QGraphicsScene *owner = scene();
+        const QGraphicsScene *owner = m_root.scene();
         QWidget *source = owner && !owner->views().isEmpty() ? owner->views().front()->viewport() : nullptr;
         auto *mimeData = new QMimeData;
         SVPasteboardItem::write(items, *mimeData);
@@ -414,25 +424,25 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
         outgoing().reset();
         qdrag->deleteLater();
     }
-    platform::logStoryboard().debug(instanceIdentifier() +
+    platform::logStoryboard().debug(m_root.instanceIdentifier() +
                                     QStringLiteral(".draggingSession(_:endedAt:operation:) %1").arg(int(action)));
     // The drag consumed the release: its end closes what the release would have.
     if (action == Qt::IgnoreAction)
         dragStep.cancel();
     else
         dragStep.commit();
-    conditionalEndUndoGrouping();
-    clearActiveGesture();
-    cancelAutoscrollRepeating();
-    if (const auto current = storyboardViewController()) {
-        current->invalidateHorizontalLayout();
-        current->updateSubviewLayout(true);
+    m_root.conditionalEndUndoGrouping();
+    m_root.clearActiveGesture();
+    m_root.cancelAutoscrollRepeating();
+    if (const auto current = m_root.storyboardViewController()) {
+        current->scene().invalidateHorizontalLayout();
+        current->scene().updateSubviewLayout(true);
     }
 }
 
 // ---- Drops of storyboard objects ----
 
-std::vector<SVPasteboardItem> SVMacStoryboardRootView::storyboardItems(const SVMacDraggingInfo &info)
+std::vector<SVPasteboardItem> SVStoryboardObjectDrags::storyboardItems(const SVMacDraggingInfo &info)
 {
     // Storyboard objects come only from a storyboard of this program, and only while its drag runs.
     const auto &drag = outgoing();
@@ -441,7 +451,7 @@ std::vector<SVPasteboardItem> SVMacStoryboardRootView::storyboardItems(const SVM
     return SVPasteboardItem::items(info.data);
 }
 
-bool SVMacStoryboardRootView::keepsIdentities(const SVAuthoringSlideshowController &receiver)
+bool SVStoryboardObjectDrags::keepsIdentities(const SVAuthoringSlideshowController &receiver)
 {
     const auto &drag = outgoing();
     if (!drag || !drag->sourcesDeleted)
@@ -449,15 +459,15 @@ bool SVMacStoryboardRootView::keepsIdentities(const SVAuthoringSlideshowControll
     return !uuidsInShow(receiver).intersects(drag->uuids);
 }
 
-Qt::DropAction SVMacStoryboardRootView::storyboardDragOperation()
+Qt::DropAction SVStoryboardObjectDrags::storyboardDragOperation()
 {
     const auto &drag = outgoing();
     return drag && drag->sourcesDeleted ? Qt::MoveAction : Qt::CopyAction;
 }
 
-SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
+SVMacDropHandler SVStoryboardObjectDrags::dropSingleVisualObject()
 {
-    auto start = startDropHandler(QStringLiteral("dropSingleVisualObject()"));
+    auto start = m_root.startDropHandler(QStringLiteral("dropSingleVisualObject()"));
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
@@ -466,19 +476,20 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
         const auto items = storyboardItems(info);
         return items.size() == 1 && items.front().integer(SVPasteboardType::visualObjectCount) == 1;
     };
-    markLocations(
+    m_root.markLocations(
         handler, name,
         [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-            return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleVisualObject(info.location));
+            return std::optional(
+                storyboard.drops().dropLocator().dropLocationForDraggingSingleVisualObject(info.location));
         },
         storyboardDragOperation);
     handler.onPerform = [this, alive, weakStoryboard, controller, undoName](SVDocument &, SVMacDropHandlerMixin &,
                                                                             const SVMacDraggingInfo &info) {
         const auto storyboard = weakStoryboard.lock();
         const auto items = storyboardItems(info);
-        if (alive.expired() || !storyboard || storyboard->dropLocations().isEmpty() || items.empty())
+        if (alive.expired() || !storyboard || storyboard->drops().dropLocations().isEmpty() || items.empty())
             return false;
-        const auto &marked = storyboard->dropLocations();
+        const auto &marked = storyboard->drops().dropLocations();
         const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
         const SVPasteboardItem &item = items.front();
         const bool keep = keepsIdentities(*controller);
@@ -494,7 +505,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
         }
         if (layers.empty())
             return false;
-        const auto owner = this->document();
+        const auto owner = m_root.document();
         SVStoryboardEditCommands commands(owner, SVStoryboardEditCommands::environmentOf(*storyboard));
         QStringList missing;
         const auto *insertLayer = location.as<SVMacStoryboardDropLocation::InsertLayer>();
@@ -548,8 +559,8 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
                 controller->convertSmartGroupUUIDs({slide}, false);
             controller->select({slide}, slide->visualObjects(), {}, true);
             controller->setPlayhead(insertSlide->slideIndex, true, true);
-            storyboard->invalidateHorizontalLayout();
-            storyboard->updateSubviewLayout(true);
+            storyboard->scene().invalidateHorizontalLayout();
+            storyboard->scene().updateSubviewLayout(true);
         };
         if (auto *undo = owner->undoManager()) {
             undo->withLocalUndoGroup(changes);
@@ -564,9 +575,9 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
     return std::move(handler);
 }
 
-SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
+SVMacDropHandler SVStoryboardObjectDrags::dropSingleAudioObject()
 {
-    auto start = startDropHandler(QStringLiteral("dropSingleAudioObject()"));
+    auto start = m_root.startDropHandler(QStringLiteral("dropSingleAudioObject()"));
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
@@ -602,25 +613,25 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
         if (alive.expired() || !storyboard || !state->audio)
             return Qt::IgnoreAction;
         // Where no place is found the last mark stays, and the drop lands there.
-        if (const auto location = storyboard->dropLocator().dropLocationForDraggingAudioObject(
+        if (const auto location = storyboard->drops().dropLocator().dropLocationForDraggingAudioObject(
                 state->audio, info.location, state->offset)) {
-            storyboard->setDropLocations({*location});
-            platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
+            storyboard->drops().setDropLocations({*location});
+            platform::logStoryboard().verbose(m_root.instanceIdentifier() + QLatin1Char('.') + name +
                                               QStringLiteral(".onUpdated dropLocations = 1"));
         }
         return storyboardDragOperation();
     };
     handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
         if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onExited"));
+            m_root.clearDropLocations(name + QStringLiteral(".onExited"));
     };
     handler.onPerform = [this, alive, weakStoryboard, state, controller](SVDocument &, SVMacDropHandlerMixin &,
                                                                          const SVMacDraggingInfo &) {
         const auto storyboard = weakStoryboard.lock();
-        const auto owner = this->document();
-        if (alive.expired() || !storyboard || !owner || !state->audio || storyboard->dropLocations().isEmpty())
+        const auto owner = m_root.document();
+        if (alive.expired() || !storyboard || !owner || !state->audio || storyboard->drops().dropLocations().isEmpty())
             return false;
-        const auto &marked = storyboard->dropLocations();
+        const auto &marked = storyboard->drops().dropLocations();
         const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
         const auto *add = location.as<SVMacStoryboardDropLocation::AddAudio>();
         if (!add || add->slideIndex < 0 || add->slideIndex > SVStoryboardEditCommands::largestSlideIndex())
@@ -643,7 +654,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
             controller->select({}, {}, {audio}, true);
             controller->setPlayhead(add->slideIndex, false, true);
             audio->setLifetime(add->lifetime);
-            storyboard->invalidateHorizontalLayout();
+            storyboard->scene().invalidateHorizontalLayout();
             inserted = true;
         };
         if (auto *undo = owner->undoManager()) {
@@ -662,16 +673,16 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
         if (const auto storyboard = weakStoryboard.lock())
             storyboard->dropEnded();
         if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onEnded"));
+            m_root.clearDropLocations(name + QStringLiteral(".onEnded"));
     };
     return std::move(handler);
 }
 
 std::vector<std::shared_ptr<SVModelObject>>
-SVMacStoryboardRootView::addLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers, qsizetype slideIndex,
+SVStoryboardObjectDrags::addLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers, qsizetype slideIndex,
                                    qsizetype visualIndex)
 {
-    const auto controller = slideshowController();
+    const auto controller = m_root.slideshowController();
     const auto slide = controller ? controller->objectInSlideObjectsAtIndex(slideIndex) : nullptr;
     if (!slide || layers.empty())
         return {};
@@ -685,9 +696,9 @@ SVMacStoryboardRootView::addLayers(const std::vector<std::shared_ptr<SVVisualObj
     return inserted;
 }
 
-SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
+SVMacDropHandler SVStoryboardObjectDrags::dropMultipleMediaObjects()
 {
-    auto start = startDropHandler(QStringLiteral("dropMultipleMediaObjects()"));
+    auto start = m_root.startDropHandler(QStringLiteral("dropMultipleMediaObjects()"));
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
@@ -709,7 +720,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
         if (alive.expired() || !storyboard || items.empty())
             return Qt::IgnoreAction;
         state->keep = keepsIdentities(*controller);
-        state->clickedSlideIndex = storyboard->dropLocator().slideIndex(info.location.x(), true, true);
+        state->clickedSlideIndex = storyboard->drops().dropLocator().slideIndex(info.location.x(), true, true);
         state->incomingIndexes.clear();
         QStringList problems;
         {
@@ -730,23 +741,23 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
         const auto storyboard = weakStoryboard.lock();
         if (alive.expired() || !storyboard || (state->decoded.slides.empty() && state->decoded.audioObjects.empty()))
             return Qt::IgnoreAction;
-        const auto locations = storyboard->dropLocator().dropLocationForDraggingMultipleMediaObjects(
+        const auto locations = storyboard->drops().dropLocator().dropLocationForDraggingMultipleMediaObjects(
             info.location, state->decoded.slides, state->decoded.audioObjects, state->incomingIndexes,
             state->clickedSlideIndex);
-        storyboard->setDropLocations(locations);
-        platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
+        storyboard->drops().setDropLocations(locations);
+        platform::logStoryboard().verbose(m_root.instanceIdentifier() + QLatin1Char('.') + name +
                                           QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
         return storyboardDragOperation();
     };
     handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
         if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onExited"));
+            m_root.clearDropLocations(name + QStringLiteral(".onExited"));
     };
     handler.onPerform = [this, alive, weakStoryboard, state, controller](SVDocument &document, SVMacDropHandlerMixin &,
                                                                          const SVMacDraggingInfo &info) {
         const auto storyboard = weakStoryboard.lock();
         const auto items = storyboardItems(info);
-        if (alive.expired() || !storyboard || items.empty() || storyboard->dropLocations().isEmpty())
+        if (alive.expired() || !storyboard || items.empty() || storyboard->drops().dropLocations().isEmpty())
             return false;
         SVStoryboardEditCommands commands(std::static_pointer_cast<SVDocument>(document.shared_from_this()),
                                           SVStoryboardEditCommands::environmentOf(*storyboard));
@@ -761,14 +772,14 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
         // many slides as the drag moved from where it entered.
         std::optional<SVMacStoryboardDropLocation> visualLocation;
         bool hasAudioLocation = false;
-        for (const auto &location : storyboard->dropLocations()) {
+        for (const auto &location : storyboard->drops().dropLocations()) {
             if (location.as<SVMacStoryboardDropLocation::InsertSlide>() ||
                 location.as<SVMacStoryboardDropLocation::InsertLayer>())
                 visualLocation = visualLocation ? std::min(*visualLocation, location) : location;
             hasAudioLocation = hasAudioLocation || location.as<SVMacStoryboardDropLocation::AddAudio>();
         }
         const qint64 moved =
-            storyboard->dropLocator().slideIndex(info.location.x(), true, true) - state->clickedSlideIndex;
+            storyboard->drops().dropLocator().slideIndex(info.location.x(), true, true) - state->clickedSlideIndex;
         std::vector<std::shared_ptr<SVModelObject>> inserted;
         std::optional<qsizetype> playhead;
         const auto changes = [&] {
@@ -805,7 +816,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
                 return;
             if (!state->keep)
                 controller->convertSmartGroupUUIDs(decoded.slides, false);
-            storyboard->invalidateHorizontalLayout();
+            storyboard->scene().invalidateHorizontalLayout();
             controller->select(inserted, true);
             if (playhead)
                 controller->setPlayhead(*playhead, true, true);
@@ -826,7 +837,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
     };
     handler.onEnded = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
         if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onEnded"));
+            m_root.clearDropLocations(name + QStringLiteral(".onEnded"));
     };
     return std::move(handler);
 }
