@@ -6,6 +6,7 @@
 #include "BenchWavFile.h"
 #include "RatioReporter.h"
 
+#include "assistants/SVMacAudioWaveformView.h"
 #include "assistants/SVMacAudiomarkerAssistantMarkersView.h"
 #include "assistants/SVMacAudiomarkerAssistantView.h"
 #include "assistants/SVMacAudiomarkerAssistantViewController.h"
@@ -16,7 +17,6 @@
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "storyboard/SVMacAudioWaveformView.h"
 
 #include "SVAuthoringDocument.h"
 

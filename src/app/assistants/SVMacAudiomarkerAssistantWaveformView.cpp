@@ -1,7 +1,7 @@
 #include "SVMacAudiomarkerAssistantWaveformView.h"
 
+#include "SVMacAudioWaveformView.h"
 #include "SVMacAudiomarkerAssistantViewController.h"
-#include "storyboard/SVMacAudioWaveformView.h"
 
 #include "platform/foundation/DelayedPerform.h"
 

@@ -1,9 +1,9 @@
 #include "AudioMarkerAssistantFixture.h"
 
+#include "assistants/SVMacAudioWaveformView.h"
 #include "assistants/SVMacAudiomarkerAssistantFlashView.h"
 #include "assistants/SVMacAudiomarkerAssistantPlayheadView.h"
 #include "assistants/SVMacAudiomarkerAssistantWaveformView.h"
-#include "storyboard/SVMacAudioWaveformView.h"
 
 #include "engine/SVAudioWaveformBuffer.h"
 
