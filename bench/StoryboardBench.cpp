@@ -11,7 +11,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "SVAuthoringSlideshowControllerDelegate.h"
 #include "controllers/SVSlideshowController.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/document/FileLookupRecorder.h"
 
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"

@@ -10,7 +10,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVAudioWaveformBuffer.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"

@@ -86,12 +86,18 @@ struct SVPaneContext {
     std::function<std::shared_ptr<SVDocumentTransport>()> transport;
     // The window's stage area (whether it serves the document or not).
     std::function<std::shared_ptr<SVMacAuthoringStageContainerViewController>()> stageContainer;
+    // The window's sidebar expanded on its options tab, whichever tab it showed (the menu item "view.sidebar-options"
+    // picks the tab only, and collapses the sidebar when the tab is already shown).
+    std::function<void()> showOptionsSidebar;
     // The window's media file commands (information, quick look, reveal, replace).
     std::function<std::shared_ptr<SVMediaFileCommands>()> mediaFileCommands;
     // The window's importer of files and dragged items as layers, and the message that tells the user why an
     // import failed (none for a cancelled one).
     std::function<std::shared_ptr<SVMediaImporter>()> mediaImporter;
     std::function<void(std::exception_ptr error)> reportImportFailure;
+    // Tells the user why a command could not do its work, the way the window tells it; false when the window
+    // has no way of its own (the command then shows the message over the window itself).
+    std::function<bool(const QString &message)> reportCommandProblem;
     // Text editing in the window's stages and fields ends before a command.
     std::function<void(const SVStageTextEditingEnd &how)> endTextEditing;
     // The bottom bar's master volume.

@@ -5,8 +5,7 @@
 #include "SVMacStoryboardRootView.h"
 #include "SVMacStoryboardSlideView.h"
 #include "SVMacStoryboardViewController.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "document/SVDocument.h"
 #include "preferences/SVPrefs.h"
@@ -139,9 +138,8 @@ void SVMacStoryboardAudioView::prepare()
 {
     const QPointer<SVMacStoryboardAudioView> self = this;
     const auto showOptions = [self] {
-        const auto document = self ? std::dynamic_pointer_cast<SVMacAuthoringDocument>(self->document()) : nullptr;
-        if (document && document->windowController())
-            document->windowController()->showOptionsSidebar();
+        if (const auto storyboard = self ? self->storyboardViewController() : nullptr)
+            storyboard->showOptionsSidebar();
     };
     std::vector<SVMacGesture> gestures;
     for (std::optional<SVMacGesture> gesture :

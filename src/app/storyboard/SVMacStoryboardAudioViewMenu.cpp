@@ -5,10 +5,9 @@
 #include "SVStoryboardGestureEvents.h"
 #include "SVStoryboardItemMenus.h"
 #include "assistants/SVMacAudiomarkerAssistantViewController.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "sidebar/SVMediaFileCommands.h"
+#include "importviews/SVMediaFileCommands.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageMenu.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "model/SVAudioMarker.h"
@@ -58,8 +57,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
     const auto controller = document ? authoringSlideshowController(document) : nullptr;
     const auto storyboard = storyboardViewController();
     const auto audio = audioObject();
-    if (!controller || !storyboard || !audio || !document->windowController() ||
-        document->windowController()->storyboardViewController() != storyboard)
+    if (!controller || !storyboard || !audio || !storyboard->isWindowPane())
         return std::nullopt;
     // One weak reference that the handlers share.
     const auto viewRef = std::make_shared<QPointer<SVMacStoryboardAudioView>>(this);
@@ -95,12 +93,12 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
             return platform::localized(QString::fromUtf8(key), table);
         };
         const auto audioLocal = [local](const char *key) { return local(key, audioOptionsTable); };
-        const auto files = [weakDocument](std::function<void(SVMediaFileCommands &)> work) {
-            return [weakDocument, work = std::move(work)] {
-                const auto owner = weakDocument.lock();
-                const auto *window = owner ? owner->windowController() : nullptr;
-                if (const auto commands = window ? window->mediaFileCommands() : nullptr)
-                    work(*commands);
+        const auto files = [weakStoryboard](std::function<void(SVMediaFileCommands &)> work) {
+            return [weakStoryboard, work = std::move(work)] {
+                const auto storyboard = weakStoryboard.lock();
+                const auto &commands = storyboard ? storyboard->context().mediaFileCommands : nullptr;
+                if (const auto shared = commands ? commands() : nullptr)
+                    work(*shared);
             };
         };
         const bool unlocked = !audio->locked();

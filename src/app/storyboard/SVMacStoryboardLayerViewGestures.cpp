@@ -5,9 +5,8 @@
 #include "assistants/SVMacLoadDurationWarningPopoverView.h"
 #include "assistants/SVMacMissingMediaFilePopoverView.h"
 #include "assistants/SVMacVideoDurationWarningPopoverView.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "stage/SVMacZoomWarningPopoverView.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowChapterController.h"
@@ -163,9 +162,8 @@ void SVMacStoryboardLayerView::prepare()
 {
     const QPointer<SVMacStoryboardLayerView> self = this;
     const auto showOptions = [self] {
-        const auto document = self ? std::dynamic_pointer_cast<SVMacAuthoringDocument>(self->document()) : nullptr;
-        if (document && document->windowController())
-            document->windowController()->showOptionsSidebar();
+        if (const auto storyboard = self ? self->storyboardViewController() : nullptr)
+            storyboard->showOptionsSidebar();
     };
     SVStoryboardGestureEvents::installGestures(*this,
                                                {dragIncomingTransitionDuration(), dragOutgoingTransitionDuration(),

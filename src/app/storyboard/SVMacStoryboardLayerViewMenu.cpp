@@ -3,10 +3,10 @@
 #include "SVMacStoryboardViewController.h"
 #include "SVStoryboardGestureEvents.h"
 #include "SVStoryboardItemMenus.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacStageMenu.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "controllers/SVSlideObjectsController.h"
@@ -57,7 +57,9 @@ std::optional<SVMacGesture> SVMacStoryboardLayerView::contextMenu()
         SVMacStoryboardSlideView *tile = storyboard->slideView(slide);
         return tile ? tile->contextMenu() : std::nullopt;
     }
-    const auto stage = document->windowController() ? document->windowController()->leftStageViewController() : nullptr;
+    const auto &stages = storyboard->context().stageContainer;
+    const auto container = stages ? stages() : nullptr;
+    const auto stage = container ? container->leftStageViewController() : nullptr;
     if (!stage)
         return std::nullopt;
     // One weak reference that both handlers share.

@@ -5,12 +5,11 @@
 #include "SVMacStoryboardViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playhead/SVMacPlayheadInfoView.h"
 #include "playhead/SVMacScrubGestureLog.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "engine/SVScrubbingEngine.h"
 #include "engine/SVTime.h"
@@ -30,25 +29,30 @@
 
 namespace {
 
-// What a scrub needs of the document's window: the storyboard, and the scrubbing stage with its engine
-// once the stage has come up.
+// What a scrub needs of the document's window, asked through the storyboard's pane context: the storyboard
+// (while it is its window's pane), the window's playback, and the scrubbing stage with its engine once the
+// stage has come up.
 struct ScrubContext {
     std::shared_ptr<SVMacAuthoringDocument> document;
     std::shared_ptr<SVMacStoryboardViewController> storyboard;
+    std::shared_ptr<SVDocumentPlayback> playback;
     std::shared_ptr<SVMacScrubbingStageViewController> scrubbing;
     std::shared_ptr<SVScrubbingEngine> engine;
 };
 
-ScrubContext scrubContextOf(const std::shared_ptr<SVDocument> &document)
+ScrubContext scrubContextOf(const SVMacStoryboardObjectView &view)
 {
     ScrubContext context;
-    context.document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document);
-    SVMacDocumentWindowController *window = context.document ? context.document->windowController() : nullptr;
-    if (!window)
+    context.document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(view.document());
+    const auto storyboard = view.storyboardViewController();
+    if (!context.document || !storyboard || !storyboard->isWindowPane())
         return context;
-    context.storyboard = window->storyboardViewController();
+    context.storyboard = storyboard;
+    context.playback = storyboard->context().playback ? storyboard->context().playback() : nullptr;
     // Only while it serves the document: the one of an ended scrub stays in the window until the next.
-    context.scrubbing = windowPane(*context.document, &SVMacDocumentWindowController::scrubbingStageViewController);
+    context.scrubbing = context.playback
+                            ? servingPane(context.document.get(), context.playback->scrubbingStageViewController())
+                            : nullptr;
     context.engine = context.scrubbing ? context.scrubbing->scrubbingEngine() : nullptr;
     return context;
 }
@@ -115,7 +119,7 @@ void SVMacStoryboardPlayheadTriangleView::paint(QPainter *painter, const QStyleO
 
 QPointF SVMacStoryboardPlayheadTriangleView::handlePoint(const QSinglePointEvent &event) const
 {
-    const auto storyboard = scrubContextOf(document()).storyboard;
+    const auto storyboard = scrubContextOf(*this).storyboard;
     QGraphicsItem *root = storyboard ? static_cast<QGraphicsItem *>(storyboard->rootView()) : nullptr;
     return root ? mapFromItem(root, event.position()) : event.position();
 }
@@ -131,7 +135,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         SVMacStoryboardPlayheadTriangleView *view = self->data();
         if (!view || event.type() != QEvent::MouseButtonPress || event.button() != Qt::LeftButton)
             return false;
-        const ScrubContext context = scrubContextOf(view->document());
+        const ScrubContext context = scrubContextOf(*view);
         const auto controller = context.document ? context.document->authoringController() : nullptr;
         return controller && controller->countOfSlideObjects() > 0 && view->triangleContains(view->handlePoint(event));
     };
@@ -139,19 +143,20 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         SVMacStoryboardPlayheadTriangleView *view = self->data();
         if (!view)
             return;
-        const ScrubContext context = scrubContextOf(view->document());
+        const ScrubContext context = scrubContextOf(*view);
         if (!context.document)
             return;
         scrubgesturelog::write(handleClass, scrubgesturelog::Phase::began);
         *scrubTime = 0.0;
-        context.document->windowController()->playback().prepareScrubbingPlayback();
+        if (context.playback)
+            context.playback->prepareScrubbingPlayback();
         view->showInfoPopover();
     };
     gesture.onChanged = [self, scrubTime](const QSinglePointEvent &event) {
         SVMacStoryboardPlayheadTriangleView *view = self->data();
         if (!view)
             return;
-        const ScrubContext context = scrubContextOf(view->document());
+        const ScrubContext context = scrubContextOf(*view);
         if (!context.storyboard || !context.scrubbing || !context.engine)
             return;
         const QPointF point = event.position();
@@ -164,7 +169,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         SVMacStoryboardPlayheadTriangleView *view = self->data();
         if (!view)
             return;
-        const ScrubContext context = scrubContextOf(view->document());
+        const ScrubContext context = scrubContextOf(*view);
         if (!context.storyboard)
             return;
         scrubgesturelog::write(handleClass, scrubgesturelog::Phase::ended);
@@ -182,7 +187,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         SVMacStoryboardPlayheadTriangleView *view = self->data();
         if (!view)
             return;
-        const ScrubContext context = scrubContextOf(view->document());
+        const ScrubContext context = scrubContextOf(*view);
         const auto controller = context.document ? context.document->authoringController() : nullptr;
         if (!controller || !context.engine)
             return;
@@ -206,7 +211,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         SVMacStoryboardPlayheadTriangleView *view = self->data();
         if (!view)
             return {};
-        const auto storyboard = scrubContextOf(view->document()).storyboard;
+        const auto storyboard = scrubContextOf(*view).storyboard;
         QGraphicsItem *root = storyboard ? static_cast<QGraphicsItem *>(storyboard->rootView()) : nullptr;
         const QRectF own = view->boundingRect().adjusted(0.0, -4.0, 0.0, 4.0);
         return {{root ? view->mapRectToItem(root, own) : own, Qt::SizeHorCursor}};
@@ -227,7 +232,7 @@ void SVMacStoryboardPlayheadTriangleView::setPosterFrame(double time, qint64 ind
 
 void SVMacStoryboardPlayheadTriangleView::showInfoPopover()
 {
-    const ScrubContext context = scrubContextOf(document());
+    const ScrubContext context = scrubContextOf(*this);
     if (!context.document || !context.engine || !context.storyboard || !context.storyboard->scrollView())
         return;
     auto *info = new SVMacPlayheadInfoView(context.engine);

@@ -1,7 +1,7 @@
 #include "SVMacStoryboardQuickLook.h"
 
 #include "importviews/SVMediaPreviewWindow.h"
-#include "window/SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
 

@@ -9,8 +9,7 @@
 #include "SVStoryboardFileDrops.h"
 #include "SVStoryboardObjectDrags.h"
 #include "SVStoryboardRubberBand.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVDocument.h"

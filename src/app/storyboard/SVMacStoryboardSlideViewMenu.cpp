@@ -4,8 +4,8 @@
 #include "SVStoryboardGestureEvents.h"
 #include "SVStoryboardItemMenus.h"
 #include "document/SVDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "platform/foundation/UndoGroupGuard.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageMenu.h"
 
 #include "SVAuthoringSlideshowController.h"

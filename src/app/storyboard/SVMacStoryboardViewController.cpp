@@ -5,7 +5,7 @@
 
 #include "document/SVDocument.h"
 #include "layers/SVVisualObject.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -437,6 +437,18 @@ void SVMacStoryboardViewController::didZoom(GestureState state, double magnifica
     // slider) does not jump into it the wrong way: a pinch out never enlarges.
     const double lower = std::min(minimumScale, m_initialScale), upper = std::max(maximumScale, m_initialScale);
     setScale(std::clamp((magnification * 0.5 + 1.0) * m_initialScale, lower, upper));
+}
+
+bool SVMacStoryboardViewController::isWindowPane() const
+{
+    const auto document = this->document();
+    return document && context().lockedDocument() == document;
+}
+
+void SVMacStoryboardViewController::showOptionsSidebar() const
+{
+    if (isWindowPane() && context().showOptionsSidebar)
+        context().showOptionsSidebar();
 }
 
 void SVMacStoryboardViewController::setMode(SVControllerMode mode)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 
 #include "SVMacStoryboardLayout.h"
 #include "SVMacStoryboardRootView.h"
@@ -63,6 +63,12 @@ public:
     void documentWillSave() override;
     void documentWillClose() override;
     void setMode(SVControllerMode mode) override;
+
+    // Whether the storyboard is the pane of its document's window: the window handed it the context of the
+    // document it serves. A storyboard made on its own has none, and asks the window for nothing.
+    bool isWindowPane() const;
+    // The window's sidebar shows the options tab (an item's double click asks for it); nothing outside a window.
+    void showOptionsSidebar() const;
 
     // ---- The parts ----
     SVStoryboardScene &scene() const { return *m_scene; }

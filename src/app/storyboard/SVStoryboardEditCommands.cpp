@@ -1,11 +1,10 @@
 #include "SVStoryboardEditCommands.h"
 
+#include "pane/SVMacAuthoringDocument.h"
+#include "pane/SVMacDocumentViewController.h"
 #include "pasteboard/SVPasteboardMedia.h"
 #include "pasteboard/SVPasteboardTypes.h"
 #include "pasteboard/SVVisualObjectFamily.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentViewController.h"
-#include "window/SVMacDocumentWindowController.h"
 
 #include "SVSlideshowSelectionController.h"
 
@@ -119,14 +118,10 @@ SVStoryboardEditCommands::Environment SVStoryboardEditCommands::environmentOf(co
 {
     Environment environment;
     environment.window = pane.context().window;
-    const std::weak_ptr<SVMacAuthoringDocument> document = pane.authoringDocument();
-    environment.tellProblem = [document, window = environment.window](const QString &message) {
-        const auto owner = document.lock();
-        auto *windowController = owner ? owner->windowController() : nullptr;
-        if (windowController && windowController->reportCommandProblem) {
-            windowController->reportCommandProblem(message);
+    environment.tellProblem = [report = pane.context().reportCommandProblem,
+                               window = environment.window](const QString &message) {
+        if (report && report(message))
             return;
-        }
         // Not waited for: the paste has done what it could.
         auto *box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok, window.data());
         box->setAttribute(Qt::WA_DeleteOnClose);

@@ -4,9 +4,7 @@
 
 #include "SVMacStoryboardRootView.h"
 #include "SVMacStoryboardViewController.h"
-#include "shell/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
-#include "window/SVWindowFileDrop.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "analysis/SVImageAIPrefs.h"
@@ -42,11 +40,13 @@ using Options = SVAuthoringSlideshowController::Options;
 const QString storyboardTable = QStringLiteral("SVMacStoryboardViewController");
 
 // A failed import of a drop: logged, and told to the user unless it was cancelled.
-void reportImportFailure(SVMacAuthoringDocument &owner, const QString &handlerName, const std::exception_ptr &error)
+void reportImportFailure(const SVMacAuthoringDocument &owner, const QString &handlerName,
+                         const std::exception_ptr &error)
 {
     platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + handlerName +
                                     QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
-    SVWindowFileDrop::reportImportFailure(owner, error);
+    if (const auto report = owner.paneContext().reportImportFailure)
+        report(error);
 }
 
 // Starts an import and hands its result to `use` unless the document began to close meanwhile; a failure,
@@ -238,9 +238,8 @@ SVMacDropHandler SVStoryboardFileDrops::dropMultipleVisualFiles()
             return false;
         const auto &[owner, importer, files, location] = *drop;
         const auto [slideIndex, visualIndex] = location.indexes();
-        auto *windowController = owner->windowController();
         const auto progress = SVImportProgress::make(qint64(files.size()));
-        const auto window = SVImportProgressWindow::begin(progress, windowController->window());
+        const auto window = SVImportProgressWindow::begin(progress, owner->paneContext().window);
         if (SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
             window->setMessage(platform::localized(QStringLiteral("AI Image Analysis"), storyboardTable));
         const auto finish = [weakStoryboard, window] {
@@ -289,8 +288,8 @@ std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImport
 SVStoryboardFileDrops::importTarget() const
 {
     const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_root.document());
-    auto *windowController = owner ? owner->windowController() : nullptr;
-    return {owner, windowController ? windowController->mediaImporter() : nullptr};
+    const SVPaneContext context = owner ? owner->paneContext() : SVPaneContext();
+    return {owner, context.mediaImporter ? context.mediaImporter() : nullptr};
 }
 
 std::optional<SVStoryboardFileDrops::FileDrop> SVStoryboardFileDrops::fileDrop() const

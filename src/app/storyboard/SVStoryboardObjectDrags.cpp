@@ -9,7 +9,7 @@
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardViewController.h"
 #include "SVStoryboardEditCommands.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowSelectionController.h"

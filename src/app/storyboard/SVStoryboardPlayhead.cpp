@@ -144,6 +144,8 @@ void SVStoryboardPlayhead::didAddPlayheadView(SVMacStoryboardPlayheadView &playh
     playhead.topLabelTrack = m_topLabelTrack;
     auto *triangle = new SVMacStoryboardPlayheadTriangleView(m_topLabelTrack);
     triangle->setDocument(m_host.storyboardDocument());
+    // The handle's scrub reaches the window's playback through the storyboard.
+    triangle->setStoryboardViewController(playhead.storyboardViewController());
     triangle->setFrame(
         QRectF(0.0, 0.0, SVMacStoryboardPlayheadTriangleView::width, SVMacStoryboardPlayheadTriangleView::height));
     std::weak_ptr<SVStoryboardPlayhead> weak = weak_from_this();

@@ -5,7 +5,7 @@
 #include "SVStoryboardEditCommands.h"
 #include "SVStoryboardHost.h"
 #include "SVStoryboardScene.h"
-#include "window/SVMacDocumentViewController.h"
+#include "pane/SVMacDocumentViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowSelectionController.h"

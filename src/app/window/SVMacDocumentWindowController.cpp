@@ -179,6 +179,18 @@ SVMacDocumentWindowController::SVMacDocumentWindowController() : m_menuTable(std
 
 namespace {
 
+// Hands a command's problem to the window's reportCommandProblem; false when the document, its window or that
+// report is gone.
+bool reportThroughWindow(const std::weak_ptr<SVMacAuthoringDocument> &weak, const QString &message)
+{
+    const auto owner = weak.lock();
+    auto *window = owner ? owner->windowController() : nullptr;
+    if (!window || !window->reportCommandProblem)
+        return false;
+    window->reportCommandProblem(message);
+    return true;
+}
+
 // What the stages ask of the window's other areas, for the document (held weakly; once it is gone each does
 // nothing).
 SVStageWindowActions stageWindowActions(const std::shared_ptr<SVMacAuthoringDocument> &document)
@@ -201,14 +213,7 @@ SVStageWindowActions stageWindowActions(const std::shared_ptr<SVMacAuthoringDocu
         const auto owner = weak.lock();
         return owner && owner->windowController() ? owner->windowController()->mediaFileCommands() : nullptr;
     };
-    actions.reportProblem = [weak](const QString &message) {
-        const auto owner = weak.lock();
-        auto *window = owner ? owner->windowController() : nullptr;
-        if (!window || !window->reportCommandProblem)
-            return false;
-        window->reportCommandProblem(message);
-        return true;
-    };
+    actions.reportProblem = [weak](const QString &message) { return reportThroughWindow(weak, message); };
     return actions;
 }
 
@@ -439,12 +444,10 @@ std::shared_ptr<SVStoryboardInsertCommands> SVMacDocumentWindowController::inser
         m_insertCommands = std::make_shared<SVStoryboardInsertCommands>(
             paneContext(), mediaImporter(), servingPane(document.get(), m_storyboard), [weak](const QString &message) {
                 platform::logStoryboard().warning(message);
+                if (reportThroughWindow(weak, message))
+                    return;
                 const auto owner = weak.lock();
-                auto *window = owner ? owner->windowController() : nullptr;
-                if (window && window->reportCommandProblem)
-                    window->reportCommandProblem(message);
-                else
-                    QMessageBox::information(owner ? documentWindow(*owner) : nullptr, QString(), message);
+                QMessageBox::information(owner ? documentWindow(*owner) : nullptr, QString(), message);
             });
     }
     return m_insertCommands;
@@ -507,6 +510,10 @@ SVPaneContext SVMacDocumentWindowController::paneContext() const
         const auto *window = windowOf();
         return window ? window->m_stageContainer : nullptr;
     };
+    context.showOptionsSidebar = [windowOf] {
+        if (auto *window = windowOf())
+            window->showOptionsSidebar();
+    };
     context.mediaFileCommands = [windowOf]() -> std::shared_ptr<SVMediaFileCommands> {
         const auto *window = windowOf();
         return window ? window->m_mediaFileCommands : nullptr;
@@ -518,6 +525,9 @@ SVPaneContext SVMacDocumentWindowController::paneContext() const
     context.reportImportFailure = [weak = std::weak_ptr<SVMacAuthoringDocument>(document)](std::exception_ptr error) {
         if (const auto document = weak.lock())
             SVWindowFileDrop::reportImportFailure(*document, error);
+    };
+    context.reportCommandProblem = [weak = std::weak_ptr<SVMacAuthoringDocument>(document)](const QString &message) {
+        return reportThroughWindow(weak, message);
     };
     context.endTextEditing = [windowOf](const SVStageTextEditingEnd &how) {
         if (auto *window = windowOf())

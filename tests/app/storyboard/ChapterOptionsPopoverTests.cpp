@@ -3,7 +3,7 @@
 
 #include "optionsviews/HVMultiValueInspectors.h"
 #include "optionsviews/SVMacChapterOptionsPopoverView.h"
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "slideshow/SVChapterObject.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SVMacAuthoringDocument.h"
+#include "pane/SVMacAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardObjectView.h"
 #include "storyboard/SVMacStoryboardSlideView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
