@@ -49,7 +49,7 @@ struct SVPaneContext {
     // The application's modifier keys (HVModifierKeys::shared()) unless a test puts its own here.
     HVModifierKeys *modifierKeys = nullptr;
     // Runs the window's menu item handler for the identifier, as choosing the item would; false when no
-    // enabled handler has it. How one window area asks another for its command ("view.sidebar-options").
+    // enabled handler has it. How one window area asks another for its command ("slideshow.insert.blank-slide").
     std::function<bool(const QString &identifier)> perform;
 
     // The authoring controller's command groups, each on its own, so that a pane includes only the header of
