@@ -489,6 +489,11 @@ SVPaneContext SVMacDocumentWindowController::paneContext() const
         const HVMenuItemHandler handler = *found;
         QAction item;
         item.setObjectName(identifier);
+        // Handlers shared by several items tell them apart by the item's tag (the sidebar's tabs): the item
+        // performed carries the tag of the window's own menu item of that identifier.
+        if (const QWidget *widget = window ? window->window() : nullptr)
+            if (const auto *menuItem = widget->findChild<QAction *>(identifier))
+                item.setData(menuItem->data());
         if (!HVMenuItemHandlerMixin::validate(item, handler))
             return false;
         HVMenuItemHandlerMixin::execute(item, handler);

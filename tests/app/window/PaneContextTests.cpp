@@ -264,3 +264,27 @@ TEST(PaneHandlers, RunOnTheContextWhileItsDocumentIsThereAndAreInertAfter)
 }
 
 } // namespace
+
+// The sidebar's tab items share one handler that reads the tab from the item's tag: performed by identifier,
+// each opens its own tab, not the first.
+TEST(PaneContext, PerformingASidebarTabItemOpensThatTab)
+{
+    using Tab = SVMacSidebarViewController::Tab;
+    const struct {
+        const char *identifier;
+        Tab tab;
+    } cases[] = {
+        {"view.sidebar-audio", Tab::audio},
+        {"view.sidebar-options", Tab::options},
+        {"view.sidebar-videos", Tab::videos},
+        {"view.sidebar-images", Tab::images},
+    };
+    Window window({1});
+    auto *controller = window.document->windowController();
+    const SVPaneContext context = controller->paneContext();
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.identifier);
+        EXPECT_TRUE(context.perform(QString::fromLatin1(row.identifier)));
+        EXPECT_EQ(controller->sidebarViewController()->selectedTab(), std::optional<Tab>(row.tab));
+    }
+}
