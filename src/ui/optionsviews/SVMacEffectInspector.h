@@ -227,8 +227,8 @@ public:
     // Runs a write as one undo step named `name`, dropped with its name when it changed nothing; the section
     // then shows the values of that moment.
     void performStep(const QString &name, const std::function<void()> &write);
-    // The text of the kind's table at the key, else the English one given, else the key itself (a key that is
-    // an English text, or one the built-in tables hold).
+    // The text of the kind's table at the key (the built-in English tables among them), else the English one
+    // given, else the key itself, for a key that is an English text.
     QString text(const QString &key, const char *english = nullptr) const;
 
     // SVCopyPasteProtocol
