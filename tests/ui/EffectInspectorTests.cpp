@@ -342,6 +342,54 @@ TEST(EffectInspector, AChoiceFromAPopUpSwitchesTheEffectOnAndWritesItToEveryLaye
     }
 }
 
+// Every choice row offers the options of its field in their order, under the English titles of the
+// inspector's strings, and shows the title of the value the layers hold (the chroma key's "Result over grey"
+// is view 7, offered second).
+TEST(EffectInspector, EveryChoiceRowOffersItsFieldsOptionsUnderTheirEnglishTitles)
+{
+    struct Case {
+        SVEffectInspectorKind (*kind)();
+        const char *field;
+        std::vector<QString> titles;
+        qint64 held;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {&SVEffectKinds::stroke, "placement", {"Inside", "Centered", "Outside"}, 2, "Outside"},
+        {&SVEffectKinds::backgroundRemoval, "quality", {"Accurate", "Balanced", "Fast"}, 1, "Balanced"},
+        {&SVEffectKinds::chromaKey,
+         "debug",
+         {"Result", "Result over grey", "Mask", "Hue mask", "Saturation mask", "Luma mask", "Despill", "Source"},
+         7,
+         "Result over grey"},
+        {&SVEffectKinds::background,
+         "shape",
+         {"Box", "Speech bubble", "Thought bubble", "Action bubble"},
+         2,
+         "Thought bubble"},
+        {&SVEffectKinds::blendMode, "mode", {"Normal", "Add", "Subtract", "Lighten", "Darken"}, 3, "Lighten"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        Inspector inspector(c.kind(), 1);
+        const QString slot = inspector.view->kind().slot;
+        // The blend mode reads as normal while it is off.
+        inspector.set(slot + QStringLiteral(".enabled"), true);
+        inspector.set(slot + QLatin1Char('.') + QLatin1String(c.field), QVariant(c.held));
+        HVMultiValueIntInspectorView *popUp = nullptr;
+        for (QWidget *row : inspector.view->otherRows()) {
+            if (auto *found = dynamic_cast<HVMultiValueIntInspectorView *>(row))
+                popUp = found;
+        }
+        ASSERT_NE(popUp, nullptr);
+        std::vector<QString> titles;
+        for (const HVMenuItemSpec &item : popUp->items())
+            titles.push_back(item.title);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(popUp->button()->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 // The border resets its colour, placement and width; its amount takes no points copied in another effect.
 // The blend mode's menu offers Copy, Paste and Reset alone, and its reset leaves the amount it does not show.
 TEST(EffectInspector, TheBorderAndTheBlendModeResetWhatTheyShowAndPasteNoOtherEffectsAmount)

@@ -1,5 +1,6 @@
 // Every number row of every options section and effect inspector shows the range and formatter of the
-// model's traits of the property it edits, or a panel's own values listed here with the reason.
+// model's traits of the property it edits, or a panel's own values listed here with the reason; every pop-up
+// over a property offers its traits' options, and every check box and effect switch is over a shown flag.
 
 #include "UiFixtures.h"
 #include "VisibleTexts.h"
@@ -7,6 +8,7 @@
 
 #include "optionsviews/HVMultiValueDoubleInspectorView.h"
 #include "optionsviews/HVMultiValueInspectors.h"
+#include "optionsviews/SVMacEffectInspector.h"
 #include "optionsviews/SVMacOptionsContainerViewController.h"
 #include "optionsviews/SVMacOptionsSectionView.h"
 #include "optionsviews/SVOptionsContext.h"
@@ -62,16 +64,32 @@ struct ShownFlag {
     const platform::PropertyTable *table = nullptr;
 };
 
-// The rows, pop-ups and check boxes of one section or of all.
+// The switch of one effect inspector as the panel shows it, beside the flag its kind names: the kind's table
+// and switch field, and the key path of that field in the edited objects ("effectBlur.enabled").
+struct ShownSwitch {
+    QString section;
+    QString switched;
+    const platform::PropertyTable *table = nullptr;
+    QString keyPath;
+    const platform::PropertyTable *kindTable = nullptr;
+    QString kindField;
+};
+
+// The rows, pop-ups and check boxes of one section or of all; the switches of its effect inspectors, and
+// the names of their pop-ups over items of their own.
 struct Shown {
     std::vector<ShownRow> rows;
     std::vector<ShownMenu> menus;
     std::vector<ShownFlag> flags;
+    std::vector<ShownSwitch> switches;
+    std::vector<QString> ownEffectMenus;
     void append(const Shown &more)
     {
         rows.insert(rows.end(), more.rows.begin(), more.rows.end());
         menus.insert(menus.end(), more.menus.begin(), more.menus.end());
         flags.insert(flags.end(), more.flags.begin(), more.flags.end());
+        switches.insert(switches.end(), more.switches.begin(), more.switches.end());
+        ownEffectMenus.insert(ownEffectMenus.end(), more.ownEffectMenus.begin(), more.ownEffectMenus.end());
     }
 };
 
@@ -140,6 +158,18 @@ struct Panels : audiofixtures::AudioShow {
             if (const auto *flag = dynamic_cast<const HVMultiValueBoolInspectorView *>(widget);
                 flag && !flag->keyPath().isEmpty())
                 found.flags.push_back({section, flag->keyPath(), flag->table()});
+            if (const auto *inspector = dynamic_cast<const SVMacEffectInspector *>(widget)) {
+                const SVEffectInspectorKind &kind = inspector->kind();
+                const HVMultiValueBoolInspectorView *toggle = inspector->enableToggle();
+                found.switches.push_back({section, inspector->keyPath(kind.switchField), toggle->table(),
+                                          toggle->keyPath(), kind.properties ? &kind.properties() : nullptr,
+                                          QString::fromLatin1(kind.switchField)});
+                for (QWidget *row : inspector->otherRows()) {
+                    if (const auto *menu = dynamic_cast<const HVMultiValueIntInspectorView *>(row);
+                        menu && menu->keyPath().isEmpty())
+                        found.ownEffectMenus.push_back(menu->objectName());
+                }
+            }
         }
         return found;
     }
@@ -201,6 +231,17 @@ const Override overrides[] = {
     {"transition.flip", "option", "Stripes", 1, 10, SVNumberFormatter::integer(), byType},
 };
 
+// A pop-up of an effect inspector over items of its own rather than the options of its field's traits.
+struct OwnMenu {
+    const char *name;
+    const char *reason;
+};
+const OwnMenu ownEffectMenus[] = {
+    {"SVMacEffectMaskInspector.type",
+     "the mask's shapes count a mask of no shape as a rectangle and offer the image only while not every "
+     "selected layer removes its background"},
+};
+
 // What the field shows of a value carries the unit of the traits, and a bare number without one.
 void expectUnitOf(const platform::PropertyTraits &traits, const SVNumberFormatter &formatter, double value)
 {
@@ -221,7 +262,8 @@ void expectUnitOf(const platform::PropertyTraits &traits, const SVNumberFormatte
 // Every number row of every section and effect inspector reads the traits of the property it edits: its
 // range is the traits' (or an override listed with its reason) and its field writes the traits' unit. A row
 // of its own range is one of the few over values that are no property. A pop-up over options the model
-// offers shows those options, and a check box over a property is over a flag panels show.
+// offers shows those options (an effect inspector's choice rows among them), and a check box over a property,
+// each effect inspector's switch among them, is over a flag panels show.
 TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
 {
     std::set<const void *> met;
@@ -270,8 +312,22 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
             offered.push_back(int(option.first));
         EXPECT_EQ(menu.values, offered);
     }
-    EXPECT_TRUE(std::any_of(shown.menus.begin(), shown.menus.end(),
-                            [](const ShownMenu &menu) { return menu.keyPath == QLatin1String("continueType"); }));
+    // The sections' pop-ups and the effect inspectors' choice rows among them.
+    for (const char *keyPath : {"continueType", "placement", "debug", "shape", "mode", "quality"}) {
+        EXPECT_TRUE(std::any_of(shown.menus.begin(), shown.menus.end(), [&](const ShownMenu &menu) {
+            return menu.keyPath == QLatin1String(keyPath);
+        })) << keyPath;
+    }
+    // An effect inspector's pop-up over items of its own is one listed with its reason.
+    for (const QString &name : shown.ownEffectMenus) {
+        EXPECT_TRUE(std::any_of(std::begin(ownEffectMenus), std::end(ownEffectMenus),
+                                [&](const OwnMenu &own) { return name == QLatin1String(own.name); }))
+            << "a pop-up of an effect inspector set by hand: " << name.toStdString();
+    }
+    for (const OwnMenu &own : ownEffectMenus) {
+        EXPECT_TRUE(std::count(shown.ownEffectMenus.begin(), shown.ownEffectMenus.end(), QLatin1String(own.name)))
+            << "no pop-up is " << own.name;
+    }
     // A check box over a property is over a flag that panels show.
     for (const ShownFlag &flag : shown.flags) {
         SCOPED_TRACE(QStringLiteral("%1: %2").arg(flag.section, flag.keyPath).toStdString());
@@ -285,6 +341,26 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
         EXPECT_TRUE(std::any_of(shown.flags.begin(), shown.flags.end(), [&](const ShownFlag &flag) {
             return flag.keyPath == QLatin1String(keyPath);
         })) << keyPath;
+    }
+    // The switch of every effect inspector is the check box of the flag its kind names, in its kind's table
+    // (and so one of the flags checked above).
+    for (const ShownSwitch &shownSwitch : shown.switches) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(shownSwitch.section, shownSwitch.switched).toStdString());
+        ASSERT_NE(shownSwitch.kindTable, nullptr);
+        EXPECT_EQ(shownSwitch.table, shownSwitch.kindTable);
+        EXPECT_EQ(shownSwitch.keyPath.toStdString(), shownSwitch.kindField.toStdString());
+    }
+    // Every effect's switch is met, and the layers' pseudo-3D flag.
+    QStringList switches{QStringLiteral("pseudo3DLayer")};
+    for (const char *slot : {"effectStroke", "effectShadow", "effectColorCorrection", "effectGrayscale", "effectSepia",
+                             "effectVignette", "effectLensDistortion", "effectFilm", "effectVideo", "effectBlur",
+                             "effectComic", "effectWatercolor", "effectEtching", "effectWoodcut", "effectChromaKey",
+                             "effectBlendMode", "effectBackgroundRemoval", "effectBackground", "effectMask"})
+        switches.append(QLatin1String(slot) + QStringLiteral(".enabled"));
+    for (const QString &switched : switches) {
+        EXPECT_TRUE(std::any_of(shown.switches.begin(), shown.switches.end(), [&](const ShownSwitch &met) {
+            return met.switched == switched;
+        })) << switched.toStdString();
     }
     // The sections reach every inspector: the bubbles' rows, the mask's and the pseudo-3D factor among them.
     for (const char *keyPath : {"spikeJitter", "feather", "pseudo3DFactor", "effectiveDeflickerBlur", "duration"}) {

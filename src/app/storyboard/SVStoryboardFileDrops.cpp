@@ -39,14 +39,20 @@ using Options = SVAuthoringSlideshowController::Options;
 
 const QString storyboardTable = QStringLiteral("SVMacStoryboardViewController");
 
-// A failed import of a drop: logged, and told to the user unless it was cancelled.
-void reportImportFailure(const SVMacAuthoringDocument &owner, const QString &handlerName,
-                         const std::exception_ptr &error)
+// What a drop does when its import fails: logs the failure and tells it to the user unless it was
+// cancelled, then ends what the drop shows of its progress, where it shows any.
+std::function<void(std::exception_ptr)> importFailure(const std::shared_ptr<SVMacAuthoringDocument> &owner,
+                                                      const QString &handlerName,
+                                                      std::function<void()> endProgress = {})
 {
-    platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + handlerName +
-                                    QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
-    if (const auto report = owner.paneContext().reportImportFailure)
-        report(error);
+    return [owner, handlerName, endProgress = std::move(endProgress)](std::exception_ptr error) {
+        platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + handlerName +
+                                        QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
+        if (const auto report = owner->paneContext().reportImportFailure)
+            report(error);
+        if (endProgress)
+            endProgress();
+    };
 }
 
 // Starts an import and hands its result to `use` unless the document began to close meanwhile; a failure,
@@ -162,15 +168,30 @@ void SVStoryboardFileDrops::insert(const std::shared_ptr<SVVisualObject> &object
             name(QStringLiteral("Replace"));
         }
     };
-    if (auto *undo = document->undoManager())
-        undo->withLocalUndoGroup(changes);
-    else
-        changes();
+    svstoryboarddrops::insertAsOneStep(document->undoManager(), changes);
+}
+
+SVMacDropHandler
+SVStoryboardFileDrops::fileDropHandler(const QString &name,
+                                       const SVMacStoryboardRootView::FileRecognizer &recognizeFiles,
+                                       const SVMacStoryboardRootView::Locate &locate,
+                                       const std::function<Perform(svstoryboarddrops::Start &)> &makePerform)
+{
+    return svstoryboarddrops::build(
+        m_root, name,
+        [this, &makePerform](svstoryboarddrops::Start &start) {
+            start.handler.onPerform = [this, alive = start.alive, perform = makePerform(start)](
+                                          SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
+                const auto drop = alive.expired() ? std::nullopt : fileDrop();
+                return drop && perform(*drop, info);
+            };
+        },
+        recognizeFiles, locate);
 }
 
 SVMacDropHandler SVStoryboardFileDrops::dropSingleVisualFile()
 {
-    auto start = m_root.startDropHandler(
+    return fileDropHandler(
         QStringLiteral("dropSingleVisualFile()"),
         [](const auto &files) {
             return files.size() == 1 &&
@@ -185,38 +206,32 @@ SVMacDropHandler SVStoryboardFileDrops::dropSingleVisualFile()
                 options = options | Options(Options::allowReplacing);
             return std::optional(storyboard.drops().dropLocator().dropLocationForDraggingSingleVisualFile(
                 files.front(), info.location, options));
+        },
+        [this](const svstoryboarddrops::Start &start) -> Perform {
+            return [this, alive = start.alive, name = start.name](const FileDrop &drop, const SVMacDraggingInfo &) {
+                const auto &[owner, importer, files, location] = drop;
+                const auto file = files.front();
+                m_root.prepareProgress(1, false);
+                const auto endProgress = [this, alive] {
+                    if (!alive.expired())
+                        m_root.hideProgress();
+                };
+                return chainImport<std::shared_ptr<SVVisualObject>>(
+                    owner, [importer, file] { return importer->visualObjectPromise(file); },
+                    [this, alive, location, endProgress](const std::shared_ptr<SVVisualObject> &object) {
+                        if (alive.expired())
+                            return;
+                        insert(object, location);
+                        endProgress();
+                    },
+                    importFailure(owner, name, endProgress));
+            };
         });
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto drop = alive.expired() ? std::nullopt : fileDrop();
-        if (!drop)
-            return false;
-        const auto &[owner, importer, files, location] = *drop;
-        const auto file = files.front();
-        m_root.prepareProgress(1, false);
-        const auto fail = [this, alive, owner, name](std::exception_ptr error) {
-            reportImportFailure(*owner, name, error);
-            if (!alive.expired())
-                m_root.hideProgress();
-        };
-        return chainImport<std::shared_ptr<SVVisualObject>>(
-            owner, [importer, file] { return importer->visualObjectPromise(file); },
-            [this, alive, location](const std::shared_ptr<SVVisualObject> &object) {
-                if (alive.expired())
-                    return;
-                insert(object, location);
-                m_root.hideProgress();
-            },
-            fail);
-    };
-    return std::move(handler);
 }
 
 SVMacDropHandler SVStoryboardFileDrops::dropMultipleVisualFiles()
 {
-    auto start = m_root.startDropHandler(
+    return fileDropHandler(
         QStringLiteral("dropMultipleVisualFiles()"),
         [](const auto &files) {
             return files.size() >= 2 && std::all_of(files.begin(), files.end(), [](const auto &file) {
@@ -227,61 +242,48 @@ SVMacDropHandler SVStoryboardFileDrops::dropMultipleVisualFiles()
             const auto &files = SVDraggedFileCache::mediaFiles();
             return std::optional(storyboard.drops().dropLocator().dropLocationForDraggingMultipleVisualFiles(
                 SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location));
-        });
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
-                                                                        const SVMacDraggingInfo &) {
-        const auto drop = alive.expired() ? std::nullopt : fileDrop();
-        if (!drop)
-            return false;
-        const auto &[owner, importer, files, location] = *drop;
-        const auto [slideIndex, visualIndex] = location.indexes();
-        const auto progress = SVImportProgress::make(qint64(files.size()));
-        const auto window = SVImportProgressWindow::begin(progress, owner->paneContext().window);
-        if (SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
-            window->setMessage(platform::localized(QStringLiteral("AI Image Analysis"), storyboardTable));
-        const auto finish = [weakStoryboard, window] {
-            window->end();
-            if (const auto storyboard = weakStoryboard.lock())
-                storyboard->hideLoadingWheel();
-        };
-        const auto fail = [owner, name, finish](std::exception_ptr error) {
-            reportImportFailure(*owner, name, error);
-            finish();
-        };
-        return chainImport<SVMediaImporter::VisualObjects>(
-            owner,
-            [importer, files, progress] {
-                return importer->visualObjectsPromise(
-                    std::vector<SVMediaImporter::DraggedFilePointer>(files.begin(), files.end()), progress);
-            },
-            [owner, controller, weakStoryboard, window, slideIndex = slideIndex, visualIndex = visualIndex,
-             finish](const SVMediaImporter::VisualObjects &objects) {
-                window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
-                window->setIndeterminate();
-                const auto changes = [&] {
-                    const auto inserted = controller->insert(
-                        objects, slideIndex, visualIndex,
-                        Options(Options::fillBlankSlides | Options::fillPlaceholders | Options::breakAtChapter |
-                                Options::initializeAnimations | Options::adjustSlideDurationToMovies));
+        },
+        [](const svstoryboarddrops::Start &start) -> Perform {
+            return [weakStoryboard = start.storyboard, name = start.name,
+                    controller = start.controller](const FileDrop &drop, const SVMacDraggingInfo &) {
+                const auto &[owner, importer, files, location] = drop;
+                const auto [slideIndex, visualIndex] = location.indexes();
+                const auto progress = SVImportProgress::make(qint64(files.size()));
+                const auto window = SVImportProgressWindow::begin(progress, owner->paneContext().window);
+                if (SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
+                    window->setMessage(platform::localized(QStringLiteral("AI Image Analysis"), storyboardTable));
+                const auto endProgress = [weakStoryboard, window] {
+                    window->end();
                     if (const auto storyboard = weakStoryboard.lock())
-                        storyboard->invalidateHorizontalLayout(slideIndex);
-                    controller->select(inserted, true);
-                    controller->setPlayhead(slideIndex, true, true);
-                    if (auto *undo = owner->undoManager())
-                        undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                        storyboard->hideLoadingWheel();
                 };
-                if (auto *undo = owner->undoManager())
-                    undo->withLocalUndoGroup(changes);
-                else
-                    changes();
-                finish();
-            },
-            fail);
-    };
-    return std::move(handler);
+                return chainImport<SVMediaImporter::VisualObjects>(
+                    owner,
+                    [importer, files, progress] {
+                        return importer->visualObjectsPromise(
+                            std::vector<SVMediaImporter::DraggedFilePointer>(files.begin(), files.end()), progress);
+                    },
+                    [owner, controller, weakStoryboard, window, slideIndex = slideIndex, visualIndex = visualIndex,
+                     endProgress](const SVMediaImporter::VisualObjects &objects) {
+                        window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
+                        window->setIndeterminate();
+                        svstoryboarddrops::insertAsOneStep(owner->undoManager(), [&] {
+                            const auto inserted = controller->insert(
+                                objects, slideIndex, visualIndex,
+                                Options(Options::fillBlankSlides | Options::fillPlaceholders | Options::breakAtChapter |
+                                        Options::initializeAnimations | Options::adjustSlideDurationToMovies));
+                            if (const auto storyboard = weakStoryboard.lock())
+                                storyboard->invalidateHorizontalLayout(slideIndex);
+                            controller->select(inserted, true);
+                            controller->setPlayhead(slideIndex, true, true);
+                            if (auto *undo = owner->undoManager())
+                                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                        });
+                        endProgress();
+                    },
+                    importFailure(owner, name, endProgress));
+            };
+        });
 }
 
 std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImporter>>
@@ -332,7 +334,7 @@ SVMacDropHandler SVStoryboardFileDrops::dropSingleAudioFile()
         quint64 drag = 0;
     };
     auto state = std::make_shared<State>();
-    auto start = m_root.startDropHandler(
+    return fileDropHandler(
         QStringLiteral("dropSingleAudioFile()"),
         [](const auto &files) {
             return files.size() == 1 && files.front()->isAudioType() && !isProtectedAudioFile(*files.front());
@@ -342,34 +344,29 @@ SVMacDropHandler SVStoryboardFileDrops::dropSingleAudioFile()
             const auto location = storyboard.drops().dropLocator().dropLocationForDraggingAudioFile(
                 state->duration.value_or(1.0), info.location, options);
             return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
+        },
+        [this, state](svstoryboarddrops::Start &start) -> Perform {
+            start.handler.onEntered = [state](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+                const auto &files = SVDraggedFileCache::mediaFiles();
+                if (files.empty())
+                    return Qt::IgnoreAction;
+                const quint64 drag = ++state->drag;
+                state->duration = std::nullopt;
+                const auto file = files.front();
+                file->local().then([state, drag, file](const SVDraggedFile::Local &local) {
+                    if (state->drag == drag)
+                        state->duration = audioDuration(file->mediaMetadata(), local.url);
+                });
+                return Qt::CopyAction;
+            };
+            return [this](const FileDrop &drop, const SVMacDraggingInfo &) {
+                if (const auto *replaced = drop.location.as<SVMacStoryboardDropLocation::ReplaceAudio>())
+                    return dropAudioFile(drop.files.front(), replaced->trackIndex, replaced->slideIndex, std::nullopt);
+                if (const auto *added = drop.location.as<SVMacStoryboardDropLocation::AddAudio>())
+                    return dropAudioFile(drop.files.front(), added->trackIndex, added->slideIndex, added->lifetime);
+                return false;
+            };
         });
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onEntered = [state](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (files.empty())
-            return Qt::IgnoreAction;
-        const quint64 drag = ++state->drag;
-        state->duration = std::nullopt;
-        const auto file = files.front();
-        file->local().then([state, drag, file](const SVDraggedFile::Local &local) {
-            if (state->drag == drag)
-                state->duration = audioDuration(file->mediaMetadata(), local.url);
-        });
-        return Qt::CopyAction;
-    };
-    handler.onPerform = [this, alive](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto drop = alive.expired() ? std::nullopt : fileDrop();
-        if (!drop)
-            return false;
-        if (const auto *replaced = drop->location.as<SVMacStoryboardDropLocation::ReplaceAudio>())
-            return dropAudioFile(drop->files.front(), replaced->trackIndex, replaced->slideIndex, std::nullopt);
-        if (const auto *added = drop->location.as<SVMacStoryboardDropLocation::AddAudio>())
-            return dropAudioFile(drop->files.front(), added->trackIndex, added->slideIndex, added->lifetime);
-        return false;
-    };
-    return std::move(handler);
 }
 
 bool SVStoryboardFileDrops::dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex,
@@ -383,7 +380,6 @@ bool SVStoryboardFileDrops::dropAudioFile(const std::shared_ptr<SVDraggedFile> &
                                        : QStringLiteral("replaceAudio(with:trackIndex:slideIndex:)");
     std::weak_ptr<bool> alive = m_root.aliveToken();
     std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_root.storyboardViewController();
-    const auto fail = [owner, operation](std::exception_ptr error) { reportImportFailure(*owner, operation, error); };
     return chainImport<SVMediaImporter::FileRefResult>(
         owner, [importer, file] { return importer->fileRefPromise(file); },
         [owner, controller, weakStoryboard, file, trackIndex, slideIndex,
@@ -434,23 +430,46 @@ bool SVStoryboardFileDrops::dropAudioFile(const std::shared_ptr<SVDraggedFile> &
                 if (storyboard)
                     storyboard->invalidateHorizontalLayout(qsizetype(slideIndex));
             };
-            if (auto *undo = owner->undoManager())
-                undo->withLocalUndoGroup(changes);
-            else
-                changes();
+            svstoryboarddrops::insertAsOneStep(owner->undoManager(), changes);
         },
-        fail);
+        importFailure(owner, operation));
 }
 
 // ---- Snippets ----
 
 const QString SVStoryboardFileDrops::didInsertSnippet = QStringLiteral("SVMacStoryboardRootView.didInsertSnippet");
 
+bool SVStoryboardFileDrops::dropOneSnippet(const FileDrop &drop, const QString &name, const std::weak_ptr<bool> &alive,
+                                           const std::function<bool(const SVDocument &)> &insert,
+                                           const std::function<void()> &inserted)
+{
+    const auto &[owner, importer, files, location] = drop;
+    const auto fail = importFailure(owner, name);
+    return openSnippet(
+        owner, importer, files.front(),
+        [alive, owner, insert, inserted, fail](const std::shared_ptr<SVDocument> &snippet) {
+            if (alive.expired())
+                return;
+            // What cannot be read is told and changes nothing: no step, no notification.
+            try {
+                if (!insert(*snippet))
+                    return;
+            } catch (...) {
+                return fail(std::current_exception());
+            }
+            if (auto *undo = owner->undoManager())
+                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+            if (inserted)
+                inserted();
+        },
+        fail);
+}
+
 SVMacDropHandler SVStoryboardFileDrops::dropSingleSlideSnippetFile()
 {
     // The counts of the snippet the drag carries, read when the drag is recognized.
     auto counts = std::make_shared<SnippetCounts>();
-    auto start = m_root.startDropHandler(
+    return fileDropHandler(
         QStringLiteral("dropSingleSlideSnippetFile()"),
         [counts](const auto &files) {
             const auto read = snippetCounts(files);
@@ -465,41 +484,22 @@ SVMacDropHandler SVStoryboardFileDrops::dropSingleSlideSnippetFile()
                 return std::optional<SVMacStoryboardDropLocations>();
             return std::optional(storyboard.drops().dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
                 files.front(), info.location, counts->layers, counts->discardableLayers));
+        },
+        [this](const svstoryboarddrops::Start &start) -> Perform {
+            return [this, alive = start.alive, name = start.name](const FileDrop &drop, const SVMacDraggingInfo &) {
+                return dropOneSnippet(
+                    drop, name, alive,
+                    [this, location = drop.location](const SVDocument &snippet) {
+                        return insertSnippetData(snippet, location);
+                    },
+                    [] { platform::NotificationCenter::defaultCenter().post(didInsertSnippet); });
+            };
         });
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto drop = alive.expired() ? std::nullopt : fileDrop();
-        if (!drop)
-            return false;
-        const auto &[owner, importer, files, location] = *drop;
-        const auto file = files.front();
-        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
-        return openSnippet(
-            owner, importer, file,
-            [this, alive, owner, location, fail](const std::shared_ptr<SVDocument> &snippet) {
-                if (alive.expired())
-                    return;
-                // What cannot be read is told and changes nothing: no step, no notification.
-                try {
-                    if (!insertSnippetData(*snippet, location))
-                        return;
-                } catch (...) {
-                    return fail(std::current_exception());
-                }
-                if (auto *undo = owner->undoManager())
-                    undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
-                platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
-            },
-            fail);
-    };
-    return std::move(handler);
 }
 
 SVMacDropHandler SVStoryboardFileDrops::dropMultipleSnippetFiles()
 {
-    auto start = m_root.startDropHandler(
+    return fileDropHandler(
         QStringLiteral("dropMultipleSnippetFiles()"),
         [](const auto &files) {
             return !files.empty() &&
@@ -510,73 +510,65 @@ SVMacDropHandler SVStoryboardFileDrops::dropMultipleSnippetFiles()
             return std::optional(storyboard.drops().dropLocator().dropLocationForDraggingMultipleVisualFiles(
                 SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location,
                 Options(Options::fillBlankSlides | Options::breakAtChapter)));
-        });
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
-                                                                        const SVMacDraggingInfo &) {
-        const auto drop = alive.expired() ? std::nullopt : fileDrop();
-        if (!drop)
-            return false;
-        const auto &[owner, importer, dragged, location] = *drop;
-        const qsizetype slideIndex = qsizetype(location.indexes().first);
-        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
-        // The snippets open one after the other, in the drag's order; the first failure ends the drop.
-        auto snippets = std::make_shared<std::vector<std::shared_ptr<SVDocument>>>();
-        auto next = std::make_shared<std::function<bool(size_t)>>();
-        const auto finish = [this, alive, owner, controller, weakStoryboard, snippets, slideIndex, fail] {
-            if (alive.expired())
-                return;
-            std::vector<std::shared_ptr<SVSlideObject>> slides;
-            std::vector<std::shared_ptr<SVModelObject>> inserted;
-            try {
-                for (const auto &snippet : *snippets) {
-                    const auto imported = controller->importSlideObjects(
-                        *snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
-                    slides.insert(slides.end(), imported.begin(), imported.end());
-                }
-            } catch (...) {
-                return fail(std::current_exception());
-            }
-            const auto changes = [&] {
-                inserted = controller->insert(
-                    slides, slideIndex,
-                    Options(Options::fillBlankSlides | Options::breakAtChapter | Options::localizeText));
-                if (const auto storyboard = weakStoryboard.lock())
-                    storyboard->invalidateHorizontalLayout(slideIndex);
-                controller->select(inserted, true);
-                controller->setPlayhead(slideIndex, true, true);
+        },
+        [this](const svstoryboarddrops::Start &start) -> Perform {
+            return [this, alive = start.alive, weakStoryboard = start.storyboard, name = start.name,
+                    controller = start.controller](const FileDrop &drop, const SVMacDraggingInfo &) {
+                const auto &[owner, importer, dragged, location] = drop;
+                const qsizetype slideIndex = qsizetype(location.indexes().first);
+                const auto fail = importFailure(owner, name);
+                // The snippets open one after the other, in the drag's order; the first failure ends the drop.
+                auto snippets = std::make_shared<std::vector<std::shared_ptr<SVDocument>>>();
+                auto next = std::make_shared<std::function<bool(size_t)>>();
+                const auto finish = [this, alive, owner, controller, weakStoryboard, snippets, slideIndex, fail] {
+                    if (alive.expired())
+                        return;
+                    std::vector<std::shared_ptr<SVSlideObject>> slides;
+                    std::vector<std::shared_ptr<SVModelObject>> inserted;
+                    try {
+                        for (const auto &snippet : *snippets) {
+                            const auto imported = controller->importSlideObjects(
+                                *snippet,
+                                Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+                            slides.insert(slides.end(), imported.begin(), imported.end());
+                        }
+                    } catch (...) {
+                        return fail(std::current_exception());
+                    }
+                    svstoryboarddrops::insertAsOneStep(owner->undoManager(), [&] {
+                        inserted = controller->insert(
+                            slides, slideIndex,
+                            Options(Options::fillBlankSlides | Options::breakAtChapter | Options::localizeText));
+                        if (const auto storyboard = weakStoryboard.lock())
+                            storyboard->invalidateHorizontalLayout(slideIndex);
+                        controller->select(inserted, true);
+                        controller->setPlayhead(slideIndex, true, true);
+                    });
+                    if (inserted.empty())
+                        return;
+                    if (auto *undo = owner->undoManager())
+                        undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                    platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
+                };
+                // The function holds itself weakly; the continuations of the step under way hold it.
+                *next = [owner, importer, dragged, snippets, finish, fail,
+                         self = std::weak_ptr<std::function<bool(size_t)>>(next)](size_t index) {
+                    if (index == dragged.size()) {
+                        finish();
+                        return true;
+                    }
+                    const auto keep = self.lock();
+                    return openSnippet(
+                        owner, importer, dragged[index],
+                        [snippets, keep, index](const std::shared_ptr<SVDocument> &snippet) {
+                            snippets->push_back(snippet);
+                            (*keep)(index + 1);
+                        },
+                        fail);
+                };
+                return (*next)(0);
             };
-            if (auto *undo = owner->undoManager())
-                undo->withLocalUndoGroup(changes);
-            else
-                changes();
-            if (inserted.empty())
-                return;
-            if (auto *undo = owner->undoManager())
-                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
-            platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
-        };
-        // The function holds itself weakly; the continuations of the step under way hold it.
-        *next = [owner, importer, dragged, snippets, finish, fail,
-                 self = std::weak_ptr<std::function<bool(size_t)>>(next)](size_t index) {
-            if (index == dragged.size()) {
-                finish();
-                return true;
-            }
-            const auto keep = self.lock();
-            return openSnippet(
-                owner, importer, dragged[index],
-                [snippets, keep, index](const std::shared_ptr<SVDocument> &snippet) {
-                    snippets->push_back(snippet);
-                    (*keep)(index + 1);
-                },
-                fail);
-        };
-        return (*next)(0);
-    };
-    return std::move(handler);
+        });
 }
 
 // ---- Music snippets ----
@@ -589,7 +581,7 @@ SVMacDropHandler SVStoryboardFileDrops::dropSingleMusicSnippetFile()
     // The counts of the snippet the drag carries, read when the drag is recognized; the marks read its
     // music's length in slides.
     auto counts = std::make_shared<SnippetCounts>();
-    auto start = m_root.startDropHandler(
+    return fileDropHandler(
         QStringLiteral("dropSingleMusicSnippetFile()"),
         [counts](const auto &files) {
             const auto read = snippetCounts(files);
@@ -603,47 +595,31 @@ SVMacDropHandler SVStoryboardFileDrops::dropSingleMusicSnippetFile()
             const auto location = storyboard.drops().dropLocator().dropLocationForDraggingMusicSnippet(
                 counts->audioLength, info.location, Options(Options::allowReplacing));
             return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
+        },
+        [this](const svstoryboarddrops::Start &start) -> Perform {
+            return [this, alive = start.alive, name = start.name,
+                    controller = start.controller](const FileDrop &drop, const SVMacDraggingInfo &info) {
+                // The keys held at the drop decide the timing, not those held once the snippet has been read.
+                const bool altAtDrop = info.isOptionDown();
+                return dropOneSnippet(
+                    drop, name, alive,
+                    [this, controller, file = drop.files.front(), location = drop.location,
+                     altAtDrop](const SVDocument &snippet) {
+                        const auto slides = controller->importSlideObjects(
+                            snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+                        // The metadata promised one music item; a package that holds none, or more, is not the
+                        // snippet that was dragged.
+                        qsizetype audioItems = 0;
+                        for (const auto &slide : slides)
+                            audioItems += slide->countOfAudioObjects();
+                        if (audioItems != 1)
+                            throw SVMediaImporter::ImportException(SVMediaImporter::ImportError::unsupportedType,
+                                                                   file->identifier());
+                        insertMusicSnippet(slides, location, altAtDrop);
+                        return true;
+                    });
+            };
         });
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, name, controller](SVDocument &, SVMacDropHandlerMixin &,
-                                                        const SVMacDraggingInfo &info) {
-        const auto drop = alive.expired() ? std::nullopt : fileDrop();
-        if (!drop)
-            return false;
-        const auto &[owner, importer, files, location] = *drop;
-        // The keys held at the drop decide the timing, not those held once the snippet has been read.
-        const bool altAtDrop = info.isOptionDown();
-        const auto file = files.front();
-        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
-        return openSnippet(
-            owner, importer, file,
-            [this, alive, owner, controller, file, location, altAtDrop,
-             fail](const std::shared_ptr<SVDocument> &snippet) {
-                if (alive.expired())
-                    return;
-                try {
-                    const auto slides = controller->importSlideObjects(
-                        *snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
-                    // The metadata promised one music item; a package that holds none, or more, is not the
-                    // snippet that was dragged.
-                    qsizetype audioItems = 0;
-                    for (const auto &slide : slides)
-                        audioItems += slide->countOfAudioObjects();
-                    if (audioItems != 1)
-                        throw SVMediaImporter::ImportException(SVMediaImporter::ImportError::unsupportedType,
-                                                               file->identifier());
-                    insertMusicSnippet(slides, location, altAtDrop);
-                } catch (...) {
-                    return fail(std::current_exception());
-                }
-                if (auto *undo = owner->undoManager())
-                    undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
-            },
-            fail);
-    };
-    return std::move(handler);
 }
 
 void SVStoryboardFileDrops::insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
@@ -697,10 +673,7 @@ void SVStoryboardFileDrops::insertMusicSnippet(const std::vector<std::shared_ptr
         if (const auto storyboard = m_root.storyboardViewController())
             storyboard->invalidateHorizontalLayout(qsizetype(slideIndex));
     };
-    if (auto *undo = owner->undoManager())
-        undo->withLocalUndoGroup(changes);
-    else
-        changes();
+    svstoryboarddrops::insertAsOneStep(owner->undoManager(), changes);
     platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
     platform::NotificationCenter::defaultCenter().post(didInsertMusicSnippet);
 }
@@ -762,10 +735,7 @@ bool SVStoryboardFileDrops::insertSnippetData(const SVDocument &snippet, const S
         controller->setPlayhead(insertLayer->slideIndex, true, true);
         inserted = true;
     };
-    if (auto *undo = owner->undoManager())
-        undo->withLocalUndoGroup(changes);
-    else
-        changes();
+    svstoryboarddrops::insertAsOneStep(owner->undoManager(), changes);
     return inserted;
 }
 

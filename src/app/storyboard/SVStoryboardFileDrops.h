@@ -1,12 +1,14 @@
 #pragma once
 
 #include "SVMacStoryboardDropLocation.h"
+#include "SVStoryboardDropFrame.h"
 #include "stage/SVMacDropHandler.h"
 
 #include "platform/coding/PlistDictionary.h"
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,7 +23,7 @@ class SVSlideObject;
 class SVVisualObject;
 
 // The drop handlers of the storyboard's root item for dragged files, and the insertions they end in. Each
-// handler is made through the root item's startDropHandler and holds the root item weakly.
+// handler is built in the storyboard's drop frame (svstoryboarddrops) and holds the root item weakly.
 class SVStoryboardFileDrops {
 public:
     explicit SVStoryboardFileDrops(SVMacStoryboardRootView &root);
@@ -92,6 +94,20 @@ private:
         SVMacStoryboardDropLocation location;
     };
     std::optional<FileDrop> fileDrop() const;
+    // What a drop of files does with its parts and the drag at the drop; its answer is the drop's.
+    using Perform = std::function<bool(const FileDrop &, const SVMacDraggingInfo &)>;
+    // A handler of dragged files in the drop frame, taking and marking them as `recognizeFiles` and `locate`
+    // say. At the drop, while the root item lives and the drop has all its parts, they go to the perform
+    // that `makePerform` made from the start's handles (it may set the handler's other steps too).
+    // Opens the drop's one snippet and, while the root item lives, inserts it with `insert`, which throws what
+    // cannot be read and answers whether anything went in; what went in is the step "Insert", after which
+    // `inserted` runs. A failure is told under the handler's name and changes nothing.
+    bool dropOneSnippet(const FileDrop &drop, const QString &name, const std::weak_ptr<bool> &alive,
+                        const std::function<bool(const SVDocument &)> &insert,
+                        const std::function<void()> &inserted = {});
+    SVMacDropHandler fileDropHandler(const QString &name, const SVMacStoryboardRootView::FileRecognizer &recognizeFiles,
+                                     const SVMacStoryboardRootView::Locate &locate,
+                                     const std::function<Perform(svstoryboarddrops::Start &)> &makePerform);
 
     SVMacStoryboardRootView &m_root;
 };

@@ -8,6 +8,7 @@
 #include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardViewController.h"
+#include "SVStoryboardDropFrame.h"
 #include "SVStoryboardEditCommands.h"
 #include "pane/SVMacAuthoringDocument.h"
 
@@ -467,215 +468,209 @@ Qt::DropAction SVStoryboardObjectDrags::storyboardDragOperation()
 
 SVMacDropHandler SVStoryboardObjectDrags::dropSingleVisualObject()
 {
-    auto start = m_root.startDropHandler(QStringLiteral("dropSingleVisualObject()"));
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    const QString undoName = text(QStringLiteral("Drag Layer"));
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
-        const auto items = storyboardItems(info);
-        return items.size() == 1 && items.front().integer(SVPasteboardType::visualObjectCount) == 1;
-    };
-    m_root.markLocations(
-        handler, name,
-        [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-            return std::optional(
-                storyboard.drops().dropLocator().dropLocationForDraggingSingleVisualObject(info.location));
-        },
-        storyboardDragOperation);
-    handler.onPerform = [this, alive, weakStoryboard, controller, undoName](SVDocument &, SVMacDropHandlerMixin &,
-                                                                            const SVMacDraggingInfo &info) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto items = storyboardItems(info);
-        if (alive.expired() || !storyboard || storyboard->drops().dropLocations().isEmpty() || items.empty())
-            return false;
-        const auto &marked = storyboard->drops().dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
-        const SVPasteboardItem &item = items.front();
-        const bool keep = keepsIdentities(*controller);
-        std::shared_ptr<SVSlideObject> slide;
-        std::vector<std::shared_ptr<SVVisualObject>> layers;
-        {
-            PurposeScope purpose(keep ? SVModelObject::move : CodingPurpose::deepCopy);
-            slide = item.decodeObject<SVSlideObject>(SVPasteboardType::slideObject);
-            if (slide)
-                layers = slide->visualObjects();
-            else if (const auto data = item.data(SVPasteboardType::visualObjects))
-                layers = SVVisualObjectFamily::visualObjects(*data);
-        }
-        if (layers.empty())
-            return false;
-        const auto owner = m_root.document();
-        SVStoryboardEditCommands commands(owner, SVStoryboardEditCommands::environmentOf(*storyboard));
-        QStringList missing;
-        const auto *insertLayer = location.as<SVMacStoryboardDropLocation::InsertLayer>();
-        const auto *insertSlide = location.as<SVMacStoryboardDropLocation::InsertSlide>();
-        const auto target = insertLayer ? controller->objectInSlideObjectsAtIndex(insertLayer->slideIndex) : nullptr;
-        if ((insertLayer && !target) || (!insertLayer && !insertSlide))
-            return false;
-        // A slide keeps its own layers; one around a lone layer, or a layer into another slide, takes the first.
-        const bool wholeSlide = insertSlide && slide;
-        if (wholeSlide)
-            commands.importSlide(*slide, missing);
-        else
-            commands.importLayers(layers, missing);
-        if (!missing.isEmpty() && (wholeSlide ? slide->isBlankSlide() : layers.empty())) {
-            commands.tell({}, missing);
-            return false;
-        }
-        const auto layer = wholeSlide ? nullptr : layers.front();
-        // A lone layer leaves the slide that carried it.
-        if (slide && layer)
-            while (slide->countOfVisualObjects() > 0)
-                slide->removeObjectFromVisualObjectsAtIndex(slide->countOfVisualObjects() - 1);
-        const auto changes = [&] {
-            if (insertLayer) {
-                controller->insert(layer, target, insertLayer->visualIndex);
-                if (!keep)
-                    controller->convertSmartGroupUUIDs(*layer, false);
-                controller->select({target}, {layer}, {}, true);
-                controller->setPlayhead(insertLayer->slideIndex, true, true);
-                return;
-            }
-            if (!wholeSlide) {
-                slide = SVModelObject::make<SVSlideObject>();
-                // The new slide lasts and moves as the one the layer came from, when the drag tells.
-                if (const auto &drag = outgoing(); drag && drag->slideDuration) {
-                    slide->setDuration(*drag->slideDuration);
-                    slide->setAnimated(drag->slideAnimated.value_or(slide->animated()));
+    return svstoryboarddrops::build(
+        m_root, QStringLiteral("dropSingleVisualObject()"), [this](svstoryboarddrops::Start &start) {
+            auto &[handler, name, controller, alive, weakStoryboard] = start;
+            const QString undoName = text(QStringLiteral("Drag Layer"));
+            handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
+                const auto items = storyboardItems(info);
+                return items.size() == 1 && items.front().integer(SVPasteboardType::visualObjectCount) == 1;
+            };
+            m_root.markLocations(
+                handler, name,
+                [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+                    return std::optional(
+                        storyboard.drops().dropLocator().dropLocationForDraggingSingleVisualObject(info.location));
+                },
+                storyboardDragOperation);
+            handler.onPerform = [this, alive, weakStoryboard, controller,
+                                 undoName](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
+                const auto storyboard = weakStoryboard.lock();
+                const auto items = storyboardItems(info);
+                if (alive.expired() || !storyboard || storyboard->drops().dropLocations().isEmpty() || items.empty())
+                    return false;
+                const auto &marked = storyboard->drops().dropLocations();
+                const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+                const SVPasteboardItem &item = items.front();
+                const bool keep = keepsIdentities(*controller);
+                std::shared_ptr<SVSlideObject> slide;
+                std::vector<std::shared_ptr<SVVisualObject>> layers;
+                {
+                    PurposeScope purpose(keep ? SVModelObject::move : CodingPurpose::deepCopy);
+                    slide = item.decodeObject<SVSlideObject>(SVPasteboardType::slideObject);
+                    if (slide)
+                        layers = slide->visualObjects();
+                    else if (const auto data = item.data(SVPasteboardType::visualObjects))
+                        layers = SVVisualObjectFamily::visualObjects(*data);
                 }
-            }
-            controller->stashAudioObjects();
-            controller->insert(slide, insertSlide->slideIndex);
-            if (layer)
-                controller->insert(layer, slide, 0);
-            controller->restoreStashedAudioObjects();
-            if (wholeSlide) {
-                const auto chapter = slide->chapterObject();
-                controller->removeDuplicateChapters(chapter ? std::optional(chapter->name()) : std::nullopt,
-                                                    insertSlide->slideIndex);
-            }
-            if (!keep)
-                controller->convertSmartGroupUUIDs({slide}, false);
-            controller->select({slide}, slide->visualObjects(), {}, true);
-            controller->setPlayhead(insertSlide->slideIndex, true, true);
-            storyboard->scene().invalidateHorizontalLayout();
-            storyboard->scene().updateSubviewLayout(true);
-        };
-        if (auto *undo = owner->undoManager()) {
-            undo->withLocalUndoGroup(changes);
-            undo->setActionName(undoName);
-        } else {
-            changes();
-        }
-        commands.tell({}, missing);
-        post(insertLayer ? didInsertLayer : didInsertSlide);
-        return true;
-    };
-    return std::move(handler);
+                if (layers.empty())
+                    return false;
+                const auto owner = m_root.document();
+                SVStoryboardEditCommands commands(owner, SVStoryboardEditCommands::environmentOf(*storyboard));
+                QStringList missing;
+                const auto *insertLayer = location.as<SVMacStoryboardDropLocation::InsertLayer>();
+                const auto *insertSlide = location.as<SVMacStoryboardDropLocation::InsertSlide>();
+                const auto target =
+                    insertLayer ? controller->objectInSlideObjectsAtIndex(insertLayer->slideIndex) : nullptr;
+                if ((insertLayer && !target) || (!insertLayer && !insertSlide))
+                    return false;
+                // A slide keeps its own layers; one around a lone layer, or a layer into another slide, takes the
+                // first.
+                const bool wholeSlide = insertSlide && slide;
+                if (wholeSlide)
+                    commands.importSlide(*slide, missing);
+                else
+                    commands.importLayers(layers, missing);
+                if (!missing.isEmpty() && (wholeSlide ? slide->isBlankSlide() : layers.empty())) {
+                    commands.tell({}, missing);
+                    return false;
+                }
+                const auto layer = wholeSlide ? nullptr : layers.front();
+                // A lone layer leaves the slide that carried it.
+                if (slide && layer)
+                    while (slide->countOfVisualObjects() > 0)
+                        slide->removeObjectFromVisualObjectsAtIndex(slide->countOfVisualObjects() - 1);
+                const auto changes = [&] {
+                    if (insertLayer) {
+                        controller->insert(layer, target, insertLayer->visualIndex);
+                        if (!keep)
+                            controller->convertSmartGroupUUIDs(*layer, false);
+                        controller->select({target}, {layer}, {}, true);
+                        controller->setPlayhead(insertLayer->slideIndex, true, true);
+                        return;
+                    }
+                    if (!wholeSlide) {
+                        slide = SVModelObject::make<SVSlideObject>();
+                        // The new slide lasts and moves as the one the layer came from, when the drag tells.
+                        if (const auto &drag = outgoing(); drag && drag->slideDuration) {
+                            slide->setDuration(*drag->slideDuration);
+                            slide->setAnimated(drag->slideAnimated.value_or(slide->animated()));
+                        }
+                    }
+                    controller->stashAudioObjects();
+                    controller->insert(slide, insertSlide->slideIndex);
+                    if (layer)
+                        controller->insert(layer, slide, 0);
+                    controller->restoreStashedAudioObjects();
+                    if (wholeSlide) {
+                        const auto chapter = slide->chapterObject();
+                        controller->removeDuplicateChapters(chapter ? std::optional(chapter->name()) : std::nullopt,
+                                                            insertSlide->slideIndex);
+                    }
+                    if (!keep)
+                        controller->convertSmartGroupUUIDs({slide}, false);
+                    controller->select({slide}, slide->visualObjects(), {}, true);
+                    controller->setPlayhead(insertSlide->slideIndex, true, true);
+                    storyboard->scene().invalidateHorizontalLayout();
+                    storyboard->scene().updateSubviewLayout(true);
+                };
+                svstoryboarddrops::insertAsOneStep(owner->undoManager(), changes, undoName);
+                commands.tell({}, missing);
+                post(insertLayer ? didInsertLayer : didInsertSlide);
+                return true;
+            };
+        });
 }
 
 SVMacDropHandler SVStoryboardObjectDrags::dropSingleAudioObject()
 {
-    auto start = m_root.startDropHandler(QStringLiteral("dropSingleAudioObject()"));
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    struct State {
-        std::shared_ptr<SVAudioObject> audio;
-        qint64 offset = 0;
-    };
-    auto state = std::make_shared<State>();
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
-        const auto items = storyboardItems(info);
-        if (items.size() != 1 || items.front().integer(SVPasteboardType::audioObjectCount) != 1)
-            return false;
-        const auto layers = items.front().integer(SVPasteboardType::visualObjectCount);
-        return !layers || *layers == 0;
-    };
-    handler.onEntered = [state, controller](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
-        const auto items = storyboardItems(info);
-        state->audio.reset();
-        state->offset = 0;
-        if (items.empty())
-            return Qt::IgnoreAction;
-        {
-            PurposeScope purpose(keepsIdentities(*controller) ? SVModelObject::move : CodingPurpose::deepCopy);
-            state->audio = items.front().decodeObject<SVAudioObject>(SVPasteboardType::audioObject);
-        }
-        state->offset = items.front().integer(SVPasteboardType::slideIndex).value_or(0) -
-                        items.front().integer(SVPasteboardType::clickedIndex).value_or(0);
-        return state->audio ? storyboardDragOperation() : Qt::IgnoreAction;
-    };
-    handler.onUpdated = [this, alive, weakStoryboard, state, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                                   const SVMacDraggingInfo &info) {
-        const auto storyboard = weakStoryboard.lock();
-        if (alive.expired() || !storyboard || !state->audio)
-            return Qt::IgnoreAction;
-        // Where no place is found the last mark stays, and the drop lands there.
-        if (const auto location = storyboard->drops().dropLocator().dropLocationForDraggingAudioObject(
-                state->audio, info.location, state->offset)) {
-            storyboard->drops().setDropLocations({*location});
-            platform::logStoryboard().verbose(m_root.instanceIdentifier() + QLatin1Char('.') + name +
-                                              QStringLiteral(".onUpdated dropLocations = 1"));
-        }
-        return storyboardDragOperation();
-    };
-    handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
-        if (!alive.expired())
-            m_root.clearDropLocations(name + QStringLiteral(".onExited"));
-    };
-    handler.onPerform = [this, alive, weakStoryboard, state, controller](SVDocument &, SVMacDropHandlerMixin &,
-                                                                         const SVMacDraggingInfo &) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto owner = m_root.document();
-        if (alive.expired() || !storyboard || !owner || !state->audio || storyboard->drops().dropLocations().isEmpty())
-            return false;
-        const auto &marked = storyboard->drops().dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
-        const auto *add = location.as<SVMacStoryboardDropLocation::AddAudio>();
-        if (!add || add->slideIndex < 0 || add->slideIndex > SVStoryboardEditCommands::largestSlideIndex())
-            return false;
-        const auto audio = state->audio;
-        SVStoryboardEditCommands commands(owner, SVStoryboardEditCommands::environmentOf(*storyboard));
-        QStringList missing;
-        if (!commands.importMedia(*audio, missing)) {
-            commands.tell({}, missing);
-            return false;
-        }
-        audio->setFadeinAutomatic(true);
-        audio->setFadeoutAutomatic(true);
-        bool inserted = false;
-        const auto changes = [&] {
-            const auto slide = controller->potentiallyAppendBlankSlides(qsizetype(add->slideIndex));
-            if (!slide)
-                return;
-            controller->insert(audio, slide, add->trackIndex);
-            controller->select({}, {}, {audio}, true);
-            controller->setPlayhead(add->slideIndex, false, true);
-            audio->setLifetime(add->lifetime);
-            storyboard->scene().invalidateHorizontalLayout();
-            inserted = true;
-        };
-        if (auto *undo = owner->undoManager()) {
-            undo->withLocalUndoGroup(changes);
-            if (inserted)
-                undo->setActionName(text(QStringLiteral("Drag Audio")));
-        } else {
-            changes();
-        }
-        // The object is the document's now: a later drag decodes its own.
-        state->audio.reset();
-        return inserted;
-    };
-    handler.onEnded = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                          const SVMacDraggingInfo *) {
-        if (const auto storyboard = weakStoryboard.lock())
-            storyboard->dropEnded();
-        if (!alive.expired())
-            m_root.clearDropLocations(name + QStringLiteral(".onEnded"));
-    };
-    return std::move(handler);
+    return svstoryboarddrops::build(
+        m_root, QStringLiteral("dropSingleAudioObject()"), [this](svstoryboarddrops::Start &start) {
+            auto &[handler, name, controller, alive, weakStoryboard] = start;
+            struct State {
+                std::shared_ptr<SVAudioObject> audio;
+                qint64 offset = 0;
+            };
+            auto state = std::make_shared<State>();
+            handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
+                const auto items = storyboardItems(info);
+                if (items.size() != 1 || items.front().integer(SVPasteboardType::audioObjectCount) != 1)
+                    return false;
+                const auto layers = items.front().integer(SVPasteboardType::visualObjectCount);
+                return !layers || *layers == 0;
+            };
+            handler.onEntered = [state, controller](SVDocument &, SVMacDropHandlerMixin &,
+                                                    const SVMacDraggingInfo &info) {
+                const auto items = storyboardItems(info);
+                state->audio.reset();
+                state->offset = 0;
+                if (items.empty())
+                    return Qt::IgnoreAction;
+                {
+                    PurposeScope purpose(keepsIdentities(*controller) ? SVModelObject::move : CodingPurpose::deepCopy);
+                    state->audio = items.front().decodeObject<SVAudioObject>(SVPasteboardType::audioObject);
+                }
+                state->offset = items.front().integer(SVPasteboardType::slideIndex).value_or(0) -
+                                items.front().integer(SVPasteboardType::clickedIndex).value_or(0);
+                return state->audio ? storyboardDragOperation() : Qt::IgnoreAction;
+            };
+            handler.onUpdated = [this, alive, weakStoryboard, state, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                                           const SVMacDraggingInfo &info) {
+                const auto storyboard = weakStoryboard.lock();
+                if (alive.expired() || !storyboard || !state->audio)
+                    return Qt::IgnoreAction;
+                // Where no place is found the last mark stays, and the drop lands there.
+                if (const auto location = storyboard->drops().dropLocator().dropLocationForDraggingAudioObject(
+                        state->audio, info.location, state->offset)) {
+                    storyboard->drops().setDropLocations({*location});
+                    platform::logStoryboard().verbose(m_root.instanceIdentifier() + QLatin1Char('.') + name +
+                                                      QStringLiteral(".onUpdated dropLocations = 1"));
+                }
+                return storyboardDragOperation();
+            };
+            handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+                if (!alive.expired())
+                    m_root.clearDropLocations(name + QStringLiteral(".onExited"));
+            };
+            handler.onPerform = [this, alive, weakStoryboard, state, controller](SVDocument &, SVMacDropHandlerMixin &,
+                                                                                 const SVMacDraggingInfo &) {
+                const auto storyboard = weakStoryboard.lock();
+                const auto owner = m_root.document();
+                if (alive.expired() || !storyboard || !owner || !state->audio ||
+                    storyboard->drops().dropLocations().isEmpty())
+                    return false;
+                const auto &marked = storyboard->drops().dropLocations();
+                const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+                const auto *add = location.as<SVMacStoryboardDropLocation::AddAudio>();
+                if (!add || add->slideIndex < 0 || add->slideIndex > SVStoryboardEditCommands::largestSlideIndex())
+                    return false;
+                const auto audio = state->audio;
+                SVStoryboardEditCommands commands(owner, SVStoryboardEditCommands::environmentOf(*storyboard));
+                QStringList missing;
+                if (!commands.importMedia(*audio, missing)) {
+                    commands.tell({}, missing);
+                    return false;
+                }
+                audio->setFadeinAutomatic(true);
+                audio->setFadeoutAutomatic(true);
+                bool inserted = false;
+                const auto changes = [&] {
+                    const auto slide = controller->potentiallyAppendBlankSlides(qsizetype(add->slideIndex));
+                    if (!slide)
+                        return;
+                    controller->insert(audio, slide, add->trackIndex);
+                    controller->select({}, {}, {audio}, true);
+                    controller->setPlayhead(add->slideIndex, false, true);
+                    audio->setLifetime(add->lifetime);
+                    storyboard->scene().invalidateHorizontalLayout();
+                    inserted = true;
+                };
+                auto *undo = owner->undoManager();
+                svstoryboarddrops::insertAsOneStep(undo, changes);
+                if (undo && inserted)
+                    undo->setActionName(text(QStringLiteral("Drag Audio")));
+                // The object is the document's now: a later drag decodes its own.
+                state->audio.reset();
+                return inserted;
+            };
+            handler.onEnded = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                                  const SVMacDraggingInfo *) {
+                if (const auto storyboard = weakStoryboard.lock())
+                    storyboard->dropEnded();
+                if (!alive.expired())
+                    m_root.clearDropLocations(name + QStringLiteral(".onEnded"));
+            };
+        });
 }
 
 std::vector<std::shared_ptr<SVModelObject>>
@@ -698,146 +693,145 @@ SVStoryboardObjectDrags::addLayers(const std::vector<std::shared_ptr<SVVisualObj
 
 SVMacDropHandler SVStoryboardObjectDrags::dropMultipleMediaObjects()
 {
-    auto start = m_root.startDropHandler(QStringLiteral("dropMultipleMediaObjects()"));
-    if (!start)
-        return SVMacDropHandler();
-    auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    struct State {
-        SVStoryboardEditCommands::Decoded decoded;
-        QHash<QString, qint64> incomingIndexes;
-        qint64 clickedSlideIndex = 0;
-        bool keep = false;
-    };
-    auto state = std::make_shared<State>();
-    // Only drags of storyboard objects that decode to something: any other drag is no one's here.
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
-        return SVDraggedFileCache::mediaFiles().empty() && !storyboardItems(info).empty();
-    };
-    handler.onEntered = [this, alive, weakStoryboard, state, controller](SVDocument &document, SVMacDropHandlerMixin &,
-                                                                         const SVMacDraggingInfo &info) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto items = storyboardItems(info);
-        if (alive.expired() || !storyboard || items.empty())
-            return Qt::IgnoreAction;
-        state->keep = keepsIdentities(*controller);
-        state->clickedSlideIndex = storyboard->drops().dropLocator().slideIndex(info.location.x(), true, true);
-        state->incomingIndexes.clear();
-        QStringList problems;
-        {
-            PurposeScope purpose(state->keep ? SVModelObject::move : CodingPurpose::deepCopy);
-            SVStoryboardEditCommands commands(std::static_pointer_cast<SVDocument>(document.shared_from_this()),
-                                              SVStoryboardEditCommands::environmentOf(*storyboard));
-            state->decoded = commands.decode(items, problems);
-        }
-        for (size_t index = 0; index < state->decoded.audioObjects.size(); ++index)
-            state->incomingIndexes.insert(state->decoded.audioObjects[index]->uuid(),
-                                          state->decoded.audioSlideIndexes[index]);
-        if (state->decoded.slides.empty() && state->decoded.audioObjects.empty())
-            return Qt::IgnoreAction;
-        return storyboardDragOperation();
-    };
-    handler.onUpdated = [this, alive, weakStoryboard, state, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                                   const SVMacDraggingInfo &info) {
-        const auto storyboard = weakStoryboard.lock();
-        if (alive.expired() || !storyboard || (state->decoded.slides.empty() && state->decoded.audioObjects.empty()))
-            return Qt::IgnoreAction;
-        const auto locations = storyboard->drops().dropLocator().dropLocationForDraggingMultipleMediaObjects(
-            info.location, state->decoded.slides, state->decoded.audioObjects, state->incomingIndexes,
-            state->clickedSlideIndex);
-        storyboard->drops().setDropLocations(locations);
-        platform::logStoryboard().verbose(m_root.instanceIdentifier() + QLatin1Char('.') + name +
-                                          QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
-        return storyboardDragOperation();
-    };
-    handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
-        if (!alive.expired())
-            m_root.clearDropLocations(name + QStringLiteral(".onExited"));
-    };
-    handler.onPerform = [this, alive, weakStoryboard, state, controller](SVDocument &document, SVMacDropHandlerMixin &,
-                                                                         const SVMacDraggingInfo &info) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto items = storyboardItems(info);
-        if (alive.expired() || !storyboard || items.empty() || storyboard->drops().dropLocations().isEmpty())
-            return false;
-        SVStoryboardEditCommands commands(std::static_pointer_cast<SVDocument>(document.shared_from_this()),
-                                          SVStoryboardEditCommands::environmentOf(*storyboard));
-        QStringList problems, missing;
-        auto &decoded = state->decoded;
-        for (const auto &slide : decoded.slides)
-            commands.importSlide(*slide, missing);
-        std::erase_if(decoded.slides, [&decoded](const std::shared_ptr<SVSlideObject> &slide) {
-            return decoded.carriers.contains(slide.get()) && slide->isBlankSlide();
+    return svstoryboarddrops::build(
+        m_root, QStringLiteral("dropMultipleMediaObjects()"), [this](svstoryboarddrops::Start &start) {
+            auto &[handler, name, controller, alive, weakStoryboard] = start;
+            struct State {
+                SVStoryboardEditCommands::Decoded decoded;
+                QHash<QString, qint64> incomingIndexes;
+                qint64 clickedSlideIndex = 0;
+                bool keep = false;
+            };
+            auto state = std::make_shared<State>();
+            // Only drags of storyboard objects that decode to something: any other drag is no one's here.
+            handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
+                return SVDraggedFileCache::mediaFiles().empty() && !storyboardItems(info).empty();
+            };
+            handler.onEntered = [this, alive, weakStoryboard, state, controller](
+                                    SVDocument &document, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
+                const auto storyboard = weakStoryboard.lock();
+                const auto items = storyboardItems(info);
+                if (alive.expired() || !storyboard || items.empty())
+                    return Qt::IgnoreAction;
+                state->keep = keepsIdentities(*controller);
+                state->clickedSlideIndex = storyboard->drops().dropLocator().slideIndex(info.location.x(), true, true);
+                state->incomingIndexes.clear();
+                QStringList problems;
+                {
+                    PurposeScope purpose(state->keep ? SVModelObject::move : CodingPurpose::deepCopy);
+                    SVStoryboardEditCommands commands(std::static_pointer_cast<SVDocument>(document.shared_from_this()),
+                                                      SVStoryboardEditCommands::environmentOf(*storyboard));
+                    state->decoded = commands.decode(items, problems);
+                }
+                for (size_t index = 0; index < state->decoded.audioObjects.size(); ++index)
+                    state->incomingIndexes.insert(state->decoded.audioObjects[index]->uuid(),
+                                                  state->decoded.audioSlideIndexes[index]);
+                if (state->decoded.slides.empty() && state->decoded.audioObjects.empty())
+                    return Qt::IgnoreAction;
+                return storyboardDragOperation();
+            };
+            handler.onUpdated = [this, alive, weakStoryboard, state, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                                           const SVMacDraggingInfo &info) {
+                const auto storyboard = weakStoryboard.lock();
+                if (alive.expired() || !storyboard ||
+                    (state->decoded.slides.empty() && state->decoded.audioObjects.empty()))
+                    return Qt::IgnoreAction;
+                const auto locations = storyboard->drops().dropLocator().dropLocationForDraggingMultipleMediaObjects(
+                    info.location, state->decoded.slides, state->decoded.audioObjects, state->incomingIndexes,
+                    state->clickedSlideIndex);
+                storyboard->drops().setDropLocations(locations);
+                platform::logStoryboard().verbose(
+                    m_root.instanceIdentifier() + QLatin1Char('.') + name +
+                    QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
+                return storyboardDragOperation();
+            };
+            handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+                if (!alive.expired())
+                    m_root.clearDropLocations(name + QStringLiteral(".onExited"));
+            };
+            handler.onPerform = [this, alive, weakStoryboard, state, controller](
+                                    SVDocument &document, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
+                const auto storyboard = weakStoryboard.lock();
+                const auto items = storyboardItems(info);
+                if (alive.expired() || !storyboard || items.empty() || storyboard->drops().dropLocations().isEmpty())
+                    return false;
+                SVStoryboardEditCommands commands(std::static_pointer_cast<SVDocument>(document.shared_from_this()),
+                                                  SVStoryboardEditCommands::environmentOf(*storyboard));
+                QStringList problems, missing;
+                auto &decoded = state->decoded;
+                for (const auto &slide : decoded.slides)
+                    commands.importSlide(*slide, missing);
+                std::erase_if(decoded.slides, [&decoded](const std::shared_ptr<SVSlideObject> &slide) {
+                    return decoded.carriers.contains(slide.get()) && slide->isBlankSlide();
+                });
+                // The smallest slide or layer location takes the slides; the audio items go once each, moved by as
+                // many slides as the drag moved from where it entered.
+                std::optional<SVMacStoryboardDropLocation> visualLocation;
+                bool hasAudioLocation = false;
+                for (const auto &location : storyboard->drops().dropLocations()) {
+                    if (location.as<SVMacStoryboardDropLocation::InsertSlide>() ||
+                        location.as<SVMacStoryboardDropLocation::InsertLayer>())
+                        visualLocation = visualLocation ? std::min(*visualLocation, location) : location;
+                    hasAudioLocation = hasAudioLocation || location.as<SVMacStoryboardDropLocation::AddAudio>();
+                }
+                const qint64 moved = storyboard->drops().dropLocator().slideIndex(info.location.x(), true, true) -
+                                     state->clickedSlideIndex;
+                std::vector<std::shared_ptr<SVModelObject>> inserted;
+                std::optional<qsizetype> playhead;
+                const auto changes = [&] {
+                    if (visualLocation) {
+                        const auto [slideIndex, visualIndex] = visualLocation->indexes();
+                        if (visualLocation->as<SVMacStoryboardDropLocation::InsertSlide>()) {
+                            if (!decoded.slides.empty())
+                                inserted =
+                                    controller->insert(decoded.slides, slideIndex,
+                                                       Options(Options::fillBlankSlides | Options::breakAtChapter));
+                        } else {
+                            std::vector<std::shared_ptr<SVVisualObject>> layers;
+                            for (const auto &slide : decoded.slides)
+                                for (const auto &layer : slide->visualObjects())
+                                    layers.push_back(layer);
+                            for (const auto &slide : decoded.slides)
+                                while (slide->countOfVisualObjects() > 0)
+                                    slide->removeObjectFromVisualObjectsAtIndex(slide->countOfVisualObjects() - 1);
+                            inserted = addLayers(layers, slideIndex, visualIndex);
+                        }
+                        if (!inserted.empty())
+                            playhead = slideIndex;
+                    }
+                    if (hasAudioLocation) {
+                        const auto clicked = items.front().integer(SVPasteboardType::clickedIndex).value_or(0);
+                        PurposeScope purpose(state->keep ? SVModelObject::move : CodingPurpose::deepCopy);
+                        for (const auto &audio : commands.insertAudioObjects(
+                                 items, qsizetype(std::max<qint64>(0, clicked + moved)), missing, problems)) {
+                            inserted.push_back(audio);
+                            const auto start = audio->incomingSlideIndex().value_or(0);
+                            playhead = playhead ? std::min<qsizetype>(*playhead, start) : start;
+                        }
+                    }
+                    if (inserted.empty())
+                        return;
+                    if (!state->keep)
+                        controller->convertSmartGroupUUIDs(decoded.slides, false);
+                    storyboard->scene().invalidateHorizontalLayout();
+                    controller->select(inserted, true);
+                    if (playhead)
+                        controller->setPlayhead(*playhead, true, true);
+                };
+                auto *undo = document.undoManager();
+                svstoryboarddrops::insertAsOneStep(undo, changes);
+                commands.tell(problems, missing);
+                // Nothing went in: the drop is refused, and a move is put back where it came from.
+                if (inserted.empty())
+                    return false;
+                if (undo)
+                    undo->setActionName(text(QStringLiteral("Drag Slides")));
+                post(didInsertObjects);
+                return true;
+            };
+            handler.onEnded = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+                if (!alive.expired())
+                    m_root.clearDropLocations(name + QStringLiteral(".onEnded"));
+            };
         });
-        // The smallest slide or layer location takes the slides; the audio items go once each, moved by as
-        // many slides as the drag moved from where it entered.
-        std::optional<SVMacStoryboardDropLocation> visualLocation;
-        bool hasAudioLocation = false;
-        for (const auto &location : storyboard->drops().dropLocations()) {
-            if (location.as<SVMacStoryboardDropLocation::InsertSlide>() ||
-                location.as<SVMacStoryboardDropLocation::InsertLayer>())
-                visualLocation = visualLocation ? std::min(*visualLocation, location) : location;
-            hasAudioLocation = hasAudioLocation || location.as<SVMacStoryboardDropLocation::AddAudio>();
-        }
-        const qint64 moved =
-            storyboard->drops().dropLocator().slideIndex(info.location.x(), true, true) - state->clickedSlideIndex;
-        std::vector<std::shared_ptr<SVModelObject>> inserted;
-        std::optional<qsizetype> playhead;
-        const auto changes = [&] {
-            if (visualLocation) {
-                const auto [slideIndex, visualIndex] = visualLocation->indexes();
-                if (visualLocation->as<SVMacStoryboardDropLocation::InsertSlide>()) {
-                    if (!decoded.slides.empty())
-                        inserted = controller->insert(decoded.slides, slideIndex,
-                                                      Options(Options::fillBlankSlides | Options::breakAtChapter));
-                } else {
-                    std::vector<std::shared_ptr<SVVisualObject>> layers;
-                    for (const auto &slide : decoded.slides)
-                        for (const auto &layer : slide->visualObjects())
-                            layers.push_back(layer);
-                    for (const auto &slide : decoded.slides)
-                        while (slide->countOfVisualObjects() > 0)
-                            slide->removeObjectFromVisualObjectsAtIndex(slide->countOfVisualObjects() - 1);
-                    inserted = addLayers(layers, slideIndex, visualIndex);
-                }
-                if (!inserted.empty())
-                    playhead = slideIndex;
-            }
-            if (hasAudioLocation) {
-                const auto clicked = items.front().integer(SVPasteboardType::clickedIndex).value_or(0);
-                PurposeScope purpose(state->keep ? SVModelObject::move : CodingPurpose::deepCopy);
-                for (const auto &audio : commands.insertAudioObjects(
-                         items, qsizetype(std::max<qint64>(0, clicked + moved)), missing, problems)) {
-                    inserted.push_back(audio);
-                    const auto start = audio->incomingSlideIndex().value_or(0);
-                    playhead = playhead ? std::min<qsizetype>(*playhead, start) : start;
-                }
-            }
-            if (inserted.empty())
-                return;
-            if (!state->keep)
-                controller->convertSmartGroupUUIDs(decoded.slides, false);
-            storyboard->scene().invalidateHorizontalLayout();
-            controller->select(inserted, true);
-            if (playhead)
-                controller->setPlayhead(*playhead, true, true);
-        };
-        auto *undo = document.undoManager();
-        if (undo)
-            undo->withLocalUndoGroup(changes);
-        else
-            changes();
-        commands.tell(problems, missing);
-        // Nothing went in: the drop is refused, and a move is put back where it came from.
-        if (inserted.empty())
-            return false;
-        if (undo)
-            undo->setActionName(text(QStringLiteral("Drag Slides")));
-        post(didInsertObjects);
-        return true;
-    };
-    handler.onEnded = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
-        if (!alive.expired())
-            m_root.clearDropLocations(name + QStringLiteral(".onEnded"));
-    };
-    return std::move(handler);
 }

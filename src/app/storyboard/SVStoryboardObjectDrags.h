@@ -25,8 +25,8 @@ class SVVisualObject;
 
 // The drags of storyboard objects out of the storyboard's root item (its gesture on layer cells and audio
 // items, the drag image, the move or copy) and the root item's drop handlers for such drags, which come
-// from this program's storyboards only. The handlers are made through the root item's startDropHandler and
-// hold the root item weakly.
+// from this program's storyboards only. The handlers are built in the storyboard's drop frame
+// (svstoryboarddrops) and hold the root item weakly.
 class SVStoryboardObjectDrags {
 public:
     explicit SVStoryboardObjectDrags(SVMacStoryboardRootView &root);

@@ -136,6 +136,11 @@ const platform::PropertyTable &SVBackgroundEffectObject::staticPropertyTable()
     static const platform::PropertyTable table =
         propertyTableBuilder()
             .property(toString(Key::shape), &Self::shape, &Self::setShape)
+            // The menu titles are keys of the inspector's strings table: the shapes' stored names.
+            .offering({{0, QStringLiteral("box")},
+                       {1, QStringLiteral("speechBubble")},
+                       {2, QStringLiteral("thoughtBubble")},
+                       {3, QStringLiteral("actionBubble")}})
             .property(toString(Key::color), &Self::color, &Self::setColor)
             .property(QStringLiteral("paddingX"), &Self::paddingX, &Self::setPaddingX)
             .ranging(0.0, 500.0)

@@ -108,8 +108,15 @@ const SVEffectFields<Values> &SVBlendModeEffectObject::fields()
 const platform::PropertyTable &SVBlendModeEffectObject::staticPropertyTable()
 {
     using Self = SVBlendModeEffectObject;
-    static const platform::PropertyTable table =
-        propertyTableBuilder().property(toString(Key::mode), &Self::mode, &Self::setMode).build();
+    // The menu titles are keys of the inspector's strings table.
+    static const platform::PropertyTable table = propertyTableBuilder()
+                                                     .property(toString(Key::mode), &Self::mode, &Self::setMode)
+                                                     .offering({{0, QStringLiteral("Value.effectBlendMode.0")},
+                                                                {1, QStringLiteral("Value.effectBlendMode.1")},
+                                                                {2, QStringLiteral("Value.effectBlendMode.2")},
+                                                                {3, QStringLiteral("Value.effectBlendMode.3")},
+                                                                {4, QStringLiteral("Value.effectBlendMode.4")}})
+                                                     .build();
     return table;
 }
 

@@ -96,8 +96,19 @@ const SVEffectFields<Values> &SVChromaKeyEffectObject::fields()
          {toString(Key::maskLuma), &Values::maskLuma},
          {toString(Key::despillColor), &Values::despillColor},
          SVEffectFields<Values>::Field(toString(Key::despillFactor), &Values::despillFactor).asFraction(),
-         // The diagnostic views of the key.
-         SVEffectFields<Values>::Field(toString(Key::debug), &Values::debug).ranging(0.0, 7.0).stepping(1.0)});
+         // The diagnostic views of the key, the result over grey offered right after the plain result; the menu
+         // titles are keys of the inspector's strings table.
+         SVEffectFields<Values>::Field(toString(Key::debug), &Values::debug)
+             .ranging(0.0, 7.0)
+             .stepping(1.0)
+             .offering({{0, QStringLiteral("Value.effectChromaKey.debug.0")},
+                        {7, QStringLiteral("Value.effectChromaKey.debug.7")},
+                        {1, QStringLiteral("Value.effectChromaKey.debug.1")},
+                        {2, QStringLiteral("Value.effectChromaKey.debug.2")},
+                        {3, QStringLiteral("Value.effectChromaKey.debug.3")},
+                        {4, QStringLiteral("Value.effectChromaKey.debug.4")},
+                        {5, QStringLiteral("Value.effectChromaKey.debug.5")},
+                        {6, QStringLiteral("Value.effectChromaKey.debug.6")}})});
     return table;
 }
 

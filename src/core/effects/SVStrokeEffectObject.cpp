@@ -99,9 +99,13 @@ const SVEffectFields<Values> &SVStrokeEffectObject::fields()
 const platform::PropertyTable &SVStrokeEffectObject::staticPropertyTable()
 {
     using Self = SVStrokeEffectObject;
-    // The placement is coded by hand, and its setter takes only the values it knows.
+    // The placement is coded by hand, and its setter takes only the values it knows. The menu titles are keys
+    // of the inspector's strings table.
     static const platform::PropertyTable table =
-        propertyTableFromFields().property(toString(Key::placement), &Self::placement, &Self::setPlacement).build();
+        propertyTableFromFields()
+            .property(toString(Key::placement), &Self::placement, &Self::setPlacement)
+            .offering({{0, QStringLiteral("Inside")}, {1, QStringLiteral("Centered")}, {2, QStringLiteral("Outside")}})
+            .build();
     return table;
 }
 

@@ -78,27 +78,33 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
 {
     const bool exclusive = !m_kind.competitors.isEmpty();
     const QString enabledKey = keyPath(m_kind.switchField);
-    m_toggle = new HVMultiValueBoolInspectorView(
-        QString(), m_kind.switchLabel ? text(QString::fromLatin1(m_kind.switchLabel), m_kind.title) : title(),
-        platform::Binding<std::vector<bool>>(
-            [this, enabledKey] { return m_selection ? m_selection->values<bool>(enabledKey) : std::vector<bool>{}; },
-            [this, enabledKey](const std::vector<bool> &values) {
-                if (!values.empty())
-                    writeToAll(enabledKey, QVariant(values.front()));
-            }),
-        {},
-        // A click on the switch of an exclusive effect switches its rivals off whatever state it gave; the
-        // smart groups then follow the whole change.
-        [this, exclusive] {
-            if (m_kind.switchEnded) {
-                m_kind.switchEnded(*this);
-                return;
-            }
-            if (exclusive)
-                disableCompetingEffects();
-            if (m_kind.syncsSmartGroups)
-                syncSmartGroupEffects();
+    const QString switchTitle =
+        m_kind.switchLabel ? text(QString::fromLatin1(m_kind.switchLabel), m_kind.title) : title();
+    auto switchValues = platform::Binding<std::vector<bool>>(
+        [this, enabledKey] { return m_selection ? m_selection->values<bool>(enabledKey) : std::vector<bool>{}; },
+        [this, enabledKey](const std::vector<bool> &values) {
+            if (!values.empty())
+                writeToAll(enabledKey, QVariant(values.front()));
         });
+    // A click on the switch of an exclusive effect switches its rivals off whatever state it gave; the smart
+    // groups then follow the whole change.
+    auto switchEnded = [this, exclusive] {
+        if (m_kind.switchEnded) {
+            m_kind.switchEnded(*this);
+            return;
+        }
+        if (exclusive)
+            disableCompetingEffects();
+        if (m_kind.syncsSmartGroups)
+            syncSmartGroupEffects();
+    };
+    // The switch is the check box of the kind's flag; a kind without a table switches values of its own.
+    m_toggle =
+        m_kind.properties
+            ? new HVMultiValueBoolInspectorView(QString(), switchTitle, std::move(switchValues), m_kind.properties(),
+                                                QString::fromLatin1(m_kind.switchField), {}, std::move(switchEnded))
+            : new HVMultiValueBoolInspectorView(QString(), switchTitle, std::move(switchValues), {},
+                                                std::move(switchEnded));
     std::vector<QWidget *> headerWidgets{m_toggle};
     if (m_kind.headerMark)
         headerWidgets.push_back(m_kind.headerMark());
@@ -171,12 +177,10 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
 
 SVMacEffectInspector::~SVMacEffectInspector() = default;
 
-SVEffectInspectorKind::Row SVEffectInspectorKind::Row::choice(const char *field, const char *label, const char *tooltip,
-                                                              std::vector<SVEffectInspectorItem> items)
+SVEffectInspectorKind::Row SVEffectInspectorKind::Row::choice(const char *field, const char *label, const char *tooltip)
 {
     Row row(field, 0.0, 0.0, SVNumberFormatter::integer(), label, tooltip);
     row.control = Control::choice;
-    row.items = std::move(items);
     return row;
 }
 
@@ -314,13 +318,8 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         break;
     }
     case SVEffectInspectorKind::Row::Control::choice: {
-        HVMenuItemSpecs items;
-        for (const SVEffectInspectorItem &choice : value.items) {
-            HVMenuItemSpec item;
-            item.title = text(QString::fromLatin1(choice.key), choice.text);
-            item.value = choice.value;
-            items.push_back(item);
-        }
+        if (!m_kind.properties)
+            throw std::invalid_argument("a choice row over a field of a kind without a property table");
         auto *view = new HVMultiValueIntInspectorView(
             label,
             platform::Binding<std::vector<qint64>>(
@@ -329,7 +328,8 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
                     if (!values.empty())
                         writeToAll(path, QVariant(values.front()));
                 }),
-            std::move(items), began, ended);
+            m_kind.properties(), QString::fromLatin1(value.field), [this](const QString &key) { return text(key); },
+            began, ended);
         m_customRows.push_back({view, [view] { view->refresh(); }});
         row = view;
         break;

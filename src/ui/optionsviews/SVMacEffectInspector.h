@@ -68,8 +68,9 @@ struct SVEffectInspectorKind {
               labelField(labelField)
         {
         }
-        static Row choice(const char *field, const char *label, const char *tooltip,
-                          std::vector<SVEffectInspectorItem> items);
+        // A pop-up of the options the traits of the field offer, in their order, each titled with the kind's
+        // table's text for the option's title.
+        static Row choice(const char *field, const char *label, const char *tooltip);
         static Row colour(const char *field, const char *label, const char *tooltip, bool opacity = false);
         // An angle of 0 to 360 degrees with a dial and a field; it switches nothing on and brings no smart
         // group along, and is usable only while every selected object gives a value that `usable` accepts.
@@ -96,7 +97,6 @@ struct SVEffectInspectorKind {
         // What a number row over the field shows other than the field's traits, where the section offers
         // other values than the model.
         HVMultiValueDoubleInspectorView::Overrides overrides = {};
-        std::vector<SVEffectInspectorItem> items = {};
         bool opacity = false;
         // How the slider's place maps to the value, and the colour its track is filled with (the accent
         // colour where unset).
@@ -125,7 +125,8 @@ struct SVEffectInspectorKind {
 
     QString slot = {};
     // The table of the objects the rows' fields belong to: the effect's class (the layers', for a section over
-    // their plain properties); the number rows take their range and formatter from its traits.
+    // their plain properties); the number rows take their range and formatter from its traits, the choice rows
+    // their options, and the switch is the check box of its flag.
     const platform::PropertyTable &(*properties)() = nullptr;
     const char *title = "";
     QString table = {};
@@ -226,8 +227,9 @@ public:
     // Runs a write as one undo step named `name`, dropped with its name when it changed nothing; the section
     // then shows the values of that moment.
     void performStep(const QString &name, const std::function<void()> &write);
-    // The text of the kind's table at the key, else the English one.
-    QString text(const QString &key, const char *english) const;
+    // The text of the kind's table at the key (the built-in English tables among them), else the English one
+    // given, else the key itself, for a key that is an English text.
+    QString text(const QString &key, const char *english = nullptr) const;
 
     // SVCopyPasteProtocol
     HVSelectionController &selectionController() const override;

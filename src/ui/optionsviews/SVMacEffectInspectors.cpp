@@ -295,9 +295,8 @@ SVEffectInspectorKind stroke()
             .hasPresets = false,
             .crossPastesAmount = false,
             .rows = {SVEffectInspectorKind::Row::colour("color", "Color", "The colour of the border"),
-                     SVEffectInspectorKind::Row::choice(
-                         "placement", "Placement", "Where the border runs against the edge of the layer",
-                         {{"Inside", "Inside", 0}, {"Centered", "Centered", 1}, {"Outside", "Outside", 2}}),
+                     SVEffectInspectorKind::Row::choice("placement", "Placement",
+                                                        "Where the border runs against the edge of the layer"),
                      {"width", "Width", "How wide the border is"}},
             .defaults = &SVEffectDefaultValues::stroke};
 }
@@ -406,10 +405,7 @@ SVEffectInspectorKind backgroundRemoval()
             .hasAmount = false,
             .hasPresets = false,
             .rows = {SVEffectInspectorKind::Row::choice("quality", "Quality",
-                                                        "How carefully the person is told from the background",
-                                                        {{"Item.quality.accurate", "Accurate", 0},
-                                                         {"Item.quality.balanced", "Balanced", 1},
-                                                         {"Item.quality.fast", "Fast", 2}})},
+                                                        "How carefully the person is told from the background")},
             .defaults = &SVEffectDefaultValues::backgroundRemoval,
             .customFields = {},
             .alsoOnEnable =
@@ -424,15 +420,7 @@ SVEffectInspectorKind backgroundRemoval()
 
 SVEffectInspectorKind chromaKey()
 {
-    Row debug = Row::choice("debug", "View", "What the stage shows of the key while it is being set",
-                            {{"Value.effectChromaKey.debug.0", "Result", 0},
-                             {"Value.effectChromaKey.debug.7", "Result over grey", 7},
-                             {"Value.effectChromaKey.debug.1", "Mask", 1},
-                             {"Value.effectChromaKey.debug.2", "Hue mask", 2},
-                             {"Value.effectChromaKey.debug.3", "Saturation mask", 3},
-                             {"Value.effectChromaKey.debug.4", "Luma mask", 4},
-                             {"Value.effectChromaKey.debug.5", "Despill", 5},
-                             {"Value.effectChromaKey.debug.6", "Source", 6}});
+    Row debug = Row::choice("debug", "View", "What the stage shows of the key while it is being set");
     // Choosing a view switches nothing on.
     debug.switchesOn = false;
     return {.slot = QStringLiteral("effectChromaKey"),
@@ -501,12 +489,8 @@ SVEffectInspectorKind background()
             .hasAmount = false,
             .hasPresets = false,
             .rows = {Row::colour("color", "Color", "The colour the shape is filled with", true),
-                     Row::choice("shape", "Shape", "The shape drawn behind the text",
-                                 {{"box", "Box", 0},
-                                  {"speechBubble", "Speech bubble", 1},
-                                  {"thoughtBubble", "Thought bubble", 2},
-                                  {"actionBubble", "Action bubble", 3}}),
-                     paddingX, paddingY, shownFor(corner, whileShape(1)), shownFor(arrowWidth, whileShape(1)),
+                     Row::choice("shape", "Shape", "The shape drawn behind the text"), paddingX, paddingY,
+                     shownFor(corner, whileShape(1)), shownFor(arrowWidth, whileShape(1)),
                      shownFor(arrowBend, whileShape(1)),
                      shownFor(bubbleSize({"cornerRadius", "Radius", "How large the bubble's circles are", "radius"}),
                               whileShape(2)),
@@ -544,12 +528,7 @@ SVEffectInspectorKind blendMode()
             .table = QStringLiteral("SVMacEffectBlendModeInspector"),
             .hasAmount = false,
             .hasPresets = false,
-            .rows = {SVEffectInspectorKind::Row::choice("mode", "Mode", "How the layer mixes with what lies below",
-                                                        {{"Value.effectBlendMode.0", "Normal", 0},
-                                                         {"Value.effectBlendMode.1", "Add", 1},
-                                                         {"Value.effectBlendMode.2", "Subtract", 2},
-                                                         {"Value.effectBlendMode.3", "Lighten", 3},
-                                                         {"Value.effectBlendMode.4", "Darken", 4}})},
+            .rows = {SVEffectInspectorKind::Row::choice("mode", "Mode", "How the layer mixes with what lies below")},
             .defaults = &SVEffectDefaultValues::blendMode};
 }
 
