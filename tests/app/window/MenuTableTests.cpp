@@ -2,9 +2,9 @@
 #include "playback/SVDocumentPlayback.h"
 
 #include "assistants/SVMacAnimationAssistantViewController.h"
-#include "assistants/SVMacMapAssistantViewController.h"
 #include "debug/SVDebugOverlays.h"
 #include "layers/SVMapObject.h"
+#include "mapassistant/SVMacMapAssistantViewController.h"
 #include "menu/SVMacMainMenu.h"
 #include "preferences/SVLinkKeys.h"
 #include "preferences/SVLoggerConfig.h"

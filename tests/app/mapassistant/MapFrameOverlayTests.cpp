@@ -1,5 +1,5 @@
-#include "assistants/SVMacMapAssistantViewController.h"
-#include "assistants/SVMapFrameOverlay.h"
+#include "mapassistant/SVMacMapAssistantViewController.h"
+#include "mapassistant/SVMapFrameOverlay.h"
 
 #include "platform/maps/MapProjection.h"
 
