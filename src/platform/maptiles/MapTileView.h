@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 class QGestureEvent;
 class QNativeGestureEvent;
@@ -114,6 +116,10 @@ protected:
 private:
     void applyView(const MapPoint &center, double scale, bool byUser);
     MapPoint clampedCenter(MapPoint center, double scale) const;
+    double clampedScale(double scale) const;
+    // The map x at the view's left edge, continuous with the centre (not moved into the world).
+    double leftMapX() const;
+    MapTileId tileId(const MapTileKey &tile) const;
     void drawTiles(QPainter &painter);
     bool drawStandIn(QPainter &painter, const MapTileKey &tile, const QRectF &target);
     void requestTile(const MapTileKey &tile);
@@ -125,12 +131,18 @@ private:
     MapStyle m_style = MapStyle::standardLight;
     bool m_pointsOfInterest = true;
     bool m_panOnDrag = true;
-    MapPoint m_center = MapRect::world().center();
-    double m_scale = 0.0;
+    MapPoint m_center{MapRect::worldSize / 2.0, MapRect::worldSize / 2.0};
+    // Until the view has a size, the scale that shows the world in the default size.
+    double m_scale = 480.0 / MapRect::worldSize;
+    // A rectangle set before the view had a size: shown once it has one.
+    std::optional<MapRect> m_pendingRect;
     double m_maximumScale = 2.0;
     bool m_dragging = false;
     QPointF m_lastDragPoint;
-    QHash<MapTileKey, Cancellable> m_pending;
+    struct KeyHash {
+        size_t operator()(const MapTileKey &key) const noexcept { return qHash(key); }
+    };
+    std::unordered_map<MapTileKey, Cancellable, KeyHash> m_pending;
     QString m_status;
     Subject<VisibleRectChange> m_visibleRectChanges;
     Subject<QString> m_statusChanges;

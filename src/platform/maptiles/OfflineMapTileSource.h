@@ -3,13 +3,15 @@
 #include "MapTileSource.h"
 #include "OfflineWorldMap.h"
 
+#include <array>
 #include <memory>
-
-class QThreadPool;
 
 namespace platform {
 
-// Tiles drawn from the offline world map on worker threads.
+class DispatchQueue;
+
+// Tiles drawn from the offline world map on worker threads. The status of a style is the map's, as found
+// by the last tile answered in it (asking the map itself could open its database on the main thread).
 class OfflineMapTileSource : public MapTileSource {
 public:
     explicit OfflineMapTileSource(std::shared_ptr<OfflineWorldMap> map = OfflineWorldMap::shared());
@@ -22,8 +24,10 @@ public:
     const std::shared_ptr<OfflineWorldMap> &map() const { return m_map; }
 
 private:
+    struct Statuses;
     std::shared_ptr<OfflineWorldMap> m_map;
-    std::unique_ptr<QThreadPool> m_pool;
+    std::shared_ptr<DispatchQueue> m_queue;
+    std::shared_ptr<Statuses> m_statuses;
 };
 
 } // namespace platform
