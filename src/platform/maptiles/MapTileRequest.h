@@ -27,8 +27,14 @@ public:
         // Once only; the completion may drop the last token while it runs.
         Completion completion = std::move(m_completion);
         m_completion = nullptr;
+        m_cancelAction = nullptr;
         completion(args...);
     }
+
+    // Main thread: what else cancelling ends (a download, a request to another source). Called once, when
+    // the token goes while the request stands.
+    void setCancelAction(std::function<void()> action) { m_cancelAction = std::move(action); }
+    void clearCancelAction() { m_cancelAction = nullptr; }
 
     // The asker's token: cancels when cancelled or destroyed (on the main thread).
     static Cancellable token(const std::shared_ptr<MapTileRequest> &request)
@@ -39,6 +45,10 @@ public:
             {
                 request->m_cancelled.store(true, std::memory_order_relaxed);
                 request->m_completion = nullptr;
+                if (auto action = std::move(request->m_cancelAction)) {
+                    request->m_cancelAction = nullptr;
+                    action();
+                }
             }
             std::shared_ptr<MapTileRequest> request;
         };
@@ -48,6 +58,7 @@ public:
 private:
     std::atomic<bool> m_cancelled{false};
     Completion m_completion;
+    std::function<void()> m_cancelAction;
 };
 
 } // namespace platform
