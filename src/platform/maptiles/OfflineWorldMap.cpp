@@ -290,6 +290,7 @@ public:
             return fids;
         while (query.next())
             fids.push_back(query.value(0).toLongLong());
+        std::sort(fids.begin(), fids.end());
         return fids;
     }
 
@@ -297,8 +298,9 @@ public:
     // is negative. Features that cannot be read are left out.
     std::vector<FeaturePointer> featuresOf(Layer layer, const std::vector<qint64> &fids, int level)
     {
-        std::vector<FeaturePointer> result;
-        result.reserve(fids.size());
+        // In the order of the fids, whatever was held before: the drawing order decides how antialiased
+        // edges blend, and a tile must come out the same each time.
+        std::vector<FeaturePointer> ordered(fids.size());
         std::vector<qint64> missing;
         {
             const std::lock_guard lock(mutex);
@@ -310,31 +312,33 @@ public:
         if (!missing.empty())
             read(layer, missing);
         const auto levelKey = [level](qint64 fid) { return fid * (deepestSimplifiedLevel + 1) + level; };
-        std::vector<std::pair<qint64, FeaturePointer>> toSimplify;
+        std::vector<std::pair<size_t, FeaturePointer>> toSimplify;
         {
             const std::lock_guard lock(mutex);
-            for (const qint64 fid : fids) {
-                const FeaturePointer full = features[layer].value(fid);
+            for (size_t i = 0; i < fids.size(); ++i) {
+                const FeaturePointer full = features[layer].value(fids[i]);
                 if (!full)
                     continue;
-                if (level < 0) {
-                    result.push_back(full);
-                } else if (const FeaturePointer simple = simplified[layer].value(levelKey(fid))) {
-                    result.push_back(simple);
-                } else {
-                    toSimplify.emplace_back(fid, full);
-                }
+                if (level < 0)
+                    ordered[i] = full;
+                else if (FeaturePointer simple = simplified[layer].value(levelKey(fids[i])))
+                    ordered[i] = std::move(simple);
+                else
+                    toSimplify.emplace_back(i, full);
             }
         }
         // Simplified outside the lock: other threads draw meanwhile. Two threads may simplify the same
         // feature at once; the results are the same.
-        for (const auto &[fid, full] : toSimplify) {
-            FeaturePointer simple = simplifiedFeature(*full, levelTolerance(level));
-            {
-                const std::lock_guard lock(mutex);
-                simplified[layer].insert(levelKey(fid), simple);
-            }
-            result.push_back(std::move(simple));
+        for (const auto &[i, full] : toSimplify) {
+            ordered[i] = simplifiedFeature(*full, levelTolerance(level));
+            const std::lock_guard lock(mutex);
+            simplified[layer].insert(levelKey(fids[i]), ordered[i]);
+        }
+        std::vector<FeaturePointer> result;
+        result.reserve(ordered.size());
+        for (FeaturePointer &feature : ordered) {
+            if (feature)
+                result.push_back(std::move(feature));
         }
         return result;
     }
