@@ -74,8 +74,9 @@ double MapTileView::leftMapX() const
 
 MapRect MapTileView::visibleMapRect() const
 {
-    if (m_pendingRect)
-        return *m_pendingRect;
+    // Before the view has a size, what it will show.
+    if (m_requestedRect && (width() <= 0 || height() <= 0))
+        return *m_requestedRect;
     return MapRect{wrapped(leftMapX()), m_center.y - height() / 2.0 / m_scale, width() / m_scale, height() / m_scale};
 }
 
@@ -83,13 +84,19 @@ void MapTileView::setVisibleMapRect(const MapRect &rect)
 {
     if (!isFinite(rect) || !(rect.width > 0.0) || !(rect.height > 0.0))
         return;
-    if (width() <= 0 || height() <= 0) {
-        m_pendingRect = rect;
+    m_requestedRect = rect;
+    fitRequestedRect();
+}
+
+void MapTileView::fitRequestedRect()
+{
+    if (!m_requestedRect || width() <= 0 || height() <= 0)
         return;
-    }
-    m_pendingRect.reset();
+    const MapRect rect = *m_requestedRect;
     const double scale = std::min(width() / rect.width, height() / rect.height);
     applyView({rect.x + rect.width / 2.0, rect.y + rect.height / 2.0}, scale, false);
+    // applyView forgets the request as for any other move: it stands until the map moves otherwise.
+    m_requestedRect = rect;
 }
 
 void MapTileView::setCenterMapPoint(const MapPoint &center)
@@ -138,6 +145,7 @@ MapPoint MapTileView::clampedCenter(MapPoint center, double scale) const
 void MapTileView::applyView(const MapPoint &center, double scale, bool byUser)
 {
     const MapRect before = visibleMapRect();
+    m_requestedRect.reset();
     const double oldScale = m_scale;
     m_scale = clampedScale(scale);
     m_center = clampedCenter(center, m_scale);
@@ -221,9 +229,10 @@ void MapTileView::drawTiles(QPainter &painter)
         // Tile edges on whole device pixels, so that neighbours meet without a seam.
         const auto edge = [dpr](double v) { return std::round(v * dpr) / dpr; };
         const auto firstColumn = qint64(std::floor(left / tileSide));
-        const auto lastColumn = qint64(std::floor((left + width() / m_scale) / tileSide));
+        // The last tile that reaches into the view (not one that only touches its edge).
+        const auto lastColumn = qint64(std::ceil((left + width() / m_scale) / tileSide)) - 1;
         const int firstRow = std::max(0, int(std::floor(top / tileSide)));
-        const int lastRow = std::min(count - 1, int(std::floor((top + height() / m_scale) / tileSide)));
+        const int lastRow = std::min(count - 1, int(std::ceil((top + height() / m_scale) / tileSide)) - 1);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         for (int row = firstRow; row <= lastRow; ++row) {
             for (qint64 column = firstColumn; column <= lastColumn; ++column) {
@@ -299,14 +308,8 @@ void MapTileView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (width() <= 0 || height() <= 0)
         return;
-    if (m_pendingRect) {
-        const MapRect rect = *m_pendingRect;
-        m_pendingRect.reset();
-        const double scale = std::min(width() / rect.width, height() / rect.height);
-        m_scale = clampedScale(scale);
-        m_center = clampedCenter({rect.x + rect.width / 2.0, rect.y + rect.height / 2.0}, m_scale);
-        m_visibleRectChanges.send(VisibleRectChange{visibleMapRect(), false});
-        update();
+    if (m_requestedRect) {
+        fitRequestedRect();
         return;
     }
     applyView(m_center, m_scale, false);

@@ -60,7 +60,9 @@ public:
     Publisher<QString> &statusChanges() { return m_statusChanges; }
 
     // The rectangle the view shows. Setting one shows all of it, centred, at the largest scale that holds
-    // it (within the zoom limits); values that are not finite are ignored.
+    // it (within the zoom limits), and again after each resize until the map is moved otherwise (a view
+    // laid out after it was set shows the rectangle at its final size). Values that are not finite and
+    // empty rectangles are ignored.
     MapRect visibleMapRect() const;
     void setVisibleMapRect(const MapRect &rect);
     MapCoordinateRegion region() const { return visibleMapRect().region(); }
@@ -115,6 +117,7 @@ protected:
 
 private:
     void applyView(const MapPoint &center, double scale, bool byUser);
+    void fitRequestedRect();
     MapPoint clampedCenter(MapPoint center, double scale) const;
     double clampedScale(double scale) const;
     // The map x at the view's left edge, continuous with the centre (not moved into the world).
@@ -134,8 +137,8 @@ private:
     MapPoint m_center{MapRect::worldSize / 2.0, MapRect::worldSize / 2.0};
     // Until the view has a size, the scale that shows the world in the default size.
     double m_scale = 480.0 / MapRect::worldSize;
-    // A rectangle set before the view had a size: shown once it has one.
-    std::optional<MapRect> m_pendingRect;
+    // The rectangle last set, fitted again on resizes until the map moves otherwise.
+    std::optional<MapRect> m_requestedRect;
     double m_maximumScale = 2.0;
     bool m_dragging = false;
     QPointF m_lastDragPoint;
