@@ -3,7 +3,7 @@
 #include "SVMacMapAssistantViewController.h"
 #include "SVMapFrameOverlay.h"
 
-#include "ui/theme/SVColorTheme.h"
+#include "theme/SVColorTheme.h"
 
 #include <QPainter>
 #include <stdexcept>
