@@ -180,12 +180,12 @@ std::vector<Component> SVMapFrameRenderer::maskComponents(const MapRect &rect, c
 
 MapRect SVMapFrameRenderer::leftmost(const std::vector<MapRect> &portions)
 {
-    return portions.empty() ? MapRect{} : portions.front();
+    return portions.empty() ? MapRect{} : portions.back();
 }
 
 MapRect SVMapFrameRenderer::rightmost(const std::vector<MapRect> &portions)
 {
-    return portions.size() > 1 ? portions[1] : leftmost(portions);
+    return portions.empty() ? MapRect{} : portions.front();
 }
 
 std::vector<Component> SVMapFrameRenderer::components(double zoomScale, bool isEditing) const

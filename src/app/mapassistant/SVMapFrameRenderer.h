@@ -57,6 +57,10 @@ public:
 
     // One component of the colour per part of the rectangle on either side of the 180th meridian.
     static std::vector<Component> maskComponents(const platform::MapRect &rect, const QColor &color);
+    // Of the parts of a rectangle within the world (MapRect::normalizedPortions), the one that holds its
+    // west edge and the one that holds its east edge. Across the 180th meridian the west edge lies on the
+    // part inside the world (the second) and the east edge on the remainder wrapped round to the world's
+    // west side (the first); taking them the other way round would put both side edges on the meridian.
     static platform::MapRect leftmost(const std::vector<platform::MapRect> &portions);
     static platform::MapRect rightmost(const std::vector<platform::MapRect> &portions);
 

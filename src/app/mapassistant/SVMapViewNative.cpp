@@ -494,7 +494,7 @@ void SVMapViewNative::resetCursorRects()
 
 std::unique_ptr<QMenu> SVMapViewNative::menu(const QPointF &viewPoint)
 {
-    auto menu = std::make_unique<QMenu>(this);
+    auto menu = std::make_unique<QMenu>();
     const platform::MapCoordinate c = coordinate(viewPoint);
     const RoutePoint point = RoutePoint::polar(c.latitude, c.longitude);
     const auto text = [](const char *key) {
