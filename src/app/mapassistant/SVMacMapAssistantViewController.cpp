@@ -165,6 +165,13 @@ QWidget *SVMacMapAssistantViewController::loadView()
     return root;
 }
 
+void SVMacMapAssistantViewController::viewWillAppear()
+{
+    SVModalSheetController::viewWillAppear();
+    if (sheet() && m_window)
+        sheet()->resize(int(m_window->width() * 0.9), int(m_window->height() * 0.9));
+}
+
 QWidget *SVMacMapAssistantViewController::alertParent() const
 {
     if (QWidget *view = viewIfLoaded())

@@ -315,8 +315,8 @@ public:
     // The pixel size of the largest picture in the custom image file; (0, 0) without one or when it cannot
     // be read.
     QSize customMapSize() const;
-    // Commits the custom image as the map layer; true without one (nothing to commit), false when the
-    // slideshow refused it (lastError says why).
+    // (Defined with the rendering.) Commits the custom image as the map layer; true without one (nothing to commit),
+    // false when the slideshow refused it (lastError says why).
     bool saveCustomMap();
 
     // ---- Rendering and commit ----
@@ -365,6 +365,8 @@ public:
 
 protected:
     QWidget *loadView() override;
+    // The sheet opens at 90 % of the document window's size.
+    void viewWillAppear() override;
 
 private:
     void setUp(const std::shared_ptr<SVMapObject> &mapObject, const std::shared_ptr<SVAuthoringDocument> &document,

@@ -133,6 +133,14 @@ void SVMapAssistantMapArea::setZoomRange(double zoomRange)
         setMapRect(mapRectForStageRect(stage));
 }
 
+void SVMapAssistantMapArea::restoreZoomRange(double zoomRange)
+{
+    if (!std::isfinite(zoomRange))
+        return;
+    if (m_zoomRange.set(std::clamp(zoomRange, minimumZoomRange, maximumZoomRange)))
+        m_stageRect.set(stageRect(mapRect()));
+}
+
 MapRect SVMapAssistantMapArea::stageRect(const MapRect &mapRect) const
 {
     const QSizeF stage = stageSize();
@@ -393,7 +401,7 @@ void SVMacMapAssistantViewController::installUndoObserversForMapArea()
         const std::weak_ptr<platform::ViewController> weak = weak_from_this();
         m_undoManager->registerUndo(&m_mapArea, tag, [weak, old] {
             if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
-                controller->m_mapArea.setZoomRange(old);
+                controller->m_mapArea.restoreZoomRange(old);
         });
         nameAction(QStringLiteral("Map Area"));
     }));

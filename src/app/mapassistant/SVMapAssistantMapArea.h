@@ -58,8 +58,12 @@ public:
     MapRect stageRect() const { return m_stageRect.load(); }
     void setStageRect(const MapRect &rect);
     double zoomRange() const { return m_zoomRange.value(); }
-    // Clamped to minimumZoomRange … maximumZoomRange.
+    // Clamped to minimumZoomRange … maximumZoomRange; the stage area stays and mapRect grows or shrinks
+    // around it.
     void setZoomRange(double zoomRange);
+    // The same without moving mapRect (the stage area inside it follows): what undo and redo do, since the
+    // change of mapRect that came with the zoom range is a step of its own and comes back by itself.
+    void restoreZoomRange(double zoomRange);
 
     // For observers: willSet comes before the value is replaced, didSet after.
     SVMapPublished<MapRect> &viewRectProperty() { return m_viewRect; }

@@ -10,7 +10,6 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -45,24 +44,6 @@ QSize SVMacMapAssistantViewController::renderSize() const
     if (m_mapStyle.isCustom())
         return customMapSize();
     return m_mapArea.renderSize();
-}
-
-QSize SVMacMapAssistantViewController::customMapSize() const
-{
-    const auto &url = m_mapStyle.customMapURL();
-    if (!url || !url->isLocalFile())
-        return {};
-    QImageReader reader(url->toLocalFile());
-    QSize largest;
-    const int count = std::max(1, reader.imageCount());
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
-            largest = size;
-    }
-    return largest.isValid() ? largest : QSize();
 }
 
 SVMapObject::MapValues SVMacMapAssistantViewController::mapValues() const
