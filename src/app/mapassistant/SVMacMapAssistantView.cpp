@@ -3,6 +3,8 @@
 #include "SVMacCustomMapView.h"
 #include "SVMacMapAreaView.h"
 #include "SVMacMapAssistantViewController.h"
+#include "SVMacMapView.h"
+#include "SVMacMapWarningView.h"
 #include "SVMacMapZoomButton.h"
 
 #include "platform/widgets/HVButtonGroup.h"
@@ -151,8 +153,7 @@ QWidget *SVMacMapAssistantView::makeMapArea()
     m_drawnMapArea = new QWidget(m_mapStack);
     auto *drawnLayout = new QStackedLayout(m_drawnMapArea);
     drawnLayout->setStackingMode(QStackedLayout::StackAll);
-    m_drawnMap = new QWidget(m_drawnMapArea);
-    m_drawnMap->setObjectName(QStringLiteral("SVMacMapAssistant.drawnMap.standIn"));
+    m_drawnMap = new SVMacMapView(controller, m_drawnMapArea);
     m_renderingOverlay = new RenderingOverlay(m_drawnMapArea);
     drawnLayout->addWidget(m_renderingOverlay);
     drawnLayout->addWidget(m_drawnMap);
@@ -246,12 +247,13 @@ QWidget *SVMacMapAssistantView::makeSidebar()
     stack->addWidget(scroll, 1);
 
     const auto controller = m_controller.lock();
+    // The warning shows and hides itself; its host hides it with a custom image, which it is not about.
     m_warningView = new QWidget(m_sidebar);
-    m_warningView->setObjectName(QStringLiteral("SVMacMapAssistant.warning.standIn"));
-    auto *warningRow = new QVBoxLayout;
+    m_warningView->setObjectName(QStringLiteral("SVMacMapAssistant.warningHost"));
+    auto *warningRow = new QVBoxLayout(m_warningView);
     warningRow->setContentsMargins(20, 0, 20, 0);
-    warningRow->addWidget(m_warningView);
-    stack->addLayout(warningRow);
+    warningRow->addWidget(new SVMacMapWarningView(controller, m_warningView));
+    stack->addWidget(m_warningView);
 
     auto *buttonRow = new QVBoxLayout;
     buttonRow->setContentsMargins(20, 20, 20, 20);
@@ -382,9 +384,13 @@ void SVMacMapAssistantView::refresh()
         segment->setChecked(true);
     m_editViews->setCurrentIndex(int(controller->editMode()));
     m_okButton->setText(okTitle());
-    // The emphasised button is the dialog's default one: OK, or Cancel once Escape was the last key.
-    m_cancelButton->setDefault(isCancelEmphasised());
-    m_okButton->setDefault(!isCancelEmphasised());
+    // The emphasised button is the dialog's default one: OK, or Cancel once Escape was the last key. Set
+    // afresh, so that the dialog the sheet now lies in learns it too.
+    QPushButton *emphasised = isCancelEmphasised() ? m_cancelButton : m_okButton;
+    QPushButton *plain = isCancelEmphasised() ? m_okButton : m_cancelButton;
+    plain->setDefault(false);
+    emphasised->setDefault(false);
+    emphasised->setDefault(true);
     if (custom)
         placeZoomPanel();
 }
@@ -518,4 +524,14 @@ void SVMacMapAssistantView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeZoomPanel();
+}
+
+void SVMacMapAssistantView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys are the sheet's (Return is OK wherever the focus is): no other button becomes the default
+    // one by taking the focus.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    refresh();
 }
