@@ -5,10 +5,14 @@
 #include "controls/SVModalSheetController.h"
 #include "document/SVMediaFileRef.h"
 #include "slideshow/SVSlideObject.h"
+#include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -229,4 +233,18 @@ TEST(MapAssistantController, OpensOverTheWindowForTheOneSelectedMapLayerAtNinety
     presentedMapAssistants()[0]->cancel();
     Controller::showSheet(second, nullptr);
     EXPECT_TRUE(presentedMapAssistants().empty()) << "nothing without a document";
+
+    // The Slideshow menu's item, always enabled.
+    window.controller->select({window.slide(0)}, {second}, {}, false);
+    const auto handlers = window.document->windowController()->menuTable().handlers();
+    const auto item = std::find_if(handlers.begin(), handlers.end(), [](const HVMenuItemHandler &handler) {
+        return handler.serves(QStringLiteral("slideshow.map-assistant"));
+    });
+    ASSERT_NE(item, handlers.end());
+    QAction action;
+    EXPECT_TRUE(item->isEnabled(action));
+    item->action(action);
+    ASSERT_EQ(presentedMapAssistants().size(), 1u);
+    EXPECT_EQ(presentedMapAssistants()[0]->mapObject(), second);
+    presentedMapAssistants()[0]->cancel();
 }
