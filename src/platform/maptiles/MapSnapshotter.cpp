@@ -4,6 +4,9 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform {
@@ -14,6 +17,10 @@ struct MapSnapshotter::Run {
 };
 
 namespace {
+
+// Pixels per band of a snapshot drawn on several threads, and the most bands.
+constexpr qint64 bandPixels = 600 * 1000;
+constexpr int maxBands = 4;
 
 std::shared_ptr<DispatchQueue> snapshotQueue()
 {
@@ -61,7 +68,28 @@ QImage MapSnapshotter::render(const Options &options, const OfflineWorldMap &map
                         .arg(options.size.width())
                         .arg(options.size.height()));
     // Points of interest are a setting without data: nothing more to draw for them.
-    if (!map.draw(image, rect, options.style))
+    // A large picture is drawn in bands on several threads at once: each band is the same drawing of its
+    // part of the area at the same scale, so that they meet without a seam.
+    const int rows = options.size.height();
+    const int bandCount = std::clamp(int(qint64(options.size.width()) * rows / bandPixels), 1, maxBands);
+    std::vector<int> bandStarts;
+    for (int band = 0; band < bandCount; ++band)
+        bandStarts.push_back(rows * band / bandCount);
+    const double rowHeight = rect.height / rows;
+    std::atomic<bool> drawn{true};
+    const auto drawBand = [&](int first) {
+        const auto next = std::upper_bound(bandStarts.begin(), bandStarts.end(), first);
+        const int last = next == bandStarts.end() ? rows : *next;
+        QImage band(image.scanLine(first), image.width(), last - first, image.bytesPerLine(), image.format());
+        const MapRect part{rect.x, rect.y + first * rowHeight, rect.width, (last - first) * rowHeight};
+        if (!map.draw(band, part, options.style))
+            drawn = false;
+    };
+    if (bandCount == 1)
+        drawBand(0);
+    else
+        QtConcurrent::blockingMap(bandStarts, drawBand);
+    if (!drawn)
         return fail(QStringLiteral("The map cannot be drawn: %1.").arg(OfflineWorldMap::missingDataStatus()));
     return image;
 }

@@ -374,6 +374,19 @@ public:
     void drawPicture(QImage &image, const MapRect &area) const;
 };
 
+namespace {
+
+// a and b mixed, b weighing `weight` in 256ths: two channels at a time in each 32-bit product.
+inline uint blendPixels(uint a, uint b, uint weight)
+{
+    const uint keep = 256 - weight;
+    const uint redBlue = (((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * weight) >> 8) & 0x00ff00ffu;
+    const uint alphaGreen = (((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * weight) & 0xff00ff00u;
+    return redBlue | alphaGreen;
+}
+
+} // namespace
+
 // Each pixel's longitude and latitude looked up in the equirectangular picture, blended between its four
 // nearest pixels, from the halving of the picture whose pixels are nearest the image's.
 void OfflineWorldMap::Data::drawPicture(QImage &image, const MapRect &area) const
@@ -413,15 +426,10 @@ void OfflineWorldMap::Data::drawPicture(QImage &image, const MapRect &area) cons
         const auto *row1 = reinterpret_cast<const QRgb *>(picture.constScanLine(v1));
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const QRgb a = row0[column0[size_t(x)]], b = row0[column1[size_t(x)]];
-            const QRgb c = row1[column0[size_t(x)]], d = row1[column1[size_t(x)]];
-            const int wx = columnWeight[size_t(x)];
-            const auto blend = [&](int shift) {
-                const int top = int((a >> shift) & 0xff) * (256 - wx) + int((b >> shift) & 0xff) * wx;
-                const int bottom = int((c >> shift) & 0xff) * (256 - wx) + int((d >> shift) & 0xff) * wx;
-                return uint((top * (256 - rowWeight) + bottom * rowWeight) >> 16) & 0xff;
-            };
-            out[x] = 0xff000000u | blend(16) << 16 | blend(8) << 8 | blend(0);
+            const uint wx = uint(columnWeight[size_t(x)]);
+            const uint top = blendPixels(row0[column0[size_t(x)]], row0[column1[size_t(x)]], wx);
+            const uint bottom = blendPixels(row1[column0[size_t(x)]], row1[column1[size_t(x)]], wx);
+            out[x] = 0xff000000u | blendPixels(top, bottom, uint(rowWeight));
         }
     }
 }
@@ -449,8 +457,8 @@ OfflineWorldMap::Palette OfflineWorldMap::palette(MapStyle style)
                 QColor(0x5c, 0x61, 0x69), QColor(0xdc, 0xdf, 0xe4), QColor(0x1e, 0x21, 0x25)};
     case MapStyle::satellite:
     case MapStyle::hybrid:
-        return {QColor(0x0b, 0x1e, 0x3f),   QColor(0x3a, 0x4a, 0x2a), QColor(255, 255, 255, 200),
-                QColor(255, 255, 255, 120), QColor(0xff, 0xff, 0xff), QColor(0, 0, 0, 170)};
+        return {QColor(0x0b, 0x1e, 0x3f), QColor(0x3a, 0x4a, 0x2a), QColor(0xe6, 0xe6, 0xe6),
+                QColor(0x96, 0x96, 0x96), QColor(0xff, 0xff, 0xff), QColor(0x20, 0x20, 0x20)};
     case MapStyle::standardLight:
         break;
     }
@@ -600,7 +608,13 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
         const QRectF pixels(canvas.pixel(b.topLeft(), placed.offset), canvas.pixel(b.bottomRight(), placed.offset));
         return pixels.intersects(visible.adjusted(-1, -1, 1, 1));
     };
-    const double borderWidth = level < 3 ? 0.6 : level < 6 ? 0.9 : 1.3;
+    // Lines one pixel wide whatever the scale: the painter's fast path for thin lines, many times quicker
+    // than stroking outlines of their own (and a wider line would hide small countries at coarse levels).
+    const auto hairline = [](QColor colour, Qt::PenStyle style = Qt::SolidLine) {
+        QPen pen(colour, 1.0, style);
+        pen.setCosmetic(true);
+        return pen;
+    };
 
     // Land, then the states' borders within it, then the countries' borders and coasts over them.
     std::vector<QPainterPath> countryPaths;
@@ -614,18 +628,24 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
             painter.fillPath(path, colours.land);
         countryPaths.push_back(std::move(path));
     }
+    painter.setBrush(Qt::NoBrush);
     if (!stateFeatures.empty()) {
         QPainterPath states;
         for (const Placed &placed : stateFeatures) {
             if (onImage(placed))
                 canvas.addPolygons(states, *placed.feature, placed.offset);
         }
-        painter.strokePath(states, QPen(colours.stateBorder, borderWidth * 0.7, Qt::DashLine));
+        painter.setPen(hairline(colours.stateBorder));
+        painter.drawPath(states);
     }
-    const QPen border(colours.border, borderWidth);
+    QColor borderColour = colours.border;
+    // At the coarsest levels the borders crowd: fainter there.
+    if (level < 2)
+        borderColour.setAlphaF(borderColour.alphaF() * 0.7);
+    painter.setPen(hairline(borderColour));
     for (const QPainterPath &path : countryPaths) {
         if (!path.isEmpty())
-            painter.strokePath(path, border);
+            painter.drawPath(path);
     }
     if (!disputedFeatures.empty()) {
         QPainterPath disputed;
@@ -633,7 +653,8 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
             if (onImage(placed))
                 canvas.addLines(disputed, *placed.feature, placed.offset);
         }
-        painter.strokePath(disputed, QPen(colours.border, borderWidth, Qt::DotLine));
+        painter.setPen(hairline(colours.border, Qt::DashLine));
+        painter.drawPath(disputed);
     }
 
     // Country names where the country is wide enough at its label point to hold them. The choice depends
@@ -643,7 +664,12 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
         font.setStyleHint(QFont::SansSerif);
         font.setPixelSize(level < 4 ? 10 : level < 6 ? 12 : 14);
         const QFontMetricsF metrics(font);
-        QPainterPath names;
+        painter.setFont(font);
+        struct Name {
+            QPointF baseline;
+            const QString *text;
+        };
+        std::vector<Name> names;
         for (const Placed &placed : countryFeatures) {
             const Feature &feature = *placed.feature;
             if (!feature.hasLabel || feature.name.isEmpty())
@@ -653,15 +679,22 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
                 continue;
             const QPointF at = canvas.pixel(feature.label, placed.offset);
             const QRectF textRect(at.x() - textWidth / 2, at.y() - metrics.ascent() / 2, textWidth, metrics.height());
-            if (!textRect.intersects(visible))
+            if (!textRect.intersects(visible.adjusted(-2, -2, 2, 2)))
                 continue;
-            names.addText(QPointF(textRect.left(), at.y() + metrics.ascent() / 2 - metrics.descent() / 2), font,
-                          feature.name);
+            names.push_back(
+                {QPointF(textRect.left(), at.y() + metrics.ascent() / 2 - metrics.descent() / 2), &feature.name});
         }
-        if (!names.isEmpty()) {
-            painter.strokePath(names, QPen(colours.labelHalo, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.fillPath(names, colours.label);
+        // A halo of the text moved a pixel each way, then the text: drawn from the glyph cache, where
+        // stroking the glyphs' outlines would take many times as long.
+        painter.setPen(colours.labelHalo);
+        static constexpr QPointF haloOffsets[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (const Name &name : names) {
+            for (const QPointF &offset : haloOffsets)
+                painter.drawText(name.baseline + offset, *name.text);
         }
+        painter.setPen(colours.label);
+        for (const Name &name : names)
+            painter.drawText(name.baseline, *name.text);
     }
     return true;
 }
