@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace mapstatefixtures;
@@ -252,4 +253,28 @@ TEST(MapCommit, CancelCommitsNothingRemembersTheStyleAndThrowsTheSheetsStepsAway
     EXPECT_DOUBLE_EQ(map.area().zoomRange(), 0.4);
     EXPECT_EQ(map.controller->mapStyle().mapType(), SVMapType::hybrid);
     EXPECT_FALSE(SVMapAssistantMapArea::loadFromPrefs().has_value()) << "only a drawn map remembers its area";
+}
+
+// The real drawing: the offline world map draws the area on a worker, and the picture becomes the layer's.
+TEST(MapCommit, TheDrawnWorldMapBecomesTheMapLayersPicture)
+{
+    MapAssistant map;
+    const Alerts alerts;
+    map.controller->setZoomRange(0.0);
+    map.controller->ok();
+    EXPECT_TRUE(map.controller->isRendering());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !map.controller->isRendering(); }));
+    ASSERT_FALSE(map.controller->lastError().has_value()) << map.controller->lastError()->message().toStdString();
+    const auto layer = mapLayerOf(map);
+    ASSERT_TRUE(layer && layer->workingFileRef() && layer->workingFileRef()->url());
+    const QImage picture(layer->workingFileRef()->url()->toLocalFile());
+    ASSERT_EQ(picture.size(), QSize(1920, 1080));
+    // Europe's default area shows land and sea: more than one colour.
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 60) {
+        for (int x = 0; x < picture.width(); x += 60)
+            colours.insert(picture.pixel(x, y) & 0xF0F0F0);
+    }
+    EXPECT_GT(colours.size(), 2);
+    EXPECT_TRUE(alerts.shown.empty());
 }

@@ -248,3 +248,38 @@ TEST(MapAssistantController, OpensOverTheWindowForTheOneSelectedMapLayerAtNinety
     EXPECT_EQ(presentedMapAssistants()[0]->mapObject(), second);
     presentedMapAssistants()[0]->cancel();
 }
+
+TEST(MapAssistantController, TheSheetsUndoAndRedoKeysStepThroughItsOwnSteps)
+{
+    MapAssistant map;
+    QWidget *view = map.controller->view();
+    ASSERT_TRUE(view);
+    const auto action = [view](const char *name) -> QAction * {
+        for (QAction *each : view->actions()) {
+            if (each->objectName() == QString::fromLatin1(name))
+                return each;
+        }
+        return nullptr;
+    };
+    QAction *undo = action("SVMacMapAssistantViewController.undo");
+    QAction *redo = action("SVMacMapAssistantViewController.redo");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(QKeySequence::Redo));
+
+    map.controller->addLocation(polar(1.0, 1.0));
+    undo->trigger();
+    EXPECT_FALSE(map.controller->route().locations().has_value());
+    redo->trigger();
+    EXPECT_EQ(map.locations().size(), 1u);
+
+    // Not in the middle of a drag: the drag's step is not closed yet.
+    map.controller->beginEditingGesture();
+    map.controller->moveLocation(0, {2.0, 2.0});
+    undo->trigger();
+    EXPECT_DOUBLE_EQ(map.locations()[0].latitude, 2.0);
+    map.controller->endEditingGesture();
+    undo->trigger();
+    EXPECT_DOUBLE_EQ(map.locations()[0].latitude, 1.0);
+    EXPECT_FALSE(map.show.undo().canUndo()) << "the document's history is untouched";
+}
