@@ -16,6 +16,8 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -162,6 +164,22 @@ QWidget *SVMacMapAssistantViewController::loadView()
     QWidget *root = makeMapAssistantRootView(*this);
     if (m_window)
         root->resize(int(m_window->width() * 0.9), int(m_window->height() * 0.9));
+    // The document window's Edit menu does not reach into the sheet: the sheet undoes its own steps.
+    const std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    const auto addKey = [root, weak](const char *name, QKeySequence::StandardKey key,
+                                     void (SVMacMapAssistantViewController::*perform)()) {
+        auto *action = new QAction(root);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(action, &QAction::triggered, root, [weak, perform] {
+            if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
+                (controller.get()->*perform)();
+        });
+        root->addAction(action);
+    };
+    addKey("SVMacMapAssistantViewController.undo", QKeySequence::Undo, &SVMacMapAssistantViewController::undo);
+    addKey("SVMacMapAssistantViewController.redo", QKeySequence::Redo, &SVMacMapAssistantViewController::redo);
     return root;
 }
 
@@ -275,6 +293,30 @@ void SVMacMapAssistantViewController::cancelEditingGesture()
 bool SVMacMapAssistantViewController::isEditingGestureActive() const
 {
     return m_gesture && m_gesture->isActive();
+}
+
+void SVMacMapAssistantViewController::undo()
+{
+    if (!m_undoManager || isEditingGestureActive() || isRendering() || !m_undoManager->canUndo())
+        return;
+    try {
+        m_undoManager->undo();
+    } catch (const std::exception &error) {
+        platform::logGeneral().warning(QStringLiteral("SVMacMapAssistantViewController.undo() ") +
+                                       QString::fromUtf8(error.what()));
+    }
+}
+
+void SVMacMapAssistantViewController::redo()
+{
+    if (!m_undoManager || isEditingGestureActive() || isRendering() || !m_undoManager->canRedo())
+        return;
+    try {
+        m_undoManager->redo();
+    } catch (const std::exception &error) {
+        platform::logGeneral().warning(QStringLiteral("SVMacMapAssistantViewController.redo() ") +
+                                       QString::fromUtf8(error.what()));
+    }
 }
 
 void SVMacMapAssistantViewController::nameAction(const QString &key)

@@ -39,8 +39,7 @@ class UndoManager;
 }
 
 // The sheet's content, made when the controller's view is first asked for: the root view with the map, the
-// sidebar and the buttons. Defined with the root view; the stand-in in SVMapAssistantRootViewStandIn.cpp
-// (an empty widget) serves until then.
+// sidebar and the buttons (SVMacMapAssistantView.cpp).
 QWidget *makeMapAssistantRootView(SVMacMapAssistantViewController &controller);
 
 // The map assistant: the sheet in which the user makes a new map layer or edits one. The user chooses the
@@ -181,6 +180,10 @@ public:
     void endEditingGesture();
     void cancelEditingGesture();
     bool isEditingGestureActive() const;
+    // The sheet's Undo and Redo (its view answers the standard keys with them); nothing while a gesture runs
+    // or when there is nothing to undo or redo.
+    void undo();
+    void redo();
 
     // ---- Map area ----
 
@@ -373,7 +376,6 @@ private:
                QWidget *window);
     void installUndoObserversForMapArea();
     void installUndoObserversForMapStyle();
-    void installStateObservers();
     std::shared_ptr<SVMacMapAssistantViewController> self();
     // The name of an action in the sheet's language.
     void nameAction(const QString &key);
