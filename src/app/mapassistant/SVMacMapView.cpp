@@ -9,6 +9,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/maps/MapProjection.h"
+#include "platform/widgets/FrameWatcher.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -103,7 +104,11 @@ void SVMacMapView::installPipelines()
     auto &route = controller.route();
     const QPointer<SVMacMapView> self(this);
 
-    // Resizes and pans alike.
+    // Resizes of the map, and every move of what it shows.
+    new platform::FrameWatcher(m_nativeView, [self] {
+        if (self)
+            self->mapViewDidChangeVisibleRegion();
+    });
     m_observers.push_back(m_nativeView->visibleRectChanges().sink(
         [this](const platform::MapTileView::VisibleRectChange &) { mapViewDidChangeVisibleRegion(); }));
 
