@@ -1,5 +1,6 @@
 #include "GeoPackageGeometry.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -200,6 +201,8 @@ private:
             if (!m_reader.readDouble(point.x, little) || !m_reader.readDouble(point.y, little) ||
                 !m_reader.skip(8 * (dimensions - 2)))
                 return truncated();
+            if (!std::isfinite(point.x) || !std::isfinite(point.y))
+                return fail(m_error, QStringLiteral("a coordinate that is not a finite number"));
             points.push_back(point);
         }
         return true;

@@ -45,7 +45,8 @@ struct GeoPackageGeometryHeader {
 // Reads well-known binary: Polygon, MultiPolygon, LineString and MultiLineString, in either byte order
 // (each part may have its own), in two dimensions or with Z and/or M values that are skipped. Every count
 // is checked against the bytes that remain before anything is allocated, so hostile bytes cannot make it
-// allocate more than their own size. False with a reason for anything else, and for bytes left over.
+// allocate more than their own size. False with a reason for anything else: coordinates that are not finite
+// numbers, bytes left over.
 bool readWellKnownBinary(QByteArrayView bytes, GeoGeometry &geometry, QString *error = nullptr);
 
 // A GeoPackage geometry value: its header, then its well-known binary. An empty geometry gives an empty

@@ -2,6 +2,7 @@
 
 #include "platform/maptiles/GeoPackageGeometry.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace platform;
