@@ -297,26 +297,43 @@ bool SVMacMapAssistantViewController::isEditingGestureActive() const
 
 void SVMacMapAssistantViewController::undo()
 {
-    if (!m_undoManager || isEditingGestureActive() || isRendering() || !m_undoManager->canUndo())
-        return;
-    try {
-        m_undoManager->undo();
-    } catch (const std::exception &error) {
-        platform::logGeneral().warning(QStringLiteral("SVMacMapAssistantViewController.undo() ") +
-                                       QString::fromUtf8(error.what()));
-    }
+    replay(true);
 }
 
 void SVMacMapAssistantViewController::redo()
 {
-    if (!m_undoManager || isEditingGestureActive() || isRendering() || !m_undoManager->canRedo())
+    replay(false);
+}
+
+void SVMacMapAssistantViewController::replay(bool undoing)
+{
+    if (!m_undoManager || isEditingGestureActive() || isRendering())
+        return;
+    if (undoing ? !m_undoManager->canUndo() : !m_undoManager->canRedo())
         return;
     try {
-        m_undoManager->redo();
+        if (undoing)
+            m_undoManager->undo();
+        else
+            m_undoManager->redo();
     } catch (const std::exception &error) {
-        platform::logGeneral().warning(QStringLiteral("SVMacMapAssistantViewController.redo() ") +
+        platform::logGeneral().warning(QStringLiteral("SVMacMapAssistantViewController.replay(undoing:) ") +
                                        QString::fromUtf8(error.what()));
     }
+}
+
+void SVMacMapAssistantViewController::recordUndo(const void *target, const QString &tag, const QString &actionKey,
+                                                 std::function<void(SVMacMapAssistantViewController &)> restore)
+{
+    if (!m_undoManager)
+        return;
+    const std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    m_undoManager->registerUndo(target, tag, [weak, restore = std::move(restore)] {
+        if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
+            restore(*controller);
+    });
+    if (!actionKey.isEmpty())
+        nameAction(actionKey);
 }
 
 void SVMacMapAssistantViewController::nameAction(const QString &key)

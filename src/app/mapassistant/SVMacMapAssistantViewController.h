@@ -379,6 +379,11 @@ private:
     std::shared_ptr<SVMacMapAssistantViewController> self();
     // The name of an action in the sheet's language.
     void nameAction(const QString &key);
+    // Registers `restore` as the undo of a change of `target`'s state, tagged with the function that made
+    // it, and names the action by `actionKey` unless that is empty.
+    void recordUndo(const void *target, const QString &tag, const QString &actionKey,
+                    std::function<void(SVMacMapAssistantViewController &)> restore);
+    void replay(bool undoing);
     void finishRender(const std::optional<RenderResult> &result, const std::optional<Error> &error);
     void presentError(const Error &error);
     void bendTo(const MapPoint &position, RoutePoint::Coordinates coordinates);

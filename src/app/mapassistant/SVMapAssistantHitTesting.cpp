@@ -1,25 +1,15 @@
 #include "SVMacMapAssistantViewController.h"
+#include "SVMapAssistantGeometry.h"
 
 #include <cmath>
 
+using mapassistantgeometry::eastOf;
+using mapassistantgeometry::mapPointOf;
+using mapassistantgeometry::normalizedArea;
 using platform::MapPoint;
 using platform::MapRect;
 
 namespace {
-
-MapPoint mapPointOf(const SVMapObject::RoutePoint &point)
-{
-    const QPointF p = point.mapPoint();
-    return {p.x(), p.y()};
-}
-
-// Moved east by whole world widths until not west of the limit; what is not finite stays.
-MapPoint eastOf(const MapPoint &point, double limit)
-{
-    if (!std::isfinite(point.x) || !std::isfinite(limit))
-        return point;
-    return {MapRect::eastOf(point.x, limit), point.y};
-}
 
 bool between(double value, double a, double b)
 {
@@ -60,9 +50,7 @@ std::optional<qsizetype> SVMacMapAssistantViewController::segment(const RoutePoi
     if (points.size() < 2)
         return std::nullopt;
     const double z = zoomScale();
-    MapRect area = m_mapArea.mapRect();
-    if (std::isfinite(area.x))
-        area = area.normalized();
+    const MapRect area = normalizedArea(m_mapArea.mapRect());
     const MapPoint q = eastOf(mapPointOf(position), area.x);
     const double qx = q.x * z;
     const double qy = q.y * z;

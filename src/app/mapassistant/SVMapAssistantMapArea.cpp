@@ -383,45 +383,29 @@ void SVMacMapAssistantViewController::setViewRect(const MapRect &rect)
 void SVMacMapAssistantViewController::installUndoObserversForMapArea()
 {
     const QString tag = QStringLiteral("installUndoObserversForMapArea()");
-    m_observers.push_back(m_mapArea.mapRectProperty().willSet().sink([this, tag] {
-        if (!m_undoManager)
-            return;
-        const MapRect old = m_mapArea.mapRect();
-        const std::weak_ptr<platform::ViewController> weak = weak_from_this();
-        m_undoManager->registerUndo(&m_mapArea, tag, [weak, old] {
-            if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
-                controller->m_mapArea.setMapRect(old);
+    const QString name = QStringLiteral("Map Area");
+    m_observers.push_back(m_mapArea.mapRectProperty().willSet().sink([this, tag, name] {
+        recordUndo(&m_mapArea, tag, name, [old = m_mapArea.mapRect()](SVMacMapAssistantViewController &controller) {
+            controller.m_mapArea.setMapRect(old);
         });
-        nameAction(QStringLiteral("Map Area"));
     }));
-    m_observers.push_back(m_mapArea.zoomRangeProperty().willSet().sink([this, tag] {
-        if (!m_undoManager)
-            return;
-        const double old = m_mapArea.zoomRange();
-        const std::weak_ptr<platform::ViewController> weak = weak_from_this();
-        m_undoManager->registerUndo(&m_mapArea, tag, [weak, old] {
-            if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
-                controller->m_mapArea.restoreZoomRange(old);
+    m_observers.push_back(m_mapArea.zoomRangeProperty().willSet().sink([this, tag, name] {
+        recordUndo(&m_mapArea, tag, name, [old = m_mapArea.zoomRange()](SVMacMapAssistantViewController &controller) {
+            controller.m_mapArea.restoreZoomRange(old);
         });
-        nameAction(QStringLiteral("Map Area"));
     }));
 }
 
 void SVMacMapAssistantViewController::installUndoObserversForMapStyle()
 {
     const QString tag = QStringLiteral("installUndoObserversForMapStyle()");
+    const QString name = QStringLiteral("Map Style");
     const auto previousType = std::make_shared<SVMapType>(m_mapStyle.mapType());
-    m_observers.push_back(m_mapStyle.mapTypeProperty().willSet().sink([this, tag, previousType] {
-        const SVMapType old = m_mapStyle.mapType();
-        *previousType = old;
-        if (!m_undoManager)
-            return;
-        const std::weak_ptr<platform::ViewController> weak = weak_from_this();
-        m_undoManager->registerUndo(&m_mapStyle, tag, [weak, old] {
-            if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
-                controller->m_mapStyle.setMapType(old);
+    m_observers.push_back(m_mapStyle.mapTypeProperty().willSet().sink([this, tag, name, previousType] {
+        *previousType = m_mapStyle.mapType();
+        recordUndo(&m_mapStyle, tag, name, [old = *previousType](SVMacMapAssistantViewController &controller) {
+            controller.m_mapStyle.setMapType(old);
         });
-        nameAction(QStringLiteral("Map Style"));
     }));
     // Leaving the custom image starts the drawn map at the remembered or the default area, not at the
     // image's pixel rectangle.
@@ -429,15 +413,9 @@ void SVMacMapAssistantViewController::installUndoObserversForMapStyle()
         if (*previousType == SVMapType::custom && type != SVMapType::custom)
             setInitialMapRect(nullptr, document());
     }));
-    m_observers.push_back(m_mapStyle.showPOIProperty().willSet().sink([this, tag] {
-        if (!m_undoManager)
-            return;
-        const bool old = m_mapStyle.showPOI();
-        const std::weak_ptr<platform::ViewController> weak = weak_from_this();
-        m_undoManager->registerUndo(&m_mapStyle, tag, [weak, old] {
-            if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
-                controller->m_mapStyle.setShowPOI(old);
+    m_observers.push_back(m_mapStyle.showPOIProperty().willSet().sink([this, tag, name] {
+        recordUndo(&m_mapStyle, tag, name, [old = m_mapStyle.showPOI()](SVMacMapAssistantViewController &controller) {
+            controller.m_mapStyle.setShowPOI(old);
         });
-        nameAction(QStringLiteral("Map Style"));
     }));
 }

@@ -1,4 +1,5 @@
 #include "SVMacMapAssistantViewController.h"
+#include "SVMapAssistantGeometry.h"
 
 #include "pane/SVMacModalPrompts.h"
 
@@ -13,25 +14,14 @@
 #include <algorithm>
 #include <cmath>
 
+using mapassistantgeometry::eastOf;
+using mapassistantgeometry::mapPointOf;
+using mapassistantgeometry::normalizedArea;
 using platform::MapPoint;
 using platform::MapRect;
 using Placement = platform::UndoGroupGuard::Placement;
 
 namespace {
-
-MapPoint mapPointOf(const SVMapObject::RoutePoint &point)
-{
-    const QPointF p = point.mapPoint();
-    return {p.x(), p.y()};
-}
-
-// East of the limit by whole world widths; a point or limit that is not finite stays as it is.
-MapPoint eastOf(const MapPoint &point, double limit)
-{
-    if (!std::isfinite(point.x) || !std::isfinite(limit))
-        return point;
-    return {MapRect::eastOf(point.x, limit), point.y};
-}
 
 MapPoint plus(const MapPoint &a, const MapPoint &b)
 {
@@ -56,26 +46,16 @@ void SVMacMapAssistantViewController::setLocations(const std::optional<RoutePoin
 {
     auto old = m_route.locations();
     m_route.setLocations(locations);
-    if (!m_undoManager)
-        return;
-    const std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    m_undoManager->registerUndo(this, QStringLiteral("setLocations(_:)"), [weak, old = std::move(old)] {
-        if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
-            controller->setLocations(old);
-    });
+    recordUndo(this, QStringLiteral("setLocations(_:)"), QString(),
+               [old = std::move(old)](SVMacMapAssistantViewController &controller) { controller.setLocations(old); });
 }
 
 void SVMacMapAssistantViewController::setRoutePoints(const std::optional<RoutePoints> &points)
 {
     auto old = m_route.points();
     m_route.setPoints(points);
-    if (!m_undoManager)
-        return;
-    const std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    m_undoManager->registerUndo(this, QStringLiteral("setRoutePoints(_:)"), [weak, old = std::move(old)] {
-        if (const auto controller = std::static_pointer_cast<SVMacMapAssistantViewController>(weak.lock()))
-            controller->setRoutePoints(old);
-    });
+    recordUndo(this, QStringLiteral("setRoutePoints(_:)"), QString(),
+               [old = std::move(old)](SVMacMapAssistantViewController &controller) { controller.setRoutePoints(old); });
 }
 
 // ---- Locations ----
@@ -273,9 +253,7 @@ SVMacMapAssistantViewController::indexed(const RoutePoints &points)
 
 void SVMacMapAssistantViewController::beginBendingRouteSegment(const MapCoordinate &coordinate)
 {
-    MapRect area = m_mapArea.mapRect();
-    if (std::isfinite(area.x))
-        area = area.normalized();
+    const MapRect area = normalizedArea(m_mapArea.mapRect());
     beginBending(RoutePoint::polar(coordinate.latitude, coordinate.longitude), area);
 }
 
@@ -301,9 +279,7 @@ void SVMacMapAssistantViewController::continueBendingRouteSegment(const MapCoord
 {
     if (!bendSegmentIndex)
         return;
-    MapRect area = m_mapArea.mapRect();
-    if (std::isfinite(area.x))
-        area = area.normalized();
+    const MapRect area = normalizedArea(m_mapArea.mapRect());
     bendTo(eastOf(platform::MapProjection::mapPoint(coordinate), area.x), RoutePoint::Coordinates::polar);
 }
 
