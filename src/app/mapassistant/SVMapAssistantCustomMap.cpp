@@ -126,11 +126,13 @@ void SVMacMapAssistantViewController::setCustomMapImage(const QUrl &url)
     }
     const platform::UndoGroupGuard step(undoManager(), localizedString(QStringLiteral("Custom Map")),
                                         platform::UndoGroupGuard::Placement::ownStep);
-    m_mapStyle.setMapType(SVMapType::custom);
     m_mapStyle.setCustomMapURL(url);
     // The room around the stage area first: a change of it fits the map area around the stage area again.
     setZoomRange(0.0);
     m_mapArea.setMapRect(MapRect{0.0, 0.0, double(facts.size.width()), double(facts.size.height())});
+    // The type last, so that undoing it comes first: leaving the image for the drawn map starts that at its
+    // starting area, and the area's own undo then puts back the one from before the image.
+    m_mapStyle.setMapType(SVMapType::custom);
     if (m_route.points())
         setRoutePoints(std::nullopt);
     if (m_route.locations())

@@ -64,6 +64,13 @@ struct Assistant {
     std::shared_ptr<SVMacMapAssistantViewController> controller =
         SVMacMapAssistantViewController::make(nullptr, show.document);
 
+    // The room around the stage area of a first start, whatever an earlier assistant left as the default.
+    Assistant()
+    {
+        controller->setZoomRange(SVMapAssistantMapArea::defaultZoomRange);
+        undo().removeAllActions();
+    }
+
     platform::UndoManager &undo() const { return *controller->undoManager(); }
     // Switches to a custom image of `size` pixels (no route to lose yet); answers its URL.
     QUrl useImage(QSize size, const QString &name = QStringLiteral("Map.png"))
