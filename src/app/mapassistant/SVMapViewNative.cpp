@@ -330,18 +330,8 @@ void SVMapViewNative::mouseMoveEvent(QMouseEvent *event)
         if (controller.locationIndex)
             controller.moveLocation(*controller.locationIndex, c);
         break;
-    case DragMode::mapRect:
-    case DragMode::mapTopLeft:
-    case DragMode::mapTopRight:
-    case DragMode::mapBottomLeft:
-    case DragMode::mapBottomRight:
-    case DragMode::mapTop:
-    case DragMode::mapLeft:
-    case DragMode::mapRight:
-    case DragMode::mapBottom:
-        dragFrame(p);
-        break;
     default:
+        dragFrame(p);
         break;
     }
     event->accept();
@@ -349,36 +339,30 @@ void SVMapViewNative::mouseMoveEvent(QMouseEvent *event)
 
 void SVMapViewNative::dragFrame(const QPointF &p)
 {
+    // How each frame drag moves the rectangle of the press: x, width, y and height change by these
+    // multiples of the pointer's movement since the press.
+    struct Edges {
+        DragMode mode;
+        double x, width, y, height;
+    };
+    static constexpr Edges table[] = {
+        {DragMode::mapRect, 1, 0, 1, 0},        {DragMode::mapTopLeft, 1, -1, 1, -1},
+        {DragMode::mapTopRight, 0, 1, 1, -1},   {DragMode::mapBottomLeft, 1, -1, 0, 1},
+        {DragMode::mapBottomRight, 0, 1, 0, 1}, {DragMode::mapTop, 0, 0, 1, -1},
+        {DragMode::mapLeft, 1, -1, 0, 0},       {DragMode::mapRight, 0, 1, 0, 0},
+        {DragMode::mapBottom, 0, 0, 0, 1},
+    };
+    const auto edges = std::find_if(std::begin(table), std::end(table),
+                                    [this](const Edges &entry) { return entry.mode == m_dragMode; });
+    if (edges == std::end(table))
+        return;
     const double dx = p.x() - m_mouseDown.x();
     const double dy = p.y() - m_mouseDown.y();
-    double x = m_mouseDownRect.x();
-    double y = m_mouseDownRect.y();
-    double width = m_mouseDownRect.width();
-    double height = m_mouseDownRect.height();
-    const bool movesLeft =
-        m_dragMode == DragMode::mapTopLeft || m_dragMode == DragMode::mapBottomLeft || m_dragMode == DragMode::mapLeft;
-    const bool movesRight = m_dragMode == DragMode::mapTopRight || m_dragMode == DragMode::mapBottomRight ||
-                            m_dragMode == DragMode::mapRight;
-    const bool movesTop =
-        m_dragMode == DragMode::mapTopLeft || m_dragMode == DragMode::mapTopRight || m_dragMode == DragMode::mapTop;
-    const bool movesBottom = m_dragMode == DragMode::mapBottomLeft || m_dragMode == DragMode::mapBottomRight ||
-                             m_dragMode == DragMode::mapBottom;
-    if (m_dragMode == DragMode::mapRect) {
-        x += dx;
-        y += dy;
-    }
-    if (movesLeft) {
-        x += dx;
-        width -= dx;
-    }
-    if (movesRight)
-        width += dx;
-    if (movesTop) {
-        y += dy;
-        height -= dy;
-    }
-    if (movesBottom)
-        height += dy;
+    const QRectF &r = m_mouseDownRect;
+    const double x = r.x() + edges->x * dx;
+    const double width = r.width() + edges->width * dx;
+    const double y = r.y() + edges->y * dy;
+    const double height = r.height() + edges->height * dy;
     // An edge dragged past the opposite one turns the frame over instead of giving it a negative extent;
     // the controller keeps it from collapsing.
     m_controller->setMapRect(mapRect(QRectF(x, y, width, height).normalized()));

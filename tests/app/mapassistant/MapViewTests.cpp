@@ -10,6 +10,8 @@
 #include "mapassistant/SVMapRouteRenderer.h"
 #include "mapassistant/SVRoutePointAnnotation.h"
 
+#include "theme/SVColorTheme.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -268,4 +270,33 @@ TEST(MapView, TheMapStyleReachesTheSameMapAndTheAnnotationsFollowTheEditMode)
     settle(20);
     EXPECT_EQ(map->view(*map->annotationsLocations.front()), location) << "the same view";
     EXPECT_DOUBLE_EQ(location->alpha(), 1.0);
+}
+
+TEST(MapView, TheMapDrawsTheFrameTheRouteAndTheLocationsOverItsTiles)
+{
+    ShownMap shown;
+    SVMapViewNative &map = shown.map();
+    shown.setRoute(shown.pointsAt({{150, 450}, {650, 450}}));
+    shown.setLocations(shown.pointsAt({{400, 120}}));
+    const auto colourAt = [&map](QPointF at) { return map.grab().toImage().pixelColor(at.toPoint()); };
+    const QColor background = colourAt({400, 300});
+    const QRectF f = shown.frame();
+    // Beside the corner's edges, on the handle only.
+    const QColor handle = colourAt(f.topLeft() + QPointF(-4, -4));
+    EXPECT_EQ(handle.rgb(), Color::svblue().rgb()) << handle.name().toStdString();
+
+    shown.controller->setEditMode(Controller::EditMode::route);
+    settle(20);
+    const QColor line = colourAt({400, 450});
+    EXPECT_GT(line.red(), 200);
+    EXPECT_LT(line.green(), 60) << "the route's red line";
+
+    shown.controller->setEditMode(Controller::EditMode::locations);
+    settle(20);
+    const QColor marker = colourAt({400, 120});
+    EXPECT_GT(marker.red(), 180);
+    EXPECT_LT(marker.green(), 80) << "the way-point marker's red centre";
+    const QColor faintLine = colourAt({400, 450});
+    EXPECT_GT(faintLine.red(), background.red()) << "the route stays faintly there";
+    EXPECT_GT(faintLine.green(), 100) << "at a quarter of its strength";
 }
