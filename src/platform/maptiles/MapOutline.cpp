@@ -23,6 +23,20 @@ double squaredSegmentDistance(const QPointF &p, const QPointF &a, const QPointF 
 
 } // namespace
 
+QRectF outlineBounds(const MapOutlinePoints &points)
+{
+    if (points.empty())
+        return {};
+    double minX = points.front().x(), maxX = minX, minY = points.front().y(), maxY = minY;
+    for (const QPointF &p : points) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
 MapOutlinePoints simplifiedOutline(const MapOutlinePoints &points, double tolerance)
 {
     const size_t count = points.size();
@@ -110,16 +124,12 @@ MapOutlinePoints clippedRing(const MapOutlinePoints &ring, const QRectF &rect)
     if (ring.size() < 3)
         return {};
     // A ring wholly inside needs no work: the common case once a tile is much larger than an island.
-    double minX = ring.front().x(), maxX = minX, minY = ring.front().y(), maxY = minY;
-    for (const QPointF &p : ring) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    if (minX >= rect.left() && maxX <= rect.right() && minY >= rect.top() && maxY <= rect.bottom())
+    const QRectF bounds = outlineBounds(ring);
+    if (bounds.left() >= rect.left() && bounds.right() <= rect.right() && bounds.top() >= rect.top() &&
+        bounds.bottom() <= rect.bottom())
         return ring;
-    if (maxX < rect.left() || minX > rect.right() || maxY < rect.top() || minY > rect.bottom())
+    if (bounds.right() < rect.left() || bounds.left() > rect.right() || bounds.bottom() < rect.top() ||
+        bounds.top() > rect.bottom())
         return {};
     const ClipEdge edges[] = {
         {0, rect.left(), true}, {0, rect.right(), false}, {1, rect.top(), true}, {1, rect.bottom(), false}};
@@ -201,11 +211,9 @@ bool labelPoint(const std::vector<MapOutlinePoints> &polygon, QPointF &point, do
 {
     if (polygon.empty() || polygon.front().size() < 3)
         return false;
-    double top = polygon.front().front().y(), bottom = top;
-    for (const QPointF &p : polygon.front()) {
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    }
+    const QRectF bounds = outlineBounds(polygon.front());
+    const double top = bounds.top();
+    const double bottom = bounds.bottom();
     width = 0.0;
     bool found = false;
     std::vector<double> crossings;

@@ -8,6 +8,9 @@ namespace platform {
 
 using MapOutlinePoints = std::vector<QPointF>;
 
+// The smallest rectangle that holds the points (a null rectangle for none).
+QRectF outlineBounds(const MapOutlinePoints &points);
+
 // The line with the points dropped that lie within `tolerance` of the simplified line (Douglas-Peucker).
 // The first and last points always stay; a closed ring (last point equal to the first) stays closed.
 MapOutlinePoints simplifiedOutline(const MapOutlinePoints &points, double tolerance);

@@ -81,20 +81,6 @@ MapOutlinePoints projected(const GeoRing &ring)
     return points;
 }
 
-QRectF boundsOf(const MapOutlinePoints &points)
-{
-    if (points.empty())
-        return {};
-    double minX = points.front().x(), maxX = minX, minY = points.front().y(), maxY = minY;
-    for (const QPointF &p : points) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-}
-
 FeaturePointer makeFeature(const GeoGeometry &geometry, QString name, QString country)
 {
     auto feature = std::make_shared<Feature>();
@@ -110,7 +96,7 @@ FeaturePointer makeFeature(const GeoGeometry &geometry, QString name, QString co
         }
         if (rings.empty())
             continue;
-        const QRectF outer = boundsOf(rings.front());
+        const QRectF outer = outlineBounds(rings.front());
         feature->bounds = feature->bounds.isNull() ? outer : feature->bounds.united(outer);
         feature->polygons.push_back(std::move(rings));
         if (outer.width() * outer.height() > largestArea) {
@@ -124,7 +110,7 @@ FeaturePointer makeFeature(const GeoGeometry &geometry, QString name, QString co
         if (line.size() < 2)
             continue;
         feature->lines.push_back(projected(line));
-        const QRectF bounds = boundsOf(feature->lines.back());
+        const QRectF bounds = outlineBounds(feature->lines.back());
         feature->bounds = feature->bounds.isNull() ? bounds : feature->bounds.united(bounds);
     }
     return feature;
@@ -759,7 +745,7 @@ std::vector<OfflineWorldMap::Place> OfflineWorldMap::places() const
                 continue;
             std::vector<std::pair<double, double>> spans;
             for (const auto &polygon : features.front()->polygons) {
-                const QRectF b = boundsOf(polygon.front());
+                const QRectF b = outlineBounds(polygon.front());
                 spans.emplace_back(b.left() / worldSize * 360.0 - 180.0, b.right() / worldSize * 360.0 - 180.0);
             }
             if (spans.empty())

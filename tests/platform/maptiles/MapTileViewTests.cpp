@@ -7,6 +7,7 @@
 #include "platform/maptiles/MapTileView.h"
 #include "platform/maptiles/OfflineMapTileSource.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -325,6 +326,9 @@ TEST(MapTileViewTests, ItDrawsTheVisibleTilesOfTheNearestLevelWithCoarserOnesSta
     f.source->answer(3);
     image = f.grab();
     EXPECT_EQ(image.pixelColor(300, 300).rgb(), ScriptedSource::colour(3).rgb());
+    // At rest nothing runs: no timer of the view's, nothing more asked.
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(&f.view).isEmpty());
+    EXPECT_TRUE(f.source->standing().empty());
 
     // Panned away, the tiles out of sight that still load are cancelled.
     wheel(f.view, {256, 256}, 240);
