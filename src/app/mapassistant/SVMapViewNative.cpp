@@ -307,7 +307,10 @@ void SVMapViewNative::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragMode == DragMode::none || !event->buttons().testFlag(Qt::LeftButton)) {
         if (event->buttons() == Qt::NoButton) {
-            if (const auto shown = cursor(event->position()))
+            // Space went down or up since the cursors were made (the root view notes it, not the map).
+            if (m_controller->isSpaceKeyDown != m_cursorRectsForSpace)
+                resetCursorRects();
+            if (const auto shown = cursorAt(event->position()))
                 setCursor(*shown);
             else
                 unsetCursor();
@@ -413,13 +416,13 @@ void SVMapViewNative::invalidateCursorRects()
     const QPointF pointer = mapFromGlobal(QCursor::pos().toPointF());
     if (!rect().contains(pointer.toPoint()))
         return;
-    if (const auto shown = cursor(pointer))
+    if (const auto shown = cursorAt(pointer))
         setCursor(*shown);
     else
         unsetCursor();
 }
 
-std::optional<QCursor> SVMapViewNative::cursor(const QPointF &viewPoint) const
+std::optional<QCursor> SVMapViewNative::cursorAt(const QPointF &viewPoint) const
 {
     for (const CursorRect &entry : m_cursorRects) {
         if (entry.rect.contains(viewPoint))
@@ -431,6 +434,7 @@ std::optional<QCursor> SVMapViewNative::cursor(const QPointF &viewPoint) const
 void SVMapViewNative::resetCursorRects()
 {
     m_cursorRects.clear();
+    m_cursorRectsForSpace = m_controller->isSpaceKeyDown;
     const auto move = SVMapAssistantImages::cursor(QStringLiteral("cursor-move"));
     const auto topLeftToBottomRight = SVMapAssistantImages::cursor(QStringLiteral("cursor-resize-tl-br"));
     const auto bottomLeftToTopRight = SVMapAssistantImages::cursor(QStringLiteral("cursor-resize-bl-tr"));

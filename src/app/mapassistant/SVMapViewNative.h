@@ -115,7 +115,7 @@ public:
     void invalidateCursorRects();
     const std::vector<CursorRect> &cursorRects() const { return m_cursorRects; }
     // The cursor the view shows at a point: that of the first cursor rectangle holding it, else none.
-    std::optional<QCursor> cursor(const QPointF &viewPoint) const;
+    std::optional<QCursor> cursorAt(const QPointF &viewPoint) const;
 
     // The context menu for a point: the items of the mode and of what lies there. Its items reach the
     // controller as long as the view lives.
@@ -155,4 +155,5 @@ private:
     QRectF m_mouseDownRect;
     DragMode m_dragMode = DragMode::none;
     std::vector<CursorRect> m_cursorRects;
+    bool m_cursorRectsForSpace = false;
 };

@@ -262,7 +262,9 @@ TEST(MapViewGestures, WithSpaceHeldEveryModePansTheMapAndEditsNothing)
     SVMapViewNative &map = shown.map();
     shown.setRoute(shown.pointsAt({{200, 300}, {600, 300}}));
     shown.controller->isSpaceKeyDown = true;
-    map.invalidateCursorRects();
+    // The pointer moving over the map shows the open hand at once.
+    mapsheetfixtures::sendMouse(map, QEvent::MouseMove, {300, 300}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(map.QWidget::cursor().shape(), Qt::OpenHandCursor);
     for (const auto mode : {Controller::EditMode::map, Controller::EditMode::locations, Controller::EditMode::route}) {
         shown.controller->setEditMode(mode);
         settle(20);
@@ -277,7 +279,7 @@ TEST(MapViewGestures, WithSpaceHeldEveryModePansTheMapAndEditsNothing)
         EXPECT_EQ(shown.controller->route().points(), pointsBefore);
         EXPECT_EQ(count(shown.controller->route().locations()), 0u);
         EXPECT_FALSE(shown.undo().canUndo());
-        const auto cursor = map.cursor(start);
+        const auto cursor = map.cursorAt(start);
         ASSERT_TRUE(cursor.has_value());
         EXPECT_EQ(cursor->shape(), Qt::OpenHandCursor);
     }
@@ -311,7 +313,7 @@ TEST(MapViewGestures, TheCursorShowsWhatAPressThereWouldGrab)
         {"bottom left", f.bottomLeft() + QPointF(-2, 2), Qt::BitmapCursor, &diagonalUp},
     };
     for (const Case &k : cases) {
-        const auto cursor = map.cursor(k.at);
+        const auto cursor = map.cursorAt(k.at);
         ASSERT_TRUE(cursor.has_value()) << k.what;
         EXPECT_EQ(cursor->shape(), k.shape) << k.what;
         if (k.picture) {
@@ -321,7 +323,7 @@ TEST(MapViewGestures, TheCursorShowsWhatAPressThereWouldGrab)
             EXPECT_EQ(cursor->hotSpot(), QPoint(8, 8)) << k.what;
         }
     }
-    EXPECT_FALSE(map.cursor(f.topLeft() - QPointF(20, 20)).has_value()) << "away from the frame";
+    EXPECT_FALSE(map.cursorAt(f.topLeft() - QPointF(20, 20)).has_value()) << "away from the frame";
 
     // On the route: an 8-point square around a point, 16 around a waypoint.
     shown.controller->setEditMode(Controller::EditMode::route);
@@ -329,8 +331,8 @@ TEST(MapViewGestures, TheCursorShowsWhatAPressThereWouldGrab)
     points[1].waypointName = QStringLiteral("Summit");
     shown.setRoute(points);
     map.invalidateCursorRects();
-    EXPECT_TRUE(map.cursor({203, 200}).has_value());
-    EXPECT_FALSE(map.cursor({205, 200}).has_value());
-    EXPECT_TRUE(map.cursor({507, 200}).has_value());
-    EXPECT_FALSE(map.cursor({509, 200}).has_value());
+    EXPECT_TRUE(map.cursorAt({203, 200}).has_value());
+    EXPECT_FALSE(map.cursorAt({205, 200}).has_value());
+    EXPECT_TRUE(map.cursorAt({507, 200}).has_value());
+    EXPECT_FALSE(map.cursorAt({509, 200}).has_value());
 }
