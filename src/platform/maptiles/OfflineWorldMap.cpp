@@ -151,12 +151,17 @@ double levelTolerance(int level)
 
 // The database connections this thread opened, by map: closed when the thread ends (Qt's connections
 // belong to the thread that opened them).
+// Set once the thread's connections are closed: a map destroyed later on the same thread (a static one,
+// at the end of the program) finds nothing of them to close. A plain flag has no destructor, so it can be
+// read after the thread's other objects are gone.
+thread_local bool threadConnectionsClosed = false;
 struct ThreadConnections {
     QHash<quint64, QString> names;
     ~ThreadConnections()
     {
         for (const QString &name : std::as_const(names))
             QSqlDatabase::removeDatabase(name);
+        threadConnectionsClosed = true;
     }
 };
 thread_local ThreadConnections threadConnections;
@@ -183,6 +188,8 @@ public:
     ~Data()
     {
         // This thread's connection goes with the map; other threads' go when they end.
+        if (threadConnectionsClosed)
+            return;
         const QString name = threadConnections.names.take(identity);
         if (!name.isEmpty())
             QSqlDatabase::removeDatabase(name);
