@@ -62,6 +62,21 @@ void MapTileView::setTileSource(std::shared_ptr<MapTileSource> source)
     updateStatus();
 }
 
+std::shared_ptr<MapTileMemoryCache> MapTileView::sharedTileCache()
+{
+    static const auto cache = std::make_shared<MapTileMemoryCache>();
+    return cache;
+}
+
+void MapTileView::setTileCache(std::shared_ptr<MapTileMemoryCache> cache)
+{
+    if (!cache || cache == m_cache)
+        return;
+    m_cache = std::move(cache);
+    m_pending.clear();
+    update();
+}
+
 QString MapTileView::status() const
 {
     return m_status;
@@ -242,7 +257,7 @@ void MapTileView::drawTiles(QPainter &painter)
                 const double side = tileSide * m_scale;
                 const QRectF target(QPointF(edge(x0), edge(y0)), QPointF(edge(x0 + side), edge(y0 + side)));
                 needed.insert(key);
-                if (const auto tile = m_cache.find(tileId(key))) {
+                if (const auto tile = m_cache->find(tileId(key))) {
                     if (!tile->isNull())
                         painter.drawImage(target, *tile);
                     continue;
@@ -259,7 +274,7 @@ bool MapTileView::drawStandIn(QPainter &painter, const MapTileKey &tile, const Q
 {
     for (int up = 1; up <= std::min(standInLevels, tile.z); ++up) {
         const MapTileKey coarser{tile.z - up, tile.x >> up, tile.y >> up};
-        const auto image = m_cache.find(tileId(coarser));
+        const auto image = m_cache->find(tileId(coarser));
         if (!image || image->isNull())
             continue;
         const double part = double(image->width()) / (1 << up);
@@ -276,7 +291,7 @@ void MapTileView::requestTile(const MapTileKey &tile)
         return;
     const MapTileId id = tileId(tile);
     m_pending.emplace(tile, m_source->request(tile, m_style, [this, id](const QImage &image) {
-        m_cache.insert(id, image);
+        m_cache->insert(id, image);
         // Ends this request's token, which no longer calls anything.
         m_pending.erase(id.tile);
         update();

@@ -55,6 +55,11 @@ public:
 
     const std::shared_ptr<MapTileSource> &tileSource() const { return m_source; }
     void setTileSource(std::shared_ptr<MapTileSource> source);
+    // The decoded tiles it keeps: by default one cache for every view of the program, so that a view opened
+    // again shows at once what an earlier one loaded.
+    static std::shared_ptr<MapTileMemoryCache> sharedTileCache();
+    const std::shared_ptr<MapTileMemoryCache> &tileCache() const { return m_cache; }
+    void setTileCache(std::shared_ptr<MapTileMemoryCache> cache);
     // The source's status for the style ("no offline map data"), empty while it draws.
     QString status() const;
     Publisher<QString> &statusChanges() { return m_statusChanges; }
@@ -130,7 +135,7 @@ private:
     void updateStatus();
 
     std::shared_ptr<MapTileSource> m_source;
-    MapTileMemoryCache m_cache;
+    std::shared_ptr<MapTileMemoryCache> m_cache = sharedTileCache();
     MapStyle m_style = MapStyle::standardLight;
     bool m_pointsOfInterest = true;
     bool m_panOnDrag = true;

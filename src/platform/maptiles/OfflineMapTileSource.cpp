@@ -4,6 +4,8 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <QCryptographicHash>
+
 namespace platform {
 
 struct OfflineMapTileSource::Statuses {
@@ -11,8 +13,24 @@ struct OfflineMapTileSource::Statuses {
     std::array<QString, 4> texts;
 };
 
+namespace {
+
+QString identifierOf(const OfflineWorldMap &map)
+{
+    const OfflineWorldMap::Files &files = map.files();
+    if (files.geoPackage == OfflineWorldMap::defaultGeoPackagePath() &&
+        files.satellitePicture == OfflineWorldMap::defaultSatellitePicturePath())
+        return QStringLiteral("offline");
+    const QByteArray digest =
+        QCryptographicHash::hash((files.geoPackage + u'\n' + files.satellitePicture).toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
+    return QStringLiteral("offline-") + QString::fromLatin1(digest.left(16));
+}
+
+} // namespace
+
 OfflineMapTileSource::OfflineMapTileSource(std::shared_ptr<OfflineWorldMap> map)
-    : m_map(std::move(map)),
+    : m_map(std::move(map)), m_identifier(identifierOf(*m_map)),
       m_queue(DispatchQueue::create(QStringLiteral("maptiles.offline"), DispatchQueue::Kind::concurrent,
                                     DispatchQueue::QualityOfService::userInitiated)),
       m_statuses(std::make_shared<Statuses>())

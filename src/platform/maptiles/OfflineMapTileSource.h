@@ -17,7 +17,9 @@ public:
     explicit OfflineMapTileSource(std::shared_ptr<OfflineWorldMap> map = OfflineWorldMap::shared());
     ~OfflineMapTileSource() override;
 
-    QString identifier() const override { return QStringLiteral("offline"); }
+    // "offline" for the installed files; a map of other files has a name of its own, so that caches keep
+    // their tiles apart.
+    QString identifier() const override { return m_identifier; }
     [[nodiscard]] Cancellable request(const MapTileKey &tile, MapStyle style, Completion completion) override;
     QString status(MapStyle style) const override;
 
@@ -26,6 +28,7 @@ public:
 private:
     struct Statuses;
     std::shared_ptr<OfflineWorldMap> m_map;
+    QString m_identifier;
     std::shared_ptr<DispatchQueue> m_queue;
     std::shared_ptr<Statuses> m_statuses;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/maps/MapProjection.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -155,12 +156,18 @@ double levelTolerance(int level)
 // at the end of the program) finds nothing of them to close. A plain flag has no destructor, so it can be
 // read after the thread's other objects are gone.
 thread_local bool threadConnectionsClosed = false;
+// Set once the thread has opened one: until then its list of connections need not exist.
+thread_local bool threadConnectionsOpened = false;
 struct ThreadConnections {
     QHash<quint64, QString> names;
     ~ThreadConnections()
     {
-        for (const QString &name : std::as_const(names))
-            QSqlDatabase::removeDatabase(name);
+        // A thread that ends with the program (after the application object, as the thread pools' do) may
+        // find Qt's list of connections already gone: the process ends, and the files close with it.
+        if (QCoreApplication::instance()) {
+            for (const QString &name : std::as_const(names))
+                QSqlDatabase::removeDatabase(name);
+        }
         threadConnectionsClosed = true;
     }
 };
@@ -188,7 +195,7 @@ public:
     ~Data()
     {
         // This thread's connection goes with the map; other threads' go when they end.
-        if (threadConnectionsClosed)
+        if (!threadConnectionsOpened || threadConnectionsClosed)
             return;
         const QString name = threadConnections.names.take(identity);
         if (!name.isEmpty())
@@ -208,6 +215,7 @@ public:
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         database.open();
         threadConnections.names.insert(identity, name);
+        threadConnectionsOpened = true;
         return database;
     }
 

@@ -93,6 +93,8 @@ struct ViewFixture {
 
     ViewFixture(QSize size = {512, 384})
     {
+        // A cache of its own: tiles of other tests' sources stay out.
+        view.setTileCache(std::make_shared<MapTileMemoryCache>());
         view.resize(size);
         // A resize reaches a hidden widget only when it is shown or asked to lay out.
         view.setAttribute(Qt::WA_DontShowOnScreen);
@@ -283,6 +285,7 @@ TEST(MapTileViewTests, ASetRectangleIsShownWholeAndCentred)
     // Set before the view was laid out, the rectangle fills it at its final size.
     auto source = std::make_shared<ScriptedSource>();
     TestView hidden(nullptr, source);
+    hidden.setTileCache(std::make_shared<MapTileMemoryCache>());
     hidden.setAttribute(Qt::WA_DontShowOnScreen);
     hidden.setVisibleMapRect(wide);
     hidden.resize(800, 200);
@@ -368,6 +371,7 @@ TEST(MapTileViewTests, WithoutMapDataTheViewDrawsItsBackgroundAndSaysSo)
         OfflineWorldMap::Files{folder + QStringLiteral("/none.gpkg"), folder + QStringLiteral("/none.jpg")});
     for (const MapStyle style : {MapStyle::standardLight, MapStyle::satellite}) {
         TestView view(nullptr, std::make_shared<OfflineMapTileSource>(map));
+        view.setTileCache(std::make_shared<MapTileMemoryCache>());
         view.setMapStyle(style);
         view.setAttribute(Qt::WA_DontShowOnScreen);
         view.resize(300, 200);
