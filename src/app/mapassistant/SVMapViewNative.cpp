@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using platform::MapPoint;
 using platform::MapRect;
@@ -82,7 +83,8 @@ void SVMapViewNative::setMapRegionOverlay(std::shared_ptr<SVMapFrameOverlay> ove
             SVMapFrameRenderer::make(m_mapRegionOverlay, m_controller, [self](const std::optional<MapRect> &rect) {
                 if (!self)
                     return;
-                if (!rect) {
+                // Zoomed out far, the frame shows on more than one copy of the world.
+                if (!rect || self->visibleMapRect().width > worldSize / 2) {
                     self->update();
                     return;
                 }
