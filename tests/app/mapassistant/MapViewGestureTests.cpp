@@ -336,3 +336,37 @@ TEST(MapViewGestures, TheCursorShowsWhatAPressThereWouldGrab)
     EXPECT_TRUE(map.cursorAt({507, 200}).has_value());
     EXPECT_FALSE(map.cursorAt({509, 200}).has_value());
 }
+
+TEST(MapViewGestures, TheFrameIsDraggedAcrossThe180thMeridianAndStaysWhereThePointerLeftIt)
+{
+    ShownMap shown;
+    SVMapViewNative &map = shown.map();
+    constexpr double world = MapRect::worldSize;
+    // The map around the meridian, the frame west of it.
+    shown.controller->setViewRect(MapRect{world - 600000, world / 2, 1200000, 900000});
+    settle(50);
+    shown.undo().disableUndoRegistration();
+    shown.controller->mapArea().setMapRect(MapRect{world - 400000, world / 2 + 200000, 300000, 200000});
+    shown.undo().enableUndoRegistration();
+    settle(30);
+    const QRectF before = shown.frame();
+    ASSERT_TRUE(QRectF(map.rect()).contains(before)) << "the frame is in view";
+
+    // East by half the frame's width beyond the meridian: it now spans it.
+    const double meridian = map.viewPoint({world, world / 2}).x();
+    const double shift = meridian - before.right() + before.width() / 2;
+    const QPointF grab = before.center();
+    drag(map, {grab, grab + QPointF(shift / 2, 0), grab + QPointF(shift, 0)});
+    const MapRect across = shown.area().mapRect();
+    EXPECT_LT(across.x, world) << "its origin stays within the world";
+    EXPECT_GT(across.maxX(), world) << "it reaches beyond the meridian";
+    EXPECT_EQ(across.normalizedPortions().size(), 2u);
+    expectNear(shown.frame(), before.translated(shift, 0), "the frame stays under the pointer");
+
+    // Wholly beyond it: the origin comes back into the world.
+    drag(map, {grab + QPointF(shift, 0), grab + QPointF(shift + before.width(), 0)});
+    const MapRect beyond = shown.area().mapRect();
+    EXPECT_GE(beyond.x, 0.0);
+    EXPECT_LT(beyond.maxX(), world / 2) << "east of the meridian, on the world's west side";
+    expectNear(shown.frame(), before.translated(shift + before.width(), 0), "still under the pointer");
+}
