@@ -33,7 +33,7 @@ using Controller = SVMacMapAssistantViewController;
 
 QString text(const char *key)
 {
-    return Controller::localizedString(QString::fromLatin1(key));
+    return Controller::localizedString(QString::fromUtf8(key));
 }
 
 // The veil over a drawn map while it renders: black at half opacity, with a progress wheel half as large

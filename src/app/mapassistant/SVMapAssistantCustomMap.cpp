@@ -9,6 +9,7 @@
 
 #include "document/SVTypeIdentifier.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/widgets/HVOpenPanel.h"
 
@@ -22,12 +23,19 @@ using Controller = SVMacMapAssistantViewController;
 
 using ImageFileFacts = SVMapAssistantCustomMap::ImageFileFacts;
 
-void refuseImage(QWidget *parent, const QString &identifier, const QString &messageKey, const QUrl &url)
+// A text of the sheet's table, with its English text for a table that lacks the key.
+QString text(const char *key, const char *english)
+{
+    return platform::localized(QString::fromLatin1(key), Controller::stringTable, QStringLiteral("-custom"), QString(),
+                               QString::fromUtf8(english));
+}
+
+void refuseImage(QWidget *parent, const QString &identifier, const QString &message, const QUrl &url)
 {
     SVMacModalPrompts::Alert alert;
     alert.identifier = identifier;
     alert.icon = QMessageBox::Critical;
-    alert.message = Controller::localizedString(messageKey);
+    alert.message = message;
     alert.informativeText = url.toLocalFile();
     alert.buttons = {Controller::localizedString(QStringLiteral("OK"))};
     alert.parent = parent;
@@ -101,13 +109,13 @@ void SVMacMapAssistantViewController::setCustomMapImage(const QUrl &url)
 {
     const ImageFileFacts facts = SVMapAssistantCustomMap::imageFileFacts(url.toLocalFile(), true);
     if (facts.exceedsAllocationLimit) {
-        refuseImage(alertParent(), SVMapAssistantCustomMap::tooLargeAlert, QStringLiteral("CustomMap.tooLarge.message"),
-                    url);
+        refuseImage(alertParent(), SVMapAssistantCustomMap::tooLargeAlert,
+                    text("CustomMap.tooLarge.message", "The image is too large to be used as a map."), url);
         return;
     }
     if (facts.size.isEmpty() || !facts.decodes) {
         refuseImage(alertParent(), SVMapAssistantCustomMap::unreadableAlert,
-                    QStringLiteral("CustomMap.unreadable.message"), url);
+                    text("CustomMap.unreadable.message", "The image cannot be read."), url);
         return;
     }
     // Image positions mean nothing on a drawn map and the reverse: the route and the locations go, once the
@@ -116,9 +124,10 @@ void SVMacMapAssistantViewController::setCustomMapImage(const QUrl &url)
         SVMacModalPrompts::Alert alert;
         alert.identifier = SVMapAssistantCustomMap::replacesRouteAlert;
         alert.icon = QMessageBox::Warning;
-        alert.message = localizedString(QStringLiteral("CustomMap.replacesRoute.title"));
-        alert.informativeText = localizedString(QStringLiteral("CustomMap.replacesRoute.message"));
-        alert.buttons = {localizedString(QStringLiteral("CustomMap.replacesRoute.button")),
+        alert.message = text("CustomMap.replacesRoute.title", "Use the image as the map?");
+        alert.informativeText = text("CustomMap.replacesRoute.message",
+                                     "The route and the locations lie on the drawn map: they are removed.");
+        alert.buttons = {text("CustomMap.replacesRoute.button", "Use Image"),
                          localizedString(QStringLiteral("Cancel"))};
         alert.parent = alertParent();
         if (SVMacModalPrompts::runAlert(alert) != 0)
