@@ -249,6 +249,8 @@ TEST(MapFrameRenderer, RedrawsEverythingOnAModeChangeAndTheOldAndNewFrameOnAnAre
     for (int step = 1; step <= 5; ++step)
         framed.controller->mapArea().setMapRect(MapRect{world / 4, world / 4, 400.0 * step, 240.0 * step});
     framed.controller->mapArea().setStageRect(last);
+    EXPECT_TRUE(testsupport::spinUntil([&framed, &last] { return framed.renderer->mapRect() == last; },
+                                       std::chrono::seconds(20)));
     waitPastThrottle();
     ASSERT_FALSE(framed.redraws.empty());
     EXPECT_EQ(framed.renderer->mapRect(), last) << "the latest area is loaded";

@@ -17,6 +17,7 @@
 #include "platform/maptiles/MapTileSource.h"
 
 #include <QApplication>
+#include <functional>
 #include <memory>
 
 namespace mapviewfixtures {
@@ -34,13 +35,20 @@ public:
     QString status(platform::MapStyle) const override { return {}; }
 };
 
-// Runs the event loop until the debounced, throttled and delayed work of the map (at most 0.1 s) is done.
+// Runs the event loop for a while: long enough for the debounced, throttled and delayed work of the map
+// (at most 0.1 s) on an idle machine. Where a test waits for a result, it waits for it (waitFor).
 inline void settle(int milliseconds = 150)
 {
     testsupport::drainMainQueue();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     testsupport::spinUntil([until] { return std::chrono::steady_clock::now() >= until; });
     testsupport::drainMainQueue();
+}
+
+// Runs the event loop until the condition holds; answers whether it came to hold.
+inline bool waitFor(const std::function<bool()> &condition)
+{
+    return testsupport::spinUntil(condition, std::chrono::seconds(20));
 }
 
 struct Assistant {
@@ -67,6 +75,10 @@ struct ShownMap : Assistant {
         wrapper = std::make_unique<SVMacMapView>(controller, nullptr, std::make_shared<BlankTileSource>());
         wrapper->resize(800, 600);
         wrapper->show();
+        // The window system gives the window its size in its own time; then the map shows the area's
+        // visible rectangle and reports back what it shows.
+        waitFor([this] { return map().width() == 800 && map().height() == 600; });
+        waitFor([this] { return area().viewRect() == map().visibleMapRect(); });
         settle();
     }
 
@@ -89,14 +101,15 @@ struct ShownMap : Assistant {
         undo().disableUndoRegistration();
         controller->setRoutePoints(points);
         undo().enableUndoRegistration();
-        settle(30);
+        waitFor([this, &points] { return map().annotationsRoute.size() == points.size(); });
+        settle(20);
     }
     void setLocations(const RoutePoints &locations) const
     {
         undo().disableUndoRegistration();
         controller->setLocations(locations);
         undo().enableUndoRegistration();
-        settle(30);
+        waitFor([this, &locations] { return map().annotationsLocations.size() == locations.size(); });
     }
     // Route points at view points of the map.
     RoutePoints pointsAt(std::initializer_list<QPointF> at) const

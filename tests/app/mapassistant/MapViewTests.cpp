@@ -66,8 +66,10 @@ TEST(MapView, TheLabelsSitAtTheCornersOfTheAreasAndFollowTheFrameATenthOfASecond
     const QSize renderSize = shown.controller->renderSize();
     EXPECT_EQ(map.annotationMapLabel->text(), SVMacMapView::labelText(QStringLiteral("Map"), QSizeF(renderSize)));
     EXPECT_EQ(map.annotationStageLabel->text(), SVMacMapView::labelText(QStringLiteral("Stage"), QSizeF(1920, 1080)));
-    EXPECT_TRUE(
-        sameCoordinate(map.annotationMapLabel->coordinate(), coordinateOf(shown.area().mapRect().bottomLeft())));
+    // Moved from their first places a tenth of a second after the map was made.
+    EXPECT_TRUE(waitFor([&] {
+        return sameCoordinate(map.annotationMapLabel->coordinate(), coordinateOf(shown.area().mapRect().bottomLeft()));
+    }));
     // The map label stands above the frame's top left corner, the stage label inside the stage area's.
     const auto mapLabel = map.view(*map.annotationMapLabel);
     const auto stageLabel = map.view(*map.annotationStageLabel);
@@ -85,8 +87,8 @@ TEST(MapView, TheLabelsSitAtTheCornersOfTheAreasAndFollowTheFrameATenthOfASecond
     const MapRect moved = shown.area().mapRect();
     EXPECT_FALSE(sameCoordinate(map.annotationMapLabel->coordinate(), coordinateOf(moved.bottomLeft())))
         << "not at once";
-    settle(150);
-    EXPECT_TRUE(sameCoordinate(map.annotationMapLabel->coordinate(), coordinateOf(moved.bottomLeft())));
+    EXPECT_TRUE(waitFor(
+        [&] { return sameCoordinate(map.annotationMapLabel->coordinate(), coordinateOf(moved.bottomLeft())); }));
     EXPECT_TRUE(
         sameCoordinate(map.annotationStageLabel->coordinate(), coordinateOf(shown.area().stageRect().bottomLeft())));
     EXPECT_NE(shown.controller->renderSize(), renderSize) << "a larger frame for the same stage";
@@ -109,6 +111,7 @@ TEST(MapView, OneChangeOfTheVisibleAreaIsWrittenBackOnceAndTheStateMovesTheMap)
     shown.controller->isSpaceKeyDown = true;
     mapsheetfixtures::drag(map, {{400, 300}, {450, 320}, {520, 340}});
     shown.controller->isSpaceKeyDown = false;
+    waitFor([&] { return writes > 0; });
     settle(50);
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(shown.area().viewRect(), map.visibleMapRect());
@@ -119,7 +122,8 @@ TEST(MapView, OneChangeOfTheVisibleAreaIsWrittenBackOnceAndTheStateMovesTheMap)
     writes = 0;
     shown.wrapper->resize(1000, 600);
     // The window system resizes a window in its own time.
-    ASSERT_TRUE(testsupport::spinUntil([&map] { return map.width() == 1000; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&map] { return map.width() == 1000; }));
+    waitFor([&] { return writes > 0; });
     settle(50);
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(shown.area().viewRect(), map.visibleMapRect());
@@ -127,7 +131,7 @@ TEST(MapView, OneChangeOfTheVisibleAreaIsWrittenBackOnceAndTheStateMovesTheMap)
 
     // The controller's own moves reach the map.
     shown.controller->scrollToSelectedMapRect();
-    settle(50);
+    waitFor([&] { return shown.area().viewRect() == map.visibleMapRect(); });
     const platform::MapPoint centre = map.centerMapPoint();
     const MapRect frame = shown.area().mapRect();
     EXPECT_NEAR(centre.x, frame.x + frame.width / 2, frame.width * 0.01);
@@ -155,7 +159,8 @@ TEST(MapView, RouteChangesInABurstReachTheMapOnceAndReuseTheAnnotations)
     }
     EXPECT_EQ(map.annotationsRoute.size(), 4u);
     EXPECT_EQ(map.routeOverlays(), overlaysBefore);
-    settle(40);
+    ASSERT_TRUE(waitFor([&map] { return map.annotationsRoute.size() == 2u; }));
+    settle(20);
     const auto &route = *shown.controller->route().points();
     ASSERT_EQ(route.size(), 2u);
     ASSERT_EQ(map.annotationsRoute.size(), 2u);
@@ -172,11 +177,9 @@ TEST(MapView, RouteChangesInABurstReachTheMapOnceAndReuseTheAnnotations)
 
     // Locations likewise.
     shown.controller->setLocations(shown.pointsAt({{500, 500}, {520, 480}}));
-    settle(40);
-    ASSERT_EQ(map.annotationsLocations.size(), 2u);
+    EXPECT_TRUE(waitFor([&map] { return map.annotationsLocations.size() == 2u; }));
     shown.controller->setLocations(std::nullopt);
-    settle(40);
-    EXPECT_TRUE(map.annotationsLocations.empty());
+    EXPECT_TRUE(waitFor([&map] { return map.annotationsLocations.empty(); }));
 }
 
 TEST(MapView, TheRouteIsDrawnInRunsOfOneOpacityThatFollowTheEditMode)
@@ -267,9 +270,8 @@ TEST(MapView, TheMapStyleReachesTheSameMapAndTheAnnotationsFollowTheEditMode)
     ASSERT_TRUE(location);
     EXPECT_DOUBLE_EQ(location->alpha(), 0.16);
     shown.controller->setEditMode(Controller::EditMode::locations);
-    settle(20);
+    EXPECT_TRUE(waitFor([&location] { return location->alpha() == 1.0; }));
     EXPECT_EQ(map->view(*map->annotationsLocations.front()), location) << "the same view";
-    EXPECT_DOUBLE_EQ(location->alpha(), 1.0);
 }
 
 TEST(MapView, TheMapDrawsTheFrameTheRouteAndTheLocationsOverItsTiles)
