@@ -39,11 +39,11 @@ platform::MapCoordinate coordinateOf(const platform::MapPoint &point)
 
 SVMacMapView::SVMacMapView(std::shared_ptr<SVMacMapAssistantViewController> controller, QWidget *parent,
                            std::shared_ptr<platform::MapTileSource> source)
-    : QWidget(parent), m_controller(std::move(controller))
+    : QWidget(parent), m_controller(controller)
 {
-    if (!m_controller)
+    if (!controller)
         throw std::invalid_argument("SVMacMapView needs the map assistant it shows");
-    makeNativeView(std::move(source));
+    makeNativeView(controller, std::move(source));
 }
 
 SVMacMapView::~SVMacMapView()
@@ -60,30 +60,31 @@ QString SVMacMapView::labelText(const QString &title, const QSizeF &size)
         .arg(integerPart(size.height()));
 }
 
-void SVMacMapView::makeNativeView(std::shared_ptr<platform::MapTileSource> source)
+void SVMacMapView::makeNativeView(const std::shared_ptr<SVMacMapAssistantViewController> &controller,
+                                  std::shared_ptr<platform::MapTileSource> source)
 {
     m_mapTitle = SVMacMapAssistantViewController::localizedString(QStringLiteral("Map"));
     m_stageTitle = SVMacMapAssistantViewController::localizedString(QStringLiteral("Stage"));
 
-    m_nativeView = new SVMapViewNative(m_controller, this, std::move(source));
+    m_nativeView = new SVMapViewNative(controller, this, std::move(source));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_nativeView);
 
-    m_nativeView->setMapRegionOverlay(SVMapFrameOverlay::make(m_controller));
-    installLabels();
-    installPipelines();
+    m_nativeView->setMapRegionOverlay(SVMapFrameOverlay::make(controller));
+    installLabels(*controller);
+    installPipelines(*controller);
     updateAnnotations();
     // Views added while the first layout settles get the mode once more.
     QTimer::singleShot(1000, this, [this] { updateAlpha(); });
     updateNativeView();
 }
 
-void SVMacMapView::installLabels()
+void SVMacMapView::installLabels(SVMacMapAssistantViewController &controller)
 {
-    const auto &area = m_controller->mapArea();
+    const auto &area = controller.mapArea();
     auto mapLabel = std::make_shared<SVMapLabelAnnotation>();
-    mapLabel->setText(labelText(m_mapTitle, QSizeF(m_controller->renderSize())));
+    mapLabel->setText(labelText(m_mapTitle, QSizeF(controller.renderSize())));
     mapLabel->setAnchor({-0.5, -0.5});
     mapLabel->setCoordinate(coordinateOf(area.mapRect().topLeft()));
     m_nativeView->annotationMapLabel = mapLabel;
@@ -97,9 +98,8 @@ void SVMacMapView::installLabels()
     m_nativeView->addAnnotation(stageLabel);
 }
 
-void SVMacMapView::installPipelines()
+void SVMacMapView::installPipelines(SVMacMapAssistantViewController &controller)
 {
-    SVMacMapAssistantViewController &controller = *m_controller;
     auto &area = controller.mapArea();
     auto &route = controller.route();
     const QPointer<SVMacMapView> self(this);
@@ -115,14 +115,16 @@ void SVMacMapView::installPipelines()
     m_observers.push_back(route.locationsProperty().didSet().sink([this, self](const std::optional<RoutePoints> &) {
         m_locationChanges.request([self] {
             if (self)
-                self->updateLocationAnnotations(self->m_controller->route().locations());
+                if (const auto controller = self->m_controller.lock())
+                    self->updateLocationAnnotations(controller->route().locations());
         });
     }));
     m_observers.push_back(route.pointsProperty().didSet().sink([this, self](const std::optional<RoutePoints> &) {
         m_pointChanges.request([self] {
-            if (!self)
+            const auto controller = self ? self->m_controller.lock() : nullptr;
+            if (!controller)
                 return;
-            const auto &points = self->m_controller->route().points();
+            const auto &points = controller->route().points();
             self->m_nativeView->updateRouteOverlays(points);
             self->updateRouteAnnotations(points);
         });
@@ -133,10 +135,13 @@ void SVMacMapView::installPipelines()
     // The labels follow the frame: the values of each change, at most one per 0.016 seconds, shown 0.1
     // seconds later.
     const auto labelsChanged = [this, self] {
-        const auto &area = m_controller->mapArea();
+        const auto controller = m_controller.lock();
+        if (!controller)
+            return;
+        const auto &area = controller->mapArea();
         const MapRect mapRect = area.mapRect();
         const MapRect stageRect = area.stageRect();
-        const QSize renderSize = m_controller->renderSize();
+        const QSize renderSize = controller->renderSize();
         m_labelChanges.request([self, mapRect, stageRect, renderSize] {
             platform::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(100),
                                                        [self, mapRect, stageRect, renderSize] {
@@ -186,12 +191,15 @@ void SVMacMapView::updateLabels(const MapRect &mapRect, const MapRect &stageRect
 
 void SVMacMapView::updateNativeView()
 {
+    const auto controller = m_controller.lock();
+    if (!controller)
+        return;
     SVMapViewNative &map = *m_nativeView;
-    const MapRect viewRect = m_controller->mapArea().viewRect();
+    const MapRect viewRect = controller->mapArea().viewRect();
     if (m_hasShownViewRect && !(map.visibleMapRect() == viewRect))
         map.setVisibleMapRect(viewRect);
     map.invalidateCursorRects();
-    const auto &style = m_controller->mapStyle();
+    const auto &style = controller->mapStyle();
     map.setMapStyle(style.tileStyle());
     map.setShowsPointsOfInterest(style.showPOI());
 }
@@ -207,23 +215,24 @@ void SVMacMapView::mapViewDidChangeVisibleRegion()
 
 void SVMacMapView::writeBackVisibleRegion()
 {
+    const auto controller = m_controller.lock();
     SVMapViewNative &map = *m_nativeView;
-    if (map.width() <= 0 || map.height() <= 0)
+    if (!controller || map.width() <= 0 || map.height() <= 0)
         return;
     if (!m_hasShownViewRect) {
         // The first real size: the map shows the map area's rectangle, and what it then shows comes back
         // here as an ordinary change.
         m_hasShownViewRect = true;
-        map.setVisibleMapRect(m_controller->mapArea().viewRect());
+        map.setVisibleMapRect(controller->mapArea().viewRect());
         return;
     }
     // Only real changes go back: the map area's update pushes the rectangle into the map again, and an
     // equal one must not start another round.
     const MapRect visible = map.visibleMapRect();
-    if (!(m_controller->mapArea().viewRect() == visible))
-        m_controller->setViewRect(visible);
-    if (m_controller->zoomScale() != map.zoomScale())
-        m_controller->setZoomScale(map.zoomScale());
+    if (!(controller->mapArea().viewRect() == visible))
+        controller->setViewRect(visible);
+    if (controller->zoomScale() != map.zoomScale())
+        controller->setZoomScale(map.zoomScale());
     map.invalidateCursorRects();
 }
 
@@ -268,7 +277,10 @@ void SVMacMapView::updateRouteAnnotations(const std::optional<RoutePoints> &poin
 
 void SVMacMapView::updateAnnotations()
 {
-    const auto &route = m_controller->route();
+    const auto controller = m_controller.lock();
+    if (!controller)
+        return;
+    const auto &route = controller->route();
     updateLocationAnnotations(route.locations());
     m_nativeView->updateRouteOverlays(route.points());
     updateRouteAnnotations(route.points());
@@ -278,9 +290,10 @@ void SVMacMapView::updateAlpha()
 {
     const QPointer<SVMacMapView> self(this);
     platform::DispatchQueue::main().async([self] {
-        if (!self)
+        const auto controller = self ? self->m_controller.lock() : nullptr;
+        if (!controller)
             return;
-        const auto mode = self->m_controller->editMode();
+        const auto mode = controller->editMode();
         for (const auto &view : self->m_nativeView->annotationViews())
             view->setEditMode(mode);
         self->m_nativeView->update();

@@ -54,16 +54,18 @@ public:
     void updateAlpha();
 
 private:
-    void makeNativeView(std::shared_ptr<platform::MapTileSource> source);
-    void installLabels();
-    void installPipelines();
+    void makeNativeView(const std::shared_ptr<SVMacMapAssistantViewController> &controller,
+                        std::shared_ptr<platform::MapTileSource> source);
+    void installLabels(SVMacMapAssistantViewController &controller);
+    void installPipelines(SVMacMapAssistantViewController &controller);
     void updateLabels(const platform::MapRect &mapRect, const platform::MapRect &stageRect, const QSize &renderSize);
     void writeBackVisibleRegion();
     // Grows or shrinks the list to `count` annotations, adding and removing at its end only.
     template <class Annotation>
     void attachAnnotations(std::vector<std::shared_ptr<Annotation>> &annotations, std::size_t count);
 
-    const std::shared_ptr<SVMacMapAssistantViewController> m_controller;
+    // Held weakly: the controller owns the sheet's views.
+    const std::weak_ptr<SVMacMapAssistantViewController> m_controller;
     SVMapViewNative *m_nativeView = nullptr;
     QString m_mapTitle;
     QString m_stageTitle;

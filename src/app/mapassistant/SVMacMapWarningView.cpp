@@ -12,9 +12,9 @@
 #include <cmath>
 
 SVMacMapWarningView::SVMacMapWarningView(std::shared_ptr<SVMacMapAssistantViewController> controller, QWidget *parent)
-    : QWidget(parent), m_controller(std::move(controller))
+    : QWidget(parent), m_controller(controller)
 {
-    if (!m_controller)
+    if (!controller)
         throw std::invalid_argument("SVMacMapWarningView needs the map assistant it warns for");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -33,7 +33,7 @@ SVMacMapWarningView::SVMacMapWarningView(std::shared_ptr<SVMacMapAssistantViewCo
         button->setMinimumSize(buttonWidth, 18);
         layout->addWidget(button, 0, Qt::AlignLeft);
     }
-    const std::weak_ptr<SVMacMapAssistantViewController> weak = m_controller;
+    const std::weak_ptr<SVMacMapAssistantViewController> weak = controller;
     connect(m_reset, &QPushButton::clicked, this, [weak] {
         if (const auto controller = weak.lock())
             controller->resetToVisibleRect();
@@ -43,7 +43,7 @@ SVMacMapWarningView::SVMacMapWarningView(std::shared_ptr<SVMacMapAssistantViewCo
             controller->scrollToSelectedMapRect();
     });
 
-    auto &area = m_controller->mapArea();
+    auto &area = controller->mapArea();
     const auto changed = [this](const platform::MapRect &) { refresh(); };
     m_observers.push_back(area.viewRectProperty().didSet().sink(changed));
     m_observers.push_back(area.mapRectProperty().didSet().sink(changed));
@@ -59,7 +59,10 @@ int SVMacMapWarningView::minimumButtonWidth()
 
 SVMacMapWarningView::Warning SVMacMapWarningView::warning() const
 {
-    const auto &area = m_controller->mapArea();
+    const auto controller = m_controller.lock();
+    if (!controller)
+        return Warning::none;
+    const auto &area = controller->mapArea();
     if (!area.isMapRectVisible())
         return Warning::notVisible;
     if (area.isMapRectVerySmall())

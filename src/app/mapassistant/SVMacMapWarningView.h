@@ -37,7 +37,8 @@ protected:
 private:
     void refresh();
 
-    const std::shared_ptr<SVMacMapAssistantViewController> m_controller;
+    // Held weakly: the controller owns the sheet's views.
+    const std::weak_ptr<SVMacMapAssistantViewController> m_controller;
     QLabel *m_message = nullptr;
     QPushButton *m_reset = nullptr;
     QPushButton *m_scroll = nullptr;

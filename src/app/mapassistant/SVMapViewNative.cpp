@@ -58,9 +58,9 @@ QRectF squareAround(const QPointF &centre, double side)
 
 SVMapViewNative::SVMapViewNative(std::shared_ptr<SVMacMapAssistantViewController> controller, QWidget *parent,
                                  std::shared_ptr<platform::MapTileSource> source)
-    : MapTileView(parent, std::move(source)), m_controller(std::move(controller))
+    : MapTileView(parent, std::move(source)), m_controller(controller)
 {
-    if (!m_controller)
+    if (!controller)
         throw std::invalid_argument("SVMapViewNative needs the map assistant it edits for");
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -69,18 +69,18 @@ SVMapViewNative::SVMapViewNative(std::shared_ptr<SVMacMapAssistantViewController
 SVMapViewNative::~SVMapViewNative()
 {
     // A view that goes away mid-gesture still closes the gesture's undo step.
-    if (m_dragMode != DragMode::none)
-        m_controller->endEditingGesture();
+    if (const auto controller = m_controller.lock(); controller && m_dragMode != DragMode::none)
+        controller->endEditingGesture();
 }
 
 void SVMapViewNative::setMapRegionOverlay(std::shared_ptr<SVMapFrameOverlay> overlay)
 {
     m_mapRegionOverlay = std::move(overlay);
     m_frameRenderer.reset();
-    if (m_mapRegionOverlay) {
+    if (const auto controller = m_controller.lock(); controller && m_mapRegionOverlay) {
         const QPointer<SVMapViewNative> self(this);
         m_frameRenderer =
-            SVMapFrameRenderer::make(m_mapRegionOverlay, m_controller, [self](const std::optional<MapRect> &rect) {
+            SVMapFrameRenderer::make(m_mapRegionOverlay, controller, [self](const std::optional<MapRect> &rect) {
                 if (!self)
                     return;
                 // Zoomed out far, the frame shows on more than one copy of the world.
@@ -101,7 +101,8 @@ void SVMapViewNative::updateRouteOverlays(const std::optional<RoutePoints> &poin
     m_routeOverlays.clear();
     m_routeRenderers.clear();
     update();
-    if (!points)
+    const auto controller = m_controller.lock();
+    if (!points || !controller)
         return;
     const QPointer<SVMapViewNative> self(this);
     for (const auto &run :
@@ -111,7 +112,7 @@ void SVMapViewNative::updateRouteOverlays(const std::optional<RoutePoints> &poin
             polyline->coordinates.push_back({point.latitude, point.longitude});
         polyline->subtitle = SVMapRoutePolyline::opacityText(run.opacity);
         m_routeOverlays.push_back(polyline);
-        m_routeRenderers.push_back(SVMapRouteRenderer::make(polyline, m_controller, [self] {
+        m_routeRenderers.push_back(SVMapRouteRenderer::make(polyline, controller, [self] {
             if (self)
                 self->update();
         }));
@@ -137,7 +138,8 @@ SVMapViewNative::addAnnotation(const std::shared_ptr<SVMapPointAnnotation> &anno
         return nullptr;
     auto view = makeView(annotation);
     if (view) {
-        view->setEditMode(m_controller->editMode());
+        if (const auto controller = m_controller.lock())
+            view->setEditMode(controller->editMode());
         view->prepareForDisplay();
     }
     m_annotations.push_back({annotation, view});
@@ -238,11 +240,12 @@ SVMapViewNative::DragMode SVMapViewNative::frameDragMode(const QPointF &p) const
 
 void SVMapViewNative::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    const auto held = m_controller.lock();
+    if (event->button() != Qt::LeftButton || !held) {
         MapTileView::mousePressEvent(event);
         return;
     }
-    SVMacMapAssistantViewController &controller = *m_controller;
+    SVMacMapAssistantViewController &controller = *held;
     const QPointF p = event->position();
     m_mouseDown = p;
     const platform::MapCoordinate c = coordinate(p);
@@ -310,7 +313,8 @@ void SVMapViewNative::mouseMoveEvent(QMouseEvent *event)
     if (m_dragMode == DragMode::none || !event->buttons().testFlag(Qt::LeftButton)) {
         if (event->buttons() == Qt::NoButton) {
             // Space went down or up since the cursors were made (the root view notes it, not the map).
-            if (m_controller->isSpaceKeyDown != m_cursorRectsForSpace)
+            if (const auto controller = m_controller.lock();
+                controller && controller->isSpaceKeyDown != m_cursorRectsForSpace)
                 resetCursorRects();
             if (const auto shown = cursorAt(event->position()))
                 setCursor(*shown);
@@ -320,7 +324,10 @@ void SVMapViewNative::mouseMoveEvent(QMouseEvent *event)
         MapTileView::mouseMoveEvent(event);
         return;
     }
-    SVMacMapAssistantViewController &controller = *m_controller;
+    const auto held = m_controller.lock();
+    if (!held)
+        return;
+    SVMacMapAssistantViewController &controller = *held;
     const QPointF p = event->position();
     const platform::MapCoordinate c = coordinate(p);
     switch (m_dragMode) {
@@ -370,7 +377,8 @@ void SVMapViewNative::dragFrame(const QPointF &p)
     const double height = r.height() + edges->height * dy;
     // An edge dragged past the opposite one turns the frame over instead of giving it a negative extent;
     // the controller keeps it from collapsing.
-    m_controller->setMapRect(mapRect(QRectF(x, y, width, height).normalized()));
+    if (const auto controller = m_controller.lock())
+        controller->setMapRect(mapRect(QRectF(x, y, width, height).normalized()));
     invalidateCursorRects();
 }
 
@@ -389,10 +397,13 @@ void SVMapViewNative::endGesture()
 {
     const bool wasEditing = m_dragMode != DragMode::none;
     m_dragMode = DragMode::none;
-    m_controller->routePointIndex.reset();
-    m_controller->bendSegmentIndex.reset();
+    const auto controller = m_controller.lock();
+    if (!controller)
+        return;
+    controller->routePointIndex.reset();
+    controller->bendSegmentIndex.reset();
     if (wasEditing)
-        m_controller->endEditingGesture();
+        controller->endEditingGesture();
 }
 
 void SVMapViewNative::keyPressEvent(QKeyEvent *event)
@@ -436,13 +447,16 @@ std::optional<QCursor> SVMapViewNative::cursorAt(const QPointF &viewPoint) const
 void SVMapViewNative::resetCursorRects()
 {
     m_cursorRects.clear();
-    m_cursorRectsForSpace = m_controller->isSpaceKeyDown;
+    const auto held = m_controller.lock();
+    if (!held)
+        return;
+    m_cursorRectsForSpace = held->isSpaceKeyDown;
     const auto move = SVMapAssistantImages::cursor(QStringLiteral("cursor-move"));
     const auto topLeftToBottomRight = SVMapAssistantImages::cursor(QStringLiteral("cursor-resize-tl-br"));
     const auto bottomLeftToTopRight = SVMapAssistantImages::cursor(QStringLiteral("cursor-resize-bl-tr"));
     if (!move || !topLeftToBottomRight || !bottomLeftToTopRight)
         return;
-    const SVMacMapAssistantViewController &controller = *m_controller;
+    const SVMacMapAssistantViewController &controller = *held;
     if (controller.isSpaceKeyDown) {
         m_cursorRects.push_back({QRectF(rect()), QCursor(Qt::OpenHandCursor)});
         return;
@@ -500,13 +514,16 @@ std::unique_ptr<QMenu> SVMapViewNative::menu(const QPointF &viewPoint)
                                  std::function<void(SVMacMapAssistantViewController &)> action) {
         QAction *item = into.addAction(title);
         QObject::connect(item, &QAction::triggered, item, [self, action = std::move(action)] {
-            if (self)
-                action(*self->m_controller);
+            if (const auto controller = self ? self->m_controller.lock() : nullptr)
+                action(*controller);
         });
         return item;
     };
 
-    SVMacMapAssistantViewController &controller = *m_controller;
+    const auto held = m_controller.lock();
+    if (!held)
+        return menu;
+    SVMacMapAssistantViewController &controller = *held;
     switch (controller.editMode()) {
     case EditMode::route:
         if (const auto hit = controller.indexForRoutePoint(point)) {

@@ -66,12 +66,13 @@ public:
         QCursor cursor;
     };
 
-    // The view edits for the controller for its whole life.
+    // The view edits for the controller; once the controller is gone it is a plain map.
     explicit SVMapViewNative(std::shared_ptr<SVMacMapAssistantViewController> controller, QWidget *parent = nullptr,
                              std::shared_ptr<platform::MapTileSource> source = platform::defaultMapTileSource());
     ~SVMapViewNative() override;
 
-    const std::shared_ptr<SVMacMapAssistantViewController> &controller() const { return m_controller; }
+    // The controller while it exists. The view holds it weakly: the controller owns the sheet's views.
+    std::shared_ptr<SVMacMapAssistantViewController> controller() const { return m_controller.lock(); }
 
     // The frame of the map area, drawn before everything else.
     const std::shared_ptr<SVMapFrameOverlay> &mapRegionOverlay() const { return m_mapRegionOverlay; }
@@ -145,7 +146,7 @@ private:
     // How many world widths the view spans on either side.
     int worldTurns() const;
 
-    const std::shared_ptr<SVMacMapAssistantViewController> m_controller;
+    const std::weak_ptr<SVMacMapAssistantViewController> m_controller;
     std::shared_ptr<SVMapFrameOverlay> m_mapRegionOverlay;
     std::shared_ptr<SVMapFrameRenderer> m_frameRenderer;
     std::vector<std::shared_ptr<const SVMapRoutePolyline>> m_routeOverlays;
