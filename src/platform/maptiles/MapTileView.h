@@ -88,7 +88,8 @@ public:
     // The tile level drawn at the current scale.
     int tileZoomLevel() const;
 
-    // Conversions between map points and the widget's coordinates (y downward in both).
+    // Conversions between map points and the widget's coordinates (y downward in both). viewRect() places
+    // the rectangle by its north-west corner, at that corner's copy nearest the view's middle.
     QPointF viewPoint(const MapPoint &point) const;
     MapPoint mapPoint(const QPointF &viewPoint) const;
     QRectF viewRect(const MapRect &rect) const;
