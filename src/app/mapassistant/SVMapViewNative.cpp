@@ -172,15 +172,6 @@ std::vector<std::shared_ptr<SVMapAnnotationView>> SVMapViewNative::annotationVie
     return views;
 }
 
-QRectF SVMapViewNative::viewRect(const MapRect &rect) const
-{
-    // One corner placed at its copy nearest the view's middle and the extent from there, so that both
-    // corners lie on the same copy of the world.
-    const QPointF origin = viewPoint(rect.bottomLeft());
-    const double z = zoomScale();
-    return QRectF(origin.x(), origin.y(), rect.width * z, rect.height * z).normalized();
-}
-
 MapRect SVMapViewNative::mapRect(const QRectF &rect) const
 {
     const MapPoint left = mapPoint({rect.left(), rect.bottom()});

@@ -100,9 +100,8 @@ public:
     std::vector<std::shared_ptr<SVRoutePointAnnotation>> annotationsRoute;
     std::vector<std::shared_ptr<SVLocationPointAnnotation>> annotationsLocations;
 
-    // Map rectangle to view rectangle and back. A view rectangle whose map rectangle lies beyond the 180th
-    // meridian gives one whose x lies within the world again.
-    QRectF viewRect(const platform::MapRect &rect) const;
+    // View rectangle to map rectangle (the widget's viewRect() goes the other way). A view rectangle whose
+    // map rectangle lies beyond the 180th meridian gives one whose x lies within the world again.
     platform::MapRect mapRect(const QRectF &rect) const;
     // The coordinate under a view point, its longitude within -180 … 180.
     platform::MapCoordinate coordinate(const QPointF &viewPoint) const;
