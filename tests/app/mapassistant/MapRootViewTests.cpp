@@ -14,6 +14,8 @@
 #include "layers/SVMapObject.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDialog>
@@ -62,6 +64,10 @@ struct Sheet : ::testing::Test {
         if (sheet.controller->isPresented())
             sheet.controller->dismiss();
         Controller::setSnapshotRunner(nullptr);
+        settle();
+        // The drawn map's tiles are drawn on worker threads: done before the next test, or the program's end,
+        // takes their map data away.
+        EXPECT_TRUE(platform::DispatchQueue::waitForBackgroundWork(std::chrono::seconds(10)));
         settle();
     }
     void present()
