@@ -114,9 +114,8 @@ void SVMacMapView::installPipelines(SVMacMapAssistantViewController &controller)
 
     m_observers.push_back(route.locationsProperty().didSet().sink([this, self](const std::optional<RoutePoints> &) {
         m_locationChanges.request([self] {
-            if (self)
-                if (const auto controller = self->m_controller.lock())
-                    self->updateLocationAnnotations(controller->route().locations());
+            if (const auto controller = self ? self->m_controller.lock() : nullptr)
+                self->updateLocationAnnotations(controller->route().locations());
         });
     }));
     m_observers.push_back(route.pointsProperty().didSet().sink([this, self](const std::optional<RoutePoints> &) {
