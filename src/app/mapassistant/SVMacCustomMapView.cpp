@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <cmath>
 
 const QColor SVMacCustomMapView::red = QColor(255, 59, 48);
@@ -58,15 +59,15 @@ QPointF SVMacCustomMapView::viewPoint(const RoutePoint &point) const
 
 void SVMacCustomMapView::fitToZoom()
 {
-    const QSizeF size = zoomedSize();
-    setFixedSize(QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
+    setFixedSize(sizeHint());
     update();
 }
 
 QSize SVMacCustomMapView::sizeHint() const
 {
+    // Whole points that hold the zoomed image, a rounding error of the zoom's quotient not counted.
     const QSizeF size = zoomedSize();
-    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    return QSize(int(std::ceil(size.width() - 1e-6)), int(std::ceil(size.height() - 1e-6)));
 }
 
 std::vector<SVMacCustomMapView::Dot> SVMacCustomMapView::dots() const
@@ -210,10 +211,13 @@ void SVMacCustomMapView::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // The first time on screen the image is fitted into the scroll view.
-    if (const auto controller = m_controller.lock())
-        controller->setIntialZoomScaleForCustomMap();
-    fitToZoom();
+    // The first time on screen the image is fitted into the scroll view, once the scroll view has been laid
+    // out: it comes on screen with the image, and its size is settled only in the next turn.
+    QTimer::singleShot(0, this, [this] {
+        if (const auto controller = m_controller.lock())
+            controller->setIntialZoomScaleForCustomMap();
+        fitToZoom();
+    });
 }
 
 void SVMacCustomMapView::mousePressEvent(QMouseEvent *event)

@@ -206,6 +206,8 @@ TEST_F(Sheet, ACustomImageScrollsCentredWithItsZoomButtonsWithoutWarningOrVeil)
     EXPECT_EQ(view->mapStack()->currentWidget(), view->drawnMapArea());
     EXPECT_FALSE(view->warningView()->isHidden());
 
+    // Chosen while the sheet still settles a new size: fitted into the size it settles at.
+    sheet.controller->sheet()->resize(1300, 800);
     sheet.useImage(QSize(1600, 1200), QStringLiteral("Big.png"));
     settle();
     EXPECT_EQ(view->mapStack()->currentWidget(), view->customImageArea());
