@@ -277,4 +277,11 @@ TEST(MapCommit, TheDrawnWorldMapBecomesTheMapLayersPicture)
     }
     EXPECT_GT(colours.size(), 2);
     EXPECT_TRUE(alerts.shown.empty());
+
+    // The drawn picture's folder goes once the slideshow has its copy.
+    ASSERT_TRUE(layer->originalFileRef() && layer->originalFileRef()->url());
+    const QString folder = QFileInfo(layer->originalFileRef()->url()->toLocalFile()).absolutePath();
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !QFileInfo::exists(folder); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(QFileInfo::exists(layer->workingFileRef()->url()->toLocalFile())) << "the slideshow's copy stays";
 }
