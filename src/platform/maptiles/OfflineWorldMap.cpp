@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 
 namespace platform {
@@ -173,6 +174,71 @@ struct ThreadConnections {
 };
 thread_local ThreadConnections threadConnections;
 std::atomic<quint64> nextMapIdentity{1};
+
+// Every drawing and reading of the map's files passes this gate, which closes as the application object
+// goes: then it waits for those under way and lets no more through. Drawing goes on on worker threads,
+// and past the application's end the database driver (a plugin) and its library may be unloaded under
+// them.
+class FileAccessGate {
+public:
+    static FileAccessGate &instance()
+    {
+        static FileAccessGate gate;
+        return gate;
+    }
+
+    // False once closed.
+    bool enter()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return false;
+        if (!m_watching && QCoreApplication::instance()) {
+            qAddPostRoutine(&FileAccessGate::closeInstance);
+            m_watching = true;
+        }
+        ++m_running;
+        return true;
+    }
+    void leave()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (--m_running == 0)
+            m_idle.notify_all();
+    }
+
+private:
+    static void closeInstance()
+    {
+        FileAccessGate &gate = instance();
+        std::unique_lock lock(gate.m_mutex);
+        gate.m_closed = true;
+        gate.m_idle.wait(lock, [&gate] { return gate.m_running == 0; });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    int m_running = 0;
+    bool m_closed = false;
+    bool m_watching = false;
+};
+
+// Holds the gate open for one drawing or reading.
+class FileAccess {
+public:
+    FileAccess() : m_open(FileAccessGate::instance().enter()) {}
+    ~FileAccess()
+    {
+        if (m_open)
+            FileAccessGate::instance().leave();
+    }
+    FileAccess(const FileAccess &) = delete;
+    FileAccess &operator=(const FileAccess &) = delete;
+    explicit operator bool() const { return m_open; }
+
+private:
+    bool m_open;
+};
 
 } // namespace
 
@@ -545,6 +611,9 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
     if (image.isNull() || !std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
         !std::isfinite(area.height) || !(area.width > 0.0) || !(area.height > 0.0))
         return false;
+    const FileAccess access;
+    if (!access)
+        return false;
     Data &data = *m_data;
     const bool pictured = style == MapStyle::satellite || style == MapStyle::hybrid;
     if (pictured ? !data.ensurePicture() : !data.ensureVector())
@@ -712,6 +781,9 @@ QImage OfflineWorldMap::tile(const MapTileKey &tile, MapStyle style) const
 
 QString OfflineWorldMap::status(MapStyle style) const
 {
+    const FileAccess access;
+    if (!access)
+        return missingDataStatus();
     const bool pictured = style == MapStyle::satellite || style == MapStyle::hybrid;
     if (pictured ? m_data->ensurePicture() : m_data->ensureVector())
         return {};
@@ -721,6 +793,9 @@ QString OfflineWorldMap::status(MapStyle style) const
 std::vector<OfflineWorldMap::Place> OfflineWorldMap::places() const
 {
     std::vector<Place> places;
+    const FileAccess access;
+    if (!access)
+        return places;
     Data &data = *m_data;
     if (!data.ensureVector())
         return places;
