@@ -43,7 +43,6 @@ public:
     explicit RenderingOverlay(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("SVMacMapAssistant.rendering"));
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
         auto *layout = new QVBoxLayout(this);
         auto *wheel = new QProgressBar(this);
         wheel->setObjectName(QStringLiteral("SVMacMapAssistant.rendering.wheel"));
@@ -380,6 +379,7 @@ void SVMacMapAssistantView::refresh()
     m_mapStack->setCurrentWidget(custom ? m_customImageArea : m_drawnMapArea);
     m_warningView->setVisible(!custom);
     m_renderingOverlay->setVisible(m_isRendering && !custom);
+    m_renderingOverlay->raise();
     if (QAbstractButton *segment = m_editModes->button(int(controller->editMode())))
         segment->setChecked(true);
     m_editViews->setCurrentIndex(int(controller->editMode()));
