@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -236,6 +237,15 @@ TEST_F(Sheet, ACustomImageScrollsCentredWithItsZoomButtonsWithoutWarningOrVeil)
     mapsheetfixtures::click(*view->zoomPanel()->zoomInButton(), {12, 10});
     EXPECT_NEAR(sheet.controller->zoomScale(), fit * 1.3, 1e-9);
     EXPECT_EQ(first->width(), int(std::ceil(1600 * fit * 1.3)));
+
+    // Zoomed in beyond the scroll view, the image scrolls, and its scroll position is the map style's.
+    for (int click = 0; click < 4; ++click)
+        mapsheetfixtures::click(*view->zoomPanel()->zoomInButton(), {12, 10});
+    settle();
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 100);
+    scroll->horizontalScrollBar()->setValue(90);
+    scroll->verticalScrollBar()->setValue(40);
+    EXPECT_EQ(sheet.controller->mapStyle().customMapScrollPos(), QPointF(90, 40));
 
     // Another image: a fresh view, fitted anew.
     sheet.useImage(QSize(200, 100), QStringLiteral("Small.png"));
