@@ -5,6 +5,7 @@
 #include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneContext.h"
 #include "pane/SVPaneHandlers.h"
+#include "preferences/SVAppPreferences.h"
 
 #include "SVAuthoringDocument.h"
 #include "controllers/SVMapObjectsController.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/maptiles/OnlineMapTileSource.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -89,6 +91,10 @@ void SVMacMapAssistantViewController::showSheet(const std::shared_ptr<SVMapObjec
     if (document->hooks().reportEvent)
         document->hooks().reportEvent(QStringLiteral("show.mapAssistant"), {});
     platform::logGeneral().debug(QStringLiteral("usage event show.mapAssistant"));
+    // The drawn map asks the tile server the preferences name, if any, as the sheet opens; none: the
+    // offline world map alone.
+    platform::setDefaultOnlineTileTemplate(
+        platform::prefs().valueOrDefault(SVAppPreferences::shared().mapTileURLTemplate).toString());
     const auto controller = make(mapObject, document, window);
     controller->presentAsSheet(window);
 }

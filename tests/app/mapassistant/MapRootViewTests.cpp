@@ -259,3 +259,23 @@ TEST_F(Sheet, ACustomImageScrollsCentredWithItsZoomButtonsWithoutWarningOrVeil)
     EXPECT_FALSE(view->renderingOverlay()->isVisible());
     EXPECT_FALSE(sheet.controller->isPresented());
 }
+
+// The drawn map's frame refers to the assistant that owns the map: once the sheet has closed and nobody
+// holds the assistant, the assistant, its state and its views go.
+TEST(SheetLifetime, AClosedSheetLeavesNothingOfItsAssistantBehind)
+{
+    authoringfixtures::Show show;
+    std::weak_ptr<Controller> gone;
+    {
+        auto controller = Controller::make(nullptr, show.document);
+        gone = controller;
+        ASSERT_TRUE(dynamic_cast<SVMacMapAssistantView *>(controller->view()));
+        controller->presentAsSheet(nullptr);
+        settle();
+        controller->dismiss();
+        settle();
+    }
+    EXPECT_TRUE(platform::DispatchQueue::waitForBackgroundWork(std::chrono::seconds(10)));
+    settle();
+    EXPECT_TRUE(gone.expired());
+}
