@@ -14,8 +14,8 @@ using namespace journey;
 namespace {
 
 // Up presses from the Slideshow menu's first item to Audio Marker Assistant…, the menu wrapping round and
-// skipping what is off (with a song selected: only Record Narration… stands below it).
-constexpr int kAssistantUps = 2;
+// skipping what is off (with a song selected: only Map Assistant… and Record Narration… stand below it).
+constexpr int kAssistantUps = 3;
 
 // A song of `seconds` seconds: a loud square wave, so that its waveform fills the sheet.
 void writeSong(const QString &path, double seconds)

@@ -43,6 +43,11 @@ public:
     // Inserted music fits the slide timing to its audio markers.
     const Row &adjustSlideTimingForAudioMarkers = add(key("adjustSlideTimingForAudioMarkers"), true, Type::boolean);
 
+    // The map assistant's tiles from a tile server: an http or https address with {z}, {x} and {y} in it.
+    // Empty (the default), or an address that cannot be used: the offline world map alone, nothing asked
+    // of the network.
+    const Row &mapTileURLTemplate = add(key("mapTileURLTemplate"), QString(), Type::text);
+
     // The stage.
     const Row &showPanAndZoomFixPoint = add(key("showPanAndZoomFixPoint"), true, Type::boolean);
     const Row &showImageLayerPOI = add(key("showImageLayerPOI"), true, Type::boolean);

@@ -2,11 +2,11 @@
 
 #include "SVMacDocumentRootViewController.h"
 #include "assistants/SVMacAnimationAssistantViewController.h"
-#include "assistants/SVMacMapAssistantViewController.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "debug/SVDebugOverlays.h"
 #include "importviews/SVMediaFileCommands.h"
+#include "mapassistant/SVMacMapAssistantViewController.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVTextViews.h"
 #include "playback/SVDocumentPlayback.h"

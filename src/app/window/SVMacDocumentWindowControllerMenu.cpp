@@ -2,12 +2,12 @@
 
 #include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacAudiomarkerAssistantViewController.h"
-#include "assistants/SVMacMapAssistantViewController.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "assistants/SVMacPlaybackAssistantViewController.h"
 #include "assistants/SVMacSaveSnippetViewController.h"
 #include "assistants/SVMacSettingsViewController.h"
 #include "debug/SVDebugMenuItemHandlers.h"
+#include "mapassistant/SVMacMapAssistantViewController.h"
 #include "menu/SVMacMainMenu.h"
 #include "options/SVOptionsMenuItemHandlers.h"
 #include "pane/SVMacAuthoringDocument.h"

@@ -4,8 +4,8 @@
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVDocumentTransport.h"
 
-#include "assistants/SVMacMapAssistantViewController.h"
 #include "assistants/SVMacPlaybackAssistantViewController.h"
+#include "mapassistant/SVMacMapAssistantViewController.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVPlaybackScreen.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 SVMapFrameOverlay::SVMapFrameOverlay(std::shared_ptr<SVMacMapAssistantViewController> controller)
-    : m_controller(std::move(controller))
+    : m_controller(controller)
 {
 }
 
@@ -15,27 +15,28 @@ std::shared_ptr<SVMapFrameOverlay> SVMapFrameOverlay::make(std::shared_ptr<SVMac
 {
     if (!controller)
         throw std::invalid_argument("SVMapFrameOverlay needs the map assistant it frames");
-    std::shared_ptr<SVMapFrameOverlay> overlay(new SVMapFrameOverlay(std::move(controller)));
+    std::shared_ptr<SVMapFrameOverlay> overlay(new SVMapFrameOverlay(controller));
     overlay->setCoordinate(overlay->centreOfMapRect());
     const std::weak_ptr<SVMapFrameOverlay> weak = overlay;
-    overlay->m_observers.push_back(
-        overlay->m_controller->mapArea().stageRectPublisher().sink([weak](const platform::MapRect &) {
-            if (const auto self = weak.lock())
-                self->setCoordinate(self->centreOfMapRect());
-        }));
+    overlay->m_observers.push_back(controller->mapArea().stageRectPublisher().sink([weak](const platform::MapRect &) {
+        if (const auto self = weak.lock())
+            self->setCoordinate(self->centreOfMapRect());
+    }));
     return overlay;
 }
 
 platform::MapRect SVMapFrameOverlay::mapRect() const
 {
     const std::lock_guard guard(m_lock);
-    return m_controller->mapArea().mapRect();
+    const auto controller = m_controller.lock();
+    return controller ? controller->mapArea().mapRect() : platform::MapRect{};
 }
 
 platform::MapRect SVMapFrameOverlay::stageRect() const
 {
     const std::lock_guard guard(m_lock);
-    return m_controller->mapArea().stageRect();
+    const auto controller = m_controller.lock();
+    return controller ? controller->mapArea().stageRect() : platform::MapRect{};
 }
 
 platform::MapCoordinate SVMapFrameOverlay::coordinate() const

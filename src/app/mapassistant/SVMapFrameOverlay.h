@@ -16,7 +16,9 @@ class SVMacMapAssistantViewController;
 // rectangle, follows every change of the stage rectangle.
 class SVMapFrameOverlay : public std::enable_shared_from_this<SVMapFrameOverlay> {
 public:
-    // The overlay keeps the assistant for its whole life.
+    // The overlay refers to the assistant without keeping it: the assistant's own views hold the overlay, so
+    // a strong reference would keep the closed sheet, its state and its views alive for good. Once the
+    // assistant is gone the overlay frames nothing.
     static std::shared_ptr<SVMapFrameOverlay> make(std::shared_ptr<SVMacMapAssistantViewController> controller);
 
     platform::MapRect mapRect() const;
@@ -32,7 +34,7 @@ private:
     explicit SVMapFrameOverlay(std::shared_ptr<SVMacMapAssistantViewController> controller);
     platform::MapCoordinate centreOfMapRect() const;
 
-    const std::shared_ptr<SVMacMapAssistantViewController> m_controller;
+    const std::weak_ptr<SVMacMapAssistantViewController> m_controller;
     std::vector<platform::Cancellable> m_observers;
     mutable std::mutex m_lock;
     platform::MapCoordinate m_coordinate;

@@ -1,5 +1,5 @@
-#include "assistants/SVMacMapAssistantViewController.h"
-#include "assistants/SVMapFrameOverlay.h"
+#include "mapassistant/SVMacMapAssistantViewController.h"
+#include "mapassistant/SVMapFrameOverlay.h"
 
 #include "platform/maps/MapProjection.h"
 
@@ -72,10 +72,14 @@ TEST(MapFrameOverlay, AnswersWithTheMapAreasLiveRectanglesAndItsCentre)
     map.assistant->mapArea().setStageRect(second);
 }
 
-TEST(MapFrameOverlay, AMapRectangleWithoutFiniteBoundsMeetsNothingAndAnOverlayNeedsItsAssistant)
+// The map area refuses a rectangle without finite bounds, so the overlay keeps framing the last good one.
+TEST(MapFrameOverlay, AMapRectangleWithoutFiniteBoundsIsRefusedAndAnOverlayNeedsItsAssistant)
 {
-    const FramedMap map(MapRect{std::nan(""), 0.0, 100.0, 100.0});
-    EXPECT_FALSE(map.overlay->intersects(MapRect::world()));
+    const MapRect good{world / 4, world / 4, 20000.0, 10000.0};
+    const FramedMap map(good);
+    map.assistant->mapArea().setMapRect(MapRect{std::nan(""), 0.0, 100.0, 100.0});
+    EXPECT_EQ(map.overlay->mapRect(), good);
+    EXPECT_TRUE(map.overlay->intersects(MapRect{world / 4 + 100.0, world / 4 + 100.0, 10.0, 10.0}));
     EXPECT_THROW(SVMapFrameOverlay::make(nullptr), std::invalid_argument);
 }
 

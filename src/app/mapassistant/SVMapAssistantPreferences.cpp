@@ -1,0 +1,7 @@
+#include "SVMapAssistantPreferences.h"
+
+const SVMapAssistantPreferences &SVMapAssistantPreferences::shared()
+{
+    static const SVMapAssistantPreferences table;
+    return table;
+}

@@ -1,0 +1,156 @@
+// The route head buttons of the head picker over real map layers of an opened show: what they highlight and
+// what a press stores in the selected layers.
+
+#include "mapassistant/SVMacRouteHeadIconButton.h"
+
+#include "AuthoringFixtures.h"
+#include "MapSheetFixtures.h"
+
+#include "controllers/SVMapObjectsController.h"
+#include "controllers/SVSlideshowController.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVMapObject.h"
+#include "theme/SVColorTheme.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A show of one slide with two map layers, and a folder of head icons: "car" and "ship" are pictures
+// (written as PNG under the names the picker gives them), "plane" is missing.
+class RouteHeadIconButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(icons.isValid());
+        for (const char *name : {"car", "ship"}) {
+            QImage picture(40, 20, QImage::Format_ARGB32);
+            picture.fill(Qt::black);
+            ASSERT_TRUE(picture.save(icons.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf")), "PNG"));
+        }
+        SVMacRouteHeadIconButton::setMapIconsFolder(QUrl::fromLocalFile(icons.path()));
+
+        auto slide = SVModelObject::make<SVSlideObject>();
+        first = SVModelObject::make<SVMapObject>(nullptr, nullptr);
+        second = SVModelObject::make<SVMapObject>(nullptr, nullptr);
+        slide->insertObjectInVisualObjects(first, 0);
+        slide->insertObjectInVisualObjects(second, 1);
+        show.document->setSlideObjects({slide});
+        show.document->attachModelAfterReading();
+        show.undo().removeAllActions();
+    }
+    void TearDown() override { SVMacRouteHeadIconButton::setMapIconsFolder(std::nullopt); }
+
+    std::shared_ptr<SVMapObjectsController> maps() const
+    {
+        return show.document->slideshowController()->mapObjectsController();
+    }
+    void select(const platform::ObjectList &objects) const { maps()->setSelectedObjects(objects, false); }
+    std::unique_ptr<SVMacRouteHeadIconButton> button(const QString &name, bool setIcon = true) const
+    {
+        auto made =
+            std::make_unique<SVMacRouteHeadIconButton>(name, name + QStringLiteral(" head"), maps(), 1.5, setIcon);
+        made->resize(made->sizeHint());
+        return made;
+    }
+    static void press(SVMacRouteHeadIconButton &button, QPointF releaseAt = QPointF(4, 4))
+    {
+        mapsheetfixtures::press(button, QPointF(4, 4));
+        mapsheetfixtures::release(button, releaseAt);
+    }
+    QString iconPath(const QString &name) const { return icons.filePath(name + QStringLiteral(".pdf")); }
+    static std::optional<QString> headPath(const SVMapObject &map)
+    {
+        if (!map.routeHeadFileRef() || !map.routeHeadFileRef()->originalURL())
+            return std::nullopt;
+        return map.routeHeadFileRef()->originalURL()->toLocalFile();
+    }
+
+    QTemporaryDir icons;
+    authoringfixtures::Show show;
+    std::shared_ptr<SVMapObject> first;
+    std::shared_ptr<SVMapObject> second;
+};
+
+} // namespace
+
+TEST_F(RouteHeadIconButtonTest, WithNoMapLayerSelectedAPressChangesNothingAndNothingIsHighlighted)
+{
+    select({});
+    const auto car = button(QStringLiteral("car"));
+    press(*car);
+    EXPECT_FALSE(car->isSelected());
+    EXPECT_FALSE(first->routeHeadFileRef());
+    EXPECT_FALSE(first->routeHeadName());
+    EXPECT_FALSE(show.undo().canUndo());
+}
+
+TEST_F(RouteHeadIconButtonTest, ApressMakesTheIconTheHeadOfEverySelectedLayerAsOneStepImportedOnce)
+{
+    select({first, second});
+    const auto car = button(QStringLiteral("car"));
+    const auto ship = button(QStringLiteral("ship"));
+    press(*car);
+    select({first});
+    press(*ship);
+    // The layers' heads differ now: no icon is the head of the selection.
+    select({first, second});
+    EXPECT_FALSE(car->isSelected());
+    EXPECT_FALSE(ship->isSelected());
+    EXPECT_EQ(car->foregroundColor(), car->palette().color(QPalette::WindowText));
+    show.undo().removeAllActions();
+
+    press(*ship);
+    EXPECT_EQ(headPath(*first), iconPath(QStringLiteral("ship")));
+    EXPECT_EQ(headPath(*second), iconPath(QStringLiteral("ship")));
+    EXPECT_EQ(second->routeHeadName(), QStringLiteral("ship head"));
+    EXPECT_DOUBLE_EQ(second->routeHeadScale(), 1.5);
+    EXPECT_TRUE(ship->isSelected());
+    EXPECT_FALSE(car->isSelected());
+    EXPECT_EQ(ship->foregroundColor(), Color::svblue());
+    // The picture the first layer already held is the one the second gets: the document imported it once.
+    EXPECT_EQ(first->routeHeadFileRef()->url(), second->routeHeadFileRef()->url());
+
+    // The press is one step; undoing it gives the second layer back its car.
+    show.undo().undo();
+    EXPECT_FALSE(show.undo().canUndo());
+    EXPECT_EQ(headPath(*second), iconPath(QStringLiteral("car")));
+}
+
+TEST_F(RouteHeadIconButtonTest, TheButtonWithoutIconRemovesTheHeadPictureButStoresItsNameAndScale)
+{
+    select({first});
+    press(*button(QStringLiteral("car")));
+    ASSERT_TRUE(first->routeHeadFileRef());
+    press(*button(QStringLiteral("arrow"), false));
+    EXPECT_FALSE(first->routeHeadFileRef());
+    EXPECT_EQ(first->routeHeadName(), QStringLiteral("arrow head"));
+    EXPECT_DOUBLE_EQ(first->routeHeadScale(), 1.5);
+}
+
+TEST_F(RouteHeadIconButtonTest, ReleasingOutsideTheButtonStillAppliesItAndEndsThePressedLook)
+{
+    select({first});
+    const auto car = button(QStringLiteral("car"));
+    mapsheetfixtures::press(*car, QPointF(4, 4));
+    EXPECT_TRUE(car->isPressed());
+    mapsheetfixtures::release(*car, QPointF(-40, 200));
+    EXPECT_FALSE(car->isPressed());
+    EXPECT_EQ(headPath(*first), iconPath(QStringLiteral("car")));
+}
+
+TEST_F(RouteHeadIconButtonTest, AMissingIconShowsASquareAndKeepsTheLayersPicture)
+{
+    select({first});
+    press(*button(QStringLiteral("car")));
+    const auto plane = button(QStringLiteral("plane"));
+    EXPECT_FALSE(plane->image().isNull());
+    EXPECT_EQ(plane->url().toLocalFile(), iconPath(QStringLiteral("plane")));
+    press(*plane);
+    EXPECT_EQ(headPath(*first), iconPath(QStringLiteral("car")));
+    EXPECT_EQ(first->routeHeadName(), QStringLiteral("plane head"));
+    // A button of a picture keeps its aspect at its height: the 40 × 20 car is 48 wide at 24.
+    EXPECT_EQ(button(QStringLiteral("car"))->sizeHint(), QSize(48, 24));
+}

@@ -1,0 +1,286 @@
+#include "support/TestSupport.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/maptiles/MapTileRequest.h"
+#include "platform/maptiles/OnlineMapTileSource.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace platform;
+
+namespace {
+
+// A tile server on loopback: answers each path from its table, notes every path asked.
+class TileServer {
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        // Sends nothing at all: the request waits.
+        bool stall = false;
+    };
+
+    TileServer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+    std::map<QString, Answer> answers;
+    std::vector<QString> asked;
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            m_buffers[socket] += socket->readAll();
+            const QByteArray &request = m_buffers[socket];
+            if (!request.contains("\r\n\r\n"))
+                return;
+            const QString path = QString::fromLatin1(request.split(' ').value(1));
+            m_buffers.erase(socket);
+            asked.push_back(path);
+            const auto found = answers.find(path);
+            const Answer answer = found == answers.end() ? Answer{404, "not here"} : found->second;
+            if (answer.stall)
+                return;
+            QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) +
+                               " X\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + answer.body;
+            socket->write(reply);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QTcpServer m_server;
+    std::map<QTcpSocket *, QByteArray> m_buffers;
+};
+
+QByteArray png(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+// A valid PNG whose header claims a picture of 100000 by 100000 pixels (the checksum made to match).
+QByteArray pngClaimingHugeSize()
+{
+    QByteArray bytes = png({256, 256}, Qt::red);
+    bytes.replace(16, 8, QByteArray("\x00\x01\x86\xa0\x00\x01\x86\xa0", 8));
+    quint32 crc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = char((crc >> (24 - 8 * i)) & 0xff);
+    return bytes;
+}
+
+// The offline stand-in: a magenta tile, answered later on the main thread, its requests counted.
+class FallbackSource : public MapTileSource {
+public:
+    QString identifier() const override { return QStringLiteral("fallback"); }
+    Cancellable request(const MapTileKey &, MapStyle, Completion completion) override
+    {
+        ++requests;
+        auto request = std::make_shared<MapTileRequest<QImage>>(std::move(completion));
+        DispatchQueue::main().async([request] {
+            QImage image(256, 256, QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            request->complete(image);
+        });
+        return MapTileRequest<QImage>::token(request);
+    }
+    QString status(MapStyle) const override { return {}; }
+    int requests = 0;
+};
+
+struct Fetch {
+    bool done = false;
+    QImage image;
+};
+
+std::shared_ptr<Fetch> fetch(MapTileSource &source, const MapTileKey &tile, MapStyle style, Cancellable &token)
+{
+    auto result = std::make_shared<Fetch>();
+    token = source.request(tile, style, [result](const QImage &image) {
+        result->done = true;
+        result->image = image;
+    });
+    return result;
+}
+
+QImage fetchNow(MapTileSource &source, const MapTileKey &tile, MapStyle style = MapStyle::standardLight)
+{
+    Cancellable token;
+    const auto result = fetch(source, tile, style, token);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return result->done; }));
+    return result->image;
+}
+
+} // namespace
+
+TEST(OnlineMapTileSourceTests, OnlyHttpAndHttpsTemplatesWithAllThreeFieldsAreUsed)
+{
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png"), true},
+        {QStringLiteral("http://127.0.0.1:8080/t?z={z}&x={x}&y={y}"), true},
+        {QStringLiteral("  HTTPS://tiles.example.org/{z}/{y}/{x}  "), true},
+        {QStringLiteral("ftp://tiles.example.org/{z}/{x}/{y}.png"), false},
+        {QStringLiteral("file:///tmp/{z}/{x}/{y}.png"), false},
+        {QStringLiteral("javascript:{z}{x}{y}"), false},
+        {QStringLiteral("https://tiles.example.org/{z}/{x}.png"), false},
+        {QStringLiteral("https:///{z}/{x}/{y}.png"), false},
+        {QStringLiteral("{z}/{x}/{y}"), false},
+        {QString(), false},
+    };
+    for (const auto &[address, valid] : cases) {
+        QString reason;
+        EXPECT_EQ(OnlineMapTileSource::isValidTemplate(address, &reason), valid) << address.toStdString();
+        EXPECT_EQ(reason.isEmpty(), valid) << address.toStdString();
+    }
+    EXPECT_EQ(OnlineMapTileSource::tileAddress(QStringLiteral("https://a.b/{z}/{x}/{y}@2x.png?{z}"), {12, 2047, 1361}),
+              QStringLiteral("https://a.b/12/2047/1361@2x.png?12"));
+}
+
+TEST(OnlineMapTileSourceTests, TilesComeFromTheTemplatedPathsAndAreCachedOnDisk)
+{
+    TileServer server;
+    server.answers[QStringLiteral("/tiles/3/4/2.png")] = {200, png({256, 256}, Qt::darkGreen)};
+    server.answers[QStringLiteral("/tiles/5/17/11.png")] = {200, png({512, 512}, Qt::darkCyan)};
+    const QString address = server.base() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
+    auto disk = std::make_shared<MapTileDiskCache>(testsupport::temporaryFolder());
+    auto fallback = std::make_shared<FallbackSource>();
+    {
+        OnlineMapTileSource source(address, fallback, disk);
+        ASSERT_TRUE(source.isEnabled());
+        const QImage tile = fetchNow(source, {3, 4, 2});
+        ASSERT_EQ(tile.size(), QSize(256, 256));
+        EXPECT_EQ(tile.pixelColor(10, 10).rgb(), QColor(Qt::darkGreen).rgb());
+        // Tiles of double density are scaled to the tile size.
+        const QImage large = fetchNow(source, {5, 17, 11});
+        ASSERT_EQ(large.size(), QSize(256, 256));
+        EXPECT_EQ(large.pixelColor(100, 100).rgb(), QColor(Qt::darkCyan).rgb());
+        EXPECT_EQ(server.asked,
+                  (std::vector<QString>{QStringLiteral("/tiles/3/4/2.png"), QStringLiteral("/tiles/5/17/11.png")}));
+        const QString stored = disk->path({source.identifier(), MapStyle::standardLight, {3, 4, 2}});
+        EXPECT_TRUE(QFileInfo(stored).isFile()) << stored.toStdString();
+        EXPECT_TRUE(stored.startsWith(disk->root() + QStringLiteral("/online-")));
+        EXPECT_TRUE(stored.endsWith(QStringLiteral("/standard-light/3/4/2.png")));
+    }
+    // Another run with the same template: from the disk, the server not asked again.
+    OnlineMapTileSource again(address, fallback, disk);
+    EXPECT_EQ(fetchNow(again, {3, 4, 2}).pixelColor(10, 10).rgb(), QColor(Qt::darkGreen).rgb());
+    EXPECT_EQ(server.asked.size(), 2u);
+    EXPECT_EQ(fallback->requests, 0);
+    // A template of its own has a cache folder of its own.
+    OnlineMapTileSource other(address + QStringLiteral("?v=2"), fallback, disk);
+    EXPECT_NE(other.identifier(), again.identifier());
+}
+
+TEST(OnlineMapTileSourceTests, ATileThatCannotBeHadIsTheOfflineTile)
+{
+    TileServer server;
+    struct Case {
+        const char *name;
+        TileServer::Answer answer;
+    };
+    const std::vector<Case> cases = {
+        {"not found", {404, png({256, 256}, Qt::red)}},
+        {"server error", {500, {}}},
+        {"bytes that are no image", {200, QByteArray("<html>no tiles today</html>")}},
+        {"an image of another size", {200, png({300, 200}, Qt::red)}},
+        {"a body over the limit", {200, QByteArray(OnlineMapTileSource::maxBodyBytes + 1024, '\x89')}},
+        {"an empty body", {200, {}}},
+        // A PNG header that claims an enormous picture in a few bytes.
+        {"a header claiming 100000 pixels", {200, pngClaimingHugeSize()}},
+    };
+    {
+        QBuffer crafted;
+        crafted.setData(pngClaimingHugeSize());
+        ASSERT_EQ(QImageReader(&crafted).size(), QSize(100000, 100000)) << "the crafted header reads as made";
+    }
+    auto disk = std::make_shared<MapTileDiskCache>(testsupport::temporaryFolder());
+    int y = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/t/6/1/%1").arg(y);
+        server.answers[path] = c.answer;
+        auto fallback = std::make_shared<FallbackSource>();
+        OnlineMapTileSource source(server.base() + QStringLiteral("/t/{z}/{x}/{y}"), fallback, disk);
+        const QImage tile = fetchNow(source, {6, 1, y});
+        EXPECT_EQ(tile.pixelColor(0, 0).rgb(), QColor(Qt::magenta).rgb());
+        EXPECT_EQ(fallback->requests, 1);
+        EXPECT_EQ(server.asked.back(), path);
+        EXPECT_FALSE(QFileInfo::exists(disk->path({source.identifier(), MapStyle::standardLight, {6, 1, y}})))
+            << "nothing stored";
+        ++y;
+    }
+}
+
+TEST(OnlineMapTileSourceTests, NothingIsAskedWhileOnlineTilesAreOff)
+{
+    TileServer server;
+    auto fallback = std::make_shared<FallbackSource>();
+    for (const QString &address :
+         {QString(), QStringLiteral("ftp://127.0.0.1/{z}/{x}/{y}"), server.base() + QStringLiteral("/no-fields.png")}) {
+        OnlineMapTileSource source(address, fallback,
+                                   std::make_shared<MapTileDiskCache>(testsupport::temporaryFolder()));
+        EXPECT_FALSE(source.isEnabled());
+        EXPECT_EQ(fetchNow(source, {2, 1, 1}).pixelColor(0, 0).rgb(), QColor(Qt::magenta).rgb());
+    }
+    // The satellite styles are always the offline ones: a template names one kind of tile.
+    OnlineMapTileSource source(server.base() + QStringLiteral("/{z}/{x}/{y}"), fallback,
+                               std::make_shared<MapTileDiskCache>(testsupport::temporaryFolder()));
+    fetchNow(source, {2, 1, 1}, MapStyle::satellite);
+    fetchNow(source, {2, 1, 1}, MapStyle::hybrid);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(server.asked.empty());
+    EXPECT_EQ(fallback->requests, 5);
+
+    // The program's default source is offline until a usable template is set.
+    EXPECT_EQ(defaultMapTileSource()->identifier(), QStringLiteral("offline"));
+    setDefaultOnlineTileTemplate(QStringLiteral("file:///{z}/{x}/{y}"));
+    EXPECT_EQ(defaultMapTileSource()->identifier(), QStringLiteral("offline"));
+    EXPECT_EQ(defaultOnlineTileTemplate(), QString());
+    setDefaultOnlineTileTemplate(server.base() + QStringLiteral("/{z}/{x}/{y}"));
+    EXPECT_TRUE(defaultMapTileSource()->identifier().startsWith(QStringLiteral("online-")));
+    setDefaultOnlineTileTemplate(QString());
+    EXPECT_EQ(defaultMapTileSource()->identifier(), QStringLiteral("offline"));
+}
+
+TEST(OnlineMapTileSourceTests, ACancelledRequestIsNeverAnswered)
+{
+    TileServer server;
+    server.answers[QStringLiteral("/0/0/0")] = {200, {}, true};
+    auto fallback = std::make_shared<FallbackSource>();
+    OnlineMapTileSource source(server.base() + QStringLiteral("/{z}/{x}/{y}"), fallback,
+                               std::make_shared<MapTileDiskCache>(testsupport::temporaryFolder()));
+    Cancellable token;
+    const auto result = fetch(source, {0, 0, 0}, MapStyle::standardLight, token);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !server.asked.empty(); }));
+    token.cancel();
+    // Long enough for an aborted download to have ended and fallen back, had it done so.
+    for (int turn = 0; turn < 20; ++turn)
+        testsupport::drainMainQueue();
+    EXPECT_FALSE(result->done);
+    EXPECT_EQ(fallback->requests, 0);
+}
