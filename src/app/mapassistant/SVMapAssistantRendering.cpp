@@ -73,6 +73,9 @@ void SVMacMapAssistantViewController::renderMap(RenderCompletion completion)
     options.size = size;
     options.style = m_mapStyle.tileStyle();
     options.showsPointsOfInterest = m_mapStyle.showPOI();
+    // The picture is drawn as a map of half its size in points at twice the resolution: names and lines
+    // large enough to read on the stage, the detail of the area as the assistant showed it.
+    options.pixelRatio = 2.0;
 
     // Settles once, on the main thread, whatever the snapshot delivers.
     auto settled = std::make_shared<bool>(false);

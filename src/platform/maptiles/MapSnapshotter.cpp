@@ -82,7 +82,7 @@ QImage MapSnapshotter::render(const Options &options, const OfflineWorldMap &map
         const int last = next == bandStarts.end() ? rows : *next;
         QImage band(image.scanLine(first), image.width(), last - first, image.bytesPerLine(), image.format());
         const MapRect part{rect.x, rect.y + first * rowHeight, rect.width, (last - first) * rowHeight};
-        if (!map.draw(band, part, options.style))
+        if (!map.draw(band, part, options.style, options.pixelRatio))
             drawn = false;
     };
     if (bandCount == 1)

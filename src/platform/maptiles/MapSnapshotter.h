@@ -22,6 +22,8 @@ public:
         QSize size;
         MapStyle style = MapStyle::standardLight;
         bool showsPointsOfInterest = false;
+        // Pixels of the image per point of the drawing (see OfflineWorldMap::draw).
+        double pixelRatio = 1.0;
     };
     // Exactly one of the two is set: the image, or a text that says why there is none.
     using Completion = std::function<void(const QImage &image, const QString &error)>;

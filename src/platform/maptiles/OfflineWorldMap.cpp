@@ -606,8 +606,9 @@ struct Placed {
 
 } // namespace
 
-bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) const
+bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style, double pixelRatio) const
 {
+    const double ratio = std::isfinite(pixelRatio) ? std::clamp(pixelRatio, 1.0, 8.0) : 1.0;
     if (image.isNull() || !std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
         !std::isfinite(area.height) || !(area.width > 0.0) || !(area.height > 0.0))
         return false;
@@ -632,7 +633,7 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
         return true;
 
     // The level whose tiles have this many pixels per map point (or the next finer one between levels).
-    const double zoom = std::log2(std::max(scaleX, scaleY) * worldSize / MapTileKey::pixelSize);
+    const double zoom = std::log2(std::max(scaleX, scaleY) / ratio * worldSize / MapTileKey::pixelSize);
     const int level = std::max(0, int(std::ceil(zoom - 1e-6)));
     const int outlineLevel = level <= deepestSimplifiedLevel ? level : -1;
 
@@ -648,8 +649,8 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
     const double lastCopy = std::floor((area.maxX() - 1e-9) / worldSize);
     for (double copy = firstCopy; copy <= lastCopy && copy < firstCopy + 4; ++copy) {
         const double offset = copy * worldSize;
-        const double reachX = labelReach / scaleX;
-        const double reachY = labelReach / 4 / scaleY;
+        const double reachX = labelReach * ratio / scaleX;
+        const double reachY = labelReach * ratio / 4 / scaleY;
         const double left = std::clamp(area.x - offset - reachX, 0.0, worldSize);
         const double right = std::clamp(area.maxX() - offset + reachX, 0.0, worldSize);
         const double top = std::clamp(area.y - reachY, 0.0, worldSize);
@@ -680,8 +681,8 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
     };
     // Lines one pixel wide whatever the scale: the painter's fast path for thin lines, many times quicker
     // than stroking outlines of their own (and a wider line would hide small countries at coarse levels).
-    const auto hairline = [](QColor colour, Qt::PenStyle style = Qt::SolidLine) {
-        QPen pen(colour, 1.0, style);
+    const auto hairline = [ratio](QColor colour, Qt::PenStyle style = Qt::SolidLine) {
+        QPen pen(colour, ratio, style);
         pen.setCosmetic(true);
         return pen;
     };
@@ -732,7 +733,7 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
     if (level >= firstCountryNameLevel) {
         QFont font(QStringLiteral("Sans Serif"));
         font.setStyleHint(QFont::SansSerif);
-        font.setPixelSize(level < 4 ? 10 : level < 6 ? 12 : 14);
+        font.setPixelSize(int(std::lround((level < 4 ? 10 : level < 6 ? 12 : 14) * ratio)));
         const QFontMetricsF metrics(font);
         painter.setFont(font);
         struct Name {
@@ -760,7 +761,7 @@ bool OfflineWorldMap::draw(QImage &image, const MapRect &area, MapStyle style) c
         static constexpr QPointF haloOffsets[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
         for (const Name &name : names) {
             for (const QPointF &offset : haloOffsets)
-                painter.drawText(name.baseline + offset, *name.text);
+                painter.drawText(name.baseline + offset * ratio, *name.text);
         }
         painter.setPen(colours.label);
         for (const Name &name : names)

@@ -55,8 +55,10 @@ public:
 
     // Draws the map area into the whole image (area's x may lie east of the world: the map repeats
     // eastward and westward). The level of detail follows the image's pixels per map point. False when the
-    // style's data is missing: the image is left as it was.
-    bool draw(QImage &image, const MapRect &area, MapStyle style) const;
+    // style's data is missing: the image is left as it was. `pixelRatio` is the image's pixels per point of
+    // the drawing: lines, names and the level of detail are those of an image `pixelRatio` times smaller,
+    // drawn at the image's full resolution (a snapshot looks as the map did on the screen).
+    bool draw(QImage &image, const MapRect &area, MapStyle style, double pixelRatio = 1.0) const;
     // A 256 by 256 tile; a null image when the style's data is missing.
     QImage tile(const MapTileKey &tile, MapStyle style) const;
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -66,6 +67,34 @@ TEST(MapSnapshotterTests, ASnapshotOfATilesAreaIsThatTile)
             MapSnapshotter::render({tile.mapRect(), QSize(256, 256), style}, *OfflineWorldMap::shared(), &error);
         EXPECT_EQ(snapshot, OfflineWorldMap::shared()->tile(tile, style)) << mapStyleName(style).toStdString();
     }
+}
+
+// A snapshot at twice the resolution is the tile drawn finer: brought down to the tile's size it is the tile
+// but for the smoothing of its edges, names and lines as large and detail as fine. The same picture drawn at
+// one pixel a point is a map of the next level, with thinner lines and smaller print.
+TEST(MapSnapshotterTests, ASnapshotAtTwiceTheResolutionIsTheTileDrawnFiner)
+{
+    const MapTileKey tile{4, 8, 5};
+    const QImage drawn = OfflineWorldMap::shared()->tile(tile, MapStyle::standardLight);
+    const auto distance = [&](double pixelRatio) {
+        MapSnapshotter::Options options{tile.mapRect(), QSize(512, 512), MapStyle::standardLight};
+        options.pixelRatio = pixelRatio;
+        const QImage image = MapSnapshotter::render(options, *OfflineWorldMap::shared())
+                                 .scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(image.size(), drawn.size());
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y), b = drawn.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        }
+        return sum / (image.width() * image.height());
+    };
+    const double atTwice = distance(2.0);
+    const double atOnce = distance(1.0);
+    EXPECT_LT(atTwice, atOnce * 0.5) << atTwice << " against " << atOnce;
 }
 
 TEST(MapSnapshotterTests, WhatCannotBeDrawnEndsWithAnErrorNeverWithNothing)
