@@ -270,8 +270,11 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
             offered.push_back(int(option.first));
         EXPECT_EQ(menu.values, offered);
     }
-    EXPECT_TRUE(std::any_of(shown.menus.begin(), shown.menus.end(),
-                            [](const ShownMenu &menu) { return menu.keyPath == QLatin1String("continueType"); }));
+    for (const char *keyPath : {"continueType", "lineStyle"}) {
+        EXPECT_TRUE(std::any_of(shown.menus.begin(), shown.menus.end(), [&](const ShownMenu &menu) {
+            return menu.keyPath == QLatin1String(keyPath);
+        })) << keyPath;
+    }
     // A check box over a property is over a flag that panels show.
     for (const ShownFlag &flag : shown.flags) {
         SCOPED_TRACE(QStringLiteral("%1: %2").arg(flag.section, flag.keyPath).toStdString());
@@ -281,13 +284,16 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
         EXPECT_EQ(traits->valueType, platform::PropertyValueType::boolean);
         EXPECT_FALSE(traits->hidden);
     }
-    for (const char *keyPath : {"animated", "loops", "duckingEnabled", "fadeinAutomatic"}) {
+    for (const char *keyPath :
+         {"animated", "loops", "duckingEnabled", "fadeinAutomatic", "renderBeforeInPoint", "routeHeadTinted"}) {
         EXPECT_TRUE(std::any_of(shown.flags.begin(), shown.flags.end(), [&](const ShownFlag &flag) {
             return flag.keyPath == QLatin1String(keyPath);
         })) << keyPath;
     }
     // The sections reach every inspector: the bubbles' rows, the mask's and the pseudo-3D factor among them.
-    for (const char *keyPath : {"spikeJitter", "feather", "pseudo3DFactor", "effectiveDeflickerBlur", "duration"}) {
+    // The map section's head, line and waypoint rows among them.
+    for (const char *keyPath : {"spikeJitter", "feather", "pseudo3DFactor", "effectiveDeflickerBlur", "duration",
+                                "routeHeadSize", "lineWidth", "waypointWidth", "waypointStrokeWidth"}) {
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ShownRow &row) {
             return row.keyPath == QLatin1String(keyPath);
         })) << keyPath;

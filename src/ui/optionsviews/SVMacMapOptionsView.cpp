@@ -417,6 +417,8 @@ QWidget *SVMacMapOptionsView::routeSectionInspectors()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_renderBefore = toggle(this, "RenderBeforeInPoint.label", nullptr, QStringLiteral("renderBeforeInPoint"));
+    // The toggle and the opacity name their steps after the group.
+    SVOptionsContext::setUndoName(m_renderBefore, text("Route Section"));
     row->addWidget(m_renderBefore);
     row->addStretch(1);
     const QString opacityKey = QStringLiteral("opacityBeforeInPoint");
