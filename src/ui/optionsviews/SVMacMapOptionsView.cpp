@@ -30,6 +30,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -153,6 +156,60 @@ std::shared_ptr<SVMediaFileRef> headImageFor(const std::shared_ptr<SVMediaFileRe
     }
 }
 
+// Whether a copied value suits the map layers' property at the key path: a flag for a flag, a finite number
+// within the traits' bounds for a number, one of the offered raw values for a choice. Colours, envelopes
+// and files are written component by component or checked where they are used.
+bool suitsMapProperty(const QVariant &value, const QString &keyPath)
+{
+    const platform::PropertyTraits *traits = SVMapObject::staticPropertyTable().traits(keyPath);
+    if (!traits)
+        return false;
+    const auto number = [&value]() -> std::optional<double> {
+        switch (value.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return value.toDouble();
+        default:
+            return std::nullopt;
+        }
+    };
+    switch (traits->valueType) {
+    case platform::PropertyValueType::boolean:
+        return value.metaType().id() == QMetaType::Bool;
+    case platform::PropertyValueType::integer: {
+        const auto raw = number();
+        if (!raw || *raw != std::trunc(*raw))
+            return false;
+        return traits->options.empty() || std::any_of(traits->options.begin(), traits->options.end(),
+                                                      [&](const auto &option) { return option.first == *raw; });
+    }
+    case platform::PropertyValueType::real: {
+        const auto real = number();
+        return real && std::isfinite(*real) && traits->clamped(*real) == *real;
+    }
+    default:
+        return true;
+    }
+}
+
+// The key paths whose copied values suit the map layers; a key path with nothing copied stays in (the
+// paste passes it over).
+QStringList pasteableKeyPaths(const QStringList &keyPaths)
+{
+    const SVModelPasteboard::Storage &storage = SVModelPasteboard::shared().storage();
+    QStringList pasteable;
+    for (const QString &keyPath : keyPaths) {
+        const auto stored = storage.constFind(SVModelPasteboard::storageKey(keyPath));
+        if (stored == storage.constEnd() || suitsMapProperty(*stored, keyPath))
+            pasteable.append(keyPath);
+    }
+    return pasteable;
+}
+
 } // namespace
 
 SVMacMapOptionsView::SVMacMapOptionsView(QWidget *layerGroups, QWidget *parent) : QWidget(parent)
@@ -184,7 +241,10 @@ SVMacMapOptionsView::SVMacMapOptionsView(QWidget *layerGroups, QWidget *parent) 
     m_routeSectionActions = std::make_unique<SVOptionsGroupActions>(
         this, maps, &SVMacMapOptionsView::routeSectionDefaultValues, QString(), animationSpeedKey);
     m_routeSectionGroup = group("Route Section", m_isRoutePortionExpanded, &SVMacMapOptionsView::routeSectionSummary,
-                                m_routeSectionActions, &SVMacMapOptionsView::routeSectionInspectors);
+                                m_routeSectionActions, &SVMacMapOptionsView::routeSectionInspectors, [this] {
+                                    pasteRouteValues(SVEffectDefaultValues::keyPaths(routeSectionDefaultValues()),
+                                                     animationSpeedKey);
+                                });
     m_routeHeadActions =
         std::make_unique<SVOptionsGroupActions>(this, maps, &SVMacMapOptionsView::routeHeadDefaultValues);
     m_routeHeadGroup = group("Route Head", m_isRouteIconExpanded, &SVMacMapOptionsView::routeHeadSummary,
@@ -192,13 +252,16 @@ SVMacMapOptionsView::SVMacMapOptionsView(QWidget *layerGroups, QWidget *parent) 
                              [this] { pasteRouteHeadValues(); });
     m_routeDesignActions =
         std::make_unique<SVOptionsGroupActions>(this, maps, &SVMacMapOptionsView::routeDesignDefaultValues);
-    m_routeDesignGroup = group("Route Style", m_isRouteDesignExpanded, &SVMacMapOptionsView::routeDesignSummary,
-                               m_routeDesignActions, &SVMacMapOptionsView::routeDesignInspectors);
+    m_routeDesignGroup = group(
+        "Route Style", m_isRouteDesignExpanded, &SVMacMapOptionsView::routeDesignSummary, m_routeDesignActions,
+        &SVMacMapOptionsView::routeDesignInspectors,
+        [this] { pasteRouteValues(SVEffectDefaultValues::keyPaths(routeDesignDefaultValues()), std::nullopt); });
     m_waypointDesignActions =
         std::make_unique<SVOptionsGroupActions>(this, maps, &SVMacMapOptionsView::waypointDesignDefaultValues);
     m_waypointDesignGroup =
         group("Waypoint Style", m_isWaypointDesignExpanded, &SVMacMapOptionsView::waypointDesignSummary,
-              m_waypointDesignActions, &SVMacMapOptionsView::waypointDesignInspectors);
+              m_waypointDesignActions, &SVMacMapOptionsView::waypointDesignInspectors,
+              [this] { pasteRouteValues(SVEffectDefaultValues::keyPaths(waypointDesignDefaultValues()), std::nullopt); });
 
     if (layerGroups)
         column->addWidget(layerGroups);
@@ -366,6 +429,16 @@ void SVMacMapOptionsView::editMap()
         context->windowActions.editMap(map);
 }
 
+void SVMacMapOptionsView::pasteRouteValues(const QStringList &keyPaths, const std::optional<QString> &envelopeKey)
+{
+    const auto maps = selection();
+    if (!maps)
+        return;
+    performNamedStep(this, QString(),
+                     [&] { SVModelPasteboard::shared().pasteValues(pasteableKeyPaths(keyPaths), envelopeKey, *maps); });
+    refresh();
+}
+
 void SVMacMapOptionsView::pasteRouteHeadValues()
 {
     const auto maps = selection();
@@ -380,11 +453,18 @@ void SVMacMapOptionsView::pasteRouteHeadValues()
     // The layers that can take the copied head, each with the reference its own document holds.
     std::vector<std::pair<std::shared_ptr<SVMapObject>, std::shared_ptr<SVMediaFileRef>>> targets;
     platform::ObjectList accepted;
+    // One import per document, however many of its layers take the head.
+    std::map<const SVDocument *, std::shared_ptr<SVMediaFileRef>> imported;
     for (const auto &map : maps->selectedObjectsOf<SVMapObject>()) {
         std::shared_ptr<SVMediaFileRef> image;
         if (copied) {
             const auto document = map->document();
-            image = document ? headImageFor(copied, *document) : nullptr;
+            if (!document)
+                continue;
+            auto known = imported.find(document.get());
+            if (known == imported.end())
+                known = imported.emplace(document.get(), headImageFor(copied, *document)).first;
+            image = known->second;
             if (!image)
                 continue;
         }
@@ -396,7 +476,7 @@ void SVMacMapOptionsView::pasteRouteHeadValues()
     performNamedStep(this, QString(), [&] {
         SVMapObjectsController subset(maps->undoManager());
         subset.setSelectedObjects(accepted, false);
-        SVModelPasteboard::shared().pasteValues(others, std::nullopt, subset);
+        SVModelPasteboard::shared().pasteValues(pasteableKeyPaths(others), std::nullopt, subset);
         for (const auto &[map, image] : targets) {
             if (image || stored != storage.constEnd())
                 map->setRouteHeadFileRef(image);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HVMultiValueBoolInspectorView;
@@ -63,7 +64,11 @@ public:
     // Asks the window to open the map assistant on the one selected map layer of a document; nothing
     // otherwise.
     void editMap();
-    // Pastes the Route Head group's copied values: a head image of another document is imported into the
+    // Pastes a route group's copied values at the key paths (and the envelope points last kept by any panel
+    // at the envelope key) as one step; a copied value of the wrong type or outside the range of its
+    // property is left out, so the layers keep theirs.
+    void pasteRouteValues(const QStringList &keyPaths, const std::optional<QString> &envelopeKey);
+    // Pastes the Route Head group's copied values in the same way: a head image of another document is imported into the
     // document of each layer first; a layer whose copied image cannot be read keeps its whole head.
     void pasteRouteHeadValues();
 
