@@ -6,6 +6,7 @@
 #include "SVMacEffectInspectors.h"
 #include "SVMacEffectMaskInspector.h"
 #include "SVMacOptionsGroupView.h"
+#include "SVMacRouteHeadIconPicker.h"
 #include "SVMacRouteRangeInspector.h"
 #include "SVMultiValueColorPickerView.h"
 #include "SVMultiValueEnvelopeView.h"
@@ -538,6 +539,8 @@ QWidget *SVMacMapOptionsView::routeSectionInspectors()
 QWidget *SVMacMapOptionsView::routeHeadInspectors()
 {
     std::vector<QWidget *> controls;
+    m_headPicker = new SVMacRouteHeadIconPicker(selection());
+    controls.push_back(m_headPicker);
     m_headSize = numberRow(this, "RouteHead.size.label", "RouteHead.size.tooltip", QStringLiteral("routeHeadSize"));
     controls.push_back(m_headSize);
 

@@ -178,6 +178,13 @@ void SVMacRouteHeadIconButton::reportFailedImport(const QWidget *control, const 
             url.toLocalFile());
 }
 
+void SVMacRouteHeadIconButton::setCellAdjustment(double scale, QPointF offset)
+{
+    m_cellScale = scale;
+    m_cellOffset = offset;
+    update();
+}
+
 QSize SVMacRouteHeadIconButton::sizeHint() const
 {
     const QSizeF size = m_image.size().isEmpty() ? QSizeF(32, 32) : QSizeF(m_image.size());
@@ -201,6 +208,10 @@ void SVMacRouteHeadIconButton::paintEvent(QPaintEvent *)
     fitted *= zoom;
     const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     painter.setOpacity(m_pressed ? 0.66 : 1.0);
+    const QPointF centre = target.center();
+    painter.translate(centre + m_cellOffset);
+    painter.scale(m_cellScale, m_cellScale);
+    painter.translate(-centre);
     painter.drawImage(target, tinted);
 }
 

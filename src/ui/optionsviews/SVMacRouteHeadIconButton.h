@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -47,6 +48,11 @@ public:
     bool isPressed() const { return m_pressed; }
     // The colour the icon is drawn in now.
     QColor foregroundColor() const;
+    // How the icon sits in its cell: scaled about the centre, then moved (y downward). Only the drawing
+    // changes, neither the size of the cell nor what a press writes.
+    void setCellAdjustment(double scale, QPointF offset);
+    double cellScale() const { return m_cellScale; }
+    QPointF cellOffset() const { return m_cellOffset; }
 
     // Applies the head to every selected map layer of a document: scale, name and picture (none removes
     // it), as one undo step. A picture the document already holds is used again. A layer whose document
@@ -80,6 +86,8 @@ private:
     std::weak_ptr<SVMapObjectsController> m_controller;
     QImage m_image;
     bool m_pressed = false;
+    double m_cellScale = 1.0;
+    QPointF m_cellOffset;
     std::vector<platform::Cancellable> m_observers;
     platform::NotificationCenter::Token m_selectionToken;
 };
