@@ -223,8 +223,8 @@ TEST(MapOptionsPaste, TheRouteSectionTakesEnvelopesCopiedByOtherPanels)
          },
          blurCurve, 0.0},
         // The group itself: its five values, the curve stored under its own key.
-        {"the route section",
-         [](MapShow &s) { s.choose(s.view().routeSectionGroup(), "Copy"); }, Points{{0, 0.4}, {1, 0.9}}, 0.2},
+        {"the route section", [](MapShow &s) { s.choose(s.view().routeSectionGroup(), "Copy"); },
+         Points{{0, 0.4}, {1, 0.9}}, 0.2},
         // A copy in another group forgets the remembered curve, the route section's stored values stay.
         {"the route section, then the route style",
          [](MapShow &s) {
@@ -262,9 +262,9 @@ TEST(MapOptionsPaste, APasteBeforeAnyCopyIsOfferedAndChangesNothing)
     s.select({0, 1});
     const auto widths = [&] { return std::pair{s.maps[0]->lineWidth(), s.maps[1]->waypointWidth()}; };
     const auto before = widths();
-    for (SVMacOptionsGroupView *group : {s.view().routeSectionGroup(), s.view().routeHeadGroup(),
-                                         s.view().routeDesignGroup(), s.view().waypointDesignGroup(),
-                                         s.view().effectsGroup()})
+    for (SVMacOptionsGroupView *group :
+         {s.view().routeSectionGroup(), s.view().routeHeadGroup(), s.view().routeDesignGroup(),
+          s.view().waypointDesignGroup(), s.view().effectsGroup()})
         s.choose(group, "Paste");
     EXPECT_EQ(widths(), before);
     EXPECT_FALSE(s.undo().canUndo());

@@ -23,10 +23,10 @@
 #include "controllers/SVMapObjectsController.h"
 #include "controls/SVNumericTextField.h"
 #include "document/SVMediaFileRef.h"
+#include "effects/SVBlendModeEffectObject.h"
 #include "effects/SVMaskEffectObject.h"
 #include "effects/SVShadowEffectObject.h"
 #include "effects/SVStrokeEffectObject.h"
-#include "effects/SVBlendModeEffectObject.h"
 #include "layers/SVMapObject.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -228,8 +228,14 @@ TEST(MapOptionsSection, TheSummariesOfTheCollapsedGroups)
          "Multiple",
          "Multiple",
          "None"},
-        {"two head names", [&](SVMapObject &m, int i) { m.setRouteHeadName(name(i == 0 ? "Bus" : "Car")); },
-         {0, 1}, "Multiple", "Multiple", "Multiple", "Multiple", "None"},
+        {"two head names",
+         [&](SVMapObject &m, int i) { m.setRouteHeadName(name(i == 0 ? "Bus" : "Car")); },
+         {0, 1},
+         "Multiple",
+         "Multiple",
+         "Multiple",
+         "Multiple",
+         "None"},
         {"a head file without a name, a solid line",
          [&](SVMapObject &m, int) {
              m.setRouteHeadFileRef(shared);

@@ -21,8 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
-#include <QLayout>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -149,10 +149,13 @@ TEST_F(RouteHeadIconPickerTest, TheCellsStandInOrderWithTheirNamesAndScales)
         double scale;
         bool setsIcon;
     } cases[] = {
-        {1, "map-head-none", "None", 1.0, false},     {3, "map-head-airplane", "Airplane", 2.0, true},
-        {4, "map-head-train-steam", "Train", 1.2, true}, {5, "map-head-train-tgv", "Train", 1.5, true},
+        {1, "map-head-none", "None", 1.0, false},
+        {3, "map-head-airplane", "Airplane", 2.0, true},
+        {4, "map-head-train-steam", "Train", 1.2, true},
+        {5, "map-head-train-tgv", "Train", 1.5, true},
         {18, "map-head-motorcycle-harley", "Motorcycle", 1.7, true},
-        {19, "map-head-bicycle-city", "Bicycle", 1.1, true}, {26, "map-head-arrow-circle", "Arrow", 1.0, true},
+        {19, "map-head-bicycle-city", "Bicycle", 1.1, true},
+        {26, "map-head-arrow-circle", "Arrow", 1.0, true},
         {27, "map-head-pencil", "Custom", 2.6, true},
     };
     for (const auto &c : cases) {

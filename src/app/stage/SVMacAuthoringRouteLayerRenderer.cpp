@@ -28,9 +28,9 @@ void SVMacAuthoringRouteLayerRenderer::didLoad(bool succeeded)
     redrawView();
 }
 
-platform::Cancellable SVMacAuthoringRouteLayerRenderer::refreshesHead(
-    const std::shared_ptr<SVMacAuthoringRouteLayerRenderer> &route,
-    const std::shared_ptr<SVMacAuthoringHeadImageLayerRenderer> &head)
+platform::Cancellable
+SVMacAuthoringRouteLayerRenderer::refreshesHead(const std::shared_ptr<SVMacAuthoringRouteLayerRenderer> &route,
+                                                const std::shared_ptr<SVMacAuthoringHeadImageLayerRenderer> &head)
 {
     return route->sinkIsRouteLoaded([weakRoute = std::weak_ptr(route), weakHead = std::weak_ptr(head)](const bool &) {
         platform::DispatchQueue::main().async([weakRoute, weakHead] {

@@ -31,9 +31,9 @@ public:
     // The head's subscription to the route: for every announcement, the current one included, a refresh
     // of the head (its values and a redraw) a turn later on the main queue, carried out only when both
     // renderers have loaded by then. Held, the subscription keeps neither renderer alive.
-    [[nodiscard]] static platform::Cancellable refreshesHead(
-        const std::shared_ptr<SVMacAuthoringRouteLayerRenderer> &route,
-        const std::shared_ptr<SVMacAuthoringHeadImageLayerRenderer> &head);
+    [[nodiscard]] static platform::Cancellable
+    refreshesHead(const std::shared_ptr<SVMacAuthoringRouteLayerRenderer> &route,
+                  const std::shared_ptr<SVMacAuthoringHeadImageLayerRenderer> &head);
 
 protected:
     void didLoad(bool succeeded) override;

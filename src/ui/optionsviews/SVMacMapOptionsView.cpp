@@ -17,8 +17,8 @@
 
 #include "controllers/SVMapObjectsController.h"
 #include "document/SVDocument.h"
-#include "layers/SVMapObject.h"
 #include "document/SVMediaFileRef.h"
+#include "layers/SVMapObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "platform/foundation/Localization.h"
@@ -29,10 +29,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
-#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -234,35 +234,35 @@ SVMacMapOptionsView::SVMacMapOptionsView(QWidget *layerGroups, QWidget *parent) 
         auto *made = new SVMacOptionsGroupView(
             platform::Binding<bool>([&expanded] { return expanded; }, [&expanded](const bool &on) { expanded = on; }),
             text(label), [this, summary] { return (this->*summary)(); }, SVMacOptionsGroupView::defaultPadding,
-            std::move(items),
-            [this, content] { return std::vector<QWidget *>{(this->*content)()}; });
+            std::move(items), [this, content] { return std::vector<QWidget *>{(this->*content)()}; });
         column->addWidget(made);
         return made;
     };
     m_routeSectionActions = std::make_unique<SVOptionsGroupActions>(
         this, maps, &SVMacMapOptionsView::routeSectionDefaultValues, QString(), animationSpeedKey);
-    m_routeSectionGroup = group("Route Section", m_isRoutePortionExpanded, &SVMacMapOptionsView::routeSectionSummary,
-                                m_routeSectionActions, &SVMacMapOptionsView::routeSectionInspectors, [this] {
-                                    pasteRouteValues(SVEffectDefaultValues::keyPaths(routeSectionDefaultValues()),
-                                                     animationSpeedKey);
-                                });
+    m_routeSectionGroup =
+        group("Route Section", m_isRoutePortionExpanded, &SVMacMapOptionsView::routeSectionSummary,
+              m_routeSectionActions, &SVMacMapOptionsView::routeSectionInspectors, [this] {
+                  pasteRouteValues(SVEffectDefaultValues::keyPaths(routeSectionDefaultValues()), animationSpeedKey);
+              });
     m_routeHeadActions =
         std::make_unique<SVOptionsGroupActions>(this, maps, &SVMacMapOptionsView::routeHeadDefaultValues);
-    m_routeHeadGroup = group("Route Head", m_isRouteIconExpanded, &SVMacMapOptionsView::routeHeadSummary,
-                             m_routeHeadActions, &SVMacMapOptionsView::routeHeadInspectors,
-                             [this] { pasteRouteHeadValues(); });
+    m_routeHeadGroup =
+        group("Route Head", m_isRouteIconExpanded, &SVMacMapOptionsView::routeHeadSummary, m_routeHeadActions,
+              &SVMacMapOptionsView::routeHeadInspectors, [this] { pasteRouteHeadValues(); });
     m_routeDesignActions =
         std::make_unique<SVOptionsGroupActions>(this, maps, &SVMacMapOptionsView::routeDesignDefaultValues);
-    m_routeDesignGroup = group(
-        "Route Style", m_isRouteDesignExpanded, &SVMacMapOptionsView::routeDesignSummary, m_routeDesignActions,
-        &SVMacMapOptionsView::routeDesignInspectors,
-        [this] { pasteRouteValues(SVEffectDefaultValues::keyPaths(routeDesignDefaultValues()), std::nullopt); });
+    m_routeDesignGroup =
+        group("Route Style", m_isRouteDesignExpanded, &SVMacMapOptionsView::routeDesignSummary, m_routeDesignActions,
+              &SVMacMapOptionsView::routeDesignInspectors,
+              [this] { pasteRouteValues(SVEffectDefaultValues::keyPaths(routeDesignDefaultValues()), std::nullopt); });
     m_waypointDesignActions =
         std::make_unique<SVOptionsGroupActions>(this, maps, &SVMacMapOptionsView::waypointDesignDefaultValues);
     m_waypointDesignGroup =
         group("Waypoint Style", m_isWaypointDesignExpanded, &SVMacMapOptionsView::waypointDesignSummary,
-              m_waypointDesignActions, &SVMacMapOptionsView::waypointDesignInspectors,
-              [this] { pasteRouteValues(SVEffectDefaultValues::keyPaths(waypointDesignDefaultValues()), std::nullopt); });
+              m_waypointDesignActions, &SVMacMapOptionsView::waypointDesignInspectors, [this] {
+                  pasteRouteValues(SVEffectDefaultValues::keyPaths(waypointDesignDefaultValues()), std::nullopt);
+              });
 
     if (layerGroups)
         column->addWidget(layerGroups);
@@ -503,9 +503,9 @@ QWidget *SVMacMapOptionsView::routeSectionInspectors()
     row->addWidget(m_renderBefore);
     row->addStretch(1);
     const QString opacityKey = QStringLiteral("opacityBeforeInPoint");
-    m_opacityBefore = new HVMultiValueTextField(
-        selectionValuesBinding<double>(maps, opacityKey),
-        SVNumberFormatter::of(*SVMapObject::staticPropertyTable().traits(opacityKey)));
+    m_opacityBefore =
+        new HVMultiValueTextField(selectionValuesBinding<double>(maps, opacityKey),
+                                  SVNumberFormatter::of(*SVMapObject::staticPropertyTable().traits(opacityKey)));
     m_opacityBefore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_opacityBefore->setStatusHandler(&HVMultiValueDoubleInspectorView::slimRollover);
     m_opacityBefore->setFixedWidth(std::max(32, m_opacityBefore->widthShowing({1.0})));
@@ -592,12 +592,11 @@ QWidget *SVMacMapOptionsView::waypointDesignInspectors()
         colourPicker(this, "WaypointColor.label", "WaypointColor.tooltip", QStringLiteral("waypointColor"));
     m_waypointStrokeColor = colourPicker(this, "WaypointStrokeColor.label", "WaypointStrokeColor.tooltip",
                                          QStringLiteral("waypointStrokeColor"));
-    m_waypointWidth =
-        numberRow(this, "WaypointWidth.label", "WaypointWidth.tooltip", QStringLiteral("waypointWidth"));
+    m_waypointWidth = numberRow(this, "WaypointWidth.label", "WaypointWidth.tooltip", QStringLiteral("waypointWidth"));
     m_waypointStrokeWidth = numberRow(this, "WaypointStrokeWidth.label", "WaypointStrokeWidth.tooltip",
                                       QStringLiteral("waypointStrokeWidth"));
-    QWidget *box = groupBox({m_waypointColor, m_waypointStrokeColor, m_waypointWidth, m_waypointStrokeWidth},
-                            &m_waypointContent);
+    QWidget *box =
+        groupBox({m_waypointColor, m_waypointStrokeColor, m_waypointWidth, m_waypointStrokeWidth}, &m_waypointContent);
     refresh();
     return box;
 }

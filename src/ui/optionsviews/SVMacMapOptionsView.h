@@ -68,8 +68,8 @@ public:
     // at the envelope key) as one step; a copied value of the wrong type or outside the range of its
     // property is left out, so the layers keep theirs.
     void pasteRouteValues(const QStringList &keyPaths, const std::optional<QString> &envelopeKey);
-    // Pastes the Route Head group's copied values in the same way: a head image of another document is imported into the
-    // document of each layer first; a layer whose copied image cannot be read keeps its whole head.
+    // Pastes the Route Head group's copied values in the same way: a head image of another document is imported into
+    // the document of each layer first; a layer whose copied image cannot be read keeps its whole head.
     void pasteRouteHeadValues();
 
     QPushButton *editButton() const { return m_editButton; }

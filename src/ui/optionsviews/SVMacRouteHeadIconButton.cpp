@@ -9,8 +9,8 @@
 #include "theme/SVColorTheme.h"
 
 #include "platform/foundation/FileError.h"
-#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/media/PdfFacts.h"
 
@@ -93,7 +93,8 @@ QImage SVMacRouteHeadIconButton::loadImage(const QUrl &url)
     // are read as they are.
     const QString path = url.toLocalFile();
     if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && QFileInfo::exists(path)) {
-        if (const std::optional<QImage> page = platform::media::PdfFacts::renderPage(path, 0, 2.0); page && !page->isNull())
+        if (const std::optional<QImage> page = platform::media::PdfFacts::renderPage(path, 0, 2.0);
+            page && !page->isNull())
             return *page;
     }
     QImageReader reader(path);

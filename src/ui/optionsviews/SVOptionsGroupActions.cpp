@@ -284,13 +284,15 @@ void SVOptionsGroupActions::copyValues() const
 {
     // Copying changes nothing in the document: no undo step, no name.
     if (const auto selection = m_selection())
-        SVModelPasteboard::shared().copyValues(SVEffectDefaultValues::keyPaths(m_defaults()), m_envelopeKey, *selection);
+        SVModelPasteboard::shared().copyValues(SVEffectDefaultValues::keyPaths(m_defaults()), m_envelopeKey,
+                                               *selection);
 }
 
 void SVOptionsGroupActions::pasteValues() const
 {
     performStep([this](HVSelectionController &selection) {
-        SVModelPasteboard::shared().pasteValues(SVEffectDefaultValues::keyPaths(m_defaults()), m_envelopeKey, selection);
+        SVModelPasteboard::shared().pasteValues(SVEffectDefaultValues::keyPaths(m_defaults()), m_envelopeKey,
+                                                selection);
     });
 }
 
