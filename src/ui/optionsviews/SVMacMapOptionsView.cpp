@@ -74,21 +74,23 @@ QVariant envelope(const std::shared_ptr<SVEnvelope> &envelope)
 const QString animationSpeedKey = QStringLiteral("animationSpeed");
 const QString routeHeadFileRefKey = QStringLiteral("routeHeadFileRef");
 
-const SVSummaryEffect mapSummaryEffects[] = {
-    {"effectMask.enabled", "Mask", "SVMacEffectMaskInspector"},
-    {"effectStroke.enabled", "Border", "SVMacEffectStrokeInspector"},
-    {"effectShadow.enabled", "Shadow", "SVMacEffectShadowInspector"},
-    {"effectColorCorrection.enabled", "Color Correction", "SVMacEffectColorCorrectionInspector"},
-    {"effectGrayscale.enabled", "Grayscale", "SVMacEffectGrayscaleInspector"},
-    {"effectSepia.enabled", "Sepia", "SVMacEffectSepiaInspector"},
-    {"effectVignette.enabled", "Vignette", "SVMacEffectVignetteInspector"},
-    {"effectFilm.enabled", "Film", "SVMacEffectFilmInspector"},
-    {"effectVideo.enabled", "Video", "SVMacEffectVideoInspector"},
-    {"effectBlur.enabled", "Blur", "SVMacEffectBlurInspector"},
-    {"effectComic.enabled", "Comic", "SVMacEffectComicInspector"},
-    {"effectWatercolor.enabled", "Watercolor", "SVMacEffectWatercolorInspector"},
-    {"effectEtching.enabled", "Etching", "SVMacEffectEtchingInspector"},
-};
+// The effects of the layers' summaries that map layers show inspectors for, in their order.
+const std::vector<SVSummaryEffect> &mapSummaryEffects()
+{
+    static const std::vector<SVSummaryEffect> effects = [] {
+        const std::set<QLatin1String> absent{
+            QLatin1String("effectLensDistortion.enabled"),    QLatin1String("effectWoodcut.enabled"),
+            QLatin1String("effectChromaKey.enabled"),         QLatin1String("effectBlendMode.enabled"),
+            QLatin1String("effectBackgroundRemoval.enabled"), QLatin1String("pseudo3DLayer")};
+        std::vector<SVSummaryEffect> shown;
+        for (const SVSummaryEffect &effect : layerSummaryEffects()) {
+            if (!absent.count(QLatin1String(effect.keyPath)))
+                shown.push_back(effect);
+        }
+        return shown;
+    }();
+    return effects;
+}
 
 // A column of a group's controls, 12 points apart, in the group's band.
 QWidget *groupBox(const std::vector<QWidget *> &controls, QWidget **column = nullptr)
@@ -348,7 +350,7 @@ QString SVMacMapOptionsView::waypointDesignSummary() const
 QString SVMacMapOptionsView::effectsSummary() const
 {
     const auto maps = selection();
-    return ::effectsSummary(maps.get(), mapSummaryEffects);
+    return ::effectsSummary(maps.get(), mapSummaryEffects());
 }
 
 // ---- Default tables ----

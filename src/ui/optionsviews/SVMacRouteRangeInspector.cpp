@@ -1,6 +1,7 @@
 #include "SVMacRouteRangeInspector.h"
 
 #include "HVMultiValueDoubleInspectorView.h"
+#include "SVDimmingCaption.h"
 #include "SVOptionsEditStep.h"
 
 #include "controls/SVJogWheelStrip.h"
@@ -12,8 +13,6 @@
 #include "platform/foundation/PropertyTable.h"
 #include "platform/widgets/HVRangeSlider.h"
 
-#include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,23 +33,6 @@ const platform::PropertyTraits &traitsOf(const QString &key)
 {
     return *SVMapObject::staticPropertyTable().traits(key);
 }
-
-// A caption that dims with its row.
-class Caption : public QLabel {
-public:
-    Caption(const QString &text, QWidget *parent) : QLabel(text, parent)
-    {
-        setGraphicsEffect(new QGraphicsOpacityEffect(this));
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::EnabledChange)
-            static_cast<QGraphicsOpacityEffect *>(graphicsEffect())->setOpacity(isEnabled() ? 1.0 : 0.33);
-    }
-};
 
 } // namespace
 
@@ -77,13 +59,13 @@ SVMacRouteRangeInspector::SVMacRouteRangeInspector(Selection selection, QWidget 
             [this, field, key](double value) { performEditStep(field, {}, [&] { write(key, value); }, {}); }));
         return field;
     };
-    fieldRow->addWidget(new Caption(text("Range.start"), fields));
+    fieldRow->addWidget(new SVDimmingCaption(text("Range.start"), fields));
     m_inField = makeField(inPointKey, Qt::AlignLeft, "Range.start");
     fieldRow->addWidget(m_inField);
     fieldRow->addStretch(1);
     m_outField = makeField(outPointKey, Qt::AlignRight, "Range.end");
     fieldRow->addWidget(m_outField);
-    fieldRow->addWidget(new Caption(text("Range.end"), fields));
+    fieldRow->addWidget(new SVDimmingCaption(text("Range.end"), fields));
     fields->setToolTip(text("Range.tooltip"));
     column->addWidget(fields);
 
