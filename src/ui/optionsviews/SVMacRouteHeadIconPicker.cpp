@@ -69,7 +69,7 @@ SVMacRouteHeadIconPicker::SVMacRouteHeadIconPicker(std::shared_ptr<SVMapObjectsC
             mapObjectsController, icon.scale, QLatin1String(icon.filename) != QLatin1String("map-head-none"), 24.0,
             this);
         button->setCellAdjustment(icon.cellScale, QPointF(icon.offsetX, icon.offsetY));
-        button->setFixedSize(columnWidth, 24);
+        button->setFixedSize(columnWidth, cellHeight);
         m_icons.push_back(button);
     }
     m_custom = new SVMacRouteHeadCustomButton(mapObjectsController, SVMacRouteHeadCustomButton::defaultSize, this);
@@ -80,8 +80,9 @@ SVMacRouteHeadIconPicker::SVMacRouteHeadIconPicker(std::shared_ptr<SVMapObjectsC
     // The width decides the columns, not the columns the width: the grid asks no minimum of the palette.
     m_grid->setSizeConstraint(QLayout::SetNoConstraint);
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    arrange(columnsFor(width()));
+    // As wide as the column lets it be, as tall as its rows are then.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    arrange(columnsFor(sizeHint().width()));
 }
 
 std::vector<QWidget *> SVMacRouteHeadIconPicker::cells() const
@@ -114,18 +115,18 @@ int SVMacRouteHeadIconPicker::heightForWidth(int width) const
     const int count = int(cells().size());
     const int columns = columnsFor(width);
     const int rows = (count + columns - 1) / columns;
-    return rows * 24 + (rows - 1) * rowSpacing;
+    return rows * cellHeight + (rows - 1) * rowSpacing;
 }
 
 QSize SVMacRouteHeadIconPicker::sizeHint() const
 {
-    const int width = 7 * columnWidth;
-    return QSize(width, heightForWidth(width));
+    return QSize(7 * columnWidth, heightForWidth(std::max(1, m_columns) * columnWidth));
 }
 
 QSize SVMacRouteHeadIconPicker::minimumSizeHint() const
 {
-    return QSize(columnWidth, heightForWidth(columnWidth));
+    // One column at the least; the rows of the columns shown now.
+    return QSize(columnWidth, sizeHint().height());
 }
 
 void SVMacRouteHeadIconPicker::resizeEvent(QResizeEvent *event)

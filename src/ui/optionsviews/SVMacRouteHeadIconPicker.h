@@ -19,6 +19,8 @@ class SVMapObjectsController;
 class SVMacRouteHeadIconPicker : public QWidget {
 public:
     static constexpr int columnWidth = 36;
+    // Square cells: room for the icons their adjustment draws larger than the 24-point image height.
+    static constexpr int cellHeight = 36;
     static constexpr int rowSpacing = 8;
     static constexpr double disabledOpacity = 0.33;
 
@@ -42,7 +44,8 @@ public:
     // How many columns the grid shows now.
     int columnCount() const { return m_columns; }
 
-    bool hasHeightForWidth() const override { return true; }
+    // The height of the rows the width gives; the palette takes it as its least height whenever its
+    // width changes.
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
