@@ -313,7 +313,7 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
         EXPECT_EQ(menu.values, offered);
     }
     // The sections' pop-ups and the effect inspectors' choice rows among them.
-    for (const char *keyPath : {"continueType", "placement", "debug", "shape", "mode", "quality"}) {
+    for (const char *keyPath : {"continueType", "lineStyle", "placement", "debug", "shape", "mode", "quality"}) {
         EXPECT_TRUE(std::any_of(shown.menus.begin(), shown.menus.end(), [&](const ShownMenu &menu) {
             return menu.keyPath == QLatin1String(keyPath);
         })) << keyPath;
@@ -337,7 +337,8 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
         EXPECT_EQ(traits->valueType, platform::PropertyValueType::boolean);
         EXPECT_FALSE(traits->hidden);
     }
-    for (const char *keyPath : {"animated", "loops", "duckingEnabled", "fadeinAutomatic"}) {
+    for (const char *keyPath :
+         {"animated", "loops", "duckingEnabled", "fadeinAutomatic", "renderBeforeInPoint", "routeHeadTinted"}) {
         EXPECT_TRUE(std::any_of(shown.flags.begin(), shown.flags.end(), [&](const ShownFlag &flag) {
             return flag.keyPath == QLatin1String(keyPath);
         })) << keyPath;
@@ -363,7 +364,9 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
         })) << switched.toStdString();
     }
     // The sections reach every inspector: the bubbles' rows, the mask's and the pseudo-3D factor among them.
-    for (const char *keyPath : {"spikeJitter", "feather", "pseudo3DFactor", "effectiveDeflickerBlur", "duration"}) {
+    // The map section's head, line and waypoint rows among them.
+    for (const char *keyPath : {"spikeJitter", "feather", "pseudo3DFactor", "effectiveDeflickerBlur", "duration",
+                                "routeHeadSize", "lineWidth", "waypointWidth", "waypointStrokeWidth"}) {
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ShownRow &row) {
             return row.keyPath == QLatin1String(keyPath);
         })) << keyPath;

@@ -104,6 +104,13 @@ SVOptionsWindowActions SVMacSidebarViewController::windowActions() const
         const auto shown = document();
         SVMacModalPrompts::presentError(shown ? documentWindow(*shown) : nullptr, message, detail);
     };
+    // The map section asks for the one selected map layer, which the map assistant's command opens.
+    actions.editMap = [document](const std::shared_ptr<SVMapObject> &) {
+        const auto shown = document();
+        const SVPaneContext context = shown ? shown->paneContext() : SVPaneContext();
+        if (context.perform)
+            context.perform(QStringLiteral("slideshow.map-assistant"));
+    };
     return actions;
 }
 

@@ -2,6 +2,7 @@
 
 #include "SVMacAuthoringHeadImageLayerRenderer.h"
 #include "SVMacAuthoringImageLayerRenderer.h"
+#include "SVMacAuthoringRouteLayerRenderer.h"
 #include "SVMacAuthoringSettingsLayerRenderers.h"
 #include "SVMacAuthoringSlideRenderer.h"
 #include "SVMacAuthoringStageRenderer.h"
@@ -241,7 +242,7 @@ SVMacAuthoringStageFrameRenderer::layerRenderers(const std::shared_ptr<SVVisualO
         renderer->updateValues();
     } else if (const auto map = std::dynamic_pointer_cast<SVMapObject>(layer)) {
         image();
-        auto route = std::make_shared<SVAuthoringRouteLayerRenderer>(values);
+        auto route = std::make_shared<SVMacAuthoringRouteLayerRenderer>(values);
         SVLayerRendererSetup routeSetup = setupOf(url, 1.0);
         routeSetup.isAnimated = false;
         add(route, *route, routeSetup);
@@ -256,6 +257,9 @@ SVMacAuthoringStageFrameRenderer::layerRenderers(const std::shared_ptr<SVVisualO
         add(head, *head, headSetup);
         head->updateKVO(layer);
         head->updateValues();
+        // Once both have loaded, the head is placed on the route's geometry; a renderer made anew starts
+        // again unloaded, and the old one's subscription goes with its head.
+        head->isLoadedObservers().push_back(SVMacAuthoringRouteLayerRenderer::refreshesHead(route, head));
     } else if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
         image();
     } else if (std::dynamic_pointer_cast<SVVideoObject>(layer)) {

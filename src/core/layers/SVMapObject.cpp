@@ -522,10 +522,17 @@ const platform::PropertyTable &SVMapObject::staticPropertyTable()
             .property(key(Key::locations), &M::locations, &M::setLocations)
             .property(key(Key::points), &M::points, &M::setPoints)
             .readOnly(QStringLiteral("hasWaypoints"), &M::hasWaypoints, {key(Key::locations), key(Key::points)})
+            // Fractions of the route, shown in percent.
             .property(key(Key::inPoint), &M::inPoint, &M::setInPoint)
+            .ranging(0.0, 1.0)
+            .inPercent()
             .property(key(Key::outPoint), &M::outPoint, &M::setOutPoint)
+            .ranging(0.0, 1.0)
+            .inPercent()
             .property(key(Key::renderBeforeInPoint), &M::renderBeforeInPoint, &M::setRenderBeforeInPoint)
             .property(key(Key::opacityBeforeInPoint), &M::opacityBeforeInPoint, &M::setOpacityBeforeInPoint)
+            .ranging(0.0, 1.0)
+            .inPercent()
             // The menu titles are keys of the map options' strings table.
             .property(key(Key::lineStyle), &M::lineStyle, &M::setLineStyle)
             .offering({{0, QStringLiteral("LineStyle.solid")},

@@ -1,6 +1,7 @@
 #include "SVMacAudioRangeInspector.h"
 
 #include "HVMultiValueDoubleInspectorView.h"
+#include "SVDimmingCaption.h"
 #include "SVOptionsEditStep.h"
 
 #include "controls/SVJogWheelStrip.h"
@@ -10,8 +11,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVRangeSlider.h"
 
-#include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,23 +28,6 @@ QString text(const char *key)
 {
     return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacAudioOptionsView"));
 }
-
-// A caption that dims with its row.
-class Caption : public QLabel {
-public:
-    Caption(const QString &text, QWidget *parent) : QLabel(text, parent)
-    {
-        setGraphicsEffect(new QGraphicsOpacityEffect(this));
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::EnabledChange)
-            static_cast<QGraphicsOpacityEffect *>(graphicsEffect())->setOpacity(isEnabled() ? 1.0 : 0.33);
-    }
-};
 
 } // namespace
 
@@ -78,11 +60,11 @@ SVMacAudioRangeInspector::SVMacAudioRangeInspector(std::shared_ptr<HVSelectionCo
             [this, field, key](double value) { performEditStep(field, {}, [&] { write(key, value); }, {}); }));
         return field;
     };
-    fieldRow->addWidget(new Caption(text("In"), fields));
+    fieldRow->addWidget(new SVDimmingCaption(text("In"), fields));
     m_inField = makeField(inPointKey, Qt::AlignLeft, "In Point");
     fieldRow->addWidget(m_inField);
     fieldRow->addStretch(1);
-    fieldRow->addWidget(new Caption(text("Out"), fields));
+    fieldRow->addWidget(new SVDimmingCaption(text("Out"), fields));
     m_outField = makeField(outPointKey, Qt::AlignRight, "Out Point");
     fieldRow->addWidget(m_outField);
     fields->setToolTip(text("Tooltip.range"));

@@ -4,6 +4,7 @@
 #include "SVMacAudioOptionsView.h"
 #include "SVMacImageOptionsView.h"
 #include "SVMacLockButton.h"
+#include "SVMacMapOptionsView.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOpacityInspector.h"
 #include "SVMacSlideOptionsView.h"
@@ -73,7 +74,7 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
 
     // The sections with controls of their own have the lock.
     if (kind == Kind::slide || kind == Kind::transition || kind == Kind::image || kind == Kind::video ||
-        kind == Kind::text || kind == Kind::audio) {
+        kind == Kind::map || kind == Kind::text || kind == Kind::audio) {
         m_lockButton = new SVMacLockButton(platform::Binding<std::vector<bool>>(
             [this] {
                 const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController());
@@ -143,6 +144,10 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
         // The opacity group stands between the movies' options and their effects.
         m_videoOptions = new SVMacVideoOptionsView(layerGroups());
         m_controls = m_videoOptions;
+    } else if (kind == Kind::map) {
+        // The opacity and animation groups stand between the route's groups and the effects.
+        m_mapOptions = new SVMacMapOptionsView(layerGroups());
+        m_controls = m_mapOptions;
     } else if (kind == Kind::audio) {
         m_audioOptions = new SVMacAudioOptionsView;
         m_controls = m_audioOptions;
@@ -246,6 +251,8 @@ void SVMacOptionsSectionView::updateState()
         m_videoOptions->refresh();
     if (m_audioOptions)
         m_audioOptions->refresh();
+    if (m_mapOptions)
+        m_mapOptions->refresh();
 }
 
 void SVMacOptionsSectionView::updateTitleOpacity()

@@ -15,6 +15,7 @@ class HVSelectionController;
 class SVMacAudioOptionsView;
 class SVMacImageOptionsView;
 class SVMacLockButton;
+class SVMacMapOptionsView;
 class SVMacAnimationInspector;
 class SVMacOpacityInspector;
 class SVMacSlideOptionsView;
@@ -28,7 +29,7 @@ class SVMacVideoOptionsView;
 // context above it (SVOptionsContext), looked up again each time the section is shown. The sections of
 // layers (image, video, text, map) hold the opacity group.
 //
-// A section with controls of its own (the slide, transition, image, video, text and audio sections) shows, while
+// A section with controls of its own (the slide, transition, image, video, map, text and audio sections) shows, while
 // expanded, the lock
 // button over the selection's lock flags at the trailing end of its header, outside the controls' column; the column is
 // disabled while a selected object is locked or nothing is selected, so locked objects can still be unlocked.
@@ -69,6 +70,7 @@ public:
     SVMacImageOptionsView *imageOptions() const { return m_imageOptions; }
     SVMacVideoOptionsView *videoOptions() const { return m_videoOptions; }
     SVMacAudioOptionsView *audioOptions() const { return m_audioOptions; }
+    SVMacMapOptionsView *mapOptions() const { return m_mapOptions; }
     // The column of the section's controls, or none.
     QWidget *controls() const { return m_controls; }
 
@@ -93,6 +95,7 @@ private:
     SVMacImageOptionsView *m_imageOptions = nullptr;
     SVMacVideoOptionsView *m_videoOptions = nullptr;
     SVMacAudioOptionsView *m_audioOptions = nullptr;
+    SVMacMapOptionsView *m_mapOptions = nullptr;
     QWidget *m_controls = nullptr;
     bool m_updateScheduled = false;
     platform::Cancellable m_changeObserver;

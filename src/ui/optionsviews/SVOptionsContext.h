@@ -18,6 +18,7 @@ class SVColorPickerConfig;
 class SVImageObjectsController;
 class SVMediaObject;
 class SVModelObject;
+class SVMapObject;
 class SVMapObjectsController;
 class SVSettings;
 class SVSlideshowController;
@@ -43,11 +44,12 @@ struct SVMediaFileActions {
 };
 
 // What the document window does for the sections that reach beyond the model: the stage's mask editing
-// switched on or off (nothing without a stage) and an error shown to the user as the program shows its
-// errors, a message with its detail. Each may be unset.
+// switched on or off (nothing without a stage), an error shown to the user as the program shows its
+// errors, a message with its detail, and the map assistant opened over a map layer. Each may be unset.
 struct SVOptionsWindowActions {
     std::function<void(bool editing)> setEditingMask;
     std::function<void(const QString &message, const QString &detail)> presentError;
+    std::function<void(const std::shared_ptr<SVMapObject> &map)> editMap;
 };
 
 // What the option sections and their controls of one document window work with: the document's undo

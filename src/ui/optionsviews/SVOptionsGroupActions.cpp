@@ -260,9 +260,9 @@ QStringList keyPaths(const Table &table)
 } // namespace SVEffectDefaultValues
 
 SVOptionsGroupActions::SVOptionsGroupActions(const QWidget *control, Selection selection, Defaults defaults,
-                                             QString undoName)
+                                             QString undoName, std::optional<QString> crossPasteEnvelopeKey)
     : m_control(control), m_selection(std::move(selection)), m_defaults(std::move(defaults)),
-      m_undoName(std::move(undoName))
+      m_undoName(std::move(undoName)), m_envelopeKey(std::move(crossPasteEnvelopeKey))
 {
 }
 
@@ -270,27 +270,29 @@ bool SVOptionsGroupActions::canCopyValues() const
 {
     const auto selection = m_selection();
     return selection && SVModelPasteboard::shared().canCopyValues(SVEffectDefaultValues::keyPaths(m_defaults()),
-                                                                  std::nullopt, *selection, false);
+                                                                  m_envelopeKey, *selection, false);
 }
 
 bool SVOptionsGroupActions::canPasteValues() const
 {
     const auto selection = m_selection();
     return selection && SVModelPasteboard::shared().canPasteValues(SVEffectDefaultValues::keyPaths(m_defaults()),
-                                                                   std::nullopt, *selection, false);
+                                                                   m_envelopeKey, *selection, false);
 }
 
 void SVOptionsGroupActions::copyValues() const
 {
     // Copying changes nothing in the document: no undo step, no name.
     if (const auto selection = m_selection())
-        SVModelPasteboard::shared().copyValues(SVEffectDefaultValues::keyPaths(m_defaults()), std::nullopt, *selection);
+        SVModelPasteboard::shared().copyValues(SVEffectDefaultValues::keyPaths(m_defaults()), m_envelopeKey,
+                                               *selection);
 }
 
 void SVOptionsGroupActions::pasteValues() const
 {
     performStep([this](HVSelectionController &selection) {
-        SVModelPasteboard::shared().pasteValues(SVEffectDefaultValues::keyPaths(m_defaults()), std::nullopt, selection);
+        SVModelPasteboard::shared().pasteValues(SVEffectDefaultValues::keyPaths(m_defaults()), m_envelopeKey,
+                                                selection);
     });
 }
 

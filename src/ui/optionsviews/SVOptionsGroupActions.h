@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 class HVSelectionController;
@@ -71,8 +72,11 @@ public:
     using Defaults = std::function<SVModelPasteboard::KeyPathValues()>;
 
     // The steps go to the undo manager of the options context of `control`, which must outlive the menu.
-    // Without `undoName` they keep the names the model's setters give them.
-    SVOptionsGroupActions(const QWidget *control, Selection selection, Defaults defaults, QString undoName = QString());
+    // Without `undoName` they keep the names the model's setters give them. A group with an envelope that
+    // takes part in cross-pasting names its key path: Copy keeps its points, Paste writes the points last
+    // kept by any panel onto it.
+    SVOptionsGroupActions(const QWidget *control, Selection selection, Defaults defaults, QString undoName = QString(),
+                          std::optional<QString> crossPasteEnvelopeKey = std::nullopt);
 
     bool canCopyValues() const;
     bool canPasteValues() const;
@@ -90,4 +94,5 @@ private:
     Selection m_selection;
     Defaults m_defaults;
     QString m_undoName;
+    std::optional<QString> m_envelopeKey;
 };

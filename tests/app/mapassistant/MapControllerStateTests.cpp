@@ -4,6 +4,10 @@
 
 #include "controls/SVModalSheetController.h"
 #include "document/SVMediaFileRef.h"
+#include "optionsviews/SVMacOptionsContainerViewController.h"
+#include "optionsviews/SVMacOptionsView.h"
+#include "optionsviews/SVOptionsContext.h"
+#include "sidebar/SVMacSidebarViewController.h"
 #include "slideshow/SVSlideObject.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowMenuTable.h"
@@ -246,6 +250,32 @@ TEST(MapAssistantController, OpensOverTheWindowForTheOneSelectedMapLayerAtNinety
     item->action(action);
     ASSERT_EQ(presentedMapAssistants().size(), 1u);
     EXPECT_EQ(presentedMapAssistants()[0]->mapObject(), second);
+    presentedMapAssistants()[0]->cancel();
+}
+
+// The map section of the options panel asks the window, through its context, to open the assistant on its
+// one selected map layer.
+TEST(MapAssistantController, TheMapSectionsEditButtonOpensItForTheSelectedLayer)
+{
+    const CleanDefaults defaults;
+    menufixtures::Window window({0});
+    QWidget *documentWindow = window.document->paneContext().window.data();
+    ASSERT_TRUE(documentWindow);
+    documentWindow->resize(1400, 900);
+    documentWindow->show();
+    const auto map = SVModelObject::make<SVMapObject>(nullptr, nullptr);
+    window.controller->insert(map, window.slide(0), 0);
+    window.controller->select({window.slide(0)}, {map}, {}, false);
+    const auto sidebar = window.document->windowController()->sidebarViewController();
+    sidebar->setSelectedTab(SVMacSidebarViewController::Tab::options);
+    testsupport::drainMainQueue();
+    const auto options = sidebar->optionsContainerViewController();
+    ASSERT_TRUE(options && options->hostingView());
+    const auto context = SVOptionsContext::of(options->hostingView());
+    ASSERT_TRUE(context && context->windowActions.editMap);
+    context->windowActions.editMap(map);
+    ASSERT_EQ(presentedMapAssistants().size(), 1u);
+    EXPECT_EQ(presentedMapAssistants()[0]->mapObject(), map);
     presentedMapAssistants()[0]->cancel();
 }
 

@@ -1,10 +1,11 @@
 // The route head buttons of the head picker over real map layers of an opened show: what they highlight and
 // what a press stores in the selected layers.
 
-#include "mapassistant/SVMacRouteHeadIconButton.h"
+#include "optionsviews/SVMacRouteHeadIconButton.h"
+#include "optionsviews/SVOptionsContext.h"
 
-#include "AuthoringFixtures.h"
-#include "MapSheetFixtures.h"
+#include "UiFixtures.h"
+#include "authoring/AuthoringFixtures.h"
 
 #include "controllers/SVMapObjectsController.h"
 #include "controllers/SVSlideshowController.h"
@@ -13,22 +14,28 @@
 #include "theme/SVColorTheme.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 // A show of one slide with two map layers, and a folder of head icons: "car" and "ship" are pictures
-// (written as PNG under the names the picker gives them), "plane" is missing.
+// (one-page PDF documents under the names the picker gives them), "plane" is missing.
 class RouteHeadIconButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(icons.isValid());
+        // One-page documents of 40 by 20 points, as the program's icons are.
         for (const char *name : {"car", "ship"}) {
-            QImage picture(40, 20, QImage::Format_ARGB32);
-            picture.fill(Qt::black);
-            ASSERT_TRUE(picture.save(icons.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf")), "PNG"));
+            QPdfWriter writer(icons.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf")));
+            writer.setPageSize(QPageSize(QSizeF(40, 20), QPageSize::Point));
+            writer.setPageMargins(QMarginsF());
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            painter.fillRect(QRectF(0, 0, 40, 20), Qt::black);
         }
         SVMacRouteHeadIconButton::setMapIconsFolder(QUrl::fromLocalFile(icons.path()));
 
@@ -57,8 +64,8 @@ protected:
     }
     static void press(SVMacRouteHeadIconButton &button, QPointF releaseAt = QPointF(4, 4))
     {
-        mapsheetfixtures::press(button, QPointF(4, 4));
-        mapsheetfixtures::release(button, releaseAt);
+        uitests::sendMouse(&button, QEvent::MouseButtonPress, QPointF(4, 4));
+        uitests::sendMouse(&button, QEvent::MouseButtonRelease, releaseAt);
     }
     QString iconPath(const QString &name) const { return icons.filePath(name + QStringLiteral(".pdf")); }
     static std::optional<QString> headPath(const SVMapObject &map)
@@ -134,23 +141,39 @@ TEST_F(RouteHeadIconButtonTest, ReleasingOutsideTheButtonStillAppliesItAndEndsTh
 {
     select({first});
     const auto car = button(QStringLiteral("car"));
-    mapsheetfixtures::press(*car, QPointF(4, 4));
+    uitests::sendMouse(car.get(), QEvent::MouseButtonPress, QPointF(4, 4));
     EXPECT_TRUE(car->isPressed());
-    mapsheetfixtures::release(*car, QPointF(-40, 200));
+    uitests::sendMouse(car.get(), QEvent::MouseButtonRelease, QPointF(-40, 200));
     EXPECT_FALSE(car->isPressed());
     EXPECT_EQ(headPath(*first), iconPath(QStringLiteral("car")));
 }
 
-TEST_F(RouteHeadIconButtonTest, AMissingIconShowsASquareAndKeepsTheLayersPicture)
+// A head that cannot be imported changes nothing on the layer, neither name nor scale, and the window
+// tells which file it was.
+TEST_F(RouteHeadIconButtonTest, AMissingIconShowsASquareKeepsTheLayersHeadAndIsReported)
 {
+    QWidget panel;
+    auto context = std::make_shared<SVOptionsContext>();
+    QStringList errors;
+    context->windowActions.presentError = [&errors](const QString &message, const QString &detail) {
+        errors << message + QStringLiteral(": ") + detail;
+    };
+    SVOptionsContext::install(&panel, context);
     select({first});
     press(*button(QStringLiteral("car")));
+    EXPECT_TRUE(errors.isEmpty());
     const auto plane = button(QStringLiteral("plane"));
+    plane->setParent(&panel);
     EXPECT_FALSE(plane->image().isNull());
     EXPECT_EQ(plane->url().toLocalFile(), iconPath(QStringLiteral("plane")));
+    const double scale = first->routeHeadScale();
     press(*plane);
+    plane->setParent(nullptr);
     EXPECT_EQ(headPath(*first), iconPath(QStringLiteral("car")));
-    EXPECT_EQ(first->routeHeadName(), QStringLiteral("plane head"));
+    EXPECT_EQ(first->routeHeadName(), QStringLiteral("car head"));
+    EXPECT_EQ(first->routeHeadScale(), scale);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().endsWith(iconPath(QStringLiteral("plane")))) << errors.front().toStdString();
     // A button of a picture keeps its aspect at its height: the 40 × 20 car is 48 wide at 24.
     EXPECT_EQ(button(QStringLiteral("car"))->sizeHint(), QSize(48, 24));
 }

@@ -1,5 +1,7 @@
 #include "SVMacRouteHeadIconButton.h"
 
+#include "SVOptionsContext.h"
+
 #include "controllers/SVMapObjectsController.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
@@ -7,8 +9,10 @@
 #include "theme/SVColorTheme.h"
 
 #include "platform/foundation/FileError.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoGroupGuard.h"
+#include "platform/media/PdfFacts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,7 +89,15 @@ QUrl SVMacRouteHeadIconButton::url() const
 
 QImage SVMacRouteHeadIconButton::loadImage(const QUrl &url)
 {
-    QImageReader reader(url.toLocalFile());
+    // The icons are one-page PDF documents, drawn at twice their size for sharp edges; other pictures
+    // are read as they are.
+    const QString path = url.toLocalFile();
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && QFileInfo::exists(path)) {
+        if (const std::optional<QImage> page = platform::media::PdfFacts::renderPage(path, 0, 2.0);
+            page && !page->isNull())
+            return *page;
+    }
+    QImageReader reader(path);
     QImage image = reader.read();
     if (!image.isNull())
         return image;
@@ -119,31 +131,59 @@ void SVMacRouteHeadIconButton::setImage(const std::optional<QUrl> &url)
         return;
     // One press is one step of the document's undo, whatever it changed on how many layers.
     const auto firstDocument = maps.front()->document();
-    const platform::UndoGroupGuard step(firstDocument ? firstDocument->undoManager() : nullptr, QString(),
-                                        platform::UndoGroupGuard::Placement::ownStep);
-    for (const auto &map : maps) {
-        const auto document = map->document();
-        if (!document)
-            continue;
-        map->setRouteHeadScale(m_scale);
-        map->setRouteHeadName(m_displayName);
-        if (!url) {
-            map->setRouteHeadFileRef(nullptr);
-            continue;
-        }
-        SVDocument::MediaFileRefPointer fileRef = document->fileRefForMediaFile(*url);
-        if (!fileRef) {
-            try {
-                fileRef = document->importMediaFile(*url);
-            } catch (const platform::FileError &error) {
-                platform::logAuthoring().warning(QStringLiteral("The route head %1 could not be imported: %2")
-                                                     .arg(url->toLocalFile(), QString::fromUtf8(error.what())));
-                fileRef = nullptr;
+    bool failed = false;
+    {
+        const platform::UndoGroupGuard step(firstDocument ? firstDocument->undoManager() : nullptr, QString(),
+                                            platform::UndoGroupGuard::Placement::ownStep);
+        for (const auto &map : maps) {
+            const auto document = map->document();
+            if (!document)
+                continue;
+            SVDocument::MediaFileRefPointer fileRef;
+            if (url) {
+                fileRef = importedHead(*document, *url);
+                // A head that cannot be had leaves the layer wholly as it was.
+                if (!fileRef) {
+                    failed = true;
+                    continue;
+                }
             }
-        }
-        if (fileRef)
+            map->setRouteHeadScale(m_scale);
+            map->setRouteHeadName(m_displayName);
             map->setRouteHeadFileRef(fileRef);
+        }
     }
+    if (failed && url)
+        reportFailedImport(this, *url);
+}
+
+SVDocument::MediaFileRefPointer SVMacRouteHeadIconButton::importedHead(SVDocument &document, const QUrl &url)
+{
+    if (SVDocument::MediaFileRefPointer existing = document.fileRefForMediaFile(url))
+        return existing;
+    try {
+        return document.importMediaFile(url);
+    } catch (const platform::FileError &error) {
+        platform::logAuthoring().warning(QStringLiteral("The route head %1 could not be imported: %2")
+                                             .arg(url.toLocalFile(), QString::fromUtf8(error.what())));
+        return nullptr;
+    }
+}
+
+void SVMacRouteHeadIconButton::reportFailedImport(const QWidget *control, const QUrl &url)
+{
+    const auto context = SVOptionsContext::of(control);
+    if (context && context->windowActions.presentError)
+        context->windowActions.presentError(
+            platform::localized(QStringLiteral("RouteHead.import.failed"), QStringLiteral("SVMacMapOptionsView")),
+            url.toLocalFile());
+}
+
+void SVMacRouteHeadIconButton::setCellAdjustment(double scale, QPointF offset)
+{
+    m_cellScale = scale;
+    m_cellOffset = offset;
+    update();
 }
 
 QSize SVMacRouteHeadIconButton::sizeHint() const
@@ -169,6 +209,10 @@ void SVMacRouteHeadIconButton::paintEvent(QPaintEvent *)
     fitted *= zoom;
     const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     painter.setOpacity(m_pressed ? 0.66 : 1.0);
+    const QPointF centre = target.center();
+    painter.translate(centre + m_cellOffset);
+    painter.scale(m_cellScale, m_cellScale);
+    painter.translate(-centre);
     painter.drawImage(target, tinted);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -11,7 +12,9 @@
 #include <optional>
 #include <vector>
 
+class SVDocument;
 class SVMapObjectsController;
+class SVMediaFileRef;
 
 // One ready-made route head of the map options' head picker: it shows the icon, drawn in the program's
 // blue when it is the head of the selected map layers, and a press (applied when the pointer comes up,
@@ -45,11 +48,23 @@ public:
     bool isPressed() const { return m_pressed; }
     // The colour the icon is drawn in now.
     QColor foregroundColor() const;
+    // How the icon sits in its cell: scaled about the centre, then moved (y downward). Only the drawing
+    // changes, neither the size of the cell nor what a press writes.
+    void setCellAdjustment(double scale, QPointF offset);
+    double cellScale() const { return m_cellScale; }
+    QPointF cellOffset() const { return m_cellOffset; }
 
-    // Applies the head to every selected map layer of a document: scale and name, then the picture (none
-    // removes it). A picture the document already holds is used again; one that fails to import leaves
-    // that layer's picture as it was.
+    // Applies the head to every selected map layer of a document: scale, name and picture (none removes
+    // it), as one undo step. A picture the document already holds is used again. A layer whose document
+    // cannot import the picture keeps its whole head, and the window shows an error naming the file.
     void setImage(const std::optional<QUrl> &url);
+
+    // The document's reference of the file: the one it holds, else the file imported; none when the file
+    // cannot be read or copied.
+    static std::shared_ptr<SVMediaFileRef> importedHead(SVDocument &document, const QUrl &url);
+    // Shows the error of a head picture that could not be used, through the window actions of the
+    // control's options context (nothing without them).
+    static void reportFailedImport(const QWidget *control, const QUrl &url);
 
     QSize sizeHint() const override;
 
@@ -71,6 +86,8 @@ private:
     std::weak_ptr<SVMapObjectsController> m_controller;
     QImage m_image;
     bool m_pressed = false;
+    double m_cellScale = 1.0;
+    QPointF m_cellOffset;
     std::vector<platform::Cancellable> m_observers;
     platform::NotificationCenter::Token m_selectionToken;
 };
