@@ -65,6 +65,9 @@ std::optional<QImage> PdfFacts::renderPage(const QString &path, int pageIndex, d
         return std::nullopt;
     open->document->setRenderHint(Poppler::Document::Antialiasing);
     open->document->setRenderHint(Poppler::Document::TextAntialiasing);
+    // What the page leaves unpainted stays transparent (a route head's shape, a logo on a slide): without
+    // IgnorePaperColor the library composes the page over an opaque paper whatever its colour.
+    open->document->setRenderHint(Poppler::Document::IgnorePaperColor);
     open->document->setPaperColor(Qt::transparent);
     // The box cuts the rendering to exactly the page at this scale, whatever the library rounds to.
     const double resolution = scale * pointsPerInch;

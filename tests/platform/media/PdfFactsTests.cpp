@@ -5,6 +5,8 @@
 #include "platform/media/PdfFacts.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 using platform::media::PdfFacts;
@@ -45,6 +47,26 @@ TEST_F(PdfFactsTest, PageIsDrawnAtTheScaleCutToWholePixels)
     const std::optional<QImage> odd = PdfFacts::renderPage(path("page.pdf"), 0, 1.333);
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->size(), QSize(266, 133));
+}
+
+// What a page leaves unpainted stays transparent: a route head's shape or a logo shows on the stage as it is
+// drawn, not on a square of paper.
+TEST_F(PdfFactsTest, WhatThePageLeavesUnpaintedIsTransparent)
+{
+    {
+        QPdfWriter writer(path("shape.pdf"));
+        writer.setPageSize(QPageSize(QSizeF(100, 100), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        QPainter painter(&writer);
+        painter.fillRect(QRect(writer.width() / 4, writer.height() / 4, writer.width() / 2, writer.height() / 2),
+                         Qt::blue);
+    }
+    const std::optional<QImage> image = PdfFacts::renderPage(path("shape.pdf"), 0, 2.0);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelColor(5, 5).alpha(), 0) << "the corner is paper";
+    const QColor middle = image->pixelColor(100, 100);
+    EXPECT_EQ(middle.alpha(), 255);
+    EXPECT_GT(middle.blue(), 240);
 }
 
 TEST_F(PdfFactsTest, AnythingButAReadablePageGivesNone)
