@@ -1,6 +1,6 @@
 #include "SVMacDocumentWindowController.h"
 
-#include "assistants/SVMacAnimationAssistantViewController.h"
+#include "animationassistant/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacAudiomarkerAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"

@@ -1,7 +1,6 @@
 #include "MenuFixtures.h"
 #include "playback/SVDocumentPlayback.h"
 
-#include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
 #include "debug/SVDebugOverlays.h"
 #include "layers/SVMapObject.h"
@@ -410,8 +409,8 @@ TEST(MenuTable, ShareAndDebugItemsWork)
     EXPECT_EQ(overlays.undoLogView(), nullptr);
 }
 
-// What the README says is noted in the log (the map and animation assistants from the stage's
-// context menu) gets there at the levels a fresh installation has, not only with the logger opened wide.
+// What the README says is noted in the log (the map assistant from the stage's context menu) gets there at
+// the levels a fresh installation has, not only with the logger opened wide.
 TEST(MenuTable, RequestsForMissingAssistantsReachTheLogAtTheDefaultLevel)
 {
     Window window({1});
@@ -420,9 +419,7 @@ TEST(MenuTable, RequestsForMissingAssistantsReachTheLogAtTheDefaultLevel)
     SVLoggerConfig::shared().configureLogging();
     ASSERT_EQ(platform::logGeneral().maxLevel(), platform::HVLogger::Level::warning);
     testsupport::LogCapture log(platform::logGeneral(), testsupport::LogCapture::Levels::asConfigured);
-    SVMacAnimationAssistantViewController::showSheet(window.document);
     SVMacMapAssistantViewController::showSheet(SVModelObject::make<SVMapObject>(nullptr, nullptr), window.document);
-    EXPECT_EQ(log.linesContaining(QStringLiteral("animation assistant")).size(), 1);
     EXPECT_EQ(log.linesContaining(QStringLiteral("map assistant")).size(), 1);
 }
 
