@@ -1,7 +1,5 @@
 #include "SVMacAnimationAssistantView.h"
 
-#include "optionsviews/AIBadgeView.h"
-
 #include "analysis/SVImageAIPrefs.h"
 #include "animation/SVAnalysisPreferences.h"
 
@@ -36,8 +34,7 @@ QString text(const char *key)
 
 QString menuText(const QString &key)
 {
-    return platform::localized(key, SVMacAnimationAssistantView::stringTable, QString(),
-                               QStringLiteral("Menu Item"));
+    return platform::localized(key, SVMacAnimationAssistantView::stringTable, QString(), QStringLiteral("Menu Item"));
 }
 
 const platform::PreferenceRow &row(Key key)
@@ -228,8 +225,8 @@ SVMacAnimationAssistantView::SVMacAnimationAssistantView(bool apply, std::functi
 
     root->addSpacing(24);
     auto *buttons = new HVButtonGroup(12, 72);
-    m_cancel = new QPushButton(platform::localized(QStringLiteral("Cancel"), stringTable, QString(),
-                                                   QStringLiteral("Button")));
+    m_cancel = new QPushButton(
+        platform::localized(QStringLiteral("Cancel"), stringTable, QString(), QStringLiteral("Button")));
     m_cancel->setObjectName(QStringLiteral("SVMacAnimationAssistantView.cancel"));
     m_ok = new QPushButton(okButtonTitle());
     m_ok->setObjectName(QStringLiteral("SVMacAnimationAssistantView.ok"));
@@ -250,6 +247,21 @@ SVMacAnimationAssistantView::SVMacAnimationAssistantView(bool apply, std::functi
     buttonRow->addStretch();
     buttonRow->addWidget(buttons);
     root->addLayout(buttonRow);
+
+    // The keyboard goes through the controls in the order they are read.
+    std::vector<QWidget *> order{m_speed, m_zoomTarget};
+    for (const KindCells &kind : m_kinds) {
+        for (QWidget *cell : kind.cells) {
+            if (auto *stack = qobject_cast<QStackedWidget *>(cell))
+                cell = stack->widget(1);
+            if (dynamic_cast<HVPicker *>(cell))
+                order.push_back(cell);
+        }
+    }
+    order.push_back(m_cancel);
+    order.push_back(m_ok);
+    for (std::size_t index = 1; index < order.size(); ++index)
+        setTabOrder(order[index - 1], order[index]);
 
     // Every key pressed within the sheet comes here before the focused control sees it.
     installEventFilter(this);
@@ -288,7 +300,16 @@ QWidget *SVMacAnimationAssistantView::automaticPanCell(KindCells &kind, QWidget 
     layout->setContentsMargins(0, 0, 0, 1);
     layout->setSpacing(4);
     layout->addWidget(disabledControl(menuText(QStringLiteral("Automatic"))), 0, Qt::AlignVCenter);
-    layout->addWidget(new AIBadgeView, 0, Qt::AlignTop);
+    // The mark of the analysis, small and raised beside the text.
+    auto *mark = new QLabel(platform::localized(QStringLiteral("AI"), stringTable, QString()));
+    QFont markFont = mark->font();
+    markFont.setPointSizeF(markFont.pointSizeF() * 9.0 / 13.0);
+    mark->setFont(markFont);
+    QPalette palette = mark->palette();
+    palette.setColor(QPalette::WindowText, QColor(Qt::yellow));
+    mark->setPalette(palette);
+    mark->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(mark, 0, Qt::AlignVCenter);
     layout->addStretch();
 
     kind.automaticPan = new QStackedWidget;
@@ -315,12 +336,10 @@ void SVMacAnimationAssistantView::buildGrid()
     auto *speedLayout = new QVBoxLayout(speed);
     speedLayout->setContentsMargins(0, 0, 0, 0);
     speedLayout->setSpacing(0);
-    m_speed = new HVSlider(platform::Binding<double>([this] { return m_prefs.animationFactorPerSecond(); },
-                                                     [this](const double &factor) {
-                                                         m_prefs.setAnimationFactorPerSecond(factor);
-                                                     }),
-                           speedTraits.minimum.value_or(1.0), speedTraits.maximum.value_or(1.0),
-                           HVSlider::Response::linear);
+    m_speed = new HVSlider(
+        platform::Binding<double>([this] { return m_prefs.animationFactorPerSecond(); },
+                                  [this](const double &factor) { m_prefs.setAnimationFactorPerSecond(factor); }),
+        speedTraits.minimum.value_or(1.0), speedTraits.maximum.value_or(1.0), HVSlider::Response::linear);
     m_speed->setObjectName(QStringLiteral("SVMacAnimationAssistantView.speed"));
     speedLayout->addWidget(m_speed);
     auto *ends = new QHBoxLayout;
@@ -355,7 +374,8 @@ void SVMacAnimationAssistantView::buildGrid()
     targetNote->setFont(smallFont(*targetNote));
     targetLayout->addWidget(targetNote);
     // The label beside the menu's text.
-    rowLabel(text("Zoom Animation Target:"), targetPadding + (m_zoomTarget->sizeHint().height() - fontMetrics().height()) / 2);
+    rowLabel(text("Zoom Animation Target:"),
+             targetPadding + (m_zoomTarget->sizeHint().height() - fontMetrics().height()) / 2);
     m_grid->addWidget(target, gridRow++, 1, 1, 3);
 
     // The headings.
@@ -410,8 +430,8 @@ void SVMacAnimationAssistantView::buildGrid()
                    zoom(Key::textZoomEnabled, prefs.textZoomDirection),
                    menuCell(scrollBinding(flag(Key::textScrollEnabled)), scrollMenuItems())};
 
-    const char *labels[] = {"Horizontal Images:", "Vertical Images:", "Square Images:",
-                            "Panorama Images:",   "Videos:",          "Text:"};
+    const char *labels[] = {
+        "Horizontal Images:", "Vertical Images:", "Square Images:", "Panorama Images:", "Videos:", "Text:"};
     for (std::size_t kind = 0; kind < m_kinds.size(); ++kind) {
         rowLabel(text(labels[kind]));
         for (int column = 1; column <= 3; ++column)
@@ -427,6 +447,11 @@ void SVMacAnimationAssistantView::buildGrid()
     note->setFont(smallFont(*note));
     note->setContentsMargins(0, 12, 0, 0);
     m_grid->addWidget(note, gridRow, 1, 1, 3);
+}
+
+QWidget *SVMacAnimationAssistantView::firstControl() const
+{
+    return m_speed;
 }
 
 QWidget *SVMacAnimationAssistantView::shownCell(Kind kind, Column column) const

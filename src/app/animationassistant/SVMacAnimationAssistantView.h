@@ -79,6 +79,8 @@ public:
     // pan (named "SVMacAnimationAssistantView.automatic").
     QWidget *shownCell(Kind kind, Column column) const;
     QGridLayout *grid() const { return m_grid; }
+    // The control the keyboard starts at; Tab goes on row by row, then to the buttons.
+    QWidget *firstControl() const;
     HVSlider *speedSlider() const { return m_speed; }
     HVPicker *zoomTargetPicker() const { return m_zoomTarget; }
     QPushButton *cancelButton() const { return m_cancel; }

@@ -14,6 +14,9 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVSlider.h"
+
+#include <QDialog>
 
 namespace {
 
@@ -28,11 +31,10 @@ std::size_t selectedLayerCount(const SVMacAuthoringDocument &document)
 
 HVMenuItemHandlers SVMacAnimationAssistantViewController::menuItemHandlers(const SVPaneContext &context)
 {
-    return {panehandlers::handler(context, QStringLiteral("slideshow.animation-assistant"),
-                                  [](const SVPaneContext &kept, QAction &) {
-                                      showSheet(std::dynamic_pointer_cast<SVMacAuthoringDocument>(
-                                          kept.lockedDocument()));
-                                  })};
+    return {panehandlers::handler(
+        context, QStringLiteral("slideshow.animation-assistant"), [](const SVPaneContext &kept, QAction &) {
+            showSheet(std::dynamic_pointer_cast<SVMacAuthoringDocument>(kept.lockedDocument()));
+        })};
 }
 
 void SVMacAnimationAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
@@ -70,16 +72,16 @@ const QStringList &SVMacAnimationAssistantViewController::editedKeys()
         using Key = SVAnalysisPreferences::PrefsKey;
         QStringList list;
         // Every animation setting but the switch of the whole automatic animation, which the sheet does not show.
-        for (const Key key : {Key::animationFactorPerSecond,     Key::imageHorizontalKeepVisible,
-                              Key::imageHorizontalZoomEnabled,   Key::imageHorizontalZoomDirection,
-                              Key::imagePanoramaKeepVisible,     Key::imagePanoramaPanEnabled,
-                              Key::imagePanoramaPanDirection,    Key::imageSquareKeepVisible,
-                              Key::imageSquareZoomEnabled,       Key::imageSquareZoomDirection,
-                              Key::imageVerticalKeepVisible,     Key::imageVerticalZoomEnabled,
-                              Key::imageVerticalZoomDirection,   Key::imageVerticalPanEnabled,
-                              Key::imageVerticalPanDirection,    Key::videoKeepVisible,
-                              Key::videoZoomEnabled,             Key::videoZoomDirection,
-                              Key::textScrollEnabled,            Key::textZoomEnabled,
+        for (const Key key : {Key::animationFactorPerSecond,   Key::imageHorizontalKeepVisible,
+                              Key::imageHorizontalZoomEnabled, Key::imageHorizontalZoomDirection,
+                              Key::imagePanoramaKeepVisible,   Key::imagePanoramaPanEnabled,
+                              Key::imagePanoramaPanDirection,  Key::imageSquareKeepVisible,
+                              Key::imageSquareZoomEnabled,     Key::imageSquareZoomDirection,
+                              Key::imageVerticalKeepVisible,   Key::imageVerticalZoomEnabled,
+                              Key::imageVerticalZoomDirection, Key::imageVerticalPanEnabled,
+                              Key::imageVerticalPanDirection,  Key::videoKeepVisible,
+                              Key::videoZoomEnabled,           Key::videoZoomDirection,
+                              Key::textScrollEnabled,          Key::textZoomEnabled,
                               Key::textZoomDirection})
             list.append(SVAnalysisPreferences::shared().animation(key).key);
         list.append(SVAnalysisPreferences::shared().panAndZoomStrategy.key);
@@ -124,6 +126,16 @@ QWidget *SVMacAnimationAssistantViewController::loadView()
                 self->ok();
         },
         SVPrefs::shared(), SVImageAI::prefs());
+}
+
+void SVMacAnimationAssistantViewController::viewWillAppear()
+{
+    SVModalSheetController::viewWillAppear();
+    if (QDialog *window = sheet()) {
+        window->setWindowTitle(platform::localized(QStringLiteral("Animation Assistant"),
+                                                   SVMacAnimationAssistantView::stringTable, QString()));
+    }
+    static_cast<SVMacAnimationAssistantView *>(view())->firstControl()->setFocus(Qt::OtherFocusReason);
 }
 
 void SVMacAnimationAssistantViewController::ok()

@@ -50,6 +50,8 @@ public:
 
 protected:
     QWidget *loadView() override;
+    // Titles the sheet's window and gives the keyboard to the sheet's first control.
+    void viewWillAppear() override;
 
 private:
     SVMacAnimationAssistantViewController(std::weak_ptr<SVMacAuthoringDocument> document, bool applies);

@@ -369,10 +369,9 @@ QVariant UserDefaults::checkedValue(const PreferenceRow &row) const
         if (!isInteger(stored))
             return row.defaultValue;
         const qint64 number = stored.toLongLong();
-        const bool offered = traits.options.empty() || std::any_of(traits.options.begin(), traits.options.end(),
-                                                                   [number](const auto &option) {
-                                                                       return option.first == number;
-                                                                   });
+        const bool offered =
+            traits.options.empty() || std::any_of(traits.options.begin(), traits.options.end(),
+                                                  [number](const auto &option) { return option.first == number; });
         return offered && withinRange(double(number)) ? QVariant(number) : row.defaultValue;
     }
     case PropertyValueType::real: {

@@ -32,8 +32,8 @@ struct PictureWindow : Window {
         int index = 0;
         for (const auto &[width, height] : sizes) {
             const QString name = QStringLiteral("picture%1.jpg").arg(index);
-            auto layer = authoringfixtures::mediaFrom<SVImageObject>(
-                *document, authoringfixtures::photoFile(name, width, height));
+            auto layer = authoringfixtures::mediaFrom<SVImageObject>(*document,
+                                                                     authoringfixtures::photoFile(name, width, height));
             slide(0)->insertObjectInVisualObjects(layer, index++);
             layers.push_back(layer);
         }
@@ -143,8 +143,8 @@ TEST_F(AnimationAssistantSheet, SaveWithoutASelectionKeepsTheSettingsAndChangesN
     const auto assistant = SVMacAnimationAssistantViewController::make(window.document);
     EXPECT_FALSE(assistant->applies());
     EXPECT_EQ(viewOf(*assistant).okButton()->text(), QStringLiteral("Save"));
-    ASSERT_TRUE(dynamic_cast<HVPicker *>(viewOf(*assistant).shownCell(Kind::squareImages, Column::zoomAnimation))
-                    ->choose(1));
+    ASSERT_TRUE(
+        dynamic_cast<HVPicker *>(viewOf(*assistant).shownCell(Kind::squareImages, Column::zoomAnimation))->choose(1));
     assistant->ok();
     EXPECT_EQ(window.transforms(), before);
     EXPECT_FALSE(window.undo().canUndo());
@@ -208,9 +208,8 @@ TEST_F(AnimationAssistantSheet, ReturnInTheSheetApplies)
     SVMacAnimationAssistantViewController::showSheet(window.document);
     const auto assistant = presentedAssistant();
     ASSERT_NE(assistant, nullptr);
-    ASSERT_TRUE(
-        dynamic_cast<HVPicker *>(viewOf(*assistant).shownCell(Kind::horizontalImages, Column::zoomAnimation))
-            ->choose(0));
+    ASSERT_TRUE(dynamic_cast<HVPicker *>(viewOf(*assistant).shownCell(Kind::horizontalImages, Column::zoomAnimation))
+                    ->choose(0));
     pressKey(viewOf(*assistant).zoomTargetPicker(), Qt::Key_Return);
     testsupport::drainMainQueue();
     EXPECT_EQ(presentedAssistant(), nullptr);

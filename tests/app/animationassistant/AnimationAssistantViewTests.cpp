@@ -23,10 +23,7 @@ struct Sheet {
               apply, [this] { ++cancels; }, [this] { ++oks; }, SVPrefs::shared(), SVImageAI::prefs())
     {
     }
-    HVPicker *picker(Kind kind, Column column) const
-    {
-        return dynamic_cast<HVPicker *>(view.shownCell(kind, column));
-    }
+    HVPicker *picker(Kind kind, Column column) const { return dynamic_cast<HVPicker *>(view.shownCell(kind, column)); }
     // What the cell says where it offers no menu: its text, "Automatic" for the automatic pan.
     QString cellText(Kind kind, Column column) const
     {
@@ -316,6 +313,31 @@ TEST_F(AnimationAssistantView, ReturnAndEnterConfirmEscapeCancelsAndTheHighlight
         EXPECT_EQ(sheet.view.cancelButton()->isDefault(), c.cancelHighlighted);
         EXPECT_EQ(sheet.view.okButton()->isDefault(), !c.cancelHighlighted);
         EXPECT_EQ(sheet.view.keyCode(), c.key);
+    }
+}
+
+// Tab goes through the controls as they are read: the speed, the zoom target, the menus row by row, the buttons.
+TEST_F(AnimationAssistantView, TheKeyboardGoesThroughTheControlsRowByRow)
+{
+    Sheet sheet;
+    std::vector<QWidget *> expected{sheet.view.speedSlider(), sheet.view.zoomTargetPicker()};
+    store(Key::imageVerticalZoomEnabled, false);
+    for (const Kind kind : {Kind::horizontalImages, Kind::verticalImages, Kind::squareImages, Kind::panoramaImages,
+                            Kind::videos, Kind::text}) {
+        for (const Column column : {Column::layerZoom, Column::zoomAnimation, Column::panAnimation}) {
+            if (QWidget *menu = sheet.picker(kind, column))
+                expected.push_back(menu);
+        }
+    }
+    expected.push_back(sheet.view.cancelButton());
+    expected.push_back(sheet.view.okButton());
+    ASSERT_EQ(sheet.view.firstControl(), expected.front());
+    QWidget *widget = expected.front();
+    for (std::size_t index = 1; index < expected.size(); ++index) {
+        do {
+            widget = widget->nextInFocusChain();
+        } while (std::find(expected.begin(), expected.end(), widget) == expected.end());
+        EXPECT_EQ(widget, expected[index]) << index;
     }
 }
 

@@ -334,7 +334,8 @@ TEST_F(UserDefaultsTest, AKeyDeclaredTwiceIsRefusedAndNothingOfItsTableRegistere
 // Rows with the traits that checked reads go by: a flag, a choice, a bounded number.
 struct AnimationTable : PreferenceTable {
     AnimationTable() : PreferenceTable(QStringLiteral("animation")) {}
-    const PreferenceRow &zoomEnabled = add(QStringLiteral("zoomEnabled"), true, PropertyValueType::boolean).registered();
+    const PreferenceRow &zoomEnabled =
+        add(QStringLiteral("zoomEnabled"), true, PropertyValueType::boolean).registered();
     const PreferenceRow &direction = add(QStringLiteral("direction"), qint64(2), PropertyValueType::integer)
                                          .options({{0, "In"}, {1, "Out"}, {2, "Alternating"}})
                                          .registered();
