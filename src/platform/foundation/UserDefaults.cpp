@@ -355,9 +355,6 @@ QVariant UserDefaults::checkedValue(const PreferenceRow &row) const
             return false;
         }
     };
-    const auto withinRange = [&traits](double number) {
-        return (!traits.minimum || number >= *traits.minimum) && (!traits.maximum || number <= *traits.maximum);
-    };
     switch (traits.valueType) {
     case PropertyValueType::boolean:
         if (stored.typeId() == QMetaType::Bool)
@@ -372,13 +369,13 @@ QVariant UserDefaults::checkedValue(const PreferenceRow &row) const
         const bool offered =
             traits.options.empty() || std::any_of(traits.options.begin(), traits.options.end(),
                                                   [number](const auto &option) { return option.first == number; });
-        return offered && withinRange(double(number)) ? QVariant(number) : row.defaultValue;
+        return offered ? QVariant(number) : row.defaultValue;
     }
     case PropertyValueType::real: {
         if (!isInteger(stored) && stored.typeId() != QMetaType::Double && stored.typeId() != QMetaType::Float)
             return row.defaultValue;
         const double number = stored.toDouble();
-        return std::isfinite(number) && withinRange(number) ? QVariant(number) : row.defaultValue;
+        return std::isfinite(number) ? QVariant(number) : row.defaultValue;
     }
     default:
         return stored;

@@ -331,7 +331,7 @@ TEST_F(UserDefaultsTest, AKeyDeclaredTwiceIsRefusedAndNothingOfItsTableRegistere
     defaults.registerDefaults(first);
 }
 
-// Rows with the traits that checked reads go by: a flag, a choice, a bounded number.
+// Rows of the kinds that checked reads go by: a flag, a choice, a number (whose bounds they leave to editors).
 struct AnimationTable : PreferenceTable {
     AnimationTable() : PreferenceTable(QStringLiteral("animation")) {}
     const PreferenceRow &zoomEnabled =
@@ -369,8 +369,8 @@ TEST_F(UserDefaultsTest, CheckedReadsGiveTheDefaultForWhatTheRowDoesNotAllow)
         {table.speed, 1.005, 1.005},
         {table.speed, 1.15, 1.15},
         {table.speed, 1.1, 1.1},
-        {table.speed, 1.0, 1.02},
-        {table.speed, 2.0, 1.02},
+        {table.speed, 2.0, 2.0},
+        {table.speed, qint64(1), 1.0},
         {table.speed, nan, 1.02},
         {table.speed, std::numeric_limits<double>::infinity(), 1.02},
         {table.speed, QStringLiteral("fast"), 1.02},
