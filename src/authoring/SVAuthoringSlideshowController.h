@@ -272,6 +272,13 @@ public:
     bool isAudioMuted(SVMediaObject::MediaValues::Tag tag) const override;
     std::optional<bool> toggleMuteAudio(SVMediaObject::MediaValues::Tag tag) override;
 
+    // ---- The default animation of the selected layers ----
+
+    // Gives the layers selected in the visual-objects selection their default zoom, pan or scroll from the
+    // animation preferences as they are now, also on slides that are not animated; nothing unless every
+    // selected object is a layer. The model's setters register the undo operations.
+    void applyDefaultAnimation();
+
     // ---- Masks of the selected layers and maps (SVSlideshowEditingCommands) ----
 
     bool applyMaskForEntireLayer(std::optional<bool> enabled, SVMaskType type, double feather, double opacity,

@@ -294,6 +294,17 @@ void SVAuthoringSlideshowController::applyDefaultAnimation(const std::vector<std
         m_animationController->applyDefaultAnimation(layers, false);
 }
 
+void SVAuthoringSlideshowController::applyDefaultAnimation()
+{
+    const auto &selection = visualObjectsController();
+    if (!selection)
+        return;
+    const auto layers = selection->selectedObjectsOf<SVVisualObject>();
+    if (layers.empty() || layers.size() != selection->selectedObjects().size())
+        return;
+    m_animationController->applyDefaultAnimation(layers, true);
+}
+
 void SVAuthoringSlideshowController::adjustAnimationSpeed(const std::vector<SpeedAdjustment> &adjustments)
 {
     if (!adjustments.empty())

@@ -102,8 +102,11 @@ PackageContents PackageContents::read(const QString &packagePath)
             Layer layer;
             layer.className = string(item(layerNode, "className"));
             const auto transforms = elements(item(layerNode, "transforms"));
-            if (!transforms.empty())
+            if (!transforms.empty()) {
                 layer.position = QPointF(real(item(transforms.front(), "x")), real(item(transforms.front(), "y")));
+                layer.startZoom = real(item(transforms.front(), "zoom"));
+                layer.endZoom = real(item(transforms.back(), "zoom"));
+            }
             layer.text = data(item(layerNode, "text"));
             slide.layers.push_back(std::move(layer));
         }

@@ -14,6 +14,9 @@ struct PackageContents {
         QString className;
         // Where the layer starts on its slide (its first transform).
         QPointF position;
+        // Its zoom there and at its end (its last transform); 0 without transforms.
+        double startZoom = 0;
+        double endZoom = 0;
         // A text layer's text as stored (rich text); empty for other layers.
         QByteArray text;
     };

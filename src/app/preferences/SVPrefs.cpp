@@ -66,6 +66,10 @@ SVPrefs::SVPrefs()
                             remotePortKey};
     QStringList observed(std::begin(keys), std::end(keys));
     observed += exportDefaultKeys();
+    for (const platform::PreferenceRow &row : SVAnalysisPreferences::shared().rows()) {
+        if (row.key != SVAnalysisPreferences::shared().panAndZoomStrategy.key && !observed.contains(row.key))
+            observed.append(row.key);
+    }
     for (const QString &key : observed) {
         m_observations.push_back(platform::prefs().observe(key, [this, key](const QString &, const QVariant &) {
             if (key == gridTypeKey)
@@ -73,6 +77,26 @@ SVPrefs::SVPrefs()
             m_objectWillChange.send();
         }));
     }
+}
+
+bool SVPrefs::animationFlag(AnimationKey key) const
+{
+    return platform::prefs().checkedValue(animationRow(key)).toBool();
+}
+
+void SVPrefs::setAnimationFlag(AnimationKey key, bool value)
+{
+    platform::prefs().setValue(animationRow(key), value);
+}
+
+double SVPrefs::animationFactorPerSecond() const
+{
+    return platform::prefs().checkedValue(animationRow(AnimationKey::animationFactorPerSecond)).toDouble();
+}
+
+void SVPrefs::setAnimationFactorPerSecond(double factor)
+{
+    platform::prefs().setValue(animationRow(AnimationKey::animationFactorPerSecond), factor);
 }
 
 SVStageGridType SVPrefs::gridType() const

@@ -4,6 +4,8 @@
 
 #include "SVExportSettings.h"
 
+#include "animation/SVSlideshowAnimationController.h"
+
 #include "platform/foundation/Subject.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -89,6 +91,15 @@ public:
     SVRawUserDefault<ZoomDirection> textZoomDirection;
     SVRawUserDefault<PanDirection> imagePanoramaPanDirection;
     SVRawUserDefault<PanDirection> imageVerticalPanDirection;
+
+    // The automatic animation's flags (the keys ending in KeepVisible, ZoomEnabled, PanEnabled,
+    // "textScrollEnabled", "animationEnabled") and its speed, "animationFactorPerSecond". A stored value that
+    // is no flag, or a speed that is no finite number within the row's range, reads as the default.
+    using AnimationKey = SVSlideshowAnimationController::PrefsKey;
+    bool animationFlag(AnimationKey key) const;
+    void setAnimationFlag(AnimationKey key, bool value);
+    double animationFactorPerSecond() const;
+    void setAnimationFactorPerSecond(double factor);
 
     // The stage grid; also handed to the stage renderers whenever it is written.
     SVStageGridType gridType() const;

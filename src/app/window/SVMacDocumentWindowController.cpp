@@ -1,7 +1,7 @@
 #include "SVMacDocumentWindowController.h"
 
 #include "SVMacDocumentRootViewController.h"
-#include "assistants/SVMacAnimationAssistantViewController.h"
+#include "animationassistant/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "debug/SVDebugOverlays.h"

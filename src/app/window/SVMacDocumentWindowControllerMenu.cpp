@@ -1,6 +1,6 @@
 #include "SVMacDocumentWindowController.h"
 
-#include "assistants/SVMacAnimationAssistantViewController.h"
+#include "animationassistant/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacAudiomarkerAssistantViewController.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "assistants/SVMacPlaybackAssistantViewController.h"

@@ -45,19 +45,23 @@ const platform::PreferenceRow &row(SVSlideshowAnimationController::PrefsKey key)
     return SVAnalysisPreferences::shared().animation(key);
 }
 
+// Values edited outside the program that the settings do not allow (a direction no menu offers, a NaN
+// speed) read as their defaults.
 bool boolPref(SVSlideshowAnimationController::PrefsKey key)
 {
-    return platform::prefs().boolValue(row(key));
+    return platform::prefs().checkedValue(row(key)).toBool();
 }
 
 int intPref(SVSlideshowAnimationController::PrefsKey key)
 {
-    return static_cast<int>(platform::prefs().integerValue(row(key)));
+    return static_cast<int>(platform::prefs().checkedValue(row(key)).toLongLong());
 }
 
 double factorPerSecond()
 {
-    return platform::prefs().doubleValue(row(SVSlideshowAnimationController::PrefsKey::animationFactorPerSecond));
+    return platform::prefs()
+        .checkedValue(row(SVSlideshowAnimationController::PrefsKey::animationFactorPerSecond))
+        .toDouble();
 }
 
 std::optional<QSizeF> stageSizeOf(const std::shared_ptr<SVDocument> &document)

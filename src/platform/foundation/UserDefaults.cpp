@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace platform {
@@ -337,6 +338,48 @@ bool UserDefaults::contains(const QString &key) const
 {
     std::lock_guard lock(mutex_);
     return settings_->contains(key);
+}
+
+QVariant UserDefaults::checkedValue(const PreferenceRow &row) const
+{
+    const QVariant stored = valueOrDefault(row);
+    const PropertyTraits &traits = row.traits;
+    const auto isInteger = [](const QVariant &value) {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+        }
+    };
+    switch (traits.valueType) {
+    case PropertyValueType::boolean:
+        if (stored.typeId() == QMetaType::Bool)
+            return stored;
+        if (isInteger(stored) && (stored.toLongLong() == 0 || stored.toLongLong() == 1))
+            return stored.toLongLong() == 1;
+        return row.defaultValue;
+    case PropertyValueType::integer: {
+        if (!isInteger(stored))
+            return row.defaultValue;
+        const qint64 number = stored.toLongLong();
+        const bool offered =
+            traits.options.empty() || std::any_of(traits.options.begin(), traits.options.end(),
+                                                  [number](const auto &option) { return option.first == number; });
+        return offered ? QVariant(number) : row.defaultValue;
+    }
+    case PropertyValueType::real: {
+        if (!isInteger(stored) && stored.typeId() != QMetaType::Double && stored.typeId() != QMetaType::Float)
+            return row.defaultValue;
+        const double number = stored.toDouble();
+        return std::isfinite(number) ? QVariant(number) : row.defaultValue;
+    }
+    default:
+        return stored;
+    }
 }
 
 bool UserDefaults::boolValue(const QString &key) const

@@ -108,6 +108,12 @@ public:
         const QVariant stored = value(row);
         return stored.isValid() ? stored : row.defaultValue;
     }
+    // The value as the row's kind of value allows it: a flag, a whole number among the row's options, or a
+    // finite number; anything else that is stored (a text where a number belongs, a direction no menu offers,
+    // a NaN) reads as the row's default. Bounds are the editors' to keep: a number beyond them reads as it is.
+    // Other kinds of rows answer valueOrDefault(). For preferences that may have been edited outside the
+    // program.
+    QVariant checkedValue(const PreferenceRow &row) const;
     qint64 integerValue(const PreferenceRow &row) const { return integerValue(keyOf(row)); }
     double doubleValue(const PreferenceRow &row) const { return doubleValue(keyOf(row)); }
     std::optional<QString> stringValue(const PreferenceRow &row) const { return stringValue(keyOf(row)); }

@@ -1,11 +1,9 @@
 #include "MenuFixtures.h"
 #include "playback/SVDocumentPlayback.h"
 
-#include "assistants/SVMacAnimationAssistantViewController.h"
 #include "debug/SVDebugOverlays.h"
 #include "menu/SVMacMainMenu.h"
 #include "preferences/SVLinkKeys.h"
-#include "preferences/SVLoggerConfig.h"
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
@@ -406,20 +404,6 @@ TEST(MenuTable, ShareAndDebugItemsWork)
     EXPECT_NE(overlays.undoLogView(), nullptr);
     overlays.hideUndoLogView();
     EXPECT_EQ(overlays.undoLogView(), nullptr);
-}
-
-// What the README says is noted in the log (the animation assistant from the stage's context menu) gets
-// there at the levels a fresh installation has, not only with the logger opened wide.
-TEST(MenuTable, RequestsForMissingAssistantsReachTheLogAtTheDefaultLevel)
-{
-    Window window({1});
-    const RestoredDefault general(QStringLiteral("logLevelGeneral"));
-    platform::prefs().removeObject(QStringLiteral("logLevelGeneral"));
-    SVLoggerConfig::shared().configureLogging();
-    ASSERT_EQ(platform::logGeneral().maxLevel(), platform::HVLogger::Level::warning);
-    testsupport::LogCapture log(platform::logGeneral(), testsupport::LogCapture::Levels::asConfigured);
-    SVMacAnimationAssistantViewController::showSheet(window.document);
-    EXPECT_EQ(log.linesContaining(QStringLiteral("animation assistant")).size(), 1);
 }
 
 TEST(MenuTable, HandlersOfAClosedDocumentAreInert)

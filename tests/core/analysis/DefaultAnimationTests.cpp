@@ -4,6 +4,7 @@
 #include "layers/SVMapObject.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -161,4 +162,40 @@ TEST_F(AnimationFixture, mapLayersKeepTheirPlacement)
     controller->applyDefaultAnimation({map}, true);
     EXPECT_EQ(at(*map, 0), start);
     EXPECT_TRUE(slide->animated()) << "a map decides nothing about its slide";
+}
+
+// Preferences edited outside the program that no setting allows read as their defaults: a horizontal picture
+// with a NaN speed, a direction no menu offers and a flag that is no flag zooms in by 1.02 per second and fills.
+TEST_F(AnimationFixture, junkPreferencesReadAsTheirDefaults)
+{
+    platform::prefs().setValue(Controller::toString(Key::imageHorizontalZoomDirection), qint64(0));
+    const auto reference = image(3000, 2000);
+    controller->applyDefaultAnimation({reference}, false);
+
+    struct Case {
+        Key key;
+        QVariant junk;
+    };
+    const Case cases[] = {
+        {Key::animationFactorPerSecond, std::numeric_limits<double>::quiet_NaN()},
+        {Key::animationFactorPerSecond, QStringLiteral("fast")},
+        {Key::imageHorizontalKeepVisible, QStringLiteral("yes")},
+        {Key::imageHorizontalZoomEnabled, qint64(4)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Controller::toString(c.key).toStdString() + " = " + c.junk.toString().toStdString());
+        platform::prefs().setValue(Controller::toString(c.key), c.junk);
+        const auto layer = image(3000, 2000);
+        controller->applyDefaultAnimation({layer}, false);
+        EXPECT_EQ(at(*layer, 0), at(*reference, 0));
+        EXPECT_EQ(at(*layer, 1), at(*reference, 1));
+        platform::prefs().removeObject(Controller::toString(c.key));
+    }
+    // A direction out of range is no zoom direction: the registered alternating one, taking turns.
+    platform::prefs().setValue(Controller::toString(Key::imageHorizontalZoomDirection), qint64(7));
+    const bool firstIn = nextAlternatingZoomIsIn();
+    const auto alternating = image(3000, 2000);
+    controller->applyDefaultAnimation({alternating}, false);
+    EXPECT_EQ(at(*alternating, 0).zoom < at(*alternating, 1).zoom, firstIn);
+    EXPECT_TRUE(std::isfinite(at(*alternating, 1).zoom));
 }

@@ -331,6 +331,83 @@ TEST_F(UserDefaultsTest, AKeyDeclaredTwiceIsRefusedAndNothingOfItsTableRegistere
     defaults.registerDefaults(first);
 }
 
+// Rows of the kinds that checked reads go by: a flag, a choice, a number (whose bounds they leave to editors).
+struct AnimationTable : PreferenceTable {
+    AnimationTable() : PreferenceTable(QStringLiteral("animation")) {}
+    const PreferenceRow &zoomEnabled =
+        add(QStringLiteral("zoomEnabled"), true, PropertyValueType::boolean).registered();
+    const PreferenceRow &direction = add(QStringLiteral("direction"), qint64(2), PropertyValueType::integer)
+                                         .options({{0, "In"}, {1, "Out"}, {2, "Alternating"}})
+                                         .registered();
+    const PreferenceRow &speed =
+        add(QStringLiteral("speed"), 1.02, PropertyValueType::real).range(1.005, 1.15).registered();
+    const PreferenceRow &title = add(QStringLiteral("title"), QStringLiteral("Untitled"), PropertyValueType::text);
+};
+
+TEST_F(UserDefaultsTest, CheckedReadsGiveTheDefaultForWhatTheRowDoesNotAllow)
+{
+    const AnimationTable table;
+    struct Case {
+        const PreferenceRow &row;
+        QVariant stored;
+        QVariant expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {table.zoomEnabled, false, false},
+        {table.zoomEnabled, qint64(0), false},
+        {table.zoomEnabled, qint64(1), true},
+        {table.zoomEnabled, qint64(5), true},
+        {table.zoomEnabled, QStringLiteral("no"), true},
+        {table.direction, qint64(0), qint64(0)},
+        {table.direction, qint64(1), qint64(1)},
+        {table.direction, qint64(3), qint64(2)},
+        {table.direction, qint64(-1), qint64(2)},
+        {table.direction, qint64(99), qint64(2)},
+        {table.direction, 1.0, qint64(2)},
+        {table.direction, QStringLiteral("out"), qint64(2)},
+        {table.speed, 1.005, 1.005},
+        {table.speed, 1.15, 1.15},
+        {table.speed, 1.1, 1.1},
+        {table.speed, 2.0, 2.0},
+        {table.speed, qint64(1), 1.0},
+        {table.speed, nan, 1.02},
+        {table.speed, std::numeric_limits<double>::infinity(), 1.02},
+        {table.speed, QStringLiteral("fast"), 1.02},
+        {table.title, QStringLiteral("Harbour"), QStringLiteral("Harbour")},
+    };
+    UserDefaults defaults(path_);
+    defaults.registerDefaults(table);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(c.row.key, c.stored.toString()).toStdString());
+        defaults.setValue(c.row, c.stored);
+        EXPECT_EQ(defaults.checkedValue(c.row), c.expected);
+        const QVariant kept = defaults.value(c.row);
+        const bool bothNaN = std::isnan(kept.toDouble()) && std::isnan(c.stored.toDouble());
+        EXPECT_TRUE(kept == c.stored || bothNaN) << "what is stored stays as it is";
+    }
+    for (const PreferenceRow &row : table.rows()) {
+        defaults.removeObject(row);
+        EXPECT_EQ(defaults.checkedValue(row), row.defaultValue) << row.key.toStdString();
+    }
+}
+
+TEST_F(UserDefaultsTest, CheckedReadsOfAHandEditedFile)
+{
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nzoomEnabled=maybe\ndirection=7\nspeed=nan\n");
+    }
+    const AnimationTable table;
+    UserDefaults defaults(path_);
+    defaults.registerDefaults(table);
+    EXPECT_EQ(defaults.checkedValue(table.zoomEnabled), QVariant(true));
+    EXPECT_EQ(defaults.checkedValue(table.direction), QVariant(qint64(2)));
+    EXPECT_EQ(defaults.checkedValue(table.speed), QVariant(1.02));
+}
+
 TEST(UserDefaultsStore, UsesTheUsersConfigFolder)
 {
     EXPECT_TRUE(UserDefaults::defaultFilePath().endsWith(u"/Slidovia/Slidovia.ini"));
