@@ -70,7 +70,7 @@ struct MapShow : authoringfixtures::Show {
         undo().makeChangesWithoutUndoRegistration(change);
         undo().removeAllActions();
     }
-    void select(std::initializer_list<int> indexes)
+    void select(const std::vector<int> &indexes)
     {
         std::vector<std::shared_ptr<SVVisualObject>> layers;
         for (const int i : indexes)

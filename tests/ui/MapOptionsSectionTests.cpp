@@ -78,7 +78,7 @@ struct MapSection : authoringfixtures::Show {
         context->windowActions.editMap = [this](const std::shared_ptr<SVMapObject> &map) { edited.push_back(map); };
         section = uitests::placeSection(panel, context, Kind::map, expanded);
     }
-    void select(std::initializer_list<int> indexes)
+    void select(const std::vector<int> &indexes)
     {
         std::vector<std::shared_ptr<SVVisualObject>> layers;
         for (const int i : indexes)
@@ -174,7 +174,7 @@ TEST(MapOptionsSection, TheSummariesOfTheCollapsedGroups)
     struct Case {
         const char *what;
         std::function<void(SVMapObject &, int)> prepare;
-        std::initializer_list<int> selected;
+        std::vector<int> selected;
         const char *section;
         const char *head;
         const char *design;
