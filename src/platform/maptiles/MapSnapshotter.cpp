@@ -2,9 +2,9 @@
 
 #include "MapTileRequest.h"
 
+#include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/DispatchQueue.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -21,6 +21,15 @@ namespace {
 // Pixels per band of a snapshot drawn on several threads, and the most bands.
 constexpr qint64 bandPixels = 600 * 1000;
 constexpr int maxBands = 4;
+
+// Where the bands of a large picture are drawn side by side.
+std::shared_ptr<DispatchQueue> bandQueue()
+{
+    static const auto queue =
+        DispatchQueue::create(QStringLiteral("maptiles.snapshot-bands"), DispatchQueue::Kind::concurrent,
+                              DispatchQueue::QualityOfService::userInitiated);
+    return queue;
+}
 
 std::shared_ptr<DispatchQueue> snapshotQueue()
 {
@@ -85,10 +94,17 @@ QImage MapSnapshotter::render(const Options &options, const OfflineWorldMap &map
         if (!map.draw(band, part, options.style, options.pixelRatio))
             drawn = false;
     };
-    if (bandCount == 1)
+    if (bandCount == 1) {
         drawBand(0);
-    else
-        QtConcurrent::blockingMap(bandStarts, drawBand);
+    } else {
+        // The other bands on the bands' own queue (threads of Qt's, whose thread data the database
+        // connections need), this one here, then a wait for them all.
+        DispatchGroup bands;
+        for (std::size_t band = 1; band < bandStarts.size(); ++band)
+            bands.async(*bandQueue(), [&drawBand, first = bandStarts[band]] { drawBand(first); });
+        drawBand(bandStarts.front());
+        bands.wait();
+    }
     if (!drawn)
         return fail(QStringLiteral("The map cannot be drawn: %1.").arg(OfflineWorldMap::missingDataStatus()));
     return image;

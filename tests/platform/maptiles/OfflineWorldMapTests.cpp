@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include "platform/foundation/ThreadHandOver.h"
 #include "platform/maps/MapProjection.h"
 #include "platform/maptiles/OfflineWorldMap.h"
 
@@ -10,8 +11,9 @@
 #include <QLineF>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace platform;
 using namespace maptilestests;
@@ -309,10 +311,25 @@ TEST(OfflineWorldMapTests, ThreadsDrawingAtOnceDrawWhatOneThreadDraws)
     for (int x = 0; x < 8; ++x)
         for (int y = 2; y < 6; ++y)
             keys.push_back({3, x, y});
-    const QList<QImage> together = QtConcurrent::blockingMapped<QList<QImage>>(
-        keys, [&map](const MapTileKey &key) { return map.tile(key, MapStyle::hybrid); });
+    // A thread of Qt's for each tile (the database connections need Qt's thread data), all drawing the one
+    // map at once; the results come back through Qt's wait, marked for the thread checker.
+    std::vector<QImage> together(keys.size());
+    {
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            threads.emplace_back(QThread::create([&, i] {
+                together[i] = map.tile(keys[i], MapStyle::hybrid);
+                platform::handOverSent(&together[i]);
+            }));
+            threads.back()->start();
+        }
+        for (size_t i = 0; i < keys.size(); ++i) {
+            threads[i]->wait();
+            platform::handOverReceived(&together[i]);
+        }
+    }
     OfflineWorldMap alone;
     for (size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(together[qsizetype(i)], alone.tile(keys[i], MapStyle::hybrid)) << keys[i].x << "/" << keys[i].y;
+        EXPECT_EQ(together[i], alone.tile(keys[i], MapStyle::hybrid)) << keys[i].x << "/" << keys[i].y;
     }
 }
