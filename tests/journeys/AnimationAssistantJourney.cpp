@@ -7,9 +7,9 @@ using namespace journey;
 
 namespace {
 
-// Presses from the Slideshow menu's end up to Animation Assistant…, skipping what is off (with no song and no
-// map, only Record Narration… stands below it).
-constexpr int kAssistantUps = 2;
+// Presses from the Slideshow menu's end up to Animation Assistant…, skipping what is off (with no song,
+// Map Assistant… and Record Narration… stand below it).
+constexpr int kAssistantUps = 3;
 
 // The pixels of the yellow "AI" marks of the assistant's automatic pans.
 int yellowPixels(const QImage &screen, const QRect &area)
