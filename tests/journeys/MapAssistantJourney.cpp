@@ -209,6 +209,9 @@ TEST_F(Journey, MapAssistantMakesAMapWithAnImportedTrack)
     ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 20s));
     const QImage routeShown = keep(QStringLiteral("route-on-stage"));
     EXPECT_GT(count(routeShown, routeRed, layout.stageCanvas, 60), 20) << "the stage shows no route";
+    // Stopped, the stage is back to editing whatever the machine's pace.
+    desktop->click(layout.stop);
+    ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 20s));
 
     ASSERT_TRUE(save(packagePath));
     const SavedMap saved = savedMap(packagePath);
