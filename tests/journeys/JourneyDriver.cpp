@@ -183,6 +183,11 @@ Desktop::Desktop(QString outputFolder, QSize secondScreen) : outputFolder_(std::
         return;
     }
     XSetErrorHandler(ignoreXErrors);
+    if (sessionBus_.address.isEmpty()) {
+        ADD_FAILURE() << "the desktop's session bus (dbus-daemon) did not start";
+        XCloseDisplay(display);
+        return;
+    }
     if (!xtest::Input::available(display)) {
         ADD_FAILURE() << "the virtual display has no XTest extension";
         XCloseDisplay(display);
@@ -416,6 +421,9 @@ Program::Program(Desktop &desktop, const QString &executable, const QStringList 
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    // Without a session bus, Qt's accessibility bridge goes looking for one at start-up, which has been
+    // seen to hang the program's start for good.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.sessionBusAddress());
     // The program runs on the display as a user's does, whatever platform the test process itself uses,
     // and chooses its GL itself, as it must where a user starts it.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -3,6 +3,8 @@
 // Drives a real program under a private X server as a user does: synthetic input through XTest, and
 // nothing but what is on the screen, the files the program writes and its exit status to judge it by.
 
+#include "support/PrivateSessionBus.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -61,6 +63,8 @@ public:
     bool ready() const { return display_ != nullptr; }
     QString displayName() const { return QStringLiteral(":%1").arg(number_); }
     const QString &outputFolder() const { return outputFolder_; }
+    // The desktop's session bus, which the programs started on it use, as a user's session has one.
+    const QString &sessionBusAddress() const { return sessionBus_.address; }
 
     // Windows the window manager manages, in the order it lists them (oldest first).
     std::vector<TopLevel> topLevels() const;
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<xtest::Input> input_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> windowManager_;
+    testsupport::PrivateSessionBus sessionBus_;
     QString home_;
     int screenshots_ = 0;
 };

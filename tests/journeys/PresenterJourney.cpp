@@ -1,7 +1,5 @@
 #include "Journey.h"
 
-#include "support/PrivateSessionBus.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -90,27 +88,6 @@ struct ScreenSaverOnBus {
     bool registered = false;
 };
 
-// The programs started from here on use the bus as their session bus; the one before comes back after.
-class SessionBusForPrograms {
-public:
-    explicit SessionBusForPrograms(const QString &address) : m_before(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
-    {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    }
-    ~SessionBusForPrograms()
-    {
-        if (m_before.isNull())
-            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        else
-            qputenv("DBUS_SESSION_BUS_ADDRESS", m_before);
-    }
-    SessionBusForPrograms(const SessionBusForPrograms &) = delete;
-    SessionBusForPrograms &operator=(const SessionBusForPrograms &) = delete;
-
-private:
-    QByteArray m_before;
-};
-
 // The window that has the keyboard, as the window manager announces it; 0 for none.
 unsigned long activeWindow(const QString &displayName)
 {
@@ -164,12 +141,9 @@ void altClick(const QString &displayName, QPoint point)
 // the screen saver is held off once while it plays and let go once when it ends.
 TEST_F(Journey, APresenterPlaysAShowFromThePlaybackAssistantWithTheKeyboardAlone)
 {
-    testsupport::PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
-    ScreenSaverOnBus screenSaverOnBus(bus.address);
+    ScreenSaverOnBus screenSaverOnBus(desktop->sessionBusAddress());
     ASSERT_TRUE(screenSaverOnBus.registered) << "the screen saver cannot take its name on the bus";
     const FakeScreenSaver &screenSaver = screenSaverOnBus.screenSaver;
-    const SessionBusForPrograms programsBus(bus.address);
 
     // The show, made and saved beforehand.
     const QString packagePath = workPath(QStringLiteral("Harbour.svs"));
