@@ -1,5 +1,6 @@
 #include "OfflineWorldMap.h"
 
+#include "GeoPackageDatabase.h"
 #include "GeoPackageGeometry.h"
 #include "MapOutline.h"
 
@@ -14,13 +15,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
-#include <QVariant>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -151,33 +146,9 @@ double levelTolerance(int level)
     return 0.5 * worldSize / (MapTileKey::pixelSize * std::ldexp(1.0, level));
 }
 
-// The database connections this thread opened, by map: closed when the thread ends (Qt's connections
-// belong to the thread that opened them).
-// Set once the thread's connections are closed: a map destroyed later on the same thread (a static one,
-// at the end of the program) finds nothing of them to close. A plain flag has no destructor, so it can be
-// read after the thread's other objects are gone.
-thread_local bool threadConnectionsClosed = false;
-// Set once the thread has opened one: until then its list of connections need not exist.
-thread_local bool threadConnectionsOpened = false;
-struct ThreadConnections {
-    QHash<quint64, QString> names;
-    ~ThreadConnections()
-    {
-        // A thread that ends with the program (after the application object, as the thread pools' do) may
-        // find Qt's list of connections already gone: the process ends, and the files close with it.
-        if (QCoreApplication::instance()) {
-            for (const QString &name : std::as_const(names))
-                QSqlDatabase::removeDatabase(name);
-        }
-        threadConnectionsClosed = true;
-    }
-};
-thread_local ThreadConnections threadConnections;
-std::atomic<quint64> nextMapIdentity{1};
-
 // Every drawing and reading of the map's files passes this gate, which closes as the application object
 // goes: then it waits for those under way and lets no more through. Drawing goes on on worker threads,
-// and past the application's end the database driver (a plugin) and its library may be unloaded under
+// and past the application's end the image format plugins that read the picture may be unloaded under
 // them.
 class FileAccessGate {
 public:
@@ -245,7 +216,8 @@ private:
 class OfflineWorldMap::Data {
 public:
     Files files;
-    const quint64 identity = nextMapIdentity++;
+    // Opened by the first check of the vector data; read only once that check has passed.
+    std::unique_ptr<GeoPackageDatabase> geoPackage;
 
     std::once_flag vectorChecked;
     bool vectorReady = false;
@@ -257,33 +229,6 @@ public:
     QHash<qint64, FeaturePointer> features[layerCount];
     // Keyed by fid * (deepestSimplifiedLevel + 1) + level.
     QHash<qint64, FeaturePointer> simplified[layerCount];
-
-    ~Data()
-    {
-        // This thread's connection goes with the map; other threads' go when they end.
-        if (!threadConnectionsOpened || threadConnectionsClosed)
-            return;
-        const QString name = threadConnections.names.take(identity);
-        if (!name.isEmpty())
-            QSqlDatabase::removeDatabase(name);
-    }
-
-    QSqlDatabase database()
-    {
-        const auto found = threadConnections.names.constFind(identity);
-        if (found != threadConnections.names.cend())
-            return QSqlDatabase::database(found.value(), false);
-        const QString name =
-            QStringLiteral("slidovia-maptiles-%1-%2").arg(identity).arg(quintptr(QThread::currentThreadId()), 0, 16);
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(files.geoPackage);
-        // Read-only also keeps SQLite from making an empty database where the file is missing.
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        database.open();
-        threadConnections.names.insert(identity, name);
-        threadConnectionsOpened = true;
-        return database;
-    }
 
     void warn(const QString &what) const
     {
@@ -297,20 +242,20 @@ public:
                 warn(QStringLiteral("%1 is missing").arg(files.geoPackage));
                 return;
             }
-            QSqlDatabase db = database();
-            if (!db.isOpen()) {
-                warn(QStringLiteral("%1 cannot be opened (%2)").arg(files.geoPackage, db.lastError().text()));
+            geoPackage = std::make_unique<GeoPackageDatabase>(files.geoPackage);
+            QString error;
+            if (!geoPackage->open(&error)) {
+                warn(QStringLiteral("%1 cannot be opened (%2)").arg(files.geoPackage, error));
                 return;
             }
             // Every table and index the drawing asks must answer.
             for (const LayerInfo &layer : layers) {
-                QSqlQuery query(db);
                 const QString sql = QStringLiteral("SELECT r.id, r.minx, r.maxx, r.miny, r.maxy, f.geom, f.%2 "
                                                    "FROM rtree_%1_geom r JOIN %1 f ON f.fid = r.id LIMIT 1")
                                         .arg(layer.table, layer.nameColumn);
-                if (!query.exec(sql)) {
-                    warn(QStringLiteral("%1 has no readable %2 (%3)")
-                             .arg(files.geoPackage, layer.table, query.lastError().text()));
+                if (!geoPackage->query(
+                        sql, {}, [](const GeoPackageDatabase::Row &) {}, &error)) {
+                    warn(QStringLiteral("%1 has no readable %2 (%3)").arg(files.geoPackage, layer.table, error));
                     return;
                 }
             }
@@ -345,18 +290,12 @@ public:
                               double maxLatitude)
     {
         std::vector<qint64> fids;
-        QSqlQuery query(database());
-        query.prepare(QStringLiteral("SELECT id FROM rtree_%1_geom WHERE maxx >= ? AND minx <= ? AND maxy >= ? "
-                                     "AND miny <= ?")
-                          .arg(layers[layer].table));
-        query.addBindValue(minLongitude);
-        query.addBindValue(maxLongitude);
-        query.addBindValue(minLatitude);
-        query.addBindValue(maxLatitude);
-        if (!query.exec())
-            return fids;
-        while (query.next())
-            fids.push_back(query.value(0).toLongLong());
+        if (!geoPackage->query(QStringLiteral("SELECT id FROM rtree_%1_geom WHERE maxx >= ? AND minx <= ? AND "
+                                              "maxy >= ? AND miny <= ?")
+                                   .arg(layers[layer].table),
+                               {minLongitude, maxLongitude, minLatitude, maxLatitude},
+                               [&fids](const GeoPackageDatabase::Row &row) { fids.push_back(row.integer(0)); }))
+            fids.clear();
         std::sort(fids.begin(), fids.end());
         return fids;
     }
@@ -417,22 +356,21 @@ public:
         list.reserve(qsizetype(fids.size()));
         for (const qint64 fid : fids)
             list.push_back(QString::number(fid));
-        QSqlQuery query(database());
-        query.setForwardOnly(true);
         const QString country = info.countryColumn.isEmpty() ? QStringLiteral("''") : QString(info.countryColumn);
-        if (!query.exec(QStringLiteral("SELECT fid, geom, %1, %2 FROM %3 WHERE fid IN (%4)")
-                            .arg(info.nameColumn, country, info.table, list.join(u','))))
-            return;
         std::vector<std::pair<qint64, FeaturePointer>> read;
-        while (query.next()) {
-            const QByteArray blob = query.value(1).toByteArray();
-            GeoGeometry geometry;
-            // A feature whose geometry cannot be read is drawn as empty, once: the others still draw.
-            if (!readGeoPackageGeometry(blob, geometry))
-                geometry = {};
-            read.emplace_back(query.value(0).toLongLong(),
-                              makeFeature(geometry, query.value(2).toString(), query.value(3).toString()));
-        }
+        const bool answered =
+            geoPackage->query(QStringLiteral("SELECT fid, geom, %1, %2 FROM %3 WHERE fid IN (%4)")
+                                  .arg(info.nameColumn, country, info.table, list.join(u',')),
+                              {}, [&read](const GeoPackageDatabase::Row &row) {
+                                  GeoGeometry geometry;
+                                  // A feature whose geometry cannot be read is drawn as empty, once: the others still
+                                  // draw.
+                                  if (!readGeoPackageGeometry(row.blob(1), geometry))
+                                      geometry = {};
+                                  read.emplace_back(row.integer(0), makeFeature(geometry, row.text(2), row.text(3)));
+                              });
+        if (!answered)
+            return;
         const std::lock_guard lock(mutex);
         for (auto &[fid, feature] : read)
             features[layer].insert(fid, std::move(feature));
@@ -802,31 +740,35 @@ std::vector<OfflineWorldMap::Place> OfflineWorldMap::places() const
         return places;
     for (const Layer layer : {countries, states}) {
         const LayerInfo &info = layers[layer];
-        QSqlQuery query(data.database());
-        query.setForwardOnly(true);
         const QString country = info.countryColumn.isEmpty() ? QString(info.nameColumn) : QString(info.countryColumn);
-        if (!query.exec(QStringLiteral("SELECT f.fid, f.%1, %2, r.minx, r.maxx, r.miny, r.maxy FROM %3 f "
-                                       "JOIN rtree_%3_geom r ON r.id = f.fid")
-                            .arg(info.nameColumn, country, info.table)))
-            continue;
         std::vector<qint64> wide;
         std::vector<size_t> wideIndex;
-        while (query.next()) {
-            Place place;
-            place.name = query.value(1).toString().trimmed();
-            if (place.name.isEmpty())
-                continue;
-            place.country = query.value(2).toString();
-            place.isCountry = layer == countries;
-            place.minLongitude = query.value(3).toDouble();
-            place.maxLongitude = query.value(4).toDouble();
-            place.minLatitude = query.value(5).toDouble();
-            place.maxLatitude = query.value(6).toDouble();
-            if (place.maxLongitude - place.minLongitude > 180.0) {
-                wide.push_back(query.value(0).toLongLong());
-                wideIndex.push_back(places.size());
-            }
-            places.push_back(std::move(place));
+        const size_t before = places.size();
+        const bool answered =
+            data.geoPackage->query(QStringLiteral("SELECT f.fid, f.%1, %2, r.minx, r.maxx, r.miny, r.maxy FROM %3 f "
+                                                  "JOIN rtree_%3_geom r ON r.id = f.fid")
+                                       .arg(info.nameColumn, country, info.table),
+                                   {}, [&](const GeoPackageDatabase::Row &row) {
+                                       Place place;
+                                       place.name = row.text(1).trimmed();
+                                       if (place.name.isEmpty())
+                                           return;
+                                       place.country = row.text(2);
+                                       place.isCountry = layer == countries;
+                                       place.minLongitude = row.real(3);
+                                       place.maxLongitude = row.real(4);
+                                       place.minLatitude = row.real(5);
+                                       place.maxLatitude = row.real(6);
+                                       if (place.maxLongitude - place.minLongitude > 180.0) {
+                                           wide.push_back(row.integer(0));
+                                           wideIndex.push_back(places.size());
+                                       }
+                                       places.push_back(std::move(place));
+                                   });
+        if (!answered) {
+            // A layer that stops answering halfway lists none of its places.
+            places.resize(before);
+            continue;
         }
         // A place with parts on both sides of the 180th meridian spans nearly every longitude by its
         // bounds: its extent is the shortest stretch, possibly across the meridian, that holds its parts.

@@ -1,12 +1,10 @@
 #include "MapTileFixtures.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace maptilestests {
 
@@ -133,70 +131,90 @@ void bounds(const FixtureFeature &feature, double &minX, double &maxX, double &m
         take(line);
 }
 
-void exec(QSqlQuery &query, const QString &sql)
+// Runs one statement with the values bound in order (whole numbers, reals, texts and blobs).
+void run(sqlite3 *db, const QString &sql, const std::vector<QVariant> &values = {})
 {
-    ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK)
+        << sql.toStdString() << ": " << sqlite3_errmsg(db);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QVariant &value = values[i];
+        const int index = int(i) + 1;
+        switch (value.typeId()) {
+        case QMetaType::Double:
+            sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString:
+            sqlite3_bind_text(statement, index, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        default:
+            sqlite3_bind_int64(statement, index, value.toLongLong());
+        }
+    }
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sql.toStdString() << ": " << sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
 }
 
 } // namespace
+
+void execSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    run(db, sql);
+    sqlite3_close(db);
+}
 
 QString writeGeoPackage(const QString &path, const std::vector<FixtureFeature> &countries,
                         const std::vector<FixtureFeature> &states, const std::vector<FixtureFeature> &disputedBorders)
 {
     QFile::remove(path);
-    static int serial = 0;
-    const QString connection = QStringLiteral("fixture-%1").arg(++serial);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery query(db);
-        struct Layer {
-            const char *table;
-            const char *columns;
-            const std::vector<FixtureFeature> *features;
-            bool lines;
-        };
-        const Layer layers[] = {
-            {"countries", "NAME TEXT", &countries, false},
-            {"states_provinces", "name TEXT, admin TEXT", &states, false},
-            {"disputed_borders", "name TEXT", &disputedBorders, true},
-        };
-        for (const Layer &layer : layers) {
-            exec(query, QStringLiteral("CREATE TABLE %1 (fid INTEGER PRIMARY KEY AUTOINCREMENT, geom BLOB, %2)")
-                            .arg(QLatin1StringView(layer.table), QLatin1StringView(layer.columns)));
-            exec(query, QStringLiteral("CREATE VIRTUAL TABLE rtree_%1_geom USING rtree(id, minx, maxx, miny, maxy)")
-                            .arg(QLatin1StringView(layer.table)));
-            qint64 fid = 0;
-            for (const FixtureFeature &feature : *layer.features) {
-                ++fid;
-                double minX, maxX, minY, maxY;
-                bounds(feature, minX, maxX, minY, maxY);
-                const QByteArray wkb =
-                    layer.lines ? WkbWriter::multiLineString(feature.lines) : WkbWriter::multiPolygon(feature.polygons);
-                const bool withCountry = QByteArray(layer.table) == "states_provinces";
-                query.prepare(
-                    withCountry
-                        ? QStringLiteral("INSERT INTO %1 (fid, geom, name, admin) VALUES (?, ?, ?, ?)")
-                              .arg(QLatin1StringView(layer.table))
-                        : QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QLatin1StringView(layer.table)));
-                query.addBindValue(fid);
-                query.addBindValue(WkbWriter::geoPackage(wkb, minX, maxX, minY, maxY));
-                query.addBindValue(feature.name);
-                if (withCountry)
-                    query.addBindValue(feature.country);
-                EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
-                query.prepare(QStringLiteral("INSERT INTO rtree_%1_geom VALUES (?, ?, ?, ?, ?)")
-                                  .arg(QLatin1StringView(layer.table)));
-                for (const QVariant &value :
-                     {QVariant(fid), QVariant(minX), QVariant(maxX), QVariant(minY), QVariant(maxY)})
-                    query.addBindValue(value);
-                EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
-            }
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    struct Layer {
+        const char *table;
+        const char *columns;
+        const std::vector<FixtureFeature> *features;
+        bool lines;
+    };
+    const Layer layers[] = {
+        {"countries", "NAME TEXT", &countries, false},
+        {"states_provinces", "name TEXT, admin TEXT", &states, false},
+        {"disputed_borders", "name TEXT", &disputedBorders, true},
+    };
+    for (const Layer &layer : layers) {
+        run(db, QStringLiteral("CREATE TABLE %1 (fid INTEGER PRIMARY KEY AUTOINCREMENT, geom BLOB, %2)")
+                    .arg(QLatin1StringView(layer.table), QLatin1StringView(layer.columns)));
+        run(db, QStringLiteral("CREATE VIRTUAL TABLE rtree_%1_geom USING rtree(id, minx, maxx, miny, maxy)")
+                    .arg(QLatin1StringView(layer.table)));
+        qint64 fid = 0;
+        for (const FixtureFeature &feature : *layer.features) {
+            ++fid;
+            double minX, maxX, minY, maxY;
+            bounds(feature, minX, maxX, minY, maxY);
+            const QByteArray wkb =
+                layer.lines ? WkbWriter::multiLineString(feature.lines) : WkbWriter::multiPolygon(feature.polygons);
+            const QByteArray geometry = WkbWriter::geoPackage(wkb, minX, maxX, minY, maxY);
+            if (QByteArray(layer.table) == "states_provinces")
+                run(db,
+                    QStringLiteral("INSERT INTO %1 (fid, geom, name, admin) VALUES (?, ?, ?, ?)")
+                        .arg(QLatin1StringView(layer.table)),
+                    {QVariant(fid), QVariant(geometry), QVariant(feature.name), QVariant(feature.country)});
+            else
+                run(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QLatin1StringView(layer.table)),
+                    {QVariant(fid), QVariant(geometry), QVariant(feature.name)});
+            run(db,
+                QStringLiteral("INSERT INTO rtree_%1_geom VALUES (?, ?, ?, ?, ?)").arg(QLatin1StringView(layer.table)),
+                {QVariant(fid), QVariant(minX), QVariant(maxX), QVariant(minY), QVariant(maxY)});
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(connection);
+    sqlite3_close(db);
     return path;
 }
 

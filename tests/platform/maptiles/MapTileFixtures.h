@@ -52,6 +52,9 @@ QString writeGeoPackage(const QString &path, const std::vector<FixtureFeature> &
                         const std::vector<FixtureFeature> &states = {},
                         const std::vector<FixtureFeature> &disputedBorders = {});
 
+// Runs one SQL statement on an existing database file (to damage a fixture), failing the test when it fails.
+void execSql(const QString &path, const QString &sql);
+
 // The colour at a pixel, for comparing with palette colours.
 QColor pixel(const QImage &image, QPointF at);
 // Whether two colours differ by at most `tolerance` in each channel.

@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineF>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -214,14 +212,7 @@ TEST(OfflineWorldMapTests, WithoutItsFilesItDrawsNothingAndSaysSo)
     }
     const QString noIndex = folder + QStringLiteral("/noindex.gpkg");
     writeGeoPackage(noIndex, {{QStringLiteral("A"), {}, {{box(0, 0, 10, 10)}}, {}}});
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop-index"));
-        db.setDatabaseName(noIndex);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("DROP TABLE rtree_countries_geom"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("drop-index"));
+    execSql(noIndex, QStringLiteral("DROP TABLE rtree_countries_geom"));
 
     struct Case {
         const char *name;
@@ -256,17 +247,8 @@ TEST(OfflineWorldMapTests, AFeatureThatCannotBeReadLeavesTheOthersDrawn)
     const QString path = writeGeoPackage(testsupport::temporaryFolder() + QStringLiteral("/damaged.gpkg"),
                                          {{QStringLiteral("Broken"), {}, {{box(-60, -10, -40, 10)}}, {}},
                                           {QStringLiteral("Whole"), {}, {{box(40, -10, 60, 10)}}, {}}});
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        // Its point count now claims more points than the value holds.
-        ASSERT_TRUE(
-            query.exec(QStringLiteral("UPDATE countries SET geom = substr(geom, 1, 60) WHERE NAME = 'Broken'")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    // Its point count now claims more points than the value holds.
+    execSql(path, QStringLiteral("UPDATE countries SET geom = substr(geom, 1, 60) WHERE NAME = 'Broken'"));
     OfflineWorldMap map(OfflineWorldMap::Files{path, QString()});
     const MapTileKey world{0, 0, 0};
     const QImage tile = map.tile(world, MapStyle::standardLight);
