@@ -14,6 +14,7 @@
 #include "platform/gpu/Device.h"
 #include "preferences/SVAppPreferences.h"
 #include "preferences/SVLoggerConfig.h"
+#include "preferences/SVMacServerDefaults.h"
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
@@ -43,6 +44,9 @@ void SVApplicationStartup::run()
     // The defaults of every layer, before anything reads them.
     registerPreferenceTables(platform::prefs());
     openLog();
+    // What the version server supplies, with the program's own file standing in: before the rest of the
+    // launch reads the defaults.
+    SVMacServerDefaults::load();
     // Before anything asks for the shared appearance, which reads its environment once.
     installAppearanceEnvironment();
     // Sheets wear the program's colour theme in the scheme they are shown in.

@@ -64,7 +64,9 @@ private:
 
 } // namespace
 
-GeoPackageDatabase::GeoPackageDatabase(QString path) : m_path(std::move(path)), m_pool(std::make_unique<Pool>()) {}
+GeoPackageDatabase::GeoPackageDatabase(QString path) : m_path(std::move(path)), m_pool(std::make_unique<Pool>())
+{
+}
 
 GeoPackageDatabase::~GeoPackageDatabase() = default;
 
@@ -89,8 +91,7 @@ bool GeoPackageDatabase::query(const QString &sql, const std::vector<double> &va
         return fail(borrowed.error());
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(borrowed.connection(), text.constData(), int(text.size()), &statement, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(borrowed.connection(), text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
         return fail(QString::fromUtf8(sqlite3_errmsg(borrowed.connection())));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalized(statement, sqlite3_finalize);
     for (size_t i = 0; i < values.size(); ++i) {
