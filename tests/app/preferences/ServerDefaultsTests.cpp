@@ -3,11 +3,11 @@
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,32 +26,19 @@ QByteArray plist(const PlistValue &value)
 // Answers every request on the loopback interface with the bytes given, then closes.
 class AnswerServer {
 public:
-    explicit AnswerServer(QByteArray answer) : m_answer(std::move(answer))
+    explicit AnswerServer(QByteArray answer)
+        : m_server([answer = std::move(answer)](const QString &) { return answer; })
     {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    socket->write(m_answer);
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/defaults.xml").arg(m_server.serverPort())); }
+    QUrl url() const { return m_server.url(QStringLiteral("/defaults.xml")); }
 
 private:
-    QByteArray m_answer;
-    QTcpServer m_server;
+    testsupport::LoopbackHttpServer m_server;
 };
 
 QByteArray response(int status, const QByteArray &body, qint64 claimedLength = -1)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nConnection: close\r\nContent-Length: " +
-           QByteArray::number(claimedLength < 0 ? body.size() : claimedLength) + "\r\n\r\n" + body;
+    return testsupport::LoopbackHttpServer::response(status, body, claimedLength);
 }
 
 // Only keys of the tests' own, of string or integer type, are stored.

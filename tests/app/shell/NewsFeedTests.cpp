@@ -3,11 +3,10 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -46,28 +45,16 @@ QByteArray feedJSON(const QStringList &itemsWithDates)
 // Serves one body to every request on the loopback interface.
 class FeedServer {
 public:
-    explicit FeedServer(QByteArray body) : m_body(std::move(body))
+    explicit FeedServer(QByteArray body)
+        : m_server([body = std::move(body)](const QString &) {
+              return testsupport::LoopbackHttpServer::response(200, body);
+          })
     {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    socket->write(
-                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                        QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(m_server.serverPort())); }
+    QUrl url() const { return m_server.url(QStringLiteral("/feed.json")); }
 
 private:
-    QByteArray m_body;
-    QTcpServer m_server;
+    testsupport::LoopbackHttpServer m_server;
 };
 
 // A feed of its own identifier, its address and read date removed from the defaults afterwards; every

@@ -1,3 +1,4 @@
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -7,8 +8,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -26,45 +25,17 @@ public:
         bool stall = false;
     };
 
-    TileServer()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString base() const { return m_server.base(); }
 
     std::map<QString, Answer> answers;
-    std::vector<QString> asked;
+    const std::vector<QString> &asked = m_server.asked;
 
 private:
-    void serve(QTcpSocket *socket)
-    {
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            m_buffers[socket] += socket->readAll();
-            const QByteArray &request = m_buffers[socket];
-            if (!request.contains("\r\n\r\n"))
-                return;
-            const QString path = QString::fromLatin1(request.split(' ').value(1));
-            m_buffers.erase(socket);
-            asked.push_back(path);
-            const auto found = answers.find(path);
-            const Answer answer = found == answers.end() ? Answer{404, "not here"} : found->second;
-            if (answer.stall)
-                return;
-            QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) +
-                               " X\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-                               "\r\nConnection: close\r\n\r\n" + answer.body;
-            socket->write(reply);
-            socket->disconnectFromHost();
-        });
-    }
-
-    QTcpServer m_server;
-    std::map<QTcpSocket *, QByteArray> m_buffers;
+    testsupport::LoopbackHttpServer m_server{[this](const QString &path) {
+        const auto found = answers.find(path);
+        const Answer answer = found == answers.end() ? Answer{404, "not here"} : found->second;
+        return answer.stall ? QByteArray() : testsupport::LoopbackHttpServer::response(answer.status, answer.body);
+    }};
 };
 
 QByteArray png(QSize size, QColor colour)
