@@ -85,6 +85,7 @@ void SVPlaybackDiagnosticsController::resetFrameDuration()
 {
     m_workingQueue->async(guarded([this] {
         m_lowPassIndex = 0;
+        m_lowPassCount = 0;
         m_lowPassFilter.fill(0.0);
         platform::DispatchQueue::main().async(guarded([this] { publish([this] { m_averageFrameDuration = 0.0; }); }));
     }));
@@ -132,7 +133,9 @@ void SVPlaybackDiagnosticsController::setFrameDuration(double seconds)
         const int i = std::clamp(m_lowPassIndex, 0, filterLength - 1);
         m_lowPassIndex = (i + 1) % filterLength;
         m_lowPassFilter[size_t(i)] = seconds;
-        double mean = std::accumulate(m_lowPassFilter.begin(), m_lowPassFilter.end(), 0.0) / double(filterLength);
+        // Over the slots filled since the reset: the first frame of a run at 60 Hz reads 60 fps, not 900.
+        m_lowPassCount = std::min(m_lowPassCount + 1, filterLength);
+        double mean = std::accumulate(m_lowPassFilter.begin(), m_lowPassFilter.end(), 0.0) / double(m_lowPassCount);
         if (!std::isfinite(mean))
             mean = seconds;
         platform::DispatchQueue::main().async(

@@ -19,7 +19,7 @@ namespace platform {
 class DispatchQueue;
 }
 
-// The process-wide collector of playback figures for a diagnostics display: the mean of the last 15 frame
+// The process-wide collector of playback figures for a diagnostics display: the mean of the last (up to) 15 frame
 // durations and the frames per second from it, the slideshow time of the last frame, the engine's current
 // media objects, the media the next slide requires, and free-form messages. Frame durations and media
 // lists are taken in only while enabled. Published values change on the main queue, after objectWillChange.
@@ -104,6 +104,8 @@ private:
     // Touched only on the working queue.
     std::array<double, filterLength> m_lowPassFilter{};
     int m_lowPassIndex = 0;
+    // How many slots hold a duration since the last reset (the others are zero).
+    int m_lowPassCount = 0;
     Log m_log;
     platform::Subject<> m_objectWillChange;
 };

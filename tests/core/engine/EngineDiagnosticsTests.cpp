@@ -25,13 +25,16 @@ TEST_F(EngineDiagnosticsTest, theMeanOfTheLastFifteenFrames)
     diagnostics.setEnabled(true);
     diagnostics.start();
     diagnostics.setFrameDuration(0.05);
-    ASSERT_TRUE(settlesAt(0.05 / 15.0)) << "the empty slots count as zero";
-    EXPECT_EQ(diagnostics.fps(), 300);
-    for (int i = 1; i < 15; ++i)
+    ASSERT_TRUE(settlesAt(0.05)) << "only the filled slots count";
+    EXPECT_EQ(diagnostics.fps(), 20);
+    diagnostics.setFrameDuration(0.03);
+    ASSERT_TRUE(settlesAt(0.04));
+    for (int i = 2; i < 15; ++i)
         diagnostics.setFrameDuration(1.0 / 60.0);
-    ASSERT_TRUE(settlesAt((0.05 + 14.0 / 60.0) / 15.0));
+    ASSERT_TRUE(settlesAt((0.05 + 0.03 + 13.0 / 60.0) / 15.0));
     diagnostics.setFrameDuration(1.0 / 60.0);
-    ASSERT_TRUE(settlesAt(1.0 / 60.0)) << "the sixteenth replaced the first";
+    diagnostics.setFrameDuration(1.0 / 60.0);
+    ASSERT_TRUE(settlesAt(1.0 / 60.0)) << "the sixteenth and seventeenth replaced the first two";
     EXPECT_EQ(diagnostics.fps(), 60);
 
     diagnostics.setEnabled(false);
@@ -105,7 +108,7 @@ TEST(EngineDiagnosticsLifetimeTest, workQueuedByAControllerThatIsGoneIsDropped)
     SVPlaybackDiagnosticsController survivor;
     survivor.setEnabled(true);
     survivor.setFrameDuration(0.15);
-    EXPECT_TRUE(testsupport::spinUntil([&] { return std::abs(survivor.averageFrameDuration() - 0.01) < 1e-12; }));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return std::abs(survivor.averageFrameDuration() - 0.15) < 1e-12; }));
 }
 
 TEST_F(EngineDiagnosticsTest, framesPerSecondRoundHalvesUp)
