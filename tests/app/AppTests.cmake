@@ -12,6 +12,10 @@ foreach(_area window shell storyboard sidebar options stage stagerenderers toolb
 endforeach()
 # The printing tests print through Qt's printer.
 target_link_libraries(app_sheets_tests PRIVATE Qt6::PrintSupport)
+# The diagnostics window's tests show media objects of the engine's own fixtures.
+target_sources(app_debug_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core/engine/EngineFixtures.cpp
+  ${PROJECT_SOURCE_DIR}/tests/core/engine/EngineStandIns.cpp)
+target_include_directories(app_debug_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core/engine)
 # Fixtures that only the stage tests use.
 target_include_directories(app_stage_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/stage)
 # The sharing assistant's tests read the movies they make back through ffprobe, as the export tests do.

@@ -5,6 +5,7 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVBuildInfo.h"
+#include "debug/SVMacPlaybackDiagnosticsWindowController.h"
 #include "menu/SVMacMainMenu.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
@@ -117,6 +118,9 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
     };
     handlers.push_back(std::move(transition));
     handlers.push_back(disabledHandler("window.get-info"));
+    handlers.push_back({QStringLiteral("window.playback-diagnostics"), {}, {}, {}, {}, [](QAction &) {
+                            SVMacPlaybackDiagnosticsWindowController::show();
+                        }});
     // The media browser window is not there yet.
     handlers.push_back(disabledHandler("window.media-browser"));
     handlers.push_back(linkHandler("help.help", SVLinkKeys::helpURL, QStringLiteral("intro")));
