@@ -37,7 +37,8 @@ std::optional<QUrl> SVMusicSnippetObject::previewItemURL(const QUrl &packageURL)
     try {
         for (const FolderListing::Entry &entry :
              FolderListing::list(QDir(packageURL.toLocalFile()).filePath(QStringLiteral("Files")))) {
-            if (entry.isDirectory)
+            // Nothing is followed out of the package.
+            if (entry.isDirectory || entry.isLink)
                 continue;
             const std::optional<QString> uti = SVTypeIdentifier::forFile(entry.path);
             if (uti && SVTypeIdentifier::conforms(*uti, SVTypeIdentifier::audio))

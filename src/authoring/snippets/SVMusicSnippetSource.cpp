@@ -31,7 +31,7 @@ SVMusicSnippetSource::loadMusicSnippetContainers(const std::optional<QVariantMap
     const QString music = QDir(root->toLocalFile()).filePath(QStringLiteral("Music"));
     std::vector<QUrl> folders;
     for (const FolderListing::Entry &entry : FolderListing::list(music)) {
-        if (entry.isDirectory && entry.isReadable && !entry.isPackage)
+        if (entry.isPlainFolder() && entry.isReadable)
             folders.push_back(QUrl::fromLocalFile(entry.path));
     }
     std::vector<std::shared_ptr<Container>> containers;

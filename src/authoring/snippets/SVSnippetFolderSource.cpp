@@ -35,7 +35,7 @@ SVSnippetFolderSource::loadSnippetContainers(const std::optional<QVariantMap> &,
         return {};
     std::vector<std::shared_ptr<Container>> containers;
     for (const FolderListing::Entry &entry : FolderListing::list(root->toLocalFile())) {
-        if (entry.isDirectory && entry.isReadable && !entry.isPackage)
+        if (entry.isPlainFolder() && entry.isReadable)
             containers.push_back(
                 std::make_shared<SVSnippetFolderContainer>(QUrl::fromLocalFile(entry.path), std::nullopt, folder));
     }

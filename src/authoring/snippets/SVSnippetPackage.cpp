@@ -55,9 +55,11 @@ const QString SVSnippetPackage::propertyListName = QStringLiteral("Slideshow.pli
 
 bool SVSnippetPackage::isInsidePackage(const QString &package, const QString &relativePath)
 {
-    fs::path path(QFile::encodeName(package).toStdString());
+    // The package itself may be a link (the pack installer links snippets into the tree); below it, no link
+    // is followed.
     std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(path, error)))
+    fs::path path = fs::canonical(fs::path(QFile::encodeName(package).toStdString()), error);
+    if (error || !fs::is_directory(fs::symlink_status(path, error)))
         return false;
     for (const QString &component : relativePath.split(u'/')) {
         if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))

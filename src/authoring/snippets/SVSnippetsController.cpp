@@ -100,7 +100,7 @@ void SVSnippetsController::deleteEmptyFolders(const std::optional<QUrl> &folder)
         return;
     try {
         for (const FolderListing::Entry &entry : FolderListing::list(path, FolderListing::Hidden::include)) {
-            if (entry.isDirectory && !entry.isPackage)
+            if (entry.isPlainFolder())
                 deleteEmptyFolders(QUrl::fromLocalFile(entry.path));
         }
     } catch (const std::exception &) {
@@ -158,7 +158,7 @@ qint64 SVSnippetsController::countOfMusicSnippets(const std::optional<QString> &
             for (const FolderListing::Entry &entry : FolderListing::list(current)) {
                 if (QFileInfo(entry.name).suffix() == QLatin1String("svs"))
                     ++count;
-                else if (entry.isDirectory && !entry.isPackage)
+                else if (entry.isPlainFolder())
                     pending.push_back(entry.path);
             }
         } catch (const std::exception &) {

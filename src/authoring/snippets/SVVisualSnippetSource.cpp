@@ -80,7 +80,7 @@ SVVisualSnippetSource::loadVisualSnippetContainers(const std::optional<QVariantM
             continue;
         if ((skipped && skipped->contains(entry->name)) || (accepted && !accepted->contains(entry->name)))
             continue;
-        if (entry->isDirectory && entry->isReadable)
+        if (entry->isPlainFolder() && entry->isReadable)
             containers.push_back(SVVisualSnippetContainer::make(url, folder));
     }
     return containers;

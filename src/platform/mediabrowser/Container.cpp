@@ -122,7 +122,7 @@ std::vector<std::shared_ptr<Object>> FolderContainer::loadObjects(const CancelFl
         if (++seen % 64 == 0 && cancel && cancel->load(std::memory_order_relaxed))
             throw ContainerError(ContainerError::Code::cancelled, QStringLiteral("Loading %1 was left").arg(name()));
         if (entry.isDirectory && !entry.isPackage)
-            continue;
+            continue; // subfolders are containers of their own
         const std::optional<QUrl> shown = filter(QUrl::fromLocalFile(entry.path), *m_filter);
         if (!shown)
             continue;

@@ -72,10 +72,16 @@ std::vector<FolderListing::Entry> FolderListing::list(const QString &folder, Hid
         if (hidden == Hidden::skip && isHiddenName(name))
             continue;
         std::error_code statusError;
-        const fs::file_status status = item.symlink_status(statusError);
-        if (statusError || fs::is_symlink(status))
+        fs::file_status status = item.symlink_status(statusError);
+        if (statusError)
             continue;
         Entry entry;
+        entry.isLink = fs::is_symlink(status);
+        if (entry.isLink) {
+            status = item.status(statusError);
+            if (statusError || !fs::exists(status) || (fs::is_directory(status) && !hasPackageExtension(name)))
+                continue;
+        }
         entry.path = QFile::decodeName(QByteArray::fromStdString(item.path().string()));
         entry.name = name;
         entry.isDirectory = fs::is_directory(status);

@@ -11,17 +11,22 @@ namespace platform::mediabrowser {
 // Set when a load is to be left: long listings look at it between entries and stop.
 using CancelFlag = std::shared_ptr<std::atomic_bool>;
 
-// One level of a folder as the browser shows it. Links are never followed (a link is no entry at all, so
-// nothing outside the folder is reached through one), a package (a folder that stands for one document)
-// is one entry that is never entered, and hidden entries are left out unless asked for.
+// One level of a folder as the browser shows it. A package (a folder that stands for one document) is one
+// entry that is never entered, and hidden entries are left out unless asked for. A link is an entry of its
+// own kind that is never entered: a link to a file or a package (the pack installer links snippets into
+// the snippet tree) stands for that file, while links to plain folders and dangling links are left out,
+// so that no walk over the tree leaves it through one.
 class FolderListing {
 public:
     struct Entry {
         QString path;
         QString name;
-        bool isDirectory = false; // a real folder, not a link to one; packages included
+        bool isDirectory = false; // a folder (packages included), or a link to a package
         bool isPackage = false;
         bool isReadable = false;
+        bool isLink = false;
+        // A plain folder to enter: neither a package nor a link.
+        bool isPlainFolder() const { return isDirectory && !isPackage && !isLink; }
     };
 
     enum class Hidden { skip, include };

@@ -152,7 +152,8 @@ std::optional<qint64> FolderObject::fileSize(const QString &path)
 {
     const fs::path native(QFile::encodeName(path).toStdString());
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(native, error);
+    // The file itself may be a link (to a package the pack installer linked in); inside, none is followed.
+    const fs::file_status status = fs::status(native, error);
     if (error || !fs::exists(status))
         return std::nullopt;
     if (!fs::is_directory(status))

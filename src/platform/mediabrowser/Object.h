@@ -103,7 +103,7 @@ public:
     QString path() const { return m_url.toLocalFile(); }
     std::optional<QUrl> localFileURL() const override { return m_url; }
 
-    // The file's size under the file-size key (a package's: the sum of its files, links not followed).
+    // The file's size under the file-size key (a package's: the sum of its files, links inside not followed).
     // Throws ObjectError (fileMissing) when the file is gone.
     Metadata loadMetadata() const override;
 
