@@ -286,11 +286,11 @@ TEST_F(VisualSnippetTest, ThumbnailIsThePackagesOwnPictureWithinLimits)
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "JPG");
     }
-    // The same picture announcing 65535 x 65535 pixels in its frame header.
+    // The same picture announcing 20000 x 20000 pixels in its frame header: more than any image may hold.
     QByteArray giant = jpeg;
     const qsizetype frame = giant.indexOf("\xff\xc0");
     ASSERT_GT(frame, 0);
-    giant.replace(frame + 5, 4, QByteArray("\xff\xff\xff\xff", 4));
+    giant.replace(frame + 5, 4, QByteArray("\x4e\x20\x4e\x20", 4));
     snippetfixtures::writeBytes(outside + QStringLiteral("/elsewhere.jpg"), jpeg);
 
     struct Case {

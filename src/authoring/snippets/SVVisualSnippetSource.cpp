@@ -38,9 +38,7 @@ std::optional<QUrl> SVVisualSnippetSource::rootFolder() const
 
 std::vector<QUrl> SVVisualSnippetSource::sortByName(std::vector<QUrl> folders)
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = platform::mediabrowser::nameCollator();
     std::stable_sort(folders.begin(), folders.end(), [&](const QUrl &first, const QUrl &second) {
         return collator.compare(lastComponent(first), lastComponent(second)) < 0;
     });

@@ -28,6 +28,15 @@ double durationOf(const Object &object)
 
 } // namespace
 
+QCollator nameCollator()
+{
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 std::optional<Object::Filter::Comparator> Object::Filter::objectComparator() const
 {
     if (sortType != SortType::rating)
@@ -44,9 +53,7 @@ void Object::Filter::sort(std::vector<std::shared_ptr<Object>> &objects) const
         std::stable_sort(objects.begin(), objects.end(),
                          [&](const auto &first, const auto &second) { return (*comparator)(*first, *second); });
     } else if (sortType == SortType::alphabetical) {
-        QCollator collator;
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QCollator collator = nameCollator();
         std::stable_sort(objects.begin(), objects.end(), [&](const auto &first, const auto &second) {
             const int order = collator.compare(first->name(), second->name());
             return reversed ? order > 0 : order < 0;

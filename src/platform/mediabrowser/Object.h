@@ -2,6 +2,7 @@
 
 #include "MediaBrowserTypes.h"
 
+#include <QCollator>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -92,6 +93,10 @@ private:
     std::exception_ptr m_metadataError;
     std::exception_ptr m_thumbnailError;
 };
+
+// How the browser orders names, as the desktop does: case aside, numbers by value ("2" before "10"), by the
+// user's language. The C locale's collation knows no numbers, so it orders as American English does.
+QCollator nameCollator();
 
 // An object for one local file, named by its path.
 class FolderObject : public Object {
