@@ -108,11 +108,13 @@ SViOSSnippetController &SViOSSnippetController::shared()
 std::optional<QString> SViOSSnippetController::defaultSnippetsFolder()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? std::optional<QString>() : std::optional<QString>(data + QStringLiteral("/Slidovia/Snippets"));
+    return data.isEmpty() ? std::optional<QString>()
+                          : std::optional<QString>(data + QStringLiteral("/Slidovia/Snippets"));
 }
 
 SViOSSnippetController::SViOSSnippetController()
-    : SViOSSnippetController(defaultSnippetsFolder(),
+    : SViOSSnippetController(
+          defaultSnippetsFolder(),
           {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/slidovia/SnippetPacks"),
            QCoreApplication::applicationDirPath() + QStringLiteral("/SnippetPacks")})
 {

@@ -63,9 +63,9 @@ TEST_F(MediaBrowserLibraryTest, FolderListsOneLevelWithPackagesAsFilesAndNoWayOu
     const auto container = std::make_shared<FolderContainer>(QUrl::fromLocalFile(folder), std::nullopt, nullptr);
     container->load();
     ASSERT_TRUE(testsupport::spinUntil([&] { return container->loadState() == Container::LoadState::loaded; }));
-    EXPECT_EQ(names(*container), (QStringList{QStringLiteral("file1.jpg"), QStringLiteral("File2.jpg"),
-                                              QStringLiteral("file10.jpg"), QStringLiteral("linked.jpg"),
-                                              QStringLiteral("Show.svs")}));
+    EXPECT_EQ(names(*container),
+              (QStringList{QStringLiteral("file1.jpg"), QStringLiteral("File2.jpg"), QStringLiteral("file10.jpg"),
+                           QStringLiteral("linked.jpg"), QStringLiteral("Show.svs")}));
 
     std::vector<FolderListing::Entry> entries = FolderListing::list(folder, FolderListing::Hidden::include);
     const auto entry = [&](const QString &name) {
@@ -130,7 +130,8 @@ TEST_F(MediaBrowserLibraryTest, InvalidatingReloadsOnlyWhatWasAskedFor)
     EXPECT_EQ(names(*asked), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
     EXPECT_EQ(never->loadState(), Container::LoadState::notLoaded);
 
-    const auto missing = std::make_shared<FolderContainer>(QUrl::fromLocalFile(folder + QStringLiteral("/gone")), std::nullopt, nullptr);
+    const auto missing =
+        std::make_shared<FolderContainer>(QUrl::fromLocalFile(folder + QStringLiteral("/gone")), std::nullopt, nullptr);
     missing->load();
     ASSERT_TRUE(testsupport::spinUntil([&] { return missing->loadState() == Container::LoadState::failed; }));
     EXPECT_THROW(std::rethrow_exception(missing->loadError()), ContainerError);
@@ -139,7 +140,8 @@ TEST_F(MediaBrowserLibraryTest, InvalidatingReloadsOnlyWhatWasAskedFor)
 TEST_F(MediaBrowserLibraryTest, SelectingAnotherContainerLeavesTheFormerLoad)
 {
     const auto first = std::make_shared<FolderContainer>(QUrl::fromLocalFile(folder), std::nullopt, nullptr);
-    const auto second = std::make_shared<FolderContainer>(QUrl::fromLocalFile(folder), QStringLiteral("Second"), nullptr);
+    const auto second =
+        std::make_shared<FolderContainer>(QUrl::fromLocalFile(folder), QStringLiteral("Second"), nullptr);
     Library library(QStringLiteral("images"));
     EXPECT_EQ(library.stateKey(), QStringLiteral("HVMediaBrowser-Library-images"));
     std::vector<QVariantMap> saved;

@@ -36,8 +36,8 @@ QByteArray taggedWav(const QByteArray &title, const QByteArray &artist)
     const QByteArray info = QByteArray("INFO") + text("INAM", title) + text("IART", artist) + text("IGNR", "Ambient");
     QByteArray format = QByteArray::fromHex("01000100401f0000803e000002001000"); // PCM, mono, 8 kHz, 16 bit
     const QByteArray samples(1600, '\0');
-    const QByteArray body = QByteArray("WAVE") + "fmt " + le32(16) + format + "LIST" + le32(quint32(info.size())) + info +
-                            "data" + le32(quint32(samples.size())) + samples;
+    const QByteArray body = QByteArray("WAVE") + "fmt " + le32(16) + format + "LIST" + le32(quint32(info.size())) +
+                            info + "data" + le32(quint32(samples.size())) + samples;
     return QByteArray("RIFF") + le32(quint32(body.size())) + body;
 }
 
@@ -68,15 +68,16 @@ TEST_F(MusicSnippetLibraryTest, CategoryFoldersOfMusicAreTheContainers)
     const auto &container = containers.front();
     EXPECT_EQ(container->name(), QStringLiteral("Cheerful"));
     EXPECT_EQ(container->mediaTypes(), (QStringList{QStringLiteral("audio"), QStringLiteral("com.halvorn.slidovia")}));
-    EXPECT_EQ(container->allowedSortTypes(),
-              (QStringList{QStringLiteral("never"), QStringLiteral("alphabetical"), QStringLiteral("duration"), QStringLiteral("rating")}));
+    EXPECT_EQ(container->allowedSortTypes(), (QStringList{QStringLiteral("never"), QStringLiteral("alphabetical"),
+                                                          QStringLiteral("duration"), QStringLiteral("rating")}));
     container->load();
     ASSERT_TRUE(testsupport::spinUntil([&] { return container->loadState() == Container::LoadState::loaded; }));
     ASSERT_EQ(container->objects().size(), 1u);
     EXPECT_EQ(container->objects().front()->previewItemTitle(), QStringLiteral("Morning.svs"));
 
     QDir(music()).removeRecursively();
-    EXPECT_THROW(source->loadMusicSnippetContainers(std::nullopt, source->filter()), platform::mediabrowser::ContainerError);
+    EXPECT_THROW(source->loadMusicSnippetContainers(std::nullopt, source->filter()),
+                 platform::mediabrowser::ContainerError);
 }
 
 TEST_F(MusicSnippetLibraryTest, SearchFindsTheFileNameOrTheSong)
@@ -200,11 +201,14 @@ TEST_F(MusicSnippetLibraryTest, InfoRowsDescribeTheSong)
                     {fileSizeKey, qint64(2048)},
                     {tempoKey, 120.0},
                     {whereFromsKey, QStringList{QStringLiteral("https://example.com/song")}}}),
-              (QStringList{QStringLiteral("Song: Sunrise"), QStringLiteral("Duration: 1:15"), QStringLiteral("Album: Mornings"),
-                           QStringLiteral("Artist: Ann\nBo"), QStringLiteral("Composer: Cy"), QStringLiteral("Genre: Ambient"),
+              (QStringList{QStringLiteral("Song: Sunrise"), QStringLiteral("Duration: 1:15"),
+                           QStringLiteral("Album: Mornings"), QStringLiteral("Artist: Ann\nBo"),
+                           QStringLiteral("Composer: Cy"), QStringLiteral("Genre: Ambient"),
                            QStringLiteral("File Size: 2.0 kB"), QStringLiteral("Tempo: 120.0 BPM"),
                            QStringLiteral("URL: https://example.com/song")}));
-    EXPECT_EQ(rows({{titleKey, QString()}, {authorsKey, QStringList{}}, {tempoKey, QStringLiteral("fast")},
+    EXPECT_EQ(rows({{titleKey, QString()},
+                    {authorsKey, QStringList{}},
+                    {tempoKey, QStringLiteral("fast")},
                     {whereFromsKey, QStringList{QStringLiteral("not a url at all")}}}),
               QStringList());
     EXPECT_EQ(object.previewItemURL()->fileName(), QStringLiteral("song.wav"));

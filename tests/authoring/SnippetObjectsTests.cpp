@@ -71,8 +71,8 @@ TEST_F(SnippetObjectTest, MetadataCountsComeFromThePropertyListAlone)
     const std::vector<Case> cases{
         {"two slides of three and one layers, one sound",
          {slide({layer(discardable), layer(), layer()},
-                PlistArray{PlistValue(PlistDictionary{{QStringLiteral("duration"), 12.5},
-                                                      {QStringLiteral("lifetime"), qint64(2)}})}),
+                PlistArray{PlistValue(
+                    PlistDictionary{{QStringLiteral("duration"), 12.5}, {QStringLiteral("lifetime"), qint64(2)}})}),
           slide({layer(placeholder)})},
          {2, 4, 1, 1, 1, 2},
          12.5},
@@ -81,10 +81,7 @@ TEST_F(SnippetObjectTest, MetadataCountsComeFromThePropertyListAlone)
                  layer({{QStringLiteral("placeholder"), qint64(1)}})})},
          {1, 2, 0, 0, 0, 0},
          0.0},
-        {"no sound anywhere",
-         {slide({}), slide({layer()})},
-         {2, 1, 0, 0, 0, 0},
-         0.0},
+        {"no sound anywhere", {slide({}), slide({layer()})}, {2, 1, 0, 0, 0, 0}, 0.0},
         {"a real lifetime and a whole-number duration are not summed",
          {slide({}, PlistArray{PlistValue(PlistDictionary{{QStringLiteral("duration"), qint64(3)},
                                                           {QStringLiteral("lifetime"), 2.5}}),
@@ -107,13 +104,12 @@ TEST_F(SnippetObjectTest, MetadataCountsComeFromThePropertyListAlone)
         snippet.creatorURL = QStringLiteral("https://example.com/me");
         const QString package = snippetfixtures::write(folder + QStringLiteral("/Counted.svs"), snippet);
         const Metadata metadata = SVSnippetObject(QUrl::fromLocalFile(package)).loadMetadata();
-        const std::array<qint64, 6> counts{
-            metadata.value(QStringLiteral("slideCount")).toLongLong(),
-            metadata.value(QStringLiteral("visualItemCount")).toLongLong(),
-            metadata.value(QStringLiteral("discardableVisualItemCount")).toLongLong(),
-            metadata.value(QStringLiteral("placeholderVisualItemCount")).toLongLong(),
-            metadata.value(QStringLiteral("audioItemCount")).toLongLong(),
-            metadata.value(QStringLiteral("audioItemLength")).toLongLong()};
+        const std::array<qint64, 6> counts{metadata.value(QStringLiteral("slideCount")).toLongLong(),
+                                           metadata.value(QStringLiteral("visualItemCount")).toLongLong(),
+                                           metadata.value(QStringLiteral("discardableVisualItemCount")).toLongLong(),
+                                           metadata.value(QStringLiteral("placeholderVisualItemCount")).toLongLong(),
+                                           metadata.value(QStringLiteral("audioItemCount")).toLongLong(),
+                                           metadata.value(QStringLiteral("audioItemLength")).toLongLong()};
         EXPECT_EQ(counts, c.counts);
         EXPECT_EQ(metadata.value(QStringLiteral("audioItemDuration")).typeId(), QMetaType::Double);
         EXPECT_DOUBLE_EQ(metadata.value(QStringLiteral("audioItemDuration")).toDouble(), c.duration);
@@ -139,25 +135,33 @@ TEST_F(SnippetObjectTest, BrokenPropertyListsGiveTheMetadataErrorAndNoMetadata)
     };
     const std::vector<Case> cases{
         {"missing", [](const QString &package) { QDir().mkpath(package); }},
-        {"malformed", [](const QString &p) { snippetfixtures::writeBytes(p + QStringLiteral("/Slideshow.plist"), "<plist><dict><key>"); }},
+        {"malformed",
+         [](const QString &p) {
+             snippetfixtures::writeBytes(p + QStringLiteral("/Slideshow.plist"), "<plist><dict><key>");
+         }},
         {"huge",
          [](const QString &p) {
              snippetfixtures::writeBytes(p + QStringLiteral("/Slideshow.plist"), "bplist00");
              QFile file(p + QStringLiteral("/Slideshow.plist"));
              ASSERT_TRUE(file.resize(SVSnippetPackage::largestPropertyList + 1));
          }},
-        {"an array at the top", [&](const QString &p) { snippetfixtures::writeBytes(p + QStringLiteral("/Slideshow.plist"), plist(PlistValue(PlistArray{}))); }},
+        {"an array at the top",
+         [&](const QString &p) {
+             snippetfixtures::writeBytes(p + QStringLiteral("/Slideshow.plist"), plist(PlistValue(PlistArray{})));
+         }},
         {"settings that are text",
          [&](const QString &p) {
-             snippetfixtures::writeBytes(p + QStringLiteral("/Slideshow.plist"),
-                                         plist(PlistValue(PlistDictionary{{QStringLiteral("settings"), QStringLiteral("wide")},
-                                                                          {QStringLiteral("slides"), PlistArray{}}})));
+             snippetfixtures::writeBytes(
+                 p + QStringLiteral("/Slideshow.plist"),
+                 plist(PlistValue(PlistDictionary{{QStringLiteral("settings"), QStringLiteral("wide")},
+                                                  {QStringLiteral("slides"), PlistArray{}}})));
          }},
         {"slides that are a dictionary",
          [&](const QString &p) {
-             snippetfixtures::writeBytes(p + QStringLiteral("/Slideshow.plist"),
-                                         plist(PlistValue(PlistDictionary{{QStringLiteral("settings"), settings},
-                                                                          {QStringLiteral("slides"), PlistDictionary{}}})));
+             snippetfixtures::writeBytes(
+                 p + QStringLiteral("/Slideshow.plist"),
+                 plist(PlistValue(PlistDictionary{{QStringLiteral("settings"), settings},
+                                                  {QStringLiteral("slides"), PlistDictionary{}}})));
          }},
         {"no slides",
          [&](const QString &p) {
@@ -195,9 +199,9 @@ TEST_F(SnippetObjectTest, InfoRowsShowStageSizeAndFileSize)
                                 {platform::metadata::heightKey, qint64(1080)},
                                 {platform::metadata::fileSizeKey, qint64(2500000)}});
     const auto rows = object.localizedMetadata();
-    EXPECT_EQ(labels(rows), (QStringList{QStringLiteral("File: Rows.svs"),
-                                         QStringLiteral("Stage Size: 1920 \u00d7 1080 Pixels"),
-                                         QStringLiteral("File Size: 2.5 MB")}));
+    EXPECT_EQ(labels(rows),
+              (QStringList{QStringLiteral("File: Rows.svs"), QStringLiteral("Stage Size: 1920 \u00d7 1080 Pixels"),
+                           QStringLiteral("File Size: 2.5 MB")}));
     EXPECT_NE(rows[0].identifier, rows[1].identifier);
     EXPECT_TRUE(rows[0].action);
     EXPECT_EQ(object.localFileUTI(), QStringLiteral("com.halvorn.slidovia.file.svs"));
@@ -230,8 +234,9 @@ TEST_F(SnippetObjectTest, FolderSourceListsPlainFoldersUnderTheirDisplayNames)
         names.append(container->name());
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Intros"), QStringLiteral("Split Screens")}));
-    EXPECT_THROW(source->loadSnippetContainers(std::nullopt, std::make_shared<platform::mediabrowser::Object::Filter>()),
-                 platform::mediabrowser::ContainerError);
+    EXPECT_THROW(
+        source->loadSnippetContainers(std::nullopt, std::make_shared<platform::mediabrowser::Object::Filter>()),
+        platform::mediabrowser::ContainerError);
 }
 
 TEST_F(SnippetObjectTest, FolderContainerTakesSnippetsOnly)
@@ -243,15 +248,17 @@ TEST_F(SnippetObjectTest, FolderContainerTakesSnippetsOnly)
     const QByteArray strange = QFile::encodeName(titles) + "/\xff\xfe.svs";
     ASSERT_EQ(::mkdir(strange.constData(), 0700), 0);
 
-    const auto container = std::make_shared<SVSnippetFolderContainer>(QUrl::fromLocalFile(titles), std::nullopt, nullptr);
+    const auto container =
+        std::make_shared<SVSnippetFolderContainer>(QUrl::fromLocalFile(titles), std::nullopt, nullptr);
     container->load();
     ASSERT_TRUE(testsupport::spinUntil(
         [&] { return container->loadState() == platform::mediabrowser::Container::LoadState::loaded; }));
     ASSERT_EQ(container->objects().size(), 1u);
     EXPECT_EQ(container->objects().front()->name(), QStringLiteral("One.svs"));
     EXPECT_EQ(container->localizedObjectCount(), QStringLiteral("1 file"));
-    EXPECT_THROW(container->createObject(QUrl::fromLocalFile(titles + QStringLiteral("/Gone.svs")), *container->filter()),
-                 ObjectError);
+    EXPECT_THROW(
+        container->createObject(QUrl::fromLocalFile(titles + QStringLiteral("/Gone.svs")), *container->filter()),
+        ObjectError);
     // Qt cannot name it to remove it.
     ::rmdir(strange.constData());
 }

@@ -118,15 +118,13 @@ TEST_F(SnippetsControllerTest, MusicSnippetsAreCountedByNameWithoutEnteringPacka
     QFile::link(outside + QStringLiteral("/Far"), music + QStringLiteral("/Cheerful/LinkedFolder"));
 
     const std::vector<std::pair<std::optional<QString>, qint64>> cases{
-        {std::nullopt, 3},
-        {QStringLiteral("Cheerful"), 2},
-        {QStringLiteral("Calm"), 1},
-        {QStringLiteral("Missing"), 0},
-        {QStringLiteral(".."), 0},
-        {QStringLiteral("Cheerful/Deep"), 0},
+        {std::nullopt, 3},           {QStringLiteral("Cheerful"), 2},
+        {QStringLiteral("Calm"), 1}, {QStringLiteral("Missing"), 0},
+        {QStringLiteral(".."), 0},   {QStringLiteral("Cheerful/Deep"), 0},
     };
     for (const auto &[folder, count] : cases)
-        EXPECT_EQ(controller.countOfMusicSnippets(folder), count) << folder.value_or(QStringLiteral("(all)")).toStdString();
+        EXPECT_EQ(controller.countOfMusicSnippets(folder), count)
+            << folder.value_or(QStringLiteral("(all)")).toStdString();
 }
 
 TEST_F(SnippetsControllerTest, InstallationPathsKeepTheirOrderAndEmptyPieces)
@@ -137,10 +135,13 @@ TEST_F(SnippetsControllerTest, InstallationPathsKeepTheirOrderAndEmptyPieces)
         QStringList links;
     };
     const std::vector<Case> cases{
-        {QStringLiteral(" /Titles/ ,\t/Travel/Maps/ "), {QStringLiteral("Titles"), QStringLiteral("Travel/Maps")},
+        {QStringLiteral(" /Titles/ ,\t/Travel/Maps/ "),
+         {QStringLiteral("Titles"), QStringLiteral("Travel/Maps")},
          {QStringLiteral("Travel/Maps")}},
         {QStringLiteral("Intros"), {QStringLiteral("Intros")}, {}},
-        {QStringLiteral("a,,b"), {QStringLiteral("a"), QString(), QStringLiteral("b")}, {QString(), QStringLiteral("b")}},
+        {QStringLiteral("a,,b"),
+         {QStringLiteral("a"), QString(), QStringLiteral("b")},
+         {QString(), QStringLiteral("b")}},
         {QString(), {QString()}, {}},
         {QStringLiteral("\u00a0//x//\u00a0"), {QStringLiteral("x")}, {}},
     };
@@ -155,7 +156,8 @@ TEST_F(SnippetsControllerTest, SnippetInfoIsReadFromThePropertyListOnly)
     snippetfixtures::Snippet snippet;
     snippet.identifier = QStringLiteral("com.example.info");
     snippet.creatorURL = QStringLiteral("https://example.com");
-    const QString package = snippetfixtures::write(folder(QStringLiteral("Titles")) + QStringLiteral("/Info.svs"), snippet);
+    const QString package =
+        snippetfixtures::write(folder(QStringLiteral("Titles")) + QStringLiteral("/Info.svs"), snippet);
     const auto info = controller.snippetInfo(QUrl::fromLocalFile(package));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->identifier(), QStringLiteral("com.example.info"));
@@ -233,7 +235,8 @@ TEST_F(StageSizeChainTest, SquareDocumentInFrontEnablesSquareSnippetsAndReloadsE
     const auto allLoaded = [&](int count) {
         return testsupport::spinUntil([&] {
             for (const auto &container : containers)
-                if (loads[container.get()] != count || container->loadState() != platform::mediabrowser::Container::LoadState::loaded)
+                if (loads[container.get()] != count ||
+                    container->loadState() != platform::mediabrowser::Container::LoadState::loaded)
                     return false;
             return true;
         });
@@ -253,7 +256,8 @@ TEST_F(StageSizeChainTest, SquareDocumentInFrontEnablesSquareSnippetsAndReloadsE
                                          [](const auto &o) { return o->name() == QStringLiteral("Square"); });
     ASSERT_NE(heldSquare, titlesContainer->objects().end());
     const std::shared_ptr<platform::mediabrowser::Object> square1 = *heldSquare;
-    EXPECT_EQ(square1->comment(), QStringLiteral("This snippet was made for another aspect ratio than the slideshow's stage."));
+    EXPECT_EQ(square1->comment(),
+              QStringLiteral("This snippet was made for another aspect ratio than the slideshow's stage."));
 
     // An object held from before follows at once, within the notification.
 
@@ -270,7 +274,8 @@ TEST_F(StageSizeChainTest, SquareDocumentInFrontEnablesSquareSnippetsAndReloadsE
     front = sameSize;
     int posted = 0;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        SVVisualSnippetFilter::didChangeStageSizeNotification, nullptr, [&](const platform::Notification &) { ++posted; });
+        SVVisualSnippetFilter::didChangeStageSizeNotification, nullptr,
+        [&](const platform::Notification &) { ++posted; });
     controller.reloadSnippetBrowser();
     testsupport::drainMainQueue();
     platform::DispatchQueue::waitForBackgroundWork(std::chrono::seconds(5));

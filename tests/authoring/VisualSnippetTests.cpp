@@ -52,7 +52,8 @@ std::vector<std::shared_ptr<Object>> objects(const std::vector<Variant> &variant
     std::vector<std::shared_ptr<Object>> list;
     for (const Variant &variant : variants) {
         auto object = std::make_shared<SVVisualSnippetObject>(
-            QUrl::fromLocalFile(QStringLiteral("/snippets/") + variant.name + QStringLiteral(".svs")), settingsFor(variant));
+            QUrl::fromLocalFile(QStringLiteral("/snippets/") + variant.name + QStringLiteral(".svs")),
+            settingsFor(variant));
         object->setEnabled(SVVisualSnippetFilter::aspectRatioMatches(object->settings().get()));
         list.push_back(object);
     }
@@ -129,7 +130,7 @@ TEST_F(VisualSnippetTest, AspectRatioMustMatchExactly)
 TEST_F(VisualSnippetTest, StageSizeKeys)
 {
     const std::vector<std::tuple<double, double, qint64>> cases{
-        {1920, 1080, 177}, {3840, 2160, 177}, {1024, 768, 133}, {1500, 1000, 150}, {1080, 1080, 100},
+        {1920, 1080, 177}, {3840, 2160, 177}, {1024, 768, 133}, {1500, 1000, 150},    {1080, 1080, 100},
         {1080, 1920, 56},  {1920, 0, 0},      {-4, 3, 0},       {std::nan(""), 3, 0}, {1e300, 1, 0},
     };
     for (const auto &[width, height, key] : cases)
@@ -170,11 +171,13 @@ TEST_F(VisualSnippetTest, GroupsListTheirEnabledVariantsOrTheNearestOnes)
          {QStringLiteral("laptop (off)")}},
         {"a snippet alone is always listed",
          {1080, 1920},
-         {{QStringLiteral("a"), 1920, 1080, QStringLiteral("a")}, {QStringLiteral("b"), 1080, 1920, QStringLiteral("b")}},
+         {{QStringLiteral("a"), 1920, 1080, QStringLiteral("a")},
+          {QStringLiteral("b"), 1080, 1920, QStringLiteral("b")}},
          {QStringLiteral("a (off)"), QStringLiteral("b")}},
         {"snippets without group ID or identifier share one group",
          {1080, 1080},
-         {{QStringLiteral("x"), 1920, 1080, {}, QStringLiteral("")}, {QStringLiteral("y"), 1024, 768, {}, QStringLiteral("")}},
+         {{QStringLiteral("x"), 1920, 1080, {}, QStringLiteral("")},
+          {QStringLiteral("y"), 1024, 768, {}, QStringLiteral("")}},
          {QStringLiteral("y (off)")}},
         {"the later of two variants with one key decides the group's entry",
          {1920, 1080},
@@ -213,7 +216,8 @@ TEST_F(VisualSnippetTest, PriorityOrdersForSortTypeNeverAndNothingElseReorders)
                                         {QStringLiteral("top"), 1920, 1080, QStringLiteral("3"), {}, false, 1000},
                                         {QStringLiteral("mid"), 1920, 1080, QStringLiteral("4"), {}, false, 500}};
     auto list = objects(variants);
-    list.insert(list.begin() + 1, std::make_shared<platform::mediabrowser::FolderObject>(QUrl::fromLocalFile(QStringLiteral("/x/plain.jpg"))));
+    list.insert(list.begin() + 1, std::make_shared<platform::mediabrowser::FolderObject>(
+                                      QUrl::fromLocalFile(QStringLiteral("/x/plain.jpg"))));
     snippetFilter->sort(list);
     EXPECT_EQ(listed(list), (QStringList{QStringLiteral("top"), QStringLiteral("mid"), QStringLiteral("zero"),
                                          QStringLiteral("plain.jpg"), QStringLiteral("low")}));
@@ -228,7 +232,8 @@ TEST_F(VisualSnippetTest, SharedStageSizeAnnouncesOnlyChanges)
 {
     int posted = 0;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        SVVisualSnippetFilter::didChangeStageSizeNotification, nullptr, [&](const platform::Notification &) { ++posted; });
+        SVVisualSnippetFilter::didChangeStageSizeNotification, nullptr,
+        [&](const platform::Notification &) { ++posted; });
     const auto snippetFilter = std::make_shared<SVVisualSnippetFilter>();
     EXPECT_EQ(snippetFilter->filterStageSize(), QSizeF(3840, 2160));
     SVVisualSnippetFilter::setStageSize(QSizeF(1920, 1200));
@@ -249,18 +254,24 @@ TEST_F(VisualSnippetTest, LegacyGroupIDsComeFromADictionaryOfStrings)
         return folder + u'/' + name;
     };
     using platform::PlistDictionary;
-    EXPECT_EQ(SVVisualSnippetFilter::readLegacyGroupIDs(write(QStringLiteral("good.plist"), PlistDictionary{{QStringLiteral("a"), QStringLiteral("g")}})),
+    EXPECT_EQ(SVVisualSnippetFilter::readLegacyGroupIDs(
+                  write(QStringLiteral("good.plist"), PlistDictionary{{QStringLiteral("a"), QStringLiteral("g")}})),
               (QHash<QString, QString>{{QStringLiteral("a"), QStringLiteral("g")}}));
-    EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(write(QStringLiteral("mixed.plist"), PlistDictionary{{QStringLiteral("a"), qint64(1)}})).isEmpty());
-    EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(write(QStringLiteral("list.plist"), platform::PlistArray{})).isEmpty());
+    EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(
+                    write(QStringLiteral("mixed.plist"), PlistDictionary{{QStringLiteral("a"), qint64(1)}}))
+                    .isEmpty());
+    EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(write(QStringLiteral("list.plist"), platform::PlistArray{}))
+                    .isEmpty());
     EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(folder + QStringLiteral("/missing.plist")).isEmpty());
 }
 
 TEST_F(VisualSnippetTest, DisplayNameFollowsTheLanguageWithoutFallingBack)
 {
     snippetfixtures::Snippet snippet;
-    snippet.displayNames = {{QStringLiteral("de"), QStringLiteral("Vorspann")}, {QStringLiteral("fr"), QStringLiteral("Générique")}};
-    const QString package = snippetfixtures::write(folder(QStringLiteral("Intros")) + QStringLiteral("/Opening.v2.svs"), snippet);
+    snippet.displayNames = {{QStringLiteral("de"), QStringLiteral("Vorspann")},
+                            {QStringLiteral("fr"), QStringLiteral("Générique")}};
+    const QString package =
+        snippetfixtures::write(folder(QStringLiteral("Intros")) + QStringLiteral("/Opening.v2.svs"), snippet);
     const std::vector<std::pair<QString, QString>> cases{
         {QStringLiteral("de"), QStringLiteral("Vorspann")},
         {QStringLiteral("fr"), QStringLiteral("Générique")},
@@ -299,10 +310,14 @@ TEST_F(VisualSnippetTest, ThumbnailIsThePackagesOwnPictureWithinLimits)
         bool decodes;
     };
     const std::vector<Case> cases{
-        {"a picture", [&](const QString &q) { snippetfixtures::writeBytes(q + QStringLiteral("/Thumbnail.jpg"), jpeg); }, true},
+        {"a picture",
+         [&](const QString &q) { snippetfixtures::writeBytes(q + QStringLiteral("/Thumbnail.jpg"), jpeg); }, true},
         {"none", [](const QString &) {}, false},
-        {"corrupt", [](const QString &q) { snippetfixtures::writeBytes(q + QStringLiteral("/Thumbnail.jpg"), "\xff\xd8garbage"); }, false},
-        {"a giant header", [&](const QString &q) { snippetfixtures::writeBytes(q + QStringLiteral("/Thumbnail.jpg"), giant); }, false},
+        {"corrupt",
+         [](const QString &q) { snippetfixtures::writeBytes(q + QStringLiteral("/Thumbnail.jpg"), "\xff\xd8garbage"); },
+         false},
+        {"a giant header",
+         [&](const QString &q) { snippetfixtures::writeBytes(q + QStringLiteral("/Thumbnail.jpg"), giant); }, false},
         {"a link out of the package",
          [&](const QString &q) {
              QDir().mkpath(q);
@@ -337,11 +352,16 @@ TEST_F(VisualSnippetTest, InfoRowsShowFormatSlidesAndSize)
         return list;
     };
     using namespace platform::metadata;
-    EXPECT_EQ(rows({{QStringLiteral("universal"), true}, {widthKey, qint64(1920)}, {heightKey, qint64(1080)},
-                    {QStringLiteral("slideCount"), qint64(3)}, {fileSizeKey, qint64(1000)}}),
+    EXPECT_EQ(rows({{QStringLiteral("universal"), true},
+                    {widthKey, qint64(1920)},
+                    {heightKey, qint64(1080)},
+                    {QStringLiteral("slideCount"), qint64(3)},
+                    {fileSizeKey, qint64(1000)}}),
               (QStringList{QStringLiteral("File: Rows"), QStringLiteral("Format: Universal"),
                            QStringLiteral("Slides: 3 slides"), QStringLiteral("File Size: 1.0 kB")}));
-    EXPECT_EQ(rows({{QStringLiteral("universal"), false}, {widthKey, qint64(1080)}, {heightKey, qint64(1920)},
+    EXPECT_EQ(rows({{QStringLiteral("universal"), false},
+                    {widthKey, qint64(1080)},
+                    {heightKey, qint64(1920)},
                     {QStringLiteral("slideCount"), qint64(1)}}),
               (QStringList{QStringLiteral("File: Rows"), QStringLiteral("Format: 1080 \u00d7 1920 Pixels"),
                            QStringLiteral("Slides: 1 slide")}));
@@ -376,7 +396,8 @@ TEST_F(VisualSnippetSourceTest, CategoriesCustomAndDownloadsInTheirOrder)
     const QStringList categories = names<SVCategoriesSnippetSource>();
     ASSERT_EQ(categories.size(), 5) << categories.join(u',').toStdString();
     EXPECT_EQ(categories.mid(0, 2), (QStringList{QStringLiteral("Intros"), QStringLiteral("Titles")}));
-    EXPECT_EQ((QSet<QString>{categories[2], categories[3]}), (QSet<QString>{QStringLiteral("Zebra"), QStringLiteral("Apples")}));
+    EXPECT_EQ((QSet<QString>{categories[2], categories[3]}),
+              (QSet<QString>{QStringLiteral("Zebra"), QStringLiteral("Apples")}));
     EXPECT_EQ(categories[4], QStringLiteral("Wedding"));
     EXPECT_EQ(names<SVCustomSnippetSource>(), QStringList{QStringLiteral("MY-SNIPPETS")});
     EXPECT_EQ(names<SVDownloadsSnippetSource>(),
@@ -402,7 +423,8 @@ TEST_F(VisualSnippetSourceTest, ContainersListVisualSnippetsEnabledByTheStage)
     ASSERT_EQ(source->containers().size(), 1u);
     const auto container = source->containers().front();
     EXPECT_EQ(container->mediaTypes(), QStringList{platform::mediabrowser::MediaType::snippet});
-    EXPECT_EQ(container->allowedSortTypes(), (QStringList{QStringLiteral("never"), QStringLiteral("alphabetical"), QStringLiteral("rating")}));
+    EXPECT_EQ(container->allowedSortTypes(),
+              (QStringList{QStringLiteral("never"), QStringLiteral("alphabetical"), QStringLiteral("rating")}));
     container->load();
     ASSERT_TRUE(testsupport::spinUntil([&] { return container->loadState() == Container::LoadState::loaded; }));
     // The square one is alone in its group, so it is listed, disabled.

@@ -32,7 +32,8 @@ const QString composerKey = QStringLiteral("composer");
 
 std::optional<QUrl> SVMusicSnippetObject::previewItemURL(const QUrl &packageURL)
 {
-    if (!packageURL.isLocalFile() || !SVSnippetPackage::isInsidePackage(packageURL.toLocalFile(), QStringLiteral("Files")))
+    if (!packageURL.isLocalFile() ||
+        !SVSnippetPackage::isInsidePackage(packageURL.toLocalFile(), QStringLiteral("Files")))
         return std::nullopt;
     try {
         for (const FolderListing::Entry &entry :

@@ -14,7 +14,8 @@ using platform::mediabrowser::FolderFilter;
 using platform::mediabrowser::FolderListing;
 using platform::mediabrowser::Object;
 
-SVMusicSnippetSource::SVMusicSnippetSource(std::shared_ptr<FolderFilter> filter) : SVSnippetFolderSource(std::move(filter))
+SVMusicSnippetSource::SVMusicSnippetSource(std::shared_ptr<FolderFilter> filter)
+    : SVSnippetFolderSource(std::move(filter))
 {
     installLoader(&SVMusicSnippetSource::loadMusicSnippetContainers);
 }

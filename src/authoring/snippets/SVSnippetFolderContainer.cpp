@@ -30,10 +30,11 @@ bool SVSnippetFolderContainer::isSnippet(const QUrl &url)
 void SVSnippetFolderContainer::requireExisting(const QUrl &url)
 {
     std::error_code error;
-    const auto status =
-        std::filesystem::symlink_status(std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString()), error);
+    const auto status = std::filesystem::symlink_status(
+        std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString()), error);
     if (error || !std::filesystem::exists(status))
-        throw ObjectError(ObjectError::Code::fileMissing, QStringLiteral("The file %1 is missing").arg(url.toLocalFile()));
+        throw ObjectError(ObjectError::Code::fileMissing,
+                          QStringLiteral("The file %1 is missing").arg(url.toLocalFile()));
 }
 
 std::shared_ptr<Object> SVSnippetFolderContainer::createObject(const QUrl &url, const FolderFilter &) const

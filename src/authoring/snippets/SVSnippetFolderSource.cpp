@@ -20,13 +20,13 @@ SVSnippetFolderSource::folderFilter(const std::shared_ptr<platform::mediabrowser
 {
     auto folder = std::dynamic_pointer_cast<FolderFilter>(filter);
     if (!folder)
-        throw ContainerError(ContainerError::Code::unsupportedFilter, QStringLiteral("Snippet sources take folder filters"));
+        throw ContainerError(ContainerError::Code::unsupportedFilter,
+                             QStringLiteral("Snippet sources take folder filters"));
     return folder;
 }
 
-std::vector<std::shared_ptr<Container>>
-SVSnippetFolderSource::loadSnippetContainers(const std::optional<QVariantMap> &,
-                                             const std::shared_ptr<platform::mediabrowser::Object::Filter> &filter) const
+std::vector<std::shared_ptr<Container>> SVSnippetFolderSource::loadSnippetContainers(
+    const std::optional<QVariantMap> &, const std::shared_ptr<platform::mediabrowser::Object::Filter> &filter) const
 {
     platform::logMedia().debug(QStringLiteral("SVSnippetFolderSource.loadSnippetContainers(with:filter:)"));
     const std::shared_ptr<FolderFilter> folder = folderFilter(filter);

@@ -44,7 +44,9 @@ QImage makeSnippetIcon()
 
 } // namespace
 
-SVSnippetObject::SVSnippetObject(const QUrl &url, const std::optional<QString> &name) : FolderObject(url, name) {}
+SVSnippetObject::SVSnippetObject(const QUrl &url, const std::optional<QString> &name) : FolderObject(url, name)
+{
+}
 
 std::optional<QString> SVSnippetObject::localFileUTI() const
 {
@@ -111,9 +113,8 @@ std::vector<ObjectMetadataEntry> SVSnippetObject::localizedMetadata() const
     const QVariant width = facts.value(platform::metadata::widthKey);
     const QVariant height = facts.value(platform::metadata::heightKey);
     if (width.typeId() == QMetaType::LongLong && height.typeId() == QMetaType::LongLong)
-        rows.push_back(row(QStringLiteral("Stage Size"), QStringLiteral("%1 \u00d7 %2 Pixels")
-                                                             .arg(width.toLongLong())
-                                                             .arg(height.toLongLong())));
+        rows.push_back(row(QStringLiteral("Stage Size"),
+                           QStringLiteral("%1 \u00d7 %2 Pixels").arg(width.toLongLong()).arg(height.toLongLong())));
     if (auto size = fileSizeRow(QStringLiteral("File Size")))
         rows.push_back(std::move(*size));
     return rows;

@@ -30,7 +30,7 @@ protected:
     platform::mediabrowser::ObjectMetadataEntry fileRow(const QString &value) const;
     std::optional<platform::mediabrowser::ObjectMetadataEntry> fileSizeRow(const QString &label) const;
     static platform::mediabrowser::ObjectMetadataEntry row(const QString &label, const QString &value,
-                                                          std::function<void()> action = {});
+                                                           std::function<void()> action = {});
     // The snippet's facts without the music subclass's additions.
     platform::mediabrowser::Metadata loadSnippetMetadata() const;
 };

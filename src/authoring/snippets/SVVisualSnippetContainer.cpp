@@ -14,9 +14,8 @@ SVVisualSnippetContainer::SVVisualSnippetContainer(const QUrl &url, std::shared_
 {
 }
 
-std::shared_ptr<SVVisualSnippetContainer> SVVisualSnippetContainer::make(const QUrl &url,
-                                                                         std::shared_ptr<FolderFilter> filter,
-                                                                         RemoveHandler removeHandler)
+std::shared_ptr<SVVisualSnippetContainer>
+SVVisualSnippetContainer::make(const QUrl &url, std::shared_ptr<FolderFilter> filter, RemoveHandler removeHandler)
 {
     auto container = std::make_shared<SVVisualSnippetContainer>(url, std::move(filter), std::move(removeHandler));
     container->observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(

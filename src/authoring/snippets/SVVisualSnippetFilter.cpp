@@ -14,8 +14,8 @@
 #include <QFile>
 
 #include <cmath>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 
 using platform::mediabrowser::Object;
 
@@ -86,9 +86,8 @@ SVVisualSnippetFilter::~SVVisualSnippetFilter() = default;
 void SVVisualSnippetFilter::setFilterStageSize(QSizeF size)
 {
     m_stageSize = size;
-    platform::logMedia().debug(QStringLiteral("SVVisualSnippetFilter.stageSize %1 x %2")
-                                   .arg(size.width())
-                                   .arg(size.height()));
+    platform::logMedia().debug(
+        QStringLiteral("SVVisualSnippetFilter.stageSize %1 x %2").arg(size.width()).arg(size.height()));
     m_stageSizeChanged.send(size);
 }
 
@@ -207,7 +206,8 @@ SVVisualSnippetFilter::buildLookupTable(const std::vector<std::shared_ptr<Object
         if (!settings || !settings->snippetInfo())
             continue;
         const std::map<qint64, bool> sizes = groups.value(groupID(*settings->snippetInfo()));
-        const bool groupHasEnabled = std::any_of(sizes.begin(), sizes.end(), [](const auto &entry) { return entry.second; });
+        const bool groupHasEnabled =
+            std::any_of(sizes.begin(), sizes.end(), [](const auto &entry) { return entry.second; });
         table.insert(object->identifier(),
                      !groupHasEnabled && closestSizeKey(ownKey, sizes) == stageSizeKey(*settings));
     }
@@ -243,8 +243,8 @@ bool SVVisualSnippetFilter::compareSortPriority(const Object &first, const Objec
 void SVVisualSnippetFilter::sort(std::vector<std::shared_ptr<Object>> &objects) const
 {
     const LookupTable table = buildLookupTable(objects);
-    objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [&](const auto &object) { return !isIncluded(*object, table); }),
-                  objects.end());
+    objects.erase(
+        std::remove_if(objects.begin(), objects.end(), [&](const auto &object) { return !isIncluded(*object, table); }),
+        objects.end());
     FolderFilter::sort(objects);
 }

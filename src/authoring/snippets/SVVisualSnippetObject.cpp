@@ -105,10 +105,12 @@ std::vector<ObjectMetadataEntry> SVVisualSnippetObject::localizedMetadata() cons
     if (universal.typeId() == QMetaType::Bool && universal.toBool())
         rows.push_back(row(format, SVSnippetTexts::localized(QStringLiteral("Universal"))));
     else if (width.typeId() == QMetaType::LongLong && height.typeId() == QMetaType::LongLong)
-        rows.push_back(row(format, QStringLiteral("%1 \u00d7 %2 Pixels").arg(width.toLongLong()).arg(height.toLongLong())));
+        rows.push_back(
+            row(format, QStringLiteral("%1 \u00d7 %2 Pixels").arg(width.toLongLong()).arg(height.toLongLong())));
     const QVariant slides = facts.value(QStringLiteral("slideCount"));
     if (slides.typeId() == QMetaType::LongLong)
-        rows.push_back(row(SVSnippetTexts::localized(QStringLiteral("Slides")), SVSnippetTexts::slidesText(slides.toLongLong())));
+        rows.push_back(
+            row(SVSnippetTexts::localized(QStringLiteral("Slides")), SVSnippetTexts::slidesText(slides.toLongLong())));
     if (auto size = fileSizeRow(SVSnippetTexts::localized(QStringLiteral("File Size"))))
         rows.push_back(std::move(*size));
     return rows;

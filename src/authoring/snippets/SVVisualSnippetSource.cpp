@@ -50,9 +50,8 @@ std::vector<QUrl> SVVisualSnippetSource::sort(std::vector<QUrl> folders) const
     return sortByName(std::move(folders));
 }
 
-std::vector<std::shared_ptr<Container>>
-SVVisualSnippetSource::loadVisualSnippetContainers(const std::optional<QVariantMap> &,
-                                                   const std::shared_ptr<platform::mediabrowser::Object::Filter> &filter) const
+std::vector<std::shared_ptr<Container>> SVVisualSnippetSource::loadVisualSnippetContainers(
+    const std::optional<QVariantMap> &, const std::shared_ptr<platform::mediabrowser::Object::Filter> &filter) const
 {
     platform::logMedia().debug(QStringLiteral("SVVisualSnippetSource.loadVisualSnippetContainers(with:filter:)"));
     const std::shared_ptr<FolderFilter> folder = folderFilter(filter);
@@ -92,7 +91,7 @@ std::optional<QStringList> SVCategoriesSnippetSource::blacklist() const
 qint64 SVCategoriesSnippetSource::priority(const QString &folderName)
 {
     static const QHash<QString, qint64> priorities{
-        {QStringLiteral("Intros"), 1000},  {QStringLiteral("Titles"), 900},   {QStringLiteral("Credits"), 800},
+        {QStringLiteral("Intros"), 1000},      {QStringLiteral("Titles"), 900},  {QStringLiteral("Credits"), 800},
         {QStringLiteral("Splitscreens"), 700}, {QStringLiteral("Comics"), -800}, {QStringLiteral("Stories"), -900},
         {QStringLiteral("Wedding"), -1000}};
     return priorities.value(folderName, 0);

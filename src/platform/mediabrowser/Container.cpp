@@ -8,8 +8,7 @@
 
 namespace platform::mediabrowser {
 
-Container::Container(QString identifier, QString name)
-    : m_identifier(std::move(identifier)), m_name(std::move(name))
+Container::Container(QString identifier, QString name) : m_identifier(std::move(identifier)), m_name(std::move(name))
 {
 }
 
@@ -91,13 +90,14 @@ QString Container::localizedObjectCount() const
     return m_objects.size() == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(m_objects.size());
 }
 
-void Container::arrange(std::vector<std::shared_ptr<Object>> &) const {}
+void Container::arrange(std::vector<std::shared_ptr<Object>> &) const
+{
+}
 
 FolderContainer::FolderContainer(const QUrl &url, const std::optional<QString> &name,
                                  std::shared_ptr<FolderFilter> filter, RemoveHandler removeHandler)
     : Container(url.toLocalFile(), name.value_or(QFileInfo(url.toLocalFile()).fileName())), m_url(url),
-      m_filter(filter ? std::move(filter) : std::make_shared<FolderFilter>()),
-      m_removeHandler(std::move(removeHandler))
+      m_filter(filter ? std::move(filter) : std::make_shared<FolderFilter>()), m_removeHandler(std::move(removeHandler))
 {
 }
 
@@ -117,8 +117,8 @@ std::vector<std::shared_ptr<Object>> FolderContainer::loadObjects(const CancelFl
 {
     std::vector<std::shared_ptr<Object>> objects;
     qsizetype seen = 0;
-    for (const FolderListing::Entry &entry : FolderListing::list(m_url.toLocalFile(), FolderListing::Hidden::skip,
-                                                                 cancel)) {
+    for (const FolderListing::Entry &entry :
+         FolderListing::list(m_url.toLocalFile(), FolderListing::Hidden::skip, cancel)) {
         if (++seen % 64 == 0 && cancel && cancel->load(std::memory_order_relaxed))
             throw ContainerError(ContainerError::Code::cancelled, QStringLiteral("Loading %1 was left").arg(name()));
         if (entry.isDirectory && !entry.isPackage)

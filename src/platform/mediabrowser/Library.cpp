@@ -14,7 +14,9 @@ void Section::addSource(const std::shared_ptr<Source> &source)
         m_sources.push_back(source);
 }
 
-Library::Library(QString identifier) : m_identifier(std::move(identifier)) {}
+Library::Library(QString identifier) : m_identifier(std::move(identifier))
+{
+}
 
 Library::~Library() = default;
 

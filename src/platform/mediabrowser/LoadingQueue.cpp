@@ -6,9 +6,9 @@ namespace platform::mediabrowser {
 
 DispatchQueue &loadingQueue()
 {
-    static const std::shared_ptr<DispatchQueue> queue = DispatchQueue::create(
-        QStringLiteral("com.halvorn.HVMediaBrowser.loading"), DispatchQueue::Kind::concurrent,
-        DispatchQueue::QualityOfService::userInitiated);
+    static const std::shared_ptr<DispatchQueue> queue =
+        DispatchQueue::create(QStringLiteral("com.halvorn.HVMediaBrowser.loading"), DispatchQueue::Kind::concurrent,
+                              DispatchQueue::QualityOfService::userInitiated);
     return *queue;
 }
 

@@ -26,6 +26,11 @@ inline const QString duration = QStringLiteral("duration");
 
 enum class SortDirection { ascending, descending };
 
+// Posted on the default centre: the info view is asked for (object: the browser view), and the browser's
+// selection changed (user info "objects": the identifiers of the selected objects).
+inline const QString getInfoNotification = QStringLiteral("HVMediaBrowser.getInfo");
+inline const QString didSelectObjectsNotification = QStringLiteral("HVMediaBrowser.didSelectObjects");
+
 // An object's facts by key (the keys of platform/foundation/MetadataKeys.h and the loaders' own): integers
 // as qint64, reals as double, flags as bool, texts, lists of texts.
 using Metadata = QVariantMap;
@@ -58,9 +63,9 @@ private:
 class ObjectError : public std::runtime_error {
 public:
     enum class Code {
-        fileMissing,        // the file is gone
-        thumbnailFailed,    // no picture could be made of the file
-        metadataFailed,     // the file's facts could not be read
+        fileMissing,     // the file is gone
+        thumbnailFailed, // no picture could be made of the file
+        metadataFailed,  // the file's facts could not be read
     };
     ObjectError(Code code, const QString &message) : std::runtime_error(message.toStdString()), m_code(code) {}
     Code code() const { return m_code; }

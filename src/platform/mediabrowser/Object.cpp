@@ -30,7 +30,8 @@ double durationOf(const Object &object)
 
 QCollator nameCollator()
 {
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
     QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -70,7 +71,9 @@ bool Object::Filter::compareRating(const Object &first, const Object &second)
     return first.rating() > second.rating();
 }
 
-Object::Object(QString identifier, QString name) : m_identifier(std::move(identifier)), m_name(std::move(name)) {}
+Object::Object(QString identifier, QString name) : m_identifier(std::move(identifier)), m_name(std::move(name))
+{
+}
 
 qint64 Object::rating() const
 {
