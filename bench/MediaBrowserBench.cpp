@@ -9,6 +9,7 @@
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PlistValue.h"
 #include "platform/coding/PropertyList.h"
+#include "platform/coding/StructuredEncoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +24,8 @@ namespace {
 
 constexpr int snippetCount = 300;
 
-// A snippet as the program saves one: settings with the snippet info and a few slides of several layers.
+// A snippet as the program saves one: settings on the structured road with the snippet info, and a few slides
+// of several layers.
 QByteArray snippetPropertyList(int index)
 {
     auto settings = SVModelObject::make<SVSettings>(nullptr);
@@ -50,8 +52,9 @@ QByteArray snippetPropertyList(int index)
             {QStringLiteral("visualItems"), layers},
             {QStringLiteral("audioItems"), platform::PlistArray{platform::PlistValue(sound)}}}));
     }
-    return platform::PropertyList::writeXML(platform::PlistValue(platform::PlistDictionary{
-        {QStringLiteral("settings"), settings->plist()}, {QStringLiteral("slides"), slides}}));
+    return platform::PropertyList::writeXML(platform::PlistValue(
+        platform::PlistDictionary{{QStringLiteral("settings"), platform::StructuredEncoder::encodeToValue(*settings)},
+                                  {QStringLiteral("slides"), slides}}));
 }
 
 struct Snippets {

@@ -390,12 +390,9 @@ std::optional<platform::PlistDictionary> SVSettings::plistForDocument(const QUrl
 std::shared_ptr<SVSettings> SVSettings::settingsForDocument(const QUrl &packageURL)
 {
     const std::optional<platform::PlistDictionary> document = plistForDocument(packageURL);
-    return document ? settingsForPlist(*document) : nullptr;
-}
-
-std::shared_ptr<SVSettings> SVSettings::settingsForPlist(const platform::PlistDictionary &document)
-{
-    const platform::PlistDictionary *settings = document.value(QStringLiteral("settings")).dictionaryIf();
+    if (!document)
+        return nullptr;
+    const platform::PlistDictionary *settings = document->value(QStringLiteral("settings")).dictionaryIf();
     if (!settings)
         return nullptr;
     try {
