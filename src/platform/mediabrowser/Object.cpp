@@ -95,6 +95,33 @@ Metadata Object::loadMetadata() const
     return {};
 }
 
+namespace {
+
+// Runs `load` on the loading queue and hands its value or its error to `store` on the main thread, then
+// calls `done` there. The object stays alive until then.
+template <class T>
+void loadOnWorker(std::shared_ptr<Object> self, std::function<T(const Object &)> load,
+                  std::function<void(Object &, std::optional<T>, std::exception_ptr)> store, std::function<void()> done)
+{
+    loadingQueue().async(
+        [self = std::move(self), load = std::move(load), store = std::move(store), done = std::move(done)]() mutable {
+            std::optional<T> value;
+            std::exception_ptr error;
+            try {
+                value = load(*self);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            DispatchQueue::main().async([self = std::move(self), value = std::move(value), error, store, done]() {
+                store(*self, value, error);
+                if (done)
+                    done();
+            });
+        });
+}
+
+} // namespace
+
 void Object::loadMetadataAsync(std::function<void()> done)
 {
     if (m_metadata) {
@@ -102,22 +129,13 @@ void Object::loadMetadataAsync(std::function<void()> done)
             done();
         return;
     }
-    std::shared_ptr<Object> self = shared_from_this();
-    loadingQueue().async([self = std::move(self), done = std::move(done)]() mutable {
-        std::optional<Metadata> metadata;
-        std::exception_ptr error;
-        try {
-            metadata = self->loadMetadata();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        DispatchQueue::main().async([self = std::move(self), metadata = std::move(metadata), error, done]() {
-            self->m_metadata = metadata;
-            self->m_metadataError = error;
-            if (done)
-                done();
-        });
-    });
+    loadOnWorker<Metadata>(
+        shared_from_this(), [](const Object &object) { return object.loadMetadata(); },
+        [](Object &object, std::optional<Metadata> metadata, std::exception_ptr error) {
+            object.m_metadata = std::move(metadata);
+            object.m_metadataError = error;
+        },
+        std::move(done));
 }
 
 void Object::loadThumbnailAsync(std::function<void()> done)
@@ -127,22 +145,13 @@ void Object::loadThumbnailAsync(std::function<void()> done)
             done();
         return;
     }
-    std::shared_ptr<Object> self = shared_from_this();
-    loadingQueue().async([self = std::move(self), done = std::move(done)]() mutable {
-        std::optional<QImage> thumbnail;
-        std::exception_ptr error;
-        try {
-            thumbnail = self->loadThumbnail();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        DispatchQueue::main().async([self = std::move(self), thumbnail = std::move(thumbnail), error, done]() {
-            self->m_thumbnail = thumbnail;
-            self->m_thumbnailError = error;
-            if (done)
-                done();
-        });
-    });
+    loadOnWorker<QImage>(
+        shared_from_this(), [](const Object &object) { return object.loadThumbnail(); },
+        [](Object &object, std::optional<QImage> thumbnail, std::exception_ptr error) {
+            object.m_thumbnail = std::move(thumbnail);
+            object.m_thumbnailError = error;
+        },
+        std::move(done));
 }
 
 FolderObject::FolderObject(const QUrl &url, const std::optional<QString> &name)
