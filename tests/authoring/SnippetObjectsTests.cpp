@@ -239,6 +239,27 @@ TEST_F(SnippetObjectTest, FolderSourceListsPlainFoldersUnderTheirDisplayNames)
         platform::mediabrowser::ContainerError);
 }
 
+// The pack installer links snippets into the tree: such a link stands for its package, whose inside is then
+// read as any package's.
+TEST_F(SnippetObjectTest, LinkedPackageIsListedAndReadLikeItsTarget)
+{
+    const QString pack = testsupport::temporaryFolder();
+    const QString target = snippetfixtures::write(pack + QStringLiteral("/Journey.svs"));
+    const QString titles = folder(QStringLiteral("Titles"));
+    ASSERT_TRUE(QFile::link(target, titles + QStringLiteral("/Journey.svs")));
+    const auto container =
+        std::make_shared<SVSnippetFolderContainer>(QUrl::fromLocalFile(titles), std::nullopt, nullptr);
+    container->load();
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return container->loadState() == platform::mediabrowser::Container::LoadState::loaded; }));
+    ASSERT_EQ(container->objects().size(), 1u);
+    const auto &object = dynamic_cast<const SVSnippetObject &>(*container->objects().front());
+    EXPECT_EQ(object.path(), titles + QStringLiteral("/Journey.svs"));
+    const Metadata metadata = object.loadMetadata();
+    EXPECT_EQ(metadata.value(QStringLiteral("slideCount")), QVariant(qint64(1)));
+    EXPECT_GT(metadata.value(platform::metadata::fileSizeKey).toLongLong(), 0);
+}
+
 TEST_F(SnippetObjectTest, FolderContainerTakesSnippetsOnly)
 {
     const QString titles = folder(QStringLiteral("Titles"));
