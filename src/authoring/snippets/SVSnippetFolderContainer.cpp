@@ -1,9 +1,9 @@
 #include "SVSnippetFolderContainer.h"
 
+#include "import/SVDraggedFile.h"
 #include "snippets/SVSnippetObject.h"
 #include "snippets/SVSnippetTexts.h"
 
-#include "document/SVDocumentConstants.h"
 #include "document/SVTypeIdentifier.h"
 
 #include <QFile>
@@ -23,8 +23,7 @@ SVSnippetFolderContainer::SVSnippetFolderContainer(const QUrl &url, const std::o
 
 bool SVSnippetFolderContainer::isSnippet(const QUrl &url)
 {
-    const std::optional<QString> uti = SVTypeIdentifier::forFile(url.toLocalFile());
-    return uti && SVTypeIdentifier::conforms(*uti, SVDocumentFileUTI);
+    return SVDraggedFile::isSnippetType(SVTypeIdentifier::forFile(url.toLocalFile()));
 }
 
 void SVSnippetFolderContainer::requireExisting(const QUrl &url)
