@@ -105,13 +105,16 @@ SViOSSnippetController &SViOSSnippetController::shared()
     return controller;
 }
 
+std::optional<QString> SViOSSnippetController::defaultSnippetsFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? std::optional<QString>()
+                          : std::optional<QString>(data + QStringLiteral("/Slidovia/Snippets"));
+}
+
 SViOSSnippetController::SViOSSnippetController()
     : SViOSSnippetController(
-          [] {
-              const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-              return data.isEmpty() ? std::optional<QString>()
-                                    : std::optional<QString>(data + QStringLiteral("/Slidovia/Snippets"));
-          }(),
+          defaultSnippetsFolder(),
           {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/slidovia/SnippetPacks"),
            QCoreApplication::applicationDirPath() + QStringLiteral("/SnippetPacks")})
 {

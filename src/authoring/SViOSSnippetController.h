@@ -54,6 +54,8 @@ public:
 
     // "Snippets" in the user's data folder of the program, and the program's resource folders.
     static SViOSSnippetController &shared();
+    // The snippets folder of the user's data folder ("Slidovia/Snippets"); none without a data folder.
+    static std::optional<QString> defaultSnippetsFolder();
     SViOSSnippetController();
     // A controller over the given snippets folder (made when missing; none when it cannot be) and the
     // folders in which packs are looked up by tag.

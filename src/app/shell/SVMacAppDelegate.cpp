@@ -10,11 +10,14 @@
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
 #include "slideshow/SVTransitionType.h"
+#include "snippets/SVSnippetTexts.h"
+#include "snippets/SVSnippetsController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/FileViewer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -139,6 +142,14 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
         return;
     m_keyboardMonitor = std::make_unique<KeyboardMonitor>();
     qApp->installEventFilter(m_keyboardMonitor.get());
+    // The snippet browser follows the slideshow in front, its info rows reveal and open through the desktop,
+    // and folders that removed packs or downloads left empty are tidied away before anything lists them.
+    SVSnippetsController &snippets = SVSnippetsController::shared();
+    snippets.setFrontDocumentProvider(
+        []() -> std::shared_ptr<SVDocument> { return SVMacDocumentController::shared().currentDocument(); });
+    SVSnippetTexts::revealHandler = [](const QUrl &file) { platform::FileViewer::reveal(file); };
+    SVSnippetTexts::openHandler = [](const QUrl &address) { QDesktopServices::openUrl(address); };
+    snippets.deleteEmptyFolders();
     // The remote control listens from now on (unless the user switched it off) and follows the window in
     // front.
     SVRemoteWebServer::shared().followMainWindows();

@@ -45,6 +45,7 @@
 #include "document/SVProgress.h"
 #include "import/SVMediaImporter.h"
 #include "slideshow/SVSettings.h"
+#include "snippets/SVSnippetsController.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -752,6 +753,8 @@ void SVMacDocumentWindowController::windowDidBecomeMain()
             return;
         if (const auto controller = document->authoringController())
             controller->updateUseCounts();
+        // The snippet browser offers what fits this slideshow's stage.
+        SVSnippetsController::shared().reloadSnippetBrowser();
     });
 }
 
