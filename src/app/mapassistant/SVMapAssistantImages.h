@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-// The map assistant's named pictures ("map-assistant-way-point", "cursor-move", "cursor-resize-tl-br",
+// The map assistant's named pictures ("map-assistant-way-point", "map-assistant-track-point", "cursor-move", "cursor-resize-tl-br",
 // "cursor-resize-bl-tr"), drawn once at run time at twice their size in points, so that they stay sharp on
 // dense screens. Main thread only.
 namespace SVMapAssistantImages {
