@@ -60,9 +60,9 @@ SVMacMapStyleView::SVMacMapStyleView(const std::shared_ptr<Controller> &controll
                 setMapTypeValue(*assistant, value);
         });
     HVMenuItemSpecs items;
-    for (const auto &[key, type] : {std::pair{"Standard Light", SVMapType::standardLight},
-                                    std::pair{"Standard Dark", SVMapType::standardDark},
-                                    std::pair{"Satellite", SVMapType::satellite}, std::pair{"Hybrid", SVMapType::hybrid}}) {
+    for (const auto &[key, type] :
+         {std::pair{"Standard Light", SVMapType::standardLight}, std::pair{"Standard Dark", SVMapType::standardDark},
+          std::pair{"Satellite", SVMapType::satellite}, std::pair{"Hybrid", SVMapType::hybrid}}) {
         HVMenuItemSpec item;
         item.title = text(key);
         item.value = int(SVMapType(type).rawValue());
@@ -144,8 +144,8 @@ SVMacEditMapView::SVMacEditMapView(const std::shared_ptr<Controller> &controller
     column->addWidget(SVMacMapPanel::divider(this, 4, 4));
 
     m_help = new SVMacQuickHelpView(
-        controller, {QStringLiteral("EditMap.help.1"), QStringLiteral("EditMap.help.2"), QStringLiteral("EditMap.help.3")},
-        this);
+        controller,
+        {QStringLiteral("EditMap.help.1"), QStringLiteral("EditMap.help.2"), QStringLiteral("EditMap.help.3")}, this);
     column->addWidget(m_help);
     column->addStretch(1);
 }

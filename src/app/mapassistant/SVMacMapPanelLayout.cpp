@@ -59,8 +59,8 @@ QWidget *body(QWidget *parent, int spacing)
 HVDisclosureView *section(const QString &key, QWidget *body, QWidget *parent)
 {
     // Bound to a constant: the sections cannot be collapsed.
-    auto *view = new HVDisclosureView(platform::Binding<bool>([] { return true; }, [](const bool &) {}), sectionSpacing, header(key, parent), body,
-                                      parent);
+    auto *view = new HVDisclosureView(platform::Binding<bool>([] { return true; }, [](const bool &) {}), sectionSpacing,
+                                      header(key, parent), body, parent);
     view->setObjectName(QStringLiteral("SVMacMapPanel.section.") + key);
     return view;
 }

@@ -21,19 +21,18 @@ SVMacMapPointsPanel::SVMacMapPointsPanel(const std::shared_ptr<Controller> &cont
 
     const std::weak_ptr<Controller> weak = controller;
     const bool tracks = layout.importsTracks;
-    m_import = SVMacMapPanel::button(layout.importKey, layout.objectName + QStringLiteral(".import"), body,
-                                     [weak, tracks] {
-                                         if (const auto assistant = weak.lock())
-                                             assistant->loadGPX(tracks, !tracks);
-                                     });
+    m_import =
+        SVMacMapPanel::button(layout.importKey, layout.objectName + QStringLiteral(".import"), body, [weak, tracks] {
+            if (const auto assistant = weak.lock())
+                assistant->loadGPX(tracks, !tracks);
+        });
     body->layout()->addWidget(m_import);
     for (const Command &command : layout.commands) {
-        QPushButton *button =
-            SVMacMapPanel::button(command.key, layout.objectName + QStringLiteral(".") + command.key, body,
-                                  [weak, action = command.action] {
-                                      if (const auto assistant = weak.lock())
-                                          action(*assistant);
-                                  });
+        QPushButton *button = SVMacMapPanel::button(command.key, layout.objectName + QStringLiteral(".") + command.key,
+                                                    body, [weak, action = command.action] {
+                                                        if (const auto assistant = weak.lock())
+                                                            action(*assistant);
+                                                    });
         body->layout()->addWidget(button);
         m_commands.push_back(button);
     }
@@ -83,17 +82,17 @@ SVMacEditLocationsView::SVMacEditLocationsView(const std::shared_ptr<Controller>
 }
 
 SVMacEditRouteView::SVMacEditRouteView(const std::shared_ptr<Controller> &controller, QWidget *parent)
-    : SVMacMapPointsPanel(controller,
-                          {QStringLiteral("SVMacEditRouteView"),
-                           QStringLiteral("Route"),
-                           QStringLiteral("Import GPX Track"),
-                           true,
-                           {{QStringLiteral("Reverse Direction"), [](Controller &c) { c.reverseRoute(); }},
-                            {QStringLiteral("Delete Route"), [](Controller &c) { c.clearRoute(); }}},
-                           [](const Controller &c) { return c.route().hasPoints(); },
-                           {QStringLiteral("EditRoute.help.1"), QStringLiteral("EditRoute.help.2"),
-                            QStringLiteral("EditRoute.help.3"), QStringLiteral("EditRoute.help.4"),
-                            QStringLiteral("EditRoute.help.5")}},
-                          parent)
+    : SVMacMapPointsPanel(
+          controller,
+          {QStringLiteral("SVMacEditRouteView"),
+           QStringLiteral("Route"),
+           QStringLiteral("Import GPX Track"),
+           true,
+           {{QStringLiteral("Reverse Direction"), [](Controller &c) { c.reverseRoute(); }},
+            {QStringLiteral("Delete Route"), [](Controller &c) { c.clearRoute(); }}},
+           [](const Controller &c) { return c.route().hasPoints(); },
+           {QStringLiteral("EditRoute.help.1"), QStringLiteral("EditRoute.help.2"), QStringLiteral("EditRoute.help.3"),
+            QStringLiteral("EditRoute.help.4"), QStringLiteral("EditRoute.help.5")}},
+          parent)
 {
 }

@@ -35,8 +35,7 @@ void setTextColor(QLabel *label, const QColor &color)
 
 SVMacMapSearchItemView::SVMacMapSearchItemView(const Place &location, qsizetype index, bool isSelected,
                                                std::function<void(const Place &)> didSelect, QWidget *parent)
-    : QWidget(parent), m_location(location), m_index(index), m_isSelected(isSelected),
-      m_didSelect(std::move(didSelect))
+    : QWidget(parent), m_location(location), m_index(index), m_isSelected(isSelected), m_didSelect(std::move(didSelect))
 {
     setObjectName(QStringLiteral("SVMacMapSearchItemView.%1").arg(index));
     setAttribute(Qt::WA_Hover);
@@ -242,7 +241,8 @@ private:
     SVMacMapSearchView &m_owner;
 };
 
-const QString SVMacMapSearchView::logPrefix = QStringLiteral("SVMacMapSearchView.setLocation(_:) Couldn't find location ");
+const QString SVMacMapSearchView::logPrefix =
+    QStringLiteral("SVMacMapSearchView.setLocation(_:) Couldn't find location ");
 
 std::function<void()> &SVMacMapSearchView::beeper()
 {
@@ -340,7 +340,8 @@ void SVMacMapSearchView::setLocation(const Place &place)
 {
     const std::weak_ptr<Controller> weak = m_controller;
     const bool changeMapRect = m_changeMapRect;
-    SVMacMapSearchController::getPlacemark(place, [weak, changeMapRect](const SVMacMapSearchController::Placemark &result) {
+    SVMacMapSearchController::getPlacemark(place, [weak,
+                                                   changeMapRect](const SVMacMapSearchController::Placemark &result) {
         const auto controller = weak.lock();
         if (!controller)
             return;
@@ -349,7 +350,8 @@ void SVMacMapSearchView::setLocation(const Place &place)
         } else {
             if (const auto &beep = beeper())
                 beep();
-            platform::logGeneral().error(logPrefix + SVMacMapSearchController::description(std::get<SVMacMapSearchController::Error>(result)));
+            platform::logGeneral().error(
+                logPrefix + SVMacMapSearchController::description(std::get<SVMacMapSearchController::Error>(result)));
         }
         controller->searchController().hideSearchResults();
     });

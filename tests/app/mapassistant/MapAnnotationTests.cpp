@@ -204,7 +204,8 @@ TEST(MapAnnotations, ARoutePointFollowsItsWaypointFlagAndAReusedViewOnlyItsNewPo
 
 TEST(MapAnnotations, TheMapsPicturesAndCursorsExistByName)
 {
-    for (const char *name : {"map-assistant-way-point", "map-assistant-track-point", "cursor-move", "cursor-resize-tl-br", "cursor-resize-bl-tr"}) {
+    for (const char *name : {"map-assistant-way-point", "map-assistant-track-point", "cursor-move",
+                             "cursor-resize-tl-br", "cursor-resize-bl-tr"}) {
         const QImage image = SVMapAssistantImages::image(QString::fromLatin1(name));
         ASSERT_FALSE(image.isNull()) << name;
         EXPECT_DOUBLE_EQ(image.devicePixelRatio(), 2.0) << name;

@@ -34,8 +34,8 @@ struct Panels {
 
     Panels()
     {
-        for (QWidget *panel : {static_cast<QWidget *>(&mapPanel), static_cast<QWidget *>(&locations),
-                               static_cast<QWidget *>(&route)})
+        for (QWidget *panel :
+             {static_cast<QWidget *>(&mapPanel), static_cast<QWidget *>(&locations), static_cast<QWidget *>(&route)})
             panel->show();
     }
     void useCustomImage()
@@ -60,11 +60,14 @@ TEST(MapPanels, ControlsFollowTheMapTypeTheListsAndTheOpenPlaceList)
     const RoutePoints one{polar(50, 8)};
     const Case cases[] = {
         {"an empty drawn map", [](Panels &) {}, {true, true, false, false, true, true}},
-        {"locations only", [&](Panels &p) { p.map.controller->route().setLocations(one); },
+        {"locations only",
+         [&](Panels &p) { p.map.controller->route().setLocations(one); },
          {true, true, true, false, true, true}},
-        {"a route only", [&](Panels &p) { p.map.controller->route().setPoints(one); },
+        {"a route only",
+         [&](Panels &p) { p.map.controller->route().setPoints(one); },
          {true, true, false, true, true, true}},
-        {"an empty route list", [](Panels &p) { p.map.controller->route().setPoints(RoutePoints()); },
+        {"an empty route list",
+         [](Panels &p) { p.map.controller->route().setPoints(RoutePoints()); },
          {true, true, false, false, true, true}},
         // A route drawn on an image can still be reversed and deleted.
         {"a custom image with a route and locations",
@@ -87,8 +90,8 @@ TEST(MapPanels, ControlsFollowTheMapTypeTheListsAndTheOpenPlaceList)
         Panels p;
         c.make(p);
         const Expected &e = c.expected;
-        for (SVMacMapPointsPanel *panel : {static_cast<SVMacMapPointsPanel *>(&p.locations),
-                                           static_cast<SVMacMapPointsPanel *>(&p.route)}) {
+        for (SVMacMapPointsPanel *panel :
+             {static_cast<SVMacMapPointsPanel *>(&p.locations), static_cast<SVMacMapPointsPanel *>(&p.route)}) {
             SCOPED_TRACE(panel->objectName().toStdString());
             EXPECT_EQ(panel->searchView()->isEnabled(), e.search);
             EXPECT_EQ(panel->importButton()->isEnabled(), e.importing);

@@ -42,12 +42,12 @@ TEST(MapSearchState, ATextIsLookedUpHalfASecondAfterTheLastEditAndOnlyWhenItChan
         QStringList queries;
     };
     const Case cases[] = {
-        {"four letters typed within half a second", {{"P", 100ms}, {"Pa", 100ms}, {"Par", 100ms}, {"Pari", 500ms}},
+        {"four letters typed within half a second",
+         {{"P", 100ms}, {"Pa", 100ms}, {"Par", 100ms}, {"Pari", 500ms}},
          {"Pari"}},
         {"not yet half a second after the last letter", {{"Par", 400ms}, {"Pari", 499ms}}, {}},
         {"a pause between words", {{"Par", 500ms}, {"Paris", 500ms}}, {"Par", "Paris"}},
-        {"changed and changed back to the text looked up", {{"Par", 500ms}, {"Pari", 100ms}, {"Par", 500ms}},
-         {"Par"}},
+        {"changed and changed back to the text looked up", {{"Par", 500ms}, {"Pari", 100ms}, {"Par", 500ms}}, {"Par"}},
         {"the same text typed again later", {{"Par", 500ms}, {"Par", 500ms}}, {"Par"}},
         {"an empty field at the start asks nothing", {{"", 500ms}}, {}},
         {"a blank text asks nothing", {{"Par", 500ms}, {"   ", 500ms}}, {"Par"}},

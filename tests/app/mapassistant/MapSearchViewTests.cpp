@@ -11,8 +11,8 @@
 #include "mapassistant/SVMacMapSearchView.h"
 
 #include "platform/foundation/LogCategories.h"
-#include "theme/SVColorTheme.h"
 #include "support/TestSupport.h"
+#include "theme/SVColorTheme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -58,8 +58,9 @@ struct Field {
         view->setGeometry(20, 20, 240, 26);
         window.show();
         SVMacMapSearchView::beeper() = [this] { ++beeps; };
-        logId = platform::logGeneral().addDestination(
-            [this](platform::HVLogger::Level, const QString &message, const platform::HVLogger::Location &) { logged << message; });
+        logId =
+            platform::logGeneral().addDestination([this](platform::HVLogger::Level, const QString &message,
+                                                         const platform::HVLogger::Location &) { logged << message; });
     }
     ~Field()
     {
