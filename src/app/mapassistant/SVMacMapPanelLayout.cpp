@@ -52,7 +52,6 @@ QWidget *body(QWidget *parent, int spacing)
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
-    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return widget;
 }
 

@@ -61,8 +61,9 @@ public:
 
 protected:
     void setImage(const QImage &image) { m_image = image; }
-    // Whether the view still lives, for work it schedules for later: expired once it is gone.
-    std::weak_ptr<void> lifetime() const { return m_lifetime; }
+    // Work to schedule for later that renders the view and asks the map to draw it, or does nothing once
+    // the view is gone.
+    std::function<void()> laterRender();
     void setCenterOffset(const QPointF &offset) { m_centerOffset = offset; }
 
 private:

@@ -20,14 +20,7 @@ void SVMapLabelAnnotationView::setAnnotation(std::shared_ptr<SVMapPointAnnotatio
     if (!label)
         return;
     // A new task and a new subscription: what the annotation shown before announces reaches nothing.
-    const std::weak_ptr<void> alive = lifetime();
-    m_burst = m_scheduler.makeTask(burstInterval, [this, alive] {
-        if (alive.expired())
-            return;
-        render();
-        if (needsDisplay)
-            needsDisplay();
-    });
+    m_burst = m_scheduler.makeTask(burstInterval, laterRender());
     m_observer = label->objectWillChange.sink([this] { m_burst.request(); });
     render();
 }

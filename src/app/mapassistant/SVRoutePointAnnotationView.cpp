@@ -19,16 +19,8 @@ void SVRoutePointAnnotationView::setAnnotation(std::shared_ptr<SVMapPointAnnotat
     if (!point)
         return;
     // Replacing the token ends the subscription to the annotation shown before.
-    const std::weak_ptr<void> alive = lifetime();
-    m_observer = point->isWaypointProperty().sink([this, alive](const bool &) {
-        platform::DispatchQueue::main().async([this, alive] {
-            if (alive.expired())
-                return;
-            render();
-            if (needsDisplay)
-                needsDisplay();
-        });
-    });
+    m_observer = point->isWaypointProperty().sink(
+        [later = laterRender()](const bool &) { platform::DispatchQueue::main().async(later); });
     render();
 }
 
