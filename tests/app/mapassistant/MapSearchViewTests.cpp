@@ -10,6 +10,7 @@
 #include "mapassistant/SVMacMapPointsPanel.h"
 #include "mapassistant/SVMacMapSearchView.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "support/TestSupport.h"
 #include "theme/SVColorTheme.h"
@@ -233,4 +234,9 @@ TEST(MapSearchView, InTheSheetReturnAndEscapeAreTheOpenListsAndOtherwiseTheSheet
     EXPECT_FALSE(sheet->isCancelEmphasised()) << "and leaves the sheet alone";
     EXPECT_TRUE(map.controller->view()->isVisible());
     sheet->hide();
+    settle();
+    // The drawn map's tiles are drawn on worker threads: done before the program's end takes their map
+    // data away.
+    EXPECT_TRUE(platform::DispatchQueue::waitForBackgroundWork(std::chrono::seconds(10)));
+    settle();
 }
