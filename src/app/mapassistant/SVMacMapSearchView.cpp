@@ -277,8 +277,11 @@ SVMacMapSearchView::SVMacMapSearchView(const std::shared_ptr<Controller> &contro
         this);
     m_dropdown->hide();
 
-    connect(m_field, &QLineEdit::textEdited, this, [weak](const QString &text) {
-        if (const auto assistant = weak.lock())
+    // Every change of the text, the field's clear button included; the text the search already holds (shown
+    // here because another panel's field typed it) is no edit.
+    connect(m_field, &QLineEdit::textChanged, this, [weak](const QString &text) {
+        const auto assistant = weak.lock();
+        if (assistant && assistant->searchController().searchText() != text)
             assistant->searchController().setSearchText(text);
     });
     if (controller) {

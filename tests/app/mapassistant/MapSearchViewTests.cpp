@@ -91,6 +91,10 @@ TEST(MapSearchView, TypingFillsTheSharedTextAndTheListHangsBelowTheField)
     f.view->field()->insert(QStringLiteral("Ber"));
     EXPECT_EQ(f.search().searchText(), QStringLiteral("Ber"));
     EXPECT_EQ(other.field()->text(), QStringLiteral("Ber")) << "every panel's field shows the one text";
+    other.field()->clear();
+    EXPECT_TRUE(f.search().searchText().isEmpty()) << "the clear button empties the search";
+    EXPECT_TRUE(f.view->field()->text().isEmpty());
+    f.view->field()->insert(QStringLiteral("Ber"));
     EXPECT_FALSE(f.view->dropdown()->isVisible());
 
     f.search().findLocations(QStringLiteral("Ber"));
