@@ -387,8 +387,8 @@ bool SVMacMapSearchView::eventFilter(QObject *watched, QEvent *event)
         SVModalSheetController::borderedTextField(*m_field, m_field->isEnabled(), m_field->hasFocus(), false);
     if (watched == m_field && event->type() == QEvent::EnabledChange)
         refresh();
-    if (watched == m_field && (event->type() == QEvent::Resize || event->type() == QEvent::Move) && m_dropdown &&
-        m_dropdown->isVisible())
+    // The field moves in the window when it or a panel around it moves (the sidebar scrolls).
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && m_dropdown && m_dropdown->isVisible())
         placeDropdown();
     return QWidget::eventFilter(watched, event);
 }
@@ -396,6 +396,8 @@ bool SVMacMapSearchView::eventFilter(QObject *watched, QEvent *event)
 void SVMacMapSearchView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    for (QWidget *around = this; around && !around->isWindow(); around = around->parentWidget())
+        around->installEventFilter(this);
     refresh();
 }
 

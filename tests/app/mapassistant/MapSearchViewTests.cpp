@@ -107,6 +107,10 @@ TEST(MapSearchView, TypingFillsTheSharedTextAndTheListHangsBelowTheField)
     const QPoint fieldTop = f.view->field()->mapTo(&f.window, QPoint(0, 0));
     EXPECT_EQ(f.view->dropdown()->geometry().topLeft(), fieldTop + QPoint(0, SVMacMapSearchView::dropdownOffset));
     EXPECT_EQ(f.view->dropdown()->width(), f.view->field()->width());
+    // It follows the field when the panel moves (the sidebar scrolls).
+    f.view->move(20, 70);
+    EXPECT_EQ(f.view->dropdown()->geometry().topLeft(),
+              f.view->field()->mapTo(&f.window, QPoint(0, SVMacMapSearchView::dropdownOffset)));
     const auto rows = f.view->dropdown()->rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->titleLabel()->text(), QStringLiteral("Berlin"));
