@@ -34,14 +34,16 @@ struct SheetLayout {
         map = QRect(area.left(), area.top(), area.width() - 281, area.height());
         mapMode = QPoint(area.right() - 221, area.top() + 22);
         routeMode = QPoint(area.right() - 60, area.top() + 22);
-        firstTool = QPoint(sidebar.center().x(), area.top() + 66);
+        importTrack = QPoint(area.right() - 141, area.top() + 141);
+        regionSearch = QPoint(area.right() - 141, area.top() + 215);
         ok = QPoint(area.right() - 78, area.bottom() - 32);
     }
     QRect sidebar;
     QRect map;
     QPoint mapMode;
     QPoint routeMode;
-    QPoint firstTool; // the first button of the edit mode's tools
+    QPoint importTrack;  // the route panel's "Import GPX Track"
+    QPoint regionSearch; // the map panel's place search, in its "Region" section
     QPoint ok;
 };
 
@@ -128,8 +130,9 @@ int count(const QImage &image, const QColor &colour, const QRect &area, int tole
 // drawn world map; a GPX track from Paris to Berlin becomes the route and the map area is fitted around it;
 // the user drags the frame a little to the east and gives OK. The map picture with its red route comes on
 // a new slide, in one step: one Undo takes it away again. Opened on that layer again the assistant edits
-// it (its default button reads Apply), and OK changes the map in one step that Undo takes back. The saved
-// package holds the map layer with the whole route and its picture.
+// it (its default button reads Apply), a place found by name moves the map area there, and OK changes the
+// map in one step that Undo takes back. The saved package holds the map layer with the whole route and its
+// picture.
 TEST_F(Journey, MapAssistantMakesAMapWithAnImportedTrack)
 {
     const QString packagePath = workPath(QStringLiteral("Travels.svs"));
@@ -170,7 +173,7 @@ TEST_F(Journey, MapAssistantMakesAMapWithAnImportedTrack)
     desktop->click(places.routeMode);
     pause(600ms);
     keep(QStringLiteral("route-mode"));
-    desktop->click(places.firstTool);
+    desktop->click(places.importTrack);
     ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("GPX"), track)) << "no file dialog for the track";
     ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
     // The map area is fitted around the track: the route fills the frame, which stays where it was on the
@@ -245,7 +248,21 @@ TEST_F(Journey, MapAssistantMakesAMapWithAnImportedTrack)
     const QPoint grip(editFrame.center().x(), editFrame.top() + editFrame.height() / 3);
     desktop->drag(grip, grip + QPoint(0, 80));
     ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 10s));
-    keep(QStringLiteral("frame-moved-again"));
+    const QImage movedAgain = keep(QStringLiteral("frame-moved-again"));
+    // A place found by name: typed into the search, the first of its list taken with Down and Return, the
+    // map and its area go there.
+    desktop->click(places.regionSearch);
+    desktop->type(QStringLiteral("Spain"));
+    pause(1500ms);
+    const QImage listed = keep(QStringLiteral("place-listed"));
+    const QRect below(places.regionSearch + QPoint(-110, 14), QSize(220, 40));
+    EXPECT_GT(pixels::changedShare(movedAgain, listed, below), 0.2) << "no list of places below the search field";
+    desktop->key(QStringLiteral("Down"));
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 10s));
+    const QImage gone = keep(QStringLiteral("place-chosen"));
+    EXPECT_GT(pixels::changedShare(movedAgain, gone, places.map), 0.2) << "the map does not go to the place";
+    EXPECT_GT(frameIn(gone, places).width(), 100) << "no frame around the place's area";
     // Apply, by the keyboard this time.
     EXPECT_TRUE(desktop->focus(*sheet));
     desktop->key(QStringLiteral("Return"));

@@ -2,6 +2,7 @@
 
 #include "SVMacMapAssistantView.h"
 #include "SVMacMapAssistantViewController.h"
+#include "SVMacMapSearchView.h"
 
 #include "controls/SVNumericTextField.h"
 
@@ -51,6 +52,9 @@ SVMacMapAreaView::SVMacMapAreaView(const std::shared_ptr<Controller> &controller
     m_searchSlot->setObjectName(QStringLiteral("SVMacMapAssistant.mapArea.search"));
     auto *searchLayout = new QVBoxLayout(m_searchSlot);
     searchLayout->setContentsMargins(0, 0, 0, 0);
+    // Here a chosen place moves the layer's area too.
+    m_searchView = new SVMacMapSearchView(controller, true, m_searchSlot);
+    searchLayout->addWidget(m_searchView);
     stack->addWidget(m_searchSlot);
 
     m_resetToVisible = makeButton(QStringLiteral("Reset to Visible"), &Controller::resetToVisibleRect);

@@ -14,10 +14,11 @@ class HVSlider;
 class QLabel;
 class QPushButton;
 class SVMacMapAssistantViewController;
+class SVMacMapSearchView;
 class SVNumericTextField;
 
 // The part of the map assistant's map tools that chooses which part of the world the map layer shows: the
-// place search's slot, the buttons that set the map area from the visible map, the stage area or the
+// place search, the buttons that set the map area from the visible map, the stage area or the
 // route, the room around the stage area as a percentage field with a slider, and the pixel size of the
 // picture OK makes. With a custom map image everything but the size is off. Main thread only.
 class SVMacMapAreaView : public QWidget {
@@ -40,8 +41,9 @@ public:
     static QString sizeText(const QSize &renderSize);
     static bool sameRect(const platform::MapRect &a, const platform::MapRect &b);
 
-    // Where the map options' place search goes; empty until it comes.
+    // The place search's row and its field.
     QWidget *searchSlot() const { return m_searchSlot; }
+    SVMacMapSearchView *searchView() const { return m_searchView; }
     QPushButton *resetToVisibleButton() const { return m_resetToVisible; }
     QPushButton *resizeToStageButton() const { return m_resizeToStage; }
     QPushButton *resizeForRouteButton() const { return m_resizeForRoute; }
@@ -64,6 +66,7 @@ private:
 
     std::weak_ptr<Controller> m_controller;
     QWidget *m_searchSlot = nullptr;
+    SVMacMapSearchView *m_searchView = nullptr;
     QPushButton *m_resetToVisible = nullptr;
     QPushButton *m_resizeToStage = nullptr;
     QPushButton *m_resizeForRoute = nullptr;

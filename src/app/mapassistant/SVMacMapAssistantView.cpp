@@ -1,8 +1,11 @@
 #include "SVMacMapAssistantView.h"
 
 #include "SVMacCustomMapView.h"
+#include "SVMacEditMapView.h"
 #include "SVMacMapAreaView.h"
 #include "SVMacMapAssistantViewController.h"
+#include "SVMacMapPointsPanel.h"
+#include "SVMacMapSearchView.h"
 #include "SVMacMapView.h"
 #include "SVMacMapWarningView.h"
 #include "SVMacMapZoomButton.h"
@@ -74,26 +77,6 @@ protected:
         painter.fillRect(rect(), colour);
     }
 };
-
-// The place of tools that the map options bring later: empty, and named so.
-QWidget *standIn(const QString &mode, QWidget *parent)
-{
-    auto *widget = new QWidget(parent);
-    widget->setObjectName(QStringLiteral("SVMacMapAssistant.sidebar.standIn.") + mode);
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    return widget;
-}
-
-QPushButton *commandButton(const char *key, const QString &name, QWidget *parent, std::function<void()> action)
-{
-    auto *button = new QPushButton(text(key), parent);
-    button->setObjectName(name);
-    button->setMinimumSize(int(SVMacMapAreaView::buttonTitleWidth()), SVMacMapAreaView::buttonTitleHeight);
-    QObject::connect(button, &QPushButton::clicked, button, std::move(action));
-    return button;
-}
 
 } // namespace
 
@@ -296,44 +279,14 @@ QWidget *SVMacMapAssistantView::makeEditModeControls()
 QWidget *SVMacMapAssistantView::makeEditViews()
 {
     const auto controller = m_controller.lock();
-    const std::weak_ptr<Controller> weak = controller;
     m_editViews = new QStackedWidget;
     m_editViews->setObjectName(QStringLiteral("SVMacMapAssistant.sidebar.editViews"));
-
-    // Map: the map style's stand-in with the choice of a custom image, then the map area.
-    auto *mapTools = new QWidget;
-    auto *mapLayout = new QVBoxLayout(mapTools);
-    mapLayout->setContentsMargins(20, 0, 20, 0);
-    mapLayout->setSpacing(12);
-    QWidget *style = standIn(QStringLiteral("mapStyle"), mapTools);
-    style->layout()->addWidget(
-        commandButton("Custom Map Image…", QStringLiteral("SVMacMapAssistant.customMap.select"), style, [weak] {
-            if (const auto assistant = weak.lock())
-                assistant->selectCustomMap();
-        }));
-    mapLayout->addWidget(style);
-    m_mapAreaView = new SVMacMapAreaView(controller, mapTools);
-    mapLayout->addWidget(m_mapAreaView);
-    mapLayout->addStretch(1);
-    m_editViews->addWidget(mapTools);
-
-    // Locations and route: their tools come with the map options; until then their GPX import only.
-    const auto gpxTools = [&](const QString &mode, const char *key, bool tracks) {
-        auto *tools = new QWidget;
-        auto *layout = new QVBoxLayout(tools);
-        layout->setContentsMargins(20, 0, 20, 0);
-        QWidget *slot = standIn(mode, tools);
-        slot->layout()->addWidget(
-            commandButton(key, QStringLiteral("SVMacMapAssistant.gpx.") + mode, slot, [weak, tracks] {
-                if (const auto assistant = weak.lock())
-                    assistant->loadGPX(tracks, !tracks);
-            }));
-        layout->addWidget(slot);
-        layout->addStretch(1);
-        m_editViews->addWidget(tools);
-    };
-    gpxTools(QStringLiteral("locations"), "Load Locations…", false);
-    gpxTools(QStringLiteral("route"), "Load Travel Route…", true);
+    // In the order of the edit modes' raw values.
+    auto *map = new SVMacEditMapView(controller);
+    m_mapAreaView = map->mapAreaView();
+    m_editViews->addWidget(map);
+    m_editViews->addWidget(new SVMacEditLocationsView(controller));
+    m_editViews->addWidget(new SVMacEditRouteView(controller));
     return m_editViews;
 }
 
@@ -494,6 +447,9 @@ bool SVMacMapAssistantView::eventFilter(QObject *watched, QEvent *event)
         if (!ownsKeyEvent(watched))
             break;
         auto *key = static_cast<QKeyEvent *>(event);
+        // The place search's field answers Return and Escape itself while its list is open.
+        if (SVMacMapSearchView::takesKey(QApplication::focusWidget(), key->key()))
+            break;
         const int code = keyCode(*key);
         // A text field takes its own spaces; the press still tells the map that Space is held.
         const bool typing = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;

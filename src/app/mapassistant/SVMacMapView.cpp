@@ -180,8 +180,6 @@ void SVMacMapView::updateLabels(const MapRect &mapRect, const MapRect &stageRect
     if (map.annotationMapLabel) {
         map.annotationMapLabel->setText(labelText(m_mapTitle, QSizeF(renderSize)));
         map.annotationMapLabel->setCoordinate(coordinateOf(mapRect.bottomLeft()));
-        if (const auto view = map.view(*map.annotationMapLabel))
-            view->render();
     }
     if (map.annotationStageLabel)
         map.annotationStageLabel->setCoordinate(coordinateOf(stageRect.bottomLeft()));
@@ -265,11 +263,8 @@ void SVMacMapView::updateRouteAnnotations(const std::optional<RoutePoints> &poin
     for (std::size_t k = 0; k < annotations.size(); ++k) {
         const auto &point = (*points)[k];
         annotations[k]->setCoordinate({point.latitude, point.longitude});
-        if (annotations[k]->isWaypoint() != point.isWaypoint()) {
-            annotations[k]->setIsWaypoint(point.isWaypoint());
-            if (const auto view = m_nativeView->view(*annotations[k]))
-                view->render();
-        }
+        // Its view follows the flag by itself.
+        annotations[k]->setIsWaypoint(point.isWaypoint());
     }
     m_nativeView->update();
 }

@@ -23,6 +23,17 @@ void SVMapAnnotationView::render()
 {
 }
 
+std::function<void()> SVMapAnnotationView::laterRender()
+{
+    return [this, alive = std::weak_ptr<void>(m_lifetime)] {
+        if (alive.expired())
+            return;
+        render();
+        if (needsDisplay)
+            needsDisplay();
+    };
+}
+
 double SVMapAnnotationView::alpha(EditMode) const
 {
     return 1.0;

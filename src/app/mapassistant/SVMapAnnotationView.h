@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -22,7 +23,14 @@ public:
     virtual ~SVMapAnnotationView() = default;
 
     const std::shared_ptr<SVMapPointAnnotation> &annotation() const { return m_annotation; }
-    void setAnnotation(std::shared_ptr<SVMapPointAnnotation> annotation) { m_annotation = std::move(annotation); }
+    // A view given another annotation (reused) shows that one from then on.
+    virtual void setAnnotation(std::shared_ptr<SVMapPointAnnotation> annotation)
+    {
+        m_annotation = std::move(annotation);
+    }
+    // Told when the view's look changed by itself (a render that followed its annotation's change), so that
+    // the map draws it again.
+    std::function<void()> needsDisplay;
     const QString &reuseIdentifier() const { return m_reuseIdentifier; }
 
     EditMode editMode() const { return m_editMode; }
@@ -53,6 +61,9 @@ public:
 
 protected:
     void setImage(const QImage &image) { m_image = image; }
+    // Work to schedule for later that renders the view and asks the map to draw it, or does nothing once
+    // the view is gone.
+    std::function<void()> laterRender();
     void setCenterOffset(const QPointF &offset) { m_centerOffset = offset; }
 
 private:
@@ -62,4 +73,5 @@ private:
     double m_alpha = 1.0;
     QPointF m_centerOffset;
     QImage m_image;
+    std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);
 };

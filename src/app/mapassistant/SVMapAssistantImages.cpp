@@ -63,6 +63,16 @@ QImage wayPoint()
     });
 }
 
+QImage trackPoint()
+{
+    // A small dot of the route: white with a red rim.
+    return drawn(8.0, [](QPainter &painter) {
+        painter.setPen(QPen(QColor(220, 30, 30), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(0.75, 0.75, 6.5, 6.5));
+    });
+}
+
 QImage moveCursor()
 {
     return drawn(16.0, [](QPainter &painter) {
@@ -95,6 +105,8 @@ QImage SVMapAssistantImages::image(const QString &name)
     QImage made;
     if (name == QLatin1String("map-assistant-way-point"))
         made = wayPoint();
+    else if (name == QLatin1String("map-assistant-track-point"))
+        made = trackPoint();
     else if (name == QLatin1String("cursor-move"))
         made = moveCursor();
     else if (name == QLatin1String("cursor-resize-tl-br"))

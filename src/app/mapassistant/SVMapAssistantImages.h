@@ -5,9 +5,9 @@
 #include <QString>
 #include <optional>
 
-// The map assistant's named pictures ("map-assistant-way-point", "cursor-move", "cursor-resize-tl-br",
-// "cursor-resize-bl-tr"), drawn once at run time at twice their size in points, so that they stay sharp on
-// dense screens. Main thread only.
+// The map assistant's named pictures ("map-assistant-way-point", "map-assistant-track-point", "cursor-move",
+// "cursor-resize-tl-br", "cursor-resize-bl-tr"), drawn once at run time at twice their size in points, so that they
+// stay sharp on dense screens. Main thread only.
 namespace SVMapAssistantImages {
 
 // The picture of that name, its device pixel ratio 2; a null image for any other name.

@@ -6,32 +6,60 @@
 #include <QPainter>
 #include <cmath>
 
+SVMapLabelAnnotationView::SVMapLabelAnnotationView(std::shared_ptr<SVMapPointAnnotation> annotation,
+                                                   QString reuseIdentifier, platform::DebounceScheduler &scheduler)
+    : SVMapAnnotationView(nullptr, std::move(reuseIdentifier)), m_scheduler(scheduler)
+{
+    setAnnotation(std::move(annotation));
+}
+
+void SVMapLabelAnnotationView::setAnnotation(std::shared_ptr<SVMapPointAnnotation> annotation)
+{
+    SVMapAnnotationView::setAnnotation(annotation);
+    const auto label = std::dynamic_pointer_cast<SVMapLabelAnnotation>(annotation);
+    if (!label)
+        return;
+    // A new task and a new subscription: what the annotation shown before announces reaches nothing.
+    m_burst = m_scheduler.makeTask(burstInterval, laterRender());
+    m_observer = label->objectWillChange.sink([this] { m_burst.request(); });
+    render();
+}
+
 void SVMapLabelAnnotationView::render()
 {
     const auto label = std::dynamic_pointer_cast<SVMapLabelAnnotation>(annotation());
-    if (!label || label->text().isEmpty()) {
+    if (!label)
+        return;
+    ++m_renderCount;
+    if (label->text().isEmpty()) {
         setImage({});
         return;
     }
-    const QFontMetricsF metrics(label->font());
-    const double inset = label->padding() + label->margin();
-    const QSizeF size(std::ceil(metrics.horizontalAdvance(label->text()) + 2 * inset),
-                      std::ceil(metrics.height() + 2 * inset));
+    const QFont font = label->font();
+    const QFontMetricsF metrics(font);
+    const QPointF padding = label->padding();
+    const QPointF margin = label->margin();
+    const QSizeF badge(std::ceil(metrics.horizontalAdvance(label->text())) + 2 * padding.x(),
+                       std::ceil(metrics.height()) + 2 * padding.y());
+    const QSizeF size(badge.width() + 2 * margin.x(), badge.height() + 2 * margin.y());
     const double ratio = 2.0;
-    QImage image(int(size.width() * ratio), int(size.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+    if (pixels.isEmpty() || !std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return; // No picture to make: the previous one stays.
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF fill =
-            QRectF(QPointF(), size).adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(label->fillColor());
-        painter.drawRoundedRect(fill, 3.0, 3.0);
-        painter.setFont(label->font());
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QRectF fill(QPointF(margin.x(), margin.y()), badge);
+        painter.fillRect(fill, label->fillColor());
+        painter.setFont(font);
         painter.setPen(label->textColor());
-        painter.drawText(fill, Qt::AlignCenter, label->text());
+        painter.drawText(fill, Qt::AlignCenter | Qt::TextSingleLine, label->text());
     }
     setImage(image);
     // The anchor's y grows upward, the view's downward.
@@ -40,5 +68,5 @@ void SVMapLabelAnnotationView::render()
 
 double SVMapLabelAnnotationView::alpha(EditMode mode) const
 {
-    return mode == EditMode::map ? 1.0 : 0.3;
+    return mode == EditMode::map ? activeAlpha : inactiveAlpha;
 }

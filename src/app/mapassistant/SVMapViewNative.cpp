@@ -138,6 +138,12 @@ SVMapViewNative::addAnnotation(const std::shared_ptr<SVMapPointAnnotation> &anno
         return nullptr;
     auto view = makeView(annotation);
     if (view) {
+        // A view that draws itself anew after its annotation changed asks for a repaint.
+        const QPointer<SVMapViewNative> self(this);
+        view->needsDisplay = [self] {
+            if (self)
+                self->update();
+        };
         if (const auto controller = m_controller.lock())
             view->setEditMode(controller->editMode());
         view->prepareForDisplay();

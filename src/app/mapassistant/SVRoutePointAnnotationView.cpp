@@ -1,39 +1,41 @@
 #include "SVRoutePointAnnotationView.h"
 
+#include "SVMapAssistantImages.h"
 #include "SVRoutePointAnnotation.h"
 
-#include <QPainter>
+#include "platform/foundation/DispatchQueue.h"
 
-namespace {
-
-QImage dot(bool waypoint)
+SVRoutePointAnnotationView::SVRoutePointAnnotationView(std::shared_ptr<SVMapPointAnnotation> annotation,
+                                                       QString reuseIdentifier)
+    : SVMapAnnotationView(nullptr, std::move(reuseIdentifier))
 {
-    const double points = waypoint ? 14.0 : 8.0;
-    const double ratio = 2.0;
-    QImage image(int(points * ratio), int(points * ratio), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double rim = waypoint ? 2.5 : 1.5;
-    painter.setPen(QPen(QColor(220, 30, 30), rim));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(rim / 2, rim / 2, points - rim, points - rim));
-    return image;
+    setAnnotation(std::move(annotation));
 }
 
-} // namespace
+void SVRoutePointAnnotationView::setAnnotation(std::shared_ptr<SVMapPointAnnotation> annotation)
+{
+    SVMapAnnotationView::setAnnotation(annotation);
+    const auto point = std::dynamic_pointer_cast<SVRoutePointAnnotation>(annotation);
+    if (!point)
+        return;
+    // Replacing the token ends the subscription to the annotation shown before.
+    m_observer = point->isWaypointProperty().sink(
+        [later = laterRender()](const bool &) { platform::DispatchQueue::main().async(later); });
+    render();
+}
 
 void SVRoutePointAnnotationView::render()
 {
     const auto point = std::dynamic_pointer_cast<SVRoutePointAnnotation>(annotation());
-    static const QImage plain = dot(false);
-    static const QImage waypoint = dot(true);
-    setImage(point && point->isWaypoint() ? waypoint : plain);
+    if (!point)
+        return;
+    // The flag as stored now, whatever the announcement that scheduled this said.
+    setImage(SVMapAssistantImages::image(point->isWaypoint() ? QStringLiteral("map-assistant-way-point")
+                                                             : QStringLiteral("map-assistant-track-point")));
     setCenterOffset({0.0, 0.0});
 }
 
 double SVRoutePointAnnotationView::alpha(EditMode mode) const
 {
-    return mode == EditMode::route ? 1.0 : 0.16;
+    return mode == EditMode::route ? activeAlpha : inactiveAlpha;
 }

@@ -12,6 +12,10 @@
 #include "mapassistant/SVRoutePointAnnotation.h"
 #include "mapassistant/SVRoutePointAnnotationView.h"
 
+#include "support/TestSupport.h"
+
+#include "platform/foundation/DebounceScheduler.h"
+
 #include <gtest/gtest.h>
 
 using EditMode = SVMacMapAssistantViewController::EditMode;
@@ -41,7 +45,7 @@ TEST(MapAnnotations, EachViewIsClearInItsOwnModeAndFaintInTheOthers)
     const Case cases[] = {
         {"a location", std::make_shared<SVLocationPointAnnotation>(), 0.16, 1.0, 0.16},
         {"a route point", std::make_shared<SVRoutePointAnnotation>(), 0.16, 0.16, 1.0},
-        {"a label", std::make_shared<SVMapLabelAnnotation>(), 1.0, 0.3, 0.3},
+        {"a label", std::make_shared<SVMapLabelAnnotation>(), 1.0, 0.33, 0.33},
     };
     for (const Case &c : cases) {
         const auto view = SVMapViewNative::makeView(c.annotation);
@@ -112,9 +116,96 @@ TEST(MapAnnotations, ALabelSitsOnItsCoordinateByItsAnchor)
     EXPECT_TRUE(empty->image().isNull());
 }
 
+TEST(MapAnnotations, ALabelIsDrawnOncePerBurstOfChangesWithTheValuesThenStored)
+{
+    using namespace std::chrono_literals;
+    platform::DebounceScheduler scheduler;
+    scheduler.setManualClock(true);
+    const auto label = std::make_shared<SVMapLabelAnnotation>();
+    label->setText(QStringLiteral("Stage 1920 \u2715 1080 px"));
+    SVMapLabelAnnotationView view(label, QStringLiteral("SVMapLabelAnnotationView"), scheduler);
+    int repaints = 0;
+    view.needsDisplay = [&] { ++repaints; };
+    EXPECT_EQ(view.renderCount(), 1) << "drawn at once for its annotation";
+    const QSizeF small = view.frame({}).size();
+
+    label->setText(QStringLiteral("Stage 3840 \u2715 2160 px"));
+    label->setTextColor(Qt::black);
+    label->setFillColor(QColor(250, 200, 0));
+    scheduler.advance(9ms);
+    EXPECT_EQ(view.renderCount(), 1) << "not within the burst";
+    scheduler.advance(1ms);
+    EXPECT_EQ(view.renderCount(), 2) << "once after it";
+    EXPECT_EQ(repaints, 1);
+    // The badge in the new fill, inside the clear margin of 5 points (10 pixels).
+    const QImage drawn = view.image();
+    EXPECT_EQ(drawn.pixelColor(11, drawn.height() / 2), QColor(250, 200, 0));
+    EXPECT_EQ(drawn.pixelColor(4, drawn.height() / 2).alpha(), 0) << "the margin stays clear";
+
+    // The font is applied: a larger one makes a larger badge.
+    QFont large = SVMapLabelAnnotation::defaultFont();
+    large.setPointSizeF(22.0);
+    label->setFont(large);
+    scheduler.advance(10ms);
+    EXPECT_GT(view.frame({}).height(), small.height() * 1.5);
+
+    // A new anchor draws again and moves the picture; a new coordinate only moves it.
+    label->setAnchor({-0.5, 0.5});
+    scheduler.advance(10ms);
+    EXPECT_EQ(view.renderCount(), 4);
+    EXPECT_NEAR(view.frame({100, 100}).topLeft().x(), 100.0, 0.01);
+    label->setCoordinate({10.0, 20.0});
+    scheduler.advance(10ms);
+    EXPECT_EQ(view.renderCount(), 4);
+
+    // Reused for another label, the view no longer follows the first.
+    const auto other = std::make_shared<SVMapLabelAnnotation>();
+    other->setText(QStringLiteral("Map"));
+    view.setAnnotation(other);
+    EXPECT_EQ(view.renderCount(), 5);
+    label->setText(QStringLiteral("changed"));
+    scheduler.advance(10ms);
+    EXPECT_EQ(view.renderCount(), 5);
+    other->setText(QStringLiteral("Map 1 \u2715 1 px"));
+    scheduler.advance(10ms);
+    EXPECT_EQ(view.renderCount(), 6);
+}
+
+TEST(MapAnnotations, ARoutePointFollowsItsWaypointFlagAndAReusedViewOnlyItsNewPoint)
+{
+    const QImage track = SVMapAssistantImages::image(QStringLiteral("map-assistant-track-point"));
+    const QImage way = SVMapAssistantImages::image(QStringLiteral("map-assistant-way-point"));
+    ASSERT_FALSE(track.isNull());
+    ASSERT_NE(track, way);
+
+    const auto first = std::make_shared<SVRoutePointAnnotation>();
+    first->setIsWaypoint(true);
+    SVRoutePointAnnotationView view(first, QStringLiteral("SVRoutePointAnnotationView"));
+    int repaints = 0;
+    view.needsDisplay = [&] { ++repaints; };
+    EXPECT_EQ(view.image(), way);
+    first->setIsWaypoint(false);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(view.image(), track) << "the marker follows the flag, the annotation stays";
+    EXPECT_GT(repaints, 0);
+
+    const auto second = std::make_shared<SVRoutePointAnnotation>();
+    view.setAnnotation(second);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(view.image(), track);
+    first->setIsWaypoint(true);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(view.image(), track) << "the old point's changes no longer reach the view";
+    second->setIsWaypoint(true);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(view.image(), way);
+    EXPECT_EQ(view.frame({30, 40}).center(), QPointF(30, 40));
+}
+
 TEST(MapAnnotations, TheMapsPicturesAndCursorsExistByName)
 {
-    for (const char *name : {"map-assistant-way-point", "cursor-move", "cursor-resize-tl-br", "cursor-resize-bl-tr"}) {
+    for (const char *name : {"map-assistant-way-point", "map-assistant-track-point", "cursor-move",
+                             "cursor-resize-tl-br", "cursor-resize-bl-tr"}) {
         const QImage image = SVMapAssistantImages::image(QString::fromLatin1(name));
         ASSERT_FALSE(image.isNull()) << name;
         EXPECT_DOUBLE_EQ(image.devicePixelRatio(), 2.0) << name;

@@ -95,7 +95,9 @@ TEST_F(MapAreaTools, WhichControlsAreOnFollowsTheMapTheRouteAndThePlaceList)
         {"the list of found places open",
          [](auto &s) {
              s.controller->route().setPoints(RoutePoints{RoutePoint::polar(50, 8)});
-             s.controller->searchController().setShowsLocations(true);
+             // The field gains the keyboard with a text in it.
+             s.controller->searchController().setSearchText(QStringLiteral("Fra"));
+             s.controller->searchController().showSearchResults();
          },
          true, true, true, true, false},
         {"a custom image", [](auto &s) { s.useImage(QSize(300, 200)); }, false, false, false, false, false},

@@ -5,6 +5,7 @@
 
 #include "mapassistant/SVLocationPointAnnotation.h"
 #include "mapassistant/SVMapAnnotationView.h"
+#include "mapassistant/SVMapAssistantImages.h"
 #include "mapassistant/SVMapLabelAnnotation.h"
 #include "mapassistant/SVMapRoutePolyline.h"
 #include "mapassistant/SVMapRouteRenderer.h"
@@ -174,6 +175,16 @@ TEST(MapView, RouteChangesInABurstReachTheMapOnceAndReuseTheAnnotations)
     EXPECT_EQ(map.annotationViews().size(), 2u + 2u) << "the two labels and two route points";
     ASSERT_EQ(map.routeOverlays().size(), 1u);
     EXPECT_EQ(map.routeOverlays().front()->coordinates.size(), 2u);
+
+    // A point made a waypoint changes its marker; its annotation and view stay.
+    const auto pointView = map.view(*map.annotationsRoute[1]);
+    ASSERT_TRUE(pointView);
+    EXPECT_EQ(pointView->image(), SVMapAssistantImages::image(QStringLiteral("map-assistant-track-point")));
+    shown.controller->toggleWaypoint(1);
+    EXPECT_TRUE(waitFor(
+        [&] { return pointView->image() == SVMapAssistantImages::image(QStringLiteral("map-assistant-way-point")); }));
+    EXPECT_EQ(map.annotationsRoute[1], before[1]);
+    EXPECT_EQ(map.view(*map.annotationsRoute[1]), pointView);
 
     // Locations likewise.
     shown.controller->setLocations(shown.pointsAt({{500, 500}, {520, 480}}));
