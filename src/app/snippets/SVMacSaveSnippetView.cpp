@@ -113,17 +113,16 @@ SVMacSaveSnippetView::SVMacSaveSnippetView(SVMacSaveSnippetViewController &contr
     m_creator = new QLineEdit(controller.creatorURL());
     m_creator->setObjectName(QStringLiteral("SVMacSaveSnippetView.creator"));
     m_creator->setPlaceholderText(settingsText("Creator.placeholder"));
-    connect(m_creator, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_controller.setCreatorURL(text); });
+    connect(m_creator, &QLineEdit::textEdited, this, [this](const QString &text) { m_controller.setCreatorURL(text); });
     form->addRow(rowLabel(settingsText("Creator.label")), m_creator);
 
     // The resize behaviour's menu offers what the settings' traits offer.
     const platform::PropertyTraits *resizeTraits =
         SVSettings::staticPropertyTable().traits(QStringLiteral("resizeBehavior"));
-    m_resizeBehavior = new HVPicker(
-        platform::Binding<int>([this] { return int(m_controller.resizeBehavior()); },
-                               [this](const int &value) { m_controller.setResizeBehavior(value); }),
-        resizeTraits ? optionItems(*resizeTraits, Controller::settingsStringTable) : HVMenuItemSpecs{});
+    m_resizeBehavior =
+        new HVPicker(platform::Binding<int>([this] { return int(m_controller.resizeBehavior()); },
+                                            [this](const int &value) { m_controller.setResizeBehavior(value); }),
+                     resizeTraits ? optionItems(*resizeTraits, Controller::settingsStringTable) : HVMenuItemSpecs{});
     m_resizeBehavior->setObjectName(QStringLiteral("SVMacSaveSnippetView.resizeBehavior"));
     m_universal = new QCheckBox(settingsText("Universal.label"));
     m_universal->setObjectName(QStringLiteral("SVMacSaveSnippetView.universal"));
@@ -173,9 +172,8 @@ SVMacSaveSnippetView::SVMacSaveSnippetView(SVMacSaveSnippetViewController &contr
     installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
-    m_saveModeChanges = SVPrefs::shared().saveSnippetMode.didChange().sink([this](SVPrefs::SaveSnippetMode) {
-        m_saveMode->refresh();
-    });
+    m_saveModeChanges =
+        SVPrefs::shared().saveSnippetMode.didChange().sink([this](SVPrefs::SaveSnippetMode) { m_saveMode->refresh(); });
     refresh();
 }
 

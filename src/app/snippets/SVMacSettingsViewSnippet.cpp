@@ -179,10 +179,10 @@ SVMacSettingsViewSnippet::SVMacSettingsViewSnippet(std::shared_ptr<SVSnippetInfo
     const platform::PropertyTraits *priority =
         SVSnippetInfo::staticPropertyTable().traits(QStringLiteral("sortPriority"));
     const std::shared_ptr<SVSnippetInfo> info = m_snippetInfo;
-    m_sortPriorityPicker = new HVPicker(
-        platform::Binding<int>([info] { return int(info->sortPriority()); },
-                               [info](const int &value) { info->setSortPriority(value); }),
-        priority ? SVMacSaveSnippetView::optionItems(*priority, stringTable) : HVMenuItemSpecs{});
+    m_sortPriorityPicker =
+        new HVPicker(platform::Binding<int>([info] { return int(info->sortPriority()); },
+                                            [info](const int &value) { info->setSortPriority(value); }),
+                     priority ? SVMacSaveSnippetView::optionItems(*priority, stringTable) : HVMenuItemSpecs{});
     m_sortPriorityPicker->setObjectName(QStringLiteral("SVMacSettingsViewSnippet.sortPriorityPicker"));
     m_sortPriorityPicker->setFixedWidth(130);
     auto *priorityColumn = new QWidget;
@@ -196,10 +196,10 @@ SVMacSettingsViewSnippet::SVMacSettingsViewSnippet(std::shared_ptr<SVSnippetInfo
     form->addRow(rowLabel("SortPriority.label"), priorityColumn);
 
     // The group's row is off while the snippet fits every format; the pane follows every change of the info.
-    for (const QString &key : {QStringLiteral("universal"), QStringLiteral("identifier"), QStringLiteral("groupID"),
-                               QStringLiteral("installationPath"), QStringLiteral("creatorURL"),
-                               QStringLiteral("displayNames"), QStringLiteral("minimumApplicationVersion"),
-                               QStringLiteral("sortPriority")}) {
+    for (const QString &key :
+         {QStringLiteral("universal"), QStringLiteral("identifier"), QStringLiteral("groupID"),
+          QStringLiteral("installationPath"), QStringLiteral("creatorURL"), QStringLiteral("displayNames"),
+          QStringLiteral("minimumApplicationVersion"), QStringLiteral("sortPriority")}) {
         m_observations.emplace_back(m_snippetInfo, key, platform::KVO::Option::newValue,
                                     [this](platform::Object &, const platform::KeyValueChange &) { refresh(); });
     }

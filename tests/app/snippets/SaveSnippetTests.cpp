@@ -111,9 +111,8 @@ protected:
     // Waits until the save has written the package and answered.
     void waitForSave(const QString &package)
     {
-        ASSERT_TRUE(testsupport::spinUntil([&] {
-            return !errors.empty() || QFileInfo::exists(package + QStringLiteral("/Slideshow.plist"));
-        }));
+        ASSERT_TRUE(testsupport::spinUntil(
+            [&] { return !errors.empty() || QFileInfo::exists(package + QStringLiteral("/Slideshow.plist")); }));
         testsupport::drainMainQueue();
     }
     static std::shared_ptr<SVMacDocument> reopened(const QString &package)
@@ -158,7 +157,8 @@ TEST(SaveSnippetNames, FileNamesAndIdentifiersFollowTheEntries)
         {"Intro", true, "https://one.two.three", "intro-universal.svs", "three.two.one.snippet.intro-universal"},
         {"Intro", true, "http://www.example.com", "intro-universal.svs", "com.example.www.snippet.intro-universal"},
         {"Intro", true, "example", "intro-universal.svs", "snippet.intro-universal"},
-        {"Intro", true, "anna@mail.example.org", "intro-universal.svs", "org.example.anna@mail.snippet.intro-universal"},
+        {"Intro", true, "anna@mail.example.org", "intro-universal.svs",
+         "org.example.anna@mail.snippet.intro-universal"},
         // Separators and control characters never reach the file system as such.
         {"up/../down", false, "", "up-..-down-1920x1080.svs", "snippet.up-..-down-1920x1080"},
         {"line\nbreak\ttab", false, "", "line-break-tab-1920x1080.svs", "snippet.line-break-tab-1920x1080"},
@@ -323,8 +323,8 @@ TEST_F(SaveSnippet, TheWholeShowIsWrittenIntoTheFolderAndTaggedOnceWritten)
     EXPECT_FALSE(info->universal());
     EXPECT_EQ(info->groupID(), QStringLiteral("group")) << "what the sheet does not edit stays";
     EXPECT_EQ(info->displayNames(), (QMap<QString, QString>{{QStringLiteral("en"), QStringLiteral("My Intro")},
-                                                             {QStringLiteral("de"), QStringLiteral("My Intro")},
-                                                             {QStringLiteral("fr"), QStringLiteral("My Intro")}}));
+                                                            {QStringLiteral("de"), QStringLiteral("My Intro")},
+                                                            {QStringLiteral("fr"), QStringLiteral("My Intro")}}));
     EXPECT_EQ(saved->settings()->resizeBehavior(), 2);
 
     // The open show took the values, as one step, and kept its own file.
@@ -405,8 +405,7 @@ TEST_F(SaveSnippet, AnExistingSnippetIsReplacedOnlyWhenTheUserSaysSo)
     ASSERT_TRUE(testsupport::spinUntil([&] { return !errors.empty() || bool(reopenedOrNone(package)); }));
     testsupport::drainMainQueue();
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(reopened(package)->settings()->snippetInfo()->identifier(),
-              QStringLiteral("snippet.my-intro-1920x1080"));
+    EXPECT_EQ(reopened(package)->settings()->snippetInfo()->identifier(), QStringLiteral("snippet.my-intro-1920x1080"));
 }
 
 TEST_F(SaveSnippet, ASaveThatFailsAfterTheSheetClosedIsShownAndTagsNothing)
