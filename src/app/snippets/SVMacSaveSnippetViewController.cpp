@@ -10,7 +10,10 @@
 #include "SViOSSnippetController.h"
 #include "controllers/SVSlideObjectsController.h"
 #include "document/SVDocumentConstants.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVMediaObject.h"
 #include "model/SVSnippetInfo.h"
+#include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -52,6 +55,22 @@ QString withoutSeparators(QString name)
             character = u'-';
     }
     return name;
+}
+
+// A clone works in a folder of its own while its layers and sounds still name the show's files: each takes
+// a working file of the clone's own, so that the written snippet holds its media.
+void bringMediaFiles(SVDocument &clone)
+{
+    const auto adopt = [&clone](const std::shared_ptr<SVMediaObject> &object) {
+        if (object && object->workingFileRef())
+            clone.importMediaFile(*object);
+    };
+    for (const auto &slide : clone.slideObjects()) {
+        for (const auto &layer : slide->visualObjects())
+            adopt(std::dynamic_pointer_cast<SVMediaObject>(layer));
+        for (const auto &audio : slide->audioObjects())
+            adopt(audio);
+    }
 }
 
 } // namespace
@@ -314,9 +333,11 @@ SVMacSaveSnippetViewController::documentToWrite(const std::shared_ptr<SVMacAutho
         return document;
     const auto controller = std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController());
     try {
-        return controller->clone(
+        const std::shared_ptr<SVDocument> clone = controller->clone(
             [] { return std::static_pointer_cast<SVDocument>(SVMacDocument::create<SVAuthoringDocument>()); },
             selectionIndexes());
+        bringMediaFiles(*clone);
+        return clone;
     } catch (const std::exception &failure) {
         platform::logGeneral().error(QStringLiteral("SVMacSaveSnippetViewController.saveSnippet(to:) - ") +
                                      QString::fromUtf8(failure.what()));

@@ -282,9 +282,8 @@ void SVMacSnippetPreviewPanel::windowWillClose()
 
 QSize SVMacSnippetPreviewPanel::windowWillResize(const QSize &proposed) const
 {
-    const double aspect = m_stageSize.width() > 0 && m_stageSize.height() > 0
-                              ? m_stageSize.width() / m_stageSize.height()
-                              : 16.0 / 9.0;
+    const double aspect =
+        m_stageSize.width() > 0 && m_stageSize.height() > 0 ? m_stageSize.width() / m_stageSize.height() : 16.0 / 9.0;
     return QSize(proposed.width(), int(std::lround(proposed.width() / aspect)) + toolbarHeight + titleBarHeight);
 }
 

@@ -30,7 +30,8 @@ class SVStageViewProtocol;
 // on the main thread once the worker has handed it over. Hiding or closing the panel stops and cleans up
 // its engine in whatever state it is (paused and waiting included) and lets the snippet go. Main thread only;
 // the engine's reports come to the main thread before they touch anything.
-class SVMacSnippetPreviewPanel : public SVEngineDelegate, public std::enable_shared_from_this<SVMacSnippetPreviewPanel> {
+class SVMacSnippetPreviewPanel : public SVEngineDelegate,
+                                 public std::enable_shared_from_this<SVMacSnippetPreviewPanel> {
 public:
     // The toolbar's height and the title bar's, in points: the panel keeps the snippet's aspect above them.
     static constexpr int toolbarHeight = 32;

@@ -66,8 +66,7 @@ void SVMacSnippetPreviewWindow::resizeEvent(QResizeEvent *event)
     if (!panel || m_resizing || !isVisible())
         return;
     // The window's own area lies below the title bar.
-    const int height =
-        panel->windowWillResize(event->size()).height() - SVMacSnippetPreviewPanel::titleBarHeight;
+    const int height = panel->windowWillResize(event->size()).height() - SVMacSnippetPreviewPanel::titleBarHeight;
     if (height != event->size().height()) {
         m_resizing = true;
         resize(event->size().width(), height);
@@ -351,8 +350,7 @@ void SVMacSnippetPreviewToolbarView::paintEvent(QPaintEvent *)
     large.setPixelSize(22);
     painter.setFont(large);
     painter.setPen(accent);
-    painter.drawText(inset.adjusted(0, 0, 0, -1), Qt::AlignLeft | Qt::AlignVCenter,
-                     timecode(panel->time(), formatter));
+    painter.drawText(inset.adjusted(0, 0, 0, -1), Qt::AlignLeft | Qt::AlignVCenter, timecode(panel->time(), formatter));
 
     QFont small = font();
     small.setPixelSize(10);

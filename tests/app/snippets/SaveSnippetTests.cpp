@@ -13,6 +13,8 @@
 
 #include "controllers/SVSlideObjectsController.h"
 #include "document/SVDocumentConstants.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVImageObject.h"
 #include "model/SVSnippetInfo.h"
 #include "slideshow/SVSettings.h"
 
@@ -340,6 +342,10 @@ TEST_F(SaveSnippet, TheWholeShowIsWrittenIntoTheFolderAndTaggedOnceWritten)
 TEST_F(SaveSnippet, TheSelectedSlidesGoInSlideOrderWithASnippetInfoOfTheirOwn)
 {
     SVPrefs::shared().saveSnippetMode.setValue(SVPrefs::SaveSnippetMode::selection);
+    // A photo on one of the chosen slides goes into the snippet's package with it.
+    const auto photo = authoringfixtures::photo(*window.document, QStringLiteral("coast.jpg"));
+    window.slide(3)->insertObjectInVisualObjects(photo, 0);
+    window.undo().removeAllActions();
     struct Case {
         std::vector<qsizetype> selected;
         std::vector<qsizetype> indexes;
@@ -368,6 +374,14 @@ TEST_F(SaveSnippet, TheSelectedSlidesGoInSlideOrderWithASnippetInfoOfTheirOwn)
         for (const auto &slide : saved->slideObjects())
             savedNames << slide->name().value_or(QString());
         EXPECT_EQ(savedNames, names);
+        if (!selected.empty()) {
+            const auto layer = std::dynamic_pointer_cast<SVImageObject>(saved->slideObjects()[1]->visualObjects()[0]);
+            ASSERT_TRUE(layer);
+            const std::optional<QUrl> file = layer->workingFileRef() ? layer->workingFileRef()->url() : std::nullopt;
+            ASSERT_TRUE(file);
+            EXPECT_TRUE(file->toLocalFile().startsWith(package)) << file->toLocalFile().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(file->toLocalFile())) << file->toLocalFile().toStdString();
+        }
         EXPECT_TRUE(saved->settings()->snippetInfo()->universal());
         EXPECT_EQ(saved->settings()->resizeBehavior(), 0);
     }

@@ -30,8 +30,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QMouseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -125,9 +125,8 @@ protected:
     void loaded(const QUrl &url)
     {
         panel->loadDocument(url);
-        ASSERT_TRUE(testsupport::spinUntil([&] {
-            return panel->engine() && panel->snippetDocument() && panel->snippetDocument()->fileURL() == url;
-        }));
+        ASSERT_TRUE(testsupport::spinUntil(
+            [&] { return panel->engine() && panel->snippetDocument() && panel->snippetDocument()->fileURL() == url; }));
     }
     QColor middle() const { return view->image().pixelColor(160, 90); }
 
