@@ -81,7 +81,8 @@ TEST_F(Journey, TwoSelectedSlidesAreSavedAsASnippet)
     ASSERT_TRUE(waitUntil(
         [&] {
             const QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
-            if (found.size() != 1 || !QFileInfo::exists(mine.filePath(found.front()) + QStringLiteral("/Slideshow.plist")))
+            if (found.size() != 1 ||
+                !QFileInfo::exists(mine.filePath(found.front()) + QStringLiteral("/Slideshow.plist")))
                 return false;
             snippet = mine.filePath(found.front());
             return true;

@@ -268,6 +268,20 @@ void SVMacSnippetPreviewPanel::hide()
     changed();
 }
 
+void SVMacSnippetPreviewPanel::toggle(const QUrl &url)
+{
+    if (m_isVisible)
+        hide();
+    else
+        loadDocument(url, true);
+}
+
+void SVMacSnippetPreviewPanel::browserDidSelectSnippet(const std::optional<QUrl> &url)
+{
+    if (m_isVisible && url)
+        loadDocument(*url, false);
+}
+
 void SVMacSnippetPreviewPanel::windowWillClose()
 {
     log(QStringLiteral("windowWillClose(_:)"));

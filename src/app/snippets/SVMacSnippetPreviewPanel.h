@@ -57,6 +57,11 @@ public:
     void loadDocument(const QUrl &url, bool showWindow = true);
     void show();
     void hide();
+    // Quick Look on a visual snippet: hides the panel when it is on screen, else shows that snippet.
+    void toggle(const QUrl &url);
+    // The media browser selected another visual snippet (the local file of the first selected object, none
+    // for a selection that starts with anything else): the panel on screen shows it, a hidden one nothing.
+    void browserDidSelectSnippet(const std::optional<QUrl> &url);
     // `fraction` of the duration (not limited to 0 … 1). While dragging, the shown time follows the
     // fraction and the engine's reports are ignored; on release the engine jumps to the slide there.
     void scrub(double fraction, bool commit);

@@ -229,6 +229,23 @@ TEST_F(SnippetPreviewPanel, AnotherSnippetLoadsOnlyOnceTheEngineHasStopped)
     EXPECT_TRUE(framesUntil([&] { return isColour(middle(), Qt::yellow); }));
 }
 
+TEST_F(SnippetPreviewPanel, QuickLookTogglesThePanelAndOnlyAShownPanelFollowsTheBrowser)
+{
+    panel->browserDidSelectSnippet(red);
+    EXPECT_TRUE(panel->title().isEmpty()) << "a hidden panel ignores the browser";
+    panel->toggle(red);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return bool(panel->engine()); }));
+    panel->browserDidSelectSnippet(std::nullopt); // the selection starts with no visual snippet
+    EXPECT_EQ(panel->title(), QStringLiteral("red"));
+    panel->browserDidSelectSnippet(square);
+    EXPECT_EQ(panel->title(), QStringLiteral("square"));
+    EXPECT_TRUE(panel->isVisible());
+    panel->toggle(red);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->engine());
+}
+
 TEST_F(SnippetPreviewPanel, OfTwoLoadsInFlightOnlyTheLatestIsApplied)
 {
     panel->show();
