@@ -101,6 +101,11 @@ void SVMacSnippetPreviewPanel::build(const StageFactory &stage)
 SVMacSnippetPreviewPanel::~SVMacSnippetPreviewPanel()
 {
     retireEngine();
+    // The stage view leaves its host first: its own pointers delete it, not the window.
+    if (m_window) {
+        if (auto *host = dynamic_cast<SVMacStageViewHost *>(m_stage.host))
+            host->releaseStageView();
+    }
     delete m_window.data();
 }
 

@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
