@@ -2,6 +2,7 @@
 // modes, and the snippet written into the user's snippets folder, with its tag set only once it is written.
 
 #include "MenuFixtures.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include "pane/SVMacModalPrompts.h"
@@ -20,6 +21,7 @@
 
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileFacts.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/widgets/HVPicker.h"
 
 #include <QApplication>
@@ -234,9 +236,11 @@ TEST_F(SaveSnippet, TheMenuItemOpensTheSheetAndItsKeysRunItsButtons)
 {
     QAction &item = menufixtures::itemOf(window, QStringLiteral("file.save-snippet"));
     ASSERT_TRUE(window.document->windowController()->menuTable().validate(item));
+    testsupport::LogCapture log(platform::logGeneral());
     item.trigger();
     std::weak_ptr<Controller> opened = presentedSheet();
     ASSERT_FALSE(opened.expired());
+    EXPECT_EQ(log.linesContaining(QStringLiteral("usage event save-snippet")).size(), 1);
     EXPECT_EQ(opened.lock()->sheet()->parentWidget(), documentWindow(*window.document));
     SVMacSaveSnippetView &view = viewOf(*opened.lock());
     EXPECT_TRUE(view.okButton()->isDefault()) << "OK carries the look until Escape";
