@@ -31,15 +31,6 @@ void log(const QString &operation)
     platform::logMedia().debug(QStringLiteral("SVMacSnippetPreviewPanel.") + operation);
 }
 
-// A refused command changes nothing, and nothing is said.
-template <class Work> void ignoringRefusal(Work &&work)
-{
-    try {
-        work();
-    } catch (const std::exception &) {
-    }
-}
-
 } // namespace
 
 const std::shared_ptr<SVMacSnippetPreviewPanel> &SVMacSnippetPreviewPanel::shared()

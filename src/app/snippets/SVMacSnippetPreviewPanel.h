@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QKeyEvent;
 class QWidget;
@@ -46,6 +47,15 @@ public:
         QWidget *host = nullptr;
     };
     using StageFactory = std::function<Stage()>;
+
+    // Runs an engine command; a refused one changes nothing, and nothing is said.
+    template <class Work> static void ignoringRefusal(Work &&work)
+    {
+        try {
+            work();
+        } catch (const std::exception &) {
+        }
+    }
 
     // The panel of the process, made on first use.
     static const std::shared_ptr<SVMacSnippetPreviewPanel> &shared();

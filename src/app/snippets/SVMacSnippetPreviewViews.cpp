@@ -20,18 +20,6 @@
 #include <QResizeEvent>
 #include <cmath>
 
-namespace {
-
-template <class Work> void ignoringRefusal(Work &&work)
-{
-    try {
-        work();
-    } catch (const std::exception &) {
-    }
-}
-
-} // namespace
-
 // ---- The window ----
 
 SVMacSnippetPreviewWindow::SVMacSnippetPreviewWindow(std::weak_ptr<SVMacSnippetPreviewPanel> panel)
@@ -236,7 +224,7 @@ SVMacSnippetPreviewToolbarButton *SVMacSnippetPreviewToolbarView::button(const Q
 void SVMacSnippetPreviewToolbarView::jumpToFirst(SVMacSnippetPreviewPanel &panel)
 {
     if (const auto &engine = panel.engine())
-        ignoringRefusal([&] { engine->jumpTo(0); });
+        SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpTo(0); });
 }
 
 bool SVMacSnippetPreviewToolbarView::canJumpToFirst(const SVMacSnippetPreviewPanel &panel)
@@ -247,7 +235,7 @@ bool SVMacSnippetPreviewToolbarView::canJumpToFirst(const SVMacSnippetPreviewPan
 void SVMacSnippetPreviewToolbarView::jumpToPrev(SVMacSnippetPreviewPanel &panel)
 {
     if (const auto &engine = panel.engine())
-        ignoringRefusal([&] { engine->jumpBy(-1); });
+        SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpBy(-1); });
 }
 
 bool SVMacSnippetPreviewToolbarView::canJumpToPrev(const SVMacSnippetPreviewPanel &panel)
@@ -261,9 +249,9 @@ void SVMacSnippetPreviewToolbarView::playPause(SVMacSnippetPreviewPanel &panel)
     if (!engine)
         return;
     if (engine->state() == SVEngineState::playing)
-        ignoringRefusal([&] { engine->pause(); });
+        SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->pause(); });
     else
-        ignoringRefusal([&] { engine->play(); });
+        SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->play(); });
 }
 
 void SVMacSnippetPreviewToolbarView::jumpToSucc(SVMacSnippetPreviewPanel &panel)
@@ -272,9 +260,9 @@ void SVMacSnippetPreviewToolbarView::jumpToSucc(SVMacSnippetPreviewPanel &panel)
     if (!engine)
         return;
     if (engine->slideshowLoops() && engine->currentSlideIndex() == engine->count() - 1)
-        ignoringRefusal([&] { engine->jumpTo(0); });
+        SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpTo(0); });
     else if (engine->canJumpBy(1))
-        ignoringRefusal([&] { engine->jumpBy(1); });
+        SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpBy(1); });
 }
 
 bool SVMacSnippetPreviewToolbarView::canJumpToSucc(const SVMacSnippetPreviewPanel &panel)
@@ -286,7 +274,7 @@ bool SVMacSnippetPreviewToolbarView::canJumpToSucc(const SVMacSnippetPreviewPane
 void SVMacSnippetPreviewToolbarView::jumpToLast(SVMacSnippetPreviewPanel &panel)
 {
     if (const auto &engine = panel.engine())
-        ignoringRefusal([&] { engine->jumpTo(panel.slideCount() - 1); });
+        SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpTo(panel.slideCount() - 1); });
 }
 
 bool SVMacSnippetPreviewToolbarView::canJumpToLast(const SVMacSnippetPreviewPanel &panel)
