@@ -85,6 +85,11 @@ public:
                                            {2, QStringLiteral("Shot List")}});
     const Row &playbackScreen = add(key("SVMacPlaybackAssistantViewController-screen"), {}, Type::point).hidden();
 
+    // What Save as Snippet writes: the whole slideshow or only its selected slides.
+    const Row &saveSnippetMode =
+        add(key("saveSnippetMode"), qint64(0), Type::integer)
+            .options({{0, QStringLiteral("SaveMode.document")}, {1, QStringLiteral("SaveMode.selection")}});
+
     // The document chooser and new slideshows.
     const Row &chooserSelectedTab = add(key("SVMacDocumentController_selectedTab"), qint64(0), Type::integer).hidden();
     const Row &recentDocuments =

@@ -49,6 +49,7 @@ void SVLoggerConfig::configureLogging()
         {table.logLevelPlayback,
          {&SVEngineLogs::log(), &SVEngineLogs::logState(), &SVEngineLogs::logVisual(), &SVEngineLogs::logAudio(),
           &SVEngineLogs::logRender()}},
+        {table.logLevelMedia, m_contentPackageLoggers},
     };
     platform::UserDefaults &prefs = platform::prefs();
     prefs.registerDefaults(table);
@@ -59,5 +60,21 @@ void SVLoggerConfig::configureLogging()
         for (HVLogger *logger : row.loggers)
             logger->setMaxLevel(level);
     }
+    // The media browser follows the media category as it is now set, not the preference again.
+    const HVLogger::Level mediaLevel = platform::logMedia().maxLevel();
+    for (HVLogger *logger : m_mediaBrowserLoggers)
+        logger->setMaxLevel(mediaLevel);
     HVLogger::log().setMaxLevel(prefs.boolValue(table.logEnabled) ? HVLogger::allLevels : HVLogger::Level::error);
+}
+
+void SVLoggerConfig::setContentPackageLoggers(std::vector<HVLogger *> loggers)
+{
+    m_contentPackageLoggers = std::move(loggers);
+    configureLogging();
+}
+
+void SVLoggerConfig::setMediaBrowserLoggers(std::vector<HVLogger *> loggers)
+{
+    m_mediaBrowserLoggers = std::move(loggers);
+    configureLogging();
 }

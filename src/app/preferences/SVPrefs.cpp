@@ -44,7 +44,8 @@ SVPrefs::SVPrefs()
       videoZoomDirection(animationRow(SVAnalysisPreferences::PrefsKey::videoZoomDirection)),
       textZoomDirection(animationRow(SVAnalysisPreferences::PrefsKey::textZoomDirection)),
       imagePanoramaPanDirection(animationRow(SVAnalysisPreferences::PrefsKey::imagePanoramaPanDirection)),
-      imageVerticalPanDirection(animationRow(SVAnalysisPreferences::PrefsKey::imageVerticalPanDirection))
+      imageVerticalPanDirection(animationRow(SVAnalysisPreferences::PrefsKey::imageVerticalPanDirection)),
+      saveSnippetMode(rows().saveSnippetMode)
 {
     platform::prefs().registerDefaults(rows());
     setStageGridType(gridType());
@@ -59,6 +60,7 @@ SVPrefs::SVPrefs()
                             textZoomDirection.key(),
                             imagePanoramaPanDirection.key(),
                             imageVerticalPanDirection.key(),
+                            saveSnippetMode.key(),
                             gridTypeKey,
                             showPseudo3DKey,
                             showDebugMenuKey,

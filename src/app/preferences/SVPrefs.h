@@ -66,6 +66,7 @@ public:
     enum class ShowGrid : qint64 { never, always, whileDraggingLayer, count_ };
     enum class AudioLinkingPolicy : qint64 { always, never, smart, count_ };
     enum class SpaceKeyBehavior : qint64 { playStop, playPause, count_ };
+    enum class SaveSnippetMode : qint64 { document, selection, count_ };
     enum class ZoomDirection : qint64 { in, out, alternating, count_ };
     enum class PanDirection : qint64 {
         right,
@@ -91,6 +92,8 @@ public:
     SVRawUserDefault<ZoomDirection> textZoomDirection;
     SVRawUserDefault<PanDirection> imagePanoramaPanDirection;
     SVRawUserDefault<PanDirection> imageVerticalPanDirection;
+    // What Save as Snippet writes; a stored number that names no mode saves the whole slideshow.
+    SVRawUserDefault<SaveSnippetMode> saveSnippetMode;
 
     // The automatic animation's flags (the keys ending in KeepVisible, ZoomEnabled, PanEnabled,
     // "textScrollEnabled", "animationEnabled") and its speed, "animationFactorPerSecond". A stored value that

@@ -195,6 +195,12 @@ const platform::PropertyTable &SVSnippetInfo::staticPropertyTable()
             .property(QStringLiteral("displayNames"), &S::displayNames, &S::setDisplayNames)
             .property(QStringLiteral("universal"), &S::universal, &S::setUniversal)
             .property(QStringLiteral("sortPriority"), &S::sortPriority, &S::setSortPriority)
+            // The usual steps of the priority, higher first; any other number may be stored as well.
+            .offering({{1000, QStringLiteral("SortPriority.higher")},
+                       {900, QStringLiteral("SortPriority.high")},
+                       {500, QStringLiteral("SortPriority.medium")},
+                       {100, QStringLiteral("SortPriority.low")},
+                       {0, QStringLiteral("SortPriority.lower")}})
             .property(QStringLiteral("creatorURL"), &S::creatorURL, &S::setCreatorURL)
             .property(QStringLiteral("sourceURL"), &S::sourceURL, &S::setSourceURL)
             .build();

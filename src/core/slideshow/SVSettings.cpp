@@ -257,6 +257,9 @@ const platform::PropertyTable &SVSettings::staticPropertyTable()
             .property(toString(Key::height), &S::height, &S::setHeight)
             .property(toString(Key::playbackVariant), &S::playbackVariant, &S::setPlaybackVariant)
             .property(QStringLiteral("resizeBehavior"), &S::resizeBehavior, &S::setResizeBehavior)
+            .offering({{0, QStringLiteral("ResizeBehavior.none")},
+                       {1, QStringLiteral("ResizeBehavior.crop")},
+                       {2, QStringLiteral("ResizeBehavior.letterbox")}})
             .property(toString(Key::cameraLayerSize), &S::cameraLayerSize, &S::setCameraLayerSize)
             .property(QStringLiteral("url"), &S::url, &S::setUrl)
             .property(toString(Key::expirationType), &S::expirationType, &S::setExpirationType)

@@ -194,4 +194,31 @@ void FileFacts::removeAttribute(const QUrl &url, const QString &name)
                                    path);
 }
 
+std::optional<QString> FileFacts::textAttribute(const QUrl &url, const QString &name)
+{
+    const std::optional<QString> path = localPath(url);
+    if (!path)
+        return std::nullopt;
+    const QByteArray file = QFile::encodeName(*path);
+    const QByteArray attribute = attributeName(name);
+    const ssize_t size = ::getxattr(file.constData(), attribute.constData(), nullptr, 0);
+    if (size < 0 || size > 65536)
+        return std::nullopt;
+    QByteArray value(qsizetype(size), '\0');
+    const ssize_t read = ::getxattr(file.constData(), attribute.constData(), value.data(), std::size_t(size));
+    if (read != size)
+        return std::nullopt;
+    return QString::fromUtf8(value);
+}
+
+void FileFacts::setTextAttribute(const QUrl &url, const QString &name, const QString &value)
+{
+    const QString path = requiredPath(url, QStringLiteral("setExtendedAttribute"));
+    const QByteArray bytes = value.toUtf8();
+    if (::setxattr(QFile::encodeName(path).constData(), attributeName(name).constData(), bytes.constData(),
+                   std::size_t(bytes.size()), 0) != 0)
+        throw FileError::fromErrno(errno, QStringLiteral("Cannot set the attribute ") + name + QStringLiteral(" of"),
+                                   path);
+}
+
 } // namespace platform

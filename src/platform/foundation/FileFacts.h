@@ -42,6 +42,10 @@ public:
     static void setBooleanAttribute(const QUrl &url, const QString &name, bool value);
     // A missing attribute is no error; throws FileError otherwise.
     static void removeAttribute(const QUrl &url, const QString &name);
+    // Extended attributes holding a text (its UTF-8 bytes); none when absent or unreadable.
+    static std::optional<QString> textAttribute(const QUrl &url, const QString &name);
+    // Throws FileError, also where the file system keeps no user attributes (ENOTSUP).
+    static void setTextAttribute(const QUrl &url, const QString &name, const QString &value);
 };
 
 } // namespace platform

@@ -232,4 +232,44 @@ TEST(LoggerConfig, EachAreaLogsAtItsOwnStoredLevel)
     EXPECT_EQ(platform::HVLogger::log().maxLevel(), platform::HVLogger::allLevels);
 }
 
+TEST(LoggerConfig, StoredNumbersBecomeLevelsAndTheComponentsFollowTheMediaLevel)
+{
+    using Level = platform::HVLogger::Level;
+    const std::pair<qint64, Level> levels[] = {
+        {0, Level::error},
+        {1, Level::warning},
+        {2, Level::debug},
+        {3, Level::verbose},
+        // A number that names no level is the error level.
+        {-1, Level::error},
+        {4, Level::error},
+        {qint64(1) << 40, Level::error},
+    };
+    for (const auto &[raw, level] : levels)
+        EXPECT_EQ(SVLoggerConfig::logLevel(raw), level) << raw;
+
+    RestoredDefault media(QStringLiteral("logLevelMedia"));
+    RestoredDefault general(QStringLiteral("logLevelGeneral"));
+    static platform::HVLogger packages(Level::error);
+    static platform::HVLogger browser(Level::error);
+    static platform::HVLogger browserDragging(Level::verbose);
+    platform::prefs().setValue(QStringLiteral("logLevelMedia"), static_cast<qint64>(Level::debug));
+    platform::prefs().setValue(QStringLiteral("logLevelGeneral"), static_cast<qint64>(Level::warning));
+    SVLoggerConfig::shared().setContentPackageLoggers({&packages});
+    SVLoggerConfig::shared().setMediaBrowserLoggers({&browser, &browserDragging});
+    EXPECT_EQ(packages.maxLevel(), Level::debug);
+    EXPECT_TRUE(browser.passes(Level::debug));
+    EXPECT_FALSE(browserDragging.passes(Level::verbose));
+    EXPECT_FALSE(platform::logGeneral().passes(Level::debug));
+
+    // A later change reaches them at the next configuration.
+    platform::prefs().setValue(QStringLiteral("logLevelMedia"), static_cast<qint64>(Level::verbose));
+    EXPECT_EQ(browser.maxLevel(), Level::debug);
+    SVLoggerConfig::shared().configureLogging();
+    EXPECT_EQ(browser.maxLevel(), Level::verbose);
+    EXPECT_EQ(packages.maxLevel(), Level::verbose);
+    SVLoggerConfig::shared().setContentPackageLoggers({});
+    SVLoggerConfig::shared().setMediaBrowserLoggers({});
+}
+
 } // namespace

@@ -250,9 +250,9 @@ TEST(MenuTable, OpeningAMenuValidatesItsItemsAndKeepsItsSubmenusOpen)
             continue;
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     }
-    // No handler for the snippet item yet: disabled while the menu shows.
+    // Save as Snippet is always there for the window's slideshow.
     open(window, "file");
-    EXPECT_FALSE(itemOf(window, QStringLiteral("file.save-snippet")).isEnabled());
+    EXPECT_TRUE(itemOf(window, QStringLiteral("file.save-snippet")).isEnabled());
     QMenu &play = open(window, "play");
     ASSERT_EQ(&play, SVMacMainMenu::menu(menuBar(window), QStringLiteral("play")));
     EXPECT_TRUE(itemOf(window, QStringLiteral("play.goto")).isEnabled());

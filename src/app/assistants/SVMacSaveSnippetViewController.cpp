@@ -1,6 +1,0 @@
-#include "SVMacSaveSnippetViewController.h"
-
-HVMenuItemHandlers SVMacSaveSnippetViewController::menuItemHandlers(const SVPaneContext &)
-{
-    return {};
-}
