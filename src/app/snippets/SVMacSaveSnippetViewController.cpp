@@ -16,6 +16,7 @@
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
+#include "snippets/SVSnippetsController.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileError.h"
@@ -33,8 +34,8 @@
 
 const QString SVMacSaveSnippetViewController::stringTable = QStringLiteral("SVMacSaveSnippetViewController");
 const QString SVMacSaveSnippetViewController::settingsStringTable = QStringLiteral("SVMacSettingsViewController");
-const QString SVMacSaveSnippetViewController::identifierAttribute =
-    QStringLiteral("com.halvorn.slidovia.snippet.identifier");
+const QString &SVMacSaveSnippetViewController::identifierAttribute =
+    SVSnippetsController::ExtendedAttributeKey::snippetIdentifier;
 
 namespace {
 
@@ -79,10 +80,7 @@ void bringMediaFiles(SVDocument &clone)
 
 std::optional<QUrl> SVMacSaveSnippetViewController::defaultUserSnippetsFolder()
 {
-    const std::optional<QUrl> &root = SViOSSnippetController::shared().snippetsFolderURL();
-    if (!root)
-        return std::nullopt;
-    return QUrl::fromLocalFile(QDir(root->toLocalFile()).filePath(QStringLiteral("MY-SNIPPETS")));
+    return SVSnippetsController::shared().userSnippetsFolderURL();
 }
 
 HVMenuItemHandlers SVMacSaveSnippetViewController::menuItemHandlers(const SVPaneContext &context, SnippetsFolder folder)

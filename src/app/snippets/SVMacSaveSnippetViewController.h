@@ -35,11 +35,11 @@ public:
     static const QString stringTable;
     static const QString settingsStringTable;
     // The extended attribute's name below the "user." namespace.
-    static const QString identifierAttribute;
+    static const QString &identifierAttribute;
 
     // Where the user's own snippets go ("MY-SNIPPETS"); none when there is no such folder.
     using SnippetsFolder = std::function<std::optional<QUrl>()>;
-    // "MY-SNIPPETS" in the snippets folder of the program's snippet installer.
+    // The snippets controller's "MY-SNIPPETS", made when missing.
     static std::optional<QUrl> defaultUserSnippetsFolder();
 
     // The menu item "file.save-snippet": always enabled, it opens the sheet for the context's document.

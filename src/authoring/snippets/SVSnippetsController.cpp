@@ -21,13 +21,13 @@ namespace fs = std::filesystem;
 using platform::mediabrowser::FolderListing;
 
 const QString SVSnippetsController::ExtendedAttributeKey::snippetIdentifier =
-    QStringLiteral("user.com.halvorn.slidovia.snippet.identifier");
+    QStringLiteral("com.halvorn.slidovia.snippet.identifier");
 const QString SVSnippetsController::ExtendedAttributeKey::snippetRevision =
-    QStringLiteral("user.com.halvorn.slidovia.snippet.revision");
+    QStringLiteral("com.halvorn.slidovia.snippet.revision");
 const QString SVSnippetsController::ExtendedAttributeKey::snippetInstallationPath =
-    QStringLiteral("user.com.halvorn.slidovia.snippet.installationPath");
+    QStringLiteral("com.halvorn.slidovia.snippet.installationPath");
 const QString SVSnippetsController::ExtendedAttributeKey::demoSlideshowModificationDate =
-    QStringLiteral("user.com.halvorn.slidovia.demo-slideshow.zip-file-date");
+    QStringLiteral("com.halvorn.slidovia.demo-slideshow.zip-file-date");
 const QString SVSnippetsController::mediaType = QStringLiteral("com.halvorn.slidovia");
 
 namespace {

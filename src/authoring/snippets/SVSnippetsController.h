@@ -19,8 +19,9 @@ class SVSnippetInfo;
 // comes from the file system. Folders are asked for on any thread; reloadSnippetBrowser() on the main one.
 class SVSnippetsController : public HVInstanceInfoMixin {
 public:
-    // The extended attributes of snippet files (in the user namespace, where Linux keeps them). Only the
-    // identifier is written (by Save as Snippet); none is read.
+    // The extended attributes of snippet files, by the names platform::FileFacts takes (it keeps them in the
+    // user namespace, "user." before the name). Only the identifier is written (by Save as Snippet); none is
+    // read.
     struct ExtendedAttributeKey {
         static const QString snippetIdentifier;
         static const QString snippetRevision;
