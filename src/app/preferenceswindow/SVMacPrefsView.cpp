@@ -13,9 +13,11 @@
 
 #include "platform/widgets/HVButtonGroup.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -80,8 +82,31 @@ void SVMacPrefsView::setTab(Tab tab)
         m_pane->hide();
     }
     m_pane = makePane(tab);
+    m_pane->installEventFilter(this);
     m_paneLayout->addWidget(m_pane);
+    fitPaneHeight();
     rebuildTabBar();
+}
+
+void SVMacPrefsView::fitPaneHeight()
+{
+    // Wrapped descriptions make a pane's height depend on its width: the window, which takes the content's
+    // size, is given the height at the fixed width.
+    if (!m_pane || !m_pane->layout())
+        return;
+    const int width = contentWidth - 2 * padding;
+    const int height = std::max(m_pane->layout()->hasHeightForWidth() ? m_pane->layout()->heightForWidth(width) : 0,
+                                m_pane->layout()->sizeHint().height());
+    if (m_pane->minimumHeight() != height || m_pane->maximumHeight() != height)
+        m_pane->setFixedHeight(height);
+}
+
+bool SVMacPrefsView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The pane's rows changed (a label column widened, a field showed or hid): fit its height again.
+    if (watched == m_pane && event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [this] { fitPaneHeight(); });
+    return HVLabelGroup::eventFilter(watched, event);
 }
 
 QWidget *SVMacPrefsView::makePane(Tab tab)
@@ -129,12 +154,9 @@ void SVMacPrefsView::rebuildTabBar()
         const char *title;
         double width;
     } buttons[] = {
-        {Tab::general, "prefs-general", "General", 64},
-        {Tab::authoring, "prefs-authoring", "Authoring", 64},
-        {Tab::libraries, "prefs-libraries", "Libraries", 64},
-        {Tab::playback, "prefs-playback", "Playback", 64},
-        {Tab::update, "prefs-update", "Software Update", 100},
-        {Tab::debug, "prefs-debug", "Debug", 64},
+        {Tab::general, "prefs-general", "General", 64},        {Tab::authoring, "prefs-authoring", "Authoring", 64},
+        {Tab::libraries, "prefs-libraries", "Libraries", 64},  {Tab::playback, "prefs-playback", "Playback", 64},
+        {Tab::update, "prefs-update", "Software Update", 100}, {Tab::debug, "prefs-debug", "Debug", 64},
     };
     const auto offered = offeredTabs();
     for (const auto &button : buttons) {
@@ -142,9 +164,9 @@ void SVMacPrefsView::rebuildTabBar()
             continue;
         const QString title = QString::fromLatin1(button.title);
         const Tab tab = button.tab;
-        auto *control = new SVMacToolbarRectButton(QString::fromLatin1(button.icon),
-                                                   SVMacPrefsPane::text(title, title), QSizeF(button.width, 52),
-                                                   tab == m_tab, [this, tab] { setTab(tab); }, group);
+        auto *control = new SVMacToolbarRectButton(
+            QString::fromLatin1(button.icon), SVMacPrefsPane::text(title, title), QSizeF(button.width, 52),
+            tab == m_tab, [this, tab] { setTab(tab); }, group);
         control->setObjectName(QStringLiteral("SVMacPrefsView.") + title);
         group->addButton(control);
         m_buttons.emplace_back(tab, control);

@@ -47,9 +47,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildTabBar();
+    void fitPaneHeight();
     QWidget *makePane(Tab tab);
 
     SVMacPrefsEnvironment m_environment;

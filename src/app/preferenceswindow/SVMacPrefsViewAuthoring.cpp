@@ -55,9 +55,9 @@ SVMacPrefsViewAuthoring::SVMacPrefsViewAuthoring(SVPrefs &prefs, QWidget *parent
     connect(m_spacingField, &QLineEdit::editingFinished, this, [this] { commitSpacing(); });
     // The pane offers no "never": the grid shows always or while a layer is dragged. A stored "never" is kept
     // and then no entry is shown.
-    m_showGrid = picker(QStringLiteral("showGrid"), rawBinding(prefs.showGrid),
-                        optionItems(rows.showGrid, {{1, QStringLiteral("ShowGrid.menu1")},
-                                                    {2, QStringLiteral("ShowGrid.menu2")}}));
+    m_showGrid = picker(
+        QStringLiteral("showGrid"), rawBinding(prefs.showGrid),
+        optionItems(rows.showGrid, {{1, QStringLiteral("ShowGrid.menu1")}, {2, QStringLiteral("ShowGrid.menu2")}}));
     auto *gridRow = new QWidget(this);
     auto *gridLayout = new QHBoxLayout(gridRow);
     gridLayout->setContentsMargins(0, 0, 0, 0);
@@ -95,17 +95,16 @@ SVMacPrefsViewAuthoring::SVMacPrefsViewAuthoring(SVPrefs &prefs, QWidget *parent
                                      QStringLiteral("Inserted music fits the slides to its markers.")))},
               this));
 
-    addSection(text(QStringLiteral("Alerts.label"), QStringLiteral("Alerts:")),
-               stack({leftAligned(toggle(QStringLiteral("Alerts.ignoreImageSize"),
-                                         QStringLiteral("Ignore image size alerts"),
-                                         flagBinding(prefs, rows.ignoreImageSizeAlerts))),
-                      leftAligned(toggle(QStringLiteral("Alerts.ignoreImageType"),
-                                         QStringLiteral("Ignore image type alerts"),
-                                         flagBinding(prefs, rows.ignoreImageTypeAlerts))),
-                      descriptionLabel(text(QStringLiteral("Alerts.description"),
-                                            QStringLiteral("No warning when an imported image is very large or "
-                                                           "of a type that plays poorly.")))},
-                     this));
+    addSection(
+        text(QStringLiteral("Alerts.label"), QStringLiteral("Alerts:")),
+        stack({leftAligned(toggle(QStringLiteral("Alerts.ignoreImageSize"), QStringLiteral("Ignore image size alerts"),
+                                  flagBinding(prefs, rows.ignoreImageSizeAlerts))),
+               leftAligned(toggle(QStringLiteral("Alerts.ignoreImageType"), QStringLiteral("Ignore image type alerts"),
+                                  flagBinding(prefs, rows.ignoreImageTypeAlerts))),
+               descriptionLabel(text(QStringLiteral("Alerts.description"),
+                                     QStringLiteral("No warning when an imported image is very large or "
+                                                    "of a type that plays poorly.")))},
+              this));
 
     follow(prefs.objectWillChange());
     refresh();

@@ -25,15 +25,14 @@ SVMacPrefsViewGeneral::SVMacPrefsViewGeneral(SVPrefs &prefs, SVColorPickerConfig
                                                            {2, QStringLiteral("Theme.system")}}));
     addSection(text(QStringLiteral("Theme.label"), QStringLiteral("Appearance:")), leftAligned(m_theme, this));
 
-    addSection(text(QStringLiteral("Autosave.label"), QStringLiteral("Documents:")),
-               stack({leftAligned(toggle(QStringLiteral("Autosave.checkbox"), QStringLiteral("Save automatically"),
-                                         {[&prefs, &rows] { return prefs.flag(rows.isAutoSavingEnabled); },
-                                          [&prefs, &rows](const bool &on) {
-                                              prefs.setFlag(rows.isAutoSavingEnabled, on);
-                                          }})),
-                      descriptionLabel(text(QStringLiteral("Autosave.description"),
-                                            QStringLiteral("An open slideshow is saved in place as you work.")))},
-                     this));
+    addSection(
+        text(QStringLiteral("Autosave.label"), QStringLiteral("Documents:")),
+        stack({leftAligned(toggle(QStringLiteral("Autosave.checkbox"), QStringLiteral("Save automatically"),
+                                  {[&prefs, &rows] { return prefs.flag(rows.isAutoSavingEnabled); },
+                                   [&prefs, &rows](const bool &on) { prefs.setFlag(rows.isAutoSavingEnabled, on); }})),
+               descriptionLabel(text(QStringLiteral("Autosave.description"),
+                                     QStringLiteral("An open slideshow is saved in place as you work.")))},
+              this));
 
     m_colorPickerStyle = picker(QStringLiteral("colorPickerStyle"),
                                 {[&colorPickerConfig] { return colorPickerConfig.intStyle(); },
@@ -43,18 +42,15 @@ SVMacPrefsViewGeneral::SVMacPrefsViewGeneral(SVPrefs &prefs, SVColorPickerConfig
                leftAligned(m_colorPickerStyle, this));
 
     addSection(text(QStringLiteral("Diagnostics.label"), QStringLiteral("Diagnostics:")),
-               stack({leftAligned(toggle(QStringLiteral("Diagnostics.checkbox"),
-                                         QStringLiteral("Send anonymous usage diagnostics"),
-                                         {[&prefs, &rows] { return prefs.flag(rows.diagnosticsConsent); },
-                                          [&prefs, &rows](const bool &on) {
-                                              prefs.setFlag(rows.diagnosticsConsent, on);
-                                          }})),
+               stack({leftAligned(toggle(
+                          QStringLiteral("Diagnostics.checkbox"), QStringLiteral("Send anonymous usage diagnostics"),
+                          {[&prefs, &rows] { return prefs.flag(rows.diagnosticsConsent); },
+                           [&prefs, &rows](const bool &on) { prefs.setFlag(rows.diagnosticsConsent, on); }})),
                       descriptionLabel(text(QStringLiteral("Diagnostics.description"),
                                             QStringLiteral("Nothing is sent without your consent.")))},
                      this));
 
     follow(prefs.objectWillChange());
-    m_styleChanges = colorPickerConfig.stylePublisher().sink([this](const SVColorPickerConfig::Style &) {
-        scheduleRefresh();
-    });
+    m_styleChanges =
+        colorPickerConfig.stylePublisher().sink([this](const SVColorPickerConfig::Style &) { scheduleRefresh(); });
 }

@@ -24,7 +24,8 @@ const QString showAppStoreURLKey = QStringLiteral("showRemoteAppStoreURL");
 std::optional<QUrl> webLink(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
         return std::nullopt;
     return url;
 }
@@ -91,8 +92,8 @@ SVMacPrefsViewPlaybackPane::SVMacPrefsViewPlaybackPane(SVPrefs &prefs, SVRemoteW
                              if (const auto value = SVRawUserDefault<SVPrefs::SpaceKeyBehavior>::fromRaw(raw))
                                  prefs.spaceKeyBehavior.setValue(*value);
                          }},
-                        optionItems(rows.spaceKeyBehavior,
-                                    {{0, QStringLiteral("SpaceKey.playStop")}, {1, QStringLiteral("SpaceKey.playPause")}}));
+                        optionItems(rows.spaceKeyBehavior, {{0, QStringLiteral("SpaceKey.playStop")},
+                                                            {1, QStringLiteral("SpaceKey.playPause")}}));
     addSection(text(QStringLiteral("SpaceKey.label"), QStringLiteral("Space key:")),
                stack({leftAligned(m_spaceKey),
                       descriptionLabel(text(QStringLiteral("SpaceKey.description"),
@@ -156,6 +157,7 @@ void SVMacPrefsViewPlaybackPane::rebuildCodes()
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QLabel *caption = SVMacPrefsViewPlayback::text(text(captionKey, english), m_codes);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        caption->setMinimumWidth(200);
         box->addWidget(caption);
         if (code)
             box->addWidget(code);

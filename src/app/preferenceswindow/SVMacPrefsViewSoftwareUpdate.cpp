@@ -20,10 +20,8 @@ SVMacPrefsViewSoftwareUpdate::SVMacPrefsViewSoftwareUpdate(HVSoftwareUpdateContr
         const char *english;
         int seconds;
     } intervals[] = {
-        {"SoftwareUpdate.check.never", "Never", 0},
-        {"SoftwareUpdate.check.monthly", "Monthly", 2592000},
-        {"SoftwareUpdate.check.weekly", "Weekly", 604800},
-        {"SoftwareUpdate.check.daily", "Daily", 86400},
+        {"SoftwareUpdate.check.never", "Never", 0},        {"SoftwareUpdate.check.monthly", "Monthly", 2592000},
+        {"SoftwareUpdate.check.weekly", "Weekly", 604800}, {"SoftwareUpdate.check.daily", "Daily", 86400},
         {"SoftwareUpdate.check.hourly", "Hourly", 3600},
     };
     HVMenuItemSpecs items;
@@ -45,17 +43,16 @@ SVMacPrefsViewSoftwareUpdate::SVMacPrefsViewSoftwareUpdate(HVSoftwareUpdateContr
     rowLayout->addWidget(m_interval);
     rowLayout->addWidget(m_check);
     rowLayout->addStretch(1);
-    m_intervalDescription =
-        descriptionLabel(text(QStringLiteral("SoftwareUpdate.check.description"),
-                              QStringLiteral("Slidovia looks for a new version at this interval.")),
-                         true, this);
+    m_intervalDescription = descriptionLabel(text(QStringLiteral("SoftwareUpdate.check.description"),
+                                                  QStringLiteral("Slidovia looks for a new version at this interval.")),
+                                             true, this);
     addSection(text(QStringLiteral("SoftwareUpdate.check.label"), QStringLiteral("Check for updates:")),
                stack({row, m_intervalDescription}, this));
 
-    m_beta = toggle(QStringLiteral("SoftwareUpdate.options.include-beta-versions"),
-                    QStringLiteral("Include beta versions"),
-                    {[&controller] { return controller.shouldShowBetaBuilds(); },
-                     [&controller](const bool &on) { controller.setShouldShowBetaBuilds(on); }});
+    m_beta =
+        toggle(QStringLiteral("SoftwareUpdate.options.include-beta-versions"), QStringLiteral("Include beta versions"),
+               {[&controller] { return controller.shouldShowBetaBuilds(); },
+                [&controller](const bool &on) { controller.setShouldShowBetaBuilds(on); }});
     addSection(text(QStringLiteral("SoftwareUpdate.options.label"), QStringLiteral("Options:")),
                stack({leftAligned(m_beta),
                       descriptionLabel(text(QStringLiteral("SoftwareUpdate.options.description"),

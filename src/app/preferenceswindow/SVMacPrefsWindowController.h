@@ -6,9 +6,9 @@
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <optional>
-#include <QWidget>
 
 // The preferences window: one per process, built on demand, centred when it opens, deleted when closed.
 // Its content (SVMacPrefsView) fixes its size; it follows the program's appearance while open.

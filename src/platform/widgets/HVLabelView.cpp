@@ -29,14 +29,21 @@ double HVLabelView::naturalLabelWidth() const
 
 void HVLabelView::setLabelWidth(double width)
 {
-    m_label->setFixedWidth(int(std::ceil(width)));
+    const int fixed = int(std::ceil(width));
+    if (m_label->minimumWidth() == fixed && m_label->maximumWidth() == fixed)
+        return;
+    m_label->setFixedWidth(fixed);
+    // The content moves over at once, not at the next layout pass.
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
 }
 
 bool HVLabelView::event(QEvent *event)
 {
     // Joins the group above once it has a place in the widget tree, and again when its font changes.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show ||
-        event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show || event->type() == QEvent::FontChange) {
         if (auto *group = HVLabelGroup::enclosing(this))
             group->measure(this);
     }

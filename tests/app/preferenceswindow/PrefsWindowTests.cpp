@@ -57,7 +57,7 @@ QStringList decodedTexts(const QImage &image)
 QImage shown(QWidget *widget)
 {
     const QImage grabbed = widget->grab().toImage().scaled(widget->width() * 4, widget->height() * 4,
-                                                            Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                                                           Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QImage framed(grabbed.width() + 80, grabbed.height() + 80, QImage::Format_RGB32);
     framed.fill(Qt::white);
     for (int y = 0; y < grabbed.height(); ++y)
@@ -90,8 +90,7 @@ struct FakeUpdater : HVSoftwareUpdater {
 SVMacPrefsEnvironment environmentWith(HVSoftwareUpdateController &updates)
 {
     SVMacPrefsEnvironment environment = SVMacPrefsEnvironment::shared();
-    return {environment.prefs, environment.appearance, environment.colorPickerConfig, updates,
-            environment.webServer};
+    return {environment.prefs, environment.appearance, environment.colorPickerConfig, updates, environment.webServer};
 }
 
 TEST(PrefsAuthoring, PickersOfferTheirEntriesAndStoreTheRawValues)
@@ -141,8 +140,8 @@ TEST(PrefsAuthoring, SpacingIsClippedAndShownOnlyForTheRegularGrid)
     const struct {
         SVStageGridType type;
         bool showsSpacing;
-    } types[] = {{SVStageGridType::ruleOfThirds, false}, {SVStageGridType::custom, false},
-                 {SVStageGridType::regular, true}};
+    } types[] = {
+        {SVStageGridType::ruleOfThirds, false}, {SVStageGridType::custom, false}, {SVStageGridType::regular, true}};
     for (const auto &row : types) {
         pane.gridTypePicker()->choose(int(row.type));
         QCoreApplication::processEvents();
@@ -301,9 +300,9 @@ TEST(PrefsPlaybackSpaceKey, ThePickerStoresTheCaseAndFollowsOtherWriters)
 TEST(PrefsLibraries, OnlyTheLinuxSourcesShowAndEachSwitchWritesItsPreference)
 {
     const SVAppPreferences &rows = SVAppPreferences::shared();
-    const platform::PreferenceRow *sources[] = {&rows.showApplePhotos,   &rows.showAppleMusic,
+    const platform::PreferenceRow *sources[] = {&rows.showApplePhotos,      &rows.showAppleMusic,
                                                 &rows.showAdobeLightroomCC, &rows.showAdobeLightroomClassic,
-                                                &rows.showUnsplashCom,   &rows.showPexelsCom};
+                                                &rows.showUnsplashCom,      &rows.showPexelsCom};
     std::vector<std::unique_ptr<RestoredDefault>> restored;
     for (const auto *row : sources) {
         restored.push_back(std::make_unique<RestoredDefault>(row->key));
@@ -389,9 +388,14 @@ TEST(PrefsView, TheTabsFollowTheUpdaterAndAltAsTheContentFirstShows)
         SVMacPrefsView::Tab selected;
     } cases[] = {
         {false, false, {"General", "Authoring", "Libraries", "Playback"}, SVMacPrefsView::Tab::general},
-        {true, false, {"General", "Authoring", "Libraries", "Playback", "Software Update"}, SVMacPrefsView::Tab::general},
+        {true,
+         false,
+         {"General", "Authoring", "Libraries", "Playback", "Software Update"},
+         SVMacPrefsView::Tab::general},
         {false, true, {"General", "Authoring", "Libraries", "Playback", "Debug"}, SVMacPrefsView::Tab::debug},
-        {true, true, {"General", "Authoring", "Libraries", "Playback", "Software Update", "Debug"},
+        {true,
+         true,
+         {"General", "Authoring", "Libraries", "Playback", "Software Update", "Debug"},
          SVMacPrefsView::Tab::debug},
     };
     for (const auto &row : cases) {
