@@ -57,7 +57,7 @@ public:
         add(key("gridSpacing"), qint64(120), Type::integer).range(60, 1080).unit(QStringLiteral("px"));
 
     // The preferences window: which outside libraries the media browser offers (read when it is built), the
-    // alerts of image imports, autosaving, beta versions among software updates and the consent to send
+    // alerts of image imports, beta versions among software updates and the consent to send
     // diagnostics.
     const Row &showApplePhotos = add(key("showApplePhotos"), true, Type::boolean);
     const Row &showAppleMusic = add(key("showAppleMusic"), true, Type::boolean);
@@ -67,7 +67,6 @@ public:
     const Row &showPexelsCom = add(key("showPexelsCom"), true, Type::boolean);
     const Row &ignoreImageSizeAlerts = add(key("ignoreImageSizeAlerts"), false, Type::boolean);
     const Row &ignoreImageTypeAlerts = add(key("ignoreImageTypeAlerts"), false, Type::boolean);
-    const Row &isAutoSavingEnabled = add(key("isAutoSavingEnabled"), false, Type::boolean);
     const Row &shouldShowBetaBuilds = add(key("shouldShowBetaBuilds"), false, Type::boolean);
     const Row &diagnosticsConsent = add(key("HVDiagnosticsConsent"), false, Type::boolean);
 

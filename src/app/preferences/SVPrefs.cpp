@@ -2,6 +2,7 @@
 
 #include "SVAppPreferences.h"
 
+#include "SVAuthoringPreferences.h"
 #include "animation/SVAnalysisPreferences.h"
 
 #include <QStringList>
@@ -75,8 +76,8 @@ SVPrefs::SVPrefs()
          {&rows().gridSpacing, &rows().snapToGrid, &rows().showPanAndZoomFixPoint, &rows().showApplePhotos,
           &rows().showAppleMusic, &rows().showAdobeLightroomCC, &rows().showAdobeLightroomClassic,
           &rows().showUnsplashCom, &rows().showPexelsCom, &rows().ignoreImageSizeAlerts, &rows().ignoreImageTypeAlerts,
-          &rows().isAutoSavingEnabled, &rows().shouldShowBetaBuilds, &rows().diagnosticsConsent, &rows().showGrid,
-          &rows().audioLinkingPolicy, &rows().adjustSlideTimingForAudioMarkers}) {
+          &SVAuthoringPreferences::shared().autoSavingEnabled, &rows().shouldShowBetaBuilds, &rows().diagnosticsConsent,
+          &rows().showGrid, &rows().audioLinkingPolicy, &rows().adjustSlideTimingForAudioMarkers}) {
         if (!observed.contains(row->key))
             observed.append(row->key);
     }

@@ -133,8 +133,8 @@ public:
     bool showPanAndZoomFixPoint() const;
     void setShowPanAndZoomFixPoint(bool show);
     // The flags of the preferences window (SVAppPreferences rows of the boolean kind: the media browser's
-    // sources, the image alerts, autosaving, beta updates, diagnostics consent); a stored value that is no
-    // flag reads as the row's default.
+    // sources, the image alerts, autosaving (the authoring table's row), beta updates, diagnostics consent); a stored
+    // value that is no flag reads as the row's default.
     bool flag(const platform::PreferenceRow &row) const;
     void setFlag(const platform::PreferenceRow &row, bool value);
 

@@ -3,6 +3,7 @@
 #include "preferences/SVAppPreferences.h"
 #include "preferences/SVPrefs.h"
 
+#include "SVAuthoringPreferences.h"
 #include "optionsviews/SVColorPickerConfig.h"
 
 #include "platform/widgets/HVLabelView.h"
@@ -28,8 +29,10 @@ SVMacPrefsViewGeneral::SVMacPrefsViewGeneral(SVPrefs &prefs, SVColorPickerConfig
     addSection(
         text(QStringLiteral("Autosave.label"), QStringLiteral("Documents:")),
         stack({leftAligned(toggle(QStringLiteral("Autosave.checkbox"), QStringLiteral("Save automatically"),
-                                  {[&prefs, &rows] { return prefs.flag(rows.isAutoSavingEnabled); },
-                                   [&prefs, &rows](const bool &on) { prefs.setFlag(rows.isAutoSavingEnabled, on); }})),
+                                  {[&prefs] { return prefs.flag(SVAuthoringPreferences::shared().autoSavingEnabled); },
+                                   [&prefs](const bool &on) {
+                                       prefs.setFlag(SVAuthoringPreferences::shared().autoSavingEnabled, on);
+                                   }})),
                descriptionLabel(text(QStringLiteral("Autosave.description"),
                                      QStringLiteral("An open slideshow is saved in place as you work.")))},
               this));
