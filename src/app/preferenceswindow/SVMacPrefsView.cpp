@@ -147,7 +147,11 @@ void SVMacPrefsView::rebuildTabBar()
     m_buttons.clear();
     auto *group = new HVButtonGroup(12, 0, m_tabBar);
     group->setFixedHeight(52);
-    bar->addWidget(group);
+    // The buttons sit together in the middle of the bar.
+    auto *row = static_cast<QHBoxLayout *>(bar);
+    row->addStretch(1);
+    row->addWidget(group);
+    row->addStretch(1);
     const struct {
         Tab tab;
         const char *icon;
