@@ -97,6 +97,11 @@ HVPicker *SVMacPrefsPane::picker(const QString &name, platform::Binding<int> bin
     return control;
 }
 
+platform::Binding<bool> SVMacPrefsPane::flagBinding(SVPrefs &prefs, const platform::PreferenceRow &row)
+{
+    return {[&prefs, &row] { return prefs.flag(row); }, [&prefs, &row](const bool &on) { prefs.setFlag(row, on); }};
+}
+
 void SVMacPrefsPane::refresh()
 {
     for (auto &[box, binding] : m_toggles) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preferences/SVPrefs.h"
+
 #include "platform/foundation/Binding.h"
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/PreferenceTable.h"
@@ -17,7 +19,6 @@ class QCheckBox;
 class QVBoxLayout;
 class SVAppearance;
 class SVColorPickerConfig;
-class SVPrefs;
 class SVRemoteWebServer;
 
 // The shared objects the preferences window hands to its panes; each pane takes what it edits.
@@ -59,6 +60,17 @@ protected:
     QCheckBox *toggle(const QString &titleKey, const QString &english, platform::Binding<bool> binding);
     // A picker over an integer, hugging its entries, named for tests.
     HVPicker *picker(const QString &name, platform::Binding<int> binding, const HVMenuItemSpecs &items);
+    // An enumerated preference as the integer of its case; a number that names no case is not stored.
+    template <class Enum> static platform::Binding<int> rawBinding(SVRawUserDefault<Enum> &preference)
+    {
+        return {[&preference] { return int(preference.value()); },
+                [&preference](const int &raw) {
+                    if (const auto value = SVRawUserDefault<Enum>::fromRaw(raw))
+                        preference.setValue(*value);
+                }};
+    }
+    // A flag of the store's table rows.
+    static platform::Binding<bool> flagBinding(SVPrefs &prefs, const platform::PreferenceRow &row);
     // A vertical stack of widgets with the default spacing.
     static QWidget *stack(std::initializer_list<QWidget *> widgets, QWidget *parent = nullptr);
 

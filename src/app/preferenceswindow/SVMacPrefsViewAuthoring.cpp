@@ -13,24 +13,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-namespace {
-
-template <class Enum> platform::Binding<int> rawBinding(SVRawUserDefault<Enum> &preference)
-{
-    return {[&preference] { return int(preference.value()); },
-            [&preference](const int &raw) {
-                if (const auto value = SVRawUserDefault<Enum>::fromRaw(raw))
-                    preference.setValue(*value);
-            }};
-}
-
-platform::Binding<bool> flagBinding(SVPrefs &prefs, const platform::PreferenceRow &row)
-{
-    return {[&prefs, &row] { return prefs.flag(row); }, [&prefs, &row](const bool &on) { prefs.setFlag(row, on); }};
-}
-
-} // namespace
-
 SVMacPrefsViewAuthoring::SVMacPrefsViewAuthoring(SVPrefs &prefs, QWidget *parent)
     : SVMacPrefsPane(parent), m_prefs(prefs)
 {

@@ -15,27 +15,18 @@ SVMacPrefsViewGeneral::SVMacPrefsViewGeneral(SVPrefs &prefs, SVColorPickerConfig
     : SVMacPrefsPane(parent)
 {
     const SVAppPreferences &rows = SVAppPreferences::shared();
-    m_theme = picker(QStringLiteral("userInterfaceTheme"),
-                     {[&prefs] { return int(prefs.userInterfaceTheme.value()); },
-                      [&prefs](const int &raw) {
-                          if (const auto theme = SVRawUserDefault<SVPrefs::UserInterfaceTheme>::fromRaw(raw))
-                              prefs.userInterfaceTheme.setValue(*theme);
-                      }},
+    m_theme = picker(QStringLiteral("userInterfaceTheme"), rawBinding(prefs.userInterfaceTheme),
                      optionItems(rows.userInterfaceTheme, {{0, QStringLiteral("Theme.dark")},
                                                            {1, QStringLiteral("Theme.light")},
                                                            {2, QStringLiteral("Theme.system")}}));
     addSection(text(QStringLiteral("Theme.label"), QStringLiteral("Appearance:")), leftAligned(m_theme, this));
 
-    addSection(
-        text(QStringLiteral("Autosave.label"), QStringLiteral("Documents:")),
-        stack({leftAligned(toggle(QStringLiteral("Autosave.checkbox"), QStringLiteral("Save automatically"),
-                                  {[&prefs] { return prefs.flag(SVAuthoringPreferences::shared().autoSavingEnabled); },
-                                   [&prefs](const bool &on) {
-                                       prefs.setFlag(SVAuthoringPreferences::shared().autoSavingEnabled, on);
-                                   }})),
-               descriptionLabel(text(QStringLiteral("Autosave.description"),
-                                     QStringLiteral("An open slideshow is saved in place as you work.")))},
-              this));
+    addSection(text(QStringLiteral("Autosave.label"), QStringLiteral("Documents:")),
+               stack({leftAligned(toggle(QStringLiteral("Autosave.checkbox"), QStringLiteral("Save automatically"),
+                                         flagBinding(prefs, SVAuthoringPreferences::shared().autoSavingEnabled))),
+                      descriptionLabel(text(QStringLiteral("Autosave.description"),
+                                            QStringLiteral("An open slideshow is saved in place as you work.")))},
+                     this));
 
     m_colorPickerStyle = picker(QStringLiteral("colorPickerStyle"),
                                 {[&colorPickerConfig] { return colorPickerConfig.intStyle(); },
@@ -45,10 +36,9 @@ SVMacPrefsViewGeneral::SVMacPrefsViewGeneral(SVPrefs &prefs, SVColorPickerConfig
                leftAligned(m_colorPickerStyle, this));
 
     addSection(text(QStringLiteral("Diagnostics.label"), QStringLiteral("Diagnostics:")),
-               stack({leftAligned(toggle(
-                          QStringLiteral("Diagnostics.checkbox"), QStringLiteral("Send anonymous usage diagnostics"),
-                          {[&prefs, &rows] { return prefs.flag(rows.diagnosticsConsent); },
-                           [&prefs, &rows](const bool &on) { prefs.setFlag(rows.diagnosticsConsent, on); }})),
+               stack({leftAligned(toggle(QStringLiteral("Diagnostics.checkbox"),
+                                         QStringLiteral("Send anonymous usage diagnostics"),
+                                         flagBinding(prefs, rows.diagnosticsConsent))),
                       descriptionLabel(text(QStringLiteral("Diagnostics.description"),
                                             QStringLiteral("Nothing is sent without your consent.")))},
                      this));

@@ -29,9 +29,8 @@ SVMacPrefsViewLibraries::SVMacPrefsViewLibraries(SVPrefs &prefs, QWidget *parent
     layout->setContentsMargins(0, 0, 0, 0);
     for (const auto &source : sources) {
         const platform::PreferenceRow &row = source.row;
-        QCheckBox *box = toggle(
-            QString::fromUtf8(source.titleKey), QString::fromUtf8(source.english),
-            {[&prefs, &row] { return prefs.flag(row); }, [&prefs, &row](const bool &on) { prefs.setFlag(row, on); }});
+        QCheckBox *box =
+            toggle(QString::fromUtf8(source.titleKey), QString::fromUtf8(source.english), flagBinding(prefs, row));
         box->setObjectName(row.key);
         box->setHidden(!source.hasSource);
         layout->addWidget(box);

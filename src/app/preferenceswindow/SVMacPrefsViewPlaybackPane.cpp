@@ -86,12 +86,7 @@ SVMacPrefsViewPlaybackPane::SVMacPrefsViewPlaybackPane(SVPrefs &prefs, SVRemoteW
     : SVMacPrefsPane(parent), m_webServer(webServer)
 {
     const SVAppPreferences &rows = SVAppPreferences::shared();
-    m_spaceKey = picker(QStringLiteral("spaceKeyBehavior"),
-                        {[&prefs] { return int(prefs.spaceKeyBehavior.value()); },
-                         [&prefs](const int &raw) {
-                             if (const auto value = SVRawUserDefault<SVPrefs::SpaceKeyBehavior>::fromRaw(raw))
-                                 prefs.spaceKeyBehavior.setValue(*value);
-                         }},
+    m_spaceKey = picker(QStringLiteral("spaceKeyBehavior"), rawBinding(prefs.spaceKeyBehavior),
                         optionItems(rows.spaceKeyBehavior, {{0, QStringLiteral("SpaceKey.playStop")},
                                                             {1, QStringLiteral("SpaceKey.playPause")}}));
     addSection(text(QStringLiteral("SpaceKey.label"), QStringLiteral("Space key:")),
