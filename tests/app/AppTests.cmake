@@ -6,7 +6,7 @@ target_include_directories(slidovia_app_test_support INTERFACE
   ${CMAKE_CURRENT_LIST_DIR}/fixtures ${PROJECT_SOURCE_DIR}/tests/authoring)
 # These tests load movies, tones and images that the media fixtures write.
 target_sources(slidovia_app_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/platform/media/MediaFixtures.cpp)
-foreach(_area window shell storyboard sidebar options stage stagerenderers toolbar bottombar assistants mapassistant animationassistant sheets preferences playback debug sharing remote snippets)
+foreach(_area window shell storyboard sidebar options stage stagerenderers toolbar bottombar assistants mapassistant animationassistant sheets preferences playback debug sharing remote snippets preferenceswindow)
   slidovia_test_dir(app_${_area}_tests app/${_area} WIDGETS SlidoviaApp slidovia_app_test_support
     platform_gpu PkgConfig::FFMPEG)
 endforeach()
@@ -21,3 +21,6 @@ target_include_directories(app_stage_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/sta
 # The sharing assistant's tests read the movies they make back through ffprobe, as the export tests do.
 target_sources(app_sharing_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/export/ExportTestSupport.cpp)
 target_include_directories(app_sharing_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/export)
+# The preferences window's tests read its QR codes back with zbar.
+pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+target_link_libraries(app_preferenceswindow_tests PRIVATE PkgConfig::ZBAR)

@@ -131,7 +131,7 @@ std::vector<Entry> menuBarEntries()
                  submenu("edit.format", "Format",
                          {standard("edit.format.bold", "Bold", "bold", QKeySequence::Bold),
                           standard("edit.format.italic", "Italic", "italic")}),
-                 separator(), item("app.preferences", "Preferences…", QKeySequence::Preferences)}),
+                 separator(), item("slidovia.preferences-general", "Preferences…", QKeySequence::Preferences)}),
         submenu(
             "slideshow", "&Slideshow",
             {item("slideshow.settings", "Slideshow Settings…", keys("Ctrl+Alt+,")), separator(),

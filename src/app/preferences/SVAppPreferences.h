@@ -52,7 +52,23 @@ public:
     const Row &showPanAndZoomFixPoint = add(key("showPanAndZoomFixPoint"), true, Type::boolean);
     const Row &showImageLayerPOI = add(key("showImageLayerPOI"), true, Type::boolean);
     const Row &snapToGrid = add(key("snapToGrid"), false, Type::boolean);
-    const Row &gridSpacing = add(key("gridSpacing"), 120, Type::integer).range(1, std::numeric_limits<int>::max());
+    // Stage units between grid lines; the store clips every value to this range.
+    const Row &gridSpacing =
+        add(key("gridSpacing"), qint64(120), Type::integer).range(60, 1080).unit(QStringLiteral("px"));
+
+    // The preferences window: which outside libraries the media browser offers (read when it is built), the
+    // alerts of image imports, beta versions among software updates and the consent to send
+    // diagnostics.
+    const Row &showApplePhotos = add(key("showApplePhotos"), true, Type::boolean);
+    const Row &showAppleMusic = add(key("showAppleMusic"), true, Type::boolean);
+    const Row &showAdobeLightroomCC = add(key("showAdobeLightroomCC"), true, Type::boolean);
+    const Row &showAdobeLightroomClassic = add(key("showAdobeLightroomClassic"), true, Type::boolean);
+    const Row &showUnsplashCom = add(key("showUnsplashCom"), true, Type::boolean);
+    const Row &showPexelsCom = add(key("showPexelsCom"), true, Type::boolean);
+    const Row &ignoreImageSizeAlerts = add(key("ignoreImageSizeAlerts"), false, Type::boolean);
+    const Row &ignoreImageTypeAlerts = add(key("ignoreImageTypeAlerts"), false, Type::boolean);
+    const Row &shouldShowBetaBuilds = add(key("shouldShowBetaBuilds"), false, Type::boolean);
+    const Row &diagnosticsConsent = add(key("HVDiagnosticsConsent"), false, Type::boolean);
 
     // The storyboard's zoom of each view mode: what a new storyboard starts with, written at every zoom.
     const Row &defaultStoryboardScale = add(key("defaultStoryboardScale"), 1.0, Type::real).range(0.25, 1.0);

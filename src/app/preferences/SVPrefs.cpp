@@ -2,9 +2,11 @@
 
 #include "SVAppPreferences.h"
 
+#include "SVAuthoringPreferences.h"
 #include "animation/SVAnalysisPreferences.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -71,6 +73,15 @@ SVPrefs::SVPrefs()
     for (const platform::PreferenceRow &row : SVAnalysisPreferences::shared().rows()) {
         if (row.key != SVAnalysisPreferences::shared().panAndZoomStrategy.key && !observed.contains(row.key))
             observed.append(row.key);
+    }
+    for (const platform::PreferenceRow *row :
+         {&rows().gridSpacing, &rows().snapToGrid, &rows().showPanAndZoomFixPoint, &rows().showApplePhotos,
+          &rows().showAppleMusic, &rows().showAdobeLightroomCC, &rows().showAdobeLightroomClassic,
+          &rows().showUnsplashCom, &rows().showPexelsCom, &rows().ignoreImageSizeAlerts, &rows().ignoreImageTypeAlerts,
+          &SVAuthoringPreferences::shared().autoSavingEnabled, &rows().shouldShowBetaBuilds, &rows().diagnosticsConsent,
+          &rows().showGrid, &rows().audioLinkingPolicy, &rows().adjustSlideTimingForAudioMarkers}) {
+        if (!observed.contains(row->key))
+            observed.append(row->key);
     }
     for (const QString &key : observed) {
         m_observations.push_back(platform::prefs().observe(key, [this, key](const QString &, const QVariant &) {
@@ -161,6 +172,50 @@ bool SVPrefs::adjustSlideTimingForAudioMarkers() const
 void SVPrefs::setAdjustSlideTimingForAudioMarkers(bool adjust)
 {
     platform::prefs().setValue(rows().adjustSlideTimingForAudioMarkers, adjust);
+}
+
+int SVPrefs::gridSpacing() const
+{
+    const platform::PropertyTraits &traits = rows().gridSpacing.traits;
+    const qint64 stored = platform::prefs().checkedValue(rows().gridSpacing).toLongLong();
+    return int(std::clamp(double(stored), *traits.minimum, *traits.maximum));
+}
+
+void SVPrefs::setGridSpacing(int spacing)
+{
+    const platform::PropertyTraits &traits = rows().gridSpacing.traits;
+    platform::prefs().setValue(rows().gridSpacing,
+                               qint64(std::clamp(double(spacing), *traits.minimum, *traits.maximum)));
+}
+
+bool SVPrefs::snapToGrid() const
+{
+    return flag(rows().snapToGrid);
+}
+
+void SVPrefs::setSnapToGrid(bool snap)
+{
+    setFlag(rows().snapToGrid, snap);
+}
+
+bool SVPrefs::showPanAndZoomFixPoint() const
+{
+    return flag(rows().showPanAndZoomFixPoint);
+}
+
+void SVPrefs::setShowPanAndZoomFixPoint(bool show)
+{
+    setFlag(rows().showPanAndZoomFixPoint, show);
+}
+
+bool SVPrefs::flag(const platform::PreferenceRow &row) const
+{
+    return platform::prefs().checkedValue(row).toBool();
+}
+
+void SVPrefs::setFlag(const platform::PreferenceRow &row, bool value)
+{
+    platform::prefs().setValue(row, value);
 }
 
 namespace {

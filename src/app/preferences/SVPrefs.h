@@ -125,6 +125,22 @@ public:
     bool adjustSlideTimingForAudioMarkers() const;
     void setAdjustSlideTimingForAudioMarkers(bool adjust);
 
+    // The stage grid's spacing in stage units: a stored number is clipped to 60 … 1080, anything else reads as
+    // 120; the setter stores the clipped value.
+    int gridSpacing() const;
+    void setGridSpacing(int spacing);
+    // Moving layers snaps them to the grid; off unless turned on.
+    bool snapToGrid() const;
+    void setSnapToGrid(bool snap);
+    // The stage shows the pan-and-zoom fix point of an animated layer; on unless turned off.
+    bool showPanAndZoomFixPoint() const;
+    void setShowPanAndZoomFixPoint(bool show);
+    // The flags of the preferences window (SVAppPreferences rows of the boolean kind: the media browser's
+    // sources, the image alerts, autosaving (the authoring table's row), beta updates, diagnostics consent); a stored
+    // value that is no flag reads as the row's default.
+    bool flag(const platform::PreferenceRow &row) const;
+    void setFlag(const platform::PreferenceRow &row, bool value);
+
     // The export defaults of the sharing assistant: the 19 values named by exportDefaultKeys() ("defaultExportWidth"
     // … "defaultExportAudioBitdepth") over the fixed defaults of SVExportSettings. A stored value of the wrong
     // type or out of its range reads as that key's default alone; the file part is never stored.

@@ -9,6 +9,7 @@
 #include "menu/SVMacMainMenu.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
+#include "preferenceswindow/SVMacPrefsWindowController.h"
 #include "slideshow/SVTransitionType.h"
 #include "snippets/SVSnippetTexts.h"
 #include "snippets/SVSnippetsController.h"
@@ -108,8 +109,9 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
                             QMessageBox::about(QApplication::activeWindow(), localized("About Slidovia"),
                                                QStringLiteral("Slidovia %1").arg(SVBuildInfo::version()));
                         }});
-    // Nothing to show yet: the preferences window comes later.
-    handlers.push_back(disabledHandler("app.preferences"));
+    // Every "slidovia.preferences-…" item opens the preferences window.
+    for (HVMenuItemHandler &handler : SVMacPrefsWindowController::menuItemHandlers())
+        handlers.push_back(std::move(handler));
     // Without a document there is no transition to set; the items still show their types.
     HVMenuItemHandler transition = disabledHandler("slideshow.transition.*");
     transition.title = [](QAction &item) -> std::optional<QString> {

@@ -20,7 +20,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
-#include "preferences/SVAppPreferences.h"
 #include "preferences/SVPrefs.h"
 #include "renderers/SVMetalLayerRenderer.h"
 #include "slideshow/SVSettings.h"
@@ -350,14 +349,12 @@ bool SVMacAuthoringStageViewController::alwaysShowsGrid()
 
 bool SVMacAuthoringStageViewController::snapToGrid()
 {
-    return platform::prefs().value(SVAppPreferences::shared().snapToGrid).toBool();
+    return SVPrefs::shared().snapToGrid();
 }
 
 int SVMacAuthoringStageViewController::gridSpacing()
 {
-    bool ok = false;
-    const int spacing = platform::prefs().value(SVAppPreferences::shared().gridSpacing).toInt(&ok);
-    return ok && spacing > 0 ? spacing : 120;
+    return SVPrefs::shared().gridSpacing();
 }
 
 void SVMacAuthoringStageViewController::didChangeSlideshow()

@@ -11,7 +11,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "preferences/SVAppPreferences.h"
+#include "preferences/SVPrefs.h"
 #include "slideshow/SVSlideObject.h"
 
 #include <cmath>
@@ -35,7 +35,7 @@ std::shared_ptr<SVSlideObject> animatedParent(const std::shared_ptr<SVVisualObje
 
 bool showsFixPointPreference()
 {
-    return platform::prefs().valueOrDefault(SVAppPreferences::shared().showPanAndZoomFixPoint).toBool();
+    return SVPrefs::shared().showPanAndZoomFixPoint();
 }
 
 } // namespace

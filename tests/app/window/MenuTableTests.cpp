@@ -187,9 +187,9 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
         const char *identifier;
         bool enabled;
     } fallbacks[] = {
-        {"file.new", true},         // only the delegate serves it
-        {"app.preferences", false}, // the delegate has nothing to show yet
-        {"file.close", true},       // the document's own action
+        {"file.new", true}, // only the delegate serves it
+        {"slidovia.preferences-general", true},
+        {"file.close", true}, // the document's own action
         {"edit.select-all", true},
     };
     for (const auto &row : fallbacks) {

@@ -1,0 +1,49 @@
+#include "SVMacPrefsViewGeneral.h"
+
+#include "preferences/SVAppPreferences.h"
+#include "preferences/SVPrefs.h"
+
+#include "SVAuthoringPreferences.h"
+#include "optionsviews/SVColorPickerConfig.h"
+
+#include "platform/widgets/HVLabelView.h"
+#include "platform/widgets/HVPicker.h"
+
+#include <QCheckBox>
+
+SVMacPrefsViewGeneral::SVMacPrefsViewGeneral(SVPrefs &prefs, SVColorPickerConfig &colorPickerConfig, QWidget *parent)
+    : SVMacPrefsPane(parent)
+{
+    const SVAppPreferences &rows = SVAppPreferences::shared();
+    m_theme = picker(QStringLiteral("userInterfaceTheme"), rawBinding(prefs.userInterfaceTheme),
+                     optionItems(rows.userInterfaceTheme, {{0, QStringLiteral("Theme.dark")},
+                                                           {1, QStringLiteral("Theme.light")},
+                                                           {2, QStringLiteral("Theme.system")}}));
+    addSection(text(QStringLiteral("Theme.label"), QStringLiteral("Appearance:")), leftAligned(m_theme, this));
+
+    addSection(text(QStringLiteral("Autosave.label"), QStringLiteral("Documents:")),
+               stack({leftAligned(toggle(QStringLiteral("Autosave.checkbox"), QStringLiteral("Save automatically"),
+                                         flagBinding(prefs, SVAuthoringPreferences::shared().autoSavingEnabled))),
+                      descriptionLabel(text(QStringLiteral("Autosave.description"),
+                                            QStringLiteral("An open slideshow is saved in place as you work.")))},
+                     this));
+
+    m_colorPickerStyle = picker(QStringLiteral("colorPickerStyle"),
+                                {[&colorPickerConfig] { return colorPickerConfig.intStyle(); },
+                                 [&colorPickerConfig](const int &raw) { colorPickerConfig.setIntStyle(raw); }},
+                                SVColorPickerConfig::styleMenuItems());
+    addSection(text(QStringLiteral("ColorPicker.label"), QStringLiteral("Colour picker:")),
+               leftAligned(m_colorPickerStyle, this));
+
+    addSection(text(QStringLiteral("Diagnostics.label"), QStringLiteral("Diagnostics:")),
+               stack({leftAligned(toggle(QStringLiteral("Diagnostics.checkbox"),
+                                         QStringLiteral("Send anonymous usage diagnostics"),
+                                         flagBinding(prefs, rows.diagnosticsConsent))),
+                      descriptionLabel(text(QStringLiteral("Diagnostics.description"),
+                                            QStringLiteral("Nothing is sent without your consent.")))},
+                     this));
+
+    follow(prefs.objectWillChange());
+    m_styleChanges =
+        colorPickerConfig.stylePublisher().sink([this](const SVColorPickerConfig::Style &) { scheduleRefresh(); });
+}
