@@ -19,13 +19,26 @@ QVariantMap storedDocuments(const QString &key)
     return stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
 }
 
+// The controllers alive, for recording a download in each that lists it.
+std::vector<SVMacSampleSlideshowsController *> &liveControllers()
+{
+    static std::vector<SVMacSampleSlideshowsController *> controllers;
+    return controllers;
+}
+
 } // namespace
+
+SVMacSampleSlideshowsController::~SVMacSampleSlideshowsController()
+{
+    std::erase(liveControllers(), this);
+}
 
 SVMacSampleSlideshowsController::SVMacSampleSlideshowsController(QString className, QStringList typeFilters,
                                                                  HVRemoteResourcesController &resources,
                                                                  std::optional<QUrl> indexURL)
     : m_className(std::move(className)), m_typeFilters(std::move(typeFilters)), m_resources(resources)
 {
+    liveControllers().push_back(this);
     const QVariantMap stored = storedDocuments(bookmarksKey());
     bool usable = true;
     for (auto entry = stored.begin(); entry != stored.end(); ++entry)
@@ -131,9 +144,11 @@ void SVMacSampleSlideshowsController::reset()
 
 void SVMacSampleSlideshowsController::recordInstalledPackage(const HVRemoteResourcesPackage &package)
 {
-    for (SVMacSampleSlideshowsController *controller :
-         {static_cast<SVMacSampleSlideshowsController *>(&SVMacDemoSlideshowsController::shared()),
-          static_cast<SVMacSampleSlideshowsController *>(&SVMacTutorialSlideshowsController::shared())}) {
+    // The start window's two lists exist from here on, so that neither misses the download.
+    SVMacDemoSlideshowsController::shared();
+    SVMacTutorialSlideshowsController::shared();
+    const auto controllers = liveControllers();
+    for (SVMacSampleSlideshowsController *controller : controllers) {
         if (!HVRemoteResourcesPackage::typeMatches(controller->typeFilters(), package.type))
             continue;
         for (const auto &item : package.items) {

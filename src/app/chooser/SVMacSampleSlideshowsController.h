@@ -21,7 +21,7 @@ public:
     // `resources`; the counts follow when the load ends.
     SVMacSampleSlideshowsController(QString className, QStringList typeFilters, HVRemoteResourcesController &resources,
                                     std::optional<QUrl> indexURL);
-    virtual ~SVMacSampleSlideshowsController() = default;
+    virtual ~SVMacSampleSlideshowsController();
     SVMacSampleSlideshowsController(const SVMacSampleSlideshowsController &) = delete;
     SVMacSampleSlideshowsController &operator=(const SVMacSampleSlideshowsController &) = delete;
 
@@ -52,8 +52,8 @@ public:
     // Counts the packages again, as when the index has loaded.
     void updateCounts();
 
-    // Records the installed documents of a finished download in every sample controller of the start
-    // window that lists the package's type.
+    // Records the installed documents of a finished download in every sample controller that lists the
+    // package's type: the start window's demo and tutorial lists, and any other alive.
     static void recordInstalledPackage(const HVRemoteResourcesPackage &package);
 
 private:

@@ -716,7 +716,7 @@ void HVRemoteResourcesController::finish(const JobPtr &job, const std::shared_pt
     }
     package->announceChange();
     const Completion completion = installation->completion;
-    platform::DispatchQueue::main().asyncIfNeeded([completion, error] {
+    platform::DispatchQueue::main().async([completion, error] {
         if (completion)
             completion(error);
     });
