@@ -1,5 +1,9 @@
 #include "SVMacContentPackageWidgets.h"
 
+#include "document/SVDocumentValues.h"
+
+#include "platform/foundation/LogCategories.h"
+
 #include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
@@ -8,9 +12,7 @@ namespace SVMacContentPackageWidgets {
 
 QString languageCode()
 {
-    const QStringList languages = QLocale().uiLanguages();
-    const QString first = languages.isEmpty() ? QStringLiteral("en") : languages.first();
-    return first.section(u'-', 0, 0).section(u'_', 0, 0);
+    return SVDocumentValues::preferredLanguageCode();
 }
 
 QString text(const QMap<QString, QString> &texts)
@@ -21,6 +23,19 @@ QString text(const QMap<QString, QString> &texts)
 QString fileSizeText(qint64 bytes)
 {
     return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+QString fileCountText(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(QLocale().toString(count));
+}
+
+void logUsageEvent(const QString &name, const QVariantMap &properties)
+{
+    QString line = QStringLiteral("usage event ") + name;
+    for (auto property = properties.cbegin(); property != properties.cend(); ++property)
+        line += QStringLiteral("    ") + property.key() + u'=' + property.value().toString();
+    platform::logGeneral().debug(line);
 }
 
 Thumbnail::Thumbnail(QSize size, bool fill, double outlineOpacity, QWidget *parent)

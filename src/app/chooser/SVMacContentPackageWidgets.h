@@ -6,18 +6,24 @@
 #include <QWidget>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
 
 class QProgressBar;
 
 // What the start window's sample rows and the downloads page's package rows draw alike.
 namespace SVMacContentPackageWidgets {
 
-// The language whose texts a package row shows: the first of the user's interface languages.
+// The language whose texts a package row shows: the user's first interface language, English without one.
 QString languageCode();
 // The package's title or description in that language; empty when it has none.
 QString text(const QMap<QString, QString> &texts);
 // "1.2 MB"
 QString fileSizeText(qint64 bytes);
+// "1 file", "12 files"
+QString fileCountText(qsizetype count);
+// Usage events stay in the log; nothing is sent anywhere. What the rows report through unless the window
+// gives them another way.
+void logUsageEvent(const QString &name, const QVariantMap &properties);
 
 // The picture of a row: scaled into its frame, outlined on its inner edge.
 class Thumbnail : public QWidget {

@@ -240,11 +240,10 @@ void SVMacDocumentChooserSampleCell::recordDownload(const std::optional<HVRemote
         m_thumbnailRequested = false;
         loadThumbnail();
     }
-    if (m_actions.reportEvent) {
-        const QString name = m_package->title.value(QStringLiteral("en"));
-        m_actions.reportEvent(QStringLiteral("resources.download"),
-                              {{QStringLiteral("name"), name.isEmpty() ? QStringLiteral("unknown") : name}});
-    }
+    const QString name = m_package->title.value(QStringLiteral("en"));
+    const QVariantMap properties{{QStringLiteral("name"), name.isEmpty() ? QStringLiteral("unknown") : name}};
+    (m_actions.reportEvent ? m_actions.reportEvent : SVMacContentPackageWidgets::logUsageEvent)(
+        QStringLiteral("resources.download"), properties);
 }
 
 void SVMacDocumentChooserSampleCell::cancel()
