@@ -3,10 +3,10 @@
 #include "content/HVRemoteResourcesPackage.h"
 
 #include <QImage>
-#include <QWidget>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
+#include <QWidget>
 
 class QProgressBar;
 

@@ -56,7 +56,8 @@ SVMacDocumentChooserSampleCell::SVMacDocumentChooserSampleCell(HVRemoteResources
     titleFont.setPointSizeF(15);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    m_error = new QLabel(platform::localized(QStringLiteral("Error.download"), QStringLiteral("SVMacOnboardingWindowController")), this);
+    m_error = new QLabel(
+        platform::localized(QStringLiteral("Error.download"), QStringLiteral("SVMacOnboardingWindowController")), this);
     QPalette red = m_error->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     m_error->setPalette(red);
@@ -217,11 +218,11 @@ void SVMacDocumentChooserSampleCell::loadThumbnail()
             m_thumbnail->setImage(image);
         return;
     }
-    m_samples.resources().thumbnailImage(*m_package, [this, alive = std::weak_ptr<bool>(m_alive)](const QImage &image,
-                                                                                                  const auto &) {
-        if (!alive.expired() && !image.isNull())
-            m_thumbnail->setImage(image);
-    });
+    m_samples.resources().thumbnailImage(
+        *m_package, [this, alive = std::weak_ptr<bool>(m_alive)](const QImage &image, const auto &) {
+            if (!alive.expired() && !image.isNull())
+                m_thumbnail->setImage(image);
+        });
 }
 
 void SVMacDocumentChooserSampleCell::startDownload()

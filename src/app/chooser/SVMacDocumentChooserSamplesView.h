@@ -36,8 +36,9 @@ struct SVMacSamplesViewActions {
 // asked of the sample controller that lists it.
 class SVMacDocumentChooserSampleCell : public QWidget {
 public:
-    SVMacDocumentChooserSampleCell(HVRemoteResourcesController::PackagePtr package, SVMacSampleSlideshowsController &samples,
-                                   const SVMacSamplesViewActions &actions, QWidget *parent = nullptr);
+    SVMacDocumentChooserSampleCell(HVRemoteResourcesController::PackagePtr package,
+                                   SVMacSampleSlideshowsController &samples, const SVMacSamplesViewActions &actions,
+                                   QWidget *parent = nullptr);
     ~SVMacDocumentChooserSampleCell() override;
 
     const HVRemoteResourcesController::PackagePtr &package() const { return m_package; }

@@ -124,7 +124,9 @@ std::optional<QByteArray> HVRemoteResourcesArchive::read(const QString &name, qi
         if (entry.isFolder || entry.name != name)
             continue;
         if (entry.size > maximumSize)
-            invalid(QStringLiteral("The entry %1 of the package archive is larger than %2 bytes.").arg(name).arg(maximumSize));
+            invalid(QStringLiteral("The entry %1 of the package archive is larger than %2 bytes.")
+                        .arg(name)
+                        .arg(maximumSize));
         zip_file_t *file = zip_fopen_index(m_handle->zip, zip_uint64_t(i), 0);
         if (!file)
             invalid(QStringLiteral("The entry %1 of the package archive cannot be read.").arg(name));

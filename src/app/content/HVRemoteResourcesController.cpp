@@ -61,7 +61,8 @@ void copyTree(const QString &source, const QString &target)
         if (!QDir().mkpath(target))
             throw failure(Code::installFailed, QStringLiteral("The folder %1 cannot be made.").arg(target));
         const QDir folder(source);
-        for (const QString &name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        for (const QString &name :
+             folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             copyTree(folder.filePath(name), QDir(target).filePath(name));
     } else if (!QFile::copy(source, target)) {
         throw failure(Code::installFailed, QStringLiteral("The file %1 cannot be written.").arg(target));
@@ -186,8 +187,8 @@ void HVRemoteResourcesController::loadIndex(const QUrl &url, Completion completi
     }
     m_isLoadingIndex = true;
     m_changed.send();
-    const auto done = [this, alive = std::weak_ptr<bool>(m_alive), completion](std::optional<Error> error,
-                                                                                 std::optional<HVRemoteResourcesIndex> index) {
+    const auto done = [this, alive = std::weak_ptr<bool>(m_alive),
+                       completion](std::optional<Error> error, std::optional<HVRemoteResourcesIndex> index) {
         platform::DispatchQueue::main().async([this, alive, completion, error, index = std::move(index)]() mutable {
             if (alive.expired())
                 return;
@@ -226,7 +227,8 @@ void HVRemoteResourcesController::loadIndex(const QUrl &url, Completion completi
             return;
         }
         if (reply->error() != QNetworkReply::NoError) {
-            const Code code = reply->error() == QNetworkReply::ContentNotFoundError ? Code::fileNotFound : Code::transferFailed;
+            const Code code =
+                reply->error() == QNetworkReply::ContentNotFoundError ? Code::fileNotFound : Code::transferFailed;
             done(failure(code, reply->errorString()), std::nullopt);
             return;
         }
@@ -371,7 +373,7 @@ void HVRemoteResourcesController::resetRejectedPackages()
 void HVRemoteResourcesController::logPackageStatus()
 {
     for (const auto &package : m_packages) {
-        const QString state = isInstalled(*package)                         ? QStringLiteral("installed")
+        const QString state = isInstalled(*package)                        ? QStringLiteral("installed")
                               : rejectedPackages().contains(package->uuid) ? QStringLiteral("rejected")
                                                                            : QStringLiteral("new");
         m_log->debug(QStringLiteral("HVRemoteResourcesController.logPackageStatus() %1 %2").arg(package->uuid, state));
@@ -423,7 +425,8 @@ HVRemoteResourcesController::JobPtr HVRemoteResourcesController::installPackage(
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(*description, &parseError);
         if (parseError.error != QJsonParseError::NoError || !document.isObject())
-            throw failure(Code::invalidPackageFile, QStringLiteral("The package.json of the archive is not a package description."));
+            throw failure(Code::invalidPackageFile,
+                          QStringLiteral("The package.json of the archive is not a package description."));
         package = HVRemoteResourcesPackage::fromJSON(document.object(), false);
     } catch (const HVRemoteResourcesError &error) {
         m_log->error(QStringLiteral("HVRemoteResourcesController.installPackage() %1").arg(error.message()));
@@ -438,7 +441,8 @@ HVRemoteResourcesController::JobPtr HVRemoteResourcesController::installPackage(
     return startJob(package, std::move(completion), archivePath);
 }
 
-HVRemoteResourcesController::JobPtr HVRemoteResourcesController::startJob(const PackagePtr &package, Completion completion,
+HVRemoteResourcesController::JobPtr HVRemoteResourcesController::startJob(const PackagePtr &package,
+                                                                          Completion completion,
                                                                           std::optional<QString> localArchive)
 {
     auto job = std::make_shared<Job>(package);
@@ -453,7 +457,8 @@ HVRemoteResourcesController::JobPtr HVRemoteResourcesController::startJob(const 
         std::make_unique<QTemporaryDir>(QDir(temporaryFolder()).filePath(QStringLiteral("slidovia-content-XXXXXX")));
     if (!installation->folder->isValid()) {
         finish(job, installation,
-               failure(Code::installFailed, QStringLiteral("No temporary folder can be made in %1.").arg(temporaryFolder())));
+               failure(Code::installFailed,
+                       QStringLiteral("No temporary folder can be made in %1.").arg(temporaryFolder())));
         return job;
     }
     if (localArchive) {
@@ -466,7 +471,8 @@ HVRemoteResourcesController::JobPtr HVRemoteResourcesController::startJob(const 
     return job;
 }
 
-void HVRemoteResourcesController::askForFolderThenDownload(const JobPtr &job, const std::shared_ptr<Installation> &installation)
+void HVRemoteResourcesController::askForFolderThenDownload(const JobPtr &job,
+                                                           const std::shared_ptr<Installation> &installation)
 {
     const auto next = [this, job, installation] {
         if (installation->isLocalArchive)
@@ -483,8 +489,8 @@ void HVRemoteResourcesController::askForFolderThenDownload(const JobPtr &job, co
         return;
     }
     auto answered = std::make_shared<bool>(false);
-    pickDestinationFolderHandler([this, job, installation, next, answered, alive = std::weak_ptr<bool>(m_alive)](
-                                     const std::optional<QString> &folder) {
+    pickDestinationFolderHandler([this, job, installation, next, answered,
+                                  alive = std::weak_ptr<bool>(m_alive)](const std::optional<QString> &folder) {
         if (*answered || alive.expired())
             return;
         *answered = true;
@@ -505,13 +511,15 @@ void HVRemoteResourcesController::download(const JobPtr &job, const std::shared_
     const QUrl url = m_baseURL.resolved(QUrl(package.downloadURL));
     if (!isAcceptedURL(url)) {
         finish(job, installation,
-               failure(Code::fileNotFound, QStringLiteral("The package %1 has no http, https or file address.").arg(package.uuid)));
+               failure(Code::fileNotFound,
+                       QStringLiteral("The package %1 has no http, https or file address.").arg(package.uuid)));
         return;
     }
     auto file = std::make_shared<QFile>(installation->archivePath);
     if (!file->open(QIODevice::WriteOnly)) {
         finish(job, installation,
-               failure(Code::installFailed, QStringLiteral("The file %1 cannot be written.").arg(installation->archivePath)));
+               failure(Code::installFailed,
+                       QStringLiteral("The file %1 cannot be written.").arg(installation->archivePath)));
         return;
     }
     QNetworkRequest request(url);
@@ -532,12 +540,14 @@ void HVRemoteResourcesController::download(const JobPtr &job, const std::shared_
         if (transfer->error)
             return;
         if (transfer->received > limit) {
-            transfer->error = failure(Code::transferFailed, QStringLiteral("The package archive is larger than %1 bytes.").arg(limit));
+            transfer->error = failure(Code::transferFailed,
+                                      QStringLiteral("The package archive is larger than %1 bytes.").arg(limit));
             reply->abort();
             return;
         }
         if (file->write(data) != data.size()) {
-            transfer->error = failure(Code::installFailed, QStringLiteral("The file %1 cannot be written.").arg(file->fileName()));
+            transfer->error =
+                failure(Code::installFailed, QStringLiteral("The file %1 cannot be written.").arg(file->fileName()));
             reply->abort();
             return;
         }
@@ -547,38 +557,42 @@ void HVRemoteResourcesController::download(const JobPtr &job, const std::shared_
         if (size > 0)
             job->setProgress(transferShare * double(std::min(transfer->received, size)) / double(size));
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, file, transfer, job, installation,
-                                                              alive = std::weak_ptr<bool>(m_alive)] {
-        reply->deleteLater();
-        job->m_reply = nullptr;
-        job->m_onCancel = nullptr;
-        file->close();
-        std::optional<Error> error = transfer->error;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (job->isCancelled()) {
-            error = failure(Code::cancelled, QStringLiteral("The download was cancelled."));
-        } else if (!error && reply->error() != QNetworkReply::NoError) {
-            const Code code = reply->error() == QNetworkReply::ContentNotFoundError ? Code::fileNotFound : Code::transferFailed;
-            error = failure(code, QStringLiteral("The package archive cannot be downloaded: %1").arg(reply->errorString()));
-        } else if (!error && status != 0 && status != 200) {
-            error = failure(status == 404 ? Code::fileNotFound : Code::transferFailed,
-                            QStringLiteral("The server answered %1 for the package archive.").arg(status));
-        } else if (!error && length.isValid() && length.toLongLong() != transfer->received) {
-            error = failure(Code::transferFailed, QStringLiteral("The package archive was cut off after %1 of %2 bytes.")
-                                                      .arg(transfer->received)
-                                                      .arg(length.toLongLong()));
-        }
-        // Ends the job from the main queue, after the caller of a cancel has looked at the job list.
-        platform::DispatchQueue::main().async([this, alive, job, installation, error] {
-            if (alive.expired())
-                return;
-            if (error)
-                finish(job, installation, error);
-            else
-                install(job, installation);
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [this, reply, file, transfer, job, installation, alive = std::weak_ptr<bool>(m_alive)] {
+            reply->deleteLater();
+            job->m_reply = nullptr;
+            job->m_onCancel = nullptr;
+            file->close();
+            std::optional<Error> error = transfer->error;
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (job->isCancelled()) {
+                error = failure(Code::cancelled, QStringLiteral("The download was cancelled."));
+            } else if (!error && reply->error() != QNetworkReply::NoError) {
+                const Code code =
+                    reply->error() == QNetworkReply::ContentNotFoundError ? Code::fileNotFound : Code::transferFailed;
+                error = failure(
+                    code, QStringLiteral("The package archive cannot be downloaded: %1").arg(reply->errorString()));
+            } else if (!error && status != 0 && status != 200) {
+                error = failure(status == 404 ? Code::fileNotFound : Code::transferFailed,
+                                QStringLiteral("The server answered %1 for the package archive.").arg(status));
+            } else if (!error && length.isValid() && length.toLongLong() != transfer->received) {
+                error = failure(Code::transferFailed,
+                                QStringLiteral("The package archive was cut off after %1 of %2 bytes.")
+                                    .arg(transfer->received)
+                                    .arg(length.toLongLong()));
+            }
+            // Ends the job from the main queue, after the caller of a cancel has looked at the job list.
+            platform::DispatchQueue::main().async([this, alive, job, installation, error] {
+                if (alive.expired())
+                    return;
+                if (error)
+                    finish(job, installation, error);
+                else
+                    install(job, installation);
+            });
         });
-    });
 }
 
 void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_ptr<Installation> &installation)
@@ -619,7 +633,8 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
             for (const auto &item : installation->items) {
                 const QString source = QDir(unpacked).filePath(item.path);
                 if (!QFileInfo::exists(source))
-                    throw failure(Code::invalidPackageFile, QStringLiteral("The archive lacks the item %1.").arg(item.path));
+                    throw failure(Code::invalidPackageFile,
+                                  QStringLiteral("The archive lacks the item %1.").arg(item.path));
             }
             for (const auto &item : installation->items) {
                 QStringList folders;
@@ -633,7 +648,8 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
                     if (cancelFlag->load())
                         throw failure(Code::cancelled, QStringLiteral("The installation was cancelled."));
                     if (!QDir().mkpath(folders[i]))
-                        throw failure(Code::installFailed, QStringLiteral("The folder %1 cannot be made.").arg(folders[i]));
+                        throw failure(Code::installFailed,
+                                      QStringLiteral("The folder %1 cannot be made.").arg(folders[i]));
                     const QString target = installedLocation(folders[i], item);
                     // The new copy goes beside the target first, so that it replaces the old one by a rename.
                     const QString fresh = uniqueBeside(target, QStringLiteral("new"));
@@ -675,12 +691,13 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
                     QDir().rename(*step->backup, step->target);
             }
         }
-        platform::DispatchQueue::main().async([this, alive, job, installation, error, installed = std::move(installed)] {
-            if (alive.expired())
-                return;
-            installation->installedURLs = installed;
-            finish(job, installation, error);
-        });
+        platform::DispatchQueue::main().async(
+            [this, alive, job, installation, error, installed = std::move(installed)] {
+                if (alive.expired())
+                    return;
+                installation->installedURLs = installed;
+                finish(job, installation, error);
+            });
     });
 }
 
@@ -724,8 +741,8 @@ void HVRemoteResourcesController::finish(const JobPtr &job, const std::shared_pt
 
 // ---- Icons ----
 
-void HVRemoteResourcesController::thumbnailImage(const Package &package,
-                                                 std::function<void(const QImage &, const std::optional<Error> &)> handler)
+void HVRemoteResourcesController::thumbnailImage(
+    const Package &package, std::function<void(const QImage &, const std::optional<Error> &)> handler)
 {
     if (!package.iconURL) {
         if (handler)
@@ -758,9 +775,11 @@ void HVRemoteResourcesController::thumbnailImage(const Package &package,
         std::optional<Error> error;
         QImage image;
         if (*tooLarge) {
-            error = failure(Code::invalidPackageFile, QStringLiteral("The icon is larger than %1 bytes.").arg(maximumIconBytes));
+            error = failure(Code::invalidPackageFile,
+                            QStringLiteral("The icon is larger than %1 bytes.").arg(maximumIconBytes));
         } else if (reply->error() != QNetworkReply::NoError) {
-            error = failure(reply->error() == QNetworkReply::ContentNotFoundError ? Code::fileNotFound : Code::transferFailed,
+            error = failure(reply->error() == QNetworkReply::ContentNotFoundError ? Code::fileNotFound
+                                                                                  : Code::transferFailed,
                             reply->errorString());
         } else {
             QByteArray data = reply->readAll();
@@ -774,7 +793,8 @@ void HVRemoteResourcesController::thumbnailImage(const Package &package,
             }
         }
         if (error)
-            m_log->error(QStringLiteral("HVRemoteResourcesController.thumbnailImage() %1 %2").arg(uuid, error->message()));
+            m_log->error(
+                QStringLiteral("HVRemoteResourcesController.thumbnailImage() %1 %2").arg(uuid, error->message()));
         deliver(image, error);
     });
 }

@@ -136,7 +136,8 @@ public:
 
     // The package's icon: no image and no error without an icon address; otherwise the image, or a null one
     // and the error. Runs the handler on the main queue.
-    void thumbnailImage(const Package &package, std::function<void(const QImage &, const std::optional<Error> &)> handler);
+    void thumbnailImage(const Package &package,
+                        std::function<void(const QImage &, const std::optional<Error> &)> handler);
     // Larger icons, in bytes or pixels a side, are refused.
     static constexpr qint64 maximumIconBytes = 4 * 1024 * 1024;
     static constexpr int maximumIconSide = 4096;

@@ -17,18 +17,19 @@ void HVRemoteResourcesDownload::start(const HVRemoteResourcesController::Package
     m_progress = 0;
     auto job = std::make_shared<HVRemoteResourcesController::JobPtr>();
     const std::weak_ptr<bool> alive = m_alive;
-    *job = m_controller.downloadAndInstallPackage(package, [this, alive, job, ended](const std::optional<Error> &error) {
-        if (alive.expired())
-            return;
-        // A job cancelled here, or replaced by a later one, is no longer this row's.
-        if (!*job || m_job != *job)
-            return;
-        m_job.reset();
-        m_error = error;
-        m_changed.send();
-        if (ended)
-            ended(error);
-    });
+    *job =
+        m_controller.downloadAndInstallPackage(package, [this, alive, job, ended](const std::optional<Error> &error) {
+            if (alive.expired())
+                return;
+            // A job cancelled here, or replaced by a later one, is no longer this row's.
+            if (!*job || m_job != *job)
+                return;
+            m_job.reset();
+            m_error = error;
+            m_changed.send();
+            if (ended)
+                ended(error);
+        });
     m_job = *job;
     if (m_job) {
         m_observers.push_back(m_job->progress().sink([this, alive](double fraction) {

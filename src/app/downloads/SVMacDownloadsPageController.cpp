@@ -31,8 +31,9 @@ std::optional<QString> chooseWithDialog()
 
 } // namespace
 
-SVMacDownloadsPageController::SVMacDownloadsPageController(std::optional<QString> customPageTitle, QStringList typeFilters,
-                                                           bool showAll, HVRemoteResourcesController &controller)
+SVMacDownloadsPageController::SVMacDownloadsPageController(std::optional<QString> customPageTitle,
+                                                           QStringList typeFilters, bool showAll,
+                                                           HVRemoteResourcesController &controller)
     : customPageTitle(std::move(customPageTitle)), typeFilters(std::move(typeFilters)), showAll(showAll),
       m_controller(controller)
 {
@@ -77,7 +78,8 @@ void SVMacDownloadsPageController::rejectUninstalledPackages()
     m_controller.logPackageStatus();
 }
 
-void SVMacDownloadsPageController::pickDestinationFolder(const HVRemoteResourcesController::FolderCompletion &completion)
+void SVMacDownloadsPageController::pickDestinationFolder(
+    const HVRemoteResourcesController::FolderCompletion &completion)
 {
     const std::optional<QString> folder = folderChooser() ? folderChooser()() : chooseWithDialog();
     if (completion)

@@ -19,9 +19,9 @@ public:
     using FolderChooser = std::function<std::optional<QString>()>;
     using Completion = std::function<void(const std::optional<QString> &error)>;
 
-    explicit SVMacDownloadsPageController(std::optional<QString> customPageTitle = std::nullopt,
-                                          QStringList typeFilters = {QString()}, bool showAll = false,
-                                          HVRemoteResourcesController &controller = HVRemoteResourcesController::shared());
+    explicit SVMacDownloadsPageController(
+        std::optional<QString> customPageTitle = std::nullopt, QStringList typeFilters = {QString()},
+        bool showAll = false, HVRemoteResourcesController &controller = HVRemoteResourcesController::shared());
 
     std::optional<QString> customPageTitle;
     QStringList typeFilters;

@@ -40,7 +40,7 @@ bool confirmWithAlert(const QString &title, const QString &message, const QStrin
 } // namespace
 
 SVMacRemoteResourcePackageView::Action SVMacRemoteResourcePackageView::action(bool running, bool installed, bool isNew,
-                                                                             bool promptsForFolder)
+                                                                              bool promptsForFolder)
 {
     if (running)
         return Action::cancel;
@@ -284,8 +284,9 @@ void SVMacRemoteResourcePackageView::showEvent(QShowEvent *event)
 
 void SVMacRemoteResourcePackageView::loadThumbnail()
 {
-    m_controller.thumbnailImage(*m_package, [this, alive = std::weak_ptr<bool>(m_alive)](const QImage &image, const auto &) {
-        if (!alive.expired() && !image.isNull())
-            m_thumbnail->setImage(image);
-    });
+    m_controller.thumbnailImage(*m_package,
+                                [this, alive = std::weak_ptr<bool>(m_alive)](const QImage &image, const auto &) {
+                                    if (!alive.expired() && !image.isNull())
+                                        m_thumbnail->setImage(image);
+                                });
 }

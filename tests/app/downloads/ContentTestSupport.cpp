@@ -39,10 +39,9 @@ void ContentServer::answer(QTcpSocket *socket, const QString &path)
     m_requests[path.mid(1)] += 1;
     const auto found = m_responses.constFind(path.mid(1));
     const Response response = found == m_responses.constEnd() ? Response{404, "not found"} : *found;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) +
-                      (response.status == 200 ? " OK" : " Not Found") +
-                      "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-                      "\r\n\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + (response.status == 200 ? " OK" : " Not Found") +
+        "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
     socket->write(head);
     if (response.stallAfter >= 0) {
         socket->write(response.body.left(response.stallAfter));
@@ -72,7 +71,8 @@ QByteArray zipArchive(const std::vector<ZipEntry> &entries)
             index = zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         }
         if (index >= 0 && entry.mode != 0)
-            zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(entry.mode) << 16);
+            zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(entry.mode) << 16);
     }
     zip_close(zip);
     QByteArray bytes;
@@ -105,8 +105,9 @@ QString item(const QString &path, const QStringList &installPaths)
 QString packageJSON(const QString &uuid, const QString &type, const QString &downloadURL, const QStringList &items,
                     const QString &extra)
 {
-    return QStringLiteral(R"({"uuid": "%1", "type": "%2", "title": {"en": "Title %1"}, "description": {"en": "About %1"},)"
-                          R"( "fileSize": 1000, "downloadURL": "%3", "items": [%4]%5})")
+    return QStringLiteral(
+               R"({"uuid": "%1", "type": "%2", "title": {"en": "Title %1"}, "description": {"en": "About %1"},)"
+               R"( "fileSize": 1000, "downloadURL": "%3", "items": [%4]%5})")
         .arg(uuid, type, downloadURL, items.join(u','), extra.isEmpty() ? QString() : u',' + extra);
 }
 

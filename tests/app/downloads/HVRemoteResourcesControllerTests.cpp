@@ -58,7 +58,10 @@ protected:
     }
 
     QString installed(const QString &relative = {}) const { return root + QStringLiteral("/installed/") + relative; }
-    QStringList temporaryLeftovers() const { return QDir(root + QStringLiteral("/temporary")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
+    QStringList temporaryLeftovers() const
+    {
+        return QDir(root + QStringLiteral("/temporary")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    }
 
     HVRemoteResourcesController controller;
     ContentServer server;
@@ -80,9 +83,8 @@ TEST(ContentIndexTest, ReadsPackagesAndLeavesOutWhatCannotBeRead)
     const auto index = HVRemoteResourcesIndex::parse(
         indexJSON({packageJSON("a", "demo", "a.zip", {item("A.svs", {"Demos"})}, R"("iconURL": "icons/a.png")"),
                    // The second "a" repeats a uuid; the first one wins.
-                   packageJSON("a", "tutorial", "other.zip", {}),
-                   R"({"uuid": 7, "downloadURL": "x.zip"})", R"({"uuid": "no-address"})",
-                   packageJSON("climbs", "demo", "c.zip", {item("C.svs", {"../../.ssh"})}),
+                   packageJSON("a", "tutorial", "other.zip", {}), R"({"uuid": 7, "downloadURL": "x.zip"})",
+                   R"({"uuid": "no-address"})", packageJSON("climbs", "demo", "c.zip", {item("C.svs", {"../../.ssh"})}),
                    packageJSON("absolute", "demo", "d.zip", {item("/etc/passwd", {"Demos"})}),
                    R"({"uuid": "b", "type": ["demo"], "title": "wrong", "fileSize": "big", "downloadURL": "b.zip",)"
                    R"( "iconURL": 3, "dependencies": "a", "items": []})",
@@ -110,7 +112,8 @@ TEST(ContentIndexTest, ReadsPackagesAndLeavesOutWhatCannotBeRead)
 TEST(ContentIndexTest, RefusesWhatIsNoIndex)
 {
     const QUrl at(QStringLiteral("file:///content/index.json"));
-    const QByteArray huge = indexJSON({packageJSON("a", "demo", QString(HVRemoteResourcesIndex::maximumSize, u'x'), {})});
+    const QByteArray huge =
+        indexJSON({packageJSON("a", "demo", QString(HVRemoteResourcesIndex::maximumSize, u'x'), {})});
     for (const QByteArray &data : {QByteArray("{\"packages\": ["), QByteArray("[]"), QByteArray("{\"packages\": {}}"),
                                    QByteArray(""), QByteArray("{}"), huge}) {
         try {
@@ -135,7 +138,8 @@ TEST(ContentIndexTest, BaseAddressComesFromTheIndexOrItsFolder)
         {R"({"baseURL": 12, "packages": []})", "https://content.example/library/"},
     };
     for (const auto &entry : cases)
-        EXPECT_EQ(HVRemoteResourcesIndex::parse(entry.json, at).baseURL.toString(), entry.base) << entry.json.constData();
+        EXPECT_EQ(HVRemoteResourcesIndex::parse(entry.json, at).baseURL.toString(), entry.base)
+            << entry.json.constData();
 }
 
 TEST(ContentPackageTest, PlainRelativePaths)
@@ -144,12 +148,16 @@ TEST(ContentPackageTest, PlainRelativePaths)
         const char *path;
         bool plain;
     } cases[] = {
-        {"Demos", true},        {"Snippets/Downloads", true}, {"a.svs", true},  {"", false},
-        {"/etc", false},        {"../x", false},              {"a/../b", false}, {"a/./b", false},
-        {"a//b", false},        {"a\\b", false},              {"..", false},    {"a/", false},
+        {"Demos", true},   {"Snippets/Downloads", true},
+        {"a.svs", true},   {"", false},
+        {"/etc", false},   {"../x", false},
+        {"a/../b", false}, {"a/./b", false},
+        {"a//b", false},   {"a\\b", false},
+        {"..", false},     {"a/", false},
     };
     for (const auto &entry : cases)
-        EXPECT_EQ(HVRemoteResourcesPackage::isPlainRelativePath(QString::fromUtf8(entry.path)), entry.plain) << entry.path;
+        EXPECT_EQ(HVRemoteResourcesPackage::isPlainRelativePath(QString::fromUtf8(entry.path)), entry.plain)
+            << entry.path;
     EXPECT_FALSE(HVRemoteResourcesPackage::isPlainRelativePath(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
 }
 
@@ -251,8 +259,8 @@ TEST_F(ContentControllerTest, LoadsTheIndexAndPublishesTheLoadingState)
     EXPECT_EQ(loadingStates.back(), false);
 
     // A failed load leaves the index as it was.
-    for (const auto &[path, body] : std::vector<std::pair<QString, QByteArray>>{{"broken.json", "{\"packages\": [1,"},
-                                                                              {"missing.json", {}}}) {
+    for (const auto &[path, body] :
+         std::vector<std::pair<QString, QByteArray>>{{"broken.json", "{\"packages\": [1,"}, {"missing.json", {}}}) {
         if (!body.isEmpty())
             server.serve(path, body);
         std::optional<HVRemoteResourcesError> failure;
@@ -337,19 +345,20 @@ TEST_F(ContentControllerTest, FailedDownloadsInstallNothingAndLeaveNoTemporaryFi
     server.serve(QStringLiteral("garbage.zip"), QByteArray("this is no archive"));
     server.serve(QStringLiteral("lacking.zip"), lying);
     server.serve(QStringLiteral("climbing.zip"), zipArchive({{"Demo.svs/../../../escaped.txt", "x"}}));
-    loadIndex(indexJSON({packageJSON("missing", "demo", "nothing-here.zip", {item("Demo.svs", {"Demos"})}),
-                         packageJSON("cut", "demo", "cut.zip", {item("Demo.svs", {"Demos"})}),
-                         packageJSON("garbage", "demo", "garbage.zip", {item("Demo.svs", {"Demos"})}),
-                         packageJSON("lacking", "demo", "lacking.zip", {item("Demo.svs", {"Demos"})}),
-                         packageJSON("climbing", "demo", "climbing.zip", {item("Demo.svs", {"Demos"})}),
-                         packageJSON("elsewhere", "demo", "ftp://content.example/a.zip", {item("Demo.svs", {"Demos"})})}));
+    loadIndex(
+        indexJSON({packageJSON("missing", "demo", "nothing-here.zip", {item("Demo.svs", {"Demos"})}),
+                   packageJSON("cut", "demo", "cut.zip", {item("Demo.svs", {"Demos"})}),
+                   packageJSON("garbage", "demo", "garbage.zip", {item("Demo.svs", {"Demos"})}),
+                   packageJSON("lacking", "demo", "lacking.zip", {item("Demo.svs", {"Demos"})}),
+                   packageJSON("climbing", "demo", "climbing.zip", {item("Demo.svs", {"Demos"})}),
+                   packageJSON("elsewhere", "demo", "ftp://content.example/a.zip", {item("Demo.svs", {"Demos"})})}));
     const struct {
         const char *uuid;
         Code code;
     } cases[] = {
-        {"missing", Code::fileNotFound},          {"cut", Code::transferFailed},
-        {"garbage", Code::invalidPackageFile},    {"lacking", Code::invalidPackageFile},
-        {"climbing", Code::invalidPackageFile},   {"elsewhere", Code::fileNotFound},
+        {"missing", Code::fileNotFound},        {"cut", Code::transferFailed},
+        {"garbage", Code::invalidPackageFile},  {"lacking", Code::invalidPackageFile},
+        {"climbing", Code::invalidPackageFile}, {"elsewhere", Code::fileNotFound},
     };
     for (const auto &entry : cases) {
         const auto error = install(QString::fromUtf8(entry.uuid));
@@ -364,7 +373,8 @@ TEST_F(ContentControllerTest, FailedDownloadsInstallNothingAndLeaveNoTemporaryFi
 
 TEST_F(ContentControllerTest, AFailedReinstallBringsTheInstalledFilesBack)
 {
-    loadIndex(indexJSON({packageJSON("a", "demo", "a.zip", {item("Demo.svs", {"Demos"}), item("Read Me.txt", {"Docs"})})}));
+    loadIndex(
+        indexJSON({packageJSON("a", "demo", "a.zip", {item("Demo.svs", {"Demos"}), item("Read Me.txt", {"Docs"})})}));
     server.serve(QStringLiteral("a.zip"), demoArchive());
     ASSERT_FALSE(install(QStringLiteral("a")).has_value());
     const QStringList before = filesBelow(installed());
@@ -386,9 +396,10 @@ TEST_F(ContentControllerTest, InstallsDependenciesFirstAndEndsACycle)
     server.serve(QStringLiteral("a.zip"), zipArchive({{"A.txt", "a"}}));
     server.serve(QStringLiteral("b.zip"), zipArchive({{"B.txt", "b"}}));
     server.serve(QStringLiteral("c.zip"), zipArchive({{"C.txt", "c"}}));
-    loadIndex(indexJSON({packageJSON("a", "snippets", "a.zip", {item("A.txt", {"S"})}, R"("dependencies": ["b", "a", "unknown"])"),
-                         packageJSON("b", "snippets", "b.zip", {item("B.txt", {"S"})}, R"("dependencies": ["a"])"),
-                         packageJSON("c", "snippets", "c.zip", {item("C.txt", {"S"})}, R"("dependencies": ["b"])")}));
+    loadIndex(indexJSON(
+        {packageJSON("a", "snippets", "a.zip", {item("A.txt", {"S"})}, R"("dependencies": ["b", "a", "unknown"])"),
+         packageJSON("b", "snippets", "b.zip", {item("B.txt", {"S"})}, R"("dependencies": ["a"])"),
+         packageJSON("c", "snippets", "c.zip", {item("C.txt", {"S"})}, R"("dependencies": ["b"])")}));
     bool done = false;
     const auto job = controller.downloadAndInstallPackage(controller.packageWithUUID(QStringLiteral("a")),
                                                           [&](const auto &) { done = true; });
@@ -414,10 +425,11 @@ TEST_F(ContentControllerTest, CancellingMidTransferEndsTheJobAsCancelled)
                          packageJSON("other", "demo", "other.zip", {})}));
     std::optional<HVRemoteResourcesError> result;
     bool done = false;
-    const auto job = controller.downloadAndInstallPackage(controller.packageWithUUID(QStringLiteral("slow")), [&](const auto &error) {
-        result = error;
-        done = true;
-    });
+    const auto job = controller.downloadAndInstallPackage(controller.packageWithUUID(QStringLiteral("slow")),
+                                                          [&](const auto &error) {
+                                                              result = error;
+                                                              done = true;
+                                                          });
     ASSERT_TRUE(job);
     ASSERT_TRUE(testsupport::spinUntil([&] { return job->fractionCompleted() > 0.0; }, std::chrono::seconds(5)))
         << server.requests(QStringLiteral("slow.zip"));
@@ -436,7 +448,8 @@ TEST_F(ContentControllerTest, CancellingMidTransferEndsTheJobAsCancelled)
 TEST_F(ContentControllerTest, AsksForADestinationFolderWhenAnItemHasNone)
 {
     server.serve(QStringLiteral("p.zip"), demoArchive());
-    loadIndex(indexJSON({packageJSON("p", "snippets", "p.zip", {item("Demo.svs", {}), item("Read Me.txt", {"Docs"})})}));
+    loadIndex(
+        indexJSON({packageJSON("p", "snippets", "p.zip", {item("Demo.svs", {}), item("Read Me.txt", {"Docs"})})}));
     const auto package = controller.packageWithUUID(QStringLiteral("p"));
     EXPECT_TRUE(package->shouldPromptForInstallPath());
 
@@ -462,15 +475,17 @@ TEST_F(ContentControllerTest, AsksForADestinationFolderWhenAnItemHasNone)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(filesBelow(chosen), (QStringList{"Demo.svs/Files/a.jpg", "Demo.svs/Slideshow.plist"}));
     EXPECT_EQ(filesBelow(installed()), QStringList{"Docs/Read Me.txt"});
-    EXPECT_EQ(package->items[0].installedURLs, std::vector<QUrl>{QUrl::fromLocalFile(chosen + QStringLiteral("/Demo.svs"))});
+    EXPECT_EQ(package->items[0].installedURLs,
+              std::vector<QUrl>{QUrl::fromLocalFile(chosen + QStringLiteral("/Demo.svs"))});
     EXPECT_TRUE(temporaryLeftovers().isEmpty());
 }
 
 TEST_F(ContentControllerTest, UninstallRemovesTheItemsAndRejectsThePackage)
 {
     server.serve(QStringLiteral("a.zip"), demoArchive());
-    loadIndex(indexJSON({packageJSON("a", "demo", "a.zip", {item("Demo.svs", {"Demos"}), item("Read Me.txt", {"Docs"})}),
-                         packageJSON("b", "demo", "b.zip", {})}));
+    loadIndex(
+        indexJSON({packageJSON("a", "demo", "a.zip", {item("Demo.svs", {"Demos"}), item("Read Me.txt", {"Docs"})}),
+                   packageJSON("b", "demo", "b.zip", {})}));
     ASSERT_FALSE(install(QStringLiteral("a")).has_value());
     const auto package = controller.packageWithUUID(QStringLiteral("a"));
     controller.uninstallPackage(*package);
@@ -490,7 +505,8 @@ TEST_F(ContentControllerTest, UninstallRemovesTheItemsAndRejectsThePackage)
 TEST_F(ContentControllerTest, AFailedUninstallIsReportedAndThePackageStaysInstalled)
 {
     server.serve(QStringLiteral("a.zip"), demoArchive());
-    loadIndex(indexJSON({packageJSON("a", "demo", "a.zip", {item("Demo.svs", {"Demos"}), item("Read Me.txt", {"Docs"})})}));
+    loadIndex(
+        indexJSON({packageJSON("a", "demo", "a.zip", {item("Demo.svs", {"Demos"}), item("Read Me.txt", {"Docs"})})}));
     ASSERT_FALSE(install(QStringLiteral("a")).has_value());
     const auto package = controller.packageWithUUID(QStringLiteral("a"));
     // A file that nobody can remove stands for the second item.
@@ -517,10 +533,12 @@ TEST_F(ContentControllerTest, InstallsALocalArchiveThatDescribesItsPackage)
         file.write(bytes);
         return file.fileName();
     };
-    const QString good = write(QStringLiteral("good.zip"),
-                               zipArchive({{"package.json", packageJSON("local", "snippets", "", {item("Pack", {"Snippets"})}).toUtf8()},
-                                           {"Pack/one.svs/Slideshow.plist", "plist"}}));
-    const QString undescribed = write(QStringLiteral("undescribed.zip"), zipArchive({{"Pack/one.svs/Slideshow.plist", "plist"}}));
+    const QString good =
+        write(QStringLiteral("good.zip"),
+              zipArchive({{"package.json", packageJSON("local", "snippets", "", {item("Pack", {"Snippets"})}).toUtf8()},
+                          {"Pack/one.svs/Slideshow.plist", "plist"}}));
+    const QString undescribed =
+        write(QStringLiteral("undescribed.zip"), zipArchive({{"Pack/one.svs/Slideshow.plist", "plist"}}));
     const QString climbing = write(
         QStringLiteral("climbing.zip"),
         zipArchive({{"package.json", packageJSON("bad", "snippets", "", {item("Pack", {"../../outside"})}).toUtf8()},
@@ -553,7 +571,8 @@ TEST_F(ContentControllerTest, InstalledAndRejectedListsOfAnotherTypeReadAsEmpty)
 {
     loadIndex(indexJSON({packageJSON("a", "demo", "a.zip", {})}));
     const auto &rows = SVAppPreferences::shared();
-    for (const QVariant &stored : {QVariant(QStringLiteral("a")), QVariant(12), QVariant(QVariantList{QStringLiteral("a"), 3})}) {
+    for (const QVariant &stored :
+         {QVariant(QStringLiteral("a")), QVariant(12), QVariant(QVariantList{QStringLiteral("a"), 3})}) {
         platform::prefs().setValue(rows.remoteResourcesInstalledPackages, stored);
         platform::prefs().setValue(rows.remoteResourcesRejectedPackages, stored);
         EXPECT_FALSE(controller.isInstalled(*controller.packageWithUUID(QStringLiteral("a"))));
@@ -604,11 +623,12 @@ TEST_F(ContentControllerTest, IconsDecodeOrReportWhyNot)
         bool done = false;
         QImage image;
         std::optional<HVRemoteResourcesError> error;
-        controller.thumbnailImage(*controller.packageWithUUID(QString::fromUtf8(entry.uuid)), [&](const QImage &got, const auto &failed) {
-            image = got;
-            error = failed;
-            done = true;
-        });
+        controller.thumbnailImage(*controller.packageWithUUID(QString::fromUtf8(entry.uuid)),
+                                  [&](const QImage &got, const auto &failed) {
+                                      image = got;
+                                      error = failed;
+                                      done = true;
+                                  });
         ASSERT_TRUE(testsupport::spinUntil([&] { return done; })) << entry.uuid;
         EXPECT_EQ(!image.isNull(), entry.image) << entry.uuid;
         EXPECT_EQ(error.has_value(), entry.code.has_value()) << entry.uuid;

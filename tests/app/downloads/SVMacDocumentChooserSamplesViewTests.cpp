@@ -4,10 +4,10 @@
 
 #include "support/TestSupport.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace contenttest;
@@ -45,18 +45,19 @@ protected:
         const QString root = testsupport::temporaryFolder();
         resources.setInstallFolder(root + QStringLiteral("/installed"));
         resources.setTemporaryFolder(root + QStringLiteral("/temporary"));
-        server.serve(QStringLiteral("index.json"),
-                     indexJSON({packageJSON("u", "user", "u.zip", {item("Show.svs", {"Samples"})}),
-                                packageJSON("s", "snippets", "s.zip", {item("Show.svs", {"Snippets"})}),
-                                R"({"uuid": "bare", "type": "user", "downloadURL": "bare.zip", "fileSize": 2500000})"}));
+        server.serve(
+            QStringLiteral("index.json"),
+            indexJSON({packageJSON("u", "user", "u.zip", {item("Show.svs", {"Samples"})}),
+                       packageJSON("s", "snippets", "s.zip", {item("Show.svs", {"Snippets"})}),
+                       R"({"uuid": "bare", "type": "user", "downloadURL": "bare.zip", "fileSize": 2500000})"}));
         server.serve(QStringLiteral("u.zip"), showArchive());
         server.serve(QStringLiteral("s.zip"), showArchive());
         bool loaded = false;
         resources.loadIndex(server.url(), [&](const auto &) { loaded = true; });
         ASSERT_TRUE(testsupport::spinUntil([&] { return loaded; }));
         samples = std::make_unique<SVMacSampleSlideshowsController>(
-            QStringLiteral("SamplesViewTest"), QStringList{QStringLiteral("user"), QStringLiteral("snippets")}, resources,
-            std::nullopt);
+            QStringLiteral("SamplesViewTest"), QStringList{QStringLiteral("user"), QStringLiteral("snippets")},
+            resources, std::nullopt);
         samples->reset();
         samples->updateCounts();
         actions.openDocument = [this](const QString &path) { opened << path; };

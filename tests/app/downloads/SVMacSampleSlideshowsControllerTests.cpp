@@ -20,7 +20,8 @@ HVRemoteResourcesIndex indexOf(const std::vector<std::pair<QString, QString>> &u
     QStringList packages;
     for (const auto &[uuid, type] : uuidsAndTypes)
         packages << packageJSON(uuid, type, uuid + QStringLiteral(".zip"), {});
-    return HVRemoteResourcesIndex::parse(indexJSON(packages), QUrl(QStringLiteral("https://content.example/index.json")));
+    return HVRemoteResourcesIndex::parse(indexJSON(packages),
+                                         QUrl(QStringLiteral("https://content.example/index.json")));
 }
 
 QString touch(const QString &path)
@@ -35,15 +36,20 @@ class SampleControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resources.setIndex(indexOf({{"d1", "demo"}, {"t1", "tutorial"}, {"t2", "tutorial-advanced"}, {"t3", "Tutorial"},
-                                    {"s1", "snippets"}, {"t4", "tutorial"}}));
+        resources.setIndex(indexOf({{"d1", "demo"},
+                                    {"t1", "tutorial"},
+                                    {"t2", "tutorial-advanced"},
+                                    {"t3", "Tutorial"},
+                                    {"s1", "snippets"},
+                                    {"t4", "tutorial"}}));
         samples().reset();
     }
     SVMacSampleSlideshowsController &samples()
     {
         if (!m_samples)
-            m_samples = std::make_unique<SVMacSampleSlideshowsController>(
-                QStringLiteral("SampleControllerTest"), QStringList{QStringLiteral("tutorial")}, resources, std::nullopt);
+            m_samples = std::make_unique<SVMacSampleSlideshowsController>(QStringLiteral("SampleControllerTest"),
+                                                                          QStringList{QStringLiteral("tutorial")},
+                                                                          resources, std::nullopt);
         return *m_samples;
     }
     // A new start, as after a relaunch.
@@ -92,7 +98,10 @@ TEST_F(SampleControllerTest, CountsNewPackagesThroughAddIgnoreAndReset)
         {"add a document", [&](auto &c) { c.add(touch(folder + "/t1/Show.svs"), "t1"); }, 2, {"t1"}},
         {"ignore the rest", [](auto &c) { c.setIgnoredPackages(); }, 0, {"t1"}},
         {"recount", [](auto &c) { c.updateCounts(); }, 0, {"t1"}},
-        {"a document for a seen package", [&](auto &c) { c.add(touch(folder + "/t2/Show.svs"), "t2"); }, 0, {"t1", "t2"}},
+        {"a document for a seen package",
+         [&](auto &c) { c.add(touch(folder + "/t2/Show.svs"), "t2"); },
+         0,
+         {"t1", "t2"}},
         {"reset keeps the counts", [](auto &c) { c.reset(); }, 0, {"t1", "t2"}},
         {"recount after the reset", [](auto &c) { c.updateCounts(); }, 1, {"t1", "t2"}},
     };
@@ -132,8 +141,9 @@ TEST_F(SampleControllerTest, StoredDocumentsThatAreGoneOrOfTheWrongKindCountAsNo
     // The stored entry of the missing document stays.
     EXPECT_EQ(platform::prefs().value(samples().bookmarksKey()).toMap().size(), 2);
 
-    for (const QVariant &stored : {QVariant(QStringLiteral("t1")), QVariant(QStringList{kept}),
-                                   QVariant(QVariantMap{{"t1", kept}, {"t2", 12}}), QVariant(QVariantMap{{"t1", "Kept.svs"}})}) {
+    for (const QVariant &stored :
+         {QVariant(QStringLiteral("t1")), QVariant(QStringList{kept}), QVariant(QVariantMap{{"t1", kept}, {"t2", 12}}),
+          QVariant(QVariantMap{{"t1", "Kept.svs"}})}) {
         platform::prefs().setValue(samples().bookmarksKey(), stored);
         restart();
         EXPECT_TRUE(samples().urls().isEmpty()) << stored.typeName();
@@ -153,7 +163,7 @@ TEST(SampleControllersTest, ADownloadIsRecordedInEveryControllerThatListsItsType
         bool demo;
         bool tutorial;
     } cases[] = {
-        {"rec-demo", "demo", true, false},         {"rec-user", "user", true, false},
+        {"rec-demo", "demo", true, false},           {"rec-user", "user", true, false},
         {"rec-showcase", "showcase-2", true, false}, {"rec-tutorial", "tutorial", false, true},
         {"rec-snippets", "snippets", false, false},
     };

@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzsupport::ensureApplication();
     try {
-        const auto index =
-            HVRemoteResourcesIndex::parse(fuzzsupport::bytes(data, size), QUrl(QStringLiteral("https://content.example/index.json")));
+        const auto index = HVRemoteResourcesIndex::parse(fuzzsupport::bytes(data, size),
+                                                         QUrl(QStringLiteral("https://content.example/index.json")));
         for (const auto &package : index.packages) {
             package->shouldPromptForInstallPath();
             if (!index.baseURL.resolved(QUrl(package->downloadURL)).isValid() && !package->downloadURL.isEmpty())
