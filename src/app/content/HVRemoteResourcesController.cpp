@@ -600,7 +600,8 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
     job->setProgress(transferShare);
     const auto cancelFlag = job->m_cancelFlag;
     const std::weak_ptr<Job> weakJob = job;
-    installQueue().async([this, job, installation, cancelFlag, weakJob, alive = std::weak_ptr<bool>(m_alive)] {
+    // The queue holds the job weakly: the job list keeps it, and it is let go on the main thread only.
+    installQueue().async([this, installation, cancelFlag, weakJob, alive = std::weak_ptr<bool>(m_alive)] {
         std::optional<Error> error;
         std::vector<std::vector<QUrl>> installed;
         const auto reportProgress = [weakJob](double fraction) {
@@ -692,8 +693,9 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
             }
         }
         platform::DispatchQueue::main().async(
-            [this, alive, job, installation, error, installed = std::move(installed)] {
-                if (alive.expired())
+            [this, alive, weakJob, installation, error, installed = std::move(installed)] {
+                const auto job = weakJob.lock();
+                if (alive.expired() || !job)
                     return;
                 installation->installedURLs = installed;
                 finish(job, installation, error);
