@@ -42,14 +42,17 @@ const QString &archivePath()
         int error = 0;
         zip_t *zip = zip_open(QFile::encodeName(made).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         std::list<QByteArray> data;
-        data.push_back(QByteArrayLiteral(R"({"uuid": "bench", "type": "snippets", "items": [{"path": "Pack", "installPaths": ["Snippets"]}]})"));
-        zip_file_add(zip, "package.json", zip_source_buffer(zip, data.back().constData(), zip_uint64_t(data.back().size()), 0), 0);
+        data.push_back(QByteArrayLiteral(
+            R"({"uuid": "bench", "type": "snippets", "items": [{"path": "Pack", "installPaths": ["Snippets"]}]})"));
+        zip_file_add(zip, "package.json",
+                     zip_source_buffer(zip, data.back().constData(), zip_uint64_t(data.back().size()), 0), 0);
         QRandomGenerator random(7);
         for (int i = 0; i < fileCount(); ++i) {
             QByteArray &bytes = data.emplace_back(100 * 1000, Qt::Uninitialized);
             random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
             const QByteArray name = QStringLiteral("Pack/file-%1.bin").arg(i).toUtf8();
-            zip_file_add(zip, name.constData(), zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0), 0);
+            zip_file_add(zip, name.constData(),
+                         zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0), 0);
         }
         zip_close(zip);
         return made;

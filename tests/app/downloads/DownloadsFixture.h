@@ -20,11 +20,15 @@ protected:
         controller.setTemporaryFolder(root + QStringLiteral("/temporary"));
     }
 
-    void loadIndex(const QStringList &packages)
+    void loadIndex(const QStringList &packages) { loadIndex(contenttest::indexJSON(packages)); }
+    void loadIndex(const QByteArray &json)
     {
-        server.serve(QStringLiteral("index.json"), contenttest::indexJSON(packages));
+        server.serve(QStringLiteral("index.json"), json);
         bool done = false;
-        controller.loadIndex(server.url(), [&](const auto &) { done = true; });
+        controller.loadIndex(server.url(), [&](const auto &error) {
+            EXPECT_FALSE(error.has_value()) << (error ? error->message().toStdString() : "");
+            done = true;
+        });
         ASSERT_TRUE(testsupport::spinUntil([&] { return done; }));
     }
 

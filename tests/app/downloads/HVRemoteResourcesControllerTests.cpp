@@ -1,4 +1,4 @@
-#include "ContentTestSupport.h"
+#include "DownloadsFixture.h"
 
 #include "content/HVRemoteResourcesController.h"
 
@@ -21,28 +21,8 @@ using Code = HVRemoteResourcesError::Code;
 
 namespace {
 
-class ContentControllerTest : public ::testing::Test {
+class ContentControllerTest : public DownloadsFixture {
 protected:
-    void SetUp() override
-    {
-        controller.resetInstalledPackages();
-        controller.resetRejectedPackages();
-        root = testsupport::temporaryFolder();
-        controller.setInstallFolder(root + QStringLiteral("/installed"));
-        controller.setTemporaryFolder(root + QStringLiteral("/temporary"));
-    }
-
-    void loadIndex(const QByteArray &json)
-    {
-        server.serve(QStringLiteral("index.json"), json);
-        bool done = false;
-        controller.loadIndex(server.url(), [&](const auto &error) {
-            EXPECT_FALSE(error.has_value()) << (error ? error->message().toStdString() : "");
-            done = true;
-        });
-        ASSERT_TRUE(testsupport::spinUntil([&] { return done; }));
-    }
-
     // Runs a job to its end; the error it ended with, if any.
     std::optional<HVRemoteResourcesError> install(const QString &uuid)
     {
@@ -62,10 +42,6 @@ protected:
     {
         return QDir(root + QStringLiteral("/temporary")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     }
-
-    HVRemoteResourcesController controller;
-    ContentServer server;
-    QString root;
 };
 
 QByteArray demoArchive()
