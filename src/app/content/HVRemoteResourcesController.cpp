@@ -83,6 +83,21 @@ QString uniqueBeside(const QString &path, const QString &purpose)
            QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
 }
 
+// Stops a transfer whose body, announced or received, grows beyond `limit`; the body stays buffered in the
+// reply until it is read at the end.
+void abortWhenLarger(QNetworkReply *reply, qint64 limit, const std::shared_ptr<bool> &tooLarge)
+{
+    const auto check = [reply, limit, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!*tooLarge && (reply->bytesAvailable() > limit || (length.isValid() && length.toLongLong() > limit))) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+}
+
 } // namespace
 
 // What a job knows beside the package: its temporary folder, where the archive lies, the chosen folder for
@@ -185,21 +200,30 @@ void HVRemoteResourcesController::loadIndex(const QUrl &url, Completion completi
             path += u'/';
         indexURL.setPath(path + QStringLiteral("index.json"));
     }
+    // A load of the same index that is under way answers this caller too.
+    const QString key = indexURL.toString(QUrl::FullyEncoded);
+    const bool underWay = m_pendingLoads.contains(key);
+    m_pendingLoads[key].push_back(std::move(completion));
+    if (underWay)
+        return;
     m_isLoadingIndex = true;
     m_changed.send();
-    const auto done = [this, alive = std::weak_ptr<bool>(m_alive),
-                       completion](std::optional<Error> error, std::optional<HVRemoteResourcesIndex> index) {
-        platform::DispatchQueue::main().async([this, alive, completion, error, index = std::move(index)]() mutable {
+    const auto done = [this, alive = std::weak_ptr<bool>(m_alive), key](std::optional<Error> error,
+                                                                        std::optional<HVRemoteResourcesIndex> index) {
+        platform::DispatchQueue::main().async([this, alive, key, error, index = std::move(index)]() mutable {
             if (alive.expired())
                 return;
             if (index)
                 setIndex(std::move(*index));
             if (error)
                 m_log->error(QStringLiteral("HVRemoteResourcesController.loadIndex() %1").arg(error->message()));
-            m_isLoadingIndex = false;
+            const std::vector<Completion> completions = m_pendingLoads.take(key);
+            m_isLoadingIndex = !m_pendingLoads.isEmpty();
             m_changed.send();
-            if (completion)
-                completion(error);
+            for (const Completion &completion : completions) {
+                if (completion)
+                    completion(error);
+            }
         });
     };
     if (!isAcceptedURL(indexURL)) {
@@ -212,12 +236,7 @@ void HVRemoteResourcesController::loadIndex(const QUrl &url, Completion completi
     request.setTransferTimeout(transferTimeout);
     QNetworkReply *reply = network().get(request);
     auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
-        if (received > HVRemoteResourcesIndex::maximumSize || total > HVRemoteResourcesIndex::maximumSize) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
+    abortWhenLarger(reply, HVRemoteResourcesIndex::maximumSize, tooLarge);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, indexURL, done] {
         reply->deleteLater();
         if (*tooLarge) {
@@ -237,6 +256,22 @@ void HVRemoteResourcesController::loadIndex(const QUrl &url, Completion completi
         } catch (const HVRemoteResourcesError &error) {
             done(error, std::nullopt);
         }
+    });
+}
+
+void HVRemoteResourcesController::checkForNewPackages(std::function<void(bool)> completion,
+                                                      std::optional<QUrl> indexURL)
+{
+    if (!indexURL) {
+        platform::DispatchQueue::main().async([completion] {
+            if (completion)
+                completion(false);
+        });
+        return;
+    }
+    loadIndex(*indexURL, [this, completion, alive = std::weak_ptr<bool>(m_alive)](const std::optional<Error> &error) {
+        if (completion)
+            completion(!alive.expired() && !error && !newPackages().empty());
     });
 }
 
@@ -766,12 +801,7 @@ void HVRemoteResourcesController::thumbnailImage(
     request.setTransferTimeout(transferTimeout);
     QNetworkReply *reply = network().get(request);
     auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
-        if (received > maximumIconBytes || total > maximumIconBytes) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
+    abortWhenLarger(reply, maximumIconBytes, tooLarge);
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, tooLarge, deliver, uuid = package.uuid] {
         reply->deleteLater();
         std::optional<Error> error;

@@ -9,6 +9,7 @@
 #include "platform/foundation/PreferenceTable.h"
 #include "platform/foundation/Subject.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -100,8 +101,13 @@ public:
     QUrl baseURL() const { return m_baseURL; }
 
     // Loads the index from `url` ("index.json" appended when the path does not end in ".json"). On success
-    // the index replaces the old one; a failure leaves the old one. The completion runs on the main queue.
+    // the index replaces the old one; a failure leaves the old one. A load of the same address that is under
+    // way answers this call too. The completion runs on the main queue.
     void loadIndex(const QUrl &url, Completion completion = {});
+    // The background check: loads the index and answers, on the main queue, whether it lists a package that is
+    // neither installed nor rejected. Without an address nothing is fetched and the answer is false.
+    void checkForNewPackages(std::function<void(bool hasNewPackages)> completion,
+                             std::optional<QUrl> indexURL = configuredIndexURL());
     // Loaded by `loadIndex` or given by a test.
     void setIndex(HVRemoteResourcesIndex index);
 
@@ -160,6 +166,8 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     platform::Subject<> m_changed;
     bool m_isLoadingIndex = false;
+    // The completions of the index loads under way, by index address.
+    QHash<QString, std::vector<Completion>> m_pendingLoads;
     QUrl m_baseURL;
     std::vector<PackagePtr> m_packages;
     std::vector<JobPtr> m_jobs;

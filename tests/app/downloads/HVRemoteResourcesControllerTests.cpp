@@ -253,6 +253,66 @@ TEST_F(ContentControllerTest, LoadsTheIndexAndPublishesTheLoadingState)
     }
 }
 
+TEST_F(ContentControllerTest, LoadsOfOneIndexAtOnceShareOneRequestAndHugeIndexesAreRefused)
+{
+    server.serve(QStringLiteral("index.json"), indexJSON({packageJSON("a", "demo", "a.zip", {})}));
+    int answered = 0;
+    controller.loadIndex(server.url(), [&](const auto &error) {
+        EXPECT_FALSE(error.has_value());
+        ++answered;
+    });
+    controller.loadIndex(server.url(QStringLiteral("index.json")), [&](const auto &error) {
+        EXPECT_FALSE(error.has_value());
+        EXPECT_FALSE(controller.isLoadingIndex());
+        ++answered;
+    });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return answered == 2; }));
+    EXPECT_EQ(server.requests(QStringLiteral("index.json")), 1);
+
+    // A body announced beyond the limit is not read.
+    server.serve(QStringLiteral("huge/index.json"),
+                 ContentServer::Response{200, QByteArray(HVRemoteResourcesIndex::maximumSize + 1, ' '), -1, 100});
+    std::optional<HVRemoteResourcesError> failure;
+    bool done = false;
+    controller.loadIndex(server.url(QStringLiteral("huge/")), [&](const auto &error) {
+        failure = error;
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return done; }));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code(), Code::invalidPackageFile);
+    EXPECT_EQ(controller.allPackages().size(), 1u);
+}
+
+TEST_F(ContentControllerTest, TheBackgroundCheckAsksNothingWithoutAnAddress)
+{
+    server.serve(QStringLiteral("index.json"), indexJSON({packageJSON("a", "demo", "a.zip", {})}));
+    const auto check = [&](std::optional<QUrl> address) {
+        std::optional<bool> answer;
+        controller.checkForNewPackages([&](bool hasNew) { answer = hasNew; }, address);
+        EXPECT_TRUE(testsupport::spinUntil([&] { return answer.has_value(); }));
+        return answer.value_or(false);
+    };
+    EXPECT_FALSE(check(std::nullopt));
+    EXPECT_EQ(server.requests(QStringLiteral("index.json")), 0);
+    EXPECT_TRUE(check(server.url()));
+    controller.rejectPackage(*controller.packageWithUUID(QStringLiteral("a")));
+    EXPECT_FALSE(check(server.url()));
+    // Only http, https and file addresses are configuration.
+    const auto &row = SVAppPreferences::shared().remoteResourcesIndexURL;
+    for (const auto &[stored, accepted] :
+         std::vector<std::pair<QVariant, bool>>{{QVariant(), false},
+                                                {QStringLiteral("ftp://content.example/"), false},
+                                                {12, false},
+                                                {QStringLiteral("https://content.example/"), true},
+                                                {QStringLiteral("file:///srv/content/"), true}}) {
+        platform::prefs().setValue(row, stored);
+        EXPECT_EQ(HVRemoteResourcesController::configuredIndexURL().has_value(), accepted)
+            << stored.toString().toStdString();
+    }
+    platform::prefs().removeObject(row);
+}
+
 TEST_F(ContentControllerTest, LoadsAnIndexFromALocalFolder)
 {
     const QString folder = testsupport::temporaryFolder();
