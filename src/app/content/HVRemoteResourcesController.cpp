@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -666,18 +667,30 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
                         reportProgress(transferShare + (1.0 - transferShare) * 0.9 * percent / 100.0);
                     }
                 });
-            for (const auto &item : installation->items) {
-                const QString source = QDir(unpacked).filePath(item.path);
-                if (!QFileInfo::exists(source))
-                    throw failure(Code::invalidPackageFile,
-                                  QStringLiteral("The archive lacks the item %1.").arg(item.path));
-            }
-            for (const auto &item : installation->items) {
+            const auto foldersOf = [&](const HVRemoteResourceItem &item) {
                 QStringList folders;
                 for (const QString &folder : item.installPaths)
                     folders << QDir(installation->installFolder).filePath(folder);
                 if (folders.isEmpty() && installation->destinationFolder)
                     folders << *installation->destinationFolder;
+                return folders;
+            };
+            // Every item is there, and no two go to one place, before anything is placed.
+            QSet<QString> targets;
+            for (const auto &item : installation->items) {
+                if (!QFileInfo::exists(QDir(unpacked).filePath(item.path)))
+                    throw failure(Code::invalidPackageFile,
+                                  QStringLiteral("The archive lacks the item %1.").arg(item.path));
+                for (const QString &folder : foldersOf(item)) {
+                    const QString target = QDir::cleanPath(installedLocation(folder, item));
+                    if (targets.contains(target))
+                        throw failure(Code::invalidPackageFile,
+                                      QStringLiteral("Two items of the package go to %1.").arg(target));
+                    targets.insert(target);
+                }
+            }
+            for (const auto &item : installation->items) {
+                const QStringList folders = foldersOf(item);
                 std::vector<QUrl> urls;
                 const QString source = QDir(unpacked).filePath(item.path);
                 for (qsizetype i = 0; i < folders.size(); ++i) {

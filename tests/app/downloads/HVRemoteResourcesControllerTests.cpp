@@ -32,8 +32,10 @@ protected:
             result = error;
             done = true;
         });
-        EXPECT_TRUE(job);
-        EXPECT_TRUE(testsupport::spinUntil([&] { return done; }));
+        EXPECT_TRUE(job) << uuid.toStdString();
+        if (job) {
+            EXPECT_TRUE(testsupport::spinUntil([&] { return done; }));
+        }
         return result;
     }
 
@@ -381,12 +383,16 @@ TEST_F(ContentControllerTest, FailedDownloadsInstallNothingAndLeaveNoTemporaryFi
     server.serve(QStringLiteral("garbage.zip"), QByteArray("this is no archive"));
     server.serve(QStringLiteral("lacking.zip"), lying);
     server.serve(QStringLiteral("climbing.zip"), zipArchive({{"Demo.svs/../../../escaped.txt", "x"}}));
+    server.serve(QStringLiteral("clashing.zip"),
+                 zipArchive({{"a/Demo.svs/Slideshow.plist", "1"}, {"b/Demo.svs/Slideshow.plist", "2"}}));
     loadIndex(
         indexJSON({packageJSON("missing", "demo", "nothing-here.zip", {item("Demo.svs", {"Demos"})}),
                    packageJSON("cut", "demo", "cut.zip", {item("Demo.svs", {"Demos"})}),
                    packageJSON("garbage", "demo", "garbage.zip", {item("Demo.svs", {"Demos"})}),
                    packageJSON("lacking", "demo", "lacking.zip", {item("Demo.svs", {"Demos"})}),
                    packageJSON("climbing", "demo", "climbing.zip", {item("Demo.svs", {"Demos"})}),
+                   packageJSON("clashing", "demo", "clashing.zip",
+                               {item("a/Demo.svs", {"Demos"}), item("b/Demo.svs", {"Demos"})}),
                    packageJSON("elsewhere", "demo", "ftp://content.example/a.zip", {item("Demo.svs", {"Demos"})})}));
     const struct {
         const char *uuid;
@@ -394,7 +400,8 @@ TEST_F(ContentControllerTest, FailedDownloadsInstallNothingAndLeaveNoTemporaryFi
     } cases[] = {
         {"missing", Code::fileNotFound},        {"cut", Code::transferFailed},
         {"garbage", Code::invalidPackageFile},  {"lacking", Code::invalidPackageFile},
-        {"climbing", Code::invalidPackageFile}, {"elsewhere", Code::fileNotFound},
+        {"climbing", Code::invalidPackageFile}, {"clashing", Code::invalidPackageFile},
+        {"elsewhere", Code::fileNotFound},
     };
     for (const auto &entry : cases) {
         const auto error = install(QString::fromUtf8(entry.uuid));
