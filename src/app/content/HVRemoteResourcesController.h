@@ -135,7 +135,8 @@ public:
     void cancelAllJobs();
 
     // Starts the downloads of the package's missing dependencies that have no job yet, then its own. None
-    // when the package already has a job. The completion runs once, on the main queue.
+    // when the package already has a job, and then the completion is never called; otherwise it runs once, on
+    // the main queue.
     JobPtr downloadAndInstallPackage(const PackagePtr &package, Completion completion = {});
     // Installs the package a local ZIP archive describes in its "package.json".
     JobPtr installPackage(const QString &archivePath, Completion completion = {});
