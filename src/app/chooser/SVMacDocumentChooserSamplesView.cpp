@@ -184,6 +184,12 @@ void SVMacDocumentChooserSampleCell::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(0x1f, 0x6f, 0xd1));
 }
 
+void SVMacDocumentChooserSampleCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
 void SVMacDocumentChooserSampleCell::mousePressEvent(QMouseEvent *event)
 {
     event->accept();

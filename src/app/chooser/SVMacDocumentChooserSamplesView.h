@@ -71,6 +71,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The path is shortened to the width the row has.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
