@@ -10,6 +10,10 @@ foreach(_area window shell storyboard sidebar options stage stagerenderers toolb
   slidovia_test_dir(app_${_area}_tests app/${_area} WIDGETS SlidoviaApp slidovia_app_test_support
     platform_gpu PkgConfig::FFMPEG)
 endforeach()
+# The content packages' tests serve the index and the archives over loopback and write archives with libzip.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+slidovia_test_dir(app_downloads_tests app/downloads WIDGETS SlidoviaApp slidovia_app_test_support
+  Qt6::Network PkgConfig::LIBZIP)
 # The printing tests print through Qt's printer.
 target_link_libraries(app_sheets_tests PRIVATE Qt6::PrintSupport)
 # The diagnostics window's tests show media objects of the engine's own fixtures.

@@ -2,17 +2,21 @@
 
 #include "SVMacSampleSlideshowsController.h"
 
-// The demo slideshows of the chooser's demo pane.
+// The demo slideshows of the start window: packages of the types "demo", "user" and "showcase".
 class SVMacDemoSlideshowsController : public SVMacSampleSlideshowsController {
 public:
     static SVMacDemoSlideshowsController &shared()
     {
-        static SVMacDemoSlideshowsController controller;
-        return controller;
+        static auto *controller = new SVMacDemoSlideshowsController; // lives as long as the process
+        return *controller;
     }
-    QStringList typeFilters() const override
+
+private:
+    SVMacDemoSlideshowsController()
+        : SVMacSampleSlideshowsController(QStringLiteral("SVMacDemoSlideshowsController"),
+                                          {QStringLiteral("demo"), QStringLiteral("user"), QStringLiteral("showcase")},
+                                          HVRemoteResourcesController::shared(),
+                                          HVRemoteResourcesController::configuredIndexURL())
     {
-        return {QStringLiteral("demo"), QStringLiteral("user"), QStringLiteral("showcase")};
     }
-    QString className() const override { return QStringLiteral("SVMacDemoSlideshowsController"); }
 };

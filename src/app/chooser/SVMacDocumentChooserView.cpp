@@ -130,8 +130,9 @@ QWidget *SVMacDocumentChooserView::makeSamplesPane(const SVMacSampleSlideshowsCo
     }
     auto *list = new QListWidget;
     for (const auto &package : packages) {
-        auto *item = new QListWidgetItem(package.title, list);
-        item->setData(Qt::UserRole, package.url);
+        auto *item = new QListWidgetItem(package->title.value(QStringLiteral("en")), list);
+        if (const auto path = samples.documentPath(package->uuid))
+            item->setData(Qt::UserRole, QUrl::fromLocalFile(*path));
     }
     connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         const QUrl url = item->data(Qt::UserRole).toUrl();

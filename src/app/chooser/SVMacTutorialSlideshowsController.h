@@ -2,14 +2,20 @@
 
 #include "SVMacSampleSlideshowsController.h"
 
-// The tutorial slideshows of the chooser's tutorial pane.
+// The tutorial slideshows of the start window: packages whose type begins with "tutorial".
 class SVMacTutorialSlideshowsController : public SVMacSampleSlideshowsController {
 public:
     static SVMacTutorialSlideshowsController &shared()
     {
-        static SVMacTutorialSlideshowsController controller;
-        return controller;
+        static auto *controller = new SVMacTutorialSlideshowsController; // lives as long as the process
+        return *controller;
     }
-    QStringList typeFilters() const override { return {QStringLiteral("tutorial")}; }
-    QString className() const override { return QStringLiteral("SVMacTutorialSlideshowsController"); }
+
+private:
+    SVMacTutorialSlideshowsController()
+        : SVMacSampleSlideshowsController(QStringLiteral("SVMacTutorialSlideshowsController"),
+                                          {QStringLiteral("tutorial")}, HVRemoteResourcesController::shared(),
+                                          HVRemoteResourcesController::configuredIndexURL())
+    {
+    }
 };

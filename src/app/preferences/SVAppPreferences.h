@@ -116,7 +116,15 @@ public:
     const Row &newSlideshowHeight = add(key("defaultSettingsHeight"), {}, Type::integer).range(1, 100000);
     // "<controller class>.ignored" and "<controller class>.bookmarks" of the sample slideshows.
     const Row &sampleSlideshowsIgnored = add(key("%1.ignored"), QStringList(), Type::texts).hidden();
-    const Row &sampleSlideshowsBookmarks = add(key("%1.bookmarks"), QStringList(), Type::texts).hidden();
+    // A map from package uuid to the absolute path of its slideshow document.
+    const Row &sampleSlideshowsBookmarks = add(key("%1.bookmarks"), QVariantMap(), Type::any).hidden();
+    // The content packages: the index's address (http, https or a file URL of a folder; none means no
+    // content), the uuids of the installed packages and of those the user declined.
+    const Row &remoteResourcesIndexURL = add(key("HVRemoteResourcesController_indexURL"), {}, Type::text).hidden();
+    const Row &remoteResourcesInstalledPackages =
+        add(key("HVRemoteResourcesController_installedPackages"), QStringList(), Type::texts).hidden();
+    const Row &remoteResourcesRejectedPackages =
+        add(key("HVRemoteResourcesController_rejectedPackages"), QStringList(), Type::texts).hidden();
     // "HVWebsnippetFeed:URL:<feed>" and "HVWebsnippetFeed:ReadDate:<address or feed>".
     const Row &newsFeedURL = add(key("HVWebsnippetFeed:URL:%1"), {}, Type::text).hidden();
     const Row &newsFeedReadDate = add(key("HVWebsnippetFeed:ReadDate:%1"), {}, Type::text).hidden();

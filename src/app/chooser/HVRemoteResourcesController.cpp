@@ -1,7 +1,0 @@
-#include "HVRemoteResourcesController.h"
-
-HVRemoteResourcesController &HVRemoteResourcesController::shared()
-{
-    static HVRemoteResourcesController controller;
-    return controller;
-}

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "HVRemoteResourcesArchive.h"
+#include "HVRemoteResourcesError.h"
+#include "HVRemoteResourcesIndex.h"
+#include "HVRemoteResourcesPackage.h"
+
+#include "platform/foundation/HVLogger.h"
+#include "platform/foundation/PreferenceTable.h"
+#include "platform/foundation/Subject.h"
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The downloadable content packages of the program: loads a content server's package index, downloads a
+// package's archive into a temporary folder of its job, unpacks it there and moves its items into place,
+// and keeps the lists of installed and rejected packages in the user defaults. The server's address is
+// configuration ("HVRemoteResourcesController_indexURL", http, https or a file URL of a local folder); without
+// one nothing is fetched. Main thread only; unpacking runs on a queue of its own and reports back here.
+class HVRemoteResourcesController {
+public:
+    using Package = HVRemoteResourcesPackage;
+    using PackagePtr = std::shared_ptr<HVRemoteResourcesPackage>;
+    using Error = HVRemoteResourcesError;
+    using Completion = std::function<void(const std::optional<Error> &error)>;
+    using FolderCompletion = std::function<void(const std::optional<QString> &folder)>;
+
+    // One running download and installation. Its progress counts 100 units: the transfer the first 90, the
+    // unpacking and moving the rest.
+    class Job {
+    public:
+        explicit Job(PackagePtr package) : m_package(std::move(package)) {}
+        const PackagePtr &package() const { return m_package; }
+        // 0 … 1; each change is sent on the main thread.
+        platform::CurrentValueSubject<double> &progress() { return m_progress; }
+        double fractionCompleted() const { return m_progress.value(); }
+        platform::CurrentValueSubject<bool> &isFinished() { return m_isFinished; }
+        bool finished() const { return m_isFinished.value(); }
+        bool isCancelled() const { return m_cancelled.load(); }
+        // Marks the job finished and stops its transfer or unpacking; the controller then ends it with the
+        // error `cancelled`.
+        void cancel();
+
+    private:
+        friend class HVRemoteResourcesController;
+        void setProgress(double fraction);
+
+        PackagePtr m_package;
+        platform::CurrentValueSubject<double> m_progress{0.0};
+        platform::CurrentValueSubject<bool> m_isFinished{false};
+        std::shared_ptr<std::atomic_bool> m_cancelFlag = std::make_shared<std::atomic_bool>(false);
+        std::atomic_bool m_cancelled{false};
+        QNetworkReply *m_reply = nullptr;
+        std::function<void()> m_onCancel;
+    };
+    using JobPtr = std::shared_ptr<Job>;
+
+    static HVRemoteResourcesController &shared();
+    HVRemoteResourcesController();
+    ~HVRemoteResourcesController();
+    HVRemoteResourcesController(const HVRemoteResourcesController &) = delete;
+    HVRemoteResourcesController &operator=(const HVRemoteResourcesController &) = delete;
+
+    // The configured index address: none when nothing usable is stored.
+    static std::optional<QUrl> configuredIndexURL();
+    // Accepts http, https and file addresses only.
+    static bool isAcceptedURL(const QUrl &url);
+
+    // Where installed items go, below their install folders: the program's data folder + "/Content" unless
+    // set.
+    QString installFolder() const;
+    void setInstallFolder(const QString &folder) { m_installFolder = folder; }
+    // Where jobs make their temporary folders: the system's temporary folder unless set.
+    QString temporaryFolder() const;
+    void setTemporaryFolder(const QString &folder) { m_temporaryFolder = folder; }
+    void setArchiveLimits(const HVRemoteResourcesArchive::Limits &limits) { m_archiveLimits = limits; }
+    // Transfers larger than this end as failures.
+    void setMaximumDownloadSize(qint64 bytes) { m_maximumDownloadSize = bytes; }
+
+    // Asked with a completion when a package has items without an install folder; no folder declines the
+    // installation (`userCanceled`). None set: no folder is asked for and such packages are declined.
+    std::function<void(FolderCompletion)> pickDestinationFolderHandler;
+
+    // The controller's own logger; its level can be set.
+    platform::HVLogger &log() { return *m_log; }
+
+    // Sent after the index, the loading flag or the base address changed.
+    platform::Publisher<> &changed() { return m_changed; }
+    bool isLoadingIndex() const { return m_isLoadingIndex; }
+    // The address that the index's relative addresses resolve against; empty before a load.
+    QUrl baseURL() const { return m_baseURL; }
+
+    // Loads the index from `url` ("index.json" appended when the path does not end in ".json"). On success
+    // the index replaces the old one; a failure leaves the old one. A load of the same address that is under
+    // way answers this call too. The completion runs on the main queue.
+    void loadIndex(const QUrl &url, Completion completion = {});
+    // The background check: loads the index and answers, on the main queue, whether it lists a package that is
+    // neither installed nor rejected. Without an address nothing is fetched and the answer is false.
+    void checkForNewPackages(std::function<void(bool hasNewPackages)> completion,
+                             std::optional<QUrl> indexURL = configuredIndexURL());
+    // Loaded by `loadIndex` or given by a test.
+    void setIndex(HVRemoteResourcesIndex index);
+
+    std::vector<PackagePtr> allPackages() const { return m_packages; }
+    // In neither the installed nor the rejected list.
+    std::vector<PackagePtr> newPackages() const;
+    PackagePtr packageWithUUID(const QString &uuid) const;
+
+    bool isInstalled(const Package &package) const;
+    QStringList installedPackages() const;
+    QStringList rejectedPackages() const;
+    // Off the installed list, onto the rejected one.
+    void rejectPackage(const Package &package);
+    // Removes every installed item of the package; when all are gone, rejects the package. Throws
+    // installFailed naming what could not be removed; the package then stays installed, as it still is on
+    // disk.
+    void uninstallPackage(const Package &package);
+    void resetInstalledPackages();
+    void resetRejectedPackages();
+    void logPackageStatus();
+
+    // The running jobs and those whose end is not handled yet, in start order.
+    const std::vector<JobPtr> &jobs() const { return m_jobs; }
+    JobPtr jobFor(const QString &uuid) const;
+    void cancelAllJobs();
+
+    // Starts the downloads of the package's missing dependencies that have no job yet, then its own. None
+    // when the package already has a job, and then the completion is never called; otherwise it runs once, on
+    // the main queue.
+    JobPtr downloadAndInstallPackage(const PackagePtr &package, Completion completion = {});
+    // Installs the package a local ZIP archive describes in its "package.json".
+    JobPtr installPackage(const QString &archivePath, Completion completion = {});
+
+    // The package's icon: no image and no error without an icon address; otherwise the image, or a null one
+    // and the error. Runs the handler on the main queue.
+    void thumbnailImage(const Package &package,
+                        std::function<void(const QImage &, const std::optional<Error> &)> handler);
+    // Larger icons, in bytes or pixels a side, are refused.
+    static constexpr qint64 maximumIconBytes = 4 * 1024 * 1024;
+    static constexpr int maximumIconSide = 4096;
+
+    // Where the item goes when installed below `folder` (an install folder of the item, or a chosen one).
+    static QString installedLocation(const QString &folder, const HVRemoteResourceItem &item);
+
+private:
+    struct Installation;
+    JobPtr startJob(const PackagePtr &package, Completion completion, std::optional<QString> localArchive);
+    void askForFolderThenDownload(const JobPtr &job, const std::shared_ptr<Installation> &installation);
+    void download(const JobPtr &job, const std::shared_ptr<Installation> &installation);
+    void install(const JobPtr &job, const std::shared_ptr<Installation> &installation);
+    void finish(const JobPtr &job, const std::shared_ptr<Installation> &installation, std::optional<Error> error);
+    QNetworkAccessManager &network();
+    QStringList storedList(const platform::PreferenceRow &row) const;
+    void storeList(const platform::PreferenceRow &row, const QStringList &list);
+
+    std::unique_ptr<platform::HVLogger> m_log;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    platform::Subject<> m_changed;
+    bool m_isLoadingIndex = false;
+    // The completions of the index loads under way, by index address.
+    QHash<QString, std::vector<Completion>> m_pendingLoads;
+    QUrl m_baseURL;
+    std::vector<PackagePtr> m_packages;
+    std::vector<JobPtr> m_jobs;
+    // The uuids whose dependencies are being started, so that a cycle of dependencies ends.
+    QStringList m_starting;
+    QString m_installFolder;
+    QString m_temporaryFolder;
+    HVRemoteResourcesArchive::Limits m_archiveLimits;
+    qint64 m_maximumDownloadSize = qint64(4) << 30;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

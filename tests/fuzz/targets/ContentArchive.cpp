@@ -1,0 +1,40 @@
+// A content package's ZIP archive, as the content controller unpacks it: opened with its entry checks, its
+// description read, and every entry written below a fresh folder, which nothing may leave.
+#include "FuzzSupport.h"
+
+#include "content/HVRemoteResourcesArchive.h"
+#include "content/HVRemoteResourcesError.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzsupport::ensureApplication();
+    const QByteArray bytes = fuzzsupport::bytes(data, size);
+    HVRemoteResourcesArchive::Limits limits;
+    limits.maximumEntryCount = 200;
+    limits.maximumEntrySize = 1 << 20;
+    limits.maximumTotalSize = 4 << 20;
+    const QString folder = QDir(fuzzsupport::temporaryFolder()).filePath(QStringLiteral("unpacked"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    try {
+        const auto archive = HVRemoteResourcesArchive::openData(bytes, limits);
+        archive.read(QStringLiteral("package.json"), 1 << 16);
+        archive.extract(folder);
+    } catch (const HVRemoteResourcesError &) {
+    }
+    // Everything written lies below the folder and is a plain file or folder.
+    const QString root = QFileInfo(folder).canonicalFilePath() + u'/';
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink() || !info.canonicalFilePath().startsWith(root))
+            __builtin_trap();
+    }
+    QDir(folder).removeRecursively();
+    return 0;
+}
