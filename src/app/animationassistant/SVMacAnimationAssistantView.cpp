@@ -197,8 +197,7 @@ platform::Binding<bool> SVMacAnimationAssistantView::flagBinding(SVPrefs &prefs,
 SVMacAnimationAssistantView::SVMacAnimationAssistantView(bool apply, std::function<void()> cancelAction,
                                                          std::function<void()> okAction, SVPrefs &prefs,
                                                          SVImageAI::Prefs &imageAIPrefs, QWidget *parent)
-    : QWidget(parent), m_prefs(prefs), m_imageAIPrefs(imageAIPrefs), m_apply(apply),
-      m_cancelAction(std::move(cancelAction)), m_okAction(std::move(okAction))
+    : QWidget(parent), m_prefs(prefs), m_imageAIPrefs(imageAIPrefs), m_apply(apply)
 {
     setObjectName(QStringLiteral("SVMacAnimationAssistantView"));
     auto *root = new QVBoxLayout(this);
@@ -224,29 +223,14 @@ SVMacAnimationAssistantView::SVMacAnimationAssistantView(bool apply, std::functi
     buildGrid();
 
     root->addSpacing(24);
-    auto *buttons = new HVButtonGroup(12, 72);
-    m_cancel = new QPushButton(
-        platform::localized(QStringLiteral("Cancel"), stringTable, QString(), QStringLiteral("Button")));
-    m_cancel->setObjectName(QStringLiteral("SVMacAnimationAssistantView.cancel"));
-    m_ok = new QPushButton(okButtonTitle());
-    m_ok->setObjectName(QStringLiteral("SVMacAnimationAssistantView.ok"));
-    for (QPushButton *button : {m_cancel, m_ok}) {
-        button->setAutoDefault(false);
-        button->setMinimumWidth(72);
-        buttons->addButton(button);
-    }
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (m_cancelAction)
-            m_cancelAction();
-    });
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (m_okAction)
-            m_okAction();
-    });
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(buttons);
-    root->addLayout(buttonRow);
+    m_buttons = new SVSheetButtons(
+        *this, QStringLiteral("SVMacAnimationAssistantView"),
+        platform::localized(QStringLiteral("Cancel"), stringTable, QString(), QStringLiteral("Button")),
+        okButtonTitle(), std::move(cancelAction), std::move(okAction));
+    m_buttons->keyPressed = [this] { refresh(); };
+    m_cancel = m_buttons->cancelButton();
+    m_ok = m_buttons->okButton();
+    root->addLayout(m_buttons->row());
 
     // The keyboard goes through the controls in the order they are read.
     std::vector<QWidget *> order{m_speed, m_zoomTarget};
@@ -263,10 +247,8 @@ SVMacAnimationAssistantView::SVMacAnimationAssistantView(bool apply, std::functi
     for (std::size_t index = 1; index < order.size(); ++index)
         setTabOrder(order[index - 1], order[index]);
 
-    // Every key pressed within the sheet comes here before the focused control sees it.
-    installEventFilter(this);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->installEventFilter(this);
+    // Every key pressed within the sheet comes to the buttons before the focused control sees it.
+    m_buttons->watchKeys();
 
     // The store announces a change once it is stored; the zoom target is a preference of the analysis.
     m_prefsChanges = m_prefs.objectWillChange().sink([this] { refresh(); });
@@ -476,34 +458,5 @@ void SVMacAnimationAssistantView::refresh()
     }
     m_verticalPan->setEnabled(!m_prefs.animationFlag(Key::imageVerticalKeepVisible));
     m_panoramaPan->setEnabled(!m_prefs.animationFlag(Key::imagePanoramaKeepVisible));
-    m_cancel->setDefault(m_keyCode == Qt::Key_Escape);
-    m_ok->setDefault(m_keyCode != Qt::Key_Escape);
-}
-
-bool SVMacAnimationAssistantView::handleKey(int key)
-{
-    m_keyCode = key;
-    refresh();
-    switch (key) {
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        if (m_okAction)
-            m_okAction();
-        return true;
-    case Qt::Key_Escape:
-        if (m_cancelAction)
-            m_cancelAction();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool SVMacAnimationAssistantView::eventFilter(QObject *watched, QEvent *event)
-{
-    // A menu that is open takes its own keys: Return there chooses its entry.
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (event->type() == QEvent::KeyPress && widget && widget->window() == window())
-        return handleKey(static_cast<QKeyEvent *>(event)->key());
-    return QWidget::eventFilter(watched, event);
+    m_buttons->showDefault();
 }

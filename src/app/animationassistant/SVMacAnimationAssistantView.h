@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/SVSheetButtons.h"
 #include "preferences/SVPrefs.h"
 
 #include "platform/foundation/Binding.h"
@@ -86,13 +87,10 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *okButton() const { return m_ok; }
     // The last key pressed while the sheet had the keyboard (a Qt::Key); 0 before any.
-    int keyCode() const { return m_keyCode; }
+    int keyCode() const { return m_buttons->keyCode(); }
 
     // Reads every control anew from the preferences.
     void refresh();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct KindCells {
@@ -104,14 +102,11 @@ private:
     void buildGrid();
     QWidget *menuCell(platform::Binding<int> binding, const HVMenuItemSpecs &items);
     QWidget *automaticPanCell(KindCells &kind, QWidget *alternative);
-    bool handleKey(int key);
 
     SVPrefs &m_prefs;
     SVImageAI::Prefs &m_imageAIPrefs;
     bool m_apply;
-    std::function<void()> m_cancelAction;
-    std::function<void()> m_okAction;
-    int m_keyCode = 0;
+    SVSheetButtons *m_buttons = nullptr;
     QGridLayout *m_grid = nullptr;
     HVSlider *m_speed = nullptr;
     HVPicker *m_zoomTarget = nullptr;

@@ -6,38 +6,11 @@
 #include "theme/SVColorTheme.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/widgets/HVClosingWindow.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-// The panel: its close, by the close box or any other way, goes to the controller.
-class DiagnosticsPanel : public QWidget {
-public:
-    explicit DiagnosticsPanel(SVMacPlaybackDiagnosticsWindowController &controller) : m_controller(controller)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        // A utility panel floats above the document windows, as the playback it watches goes on below it.
-        setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    }
-
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        QWidget::closeEvent(event);
-        if (event->isAccepted())
-            m_controller.windowWillClose();
-    }
-
-private:
-    SVMacPlaybackDiagnosticsWindowController &m_controller;
-};
-
-} // namespace
 
 SVMacPlaybackDiagnosticsWindowController &SVMacPlaybackDiagnosticsWindowController::shared()
 {
@@ -69,7 +42,10 @@ QWidget *SVMacPlaybackDiagnosticsWindowController::window()
 
 void SVMacPlaybackDiagnosticsWindowController::loadWindow()
 {
-    auto *panel = new DiagnosticsPanel(*this);
+    auto *panel = new HVClosingWindow([this] { windowWillClose(); });
+    panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    // A utility panel floats above the document windows, as the playback it watches goes on below it.
+    panel->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     panel->setWindowTitle(
         platform::localized(QStringLiteral("Playback Diagnostics"), QStringLiteral("SVMacPlaybackDiagnosticsView")));
     auto *layout = new QVBoxLayout(panel);

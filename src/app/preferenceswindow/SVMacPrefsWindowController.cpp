@@ -1,5 +1,7 @@
 #include "SVMacPrefsWindowController.h"
 
+#include "platform/widgets/HVClosingWindow.h"
+
 #include "SVMacPrefsView.h"
 
 #include "SVAppearance.h"
@@ -7,35 +9,9 @@
 
 #include "platform/foundation/Localization.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-// The window: its close, by the close box or any other way, goes to the controller.
-class PrefsWindow : public QWidget {
-public:
-    explicit PrefsWindow(SVMacPrefsWindowController &controller) : m_controller(controller)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setObjectName(QStringLiteral("SVMacPrefsWindow"));
-    }
-
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        QWidget::closeEvent(event);
-        if (event->isAccepted())
-            m_controller.windowWillClose();
-    }
-
-private:
-    SVMacPrefsWindowController &m_controller;
-};
-
-} // namespace
 
 SVMacPrefsWindowController &SVMacPrefsWindowController::shared()
 {
@@ -72,7 +48,8 @@ void SVMacPrefsWindowController::show()
 
 void SVMacPrefsWindowController::loadWindow()
 {
-    auto *window = new PrefsWindow(*this);
+    auto *window = new HVClosingWindow([this] { windowWillClose(); });
+    window->setObjectName(QStringLiteral("SVMacPrefsWindow"));
     window->setWindowTitle(platform::localized(QStringLiteral("Settings"), SVMacPrefsPane::stringTable));
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

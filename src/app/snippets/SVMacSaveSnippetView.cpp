@@ -77,8 +77,7 @@ QColor SVMacSaveSnippetView::strokeColor(HVColorScheme scheme)
 SVMacSaveSnippetView::SVMacSaveSnippetView(SVMacSaveSnippetViewController &controller,
                                            std::function<void()> cancelAction, std::function<void()> okAction,
                                            QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_cancelAction(std::move(cancelAction)),
-      m_okAction(std::move(okAction))
+    : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("SVMacSaveSnippetView"));
     auto *root = new QVBoxLayout(this);
@@ -144,34 +143,14 @@ SVMacSaveSnippetView::SVMacSaveSnippetView(SVMacSaveSnippetViewController &contr
     resizeColumn->addWidget(description);
     form->addRow(rowLabel(settingsText("ResizeBehavior.label")), resizeRow);
 
-    auto *buttons = new HVButtonGroup(12, 72);
-    m_cancel = new QPushButton(settingsText("Cancel"));
-    m_cancel->setObjectName(QStringLiteral("SVMacSaveSnippetView.cancel"));
-    m_ok = new QPushButton(settingsText("OK"));
-    m_ok->setObjectName(QStringLiteral("SVMacSaveSnippetView.ok"));
-    for (QPushButton *button : {m_cancel, m_ok}) {
-        button->setAutoDefault(false);
-        button->setMinimumWidth(72);
-        buttons->addButton(button);
-    }
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (m_cancelAction)
-            m_cancelAction();
-    });
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (m_okAction)
-            m_okAction();
-    });
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(buttons);
+    m_buttons = new SVSheetButtons(*this, QStringLiteral("SVMacSaveSnippetView"), settingsText("Cancel"),
+                                   settingsText("OK"), std::move(cancelAction), std::move(okAction));
+    m_buttons->keyPressed = [this] { refresh(); };
     root->addSpacing(12);
-    root->addLayout(buttonRow);
+    root->addLayout(m_buttons->row());
 
-    // Every key pressed within the sheet comes here before the focused control sees it.
-    installEventFilter(this);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->installEventFilter(this);
+    // Every key pressed within the sheet comes to the buttons before the focused control sees it.
+    m_buttons->watchKeys();
     m_saveModeChanges =
         SVPrefs::shared().saveSnippetMode.didChange().sink([this](SVPrefs::SaveSnippetMode) { m_saveMode->refresh(); });
     refresh();
@@ -182,7 +161,7 @@ SVMacSaveSnippetView::~SVMacSaveSnippetView() = default;
 void SVMacSaveSnippetView::refresh()
 {
     // Palette changes reach the view while it is still being built.
-    if (!m_ok)
+    if (!m_buttons)
         return;
     m_saveMode->refresh();
     m_resizeBehavior->refresh();
@@ -197,37 +176,7 @@ void SVMacSaveSnippetView::refresh()
             field->setStyleSheet(border);
     }
     // The button that Return or Escape would run last carries the default look.
-    const bool escaped = m_keyCode == Qt::Key_Escape;
-    m_cancel->setDefault(escaped);
-    m_ok->setDefault(!escaped);
-}
-
-bool SVMacSaveSnippetView::handleKey(int key)
-{
-    m_keyCode = key;
-    refresh();
-    switch (key) {
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        if (m_okAction)
-            m_okAction();
-        return true;
-    case Qt::Key_Escape:
-        if (m_cancelAction)
-            m_cancelAction();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool SVMacSaveSnippetView::eventFilter(QObject *watched, QEvent *event)
-{
-    // A menu that is open takes its own keys: Return there chooses its entry.
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (event->type() == QEvent::KeyPress && widget && widget->window() == window())
-        return handleKey(static_cast<QKeyEvent *>(event)->key());
-    return QWidget::eventFilter(watched, event);
+    m_buttons->showDefault();
 }
 
 void SVMacSaveSnippetView::changeEvent(QEvent *event)

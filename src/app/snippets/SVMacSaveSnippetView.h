@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/SVSheetButtons.h"
+
 #include "platform/foundation/Binding.h"
 #include "platform/foundation/Cancellable.h"
 #include "platform/widgets/HVColorTheme.h"
@@ -40,31 +42,24 @@ public:
     QLineEdit *creatorField() const { return m_creator; }
     HVPicker *resizeBehaviorPicker() const { return m_resizeBehavior; }
     QCheckBox *universalBox() const { return m_universal; }
-    QPushButton *cancelButton() const { return m_cancel; }
-    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_buttons->cancelButton(); }
+    QPushButton *okButton() const { return m_buttons->okButton(); }
     // The last key pressed while the sheet had the keyboard (a Qt::Key); 0 before any.
-    int keyCode() const { return m_keyCode; }
+    int keyCode() const { return m_buttons->keyCode(); }
 
     // Reads the save mode anew and redraws the borders and the buttons' look.
     void refresh();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    bool handleKey(int key);
-
     SVMacSaveSnippetViewController &m_controller;
-    std::function<void()> m_cancelAction;
-    std::function<void()> m_okAction;
-    int m_keyCode = 0;
+    SVSheetButtons *m_buttons = nullptr;
     HVPicker *m_saveMode = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_creator = nullptr;
     HVPicker *m_resizeBehavior = nullptr;
     QCheckBox *m_universal = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_ok = nullptr;
     platform::Cancellable m_saveModeChanges;
 };
