@@ -89,10 +89,6 @@ public:
     const Row &chooserSelectedTab = add(key("SVMacDocumentController_selectedTab"), qint64(0), Type::integer).hidden();
     const Row &recentDocuments =
         add(key("SVMacDocumentController_recentDocuments"), QStringList(), Type::texts).hidden();
-    const Row &newSlideshowTitle = add(key("defaultSettingsTitle"), QString(), Type::text);
-    // 1 … 100000; the caller's size where nothing usable is stored.
-    const Row &newSlideshowWidth = add(key("defaultSettingsWidth"), {}, Type::integer).range(1, 100000);
-    const Row &newSlideshowHeight = add(key("defaultSettingsHeight"), {}, Type::integer).range(1, 100000);
     // "<controller class>.ignored" and "<controller class>.bookmarks" of the sample slideshows.
     const Row &sampleSlideshowsIgnored = add(key("%1.ignored"), QStringList(), Type::texts).hidden();
     const Row &sampleSlideshowsBookmarks = add(key("%1.bookmarks"), QStringList(), Type::texts).hidden();

@@ -175,7 +175,7 @@ void SVMacDocumentController::showChooser()
     SVDocumentChooserActions actions;
     actions.selectedTab = [this] { return selectedTab(); };
     actions.setSelectedTab = [this](int tab) { setSelectedTab(tab); };
-    actions.recentDocumentURLs = [this] { return recentDocumentURLs(); };
+    actions.recentDocumentURLs = [this] { return recentDocumentURLsIncludingMissing(); };
     actions.newDocument = [this] { newDocument(); };
     actions.openDocument = [this] { openDocument(); };
     actions.openDocumentAt = [this](const QUrl &url) { openDocumentPresentingError(url); };
@@ -418,10 +418,23 @@ std::vector<std::shared_ptr<SVMacAuthoringDocument>> SVMacDocumentController::re
 
 QList<QUrl> SVMacDocumentController::recentDocumentURLs() const
 {
+    QList<QUrl> urls = recentDocumentURLsIncludingMissing();
+    urls.removeIf([](const QUrl &url) {
+        return !QFileInfo(QDir(url.toLocalFile()).filePath(SVDocument::plistFileName)).isFile();
+    });
+    return urls;
+}
+
+QList<QUrl> SVMacDocumentController::recentDocumentURLsIncludingMissing() const
+{
+    // A stored value that is not a list of paths reads as no list.
+    const QVariant stored = platform::prefs().value(SVAppPreferences::shared().recentDocuments);
     QList<QUrl> urls;
-    for (const QString &path : platform::prefs().value(SVAppPreferences::shared().recentDocuments).toStringList())
-        if (QFileInfo(QDir(path).filePath(SVDocument::plistFileName)).isFile())
-            urls.append(QUrl::fromLocalFile(path));
+    if (stored.metaType().id() != QMetaType::QStringList && stored.metaType().id() != QMetaType::QVariantList)
+        return urls;
+    for (const QVariant &path : stored.toList())
+        if (path.metaType().id() == QMetaType::QString && !path.toString().isEmpty())
+            urls.append(QUrl::fromLocalFile(path.toString()));
     return urls;
 }
 

@@ -77,6 +77,8 @@ public:
     // ---- Recent documents (File > Open Recent) ----
     // Most recent first; packages that no longer exist are left out.
     QList<QUrl> recentDocumentURLs() const;
+    // The same with the packages that have gone, which the chooser lists as not readable.
+    QList<QUrl> recentDocumentURLsIncludingMissing() const;
     void noteNewRecentDocumentURL(const QUrl &url);
     void clearRecentDocuments();
     static constexpr const char *recentDocumentsKey = "SVMacDocumentController_recentDocuments";
