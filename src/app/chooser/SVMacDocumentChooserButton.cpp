@@ -13,8 +13,8 @@ constexpr int pillMargin = 3;
 
 } // namespace
 
-SVMacDocumentChooserButton::SVMacDocumentChooserButton(const QString &title, int minWidth,
-                                                       std::function<void()> action, QWidget *parent)
+SVMacDocumentChooserButton::SVMacDocumentChooserButton(const QString &title, int minWidth, std::function<void()> action,
+                                                       QWidget *parent)
     : QPushButton(title, parent)
 {
     // The label's minimum width, plus the frame the style draws around it.

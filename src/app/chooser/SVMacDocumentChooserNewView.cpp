@@ -43,16 +43,15 @@ SVMacDocumentChooserNewView::SVMacDocumentChooserNewView(std::function<void()> n
     grid->addItem(new QSpacerItem(20, 20), 0, 0);
     m_title = makeTextField("SVMacDocumentChooserNewView.title");
     m_author = makeTextField("SVMacDocumentChooserNewView.author");
-    connect(m_title, &QLineEdit::textEdited, this, [](const QString &value) { SVMacNewSlideshowDefaults::setTitle(value); });
+    connect(m_title, &QLineEdit::textEdited, this,
+            [](const QString &value) { SVMacNewSlideshowDefaults::setTitle(value); });
     connect(m_author, &QLineEdit::textEdited, this,
             [](const QString &value) { SVMacNewSlideshowDefaults::setAuthor(value); });
     // The values are stored already when the field is committed.
-    connect(m_title, &QLineEdit::editingFinished, this, [] {
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(didEditTitle));
-    });
-    connect(m_author, &QLineEdit::editingFinished, this, [] {
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(didEditAuthor));
-    });
+    connect(m_title, &QLineEdit::editingFinished, this,
+            [] { platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(didEditTitle)); });
+    connect(m_author, &QLineEdit::editingFinished, this,
+            [] { platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(didEditAuthor)); });
     m_format = new SVMacStageSizeView(
         platform::Binding<qint64>([] { return SVMacNewSlideshowDefaults::width(); },
                                   [](const qint64 &width) { SVMacNewSlideshowDefaults::setWidth(width); }),

@@ -281,8 +281,9 @@ void SVMacDocumentChooserRecentFileCell::paintEvent(QPaintEvent *)
 void SVMacDocumentChooserRecentFileCell::updateColors()
 {
     QPalette colors = palette();
-    const QColor content = m_selected ? QColor(Qt::white) : parentWidget() ? parentWidget()->palette().color(QPalette::WindowText)
-                                                                         : palette().color(QPalette::WindowText);
+    const QColor content = m_selected       ? QColor(Qt::white)
+                           : parentWidget() ? parentWidget()->palette().color(QPalette::WindowText)
+                                            : palette().color(QPalette::WindowText);
     colors.setColor(QPalette::WindowText, content);
     for (QLabel *label : {m_title, m_modified, m_path})
         label->setPalette(colors);

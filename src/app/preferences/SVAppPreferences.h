@@ -92,6 +92,12 @@ public:
     // "<controller class>.ignored" and "<controller class>.bookmarks" of the sample slideshows.
     const Row &sampleSlideshowsIgnored = add(key("%1.ignored"), QStringList(), Type::texts).hidden();
     const Row &sampleSlideshowsBookmarks = add(key("%1.bookmarks"), QStringList(), Type::texts).hidden();
+    // The onboarding window: the pages shown once per user, and the diagnostics consent, which is a local
+    // record only (nothing is sent anywhere).
+    const Row &betaPageDidShow = add(key("SVMacBetaPageController.didShow"), false, Type::boolean).hidden();
+    const Row &introVideoPageDidShow = add(key("SVMacIntroVideoPageController.didShow"), false, Type::boolean).hidden();
+    const Row &diagnosticsWasAsked = add(key("HVDiagnostics.permissions.wasAsked"), false, Type::boolean).hidden();
+    const Row &diagnosticsIsGranted = add(key("HVDiagnostics.permissions.isGranted"), false, Type::boolean).hidden();
     // "HVWebsnippetFeed:URL:<feed>" and "HVWebsnippetFeed:ReadDate:<address or feed>".
     const Row &newsFeedURL = add(key("HVWebsnippetFeed:URL:%1"), {}, Type::text).hidden();
     const Row &newsFeedReadDate = add(key("HVWebsnippetFeed:ReadDate:%1"), {}, Type::text).hidden();

@@ -109,8 +109,7 @@ SVMacDocumentController &SVMacDocumentController::shared()
     return *controller;
 }
 
-SVMacDocumentController::SVMacDocumentController()
-    : m_selectedTab(static_cast<int>(platform::prefs().integerValue(SVAppPreferences::shared().chooserSelectedTab)))
+SVMacDocumentController::SVMacDocumentController() : m_selectedTab(storedSelectedTab())
 {
     if (qApp) {
         // Which window is active: the chooser gives way to others, and a document window that becomes
@@ -243,6 +242,17 @@ void SVMacDocumentController::presentChooserIfNeeded()
         else
             controller.checkWhetherAnythingIsOpen();
     });
+}
+
+int SVMacDocumentController::storedSelectedTab()
+{
+    // A stored value that is not a whole number (a text, a list) reads as the first segment.
+    const QVariant stored = platform::prefs().checkedValue(SVAppPreferences::shared().chooserSelectedTab);
+    bool ok = false;
+    const qint64 tab = stored.toLongLong(&ok);
+    return ok && tab >= std::numeric_limits<int>::min() && tab <= std::numeric_limits<int>::max()
+               ? static_cast<int>(tab)
+               : 0;
 }
 
 void SVMacDocumentController::setSelectedTab(int tab)

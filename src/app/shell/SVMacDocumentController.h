@@ -50,6 +50,8 @@ public:
     int selectedTab() const { return m_selectedTab; }
     void setSelectedTab(int tab);
     static constexpr const char *selectedTabKey = "SVMacDocumentController_selectedTab";
+    // The selection kept in the user defaults; a stored value of the wrong type reads as 0.
+    static int storedSelectedTab();
     // Another window became active: the chooser closes (unless it is that window).
     void windowDidBecomeKey(const QWidget *window);
     void updateAppearance();

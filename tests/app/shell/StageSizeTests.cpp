@@ -3,10 +3,10 @@
 
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,11 +46,16 @@ TEST(StageSize, TheBuiltInListHasElevenPresetsWithTheCustomEntryLast)
         const char *name;
         qint64 width, height;
         const char *description;
-    } rows[] = {{0, "16:9", 3840, 2160, "(4K UHD)"}, {1, "3:2", 3240, 2160, nullptr},
-                {2, "4:3", 2880, 2160, nullptr},     {3, "9:16", 2160, 3840, nullptr},
-                {4, "2:3", 2160, 3240, nullptr},     {5, "3:4", 2160, 2880, nullptr},
-                {6, "Story", 1080, 1920, "(Instagram)"}, {7, "Square", 1080, 1080, "(Instagram)"},
-                {8, "Horizontal", 1080, 608, "(Instagram)"}, {9, "Vertical", 1080, 1350, "(Instagram)"}};
+    } rows[] = {{0, "16:9", 3840, 2160, "(4K UHD)"},
+                {1, "3:2", 3240, 2160, nullptr},
+                {2, "4:3", 2880, 2160, nullptr},
+                {3, "9:16", 2160, 3840, nullptr},
+                {4, "2:3", 2160, 3240, nullptr},
+                {5, "3:4", 2160, 2880, nullptr},
+                {6, "Story", 1080, 1920, "(Instagram)"},
+                {7, "Square", 1080, 1080, "(Instagram)"},
+                {8, "Horizontal", 1080, 608, "(Instagram)"},
+                {9, "Vertical", 1080, 1350, "(Instagram)"}};
     for (const auto &row : rows) {
         const SVStageSizePreset &preset = presets[static_cast<std::size_t>(row.index)];
         EXPECT_EQ(preset.name, QString::fromLatin1(row.name)) << row.index;
@@ -68,7 +73,7 @@ TEST(StageSize, PresetIndexFindsTheFirstExactMatchAndOtherwiseTheCustomEntry)
     const struct {
         qint64 width, height;
         int index;
-    } cases[] = {{3840, 2160, 0}, {2160, 3840, 3}, {1080, 1080, 7}, {1080, 608, 8}, {1080, 607, 10},
+    } cases[] = {{3840, 2160, 0},  {2160, 3840, 3}, {1080, 1080, 7}, {1080, 608, 8}, {1080, 607, 10},
                  {1920, 1080, 10}, {0, 0, 10},      {-1, -1, 10},    {2160, 3240, 4}};
     for (const auto &row : cases)
         EXPECT_EQ(SVMacStageSizeView::presetIndex(row.width, row.height), row.index) << row.width << "x" << row.height;
@@ -89,8 +94,9 @@ TEST(StageSize, MenuEntriesHaveHeadingsPerNamedCategoryAndSeparatorsBetweenCateg
                                               "[Instagram] Story=6 Square=7 Horizontal=8 Vertical=9 - Custom=10"));
 
     // Made from other lists the same way: no separator before the first category, none without a heading.
-    const std::vector<SVStageSizeCategory> unnamedFirst = {{std::nullopt, {{QStringLiteral("A"), 1, 1, std::nullopt}}},
-                                                           {QStringLiteral("B"), {{QStringLiteral("b"), 2, 2, std::nullopt}}}};
+    const std::vector<SVStageSizeCategory> unnamedFirst = {
+        {std::nullopt, {{QStringLiteral("A"), 1, 1, std::nullopt}}},
+        {QStringLiteral("B"), {{QStringLiteral("b"), 2, 2, std::nullopt}}}};
     const HVMenuItemSpecs items = SVStageSize::menuItems(unnamedFirst);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_TRUE(items[0].isRegular());
