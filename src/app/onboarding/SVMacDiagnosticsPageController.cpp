@@ -35,7 +35,7 @@ QPushButton *answerButton(const QString &title, const char *name)
 SVMacDiagnosticsConsent::Scheme schemeOf(const QWidget *widget)
 {
     return HVColorTheme::colorSchemeOf(widget) == HVColorScheme::dark ? SVMacDiagnosticsConsent::Scheme::dark
-                                                                       : SVMacDiagnosticsConsent::Scheme::light;
+                                                                      : SVMacDiagnosticsConsent::Scheme::light;
 }
 
 } // namespace
@@ -61,14 +61,12 @@ void SVMacDiagnosticsConsent::disallow()
 
 QColor SVMacDiagnosticsConsent::allowColor(Scheme scheme) const
 {
-    return m_forwardEnabled && HVDiagnostics::shared().permissions().isGranted() ? QColor(Qt::green)
-                                                                                 : offColor(scheme);
+    return m_forwardEnabled && HVDiagnostics::shared().permissions().isGranted() ? QColor(Qt::green) : offColor(scheme);
 }
 
 QColor SVMacDiagnosticsConsent::disallowColor(Scheme scheme) const
 {
-    return m_forwardEnabled && !HVDiagnostics::shared().permissions().isGranted() ? QColor(Qt::red)
-                                                                                  : offColor(scheme);
+    return m_forwardEnabled && !HVDiagnostics::shared().permissions().isGranted() ? QColor(Qt::red) : offColor(scheme);
 }
 
 QColor SVMacDiagnosticsConsent::offColor(Scheme scheme)

@@ -20,6 +20,11 @@
 HVVideoPlayerView::HVVideoPlayerView(const QUrl &url, bool autoPlay, std::function<void()> onEnded, QWidget *parent)
     : QWidget(parent)
 {
+    // Qt's FFmpeg media backend plays the movie: the program decodes its own media with FFmpeg too, and the
+    // GStreamer backend crashes on an address it cannot load. Chosen only where nothing chose before (the
+    // backend is fixed with the first player, video sink or audio device of the process).
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     setObjectName(QStringLiteral("HVVideoPlayerView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +108,8 @@ QWidget *SVMacIntroVideoPageController::view()
     layout->addWidget(onboarding::headerLabel(onboarding::text("intro.title")));
     const std::optional<QUrl> url = introVideoURL();
     if (url) {
-        layout->addWidget(new HVVideoPlayerView(*url, true, [] { SVMacOnboardingWindowController::shared().goForward(); }));
+        layout->addWidget(
+            new HVVideoPlayerView(*url, true, [] { SVMacOnboardingWindowController::shared().goForward(); }));
     }
     layout->addStretch(1);
     return page;

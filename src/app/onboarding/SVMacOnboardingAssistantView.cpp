@@ -48,8 +48,7 @@ bool takesArrowKeys(const QWidget *widget)
 
 } // namespace
 
-SVMacOnboardingAssistantView::SVMacOnboardingAssistantView(SVMacOnboardingWindowController &controller,
-                                                           QWidget *parent)
+SVMacOnboardingAssistantView::SVMacOnboardingAssistantView(SVMacOnboardingWindowController &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("SVMacOnboardingAssistantView"));

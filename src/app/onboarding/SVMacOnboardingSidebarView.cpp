@@ -132,8 +132,8 @@ void SVMacOnboardingSidebarView::refresh()
     m_bullets->setVisible(pages.size() >= 2);
     for (std::size_t index = 0; index < pages.size(); ++index) {
         const int position = static_cast<int>(index);
-        m_bulletsLayout->addWidget(new SVMacOnboardingBullet(pages[index]->title(), position == current,
-                                                              opacity(position, current)));
+        m_bulletsLayout->addWidget(
+            new SVMacOnboardingBullet(pages[index]->title(), position == current, opacity(position, current)));
     }
 }
 

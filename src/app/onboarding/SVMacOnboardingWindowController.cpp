@@ -221,14 +221,15 @@ void SVMacOnboardingWindowController::showError(std::exception_ptr error)
 
 void SVMacOnboardingWindowController::showFinish(const QString &title, const QString &message, bool showTutorial)
 {
-    platform::DispatchQueue::main().coalesce(QString::fromLatin1(showFinishIdentifier), std::chrono::milliseconds(500),
-                                             [this, title, message, showTutorial] {
-                                                 // The tutorial offer needs the getting-started
-                                                 // tutorial, which the program does not have yet.
-                                                 Q_UNUSED(showTutorial);
-                                                 showPage(std::make_shared<SVMacFinishPageController>(
-                                                     title, message, [] { return SVMacFinishPageController::spacer(); }));
-                                             });
+    platform::DispatchQueue::main().coalesce(
+        QString::fromLatin1(showFinishIdentifier), std::chrono::milliseconds(500),
+        [this, title, message, showTutorial] {
+            // The tutorial offer needs the getting-started
+            // tutorial, which the program does not have yet.
+            Q_UNUSED(showTutorial);
+            showPage(std::make_shared<SVMacFinishPageController>(title, message,
+                                                                 [] { return SVMacFinishPageController::spacer(); }));
+        });
 }
 
 void SVMacOnboardingWindowController::close()
