@@ -1,5 +1,6 @@
 #include "SVMacStageSizeView.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFont>
 #include <QGraphicsOpacityEffect>
@@ -64,6 +65,8 @@ SVMacStageSizeView::SVMacStageSizeView(platform::Binding<qint64> width, platform
         if (value.isValid())
             choose(value.toInt());
     });
+    // The menu as wide as its widest entry, headings included (the bold headings are cut short otherwise).
+    m_picker->view()->setMinimumWidth(m_picker->view()->sizeHintForColumn(0) + 24);
     layout->addWidget(m_picker);
 
     m_customFields = new QWidget;

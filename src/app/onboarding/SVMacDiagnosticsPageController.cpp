@@ -23,6 +23,7 @@ QPushButton *answerButton(const QString &title, const char *name)
     layout->setContentsMargins(14, 4, 14, 4);
     layout->setSpacing(4);
     auto *marker = new QLabel(QStringLiteral("\u25CF"));
+    marker->setTextFormat(Qt::RichText);
     marker->setObjectName(QStringLiteral("marker"));
     marker->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *label = new QLabel(title);
@@ -117,9 +118,8 @@ void SVMacDiagnosticsConsent::refreshMarkers()
             auto *marker = button ? button->findChild<QLabel *>(QStringLiteral("marker")) : nullptr;
             if (!marker)
                 continue;
-            QPalette palette = marker->palette();
-            palette.setColor(QPalette::WindowText, colour);
-            marker->setPalette(palette);
+            // In the text itself: the window's style sheet would override a palette.
+            marker->setText(QStringLiteral("<span style=\"color:%1\">\u25CF</span>").arg(colour.name()));
         }
     }
 }

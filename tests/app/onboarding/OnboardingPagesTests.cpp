@@ -132,7 +132,8 @@ TEST(OnboardingPages, TheIntroVideoPlaysToItsEndAndTheEndClosesTheWindow)
     EXPECT_EQ(intro->goForwardButtonTitle(), std::optional<QString>(QStringLiteral("Skip Video")));
     controller().addPageController(intro);
     controller().show();
-    EXPECT_EQ(controller().goForwardButtonTitle(), QStringLiteral("Skip Video")) << "the page's own title on the last page";
+    EXPECT_EQ(controller().goForwardButtonTitle(), QStringLiteral("Skip Video"))
+        << "the page's own title on the last page";
     EXPECT_FALSE(controller().hasGoBackButton());
     EXPECT_FALSE(controller().hasCancelButton());
     // Found by name: the player view carries no meta-object of its own.
@@ -198,7 +199,8 @@ TEST(OnboardingPages, TheStartUpOffersTheUnseenPagesAndGoesOnWhenTheWindowCloses
         platform::prefs().setValue(QStringLiteral("SVMacIntroVideoPageController.didShow"), row.introSeen);
         platform::prefs().setValue(QStringLiteral("HVDiagnostics.permissions.wasAsked"), row.diagnosticsAsked);
         platform::prefs().setValue(QStringLiteral("introVideoURL"),
-                                   row.introAddress ? QVariant(QStringLiteral("https://example.org/intro.mp4")) : QVariant());
+                                   row.introAddress ? QVariant(QStringLiteral("https://example.org/intro.mp4"))
+                                                    : QVariant());
         EXPECT_EQ(SVOnboardingStartup::shouldShowOnboardingAssistant(), !row.pages.empty()) << row.what;
         int continued = 0;
         SVOnboardingStartup::showOnboardingAssistant([&continued] { ++continued; });

@@ -44,13 +44,45 @@ TEST(OnboardingWindow, ButtonRulesFollowThePagesWishesAndTheCurrentPage)
         const char *title;
     } cases[] = {
         {"one page of defaults", {{false, true, true}}, 0, false, false, false, false, true, true, "Done"},
-        {"two pages, first", {{false, true, true}, {false, true, true}}, 0, false, false, true, false, true, true,
+        {"two pages, first",
+         {{false, true, true}, {false, true, true}},
+         0,
+         false,
+         false,
+         true,
+         false,
+         true,
+         true,
          "Continue"},
-        {"two pages, second", {{false, true, true}, {false, true, true}}, 1, false, false, true, true, true, true,
+        {"two pages, second",
+         {{false, true, true}, {false, true, true}},
+         1,
+         false,
+         false,
+         true,
+         true,
+         true,
+         true,
          "Done"},
-        {"one back wish of two", {{false, true, true}, {false, false, true}}, 1, false, false, false, false, true,
-         true, "Done"},
-        {"a cancel wish anywhere", {{false, true, true}, {true, true, true}}, 0, true, true, true, false, true, true,
+        {"one back wish of two",
+         {{false, true, true}, {false, false, true}},
+         1,
+         false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         "Done"},
+        {"a cancel wish anywhere",
+         {{false, true, true}, {true, true, true}},
+         0,
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
          "Continue"},
         {"no forward wish", {{false, false, false}}, 0, false, false, false, false, false, false, "Done"},
     };
@@ -266,7 +298,8 @@ TEST(OnboardingWindow, HotKeysStepForwardBackAndCancelAndMoveTheHighlight)
             controller().goForward();
         auto *view = controller().assistantView();
         ASSERT_TRUE(view);
-        QKeyEvent press(QEvent::KeyPress, row.key, Qt::NoModifier, row.key == Qt::Key_A ? QStringLiteral("a") : QString());
+        QKeyEvent press(QEvent::KeyPress, row.key, Qt::NoModifier,
+                        row.key == Qt::Key_A ? QStringLiteral("a") : QString());
         EXPECT_EQ(SVMacOnboardingAssistantView::keyCodeFor(press), row.code);
         // Sent to a button inside the window, as a focused control would receive it.
         QApplication::sendEvent(view->backButton(), &press);
@@ -275,8 +308,7 @@ TEST(OnboardingWindow, HotKeysStepForwardBackAndCancelAndMoveTheHighlight)
         if (!row.closed) {
             EXPECT_EQ(controller().currentPageIndex(), row.endIndex) << row.code << " at " << row.startIndex;
         }
-        EXPECT_EQ(SVMacOnboardingAssistantView::isHighlighted(view->cancelButton()), row.cancelHighlighted)
-            << row.code;
+        EXPECT_EQ(SVMacOnboardingAssistantView::isHighlighted(view->cancelButton()), row.cancelHighlighted) << row.code;
         EXPECT_EQ(SVMacOnboardingAssistantView::isHighlighted(view->forwardButton()),
                   !row.cancelHighlighted && controller().canGoForward())
             << row.code;
@@ -323,8 +355,7 @@ TEST(OnboardingWindow, TheSidebarBulletsFollowTheCurrentPage)
             const auto *bullet = dynamic_cast<SVMacOnboardingBullet *>(bullets[index]);
             ASSERT_TRUE(bullet);
             EXPECT_EQ(bullet->isFilled(), row.filled[static_cast<std::size_t>(index)]) << row.current << index;
-            EXPECT_DOUBLE_EQ(bullet->opacity(), row.opacities[static_cast<std::size_t>(index)])
-                << row.current << index;
+            EXPECT_DOUBLE_EQ(bullet->opacity(), row.opacities[static_cast<std::size_t>(index)]) << row.current << index;
         }
         EXPECT_FALSE(sidebar->bulletList()->isHidden());
         EXPECT_TRUE(sidebar->closeButton()->isHidden());
