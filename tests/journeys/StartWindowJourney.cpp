@@ -103,7 +103,8 @@ TEST_F(Journey, StartWindow)
         for (int x = thumbnail.left(); x <= thumbnail.right(); x += 2) {
             const QColor colour(recents.pixel(x, y));
             ++all;
-            if (std::abs(colour.red() - 96) < 6 && std::abs(colour.green() - 96) < 6 && std::abs(colour.blue() - 96) < 6)
+            if (std::abs(colour.red() - 96) < 6 && std::abs(colour.green() - 96) < 6 &&
+                std::abs(colour.blue() - 96) < 6)
                 ++grey;
         }
     }

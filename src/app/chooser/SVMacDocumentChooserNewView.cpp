@@ -1,10 +1,11 @@
 #include "SVMacDocumentChooserNewView.h"
 
+#include "SVMacDocumentChooserStrings.h"
+
 #include "SVMacDocumentChooserButton.h"
 #include "SVMacNewSlideshowDefaults.h"
 #include "SVMacStageSizeView.h"
 
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QGraphicsOpacityEffect>
@@ -15,14 +16,9 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentChooserView"));
-}
-
 QLabel *rowLabel(const char *key)
 {
-    auto *label = new QLabel(text(key));
+    auto *label = new QLabel(chooserText(key));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(120);
     return label;
@@ -70,7 +66,7 @@ SVMacDocumentChooserNewView::SVMacDocumentChooserNewView(std::function<void()> n
     layout->addLayout(grid);
     layout->addStretch(1);
 
-    m_create = new SVMacDocumentChooserButton(text("Create Slideshow"), [this] {
+    m_create = new SVMacDocumentChooserButton(chooserText("Create Slideshow"), [this] {
         // Observers run before the document exists.
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(didClickNew));
         if (m_newDocument)

@@ -1,10 +1,11 @@
 #include "SVMacDocumentChooserRecentsView.h"
 
+#include "SVMacDocumentChooserStrings.h"
+
 #include "SVMacDocumentChooserButton.h"
 
 #include "theme/SVColorTheme.h"
 
-#include "platform/foundation/Localization.h"
 #include "platform/widgets/FileViewer.h"
 
 #include <QDir>
@@ -22,11 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentChooserView"));
-}
 
 constexpr QSize thumbnailSize(128, 72);
 
@@ -227,7 +223,7 @@ QString SVMacDocumentChooserRecentFileCell::modifiedText(const QUrl &url)
     if (!modified.isValid())
         return QString();
     const QLocale locale;
-    return text("Modified: %1")
+    return chooserText("Modified: %1")
         .arg(locale.toString(modified.date(), QLocale::ShortFormat) + u' ' +
              locale.toString(modified.time(), QLocale::ShortFormat));
 }
@@ -351,7 +347,7 @@ void SVMacDocumentChooserRecentsView::setSelectedURL(const std::optional<QUrl> &
 
 QString SVMacDocumentChooserRecentsView::buttonTitle() const
 {
-    return m_selectedURL ? text("Open") : text("Open Other Slideshow\u2026");
+    return m_selectedURL ? chooserText("Open") : chooserText("Open Other Slideshow\u2026");
 }
 
 void SVMacDocumentChooserRecentsView::showEvent(QShowEvent *event)

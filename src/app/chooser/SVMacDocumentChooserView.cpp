@@ -1,5 +1,7 @@
 #include "SVMacDocumentChooserView.h"
 
+#include "SVMacDocumentChooserStrings.h"
+
 #include "SVMacDocumentChooserButton.h"
 #include "SVMacDocumentChooserNewView.h"
 #include "SVMacDocumentChooserRecentsView.h"
@@ -7,7 +9,6 @@
 #include "chooser/SVMacBrandingView.h"
 #include "theme/SVColorTheme.h"
 
-#include "platform/foundation/Localization.h"
 #include "platform/widgets/HVBorderlessWindow.h"
 #include "platform/widgets/HVColorTheme.h"
 
@@ -20,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentChooserView"));
-}
 
 // The right column: 0.92 white in the light scheme, the surrounding theme's background in the dark one.
 class PanesColumn : public QWidget {
@@ -97,7 +93,7 @@ SVMacDocumentChooserView::SVMacDocumentChooserView(SVDocumentChooserActions acti
         SVMacDocumentChooserCountIcon *badge = nullptr;
         if (tab >= demos)
             badge = m_badges[static_cast<std::size_t>(tab)] = new SVMacDocumentChooserCountIcon;
-        QPushButton *button = makeSegment(text(titles[tab]), badge);
+        QPushButton *button = makeSegment(chooserText(titles[tab]), badge);
         button->setObjectName(QStringLiteral("SVMacDocumentChooserView.segment%1").arg(tab));
         // The catalogues' segments wait for their counts.
         button->setVisible(tab < demos);

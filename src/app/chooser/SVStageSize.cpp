@@ -1,32 +1,27 @@
 #include "SVStageSize.h"
 
-#include "platform/foundation/Localization.h"
+#include "SVMacDocumentChooserStrings.h"
 
 namespace {
-
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentChooserView"));
-}
 
 std::vector<SVStageSizeCategory> builtInCategories()
 {
     const QString instagram = QStringLiteral("(Instagram)");
     return {
-        {text("Horizontal"),
+        {chooserText("Horizontal"),
          {{QStringLiteral("16:9"), 3840, 2160, QStringLiteral("(4K UHD)")},
           {QStringLiteral("3:2"), 3240, 2160, std::nullopt},
           {QStringLiteral("4:3"), 2880, 2160, std::nullopt}}},
-        {text("Vertical"),
+        {chooserText("Vertical"),
          {{QStringLiteral("9:16"), 2160, 3840, std::nullopt},
           {QStringLiteral("2:3"), 2160, 3240, std::nullopt},
           {QStringLiteral("3:4"), 2160, 2880, std::nullopt}}},
-        {text("Instagram"),
-         {{text("Story"), 1080, 1920, instagram},
-          {text("Square"), 1080, 1080, instagram},
-          {text("Horizontal"), 1080, 608, instagram},
-          {text("Vertical"), 1080, 1350, instagram}}},
-        {std::nullopt, {{text("Custom"), 0, 0, std::nullopt, true}}},
+        {chooserText("Instagram"),
+         {{chooserText("Story"), 1080, 1920, instagram},
+          {chooserText("Square"), 1080, 1080, instagram},
+          {chooserText("Horizontal"), 1080, 608, instagram},
+          {chooserText("Vertical"), 1080, 1350, instagram}}},
+        {std::nullopt, {{chooserText("Custom"), 0, 0, std::nullopt, true}}},
     };
 }
 

@@ -451,7 +451,9 @@ QList<QUrl> SVMacDocumentController::recentDocumentURLsIncludingMissing() const
 void SVMacDocumentController::noteNewRecentDocumentURL(const QUrl &url)
 {
     const QString path = cleanPath(url);
-    QStringList paths = platform::prefs().value(SVAppPreferences::shared().recentDocuments).toStringList();
+    QStringList paths;
+    for (const QUrl &recent : recentDocumentURLsIncludingMissing())
+        paths.append(recent.toLocalFile());
     paths.removeAll(path);
     paths.prepend(path);
     while (paths.size() > maximumRecentDocumentCount)

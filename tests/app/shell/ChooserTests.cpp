@@ -136,14 +136,43 @@ TEST(Chooser, TheStoredSelectionChoosesThePaneAndAClickedSegmentIsStored)
     controller.setSelectedTab(0);
 }
 
-TEST(Chooser, AStoredSelectionOfTheWrongTypeOpensOnNew)
+TEST(Chooser, AStoredSelectionOrRecentListOfTheWrongTypeReadsAsItsDefault)
 {
     Prompts prompts;
-    platform::prefs().setValue(QString::fromLatin1(SVMacDocumentController::selectedTabKey),
-                               QVariantMap{{QStringLiteral("tab"), 2}});
-    EXPECT_EQ(SVMacDocumentChooserView::paneForSelectedTab(static_cast<int>(
-                  platform::prefs().integerValue(QString::fromLatin1(SVMacDocumentController::selectedTabKey)))),
-              SVMacDocumentChooserView::newSlideshow);
+    const QString tabKey = QString::fromLatin1(SVMacDocumentController::selectedTabKey);
+    const struct {
+        QVariant stored;
+        int tab;
+    } tabs[] = {{3, 3},
+                {7, 7},
+                {QStringLiteral("two"), 0},
+                {QVariantMap{{QStringLiteral("tab"), 2}}, 0},
+                {QVariantList{2}, 0},
+                {2.5, 0},
+                {QVariant(), 0}};
+    for (const auto &row : tabs) {
+        platform::prefs().setValue(tabKey, row.stored);
+        EXPECT_EQ(SVMacDocumentController::storedSelectedTab(), row.tab) << row.stored.toString().toStdString();
+    }
+
+    auto &controller = SVMacDocumentController::shared();
+    const QString recentKey = QString::fromLatin1(SVMacDocumentController::recentDocumentsKey);
+    const QUrl kept = shellfixtures::package(QStringLiteral("Kept"));
+    const struct {
+        QVariant stored;
+        QList<QUrl> listed;
+    } lists[] = {{QStringList{kept.toLocalFile()}, {kept}},
+                 {QStringLiteral("/not/a/list"), {}},
+                 {42, {}},
+                 {QVariantList{kept.toLocalFile(), 7, QString()}, {kept}}};
+    for (const auto &row : lists) {
+        platform::prefs().setValue(recentKey, row.stored);
+        EXPECT_EQ(controller.recentDocumentURLsIncludingMissing(), row.listed) << row.stored.toString().toStdString();
+    }
+    // A new entry replaces a stored value of the wrong type.
+    platform::prefs().setValue(recentKey, QStringLiteral("/not/a/list"));
+    controller.noteNewRecentDocumentURL(kept);
+    EXPECT_EQ(controller.recentDocumentURLsIncludingMissing(), QList<QUrl>{kept});
 }
 
 TEST(Chooser, CatalogueSegmentsAppearWhenTheirCountsArriveWithABadgeForNewItems)
