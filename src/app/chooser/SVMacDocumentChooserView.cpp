@@ -102,6 +102,10 @@ SVMacDocumentChooserView::SVMacDocumentChooserView(SVDocumentChooserActions acti
         m_segments[static_cast<std::size_t>(tab)] = button;
     }
     barLayout->addStretch(1);
+    // The selected segment in the program's blue, so that the bar tells which pane is shown.
+    bar->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: %1; border-color: %1; }"
+                                      "QPushButton:checked QLabel { color: white; }")
+                           .arg(Color::svblue().name()));
     connect(group, &QButtonGroup::idClicked, this, [this](int tab) { selectTab(static_cast<Tab>(tab)); });
     column->addWidget(bar);
 
