@@ -3,6 +3,7 @@
 #include "SVLibraryVersions.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "shell/SVMacDocumentController.h"
+#include "shell/SVOnboardingStartup.h"
 #include "shell/SVTerminationSignals.h"
 
 #include <QApplication>
@@ -53,8 +54,9 @@ int main(int argc, char **argv)
             continue;
         controller.openDocumentPresentingError(SVMacDocumentController::packageURL(argument));
     }
+    // A new user meets the onboarding window first; the chooser follows when it closes.
     if (controller.documents().empty())
-        controller.showChooser();
+        SVOnboardingStartup::showOnboardingAssistant([&controller] { controller.showChooser(); });
     const int status = app.exec();
     // Documents still open (the session ended, the program was told to quit) close without their windows.
     const auto open = controller.documents();

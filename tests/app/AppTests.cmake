@@ -6,7 +6,7 @@ target_include_directories(slidovia_app_test_support INTERFACE
   ${CMAKE_CURRENT_LIST_DIR}/fixtures ${PROJECT_SOURCE_DIR}/tests/authoring)
 # These tests load movies, tones and images that the media fixtures write.
 target_sources(slidovia_app_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/platform/media/MediaFixtures.cpp)
-foreach(_area window shell storyboard sidebar options stage stagerenderers toolbar bottombar assistants mapassistant animationassistant sheets preferences playback debug sharing remote snippets preferenceswindow)
+foreach(_area window shell storyboard sidebar options stage stagerenderers toolbar bottombar assistants mapassistant animationassistant sheets preferences playback debug sharing remote snippets preferenceswindow onboarding)
   slidovia_test_dir(app_${_area}_tests app/${_area} WIDGETS SlidoviaApp slidovia_app_test_support
     platform_gpu PkgConfig::FFMPEG)
 endforeach()
@@ -28,3 +28,5 @@ target_include_directories(app_sharing_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests
 # The preferences window's tests read its QR codes back with zbar.
 pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 target_link_libraries(app_preferenceswindow_tests PRIVATE PkgConfig::ZBAR)
+# The onboarding's intro video page plays a movie the test makes.
+target_link_libraries(app_onboarding_tests PRIVATE Qt6::Multimedia)

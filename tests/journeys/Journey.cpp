@@ -112,6 +112,22 @@ void Journey::TearDown()
 
 void Journey::start(const QStringList &arguments)
 {
+    // A home that has been through the onboarding, added to whatever the journey stored itself: the
+    // journeys start where a returning user starts, at the chooser.
+    if (homeHasSeenOnboarding) {
+        const QString folder = home.path() + QStringLiteral("/.config/Slidovia");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile defaults(folder + QStringLiteral("/Slidovia.ini"));
+        ASSERT_TRUE(defaults.open(QIODevice::ReadWrite | QIODevice::Append));
+        defaults.seek(0);
+        const QByteArray stored = defaults.readAll();
+        if (!stored.contains("HVDiagnostics.permissions.wasAsked")) {
+            defaults.write(QByteArray(stored.isEmpty() || stored.endsWith('\n') ? "" : "\n") +
+                           "SVMacIntroVideoPageController.didShow=true\n"
+                           "SVMacBetaPageController.didShow=true\n"
+                           "HVDiagnostics.permissions.wasAsked=true\n");
+        }
+    }
     static int started = 0;
     program = std::make_unique<Program>(*desktop, QStringLiteral(SLIDOVIA_PROGRAM), arguments, home.path(),
                                         QStringLiteral("program-%1").arg(++started));
@@ -226,9 +242,9 @@ std::optional<TopLevel> Journey::createShow(const QString &title)
     if (!chooser)
         return std::nullopt;
     const QPoint origin = chooser->geometry.topLeft();
-    desktop->click(origin + QPoint(534, 61)); // the Title field of New Slideshow
+    desktop->click(origin + QPoint(518, 247)); // the Title field of the New pane
     desktop->type(title);
-    desktop->click(origin + QPoint(534, 147)); // Create
+    desktop->click(origin + QPoint(585, 500)); // Create Slideshow
     return waitForDocumentWindow();
 }
 

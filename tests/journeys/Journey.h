@@ -130,6 +130,9 @@ protected:
     QString outputFolder;
     QTemporaryDir work{QDir::tempPath() + QStringLiteral("/journey-work-XXXXXX")};
     QTemporaryDir home{QDir::tempPath() + QStringLiteral("/journey-home-XXXXXX")};
+    // Whether start() gives the home the marks of an onboarding gone through; a new user's journey sets
+    // it to false.
+    bool homeHasSeenOnboarding = true;
     std::unique_ptr<Desktop> desktop;
     std::unique_ptr<Program> program;
     std::optional<TopLevel> document; // the last document window that showed

@@ -90,6 +90,12 @@ PackageContents PackageContents::read(const QString &packagePath)
         contents.error = QStringLiteral("Slideshow.plist of %1 is no property list").arg(packagePath);
         return contents;
     }
+    if (Node settings = item(root, "settings")) {
+        contents.settings.width = integer(item(settings, "width"), 0);
+        contents.settings.height = integer(item(settings, "height"), 0);
+        contents.settings.title = string(item(settings, "title"));
+        contents.settings.author = string(item(settings, "author"));
+    }
     for (Node slideNode : elements(item(root, "slides"))) {
         Slide slide;
         const QString uuid = string(item(slideNode, "uuid"));

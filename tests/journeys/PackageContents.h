@@ -41,8 +41,17 @@ struct PackageContents {
         QString previewPath; // the slide preview in the package's cache, when there is one
     };
 
+    // The show's own settings: its stage size, title and author.
+    struct Settings {
+        qint64 width = 0;
+        qint64 height = 0;
+        QString title;
+        QString author;
+    };
+
     QString error; // empty when the package was read
     std::vector<Slide> slides;
+    Settings settings;
 
     static PackageContents read(const QString &packagePath);
     // Gives every slide of the saved show the duration `seconds`, as a show made with such slides has; false

@@ -9,37 +9,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+SVMacBrandingLogoView::SVMacBrandingLogoView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SVMacDocumentChooser-logo"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(40, 16);
+}
 
-// The logo: the program's name, as large as the space allows with its proportions kept.
-class LogoView : public QWidget {
-public:
-    LogoView()
-    {
-        setObjectName(QStringLiteral("SVMacDocumentChooser-logo"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        setMinimumSize(40, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const QString name = QStringLiteral("Slidovia");
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPointSizeF(100);
-        const QSizeF natural = QFontMetricsF(font).size(Qt::TextSingleLine, name);
-        const double scale = std::min(width() / natural.width(), height() / natural.height());
-        font.setPointSizeF(std::max(1.0, 100 * scale));
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, name);
-    }
-};
-
-} // namespace
+void SVMacBrandingLogoView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QString name = QStringLiteral("Slidovia");
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPointSizeF(100);
+    const QSizeF natural = QFontMetricsF(font).size(Qt::TextSingleLine, name);
+    const double scale = std::min(width() / natural.width(), height() / natural.height());
+    font.setPointSizeF(std::max(1.0, 100 * scale));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, name);
+}
 
 QString SVMacBrandingView::versionString()
 {
@@ -75,7 +66,7 @@ SVMacBrandingView::SVMacBrandingView(QWidget *parent) : QWidget(parent)
     layout->addLayout(top);
 
     layout->addStretch();
-    m_logo = new LogoView;
+    m_logo = new SVMacBrandingLogoView;
     auto *logoBox = new QHBoxLayout;
     logoBox->setContentsMargins(30, 30, 30, 30);
     logoBox->addWidget(m_logo);

@@ -6,6 +6,15 @@
 class QLabel;
 class QToolButton;
 
+// The logo: the program's name in white, as large as the space allows with its proportions kept.
+class SVMacBrandingLogoView : public QWidget {
+public:
+    explicit SVMacBrandingLogoView(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // The branded panel of the chooser and the About window: the program's name as its logo on the program's
 // blue, the version beneath it, and a small close button in the top left corner that closes the window
 // holding the panel. It has no size of its own: the logo scales to the frame the host gives it.

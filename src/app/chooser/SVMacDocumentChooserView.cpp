@@ -1,33 +1,63 @@
 #include "SVMacDocumentChooserView.h"
 
-#include "SVMacDemoSlideshowsController.h"
-#include "SVMacTutorialSlideshowsController.h"
+#include "SVMacDocumentChooserStrings.h"
+
+#include "SVMacDocumentChooserButton.h"
+#include "SVMacDocumentChooserNewView.h"
+#include "SVMacDocumentChooserRecentsView.h"
 
 #include "chooser/SVMacBrandingView.h"
-#include "chooser/SVMacNewSlideshowDefaults.h"
+#include "theme/SVColorTheme.h"
 
-#include "platform/foundation/Localization.h"
 #include "platform/widgets/HVBorderlessWindow.h"
+#include "platform/widgets/HVColorTheme.h"
 
-#include <QFileInfo>
-#include <QFormLayout>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentChooserView"));
-}
+// The right column: 0.92 white in the light scheme, the surrounding theme's background in the dark one.
+class PanesColumn : public QWidget {
+public:
+    explicit PanesColumn(const QWidget *themeSource) : m_themeSource(themeSource) {}
 
-constexpr int maximumStageEdge = 16384;
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const HVColorScheme scheme = HVColorTheme::colorSchemeOf(this);
+        const QColor background = scheme == HVColorScheme::dark
+                                      ? HVColorTheme::of(m_themeSource).backgroundColor(HVColorScheme::dark)
+                                      : hvGrey(0.92);
+        QPainter(this).fillRect(rect(), background);
+    }
+
+private:
+    const QWidget *m_themeSource;
+};
+
+// One segment of the bar: a checkable button holding its text and, for the catalogues, the count badge.
+QPushButton *makeSegment(const QString &title, SVMacDocumentChooserCountIcon *badge)
+{
+    auto *button = new QPushButton;
+    button->setCheckable(true);
+    button->setAccessibleName(title);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(12, 3, 12, 3);
+    layout->setSpacing(6);
+    auto *label = new QLabel(title);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label);
+    if (badge)
+        layout->addWidget(badge);
+    button->setMinimumSize(layout->sizeHint());
+    return button;
+}
 
 } // namespace
 
@@ -39,120 +69,143 @@ SVMacDocumentChooserView::SVMacDocumentChooserView(SVDocumentChooserActions acti
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *branding = new SVMacBrandingView;
-    branding->setFixedWidth(260);
+    branding->setFixedWidth(brandingWidth);
     layout->addWidget(branding);
 
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SVMacDocumentChooserView.tabs"));
-    m_tabs->addTab(makeNewSlideshowPane(), text("New Slideshow"));
-    m_tabs->addTab(makeRecentFilesPane(), text("Recent Files"));
-    m_tabs->addTab(makeSamplesPane(SVMacDemoSlideshowsController::shared(), text("No demo slideshows are available.")),
-                   text("Demos"));
-    m_tabs->addTab(makeSamplesPane(SVMacTutorialSlideshowsController::shared(), text("No tutorials are available.")),
-                   text("Tutorials"));
-    const int stored = m_actions.selectedTab();
-    m_tabs->setCurrentIndex(stored >= 0 && stored < m_tabs->count() ? stored : 0);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { m_actions.setSelectedTab(index); });
-    auto *panes = new QVBoxLayout;
-    panes->setContentsMargins(16, 16, 16, 16);
-    panes->addWidget(m_tabs);
-    layout->addLayout(panes, 1);
-    setMinimumSize(760, 440);
-}
+    m_panesColumn = new PanesColumn(this);
+    m_panesColumn->setObjectName(QStringLiteral("SVMacDocumentChooserView.panes"));
+    m_panesColumn->setFixedWidth(panesWidth);
+    HVColorTheme::install(m_panesColumn, SVColorTheme::slidovia());
+    auto *column = new QVBoxLayout(m_panesColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
-QWidget *SVMacDocumentChooserView::makeNewSlideshowPane()
-{
-    auto *pane = new QWidget;
-    auto *form = new QFormLayout(pane);
-    m_title = new QLineEdit(SVMacNewSlideshowDefaults::title());
-    m_title->setObjectName(QStringLiteral("SVMacDocumentChooserView.title"));
-    m_title->setPlaceholderText(text("Untitled"));
-    form->addRow(text("Title:"), m_title);
-    const auto edge = [](int value) {
-        auto *field = new QSpinBox;
-        field->setRange(16, maximumStageEdge);
-        field->setValue(value);
-        field->setSuffix(QStringLiteral(" px"));
-        return field;
-    };
-    m_width = edge(SVMacNewSlideshowDefaults::width());
-    m_width->setObjectName(QStringLiteral("SVMacDocumentChooserView.width"));
-    m_height = edge(SVMacNewSlideshowDefaults::height());
-    m_height->setObjectName(QStringLiteral("SVMacDocumentChooserView.height"));
-    form->addRow(text("Width:"), m_width);
-    form->addRow(text("Height:"), m_height);
-    m_create = new QPushButton(text("Create"));
-    m_create->setObjectName(QStringLiteral("SVMacDocumentChooserView.create"));
-    m_create->setDefault(true);
-    connect(m_create, &QPushButton::clicked, this, [this] { createSlideshow(); });
-    form->addRow(QString(), m_create);
-    return pane;
-}
-
-QWidget *SVMacDocumentChooserView::makeRecentFilesPane()
-{
-    auto *pane = new QWidget;
-    auto *layout = new QVBoxLayout(pane);
-    m_recent = new QListWidget;
-    m_recent->setObjectName(QStringLiteral("SVMacDocumentChooserView.recent"));
-    for (const QUrl &url : m_actions.recentDocumentURLs()) {
-        auto *item = new QListWidgetItem(QFileInfo(url.toLocalFile()).completeBaseName(), m_recent);
-        item->setToolTip(url.toLocalFile());
-        item->setData(Qt::UserRole, url);
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("SVMacDocumentChooserView.segments"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(11, 11, 11, 10);
+    barLayout->setSpacing(0);
+    barLayout->addStretch(1);
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    const char *titles[] = {"New", "Recents", "Demos", "Tutorials"};
+    for (int tab = newSlideshow; tab <= tutorials; ++tab) {
+        SVMacDocumentChooserCountIcon *badge = nullptr;
+        if (tab >= demos)
+            badge = m_badges[static_cast<std::size_t>(tab)] = new SVMacDocumentChooserCountIcon;
+        QPushButton *button = makeSegment(chooserText(titles[tab]), badge);
+        button->setObjectName(QStringLiteral("SVMacDocumentChooserView.segment%1").arg(tab));
+        // The catalogues' segments wait for their counts.
+        button->setVisible(tab < demos);
+        group->addButton(button, tab);
+        barLayout->addWidget(button);
+        m_segments[static_cast<std::size_t>(tab)] = button;
     }
-    if (m_recent->count() > 0)
-        m_recent->setCurrentRow(0);
-    connect(m_recent, &QListWidget::itemActivated, this, [this] { openRecent(); });
-    layout->addWidget(m_recent);
-    auto *buttons = new QHBoxLayout;
-    auto *other = new QPushButton(text("Open Other…"));
-    other->setObjectName(QStringLiteral("SVMacDocumentChooserView.openOther"));
-    connect(other, &QPushButton::clicked, this, [this] { m_actions.openDocument(); });
-    auto *open = new QPushButton(text("Open"));
-    open->setObjectName(QStringLiteral("SVMacDocumentChooserView.open"));
-    open->setEnabled(m_recent->count() > 0);
-    connect(open, &QPushButton::clicked, this, [this] { openRecent(); });
-    buttons->addWidget(other);
-    buttons->addStretch();
-    buttons->addWidget(open);
-    layout->addLayout(buttons);
-    return pane;
+    barLayout->addStretch(1);
+    // The selected segment in the program's blue, so that the bar tells which pane is shown.
+    bar->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: %1; border-color: %1; }"
+                                      "QPushButton:checked QLabel { color: white; }")
+                           .arg(Color::svblue().name()));
+    connect(group, &QButtonGroup::idClicked, this, [this](int tab) { selectTab(static_cast<Tab>(tab)); });
+    column->addWidget(bar);
+
+    m_stack = new QStackedWidget;
+    m_newView = new SVMacDocumentChooserNewView(m_actions.newDocument);
+    SVMacDocumentChooserRecentsView::Actions recents;
+    recents.recentDocumentURLs = m_actions.recentDocumentURLs;
+    recents.openDocument = m_actions.openDocument;
+    recents.openDocumentAt = m_actions.openDocumentAt;
+    m_recentsView = new SVMacDocumentChooserRecentsView(std::move(recents));
+    m_panes = {m_newView, m_recentsView, new QWidget, new QWidget};
+    for (QWidget *pane : m_panes)
+        m_stack->addWidget(pane);
+    column->addWidget(m_stack, 1);
+    layout->addWidget(m_panesColumn);
+    setFixedSize(brandingWidth + panesWidth, chooserHeight);
+    showSelectedTab();
 }
 
-QWidget *SVMacDocumentChooserView::makeSamplesPane(const SVMacSampleSlideshowsController &samples,
-                                                   const QString &emptyText)
+void SVMacDocumentChooserView::setSampleCounts(Tab tab, qint64 count, qint64 newCount)
 {
-    const auto packages = samples.packages();
-    if (packages.empty()) {
-        auto *label = new QLabel(emptyText);
-        label->setAlignment(Qt::AlignCenter);
-        return label;
+    if (tab != demos && tab != tutorials)
+        return;
+    m_segments[static_cast<std::size_t>(tab)]->setVisible(count >= 1);
+    m_badges[static_cast<std::size_t>(tab)]->setCount(newCount);
+    auto *button = m_segments[static_cast<std::size_t>(tab)];
+    button->setMinimumSize(button->layout()->sizeHint());
+}
+
+void SVMacDocumentChooserView::setSamplesView(Tab tab, QWidget *view)
+{
+    if ((tab != demos && tab != tutorials) || !view)
+        return;
+    QWidget *&pane = m_panes[static_cast<std::size_t>(tab)];
+    const bool shown = m_stack->currentWidget() == pane;
+    m_stack->insertWidget(m_stack->indexOf(pane), view);
+    m_stack->removeWidget(pane);
+    pane->deleteLater();
+    pane = view;
+    if (shown)
+        m_stack->setCurrentWidget(view);
+}
+
+QWidget *SVMacDocumentChooserView::samplesView(Tab tab) const
+{
+    return tab == demos || tab == tutorials ? m_panes[static_cast<std::size_t>(tab)] : nullptr;
+}
+
+SVMacDocumentChooserView::Tab SVMacDocumentChooserView::paneForSelectedTab(int selectedTab)
+{
+    switch (selectedTab) {
+    case newSlideshow:
+        return newSlideshow;
+    case recentFiles:
+        return recentFiles;
+    case demos:
+        return demos;
+    default:
+        return tutorials;
     }
-    auto *list = new QListWidget;
-    for (const auto &package : packages) {
-        auto *item = new QListWidgetItem(package->title.value(QStringLiteral("en")), list);
-        if (const auto path = samples.documentPath(package->uuid))
-            item->setData(Qt::UserRole, QUrl::fromLocalFile(*path));
+}
+
+SVMacDocumentChooserView::Tab SVMacDocumentChooserView::shownPane() const
+{
+    return static_cast<Tab>(m_stack->currentIndex());
+}
+
+void SVMacDocumentChooserView::selectTab(Tab tab)
+{
+    if (m_actions.setSelectedTab)
+        m_actions.setSelectedTab(tab);
+    showSelectedTab();
+}
+
+QList<SVMacDocumentChooserView::Tab> SVMacDocumentChooserView::visibleSegments() const
+{
+    QList<Tab> shown;
+    for (int tab = newSlideshow; tab <= tutorials; ++tab)
+        if (!m_segments[static_cast<std::size_t>(tab)]->isHidden())
+            shown.append(static_cast<Tab>(tab));
+    return shown;
+}
+
+SVMacDocumentChooserCountIcon *SVMacDocumentChooserView::badge(Tab tab) const
+{
+    return tab == demos || tab == tutorials ? m_badges[static_cast<std::size_t>(tab)] : nullptr;
+}
+
+void SVMacDocumentChooserView::showSelectedTab()
+{
+    const int selected = m_actions.selectedTab ? m_actions.selectedTab() : 0;
+    const Tab pane = paneForSelectedTab(selected);
+    // A stored value that names no segment checks none of them.
+    auto *group = m_segments[0]->group();
+    if (selected >= newSlideshow && selected <= tutorials) {
+        m_segments[static_cast<std::size_t>(selected)]->setChecked(true);
+    } else if (QAbstractButton *checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
     }
-    connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        const QUrl url = item->data(Qt::UserRole).toUrl();
-        if (url.isLocalFile())
-            m_actions.openDocumentAt(url);
-    });
-    return list;
-}
-
-void SVMacDocumentChooserView::createSlideshow()
-{
-    SVMacNewSlideshowDefaults::setTitle(m_title->text().trimmed());
-    SVMacNewSlideshowDefaults::setWidth(m_width->value());
-    SVMacNewSlideshowDefaults::setHeight(m_height->value());
-    m_actions.newDocument();
-}
-
-void SVMacDocumentChooserView::openRecent()
-{
-    const QListWidgetItem *item = m_recent->currentItem();
-    if (item)
-        m_actions.openDocumentAt(item->data(Qt::UserRole).toUrl());
+    m_stack->setCurrentIndex(pane);
 }

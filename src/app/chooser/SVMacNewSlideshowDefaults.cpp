@@ -1,50 +1,72 @@
 #include "SVMacNewSlideshowDefaults.h"
 
-#include "preferences/SVAppPreferences.h"
 #include "slideshow/SVSettings.h"
-
-#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
-int positive(const platform::PreferenceRow &row, int fallback)
+QString text(const char *key, const QString &fallback)
 {
-    bool ok = false;
-    const qint64 value = platform::prefs().value(row).toLongLong(&ok);
-    return ok && value > 0 && value <= 100000 ? static_cast<int>(value) : fallback;
+    const auto value = SVSettings::defaultValue(QString::fromLatin1(key));
+    return value && value->metaType().id() == QMetaType::QString ? value->toString() : fallback;
+}
+
+qint64 extent(const char *key, qint64 fallback)
+{
+    const auto value = SVSettings::defaultValue(QString::fromLatin1(key));
+    if (!value)
+        return fallback;
+    switch (value->metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        // The same reading as a new document's settings make of it.
+        const qint64 stored = value->toLongLong();
+        return stored > 0 ? stored : fallback;
+    }
+    default:
+        return fallback;
+    }
 }
 
 } // namespace
 
 QString SVMacNewSlideshowDefaults::title()
 {
-    return platform::prefs().stringValue(SVAppPreferences::shared().newSlideshowTitle).value_or(QString());
+    return text("title", QString());
 }
 
 void SVMacNewSlideshowDefaults::setTitle(const QString &title)
 {
-    platform::prefs().setValue(SVAppPreferences::shared().newSlideshowTitle, title);
     SVSettings::setDefaultValue(title, QStringLiteral("title"));
 }
 
-int SVMacNewSlideshowDefaults::width()
+QString SVMacNewSlideshowDefaults::author()
 {
-    return positive(SVAppPreferences::shared().newSlideshowWidth, defaultWidth);
+    return text("author", SVSettings::currentUserFullName());
 }
 
-void SVMacNewSlideshowDefaults::setWidth(int width)
+void SVMacNewSlideshowDefaults::setAuthor(const QString &author)
 {
-    platform::prefs().setValue(SVAppPreferences::shared().newSlideshowWidth, width);
+    SVSettings::setDefaultValue(author, QStringLiteral("author"));
+}
+
+qint64 SVMacNewSlideshowDefaults::width()
+{
+    return extent("width", defaultWidth);
+}
+
+void SVMacNewSlideshowDefaults::setWidth(qint64 width)
+{
     SVSettings::setDefaultValue(width, QStringLiteral("width"));
 }
 
-int SVMacNewSlideshowDefaults::height()
+qint64 SVMacNewSlideshowDefaults::height()
 {
-    return positive(SVAppPreferences::shared().newSlideshowHeight, defaultHeight);
+    return extent("height", defaultHeight);
 }
 
-void SVMacNewSlideshowDefaults::setHeight(int height)
+void SVMacNewSlideshowDefaults::setHeight(qint64 height)
 {
-    platform::prefs().setValue(SVAppPreferences::shared().newSlideshowHeight, height);
     SVSettings::setDefaultValue(height, QStringLiteral("height"));
 }

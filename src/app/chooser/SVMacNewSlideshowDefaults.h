@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// The title and stage size the chooser offers for a new slideshow, kept in the user defaults under the
-// preference names "defaultSettingsTitle", "defaultSettingsWidth" and "defaultSettingsHeight". Setting one
-// also sets the default a new slideshow's settings start from ("SVSettings-title", "-width", "-height").
+// The title, author and stage size a new slideshow starts with: the user defaults "SVSettings-title",
+// "SVSettings-author", "SVSettings-width" and "SVSettings-height", which a new document's settings read
+// when they are made. The new-document pane edits them in place; the document controller empties the
+// title each time it presents the chooser, while author and size persist. A stored value of the wrong
+// type reads as the default.
 class SVMacNewSlideshowDefaults {
 public:
     static constexpr int defaultWidth = 3840;
@@ -12,9 +14,12 @@ public:
 
     static QString title();
     static void setTitle(const QString &title);
-    // A stored size that is not a positive number gives the default.
-    static int width();
-    static void setWidth(int width);
-    static int height();
-    static void setHeight(int height);
+    // The account's full name until one is stored.
+    static QString author();
+    static void setAuthor(const QString &author);
+    // A stored size that is not a positive whole number gives the default.
+    static qint64 width();
+    static void setWidth(qint64 width);
+    static qint64 height();
+    static void setHeight(qint64 height);
 };

@@ -110,10 +110,6 @@ public:
     const Row &chooserSelectedTab = add(key("SVMacDocumentController_selectedTab"), qint64(0), Type::integer).hidden();
     const Row &recentDocuments =
         add(key("SVMacDocumentController_recentDocuments"), QStringList(), Type::texts).hidden();
-    const Row &newSlideshowTitle = add(key("defaultSettingsTitle"), QString(), Type::text);
-    // 1 … 100000; the caller's size where nothing usable is stored.
-    const Row &newSlideshowWidth = add(key("defaultSettingsWidth"), {}, Type::integer).range(1, 100000);
-    const Row &newSlideshowHeight = add(key("defaultSettingsHeight"), {}, Type::integer).range(1, 100000);
     // "<controller class>.ignored" and "<controller class>.bookmarks" of the sample slideshows.
     const Row &sampleSlideshowsIgnored = add(key("%1.ignored"), QStringList(), Type::texts).hidden();
     // A map from package uuid to the absolute path of its slideshow document.
@@ -125,6 +121,12 @@ public:
         add(key("HVRemoteResourcesController_installedPackages"), QStringList(), Type::texts).hidden();
     const Row &remoteResourcesRejectedPackages =
         add(key("HVRemoteResourcesController_rejectedPackages"), QStringList(), Type::texts).hidden();
+    // The onboarding window: the pages shown once per user, and the diagnostics consent, which is a local
+    // record only (nothing is sent anywhere).
+    const Row &betaPageDidShow = add(key("SVMacBetaPageController.didShow"), false, Type::boolean).hidden();
+    const Row &introVideoPageDidShow = add(key("SVMacIntroVideoPageController.didShow"), false, Type::boolean).hidden();
+    const Row &diagnosticsWasAsked = add(key("HVDiagnostics.permissions.wasAsked"), false, Type::boolean).hidden();
+    const Row &diagnosticsIsGranted = add(key("HVDiagnostics.permissions.isGranted"), false, Type::boolean).hidden();
     // "HVWebsnippetFeed:URL:<feed>" and "HVWebsnippetFeed:ReadDate:<address or feed>".
     const Row &newsFeedURL = add(key("HVWebsnippetFeed:URL:%1"), {}, Type::text).hidden();
     const Row &newsFeedReadDate = add(key("HVWebsnippetFeed:ReadDate:%1"), {}, Type::text).hidden();

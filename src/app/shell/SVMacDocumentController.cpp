@@ -109,8 +109,7 @@ SVMacDocumentController &SVMacDocumentController::shared()
     return *controller;
 }
 
-SVMacDocumentController::SVMacDocumentController()
-    : m_selectedTab(static_cast<int>(platform::prefs().integerValue(SVAppPreferences::shared().chooserSelectedTab)))
+SVMacDocumentController::SVMacDocumentController() : m_selectedTab(storedSelectedTab())
 {
     if (qApp) {
         // Which window is active: the chooser gives way to others, and a document window that becomes
@@ -175,7 +174,7 @@ void SVMacDocumentController::showChooser()
     SVDocumentChooserActions actions;
     actions.selectedTab = [this] { return selectedTab(); };
     actions.setSelectedTab = [this](int tab) { setSelectedTab(tab); };
-    actions.recentDocumentURLs = [this] { return recentDocumentURLs(); };
+    actions.recentDocumentURLs = [this] { return recentDocumentURLsIncludingMissing(); };
     actions.newDocument = [this] { newDocument(); };
     actions.openDocument = [this] { openDocument(); };
     actions.openDocumentAt = [this](const QUrl &url) { openDocumentPresentingError(url); };
@@ -243,6 +242,17 @@ void SVMacDocumentController::presentChooserIfNeeded()
         else
             controller.checkWhetherAnythingIsOpen();
     });
+}
+
+int SVMacDocumentController::storedSelectedTab()
+{
+    // A stored value that is not a whole number (a text, a list) reads as the first segment.
+    const QVariant stored = platform::prefs().checkedValue(SVAppPreferences::shared().chooserSelectedTab);
+    bool ok = false;
+    const qint64 tab = stored.toLongLong(&ok);
+    return ok && tab >= std::numeric_limits<int>::min() && tab <= std::numeric_limits<int>::max()
+               ? static_cast<int>(tab)
+               : 0;
 }
 
 void SVMacDocumentController::setSelectedTab(int tab)
@@ -418,17 +428,32 @@ std::vector<std::shared_ptr<SVMacAuthoringDocument>> SVMacDocumentController::re
 
 QList<QUrl> SVMacDocumentController::recentDocumentURLs() const
 {
+    QList<QUrl> urls = recentDocumentURLsIncludingMissing();
+    urls.removeIf([](const QUrl &url) {
+        return !QFileInfo(QDir(url.toLocalFile()).filePath(SVDocument::plistFileName)).isFile();
+    });
+    return urls;
+}
+
+QList<QUrl> SVMacDocumentController::recentDocumentURLsIncludingMissing() const
+{
+    // A stored value that is not a list of paths reads as no list.
+    const QVariant stored = platform::prefs().value(SVAppPreferences::shared().recentDocuments);
     QList<QUrl> urls;
-    for (const QString &path : platform::prefs().value(SVAppPreferences::shared().recentDocuments).toStringList())
-        if (QFileInfo(QDir(path).filePath(SVDocument::plistFileName)).isFile())
-            urls.append(QUrl::fromLocalFile(path));
+    if (stored.metaType().id() != QMetaType::QStringList && stored.metaType().id() != QMetaType::QVariantList)
+        return urls;
+    for (const QVariant &path : stored.toList())
+        if (path.metaType().id() == QMetaType::QString && !path.toString().isEmpty())
+            urls.append(QUrl::fromLocalFile(path.toString()));
     return urls;
 }
 
 void SVMacDocumentController::noteNewRecentDocumentURL(const QUrl &url)
 {
     const QString path = cleanPath(url);
-    QStringList paths = platform::prefs().value(SVAppPreferences::shared().recentDocuments).toStringList();
+    QStringList paths;
+    for (const QUrl &recent : recentDocumentURLsIncludingMissing())
+        paths.append(recent.toLocalFile());
     paths.removeAll(path);
     paths.prepend(path);
     while (paths.size() > maximumRecentDocumentCount)

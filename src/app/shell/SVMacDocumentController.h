@@ -50,6 +50,8 @@ public:
     int selectedTab() const { return m_selectedTab; }
     void setSelectedTab(int tab);
     static constexpr const char *selectedTabKey = "SVMacDocumentController_selectedTab";
+    // The selection kept in the user defaults; a stored value of the wrong type reads as 0.
+    static int storedSelectedTab();
     // Another window became active: the chooser closes (unless it is that window).
     void windowDidBecomeKey(const QWidget *window);
     void updateAppearance();
@@ -77,6 +79,8 @@ public:
     // ---- Recent documents (File > Open Recent) ----
     // Most recent first; packages that no longer exist are left out.
     QList<QUrl> recentDocumentURLs() const;
+    // The same with the packages that have gone, which the chooser lists as not readable.
+    QList<QUrl> recentDocumentURLsIncludingMissing() const;
     void noteNewRecentDocumentURL(const QUrl &url);
     void clearRecentDocuments();
     static constexpr const char *recentDocumentsKey = "SVMacDocumentController_recentDocuments";

@@ -134,9 +134,9 @@ TEST(DocumentController, ANewDocumentIsRecordedWithItsStageSizeInTheLogOnly)
         const char *stageSize;
     } cases[] = {{std::nullopt, std::nullopt, "3840 x 2160"}, {1920, 1080, "1920 x 1080"}, {0, -5, "3840 x 2160"}};
     for (const auto &row : cases) {
-        platform::prefs().setValue(QStringLiteral("defaultSettingsWidth"),
+        platform::prefs().setValue(SVSettings::defaultKey(QStringLiteral("width")),
                                    row.width ? QVariant(*row.width) : QVariant());
-        platform::prefs().setValue(QStringLiteral("defaultSettingsHeight"),
+        platform::prefs().setValue(SVSettings::defaultKey(QStringLiteral("height")),
                                    row.height ? QVariant(*row.height) : QVariant());
         testsupport::LogCapture log(platform::logGeneral());
         controller.newDocument();

@@ -1,0 +1,79 @@
+#include "SVOnboardingStartup.h"
+
+#include "onboarding/SVMacBetaPageController.h"
+#include "onboarding/SVMacDiagnosticsPageController.h"
+#include "onboarding/SVMacIntroVideoPageController.h"
+#include "onboarding/SVMacOnboardingWindowController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#ifndef SLIDOVIA_BETA_BUILD
+#define SLIDOVIA_BETA_BUILD 0
+#endif
+
+namespace SVOnboardingStartup {
+
+namespace {
+
+// Runs the start's continuation once the window has closed.
+void continueWhenClosed(std::function<void()> continueStart)
+{
+    static platform::NotificationCenter::Token token;
+    auto pending = std::make_shared<std::function<void()>>(std::move(continueStart));
+    token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(SVMacOnboardingWindowController::didCloseNotification), nullptr,
+        [pending](const platform::Notification &) {
+            if (!*pending)
+                return;
+            const auto run = std::move(*pending);
+            *pending = nullptr;
+            run();
+        });
+}
+
+} // namespace
+
+bool isBetaBuild()
+{
+    return SLIDOVIA_BETA_BUILD != 0;
+}
+
+bool shouldShowOnboardingAssistant()
+{
+    if (isBetaBuild())
+        return SVMacBetaPageController::shouldShow();
+    return SVMacIntroVideoPageController::shouldShow() || SVMacDiagnosticsPageController::shouldShow();
+}
+
+void showOnboardingAssistant(std::function<void()> continueStart)
+{
+    auto &window = SVMacOnboardingWindowController::shared();
+    window.removeAllPageControllers();
+    if (isBetaBuild()) {
+        if (SVMacBetaPageController::shouldShow())
+            window.addPageController(std::make_shared<SVMacBetaPageController>());
+    } else {
+        if (SVMacIntroVideoPageController::shouldShow())
+            window.addPageController(std::make_shared<SVMacIntroVideoPageController>());
+        // The other pages wait for a start without the intro video.
+        if (window.pageControllers().empty() && SVMacDiagnosticsPageController::shouldShow())
+            window.addPageController(std::make_shared<SVMacDiagnosticsPageController>());
+    }
+    if (!window.shouldShow()) {
+        if (continueStart)
+            continueStart();
+        return;
+    }
+    continueWhenClosed(std::move(continueStart));
+    window.show();
+}
+
+void showSinglePage(std::shared_ptr<SVMacOnboardingPageController> page)
+{
+    auto &window = SVMacOnboardingWindowController::shared();
+    window.removeAllPageControllers();
+    window.addPageController(std::move(page));
+    window.show();
+}
+
+} // namespace SVOnboardingStartup

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class SVMacOnboardingPageController;
+
+// The onboarding window at start-up: the shell fills its page list with the pages a new user has not seen
+// yet and shows it; when it closes, the start goes on (the chooser, when nothing is open).
+namespace SVOnboardingStartup {
+
+// A pre-release build (configured with SLIDOVIA_BETA_BUILD): its testers see the beta page alone.
+bool isBetaBuild();
+// Whether any page is still to be shown: in a beta build the beta page, otherwise the intro video or the
+// diagnostics consent.
+bool shouldShowOnboardingAssistant();
+// Fills the page list and shows the window when it holds a page; `continueStart` runs when the window
+// closes, or at once when there was nothing to show.
+void showOnboardingAssistant(std::function<void()> continueStart);
+// Shows one page on its own in the onboarding window (the downloads page, the error of a content check),
+// replacing whatever it showed.
+void showSinglePage(std::shared_ptr<SVMacOnboardingPageController> page);
+
+} // namespace SVOnboardingStartup
