@@ -112,7 +112,7 @@ SVMacCustomGuidesAssistantView::SVMacCustomGuidesAssistantView(std::shared_ptr<S
 }
 
 std::optional<std::vector<double>> SVMacCustomGuidesAssistantView::edges(double length, qint64 count, double margin,
-                                                                          double gap)
+                                                                         double gap)
 {
     const qint64 cells = std::clamp<qint64>(count, 1, maximumCells);
     const double cell = (length - 2 * margin - double(cells - 1) * gap) / double(cells);
@@ -131,7 +131,8 @@ std::optional<std::vector<double>> SVMacCustomGuidesAssistantView::edges(double 
 }
 
 std::vector<std::shared_ptr<SVCustomGuide>>
-SVMacCustomGuidesAssistantView::guides(const std::vector<double> &positions, const std::shared_ptr<SVSettings> &settings)
+SVMacCustomGuidesAssistantView::guides(const std::vector<double> &positions,
+                                       const std::shared_ptr<SVSettings> &settings)
 {
     std::vector<std::shared_ptr<SVCustomGuide>> made;
     made.reserve(positions.size());
@@ -164,7 +165,16 @@ bool SVMacCustomGuidesAssistantView::createGuides()
     const auto up = edges(double(settings->height()), cellRows, margin, gap);
     if (!across || !up)
         return false;
-    settings->setCustomHorizontalGuides(guides(*across, settings));
-    settings->setCustomVerticalGuides(guides(*up, settings));
+    // The settings' setters give the new guides their parent and document (and take them from the guides
+    // they replace): made bare here, each guide is attached once.
+    const auto bare = [](const std::vector<double> &positions) {
+        std::vector<std::shared_ptr<SVCustomGuide>> made;
+        made.reserve(positions.size());
+        for (const double position : positions)
+            made.push_back(SVModelObject::make<SVCustomGuide>(position));
+        return made;
+    };
+    settings->setCustomHorizontalGuides(bare(*across));
+    settings->setCustomVerticalGuides(bare(*up));
     return true;
 }

@@ -62,16 +62,36 @@ void SVMacCustomGuidesPreview::paintEvent(QPaintEvent *)
     painter.setPen(QPen(secondary, 1));
     painter.drawRect(stage.adjusted(0.5, 0.5, -0.5, -0.5));
 
-    const QColor primary = palette().color(QPalette::WindowText);
+    // A line a guide, each on the column or row of pixels it falls on; lines on neighbouring pixels are
+    // filled as one band, so that a grid of a thousand columns is a few fills however many guides it has.
+    // Lines off the stage are drawn too, as far as the view reaches.
     const QPointF centre = stage.center();
-    const QSizeF available = size();
-    for (const auto &guide : settings->customHorizontalGuides()) {
-        const double x = centre.x() + value(guide->value(), available);
-        painter.fillRect(QRectF(x - 0.5, stage.top(), 1, stage.height()), primary);
-    }
-    for (const auto &guide : settings->customVerticalGuides()) {
-        // Upward on the stage is upward on the screen.
-        const double y = centre.y() - value(guide->value(), available);
-        painter.fillRect(QRectF(stage.left(), y - 0.5, stage.width(), 1), primary);
-    }
+    const double factor = scale(size());
+    const auto bandsOf = [factor](const auto &guides, double origin, double direction, int extent) {
+        std::vector<int> lines;
+        lines.reserve(guides.size());
+        for (const auto &guide : guides) {
+            const double at = origin + direction * guide->value() * factor;
+            if (at >= 0 && at < extent)
+                lines.push_back(int(at));
+        }
+        std::sort(lines.begin(), lines.end());
+        // Each band as its first pixel and its count of pixels.
+        std::vector<std::pair<int, int>> bands;
+        for (const int line : lines) {
+            if (!bands.empty() && line <= bands.back().first + bands.back().second) {
+                bands.back().second = line - bands.back().first + 1;
+                continue;
+            }
+            bands.emplace_back(line, 1);
+        }
+        return bands;
+    };
+    const QColor primary = palette().color(QPalette::WindowText);
+    const QRect stagePixels = stage.toAlignedRect();
+    for (const auto &[x, count] : bandsOf(settings->customHorizontalGuides(), centre.x(), 1.0, QWidget::width()))
+        painter.fillRect(QRect(x, stagePixels.top(), count, stagePixels.height()), primary);
+    // Upward on the stage is upward on the screen.
+    for (const auto &[y, count] : bandsOf(settings->customVerticalGuides(), centre.y(), -1.0, QWidget::height()))
+        painter.fillRect(QRect(stagePixels.left(), y, stagePixels.width(), count), primary);
 }

@@ -63,8 +63,10 @@ SVMacCustomGuidesTableView::SVMacCustomGuidesTableView(QString label, platform::
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    m_add = new SVMacCustomGuidesButton(QStringLiteral("plus"), [this] { appendGuide(); }, this);
-    m_remove = new SVMacCustomGuidesButton(QStringLiteral("minus"), [this] { deleteSelection(); }, this);
+    m_add = new SVMacCustomGuidesButton(
+        QStringLiteral("plus"), [this] { appendGuide(); }, this);
+    m_remove = new SVMacCustomGuidesButton(
+        QStringLiteral("minus"), [this] { deleteSelection(); }, this);
     // The two adjoining buttons share one line of frame between them.
     m_remove->setStyleSheet(m_remove->styleSheet() + QStringLiteral(" QToolButton { border-left: none; }"));
     buttons->addWidget(m_add);

@@ -39,8 +39,8 @@ SVMacSettingsViewGuides::SVMacSettingsViewGuides(std::shared_ptr<SVSettings> set
     dim->setOpacity(0.5);
     m_instructions->setGraphicsEffect(dim);
     top->addWidget(m_instructions, 1, Qt::AlignTop);
-    m_assistantButton = new QPushButton(platform::localized(QStringLiteral("Assistant…"),
-                                                            QStringLiteral("Localizable"), QString()));
+    m_assistantButton =
+        new QPushButton(platform::localized(QStringLiteral("Assistant…"), QStringLiteral("Localizable"), QString()));
     connect(m_assistantButton, &QPushButton::clicked, this, [this] { showAssistant(); });
     top->addWidget(m_assistantButton, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -62,7 +62,8 @@ SVMacSettingsViewGuides::SVMacSettingsViewGuides(std::shared_ptr<SVSettings> set
                 }),
             m_settings, [this] { m_preview->update(); }, this);
     };
-    m_horizontal = list("Guide.horizontal", &SVSettings::customHorizontalGuides, &SVSettings::setCustomHorizontalGuides);
+    m_horizontal =
+        list("Guide.horizontal", &SVSettings::customHorizontalGuides, &SVSettings::setCustomHorizontalGuides);
     m_vertical = list("Guide.vertical", &SVSettings::customVerticalGuides, &SVSettings::setCustomVerticalGuides);
     m_preview = new SVMacCustomGuidesPreview(m_settings, this);
     lists->addWidget(m_horizontal, 0, Qt::AlignTop);
@@ -73,9 +74,8 @@ SVMacSettingsViewGuides::SVMacSettingsViewGuides(std::shared_ptr<SVSettings> set
 
     // A new stage size or new lists show at once; the change is announced before it is stored.
     if (m_settings) {
-        m_observer = m_settings->objectWillChange().sink([this] {
-            QTimer::singleShot(0, this, [this] { refresh(); });
-        });
+        m_observer =
+            m_settings->objectWillChange().sink([this] { QTimer::singleShot(0, this, [this] { refresh(); }); });
     }
     refresh();
 }

@@ -24,8 +24,8 @@ class SVSettings;
 class SVMacSettingsViewGuides : public QWidget {
 public:
     // The guide assistant keeps its values in `prefs`.
-    explicit SVMacSettingsViewGuides(std::shared_ptr<SVSettings> settings, platform::UserDefaults &prefs = platform::prefs(),
-                                     QWidget *parent = nullptr);
+    explicit SVMacSettingsViewGuides(std::shared_ptr<SVSettings> settings,
+                                     platform::UserDefaults &prefs = platform::prefs(), QWidget *parent = nullptr);
     ~SVMacSettingsViewGuides() override;
 
     // The explanation, with the stage's size and its bounds from the centre: width, height, −width/2,
