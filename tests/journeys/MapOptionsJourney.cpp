@@ -129,7 +129,7 @@ TEST_F(Journey, MapOptionsCopyTheRouteStyleOntoAnotherMap)
         ASSERT_TRUE(sheet) << "the map assistant does not open";
         waitForRest(sheet->geometry, 1s, 20s);
         const QRect area = sheet->geometry;
-        desktop->click(QPoint(area.right() - 60, area.top() + 22));   // the route mode
+        desktop->click(QPoint(area.right() - 60, area.top() + 22)); // the route mode
         pause(600ms);
         desktop->click(QPoint(area.right() - 139, area.top() + 66)); // its first tool: GPX import
         ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("GPX"), track)) << "no file dialog for the track";

@@ -106,7 +106,9 @@ TEST(CustomGuides, TheAssistantReplacesBothListsWithTheGridOfItsFields)
         Positions up;
     };
     const std::vector<Case> cases{
-        {"the defaults", [](Defaults &, SVMacCustomGuidesAssistantView &) {}, {-900, -30, 30, 900},
+        {"the defaults",
+         [](Defaults &, SVMacCustomGuidesAssistantView &) {},
+         {-900, -30, 30, 900},
          {-480, -30, 30, 480}},
         // Typed and not yet left: OK takes it.
         {"a margin being typed",
@@ -123,9 +125,7 @@ TEST(CustomGuides, TheAssistantReplacesBothListsWithTheGridOfItsFields)
          {-480, -160, -160, 160, 160, 480}},
         // Text that is no number leaves the field, and its value, as they were.
         {"columns that are no number",
-         [](Defaults &, SVMacCustomGuidesAssistantView &view) {
-             view.columnsField()->setText(QStringLiteral("many"));
-         },
+         [](Defaults &, SVMacCustomGuidesAssistantView &view) { view.columnsField()->setText(QStringLiteral("many")); },
          {-900, -30, 30, 900},
          {-480, -30, 30, 480}},
         // Values stored outside the program that are no numbers read as the defaults.
