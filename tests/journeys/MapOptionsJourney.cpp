@@ -4,8 +4,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <memory>
-#include <plist/plist.h>
 
 using namespace journey;
 
@@ -39,37 +37,14 @@ const QPoint secondSlide(175, 841);
 const QPoint startFrame(328, 380);
 const QRect endFrame(QPoint(730, 240), QPoint(1240, 520));
 
-// What the saved package holds of each map layer's route line: its style number and width.
+// What the saved package holds of each map layer's route line: its style number and width, in order.
 std::vector<std::pair<qint64, double>> savedLines(const QString &packagePath)
 {
     std::vector<std::pair<qint64, double>> lines;
-    QFile file(packagePath + QStringLiteral("/Slideshow.plist"));
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    const QByteArray bytes = file.readAll();
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    const std::unique_ptr<void, void (*)(plist_t)> owner(root, plist_free);
-    const auto item = [](plist_t node, const char *key) {
-        return node && plist_get_node_type(node) == PLIST_DICT ? plist_dict_get_item(node, key) : nullptr;
-    };
-    const auto size = [](plist_t node) {
-        return node && plist_get_node_type(node) == PLIST_ARRAY ? plist_array_get_size(node) : 0u;
-    };
-    const plist_t slides = item(root, "slides");
-    for (uint32_t s = 0; s < size(slides); ++s) {
-        const plist_t layers = item(plist_array_get_item(slides, s), "visualItems");
-        for (uint32_t l = 0; l < size(layers); ++l) {
-            const plist_t layer = plist_array_get_item(layers, l);
-            if (!item(layer, "sourceType"))
-                continue;
-            uint64_t style = 99;
-            double width = 0;
-            if (const plist_t entry = item(layer, "lineStyle"))
-                plist_get_uint_val(entry, &style);
-            if (const plist_t entry = item(layer, "lineWidth"); entry && plist_get_node_type(entry) == PLIST_REAL)
-                plist_get_real_val(entry, &width);
-            lines.emplace_back(qint64(style), width);
+    for (const PackageContents::Slide &slide : PackageContents::read(packagePath).slides) {
+        for (const PackageContents::Layer &layer : slide.layers) {
+            if (layer.lineStyle >= 0)
+                lines.emplace_back(layer.lineStyle, layer.lineWidth);
         }
     }
     std::sort(lines.begin(), lines.end());
