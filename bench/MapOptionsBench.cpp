@@ -3,25 +3,35 @@
 // layer through the group's slider, then the turns of the event loop in which the section shows it and
 // brings its summaries up to date); the baseline is the same write through the map selection controller
 // with the same turns. Aim: 1.3 or less.
+//
+// And the custom guides of the slideshow settings: the guide assistant generating a grid of 1,000 columns and
+// 1,000 rows (4,000 guides replacing both lists of the settings) and the stage drawing painting them, against
+// creating the 4,000 guide objects alone. Aim: 2 or less.
 #include "WidgetBenchMain.h"
 
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "controllers/SVMapObjectsController.h"
 #include "document/SVMacDocument.h"
+#include "guides/SVMacCustomGuidesAssistantView.h"
+#include "guides/SVMacCustomGuidesPreview.h"
 #include "layers/SVMapObject.h"
+#include "model/SVCustomGuide.h"
 #include "optionsviews/HVMultiValueDoubleInspectorView.h"
 #include "optionsviews/SVMacMapOptionsView.h"
 #include "optionsviews/SVMacOptionsGroupView.h"
 #include "optionsviews/SVMacOptionsSectionView.h"
 #include "optionsviews/SVOptionsContext.h"
+#include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVDisclosureButton.h"
 #include "platform/widgets/HVSlider.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -122,8 +132,52 @@ void sectionDragStep(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * layerCount);
 }
 
+constexpr qint64 guideCells = 1000;
+// Two edges a column, two a row.
+constexpr qint64 guideCount = 4 * guideCells;
+
+void guideObjects(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<SVCustomGuide>> guides;
+        guides.reserve(std::size_t(guideCount));
+        for (qint64 index = 0; index < guideCount; ++index)
+            guides.push_back(SVModelObject::make<SVCustomGuide>(double(index)));
+        benchmark::DoNotOptimize(guides.data());
+    }
+    state.SetItemsProcessed(state.iterations() * guideCount);
+}
+
+void guideGrid(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    platform::UserDefaults prefs(folder.filePath(QStringLiteral("prefs.ini")));
+    const SVCustomGuidesPreferences &rows = SVCustomGuidesPreferences::shared();
+    prefs.setValue(rows.columns, guideCells);
+    prefs.setValue(rows.rows, guideCells);
+    prefs.setValue(rows.margin, 0.0);
+    prefs.setValue(rows.gap, 0.0);
+    const auto settings = SVModelObject::make<SVSettings>(nullptr);
+    settings->setWidth(1920);
+    settings->setHeight(1080);
+    SVMacCustomGuidesAssistantView assistant(settings, prefs);
+    SVMacCustomGuidesPreview preview(settings);
+    preview.resize(600, SVMacCustomGuidesPreview::previewHeight);
+    preview.show();
+    MapsInSection::settle();
+    for (auto _ : state) {
+        assistant.createGuides();
+        preview.repaint();
+    }
+    if (settings->customHorizontalGuides().size() + settings->customVerticalGuides().size() != guideCount)
+        state.SkipWithError("the assistant does not make the grid's guides");
+    state.SetItemsProcessed(state.iterations() * guideCount);
+}
+
 BENCHMARK(selectionWrite)->Name("Selection/lineWidthStep")->Unit(benchmark::kMillisecond);
 BENCHMARK(sectionDragStep)->Name("Section/lineWidthStep")->Unit(benchmark::kMillisecond);
+BENCHMARK(guideObjects)->Name("Guides/create")->Unit(benchmark::kMillisecond);
+BENCHMARK(guideGrid)->Name("Guides/generateAndRepaint")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -134,5 +188,9 @@ int main(int argc, char **argv)
         const double section = reporter.time("Section/lineWidthStep");
         if (selection > 0)
             std::printf("ratio section/selection lineWidthStep %8.2f (aim 1.3)\n", section / selection);
+        const double objects = reporter.time("Guides/create");
+        const double grid = reporter.time("Guides/generateAndRepaint");
+        if (objects > 0)
+            std::printf("ratio generateAndRepaint/create guides  %8.2f (aim 2)\n", grid / objects);
     });
 }

@@ -114,6 +114,8 @@ PackageContents PackageContents::read(const QString &packagePath)
                 layer.endZoom = real(item(transforms.back(), "zoom"));
             }
             layer.text = data(item(layerNode, "text"));
+            layer.lineStyle = integer(item(layerNode, "lineStyle"), -1);
+            layer.lineWidth = real(item(layerNode, "lineWidth"));
             slide.layers.push_back(std::move(layer));
         }
         for (Node songNode : elements(item(slideNode, "audioItems")))

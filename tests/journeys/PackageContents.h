@@ -19,6 +19,9 @@ struct PackageContents {
         double endZoom = 0;
         // A text layer's text as stored (rich text); empty for other layers.
         QByteArray text;
+        // A map layer's route line: its style's number and its width; -1 and 0 for other layers.
+        qint64 lineStyle = -1;
+        double lineWidth = 0;
     };
     // A sound item that starts on the slide: how many slides it spans, whether it loops, and its fade-out
     // (its own or the automatic one, the seconds into the slide after it where it starts, its length).

@@ -13,6 +13,7 @@
 #include "optionsviews/SVOptionsGroupActions.h"
 
 #include "controllers/SVMapObjectsController.h"
+#include "copypaste/SVCopyPasteProtocol.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVBlurEffectObject.h"
 #include "effects/SVFilmEffectObject.h"
@@ -405,6 +406,114 @@ TEST(MapOptionsPaste, AHeadImageFromAnotherDocumentIsImportedOrTheHeadStaysAsItW
             EXPECT_EQ(target.maps[0]->routeHeadSize(), 50.0);
         }
     }
+}
+
+// The nine values of the map section's own table, as a layer holds them.
+auto tableValues(const SVMapObject &m)
+{
+    return std::tuple(m.inPoint(), m.outPoint(), m.renderBeforeInPoint(), m.opacityBeforeInPoint(),
+                      m.lineColor()->values(), m.lineWidth(), m.lineStyle(), m.waypointWidth(),
+                      pointsOf(m.animationSpeed()));
+}
+
+// The section as a whole, through the copy-paste protocol: the nine values of its table, Copy only from a
+// selection that agrees on them, Paste and Reset as steps named "Map".
+TEST(MapOptionsPaste, TheSectionAsAWholeCopiesPastesAndResetsItsNineValues)
+{
+    MapShow s;
+    SVCopyPasteProtocol &section = s.view();
+    const QStringList nine{QStringLiteral("inPoint"),
+                           QStringLiteral("outPoint"),
+                           QStringLiteral("renderBeforeInPoint"),
+                           QStringLiteral("opacityBeforeInPoint"),
+                           QStringLiteral("lineColor"),
+                           QStringLiteral("lineWidth"),
+                           QStringLiteral("lineStyle"),
+                           QStringLiteral("waypointWidth"),
+                           QStringLiteral("animationSpeed")};
+    EXPECT_EQ(section.copyPasteKeyPaths(), nine);
+    EXPECT_FALSE(section.crossPasteEnvelopeKey());
+    // Every table is new: a layer never shares its envelope or colour.
+    const auto objectAt = [](const SVModelPasteboard::KeyPathValues &table, const QString &key) {
+        for (const auto &[keyPath, value] : table) {
+            if (keyPath == key)
+                return value.value<platform::ObjectPointer>().get();
+        }
+        return static_cast<platform::Object *>(nullptr);
+    };
+    EXPECT_NE(objectAt(section.defaultValues(), QStringLiteral("animationSpeed")),
+              objectAt(section.defaultValues(), QStringLiteral("animationSpeed")));
+
+    s.prepare([&] {
+        s.maps[0]->setOutPoint(0.7);
+        s.maps[0]->setInPoint(0.2);
+        s.maps[0]->setRenderBeforeInPoint(true);
+        s.maps[0]->setOpacityBeforeInPoint(0.3);
+        s.maps[0]->setLineColor(std::make_shared<SVColor>(0, 0, 1, 1));
+        s.maps[0]->setLineWidth(30);
+        s.maps[0]->setLineStyle(2);
+        s.maps[0]->setWaypointWidth(60);
+        s.maps[0]->setAnimationSpeed(svenvelope::curve({{0, 0.3}, {1, 0.6}}));
+        s.maps[0]->setWaypointColor(std::make_shared<SVColor>(0, 1, 0, 1));
+        s.maps[0]->setWaypointStrokeWidth(4);
+        s.maps[0]->setRouteHeadSize(90);
+    });
+    const HVMenuItemSpecs items = s.view().sectionMenuItems();
+    ASSERT_EQ(items.size(), 3u);
+
+    // Two layers that differ give no values to copy.
+    s.select({0, 1});
+    EXPECT_FALSE(items[0].enabled());
+    s.select({0});
+    ASSERT_TRUE(items[0].enabled());
+    items[0].perform();
+    EXPECT_FALSE(s.undo().canUndo());
+
+    s.select({1});
+    const SVColor *ownColour = s.maps[1]->lineColor().get();
+    const SVEnvelope *ownSpeed = s.maps[1]->animationSpeed().get();
+    const double strokeWidth = s.maps[1]->waypointStrokeWidth();
+    ASSERT_TRUE(items[1].enabled());
+    items[1].perform();
+    testsupport::drainMainQueue();
+
+    const SVMapObject &pasted = *s.maps[1];
+    EXPECT_EQ(tableValues(pasted), tableValues(*s.maps[0]));
+    EXPECT_EQ(pasted.lineColor().get(), ownColour);
+    EXPECT_EQ(pasted.animationSpeed().get(), ownSpeed);
+    // Outside the table: as it was.
+    EXPECT_TRUE(sameColour(pasted.waypointColor(), 1, 0, 0, 1));
+    EXPECT_EQ(pasted.waypointStrokeWidth(), strokeWidth);
+    EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Map"));
+    s.undo().undo();
+    EXPECT_EQ(pasted.lineWidth(), 16.0);
+    EXPECT_EQ(pasted.inPoint(), 0.0);
+    EXPECT_FALSE(s.undo().canUndo());
+
+    s.select({0});
+    items[2].perform();
+    testsupport::drainMainQueue();
+    const SVMapObject &reset = *s.maps[0];
+    // The speed a constant envelope, where the Route Section group resets to the box.
+    EXPECT_EQ(tableValues(reset), std::tuple(0.0, 1.0, false, 0.5, SVColor::Values{1, 0, 0, 1}, 18.0, qint64(0), 40.0,
+                                             Points{{0, 1}, {1, 1}}));
+    EXPECT_TRUE(sameColour(reset.waypointColor(), 0, 1, 0, 1));
+    EXPECT_EQ(reset.waypointStrokeWidth(), 4.0);
+    EXPECT_EQ(reset.routeHeadSize(), 90.0);
+    EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Map"));
+    s.undo().undo();
+    EXPECT_EQ(reset.lineWidth(), 30.0);
+}
+
+// Outside an options panel the section has no selection and no undo manager: the protocol does nothing.
+TEST(MapOptionsPaste, TheSectionWithoutAContextCopiesAndNamesNothing)
+{
+    SVMacMapOptionsView lone(nullptr);
+    EXPECT_EQ(lone.selectionController().selectedObjectCount(), 0);
+    lone.copyValues();
+    lone.resetValues();
+    lone.setUndoName();
+    EXPECT_FALSE(lone.canCopyValues());
 }
 
 } // namespace

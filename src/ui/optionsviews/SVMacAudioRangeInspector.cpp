@@ -1,19 +1,11 @@
 #include "SVMacAudioRangeInspector.h"
 
-#include "HVMultiValueDoubleInspectorView.h"
-#include "SVDimmingCaption.h"
-#include "SVOptionsEditStep.h"
-
 #include "controls/SVJogWheelStrip.h"
-#include "controls/SVNumberFormatter.h"
 #include "controls/SVNumericTextField.h"
 #include "platform/foundation/HVSelectionController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVRangeSlider.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -33,70 +25,33 @@ QString text(const char *key)
 
 SVMacAudioRangeInspector::SVMacAudioRangeInspector(std::shared_ptr<HVSelectionController> selectionController,
                                                    QWidget *parent)
-    : QWidget(parent), m_controller(selectionController)
+    : SVPointRangeInspector(parent), m_controller(selectionController)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 10);
-    column->setSpacing(0);
-
-    auto *fields = new QWidget(this);
-    auto *fieldRow = new QHBoxLayout(fields);
-    fieldRow->setContentsMargins(0, 0, 0, 0);
-    fieldRow->setSpacing(6);
-    const auto makeField = [this, fields](const QString &key, Qt::Alignment alignment, const char *undoName) {
-        auto *field = new SVNumericTextField(fields);
-        field->setFormatter(SVNumberFormatter::timecode());
-        field->setAlignment(alignment | Qt::AlignVCenter);
-        field->setStatusHandler(&HVMultiValueDoubleInspectorView::slimRollover);
-        field->setFixedWidth(fieldWidth);
-        SVOptionsContext::setUndoName(field, text(undoName));
-        // Differing points read as no number, which the field shows as empty text under the mixed state; any
-        // time typed over it is then a change.
-        field->setBinding(platform::Binding<double>(
-            [this, key] {
-                return values(key).size() > 1 ? std::numeric_limits<double>::quiet_NaN()
-                                              : shown(key, key == outPointKey ? 1.0 : 0.0);
-            },
-            [this, field, key](double value) { performEditStep(field, {}, [&] { write(key, value); }, {}); }));
-        return field;
+    Spec spec;
+    spec.inKey = inPointKey;
+    spec.outKey = outPointKey;
+    spec.inCaption = text("In");
+    spec.outCaption = text("Out");
+    spec.inUndoName = text("In Point");
+    spec.outUndoName = text("Out Point");
+    spec.sliderUndoName = text("In/Out Point");
+    spec.tooltip = text("Tooltip.range");
+    spec.jogwheelTooltip = text("Tooltip.range.jogwheels");
+    spec.formatter = SVNumberFormatter::timecode();
+    spec.fieldWidth = fieldWidth;
+    spec.spanEnd = duration();
+    spec.jogwheelSpeed = jogwheelSpeed;
+    spec.value = [this](const QString &key) { return shown(key, key == outPointKey ? 1.0 : 0.0); };
+    // Differing points read as no number, which the field shows as empty text under the mixed state; any
+    // time typed over it is then a change.
+    spec.fieldValue = [this](const QString &key) {
+        return values(key).size() > 1 ? std::numeric_limits<double>::quiet_NaN()
+                                      : shown(key, key == outPointKey ? 1.0 : 0.0);
     };
-    fieldRow->addWidget(new SVDimmingCaption(text("In"), fields));
-    m_inField = makeField(inPointKey, Qt::AlignLeft, "In Point");
-    fieldRow->addWidget(m_inField);
-    fieldRow->addStretch(1);
-    fieldRow->addWidget(new SVDimmingCaption(text("Out"), fields));
-    m_outField = makeField(outPointKey, Qt::AlignRight, "Out Point");
-    fieldRow->addWidget(m_outField);
-    fields->setToolTip(text("Tooltip.range"));
-    column->addWidget(fields);
-
-    m_slider = new HVRangeSlider(
-        platform::Binding<double>([this] { return inPoint(); }, [this](double value) { write(inPointKey, value); }),
-        platform::Binding<double>([this] { return outPoint(); }, [this](double value) { write(outPointKey, value); }),
-        0.0, duration(), knobSize, trackWidth, isSingleSelection(), {}, {}, this);
-    m_slider->onBegan = [this] { m_sliderGesture.begin(m_slider, {}); };
-    m_slider->onEnded = [this] {
-        m_sliderGesture.end(m_slider, {});
-        refresh();
-    };
-    SVOptionsContext::setUndoName(m_slider, text("In/Out Point"));
-    m_slider->setToolTip(text("Tooltip.range"));
-    column->addWidget(m_slider);
-
-    auto *wheels = new QWidget(this);
-    auto *wheelRow = new QHBoxLayout(wheels);
-    wheelRow->setContentsMargins(0, 4, 0, 0);
-    m_inJogwheel = new SVJogWheelStrip(wheels);
-    attachJogwheel(m_inJogwheel, inPointKey);
-    SVOptionsContext::setUndoName(m_inJogwheel, text("In Point"));
-    wheelRow->addWidget(m_inJogwheel, 0, Qt::AlignVCenter);
-    wheelRow->addStretch(1);
-    m_outJogwheel = new SVJogWheelStrip(wheels);
-    attachJogwheel(m_outJogwheel, outPointKey);
-    SVOptionsContext::setUndoName(m_outJogwheel, text("Out Point"));
-    wheelRow->addWidget(m_outJogwheel, 0, Qt::AlignVCenter);
-    column->addWidget(wheels);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    spec.write = [this](const QString &key, double value) { write(key, value); };
+    spec.isSingleSelection = [this] { return isSingleSelection(); };
+    spec.afterGesture = [this] { refresh(); };
+    buildControls(std::move(spec));
 
     if (selectionController) {
         const auto follow = [this](platform::Object &, const platform::KeyValueChange &) { refresh(); };
@@ -107,20 +62,6 @@ SVMacAudioRangeInspector::SVMacAudioRangeInspector(std::shared_ptr<HVSelectionCo
             [this](const platform::Notification &) { refresh(); });
     }
     refresh();
-}
-
-void SVMacAudioRangeInspector::attachJogwheel(SVJogWheelStrip *wheel, const QString &key)
-{
-    wheel->setFixedSize(jogwheelWidth, jogwheelHeight);
-    wheel->setSpeed(jogwheelSpeed);
-    wheel->setToolTip(text("Tooltip.range.jogwheels"));
-    wheel->setBinding(platform::Binding<double>([this, key] { return shown(key, key == outPointKey ? 1.0 : 0.0); },
-                                                [this, key](double value) { write(key, value); }));
-    wheel->onBegan = [this, wheel] { m_jogwheelGesture.begin(wheel, {}); };
-    wheel->onEnded = [this, wheel] {
-        m_jogwheelGesture.end(wheel, {});
-        refresh();
-    };
 }
 
 std::vector<double> SVMacAudioRangeInspector::values(const QString &key) const
@@ -193,10 +134,10 @@ void SVMacAudioRangeInspector::showMixed(SVNumericTextField *field, bool mixed)
 
 void SVMacAudioRangeInspector::refresh()
 {
-    showMixed(m_inField, isInPointMixed());
-    showMixed(m_outField, isOutPointMixed());
-    m_slider->setRange(0.0, duration());
-    m_slider->setUniqueValue(isSingleSelection());
-    m_inJogwheel->update();
-    m_outJogwheel->update();
+    showMixed(inField(), isInPointMixed());
+    showMixed(outField(), isOutPointMixed());
+    rangeSlider()->setRange(0.0, duration());
+    rangeSlider()->setUniqueValue(isSingleSelection());
+    inJogwheel()->update();
+    outJogwheel()->update();
 }

@@ -1,18 +1,14 @@
 #pragma once
 
-#include "SVOptionsContext.h"
+#include "SVPointRangeInspector.h"
 
 #include "platform/foundation/KVO.h"
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QWidget>
 #include <memory>
 #include <vector>
 
-class HVRangeSlider;
 class HVSelectionController;
-class QLabel;
-class SVJogWheelStrip;
 class SVNumericTextField;
 
 // Trims the selected sound-bearing objects (audio items, movie layers): their in and out points, in seconds
@@ -27,14 +23,10 @@ class SVNumericTextField;
 // that span, so an out point the model cannot bound (an unknown duration) never reaches them huge. A field
 // whose objects differ shows the mixed state. Text that is no time changes nothing. The inspector follows
 // the selection and its objects' values.
-class SVMacAudioRangeInspector : public QWidget {
+class SVMacAudioRangeInspector : public SVPointRangeInspector {
 public:
     static constexpr int fieldWidth = 50;
-    static constexpr int jogwheelWidth = 80;
-    static constexpr int jogwheelHeight = 10;
     static constexpr double jogwheelSpeed = 0.01;
-    static constexpr double knobSize = 12;
-    static constexpr double trackWidth = 3;
 
     explicit SVMacAudioRangeInspector(std::shared_ptr<HVSelectionController> selectionController,
                                       QWidget *parent = nullptr);
@@ -48,12 +40,6 @@ public:
     bool isInPointMixed() const;
     bool isOutPointMixed() const;
 
-    SVNumericTextField *inField() const { return m_inField; }
-    SVNumericTextField *outField() const { return m_outField; }
-    HVRangeSlider *rangeSlider() const { return m_slider; }
-    SVJogWheelStrip *inJogwheel() const { return m_inJogwheel; }
-    SVJogWheelStrip *outJogwheel() const { return m_outJogwheel; }
-
     void refresh();
 
 private:
@@ -61,16 +47,8 @@ private:
     double shown(const QString &key, double empty) const;
     void write(const QString &key, double value);
     void showMixed(SVNumericTextField *field, bool mixed);
-    void attachJogwheel(SVJogWheelStrip *wheel, const QString &key);
 
     std::weak_ptr<HVSelectionController> m_controller;
-    SVNumericTextField *m_inField = nullptr;
-    SVNumericTextField *m_outField = nullptr;
-    HVRangeSlider *m_slider = nullptr;
-    SVJogWheelStrip *m_inJogwheel = nullptr;
-    SVJogWheelStrip *m_outJogwheel = nullptr;
-    SVOptionsEditGesture m_sliderGesture;
-    SVOptionsEditGesture m_jogwheelGesture;
     std::vector<platform::KVO> m_observations;
     platform::NotificationCenter::Token m_selectionObserver;
 };

@@ -13,6 +13,7 @@
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
 #include "SVOptionsGroupActions.h"
+#include "SVOptionsInspectorFrame.h"
 #include "SVSelectionBinding.h"
 
 #include "controllers/SVMapObjectsController.h"
@@ -215,7 +216,8 @@ QStringList pasteableKeyPaths(const QStringList &keyPaths)
 
 } // namespace
 
-SVMacMapOptionsView::SVMacMapOptionsView(QWidget *layerGroups, QWidget *parent) : QWidget(parent)
+SVMacMapOptionsView::SVMacMapOptionsView(QWidget *layerGroups, QWidget *parent)
+    : QWidget(parent), m_emptySelection(std::make_shared<SVMapObjectsController>(nullptr))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -398,7 +400,14 @@ Table SVMacMapOptionsView::effectsDefaultValues()
                             effects::watercolor(), effects::etching(), effects::vignette()});
 }
 
-Table SVMacMapOptionsView::defaultValues()
+HVSelectionController &SVMacMapOptionsView::selectionController() const
+{
+    if (const auto maps = selection())
+        return *maps;
+    return *m_emptySelection;
+}
+
+Table SVMacMapOptionsView::defaultValues() const
 {
     return {{QStringLiteral("inPoint"), 0.0},
             {QStringLiteral("outPoint"), 1.0},
@@ -409,6 +418,28 @@ Table SVMacMapOptionsView::defaultValues()
             {QStringLiteral("lineStyle"), qint64(0)},
             {QStringLiteral("waypointWidth"), 40.0},
             {animationSpeedKey, envelope(SVEnvelope::constant())}};
+}
+
+std::optional<QString> SVMacMapOptionsView::crossPasteEnvelopeKey() const
+{
+    return std::nullopt;
+}
+
+void SVMacMapOptionsView::setUndoName()
+{
+    if (const auto undo = SVOptionsContext::undoManagerOf(this))
+        undo->setActionName(text("Map"));
+}
+
+HVMenuItemSpecs SVMacMapOptionsView::sectionMenuItems()
+{
+    HVMenuItemSpecs items =
+        SVOptionsInspectorFrame::copyPasteResetSteps(*this, [this](const std::function<void()> &action) {
+            performNamedStep(this, QString(), action);
+            refresh();
+        });
+    items[1].action = [this] { pasteRouteValues(copyPasteKeyPaths(), crossPasteEnvelopeKey(), text("Map")); };
+    return items;
 }
 
 // ---- The map assistant and the head's paste ----
@@ -432,12 +463,13 @@ void SVMacMapOptionsView::editMap()
         context->windowActions.editMap(map);
 }
 
-void SVMacMapOptionsView::pasteRouteValues(const QStringList &keyPaths, const std::optional<QString> &envelopeKey)
+void SVMacMapOptionsView::pasteRouteValues(const QStringList &keyPaths, const std::optional<QString> &envelopeKey,
+                                           const QString &undoName)
 {
     const auto maps = selection();
     if (!maps)
         return;
-    performNamedStep(this, QString(),
+    performNamedStep(this, undoName,
                      [&] { SVModelPasteboard::shared().pasteValues(pasteableKeyPaths(keyPaths), envelopeKey, *maps); });
     refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "SVMacEffectInspector.h"
 
+#include "copypaste/SVCopyPasteProtocol.h"
 #include "pasteboard/SVModelPasteboard.h"
 
 #include <QString>
@@ -31,8 +32,9 @@ class SVOptionsGroupActions;
 // group's action menu copies, pastes and resets its values through the shared model pasteboard (the Effects
 // group the eleven effects whose inspectors have defaults, as one step named "Effects"; the route groups
 // leave their steps the names the layers' setters give them). While collapsed, each group names its values
-// in its header.
-class SVMacMapOptionsView : public QWidget {
+// in its header. As a whole, the section copies, pastes and resets the values of its shortcut table
+// (defaultValues()) through the copy-paste protocol, naming the step "Map".
+class SVMacMapOptionsView : public QWidget, public SVCopyPasteProtocol {
 public:
     explicit SVMacMapOptionsView(QWidget *layerGroups, QWidget *parent = nullptr);
     ~SVMacMapOptionsView() override;
@@ -55,9 +57,19 @@ public:
     // Mask, stroke, shadow, colour correction, grayscale, sepia, blur, comic, watercolor, etching and
     // vignette, as their inspectors reset them.
     static SVModelPasteboard::KeyPathValues effectsDefaultValues();
-    // The values the section's Copy and Paste shortcut covers as a whole: the route stretch, the line and the
-    // waypoint size, the speed a constant envelope.
-    static SVModelPasteboard::KeyPathValues defaultValues();
+
+    // SVCopyPasteProtocol. The selection is the map layers' selection controller of the options context (an
+    // empty one while there is none); the values are those the section's Copy and Paste cover as a whole:
+    // the route stretch, the line and the waypoint size, the speed a constant envelope; no envelope takes
+    // part in cross-pasting; the step is named "Map" on the context's undo manager, if it has one.
+    HVSelectionController &selectionController() const override;
+    SVModelPasteboard::KeyPathValues defaultValues() const override;
+    std::optional<QString> crossPasteEnvelopeKey() const override;
+    void setUndoName() override;
+    // The section's own "Copy", "Paste" and "Reset" of those values: each Paste and Reset one step of the
+    // options context's undo manager named "Map" (the map layers' selection controller has no undo manager
+    // to group its writes), a Paste leaving out copied values that do not suit the layers.
+    HVMenuItemSpecs sectionMenuItems();
 
     // Exactly one layer selected.
     bool isEditEnabled() const;
@@ -65,9 +77,10 @@ public:
     // otherwise.
     void editMap();
     // Pastes a route group's copied values at the key paths (and the envelope points last kept by any panel
-    // at the envelope key) as one step; a copied value of the wrong type or outside the range of its
-    // property is left out, so the layers keep theirs.
-    void pasteRouteValues(const QStringList &keyPaths, const std::optional<QString> &envelopeKey);
+    // at the envelope key) as one step, with the name given or the ones the layers' setters give; a copied
+    // value of the wrong type or outside the range of its property is left out, so the layers keep theirs.
+    void pasteRouteValues(const QStringList &keyPaths, const std::optional<QString> &envelopeKey,
+                          const QString &undoName = QString());
     // Pastes the Route Head group's copied values in the same way: a head image of another document is imported into
     // the document of each layer first; a layer whose copied image cannot be read keeps its whole head.
     void pasteRouteHeadValues();
@@ -118,6 +131,8 @@ private:
     QWidget *waypointDesignInspectors();
     std::vector<QWidget *> effectsInspectors();
 
+    // What selectionController() gives while the context holds no map selection.
+    std::shared_ptr<SVMapObjectsController> m_emptySelection;
     QPushButton *m_editButton = nullptr;
     SVMacOptionsGroupView *m_routeSectionGroup = nullptr;
     SVMacOptionsGroupView *m_routeHeadGroup = nullptr;

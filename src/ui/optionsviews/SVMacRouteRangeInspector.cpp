@@ -1,11 +1,8 @@
 #include "SVMacRouteRangeInspector.h"
 
-#include "HVMultiValueDoubleInspectorView.h"
-#include "SVDimmingCaption.h"
 #include "SVOptionsEditStep.h"
 
 #include "controls/SVJogWheelStrip.h"
-#include "controls/SVNumberFormatter.h"
 #include "controls/SVNumericTextField.h"
 #include "layers/SVMapObject.h"
 #include "platform/foundation/HVSelectionController.h"
@@ -13,9 +10,6 @@
 #include "platform/foundation/PropertyTable.h"
 #include "platform/widgets/HVRangeSlider.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -37,79 +31,30 @@ const platform::PropertyTraits &traitsOf(const QString &key)
 } // namespace
 
 SVMacRouteRangeInspector::SVMacRouteRangeInspector(Selection selection, QWidget *parent)
-    : QWidget(parent), m_selection(std::move(selection))
+    : SVPointRangeInspector(parent), m_selection(std::move(selection))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 10);
-    column->setSpacing(0);
-
-    auto *fields = new QWidget(this);
-    auto *fieldRow = new QHBoxLayout(fields);
-    fieldRow->setContentsMargins(0, 0, 0, 0);
-    fieldRow->setSpacing(6);
-    const auto makeField = [this, fields](const QString &key, Qt::Alignment alignment, const char *undoName) {
-        auto *field = new SVNumericTextField(fields);
-        field->setFormatter(SVNumberFormatter::of(traitsOf(key)));
-        field->setAlignment(alignment | Qt::AlignVCenter);
-        field->setStatusHandler(&HVMultiValueDoubleInspectorView::slimRollover);
-        field->setFixedWidth(std::max(fieldWidth, field->widthShowing({1.0})));
-        SVOptionsContext::setUndoName(field, text(undoName));
-        field->setBinding(platform::Binding<double>(
-            [this, key] { return shown(key, key == outPointKey ? 1.0 : 0.0); },
-            [this, field, key](double value) { performEditStep(field, {}, [&] { write(key, value); }, {}); }));
-        return field;
-    };
-    fieldRow->addWidget(new SVDimmingCaption(text("Range.start"), fields));
-    m_inField = makeField(inPointKey, Qt::AlignLeft, "Range.start");
-    fieldRow->addWidget(m_inField);
-    fieldRow->addStretch(1);
-    m_outField = makeField(outPointKey, Qt::AlignRight, "Range.end");
-    fieldRow->addWidget(m_outField);
-    fieldRow->addWidget(new SVDimmingCaption(text("Range.end"), fields));
-    fields->setToolTip(text("Range.tooltip"));
-    column->addWidget(fields);
-
-    m_slider = new HVRangeSlider(
-        platform::Binding<double>([this] { return inPoint(); }, [this](double value) { write(inPointKey, value); }),
-        platform::Binding<double>([this] { return outPoint(); }, [this](double value) { write(outPointKey, value); }),
-        0.0, 1.0, knobSize, trackWidth, isSingleSelection(), {}, {}, this);
-    m_slider->onBegan = [this] { m_sliderGesture.begin(m_slider, {}); };
-    m_slider->onEnded = [this] {
-        m_sliderGesture.end(m_slider, {});
-        refresh();
-    };
-    SVOptionsContext::setUndoName(m_slider, text("Range.start/end"));
-    m_slider->setToolTip(text("Range.tooltip"));
-    column->addWidget(m_slider);
-
-    auto *wheels = new QWidget(this);
-    auto *wheelRow = new QHBoxLayout(wheels);
-    wheelRow->setContentsMargins(0, 4, 0, 0);
-    m_inJogwheel = new SVJogWheelStrip(wheels);
-    attachJogwheel(m_inJogwheel, inPointKey, text("Range.start"));
-    wheelRow->addWidget(m_inJogwheel, 0, Qt::AlignVCenter);
-    wheelRow->addStretch(1);
-    m_outJogwheel = new SVJogWheelStrip(wheels);
-    attachJogwheel(m_outJogwheel, outPointKey, text("Range.end"));
-    wheelRow->addWidget(m_outJogwheel, 0, Qt::AlignVCenter);
-    column->addWidget(wheels);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Spec spec;
+    spec.inKey = inPointKey;
+    spec.outKey = outPointKey;
+    spec.inCaption = text("Range.start");
+    spec.outCaption = text("Range.end");
+    spec.outCaptionLast = true;
+    spec.inUndoName = text("Range.start");
+    spec.outUndoName = text("Range.end");
+    spec.sliderUndoName = text("Range.start/end");
+    spec.tooltip = text("Range.tooltip");
+    spec.jogwheelTooltip = text("Range.jogwheel.tooltip");
+    // Both points share the percent traits of the model.
+    spec.formatter = SVNumberFormatter::of(traitsOf(inPointKey));
+    spec.fieldWidth = fieldWidth;
+    spec.widestFieldValue = 1.0;
+    spec.jogwheelSpeed = jogwheelSpeed;
+    spec.value = [this](const QString &key) { return shown(key, key == outPointKey ? 1.0 : 0.0); };
+    spec.write = [this](const QString &key, double value) { write(key, value); };
+    spec.isSingleSelection = [this] { return isSingleSelection(); };
+    spec.afterGesture = [this] { refresh(); };
+    buildControls(std::move(spec));
     refresh();
-}
-
-void SVMacRouteRangeInspector::attachJogwheel(SVJogWheelStrip *wheel, const QString &key, const QString &undoName)
-{
-    wheel->setFixedSize(jogwheelWidth, jogwheelHeight);
-    wheel->setSpeed(jogwheelSpeed);
-    wheel->setToolTip(text("Range.jogwheel.tooltip"));
-    SVOptionsContext::setUndoName(wheel, undoName);
-    wheel->setBinding(platform::Binding<double>([this, key] { return shown(key, key == outPointKey ? 1.0 : 0.0); },
-                                                [this, key](double value) { write(key, value); }));
-    wheel->onBegan = [this, wheel] { m_jogwheelGesture.begin(wheel, {}); };
-    wheel->onEnded = [this, wheel] {
-        m_jogwheelGesture.end(wheel, {});
-        refresh();
-    };
 }
 
 bool SVMacRouteRangeInspector::isSingleSelection() const
@@ -139,12 +84,12 @@ double SVMacRouteRangeInspector::outPoint() const
 
 void SVMacRouteRangeInspector::setInPoint(double value)
 {
-    performEditStep(m_inField, {}, [&] { write(inPointKey, value); }, {});
+    performEditStep(inField(), {}, [&] { write(inPointKey, value); }, {});
 }
 
 void SVMacRouteRangeInspector::setOutPoint(double value)
 {
-    performEditStep(m_outField, {}, [&] { write(outPointKey, value); }, {});
+    performEditStep(outField(), {}, [&] { write(outPointKey, value); }, {});
 }
 
 void SVMacRouteRangeInspector::write(const QString &key, double value)
@@ -159,10 +104,10 @@ void SVMacRouteRangeInspector::write(const QString &key, double value)
 
 void SVMacRouteRangeInspector::refresh()
 {
-    m_inField->refresh();
-    m_outField->refresh();
-    m_slider->setUniqueValue(isSingleSelection());
-    m_slider->update();
-    m_inJogwheel->update();
-    m_outJogwheel->update();
+    inField()->refresh();
+    outField()->refresh();
+    rangeSlider()->setUniqueValue(isSingleSelection());
+    rangeSlider()->update();
+    inJogwheel()->update();
+    outJogwheel()->update();
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "SVOptionsContext.h"
+#include "SVPointRangeInspector.h"
 
-#include <QWidget>
 #include <functional>
 #include <memory>
-#include <vector>
 
-class HVRangeSlider;
 class HVSelectionController;
-class SVJogWheelStrip;
-class SVNumericTextField;
 
 // The drawn stretch of the selected map layers' routes: their in and out points, fractions of the route
 // shown in percent, by a value typed into one of two fields, by the two knobs of a range slider over the
@@ -20,14 +15,10 @@ class SVNumericTextField;
 // the in and out point), and one that is no finite number changes nothing. Each edit is one undo step,
 // named "Range.start" or "Range.end" after a field or wheel and "Range.start/end" after the slider. The
 // owner calls refresh() when the selection or its values may have changed.
-class SVMacRouteRangeInspector : public QWidget {
+class SVMacRouteRangeInspector : public SVPointRangeInspector {
 public:
     static constexpr int fieldWidth = 48;
-    static constexpr int jogwheelWidth = 80;
-    static constexpr int jogwheelHeight = 10;
     static constexpr double jogwheelSpeed = 0.0001;
-    static constexpr double knobSize = 12;
-    static constexpr double trackWidth = 3;
 
     using Selection = std::function<std::shared_ptr<HVSelectionController>()>;
 
@@ -42,25 +33,11 @@ public:
     void setInPoint(double value);
     void setOutPoint(double value);
 
-    SVNumericTextField *inField() const { return m_inField; }
-    SVNumericTextField *outField() const { return m_outField; }
-    HVRangeSlider *rangeSlider() const { return m_slider; }
-    SVJogWheelStrip *inJogwheel() const { return m_inJogwheel; }
-    SVJogWheelStrip *outJogwheel() const { return m_outJogwheel; }
-
     void refresh();
 
 private:
     double shown(const QString &key, double empty) const;
     void write(const QString &key, double value);
-    void attachJogwheel(SVJogWheelStrip *wheel, const QString &key, const QString &undoName);
 
     Selection m_selection;
-    SVNumericTextField *m_inField = nullptr;
-    SVNumericTextField *m_outField = nullptr;
-    HVRangeSlider *m_slider = nullptr;
-    SVJogWheelStrip *m_inJogwheel = nullptr;
-    SVJogWheelStrip *m_outJogwheel = nullptr;
-    SVOptionsEditGesture m_sliderGesture;
-    SVOptionsEditGesture m_jogwheelGesture;
 };
