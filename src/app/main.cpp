@@ -54,9 +54,17 @@ int main(int argc, char **argv)
             continue;
         controller.openDocumentPresentingError(SVMacDocumentController::packageURL(argument));
     }
-    // A new user meets the onboarding window first; the chooser follows when it closes.
-    if (controller.documents().empty())
-        SVOnboardingStartup::showOnboardingAssistant([&controller] { controller.showChooser(); });
+    // A new user meets the onboarding window first; the chooser follows when it closes. The content index is
+    // checked for new downloads after it (a configured content address only), so that its page does not
+    // take the place of the onboarding's.
+    if (controller.documents().empty()) {
+        SVOnboardingStartup::showOnboardingAssistant([&controller] {
+            controller.showChooser();
+            SVOnboardingStartup::checkForNewDownloads();
+        });
+    } else {
+        SVOnboardingStartup::checkForNewDownloads();
+    }
     const int status = app.exec();
     // Documents still open (the session ended, the program was told to quit) close without their windows.
     const auto open = controller.documents();

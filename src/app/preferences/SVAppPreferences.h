@@ -68,7 +68,6 @@ public:
     const Row &ignoreImageSizeAlerts = add(key("ignoreImageSizeAlerts"), false, Type::boolean);
     const Row &ignoreImageTypeAlerts = add(key("ignoreImageTypeAlerts"), false, Type::boolean);
     const Row &shouldShowBetaBuilds = add(key("shouldShowBetaBuilds"), false, Type::boolean);
-    const Row &diagnosticsConsent = add(key("HVDiagnosticsConsent"), false, Type::boolean);
 
     // The storyboard's zoom of each view mode: what a new storyboard starts with, written at every zoom.
     const Row &defaultStoryboardScale = add(key("defaultStoryboardScale"), 1.0, Type::real).range(0.25, 1.0);

@@ -78,8 +78,9 @@ SVPrefs::SVPrefs()
          {&rows().gridSpacing, &rows().snapToGrid, &rows().showPanAndZoomFixPoint, &rows().showApplePhotos,
           &rows().showAppleMusic, &rows().showAdobeLightroomCC, &rows().showAdobeLightroomClassic,
           &rows().showUnsplashCom, &rows().showPexelsCom, &rows().ignoreImageSizeAlerts, &rows().ignoreImageTypeAlerts,
-          &SVAuthoringPreferences::shared().autoSavingEnabled, &rows().shouldShowBetaBuilds, &rows().diagnosticsConsent,
-          &rows().showGrid, &rows().audioLinkingPolicy, &rows().adjustSlideTimingForAudioMarkers}) {
+          &SVAuthoringPreferences::shared().autoSavingEnabled, &rows().shouldShowBetaBuilds,
+          &rows().diagnosticsIsGranted, &rows().showGrid, &rows().audioLinkingPolicy,
+          &rows().adjustSlideTimingForAudioMarkers}) {
         if (!observed.contains(row->key))
             observed.append(row->key);
     }

@@ -37,10 +37,11 @@ SVMacPrefsViewGeneral::SVMacPrefsViewGeneral(SVPrefs &prefs, SVColorPickerConfig
 
     addSection(text(QStringLiteral("Diagnostics.label"), QStringLiteral("Diagnostics:")),
                stack({leftAligned(toggle(QStringLiteral("Diagnostics.checkbox"),
-                                         QStringLiteral("Send anonymous usage diagnostics"),
-                                         flagBinding(prefs, rows.diagnosticsConsent))),
-                      descriptionLabel(text(QStringLiteral("Diagnostics.description"),
-                                            QStringLiteral("Nothing is sent without your consent.")))},
+                                         QStringLiteral("Allow anonymous usage diagnostics"),
+                                         flagBinding(prefs, rows.diagnosticsIsGranted))),
+                      descriptionLabel(
+                          text(QStringLiteral("Diagnostics.description"),
+                               QStringLiteral("Usage events are kept in the log on this computer; nothing is sent.")))},
                      this));
 
     follow(prefs.objectWillChange());

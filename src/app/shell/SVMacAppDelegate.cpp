@@ -1,6 +1,7 @@
 #include "SVMacAppDelegate.h"
 
 #include "SVMacDocumentController.h"
+#include "SVOnboardingStartup.h"
 #include "remote/SVRemoteWebServer.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -128,6 +129,8 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
                         }});
     // The media browser window is not there yet.
     handlers.push_back(disabledHandler("window.media-browser"));
+    for (HVMenuItemHandler &handler : SVOnboardingStartup::downloadsMenuItemHandlers())
+        handlers.push_back(std::move(handler));
     handlers.push_back(linkHandler("help.help", SVLinkKeys::helpURL, QStringLiteral("intro")));
     handlers.push_back(linkHandler("help.faq", SVLinkKeys::faqURL));
     handlers.push_back(linkHandler("help.support", SVLinkKeys::supportURL));

@@ -5,7 +5,11 @@
 #include "chooser/SVMacNewSlideshowDefaults.h"
 #include "pane/SVMacModalPrompts.h"
 
+#include "chooser/SVMacDemoSlideshowsController.h"
+#include "chooser/SVMacDocumentChooserSamplesView.h"
 #include "chooser/SVMacDocumentChooserView.h"
+#include "chooser/SVMacTutorialSlideshowsController.h"
+#include "onboarding/HVDiagnostics.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVAppPreferences.h"
 #include "window/SVDocumentWindowHooks.h"
@@ -25,6 +29,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVBorderlessWindow.h"
 
 #include <QAction>
@@ -178,7 +183,9 @@ void SVMacDocumentController::showChooser()
     actions.newDocument = [this] { newDocument(); };
     actions.openDocument = [this] { openDocument(); };
     actions.openDocumentAt = [this](const QUrl &url) { openDocumentPresentingError(url); };
-    window->setContentView(new SVMacDocumentChooserView(std::move(actions), *window));
+    auto *chooser = new SVMacDocumentChooserView(std::move(actions), *window);
+    addSampleSlideshows(*chooser);
+    window->setContentView(chooser);
     window->willClose = [this] { chooserWillClose(); };
     // The chooser has no menu bar of its own: the application's Quit keys reach it through this item.
     auto *quit = new QAction(window);
@@ -207,8 +214,34 @@ void SVMacDocumentController::closeChooser()
         m_chooserWindow->close();
 }
 
+void SVMacDocumentController::addSampleSlideshows(SVMacDocumentChooserView &chooser)
+{
+    SVMacSamplesViewActions actions;
+    actions.openDocument = [this](const QString &path) { openDocumentPresentingError(QUrl::fromLocalFile(path)); };
+    actions.setAutoCloseChooserWindow = [](bool close) { autoCloseChooserWindow = close; };
+    actions.reportEvent = [](const QString &name, const QVariantMap &properties) {
+        HVDiagnostics::shared().reportEvent(name, properties);
+    };
+    actions.reveal = [](const QString &path) { platform::FileViewer::reveal(QUrl::fromLocalFile(path)); };
+    m_chooserObservers.clear();
+    const std::pair<SVMacDocumentChooserView::Tab, SVMacSampleSlideshowsController *> lists[] = {
+        {SVMacDocumentChooserView::demos, &SVMacDemoSlideshowsController::shared()},
+        {SVMacDocumentChooserView::tutorials, &SVMacTutorialSlideshowsController::shared()}};
+    const QPointer<SVMacDocumentChooserView> shown = &chooser;
+    for (const auto &[tab, samples] : lists) {
+        chooser.setSamplesView(tab, new SVMacDocumentChooserSamplesView(*samples, actions));
+        chooser.setSampleCounts(tab, samples->count(), samples->newCount());
+        // A segment appears once its index has loaded and counted packages.
+        m_chooserObservers.push_back(samples->changed().sink([shown, tab, samples] {
+            if (shown)
+                shown->setSampleCounts(tab, samples->count(), samples->newCount());
+        }));
+    }
+}
+
 void SVMacDocumentController::chooserWillClose()
 {
+    m_chooserObservers.clear();
     m_chooserWindow.clear();
     checkWhetherAnythingIsOpen();
 }

@@ -14,6 +14,7 @@
 
 class QWidget;
 class SVMacAuthoringDocument;
+class SVMacDocumentChooserView;
 
 // The application's document controller: makes, opens, saves and closes the documents and keeps the open
 // ones and the recently used ones. New documents start from the document chooser, which comes back when
@@ -119,6 +120,8 @@ protected:
 
 private:
     void chooserWillClose();
+    // The demo and tutorial lists in the chooser's segments, with their counts.
+    void addSampleSlideshows(SVMacDocumentChooserView &chooser);
     void checkWhetherAnythingIsOpen();
     void presentOpenError(const QUrl &url, const std::exception_ptr &error);
     // A new untitled, edited document (closing it asks whether to keep it) with the contents of a package.
@@ -132,6 +135,8 @@ private:
     std::vector<std::shared_ptr<SVMacAuthoringDocument>> m_documents;
     std::vector<std::pair<const SVMacAuthoringDocument *, std::vector<platform::Cancellable>>> m_windowTitles;
     QPointer<HVBorderlessWindow> m_chooserWindow;
+    // The chooser's segments follow the counts of the sample lists while it is open.
+    std::vector<platform::Cancellable> m_chooserObservers;
     int m_selectedTab = 0;
     std::vector<platform::Cancellable> m_observers;
     bool m_quitting = false;

@@ -1,10 +1,13 @@
 #include "SVOnboardingStartup.h"
 
+#include "content/HVRemoteResourcesController.h"
 #include "onboarding/SVMacBetaPageController.h"
 #include "onboarding/SVMacDiagnosticsPageController.h"
+#include "onboarding/SVMacDownloadsPage.h"
 #include "onboarding/SVMacIntroVideoPageController.h"
 #include "onboarding/SVMacOnboardingWindowController.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #ifndef SLIDOVIA_BETA_BUILD
@@ -74,6 +77,50 @@ void showSinglePage(std::shared_ptr<SVMacOnboardingPageController> page)
     window.removeAllPageControllers();
     window.addPageController(std::move(page));
     window.show();
+}
+
+void showDownloads(const QString &customPageTitle, const QStringList &typeFilters)
+{
+    HVRemoteResourcesController &resources = HVRemoteResourcesController::shared();
+    if (const std::optional<QUrl> index = HVRemoteResourcesController::configuredIndexURL())
+        resources.loadIndex(*index);
+    SVMacDownloadsPageController::installFolderChooser(resources);
+    showSinglePage(std::make_shared<SVMacDownloadsPage>(customPageTitle, typeFilters, true));
+}
+
+void checkForNewDownloads()
+{
+    HVRemoteResourcesController &resources = HVRemoteResourcesController::shared();
+    resources.checkForNewPackages([&resources](bool hasNewPackages) {
+        if (!hasNewPackages)
+            return;
+        SVMacDownloadsPageController::installFolderChooser(resources);
+        showSinglePage(std::make_shared<SVMacDownloadsPage>());
+    });
+}
+
+HVMenuItemHandlers downloadsMenuItemHandlers()
+{
+    struct Command {
+        const char *identifier;
+        const char *titleKey;
+        const char *type;
+    };
+    HVMenuItemHandlers handlers;
+    for (const Command &command : {Command{"connect.download-snippets", "downloads.snippets.title", "snippets"},
+                                   Command{"connect.download-demos", "downloads.demos.title", "demo"},
+                                   Command{"connect.download-tutorials", "downloads.tutorials.title", "tutorial"}}) {
+        HVMenuItemHandler handler;
+        handler.identifier = QString::fromLatin1(command.identifier);
+        handler.isEnabled = [](QAction &) { return HVRemoteResourcesController::configuredIndexURL().has_value(); };
+        handler.action = [command](QAction &) {
+            showDownloads(platform::localized(QString::fromLatin1(command.titleKey),
+                                              QStringLiteral("SVMacOnboardingWindowController")),
+                          {QString::fromLatin1(command.type)});
+        };
+        handlers.push_back(std::move(handler));
+    }
+    return handlers;
 }
 
 } // namespace SVOnboardingStartup

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/widgets/HVMenuItemHandler.h"
+
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -20,5 +24,14 @@ void showOnboardingAssistant(std::function<void()> continueStart);
 // Shows one page on its own in the onboarding window (the downloads page, the error of a content check),
 // replacing whatever it showed.
 void showSinglePage(std::shared_ptr<SVMacOnboardingPageController> page);
+
+// The downloads page alone, every package of the types shown, the index loaded anew from the configured
+// address (Connect > Download Snippets…, Demo Slideshows…, Tutorials…).
+void showDownloads(const QString &customPageTitle, const QStringList &typeFilters);
+// The background check of the content index: when it lists a package neither installed nor declined, the
+// downloads page alone; nothing without a configured address.
+void checkForNewDownloads();
+// The Connect menu's items, each enabled only while a content address is configured.
+HVMenuItemHandlers downloadsMenuItemHandlers();
 
 } // namespace SVOnboardingStartup

@@ -105,7 +105,7 @@ TEST(MenuTable, EveryWindowGetsTheMainMenuWithEveryIdentifierOfTheTable)
     QStringList menus;
     for (auto *menu : menuBar(window).findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
         menus << menu->objectName();
-    EXPECT_EQ(menus, (QStringList{"file", "edit", "slideshow", "play", "share", "window", "debug", "help"}));
+    EXPECT_EQ(menus, (QStringList{"file", "edit", "slideshow", "play", "share", "window", "debug", "connect", "help"}));
     ASSERT_FALSE(window.document->windowController()->menuTable().handlers().empty());
     for (const auto &handler : window.document->windowController()->menuTable().handlers()) {
         if (handler.identifier.endsWith(u'*'))
