@@ -106,7 +106,7 @@ TEST_F(Journey, MapOptionsCopyTheRouteStyleOntoAnotherMap)
         const QRect area = sheet->geometry;
         desktop->click(QPoint(area.right() - 60, area.top() + 22)); // the route mode
         pause(600ms);
-        desktop->click(QPoint(area.right() - 139, area.top() + 66)); // its first tool: GPX import
+        desktop->click(QPoint(area.right() - 141, area.top() + 141)); // the route panel's "Import GPX Track"
         ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("GPX"), track)) << "no file dialog for the track";
         ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
         desktop->click(QPoint(area.right() - 78, area.bottom() - 32)); // OK

@@ -10,8 +10,10 @@
 #include <QAudioOutput>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #ifndef SLIDOVIA_INTRO_VIDEO_URL
 #define SLIDOVIA_INTRO_VIDEO_URL ""
@@ -26,11 +28,13 @@ HVVideoPlayerView::HVVideoPlayerView(const QUrl &url, bool autoPlay, std::functi
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     setObjectName(QStringLiteral("HVVideoPlayerView"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *video = new QVideoWidget;
-    video->setAspectRatioMode(Qt::KeepAspectRatio);
-    layout->addWidget(video);
+    // The frames are painted here, kept to their aspect: the player's own video widget keeps a window of its
+    // own behind, with its backing store, after it goes.
+    auto *video = new QVideoSink(this);
+    connect(video, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        m_frame = frame.toImage();
+        update();
+    });
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -46,6 +50,26 @@ HVVideoPlayerView::HVVideoPlayerView(const QUrl &url, bool autoPlay, std::functi
     m_player->setSource(url);
     if (autoPlay)
         m_player->play();
+}
+
+void HVVideoPlayerView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_frame.isNull())
+        return;
+    const QSize shown = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(), shown);
+    target.moveCenter(rect().center());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, m_frame);
+}
+
+HVVideoPlayerView::~HVVideoPlayerView()
+{
+    m_player->stop();
+    m_player->setVideoOutput(nullptr);
+    m_player->setSource(QUrl());
 }
 
 bool SVMacIntroVideoPageController::shouldShow()

@@ -2,6 +2,7 @@
 
 #include "SVMacOnboardingPageController.h"
 
+#include <QImage>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -12,13 +13,19 @@ class QMediaPlayer;
 class HVVideoPlayerView : public QWidget {
 public:
     HVVideoPlayerView(const QUrl &url, bool autoPlay, std::function<void()> onEnded, QWidget *parent = nullptr);
+    // Stops the movie and lets go of its decoder and frames before the video widget goes.
+    ~HVVideoPlayerView() override;
 
     QMediaPlayer *player() const { return m_player; }
     int heightForWidth(int width) const override { return width * 9 / 16; }
     bool hasHeightForWidth() const override { return true; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QMediaPlayer *m_player = nullptr;
+    QImage m_frame;
 };
 
 // The intro video, shown once per user on the first start. Its forward button skips it; the end of the

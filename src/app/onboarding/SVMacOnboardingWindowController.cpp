@@ -154,7 +154,12 @@ void SVMacOnboardingWindowController::cancel()
     const Page page = m_currentPage;
     if (!page)
         return;
-    page->willCancel([this, page](std::exception_ptr error) {
+    // The completion holds the page weakly: a page may keep its completion, and a page gone from the
+    // window answers nothing.
+    page->willCancel([this, weak = std::weak_ptr(page)](std::exception_ptr error) {
+        const Page page = weak.lock();
+        if (!page)
+            return;
         if (error) {
             showError(error);
             return;
@@ -174,7 +179,10 @@ void SVMacOnboardingWindowController::goBack()
     const Page page = m_currentPage;
     if (m_currentPageIndex <= 0 || !page || !page->canGoBack())
         return;
-    page->willGoBack([this, page](std::exception_ptr error) {
+    page->willGoBack([this, weak = std::weak_ptr(page)](std::exception_ptr error) {
+        const Page page = weak.lock();
+        if (!page)
+            return;
         if (error) {
             showError(error);
             return;
@@ -193,7 +201,10 @@ void SVMacOnboardingWindowController::goForward()
     const Page page = m_currentPage;
     if (!page || !page->canGoForward())
         return;
-    page->willGoForward([this, page](std::exception_ptr error) {
+    page->willGoForward([this, weak = std::weak_ptr(page)](std::exception_ptr error) {
+        const Page page = weak.lock();
+        if (!page)
+            return;
         if (error) {
             showError(error);
         } else if (m_currentPage == page && m_currentPageIndex + 1 < static_cast<int>(m_pages.size())) {

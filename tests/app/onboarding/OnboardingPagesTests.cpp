@@ -145,6 +145,8 @@ TEST(OnboardingPages, TheIntroVideoPlaysToItsEndAndTheEndClosesTheWindow)
         << "the end of the movie did not finish the page; status "
         << (player ? static_cast<int>(player->player()->mediaStatus()) : -1);
     EXPECT_FALSE(SVMacIntroVideoPageController::shouldShow());
+    // The closed window and its player go before the test ends.
+    testsupport::drainMainQueue();
 }
 
 TEST(OnboardingPages, TheConsentMarkersLightOnlyAfterAnAnswerOnThePage)
