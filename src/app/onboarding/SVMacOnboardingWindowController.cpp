@@ -149,17 +149,27 @@ bool SVMacOnboardingWindowController::isLastPage() const
 
 // ---- Steps ----
 
+namespace {
+
+// A step's completion that holds its page weakly: a page may keep its completion, and a page gone from the
+// window answers nothing.
+template <class Step>
+SVMacOnboardingPageController::Completion weakly(const SVMacOnboardingWindowController::Page &page, Step step)
+{
+    return [weak = std::weak_ptr(page), step = std::move(step)](std::exception_ptr error) {
+        if (const SVMacOnboardingWindowController::Page kept = weak.lock())
+            step(kept, std::move(error));
+    };
+}
+
+} // namespace
+
 void SVMacOnboardingWindowController::cancel()
 {
     const Page page = m_currentPage;
     if (!page)
         return;
-    // The completion holds the page weakly: a page may keep its completion, and a page gone from the
-    // window answers nothing.
-    page->willCancel([this, weak = std::weak_ptr(page)](std::exception_ptr error) {
-        const Page page = weak.lock();
-        if (!page)
-            return;
+    page->willCancel(weakly(page, [this](const Page &page, std::exception_ptr error) {
         if (error) {
             showError(error);
             return;
@@ -171,7 +181,7 @@ void SVMacOnboardingWindowController::cancel()
             m_window.clear();
         }
         page->didCancel();
-    });
+    }));
 }
 
 void SVMacOnboardingWindowController::goBack()
@@ -179,10 +189,7 @@ void SVMacOnboardingWindowController::goBack()
     const Page page = m_currentPage;
     if (m_currentPageIndex <= 0 || !page || !page->canGoBack())
         return;
-    page->willGoBack([this, weak = std::weak_ptr(page)](std::exception_ptr error) {
-        const Page page = weak.lock();
-        if (!page)
-            return;
+    page->willGoBack(weakly(page, [this](const Page &page, std::exception_ptr error) {
         if (error) {
             showError(error);
             return;
@@ -193,7 +200,7 @@ void SVMacOnboardingWindowController::goBack()
             return;
         setCurrentPage(target);
         page->didGoBack();
-    });
+    }));
 }
 
 void SVMacOnboardingWindowController::goForward()
@@ -201,10 +208,7 @@ void SVMacOnboardingWindowController::goForward()
     const Page page = m_currentPage;
     if (!page || !page->canGoForward())
         return;
-    page->willGoForward([this, weak = std::weak_ptr(page)](std::exception_ptr error) {
-        const Page page = weak.lock();
-        if (!page)
-            return;
+    page->willGoForward(weakly(page, [this](const Page &page, std::exception_ptr error) {
         if (error) {
             showError(error);
         } else if (m_currentPage == page && m_currentPageIndex + 1 < static_cast<int>(m_pages.size())) {
@@ -214,7 +218,7 @@ void SVMacOnboardingWindowController::goForward()
             close();
         }
         page->didGoForward();
-    });
+    }));
 }
 
 void SVMacOnboardingWindowController::showPage(Page page)

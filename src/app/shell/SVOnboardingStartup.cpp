@@ -1,5 +1,7 @@
 #include "SVOnboardingStartup.h"
 
+#include "SVMacDocumentController.h"
+
 #include "content/HVRemoteResourcesController.h"
 #include "onboarding/SVMacBetaPageController.h"
 #include "onboarding/SVMacDiagnosticsPageController.h"
@@ -77,6 +79,9 @@ void showSinglePage(std::shared_ptr<SVMacOnboardingPageController> page)
     window.removeAllPageControllers();
     window.addPageController(std::move(page));
     window.show();
+    // The chooser goes when another window takes the keys: once this one closes with no show open, it
+    // comes back, as after the onboarding.
+    continueWhenClosed([] { SVMacDocumentController::presentChooserIfNeeded(); });
 }
 
 void showDownloads(const QString &customPageTitle, const QStringList &typeFilters)

@@ -1,0 +1,74 @@
+#include "Journey.h"
+
+#include "ContentTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+
+using namespace journey;
+
+// A user whose settings name a content index (a folder of this computer here) starts the program: the
+// check for new downloads shows the downloads page alone; Download installs the demo, Done brings the
+// start window back on its Demos segment, which lists the demo downloaded, and Open opens it.
+TEST_F(Journey, ADemoOfTheContentIndexIsDownloadedAndOpenedFromTheStartWindow)
+{
+    // A show made beforehand, packed as the one demo of an index.
+    const QString made = workPath(QStringLiteral("Harbour.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(made, 1));
+    std::vector<contenttest::ZipEntry> entries;
+    QDirIterator files(made, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        entries.push_back({QStringLiteral("Harbour.svs/") + QDir(made).relativeFilePath(path), file.readAll()});
+    }
+    const QString content = workPath(QStringLiteral("content"));
+    ASSERT_TRUE(QDir().mkpath(content));
+    const auto write = [&content](const QString &name, const QByteArray &bytes) {
+        QFile file(content + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(QStringLiteral("harbour.zip"), contenttest::zipArchive(entries)));
+    ASSERT_TRUE(write(QStringLiteral("index.json"),
+                      contenttest::indexJSON({contenttest::packageJSON(
+                          QStringLiteral("harbour-demo"), QStringLiteral("demo"), QStringLiteral("harbour.zip"),
+                          {contenttest::item(QStringLiteral("Harbour.svs"), {QStringLiteral("Demos")})})})));
+    {
+        QSettings settings(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("HVRemoteResourcesController_indexURL"),
+                          QUrl::fromLocalFile(content).toString());
+        settings.setValue(QStringLiteral("SVMacDocumentController_selectedTab"), 2); // Demos
+    }
+
+    start();
+    // The downloads page comes in the onboarding window, in the start window's place and size.
+    const auto page = waitForChooser();
+    ASSERT_TRUE(page) << "no downloads page";
+    ASSERT_TRUE(waitForRest(page->frame, 1s, 20s));
+    keep(QStringLiteral("downloads-page"));
+    desktop->click(page->frame.topLeft() + QPoint(825, 116)); // the demo's Download
+    const QString installed = home.filePath(QStringLiteral(".local/share/Slidovia/Content/Demos/Harbour.svs"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(installed + QStringLiteral("/Slideshow.plist")); }, 30s))
+        << "the demo was not installed";
+    ASSERT_TRUE(waitForRest(page->frame, 1s, 20s));
+    keep(QStringLiteral("installed"));
+    desktop->click(page->frame.topLeft() + QPoint(836, 483)); // Done
+    ASSERT_TRUE(desktop->waitForWindowGone(page->id)) << "the downloads page stays";
+
+    const auto chooser = waitForChooser();
+    ASSERT_TRUE(chooser) << "the start window does not come back";
+    ASSERT_TRUE(waitForRest(chooser->frame, 1s, 20s));
+    keep(QStringLiteral("demos"));
+    desktop->click(chooser->frame.topLeft() + QPoint(852, 63)); // the downloaded demo's Open
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the demo does not open";
+    EXPECT_TRUE(window->title.contains(QStringLiteral("Harbour"))) << window->title.toStdString();
+    const DocumentLayout layout(*window);
+    EXPECT_GT(waitForPictureOnStage(layout).width(), 200) << "the demo's picture is not on the stage";
+    keep(QStringLiteral("opened"));
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+}
