@@ -82,3 +82,55 @@ int SVStageSize::customIndex(const std::vector<SVStageSizePreset> &presets)
             return static_cast<int>(index);
     return 0;
 }
+
+platform::PlistDictionary SVStageSizePreset::encoded() const
+{
+    platform::PlistDictionary record;
+    record.insert(QStringLiteral("name"), name);
+    record.insert(QStringLiteral("width"), width);
+    record.insert(QStringLiteral("height"), height);
+    if (description)
+        record.insert(QStringLiteral("description"), *description);
+    record.insert(QStringLiteral("isCustom"), isCustom);
+    return record;
+}
+
+std::optional<SVStageSizePreset> SVStageSizePreset::decoded(const platform::PlistDictionary &record)
+{
+    const auto name = record.decodeIfPresent<QString>(QStringLiteral("name"));
+    const auto width = record.decodeIfPresent<qint64>(QStringLiteral("width"));
+    const auto height = record.decodeIfPresent<qint64>(QStringLiteral("height"));
+    const auto isCustom = record.decodeIfPresent<bool>(QStringLiteral("isCustom"));
+    if (!name || !width || !height || !isCustom)
+        return std::nullopt;
+    return SVStageSizePreset{*name, *width, *height, record.decodeIfPresent<QString>(QStringLiteral("description")),
+                             *isCustom};
+}
+
+platform::PlistDictionary SVStageSizeCategory::encoded() const
+{
+    platform::PlistDictionary record;
+    if (name)
+        record.insert(QStringLiteral("name"), *name);
+    platform::PlistArray list;
+    for (const SVStageSizePreset &preset : presets)
+        list.push_back(platform::PlistValue(preset.encoded()));
+    record.insert(QStringLiteral("presets"), platform::PlistValue(std::move(list)));
+    return record;
+}
+
+std::optional<SVStageSizeCategory> SVStageSizeCategory::decoded(const platform::PlistDictionary &record)
+{
+    const platform::PlistValue *list = record.find(QStringLiteral("presets"));
+    if (!list || !list->arrayIf())
+        return std::nullopt;
+    SVStageSizeCategory category{record.decodeIfPresent<QString>(QStringLiteral("name")), {}};
+    for (const platform::PlistValue &entry : *list->arrayIf()) {
+        const platform::PlistDictionary *preset = entry.dictionaryIf();
+        std::optional<SVStageSizePreset> decoded = preset ? SVStageSizePreset::decoded(*preset) : std::nullopt;
+        if (!decoded)
+            return std::nullopt;
+        category.presets.push_back(std::move(*decoded));
+    }
+    return category;
+}

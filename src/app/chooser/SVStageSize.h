@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/coding/PlistDictionary.h"
 #include "platform/widgets/HVMenuItemSpec.h"
 
 #include <QString>
@@ -17,12 +18,22 @@ struct SVStageSizePreset {
 
     bool matches(qint64 otherWidth, qint64 otherHeight) const { return width == otherWidth && height == otherHeight; }
     bool operator==(const SVStageSizePreset &) const = default;
+
+    // The named form: "name", "width", "height", "description" (only when there is one) and "isCustom".
+    platform::PlistDictionary encoded() const;
+    // None for a record without a text "name", whole "width" and "height" or a flag "isCustom".
+    static std::optional<SVStageSizePreset> decoded(const platform::PlistDictionary &record);
 };
 
 // Presets shown under one heading; a category without a name has no heading.
 struct SVStageSizeCategory {
     std::optional<QString> name;
     std::vector<SVStageSizePreset> presets;
+
+    // The named form: "name" (only when there is one) and "presets".
+    platform::PlistDictionary encoded() const;
+    // None for a record whose "presets" is no list of preset records.
+    static std::optional<SVStageSizeCategory> decoded(const platform::PlistDictionary &record);
 };
 
 // The built-in stage sizes. A preset index is a position in allPresets(): the presets of all categories in

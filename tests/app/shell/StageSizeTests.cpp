@@ -197,3 +197,23 @@ TEST(StageSize, TypedCustomSizesGoStraightToTheBindingWithoutMovingTheSelection)
 }
 
 } // namespace
+
+TEST(StageSize, EveryBuiltInCategoryComesBackFromItsNamedFormAndIncompleteRecordsAreRefused)
+{
+    for (const SVStageSizeCategory &category : SVStageSize::categories()) {
+        const auto back = SVStageSizeCategory::decoded(category.encoded());
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->name, category.name);
+        EXPECT_EQ(back->presets, category.presets);
+    }
+    // A preset without a description writes none; "isCustom" must be there and a flag.
+    const SVStageSizePreset plain{QStringLiteral("Square"), 2160, 2160, std::nullopt, false};
+    EXPECT_FALSE(plain.encoded().contains(QStringLiteral("description")));
+    platform::PlistDictionary missing = plain.encoded();
+    missing.insert(QStringLiteral("isCustom"), platform::PlistValue(QStringLiteral("no")));
+    EXPECT_FALSE(SVStageSizePreset::decoded(missing).has_value());
+    platform::PlistDictionary category = SVStageSizeCategory{std::nullopt, {plain}}.encoded();
+    EXPECT_FALSE(category.contains(QStringLiteral("name")));
+    category.insert(QStringLiteral("presets"), platform::PlistValue(platform::PlistArray{platform::PlistValue(1)}));
+    EXPECT_FALSE(SVStageSizeCategory::decoded(category).has_value());
+}
