@@ -46,9 +46,6 @@ QString localPath(const QUrl &url)
     return QDir::cleanPath(url.toLocalFile());
 }
 
-// A change takes a snapshot for the copy elsewhere only while the last one took less than this.
-constexpr std::chrono::milliseconds cheapSnapshot{40};
-
 QString messageOf(const std::exception_ptr &error)
 {
     try {
@@ -660,7 +657,7 @@ void SVAuthoringDocument::updateChangeCount(ChangeType change, bool discardable)
     // Each step's own snapshot, once the turn that made it is over (the model is whole again then, and the
     // steps of one turn share it), lets the writer keep it should the main thread stop answering after it.
     const bool step = change == ChangeType::done || change == ChangeType::undone || change == ChangeType::redone;
-    if (step && !m_stepSnapshotQueued && m_lastSnapshotCost < cheapSnapshot) {
+    if (step && !m_stepSnapshotQueued && m_lastSnapshotCost < m_cheapSnapshotLimit) {
         m_stepSnapshotQueued = true;
         const std::weak_ptr<platform::Object> weak = weak_from_this();
         platform::DispatchQueue::main().async([weak] {

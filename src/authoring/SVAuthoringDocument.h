@@ -117,6 +117,9 @@ public:
     void discardAutosaveCopy();
     std::chrono::milliseconds autosaveDelay() const { return m_autosaveDelay; }
     void setAutosaveDelay(std::chrono::milliseconds delay);
+    // Each step gets a snapshot of its own for the recovery copy only while the last snapshot took less than
+    // this (40 ms unless set): a slower one waits for the autosave timer. Tests on slow builds set it higher.
+    void setCheapSnapshotLimit(std::chrono::milliseconds limit) { m_cheapSnapshotLimit = limit; }
     // A change the undo manager marked discardable never makes the document edited.
     void updateChangeCount(ChangeType change, bool discardable);
     using SVMacDocument::updateChangeCount;
@@ -210,4 +213,5 @@ private:
     bool m_stepSnapshotQueued = false;
     // How long the last snapshot took: a change takes one of its own only while that is short.
     std::chrono::nanoseconds m_lastSnapshotCost{0};
+    std::chrono::milliseconds m_cheapSnapshotLimit{40};
 };

@@ -305,6 +305,8 @@ TEST_F(AutosaveElsewhere, ABusyMainThreadStillGetsTheCopyOfItsLastChange)
 {
     const auto document = savedDocument(QStringLiteral("Busy"));
     document->setAutosaveDelay(std::chrono::milliseconds(200));
+    // Under a sanitizer or on a loaded machine a snapshot of this show takes longer than a step's own may.
+    document->setCheapSnapshotLimit(std::chrono::seconds(10));
     const auto start = std::chrono::steady_clock::now();
     retitle(*document, QStringLiteral("Before"));
     testsupport::drainMainQueue();
