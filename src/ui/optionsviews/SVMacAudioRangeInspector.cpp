@@ -27,31 +27,31 @@ SVMacAudioRangeInspector::SVMacAudioRangeInspector(std::shared_ptr<HVSelectionCo
                                                    QWidget *parent)
     : SVPointRangeInspector(parent), m_controller(selectionController)
 {
-    Spec spec;
-    spec.inKey = inPointKey;
-    spec.outKey = outPointKey;
-    spec.inCaption = text("In");
-    spec.outCaption = text("Out");
-    spec.inUndoName = text("In Point");
-    spec.outUndoName = text("Out Point");
-    spec.sliderUndoName = text("In/Out Point");
-    spec.tooltip = text("Tooltip.range");
-    spec.jogwheelTooltip = text("Tooltip.range.jogwheels");
-    spec.formatter = SVNumberFormatter::timecode();
-    spec.fieldWidth = fieldWidth;
-    spec.spanEnd = duration();
-    spec.jogwheelSpeed = jogwheelSpeed;
-    spec.value = [this](const QString &key) { return shown(key, key == outPointKey ? 1.0 : 0.0); };
+    Setup setup;
+    setup.inKey = inPointKey;
+    setup.outKey = outPointKey;
+    setup.inCaption = text("In");
+    setup.outCaption = text("Out");
+    setup.inUndoName = text("In Point");
+    setup.outUndoName = text("Out Point");
+    setup.sliderUndoName = text("In/Out Point");
+    setup.tooltip = text("Tooltip.range");
+    setup.jogwheelTooltip = text("Tooltip.range.jogwheels");
+    setup.formatter = SVNumberFormatter::timecode();
+    setup.fieldWidth = fieldWidth;
+    setup.spanEnd = duration();
+    setup.jogwheelSpeed = jogwheelSpeed;
+    setup.value = [this](const QString &key) { return shown(key, key == outPointKey ? 1.0 : 0.0); };
     // Differing points read as no number, which the field shows as empty text under the mixed state; any
     // time typed over it is then a change.
-    spec.fieldValue = [this](const QString &key) {
+    setup.fieldValue = [this](const QString &key) {
         return values(key).size() > 1 ? std::numeric_limits<double>::quiet_NaN()
                                       : shown(key, key == outPointKey ? 1.0 : 0.0);
     };
-    spec.write = [this](const QString &key, double value) { write(key, value); };
-    spec.isSingleSelection = [this] { return isSingleSelection(); };
-    spec.afterGesture = [this] { refresh(); };
-    buildControls(std::move(spec));
+    setup.write = [this](const QString &key, double value) { write(key, value); };
+    setup.isSingleSelection = [this] { return isSingleSelection(); };
+    setup.afterGesture = [this] { refresh(); };
+    buildControls(std::move(setup));
 
     if (selectionController) {
         const auto follow = [this](platform::Object &, const platform::KeyValueChange &) { refresh(); };

@@ -33,27 +33,27 @@ const platform::PropertyTraits &traitsOf(const QString &key)
 SVMacRouteRangeInspector::SVMacRouteRangeInspector(Selection selection, QWidget *parent)
     : SVPointRangeInspector(parent), m_selection(std::move(selection))
 {
-    Spec spec;
-    spec.inKey = inPointKey;
-    spec.outKey = outPointKey;
-    spec.inCaption = text("Range.start");
-    spec.outCaption = text("Range.end");
-    spec.outCaptionLast = true;
-    spec.inUndoName = text("Range.start");
-    spec.outUndoName = text("Range.end");
-    spec.sliderUndoName = text("Range.start/end");
-    spec.tooltip = text("Range.tooltip");
-    spec.jogwheelTooltip = text("Range.jogwheel.tooltip");
+    Setup setup;
+    setup.inKey = inPointKey;
+    setup.outKey = outPointKey;
+    setup.inCaption = text("Range.start");
+    setup.outCaption = text("Range.end");
+    setup.outCaptionLast = true;
+    setup.inUndoName = text("Range.start");
+    setup.outUndoName = text("Range.end");
+    setup.sliderUndoName = text("Range.start/end");
+    setup.tooltip = text("Range.tooltip");
+    setup.jogwheelTooltip = text("Range.jogwheel.tooltip");
     // Both points share the percent traits of the model.
-    spec.formatter = SVNumberFormatter::of(traitsOf(inPointKey));
-    spec.fieldWidth = fieldWidth;
-    spec.widestFieldValue = 1.0;
-    spec.jogwheelSpeed = jogwheelSpeed;
-    spec.value = [this](const QString &key) { return shown(key, key == outPointKey ? 1.0 : 0.0); };
-    spec.write = [this](const QString &key, double value) { write(key, value); };
-    spec.isSingleSelection = [this] { return isSingleSelection(); };
-    spec.afterGesture = [this] { refresh(); };
-    buildControls(std::move(spec));
+    setup.formatter = SVNumberFormatter::of(traitsOf(inPointKey));
+    setup.fieldWidth = fieldWidth;
+    setup.widestFieldValue = 1.0;
+    setup.jogwheelSpeed = jogwheelSpeed;
+    setup.value = [this](const QString &key) { return shown(key, key == outPointKey ? 1.0 : 0.0); };
+    setup.write = [this](const QString &key, double value) { write(key, value); };
+    setup.isSingleSelection = [this] { return isSingleSelection(); };
+    setup.afterGesture = [this] { refresh(); };
+    buildControls(std::move(setup));
     refresh();
 }
 

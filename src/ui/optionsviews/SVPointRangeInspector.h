@@ -25,7 +25,7 @@ public:
     static constexpr double knobSize = 12;
     static constexpr double trackWidth = 3;
 
-    struct Spec {
+    struct Setup {
         QString inKey;
         QString outKey;
         QString inCaption;
@@ -65,13 +65,13 @@ public:
 protected:
     explicit SVPointRangeInspector(QWidget *parent) : QWidget(parent) {}
     // Makes the controls; once, in the deriving inspector's constructor.
-    void buildControls(Spec spec);
+    void buildControls(Setup setup);
 
 private:
     SVNumericTextField *makeField(QWidget *row, const QString &key, Qt::Alignment alignment, const QString &undoName);
     SVJogWheelStrip *makeJogwheel(QWidget *row, const QString &key, const QString &undoName);
 
-    Spec m_spec;
+    Setup m_setup;
     SVNumericTextField *m_inField = nullptr;
     SVNumericTextField *m_outField = nullptr;
     HVRangeSlider *m_slider = nullptr;
