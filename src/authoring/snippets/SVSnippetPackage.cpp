@@ -5,7 +5,6 @@
 
 #include "platform/coding/PlistValue.h"
 #include "platform/coding/PropertyList.h"
-#include "platform/coding/StructuredDecoder.h"
 #include "platform/foundation/MetadataKeys.h"
 
 #include <QDir>
@@ -108,20 +107,7 @@ std::shared_ptr<SVSettings> SVSnippetPackage::settings(const QUrl &packageURL)
 
 std::shared_ptr<SVSettings> SVSnippetPackage::settings(const platform::PlistDictionary &document)
 {
-    // As SVSettings::settingsForDocument() reads them, from the dictionary read already.
-    const platform::PlistDictionary *settings = document.value(QStringLiteral("settings")).dictionaryIf();
-    if (!settings)
-        return nullptr;
-    try {
-        return platform::StructuredDecoder(platform::PlistValue(*settings)).decode<std::shared_ptr<SVSettings>>();
-    } catch (const std::exception &) {
-        // Not the structured form (or a broken one): what the property-list reader can take of it.
-    }
-    try {
-        return SVModelObject::make<SVSettings>(*settings, nullptr, nullptr);
-    } catch (const std::exception &) {
-        return nullptr;
-    }
+    return SVSettings::settingsFromDocumentPlist(document);
 }
 
 void SVSnippetPackage::addSnippetMetadata(Metadata &metadata, const platform::PlistDictionary &document,

@@ -326,6 +326,8 @@ public:
     // The package's settings, without document or parent; null on failure. Documents are written on the
     // structured road, so that reader comes first; the property-list reader takes what it refuses.
     static std::shared_ptr<SVSettings> settingsForDocument(const QUrl &packageURL);
+    // The same, from a "Slideshow.plist" dictionary read already.
+    static std::shared_ptr<SVSettings> settingsFromDocumentPlist(const platform::PlistDictionary &document);
 
     // "{w, h}" and back; a text that does not parse gives none.
     static QString sizeString(const QSizeF &size);

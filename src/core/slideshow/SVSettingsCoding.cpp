@@ -390,9 +390,12 @@ std::optional<platform::PlistDictionary> SVSettings::plistForDocument(const QUrl
 std::shared_ptr<SVSettings> SVSettings::settingsForDocument(const QUrl &packageURL)
 {
     const std::optional<platform::PlistDictionary> document = plistForDocument(packageURL);
-    if (!document)
-        return nullptr;
-    const platform::PlistDictionary *settings = document->value(QStringLiteral("settings")).dictionaryIf();
+    return document ? settingsFromDocumentPlist(*document) : nullptr;
+}
+
+std::shared_ptr<SVSettings> SVSettings::settingsFromDocumentPlist(const platform::PlistDictionary &document)
+{
+    const platform::PlistDictionary *settings = document.value(QStringLiteral("settings")).dictionaryIf();
     if (!settings)
         return nullptr;
     try {
@@ -400,5 +403,9 @@ std::shared_ptr<SVSettings> SVSettings::settingsForDocument(const QUrl &packageU
     } catch (const std::exception &) {
         // Not the structured form (or a broken one): what the property-list reader can take of it.
     }
-    return SVModelObject::make<SVSettings>(*settings, nullptr, nullptr);
+    try {
+        return SVModelObject::make<SVSettings>(*settings, nullptr, nullptr);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
 }
