@@ -3,6 +3,7 @@
 #include "HVOverlayLayer.h"
 
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -81,8 +82,16 @@ private:
 };
 
 // The tutorial's own floating windows: they stay above the program's windows and never take the keyboard
-// focus from them.
+// focus from them. Without a compositor (a bare X server) a window cannot be see-through: a panel is drawn
+// opaque and cut to its outline, so that only its rounded shape covers what lies below.
 class HVScriptControllerPanel : public QWidget {
 public:
     explicit HVScriptControllerPanel(QWidget *parent = nullptr);
+
+    // Cuts the window to `outline` (in its own coordinates); an empty outline shows the whole window.
+    void setOutline(const QPainterPath &outline);
+    // The outline of a rounded rectangle filling the window.
+    static QPainterPath roundedOutline(QSizeF size, double cornerRadius);
+    // A colour with partial alpha as it looks over a dark backdrop, made opaque.
+    static QColor opaque(const QColor &color, const QColor &backdrop = Qt::black);
 };
