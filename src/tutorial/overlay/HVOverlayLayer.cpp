@@ -36,10 +36,11 @@ void HVOverlayLayer::paint(QPainter &painter) const
 {
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    if (scale != 1) {
+    if (scale != 1 || rotation != 0) {
         const QPointF pivot = kind == Kind::bar ? barStart : frame.center();
         painter.translate(pivot);
         painter.scale(scale, scale);
+        painter.rotate(rotation * 180 / std::numbers::pi);
         painter.translate(-pivot);
     }
     switch (kind) {
@@ -72,6 +73,12 @@ void HVOverlayLayer::paint(QPainter &painter) const
         text.document(alignment)->drawContents(&painter);
         break;
     }
+    case Kind::image:
+        if (!image.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(frame, image);
+        }
+        break;
     case Kind::bar: {
         painter.translate(barStart);
         painter.rotate(barAngle * 180 / std::numbers::pi);

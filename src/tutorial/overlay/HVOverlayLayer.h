@@ -3,6 +3,7 @@
 #include "HVMessageText.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
@@ -14,11 +15,11 @@
 
 class QVariantAnimation;
 
-// One drawn element of an overlay: a plate, a text or a bar, found again by its name. Geometry is in the
+// One drawn element of an overlay: a plate, a text, a bar or an image, found again by its name. Geometry is in the
 // coordinates of the view that holds it (y growing downwards).
 class HVOverlayLayer {
 public:
-    enum class Kind { plain, text, bar };
+    enum class Kind { plain, text, bar, image };
 
     explicit HVOverlayLayer(Kind kind) : kind(kind) {}
 
@@ -51,6 +52,11 @@ public:
     // `frame.height()` thick.
     QPointF barStart;
     double barAngle = 0;
+
+    // Of an image layer: drawn into the frame.
+    QImage image;
+    // About the frame's centre, in radians (y downwards: positive turns clockwise).
+    double rotation = 0;
 
     void paint(QPainter &painter) const;
 };
