@@ -138,6 +138,35 @@ void HVEventIgnoringView::setMatchedFrame(const QRectF &frame)
     m_matchedFrame = frame;
     setLayerOrigin(frame.topLeft());
     setLayerBoundsSize(frame.size());
+    updateShape();
+}
+
+void HVEventIgnoringView::stackAboveNativeViews(std::function<QRegion()> shape)
+{
+    m_shape = std::move(shape);
+    setAttribute(Qt::WA_NativeWindow);
+    updateShape();
+    raise();
+}
+
+void HVEventIgnoringView::updateShape()
+{
+    if (m_shape)
+        setMask(m_shape());
+}
+
+bool HVEventIgnoringView::overlapsNativeView(QWidget *contentView, const QRectF &rect)
+{
+    if (!contentView)
+        return false;
+    for (QWidget *view : contentView->findChildren<QWidget *>()) {
+        if (view->isWindow() || !view->isVisible() || dynamic_cast<HVLayerHostView *>(view))
+            continue;
+        const bool native = view->inherits("QWindowContainer") || view->testAttribute(Qt::WA_NativeWindow);
+        if (native && QRectF(view->rect()).translated(view->mapTo(contentView, QPoint())).intersects(rect))
+            return true;
+    }
+    return false;
 }
 
 HVEventIgnoringView *HVEventIgnoringView::addSubviewMatchingFrame(QWidget *target)

@@ -6,10 +6,12 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // How a searched identifier matches a view's identifier (its objectName).
@@ -74,11 +76,27 @@ public:
     // A new view over `target` inside the content view of the target's window, following the target.
     static HVEventIgnoringView *addSubviewMatchingFrame(QWidget *target);
 
+    // Native views of the content view (the GL stage windows, the controls stacked over them) are drawn
+    // over every plain view beside them. A highlight that lies on one becomes a native window of its own,
+    // stacked above them and cut to `shape` (in the overlay's own coordinates, asked again whenever the
+    // matched frame changes), since without a compositor a native window cannot be see-through.
+    void stackAboveNativeViews(std::function<QRegion()> shape);
+    bool isStackedAboveNativeViews() const { return bool(m_shape); }
+    // Whether `rect` (in the content view's coordinates) overlaps a native view of `contentView` other
+    // than the overlays.
+    static bool overlapsNativeView(QWidget *contentView, const QRectF &rect);
+
+    // The screen area reported for this overlay while it is shown.
+    std::optional<QRectF> criticalRegion;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void updateShape();
+
     QRectF m_matchedFrame;
+    std::function<QRegion()> m_shape;
 };
 
 // The tutorial's own floating windows: they stay above the program's windows and never take the keyboard

@@ -6,6 +6,9 @@
 #include "HVScriptEnvironment.h"
 #include "HVScriptWindowController.h"
 
+#include <QPainterPath>
+#include <algorithm>
+
 std::vector<QPointer<HVEventIgnoringView>> &HVScriptCommand_hiliteView::hilitedViews()
 {
     static std::vector<QPointer<HVEventIgnoringView>> views;
@@ -26,6 +29,8 @@ void HVScriptCommand_hiliteView::execute()
 
 void HVScriptCommand_hiliteView::addHilite() const
 {
+    // One highlight at a time: a new one takes the place of the one before.
+    removeOverlays(false);
     QWidget *searched = window ? window() : nullptr;
     QWidget *target = HVOverlayViews::windowSubviewWithIdentifier(searched, id, method);
     if (!target || !target->window())
@@ -65,28 +70,64 @@ void HVScriptCommand_hiliteView::addHilite() const
             QPointF(bounds.width() / 2, bounds.height() / 2) - QPointF(size.width() / 2, size.height() / 2), size);
         text->zPosition = 1000;
     }
-    if (animated) {
-        // From 1.7 times its size, transparent, onto the target in 0.15 s; the label shows at once.
+    const QRectF frameInContent = frame->frame.translated(overlay->layerOrigin());
+    const bool native = HVEventIgnoringView::overlapsNativeView(overlay->parentWidget(), frameInContent);
+    if (native) {
+        QPointer<HVEventIgnoringView> weak(overlay);
+        overlay->stackAboveNativeViews([weak] { return weak ? shapeOf(*weak) : QRegion(); });
+    } else if (animated) {
+        // From 1.7 times its size, transparent, onto the target in 0.15 s; the label shows at once. A frame cut
+        // to its ring over a native view appears at once: its outline could not follow the shrinking.
         overlay->animate(frame, fadeKey, &HVOverlayLayer::opacity, 0, 1, 150, false);
         overlay->animate(frame, scaleKey, &HVOverlayLayer::scale, 1.7, 1, 150, false);
     }
     if (const auto controller = HVScriptWindowController::shared()) {
-        const QRectF region =
-            frame->frame.translated(overlay->layerOrigin() + QPointF(overlay->mapToGlobal(QPoint(0, 0))));
+        const QRectF region = frameInContent.translated(QPointF(overlay->mapToGlobal(QPoint(0, 0))));
         controller->addCriticalRegion(region);
+        overlay->criticalRegion = region;
     }
 }
 
+QRegion HVScriptCommand_hiliteView::shapeOf(const HVEventIgnoringView &overlay)
+{
+    QRegion shape;
+    if (const auto frame = overlay.sublayer(frameLayerName)) {
+        // The ring the border draws, a point wider on each side for its smoothed edges.
+        const QRectF outer = frame->frame.translated(overlay.layerOrigin()).adjusted(-1, -1, 1, 1);
+        const double width = frame->borderWidth + 2;
+        QPainterPath ring;
+        ring.addRoundedRect(outer, frame->cornerRadius + 1, frame->cornerRadius + 1);
+        QPainterPath hole;
+        const double inner = std::max(0.0, frame->cornerRadius + 1 - width);
+        hole.addRoundedRect(outer.adjusted(width, width, -width, -width), inner, inner);
+        shape = QRegion(ring.toFillPolygon().toPolygon()).subtracted(QRegion(hole.toFillPolygon().toPolygon()));
+    }
+    if (const auto label = overlay.sublayer(labelLayerName))
+        shape += label->frame.translated(overlay.layerOrigin()).toAlignedRect();
+    return shape;
+}
+
 void HVScriptCommand_hiliteView::removeHilites()
+{
+    removeOverlays(true);
+}
+
+void HVScriptCommand_hiliteView::removeOverlays(bool withBubblePointer)
 {
     // Every overlay goes, not only the latest, so that no frame outlives the script that drew it.
     for (const QPointer<HVEventIgnoringView> &overlay : std::exchange(hilitedViews(), {})) {
         if (!overlay)
             continue;
         QWidget *content = overlay->parentWidget();
+        if (overlay->criticalRegion) {
+            if (const auto controller = HVScriptWindowController::shared())
+                controller->removeCriticalRegion(*overlay->criticalRegion);
+        }
         delete overlay.data();
-        // A bubble's pointer at the highlighted control goes with the highlight.
-        HVOverlayViews::removeSublayer(content, HVScriptCommand_displayMessage::pointerLayerName);
+        // A bubble's pointer at the highlighted control goes with the highlight; a highlight that only makes
+        // way for the next one leaves the bubble that the script may just have pointed at the next control.
+        if (withBubblePointer)
+            HVOverlayViews::removeSublayer(content, HVScriptCommand_displayMessage::pointerLayerName);
     }
 }
 

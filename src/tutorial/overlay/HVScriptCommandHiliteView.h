@@ -10,7 +10,8 @@
 #include <vector>
 
 // Frames the view with an identifier in a window, on a see-through view laid over it that follows it and
-// lets the clicks through; an empty identifier takes the highlights away again.
+// lets the clicks through; an empty identifier takes the highlight away again. There is one highlight at a
+// time: a new one replaces the one before.
 struct HVScriptCommand_hiliteView : HVScriptCommandImpl<HVScriptCommand_hiliteView, HVScriptCommandCancellable> {
     static inline const QString frameLayerName = QStringLiteral("HVScriptCommand_hiliteView.frame");
     static inline const QString labelLayerName = QStringLiteral("HVScriptCommand_hiliteView.label");
@@ -33,10 +34,14 @@ struct HVScriptCommand_hiliteView : HVScriptCommandImpl<HVScriptCommand_hiliteVi
 
     // The overlays now shown, the most recent last.
     static std::vector<QPointer<HVEventIgnoringView>> &hilitedViews();
+    // Takes every highlight away, and the screen areas reported for them.
     static void removeHilites();
+    // What a highlight stacked above native views shows: the frame's ring and the label.
+    static QRegion shapeOf(const HVEventIgnoringView &overlay);
 
 private:
     void addHilite() const;
+    static void removeOverlays(bool withBubblePointer);
 };
 
 namespace HVScriptCommands {

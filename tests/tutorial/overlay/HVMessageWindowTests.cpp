@@ -61,13 +61,12 @@ TEST(HVMessageWindow, AMoveLandsTheAnchorsPointOfTheWindowOnThePosition)
         QPointF topLeft;
     };
     const Case cases[] = {
-        {HVAnchorPoint::topLeft, {100, 900}},  {HVAnchorPoint::center, {100 - 190, 900 - 65}},
+        {HVAnchorPoint::topLeft, {100, 900}},      {HVAnchorPoint::center, {100 - 190, 900 - 65}},
         {HVAnchorPoint::bottomRight, {-280, 770}}, {HVAnchorPoint::left, {100, 835}},
         {HVAnchorPoint::top, {-90, 900}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(HVScriptCommand_moveMessageWindow::frameFor({100, 900}, c.anchor, size),
-                  QRectF(c.topLeft, size))
+        EXPECT_EQ(HVScriptCommand_moveMessageWindow::frameFor({100, 900}, c.anchor, size), QRectF(c.topLeft, size))
             << int(c.anchor);
 
     ASSERT_TRUE(runScript({showWindowAt({400, 300}),
@@ -95,8 +94,8 @@ TEST(HVMessageWindow, ReusedWithItsFirstCornerRadiusUntilAHideAfterWhichAMoveDoe
     EXPECT_TRUE(window->mask().contains(window->rect().center()));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
 
-    ASSERT_TRUE(runScript({hideMessage(), moveMessageWindow([] { return QPointF(10, 10); }, HVAnchorPoint::center,
-                                                            false)}));
+    ASSERT_TRUE(
+        runScript({hideMessage(), moveMessageWindow([] { return QPointF(10, 10); }, HVAnchorPoint::center, false)}));
     EXPECT_FALSE(MessageWindow::standaloneWindow());
     ASSERT_TRUE(runScript({showWindowAt({400, 300}, 30)}));
     QWidget *second = MessageWindow::standaloneWindow();
@@ -119,7 +118,8 @@ TEST(HVMessageWindow, CancellingTheScriptClosesTheMessageWindow)
 TEST(HVMessageWindow, RemovingTheBackgroundWithdrawsItsRegionAndKeepsTheText)
 {
     const auto engine = HVScriptEngine::make({waitUntil([] { return false; })}, HVScriptEnvironment::shared(), {}, {});
-    HVScriptWindowController::run(engine, QStringLiteral("Tutorial"), platform::DispatchQueue::main().shared_from_this());
+    HVScriptWindowController::run(engine, QStringLiteral("Tutorial"),
+                                  platform::DispatchQueue::main().shared_from_this());
     const auto controller = HVScriptWindowController::shared();
     ASSERT_TRUE(controller);
     ASSERT_TRUE(runScript({showWindowAt({400, 300})}));
@@ -129,8 +129,8 @@ TEST(HVMessageWindow, RemovingTheBackgroundWithdrawsItsRegionAndKeepsTheText)
     ASSERT_NE(std::find(controller->criticalRegions().begin(), controller->criticalRegions().end(), region),
               controller->criticalRegions().end());
 
-    ASSERT_TRUE(runScript({setMessageBackgroundInWindow([] { return MessageWindow::standaloneWindow().data(); },
-                                                        std::nullopt)}));
+    ASSERT_TRUE(runScript(
+        {setMessageBackgroundInWindow([] { return MessageWindow::standaloneWindow().data(); }, std::nullopt)}));
     EXPECT_FALSE(HVOverlayViews::sublayer(content, Bubble::backgroundLayerName));
     EXPECT_TRUE(HVOverlayViews::sublayer(content, Bubble::textLayerName));
     EXPECT_EQ(std::find(controller->criticalRegions().begin(), controller->criticalRegions().end(), region),
@@ -161,10 +161,11 @@ TEST(HVMessageIcon, OneIconLayerAReplacedImageAndTheNextMessageTakesItAway)
     ASSERT_TRUE(runScript({displayMessageIcon(QImage(), inRoot)}));
     EXPECT_EQ(layersNamed(root, Icon::sublayerName), 0) << "nothing to show beside and nothing to remove";
 
-    ASSERT_TRUE(runScript({displayMessageInWindow(styled(text()), Qt::AlignHCenter, inRoot,
-                                                  [] { return QPointF(200, 150); }, HVAnchorPoint::center),
-                           displayMessageIcon(icon({32, 32}, Qt::red), inRoot),
-                           displayMessageIcon(icon({24, 16}, Qt::blue), inRoot, Icon::Position::right)}));
+    ASSERT_TRUE(runScript(
+        {displayMessageInWindow(
+             styled(text()), Qt::AlignHCenter, inRoot, [] { return QPointF(200, 150); }, HVAnchorPoint::center),
+         displayMessageIcon(icon({32, 32}, Qt::red), inRoot),
+         displayMessageIcon(icon({24, 16}, Qt::blue), inRoot, Icon::Position::right)}));
     ASSERT_EQ(layersNamed(root, Icon::sublayerName), 1);
     const auto iconLayer = HVOverlayViews::sublayer(root, Icon::sublayerName);
     const auto textLayer = HVOverlayViews::sublayer(root, Bubble::textLayerName);
@@ -172,7 +173,8 @@ TEST(HVMessageIcon, OneIconLayerAReplacedImageAndTheNextMessageTakesItAway)
     EXPECT_EQ(iconLayer->frame, Icon::iconFrame(textLayer->frame, {24, 16}, Icon::Position::right));
     EXPECT_EQ(iconLayer->zPosition, 1000);
 
-    ASSERT_TRUE(runScript({displayMessageInWindow(styled(text(QStringLiteral("Next"))), Qt::AlignHCenter, inRoot,
-                                                  [] { return QPointF(200, 150); }, HVAnchorPoint::center)}));
+    ASSERT_TRUE(runScript({displayMessageInWindow(
+        styled(text(QStringLiteral("Next"))), Qt::AlignHCenter, inRoot, [] { return QPointF(200, 150); },
+        HVAnchorPoint::center)}));
     EXPECT_EQ(layersNamed(root, Icon::sublayerName), 0);
 }
