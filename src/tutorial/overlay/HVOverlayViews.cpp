@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QRegion>
+#include <algorithm>
 
 HVFrameObservation::HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler)
     : m_view(view), m_handler(std::move(handler))
@@ -122,6 +123,18 @@ void removeSublayer(QWidget *view, const QString &name)
 {
     if (HVLayerHostView *host = HVLayerHostView::layerOf(view, false))
         host->removeSublayer(name);
+}
+
+QRegion ringRegion(const QRectF &rect, double cornerRadius, double width)
+{
+    const QRectF outer = rect.adjusted(-1, -1, 1, 1);
+    const double band = width + 2;
+    QPainterPath ring;
+    ring.addRoundedRect(outer, cornerRadius + 1, cornerRadius + 1);
+    QPainterPath hole;
+    const double inner = std::max(0.0, cornerRadius + 1 - band);
+    hole.addRoundedRect(outer.adjusted(band, band, -band, -band), inner, inner);
+    return QRegion(ring.toFillPolygon().toPolygon()).subtracted(QRegion(hole.toFillPolygon().toPolygon()));
 }
 
 } // namespace HVOverlayViews

@@ -58,6 +58,10 @@ QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier,
 std::shared_ptr<HVOverlayLayer> sublayer(QWidget *view, const QString &name);
 void removeSublayer(QWidget *view, const QString &name);
 
+// The band a rounded frame's border of `width` covers inside `rect`, a point wider on each side for its
+// smoothed edges: the shape of a window that shows only a frame.
+QRegion ringRegion(const QRectF &rect, double cornerRadius, double width);
+
 } // namespace HVOverlayViews
 
 // A see-through view laid over another one, holding that view's highlight. Mouse events pass through it to

@@ -6,9 +6,6 @@
 #include "HVScriptEnvironment.h"
 #include "HVScriptWindowController.h"
 
-#include <QPainterPath>
-#include <algorithm>
-
 std::vector<QPointer<HVEventIgnoringView>> &HVScriptCommand_hiliteView::hilitedViews()
 {
     static std::vector<QPointer<HVEventIgnoringView>> views;
@@ -47,16 +44,10 @@ void HVScriptCommand_hiliteView::addHilite() const
     const auto colour = [&](const QString &key, QColor fallback) {
         return environment ? environment->value<QColor>(key).value_or(fallback) : fallback;
     };
-    QColor fill = HVScriptEnvironment::systemYellow();
-    fill.setAlphaF(0.1f);
     const QSizeF bounds = overlay->matchedFrame().size();
     frame->frame = QRectF(QPointF(), bounds).adjusted(inset, inset, -inset, -inset);
     frame->autoresizes = true;
-    frame->backgroundColor = colour(HVScriptEnvironmentKeys::hiliteFillColorKey, fill);
-    frame->borderColor = colour(HVScriptEnvironmentKeys::hiliteStrokeColorKey, HVScriptEnvironment::systemYellow());
-    frame->borderWidth = 3;
-    frame->cornerRadius = cornerRadius;
-    frame->zPosition = 1000;
+    styleFrame(*frame, environment.get(), cornerRadius);
     if (label) {
         const QFont font = environment ? environment->value<QFont>(HVScriptEnvironmentKeys::fontKey)
                                              .value_or(HVScriptEnvironment::defaultMessageFont())
@@ -88,20 +79,27 @@ void HVScriptCommand_hiliteView::addHilite() const
     }
 }
 
+void HVScriptCommand_hiliteView::styleFrame(HVOverlayLayer &frame, const HVScriptEnvironment *environment,
+                                            double cornerRadius)
+{
+    const auto colour = [&](const QString &key, QColor fallback) {
+        return environment ? environment->value<QColor>(key).value_or(fallback) : fallback;
+    };
+    QColor fill = HVScriptEnvironment::systemYellow();
+    fill.setAlphaF(0.1f);
+    frame.backgroundColor = colour(HVScriptEnvironmentKeys::hiliteFillColorKey, fill);
+    frame.borderColor = colour(HVScriptEnvironmentKeys::hiliteStrokeColorKey, HVScriptEnvironment::systemYellow());
+    frame.borderWidth = 3;
+    frame.cornerRadius = cornerRadius;
+    frame.zPosition = 1000;
+}
+
 QRegion HVScriptCommand_hiliteView::shapeOf(const HVEventIgnoringView &overlay)
 {
     QRegion shape;
-    if (const auto frame = overlay.sublayer(frameLayerName)) {
-        // The ring the border draws, a point wider on each side for its smoothed edges.
-        const QRectF outer = frame->frame.translated(overlay.layerOrigin()).adjusted(-1, -1, 1, 1);
-        const double width = frame->borderWidth + 2;
-        QPainterPath ring;
-        ring.addRoundedRect(outer, frame->cornerRadius + 1, frame->cornerRadius + 1);
-        QPainterPath hole;
-        const double inner = std::max(0.0, frame->cornerRadius + 1 - width);
-        hole.addRoundedRect(outer.adjusted(width, width, -width, -width), inner, inner);
-        shape = QRegion(ring.toFillPolygon().toPolygon()).subtracted(QRegion(hole.toFillPolygon().toPolygon()));
-    }
+    if (const auto frame = overlay.sublayer(frameLayerName))
+        shape = HVOverlayViews::ringRegion(frame->frame.translated(overlay.layerOrigin()), frame->cornerRadius,
+                                           frame->borderWidth);
     if (const auto label = overlay.sublayer(labelLayerName))
         shape += label->frame.translated(overlay.layerOrigin()).toAlignedRect();
     return shape;

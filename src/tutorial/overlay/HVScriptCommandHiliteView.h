@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class HVScriptEnvironment;
+
 // Frames the view with an identifier in a window, on a see-through view laid over it that follows it and
 // lets the clicks through; an empty identifier takes the highlight away again. There is one highlight at a
 // time: a new one replaces the one before.
@@ -36,6 +38,8 @@ struct HVScriptCommand_hiliteView : HVScriptCommandImpl<HVScriptCommand_hiliteVi
     static std::vector<QPointer<HVEventIgnoringView>> &hilitedViews();
     // Takes every highlight away, and the screen areas reported for them.
     static void removeHilites();
+    // The frame's colours (from the environment, else yellow), border and corner radius.
+    static void styleFrame(HVOverlayLayer &frame, const HVScriptEnvironment *environment, double cornerRadius);
     // What a highlight stacked above native views shows: the frame's ring and the label.
     static QRegion shapeOf(const HVEventIgnoringView &overlay);
 
