@@ -126,6 +126,16 @@ std::shared_ptr<HVOverlayLayer> HVLayerHostView::createSublayer(const QString &n
     return layer;
 }
 
+std::shared_ptr<HVOverlayLayer> HVLayerHostView::addSublayer(const QString &name, HVOverlayLayer::Kind kind)
+{
+    auto layer = std::make_shared<HVOverlayLayer>(kind);
+    layer->name = name;
+    m_layers.push_back(layer);
+    raise();
+    update();
+    return layer;
+}
+
 void HVLayerHostView::removeSublayer(const QString &name)
 {
     removeSublayer(sublayer(name));
@@ -133,8 +143,13 @@ void HVLayerHostView::removeSublayer(const QString &name)
 
 void HVLayerHostView::removeSublayer(const std::shared_ptr<HVOverlayLayer> &layer)
 {
-    if (layer && std::erase(m_layers, layer) > 0)
-        update();
+    if (!layer || std::erase(m_layers, layer) == 0)
+        return;
+    for (Animation &entry : m_animations) {
+        if (entry.layer.lock() == layer && entry.animation)
+            entry.animation->stop();
+    }
+    update();
 }
 
 void HVLayerHostView::setLayerOrigin(QPointF origin)
@@ -156,15 +171,16 @@ void HVLayerHostView::setLayerBoundsSize(QSizeF size)
 
 QVariantAnimation *HVLayerHostView::animate(const std::shared_ptr<HVOverlayLayer> &layer, const QString &key,
                                             double HVOverlayLayer::*property, double from, double to, int milliseconds,
-                                            bool autoreverses)
+                                            bool autoreverses, int loops)
 {
-    for (auto &[name, running] : m_animations) {
-        if (name == key && running)
-            running->stop();
+    for (Animation &entry : m_animations) {
+        if (entry.key == key && entry.animation)
+            entry.animation->stop();
     }
-    std::erase_if(m_animations, [&](const auto &entry) { return entry.first == key || !entry.second; });
+    std::erase_if(m_animations, [&](const Animation &entry) { return entry.key == key || !entry.animation; });
     auto *animation = new QVariantAnimation(this);
     animation->setDuration(autoreverses ? 2 * milliseconds : milliseconds);
+    animation->setLoopCount(loops);
     animation->setStartValue(from);
     if (autoreverses)
         animation->setKeyValueAt(0.5, to);
@@ -184,16 +200,16 @@ QVariantAnimation *HVLayerHostView::animate(const std::shared_ptr<HVOverlayLayer
             update();
         }
     });
-    m_animations.emplace_back(key, animation);
+    m_animations.push_back(Animation{key, animation, layer});
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
 }
 
 QVariantAnimation *HVLayerHostView::animation(const QString &key) const
 {
-    for (const auto &[name, running] : m_animations) {
-        if (name == key && running)
-            return running;
+    for (const Animation &entry : m_animations) {
+        if (entry.key == key && entry.animation)
+            return entry.animation;
     }
     return nullptr;
 }

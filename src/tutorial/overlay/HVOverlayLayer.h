@@ -75,6 +75,8 @@ public:
     // cases the layer ends up last in the list.
     std::shared_ptr<HVOverlayLayer> createSublayer(const QString &name, HVOverlayLayer::Kind kind,
                                                    const std::function<void(HVOverlayLayer &)> &make = {});
+    // A new layer of that name, added last even when one of that name is there.
+    std::shared_ptr<HVOverlayLayer> addSublayer(const QString &name, HVOverlayLayer::Kind kind);
     void removeSublayer(const QString &name);
     void removeSublayer(const std::shared_ptr<HVOverlayLayer> &layer);
 
@@ -85,11 +87,12 @@ public:
     void setLayerBoundsSize(QSizeF size);
     QSizeF layerBoundsSize() const { return m_boundsSize; }
 
-    // Animates `property` of a layer (scale or opacity) from one value to another; a new animation under
-    // the same key replaces the running one.
+    // Animates `property` of a layer (scale, rotation or opacity) from one value to another, `loops` times
+    // (-1: until the layer goes); a new animation under the same key replaces the running one. A layer's
+    // animations end when it is removed.
     QVariantAnimation *animate(const std::shared_ptr<HVOverlayLayer> &layer, const QString &key,
                                double HVOverlayLayer::*property, double from, double to, int milliseconds,
-                               bool autoreverses);
+                               bool autoreverses, int loops = 1);
     QVariantAnimation *animation(const QString &key) const;
 
     // The view's own layer host (a child covering it), made when asked; a host is its own.
@@ -103,5 +106,10 @@ private:
     std::vector<std::shared_ptr<HVOverlayLayer>> m_layers;
     QPointF m_origin;
     QSizeF m_boundsSize;
-    std::vector<std::pair<QString, QPointer<QVariantAnimation>>> m_animations;
+    struct Animation {
+        QString key;
+        QPointer<QVariantAnimation> animation;
+        std::weak_ptr<HVOverlayLayer> layer;
+    };
+    std::vector<Animation> m_animations;
 };

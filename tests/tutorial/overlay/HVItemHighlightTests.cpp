@@ -52,8 +52,8 @@ struct MenuWindow {
 // Starts a script of one command; `ended` turns true when it has run.
 std::shared_ptr<HVScriptEngine> start(HVAnyScriptCommand command, bool &ended)
 {
-    auto engine = HVScriptEngine::make({std::move(command)}, HVScriptEnvironment::shared(), {},
-                                       [&ended] { ended = true; });
+    auto engine =
+        HVScriptEngine::make({std::move(command)}, HVScriptEnvironment::shared(), {}, [&ended] { ended = true; });
     engine->run(platform::DispatchQueue::main().shared_from_this());
     return engine;
 }
@@ -76,8 +76,7 @@ TEST(HVMenuItemHighlight, PatternsMatchInMenuOrderWithSubmenusAfterTheirItem)
         QStringList expected;
     };
     const Case cases[] = {
-        {QStringLiteral("file.*"),
-         {"file.new", "file.save", "file.recent", "file.recent.first", "file.close"}},
+        {QStringLiteral("file.*"), {"file.new", "file.save", "file.recent", "file.recent.first", "file.close"}},
         {QStringLiteral("file.recent.*"), {"file.recent.first"}},
         {QStringLiteral("file.save"), {"file.save"}},
         {QStringLiteral("file.sav"), {}},
@@ -88,7 +87,8 @@ TEST(HVMenuItemHighlight, PatternsMatchInMenuOrderWithSubmenusAfterTheirItem)
     EXPECT_TRUE(MenuHilite::menuItemFrame(QStringLiteral("no.such.item")).isEmpty());
     const QRectF title = MenuHilite::menuItemFrame(QStringLiteral("file"));
     const QRect bar = w.window->menuBar()->actionGeometry(w.file->menuAction());
-    EXPECT_EQ(title, QRectF(bar).translated(QPointF(w.window->menuBar()->mapToGlobal(QPoint()))).adjusted(-3, -5, 3, 5));
+    EXPECT_EQ(title,
+              QRectF(bar).translated(QPointF(w.window->menuBar()->mapToGlobal(QPoint()))).adjusted(-3, -5, 3, 5));
 }
 
 // The menu opens under its title, the frame comes over the item once it is open with the message window
@@ -96,9 +96,9 @@ TEST(HVMenuItemHighlight, PatternsMatchInMenuOrderWithSubmenusAfterTheirItem)
 TEST(HVMenuItemHighlight, FramesTheItemOfTheOpenMenuAndEndsWhenTheMenuCloses)
 {
     MenuWindow w;
-    ASSERT_TRUE(overlaytests::runScript({displayMessage(
-        [] { return HVOptionalMessage(HVMessageText(QStringLiteral("Save it"), QFont(), Qt::white)); },
-        Qt::AlignHCenter, [] { return QPointF(300, 300); }, HVAnchorPoint::center)}));
+    ASSERT_TRUE(overlaytests::runScript(
+        {displayMessage([] { return HVOptionalMessage(HVMessageText(QStringLiteral("Save it"), QFont(), Qt::white)); },
+                        Qt::AlignHCenter, [] { return QPointF(300, 300); }, HVAnchorPoint::center)}));
     QWidget *message = HVScriptCommand_displayMessageWindow::standaloneWindow();
     ASSERT_TRUE(message);
 
