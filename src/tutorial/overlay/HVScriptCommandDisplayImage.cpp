@@ -42,8 +42,8 @@ public:
 
     static HVVectorAnimationPlayer *of(QWidget *host)
     {
-        return host ? dynamic_cast<HVVectorAnimationPlayer *>(host->findChild<QObject *>(
-                          playerName, Qt::FindDirectChildrenOnly))
+        return host ? dynamic_cast<HVVectorAnimationPlayer *>(
+                          host->findChild<QObject *>(playerName, Qt::FindDirectChildrenOnly))
                     : nullptr;
     }
 
@@ -111,8 +111,8 @@ QString HVScriptCommand_displayImage::transformKey(const void *layer)
 QImage HVScriptCommand_displayImage::bundleImage(const QString &name)
 {
     if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.'))) {
-        for (const QString &folder : {QStringLiteral(":/slidovia/bundle/Tutorial Assets/"),
-                                      QStringLiteral(":/slidovia/bundle/")}) {
+        for (const QString &folder :
+             {QStringLiteral(":/slidovia/bundle/Tutorial Assets/"), QStringLiteral(":/slidovia/bundle/")}) {
             for (const QString &extension : {QStringLiteral(".jpg"), QStringLiteral(".png")}) {
                 const QImage image(folder + name + extension);
                 if (!image.isNull())
@@ -238,8 +238,8 @@ void HVScriptCommand_displayVectorAnimation::cancel()
 
 namespace HVScriptCommands {
 
-HVAnyScriptCommand displayImage(const QImage &image, std::function<QWidget *()> window, std::function<QPointF()> position,
-                                int animation)
+HVAnyScriptCommand displayImage(const QImage &image, std::function<QWidget *()> window,
+                                std::function<QPointF()> position, int animation)
 {
     HVScriptCommand_displayImage command;
     command.image = image;
@@ -269,8 +269,7 @@ HVAnyScriptCommand displayVectorAnimation(std::shared_ptr<HVVectorAnimation> ani
 }
 
 HVAnyScriptCommand displayVectorAnimation(const QString &name, std::function<QSizeF()> size, HVAnchorPoint anchor,
-                                          std::function<QWidget *()> view, std::function<QPointF()> position,
-                                          bool wait)
+                                          std::function<QWidget *()> view, std::function<QPointF()> position, bool wait)
 {
     return displayVectorAnimation(HVVectorAnimation::named(name), std::move(size), anchor, std::move(view),
                                   std::move(position), wait);
@@ -278,9 +277,9 @@ HVAnyScriptCommand displayVectorAnimation(const QString &name, std::function<QSi
 
 HVAnyScriptCommand hideVectorAnimation()
 {
-    return displayVectorAnimation(std::shared_ptr<HVVectorAnimation>(), [] { return QSizeF(); },
-                                  HVAnchorPoint::center, [] { return static_cast<QWidget *>(nullptr); },
-                                  [] { return QPointF(); }, false);
+    return displayVectorAnimation(
+        std::shared_ptr<HVVectorAnimation>(), [] { return QSizeF(); }, HVAnchorPoint::center,
+        [] { return static_cast<QWidget *>(nullptr); }, [] { return QPointF(); }, false);
 }
 
 } // namespace HVScriptCommands

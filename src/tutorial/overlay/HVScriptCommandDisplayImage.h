@@ -78,8 +78,8 @@ private:
 
 namespace HVScriptCommands {
 
-HVAnyScriptCommand displayImage(const QImage &image, std::function<QWidget *()> window, std::function<QPointF()> position,
-                                int animation = HVScriptCommand_displayImage::none);
+HVAnyScriptCommand displayImage(const QImage &image, std::function<QWidget *()> window,
+                                std::function<QPointF()> position, int animation = HVScriptCommand_displayImage::none);
 HVAnyScriptCommand hideImage(std::function<QWidget *()> window);
 HVAnyScriptCommand displayVectorAnimation(std::shared_ptr<HVVectorAnimation> animation, std::function<QSizeF()> size,
                                           HVAnchorPoint anchor, std::function<QWidget *()> view,

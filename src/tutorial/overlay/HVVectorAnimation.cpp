@@ -59,8 +59,8 @@ std::shared_ptr<HVVectorAnimation> HVVectorAnimation::fromData(const QByteArray 
         // Each load under a key of its own, and nothing kept in the renderer's cache: a document given twice
         // is read twice.
         static std::atomic<unsigned> loads{0};
-        animation = rlottie::Animation::loadFromData(json.toStdString(),
-                                                     "HVVectorAnimation." + std::to_string(++loads), "", false);
+        animation = rlottie::Animation::loadFromData(json.toStdString(), "HVVectorAnimation." + std::to_string(++loads),
+                                                     "", false);
         if (!animation || animation->totalFrame() == 0)
             problem = QStringLiteral("the renderer cannot read it");
     }
@@ -75,7 +75,8 @@ std::shared_ptr<HVVectorAnimation> HVVectorAnimation::named(const QString &name)
 {
     QFile file(QStringLiteral(":/slidovia/bundle/") + name + QStringLiteral(".json"));
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || !file.open(QIODevice::ReadOnly)) {
-        platform::logGeneral().warning(QStringLiteral("Vector animation \"%1\" is not shown: there is none.").arg(name));
+        platform::logGeneral().warning(
+            QStringLiteral("Vector animation \"%1\" is not shown: there is none.").arg(name));
         return nullptr;
     }
     return fromData(file.read(maximumDataSize + 1), name);

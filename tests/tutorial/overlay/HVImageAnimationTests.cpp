@@ -65,14 +65,15 @@ TEST(HVVectorAnimation, TheCheckMarkDrawsItsTickOverItsRing)
 TEST(HVVectorAnimation, WhatIsNoUsableAnimationIsRefused)
 {
     QByteArray outsideImage = checkmarkData();
-    outsideImage.replace("\"assets\":[]", "\"assets\":[{\"id\":\"i\",\"w\":10,\"h\":10,\"u\":\"/etc/\",\"p\":\"passwd\"}]");
+    outsideImage.replace("\"assets\":[]",
+                         "\"assets\":[{\"id\":\"i\",\"w\":10,\"h\":10,\"u\":\"/etc/\",\"p\":\"passwd\"}]");
     QByteArray noSize = checkmarkData();
     noSize.replace("\"w\":100", "\"w\":0");
     QByteArray noFrames = checkmarkData();
     noFrames.replace("\"op\":30,\"w\"", "\"op\":0,\"w\"");
     const QByteArray cases[] = {
-        QByteArray(), "{", "[1, 2]", "{}", noSize, noFrames, outsideImage,
-        QByteArray(HVVectorAnimation::maximumDataSize + 1, ' '),
+        QByteArray(), "{",      "[1, 2]",     "{}",
+        noSize,       noFrames, outsideImage, QByteArray(HVVectorAnimation::maximumDataSize + 1, ' '),
     };
     for (const QByteArray &data : cases)
         EXPECT_FALSE(HVVectorAnimation::fromData(data, QStringLiteral("case"))) << data.left(40).toStdString();
@@ -87,8 +88,10 @@ TEST(HVVectorAnimation, AnchoredBoxCentreWithYUpwards)
         HVAnchorPoint anchor;
         QPointF centre;
     };
-    const Case cases[] = {{HVAnchorPoint::topLeft, {125, 180}}, {HVAnchorPoint::center, {100, 200}},
-                          {HVAnchorPoint::bottomRight, {75, 220}}, {HVAnchorPoint::right, {75, 200}}};
+    const Case cases[] = {{HVAnchorPoint::topLeft, {125, 180}},
+                          {HVAnchorPoint::center, {100, 200}},
+                          {HVAnchorPoint::bottomRight, {75, 220}},
+                          {HVAnchorPoint::right, {75, 200}}};
     for (const Case &c : cases)
         EXPECT_EQ(Animation::adjustPosition({100, 200}, {50, 40}, c.anchor), c.centre) << int(c.anchor);
     EXPECT_EQ(Animation::adjustPosition({10, 10}, {5, 5}, HVAnchorPoint::topLeft), QPointF(13, 8)) << "halves away";
@@ -114,9 +117,9 @@ TEST(HVVectorAnimation, PlaysOnceOverTheViewAndGoesAtItsEnd)
     EXPECT_EQ(layer->zPosition, 2000);
     // (100, 150) upwards in the view is (150, 90) in the window; the box hangs right of and below it.
     EXPECT_EQ(layer->frame, QRectF(150, 90, 50, 40));
-    ASSERT_TRUE(testsupport::spinUntil(
-        [&] { return !HVOverlayViews::sublayer(window.get(), Animation::animationLayerName); },
-        std::chrono::seconds(5)));
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return !HVOverlayViews::sublayer(window.get(), Animation::animationLayerName); },
+                               std::chrono::seconds(5)));
     EXPECT_FALSE(layer->image.isNull()) << "frames were drawn into it";
 
     bool ended = false;
@@ -140,8 +143,9 @@ TEST(HVVectorAnimation, CancellingTakesItAwayAndAMissingAnimationOrViewDoesNotHo
     const auto at = [] { return QPointF(100, 100); };
     ASSERT_TRUE(runScript(
         {displayVectorAnimation(QStringLiteral("NoSuchAnimation"), size, HVAnchorPoint::center, inWindow, at, true),
-         displayVectorAnimation(quickCheckmark(), size, HVAnchorPoint::center,
-                                [] { return static_cast<QWidget *>(nullptr); }, at, true)}));
+         displayVectorAnimation(
+             quickCheckmark(), size, HVAnchorPoint::center, [] { return static_cast<QWidget *>(nullptr); }, at,
+             true)}));
     EXPECT_FALSE(HVOverlayViews::sublayer(window.get(), Animation::animationLayerName));
 
     bool ended = false;
@@ -189,7 +193,8 @@ TEST(HVImageOverlay, AttentionAnimationsLoopUntilTheImageGoes)
 {
     const auto window = shownWindow(QSize(400, 300));
     const auto inWindow = [&] { return window.get(); };
-    ASSERT_TRUE(runScript({displayImage(square(Qt::red), inWindow, [] { return QPointF(100, 100); }, Image::all)}));
+    ASSERT_TRUE(runScript({displayImage(
+        square(Qt::red), inWindow, [] { return QPointF(100, 100); }, Image::all)}));
     HVLayerHostView *host = HVLayerHostView::layerOf(window.get(), false);
     const auto layer = HVOverlayViews::sublayer(window.get(), Image::sublayerName);
     ASSERT_TRUE(host && layer);
