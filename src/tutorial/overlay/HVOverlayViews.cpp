@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QRegion>
+#include <QWindow>
 #include <algorithm>
 
 HVFrameObservation::HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler)
@@ -158,6 +159,9 @@ void HVEventIgnoringView::stackAboveNativeViews(std::function<QRegion()> shape)
 {
     m_shape = std::move(shape);
     setAttribute(Qt::WA_NativeWindow);
+    // A native window takes the clicks on it for itself: the ring lets them through to the control below.
+    if (QWindow *native = windowHandle())
+        native->setFlag(Qt::WindowTransparentForInput);
     updateShape();
     raise();
 }

@@ -663,24 +663,32 @@ HVAnyScriptCommand moveMessageWindow(std::function<QPointF()> screenPosition, HV
     return command;
 }
 
-HVAnyScriptCommand setMessageBackground(std::function<QWidget *()> view, std::optional<HVEdgeInsets> padding,
-                                        double cornerRadius)
+namespace {
+
+HVScriptCommand_setMessageBackground backgroundCommand(std::function<QWidget *()> view,
+                                                       std::function<QWidget *()> window,
+                                                       std::optional<HVEdgeInsets> padding, double cornerRadius)
 {
     HVScriptCommand_setMessageBackground command;
     command.view = std::move(view);
+    command.window = std::move(window);
     command.backgroundPadding = padding;
     command.cornerRadius = cornerRadius;
     return command;
 }
 
+} // namespace
+
+HVAnyScriptCommand setMessageBackground(std::function<QWidget *()> view, std::optional<HVEdgeInsets> padding,
+                                        double cornerRadius)
+{
+    return backgroundCommand(std::move(view), {}, padding, cornerRadius);
+}
+
 HVAnyScriptCommand setMessageBackgroundInWindow(std::function<QWidget *()> window, std::optional<HVEdgeInsets> padding,
                                                 double cornerRadius)
 {
-    HVScriptCommand_setMessageBackground command;
-    command.window = std::move(window);
-    command.backgroundPadding = padding;
-    command.cornerRadius = cornerRadius;
-    return command;
+    return backgroundCommand({}, std::move(window), padding, cornerRadius);
 }
 
 HVAnyScriptCommand displayMessageIcon(const QImage &icon, std::function<QWidget *()> window,

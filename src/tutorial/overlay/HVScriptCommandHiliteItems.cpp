@@ -50,6 +50,8 @@ public:
     {
         setObjectName(QStringLiteral("HVScriptCommand_hiliteMenuItem.frame"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Clicks on the ring go to the menu item below it.
+        setWindowFlag(Qt::WindowTransparentForInput);
         setAttribute(Qt::WA_DeleteOnClose);
     }
 

@@ -115,6 +115,7 @@ TEST(HVMenuItemHighlight, FramesTheItemOfTheOpenMenuAndEndsWhenTheMenuCloses)
     const QRectF item = QRectF(w.file->actionGeometry(save)).translated(QPointF(w.file->mapToGlobal(QPoint())));
     EXPECT_EQ(QRectF(panel->geometry()), item.adjusted(-3, -5, 3, 5));
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_FALSE(panel->mask().contains(panel->rect().center())) << "only the ring covers the item";
     EXPECT_TRUE(panel->mask().contains(QPoint(panel->width() / 2, 3)));
     EXPECT_EQ(message->geometry().left(), std::lround(item.adjusted(-3, -5, 3, 5).right() + 20));
@@ -171,11 +172,7 @@ TEST(HVToolbarItemHighlight, FramesTheItemsViewAndTakesTheFrameAndItsAreaAway)
     ASSERT_EQ(item, toolBar->widgetForAction(first));
     EXPECT_FALSE(ToolbarHilite::toolbarItemView(&window, QStringLiteral("toolbar.none")));
 
-    const auto panelEngine =
-        HVScriptEngine::make({waitUntil([] { return false; })}, HVScriptEnvironment::shared(), {}, {});
-    HVScriptWindowController::run(panelEngine, QStringLiteral("Tutorial"),
-                                  platform::DispatchQueue::main().shared_from_this());
-    const auto controller = HVScriptWindowController::shared();
+    const auto controller = overlaytests::startPanel();
     ASSERT_TRUE(controller);
     const std::size_t before = controller->criticalRegions().size();
     const auto inWindow = [&] { return static_cast<QWidget *>(&window); };

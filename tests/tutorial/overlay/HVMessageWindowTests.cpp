@@ -117,10 +117,7 @@ TEST(HVMessageWindow, CancellingTheScriptClosesTheMessageWindow)
 
 TEST(HVMessageWindow, RemovingTheBackgroundWithdrawsItsRegionAndKeepsTheText)
 {
-    const auto engine = HVScriptEngine::make({waitUntil([] { return false; })}, HVScriptEnvironment::shared(), {}, {});
-    HVScriptWindowController::run(engine, QStringLiteral("Tutorial"),
-                                  platform::DispatchQueue::main().shared_from_this());
-    const auto controller = HVScriptWindowController::shared();
+    const auto controller = overlaytests::startPanel();
     ASSERT_TRUE(controller);
     ASSERT_TRUE(runScript({showWindowAt({400, 300})}));
     QWidget *content = HVOverlayViews::contentView(MessageWindow::standaloneWindow());

@@ -170,11 +170,7 @@ TEST(HVViewHighlight, ANewHighlightReplacesTheOldOneAndCancellingRemovesIt)
     child(window.get(), QStringLiteral("a"), QRect(10, 10, 40, 20));
     QWidget *b = child(window.get(), QStringLiteral("b"), QRect(10, 50, 40, 20));
     const auto inWindow = [&] { return window.get(); };
-    const auto panelEngine =
-        HVScriptEngine::make({waitUntil([] { return false; })}, HVScriptEnvironment::shared(), {}, {});
-    HVScriptWindowController::run(panelEngine, QStringLiteral("Tutorial"),
-                                  platform::DispatchQueue::main().shared_from_this());
-    const auto controller = HVScriptWindowController::shared();
+    const auto controller = overlaytests::startPanel();
     ASSERT_TRUE(controller);
     const std::size_t regionsBefore = controller->criticalRegions().size();
 
@@ -214,6 +210,8 @@ TEST(HVViewHighlight, OverANativeViewTheFrameIsANativeWindowCutToItsRing)
     ASSERT_TRUE(overlay);
     EXPECT_TRUE(overlay->isStackedAboveNativeViews());
     EXPECT_TRUE(overlay->testAttribute(Qt::WA_NativeWindow));
+    ASSERT_TRUE(overlay->windowHandle());
+    EXPECT_TRUE(overlay->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput)) << "clicks pass its ring";
     EXPECT_FALSE(overlay->animation(Hilite::scaleKey)) << "a cut frame appears at once";
     const QRegion shape = overlay->mask();
     EXPECT_TRUE(shape.contains(QPoint(100 - 3, 80))) << "on the ring, 4 outside the control";
