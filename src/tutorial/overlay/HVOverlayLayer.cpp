@@ -1,9 +1,12 @@
 #include "HVOverlayLayer.h"
 
+#include <QBitmap>
 #include <QEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTransform>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -98,6 +101,111 @@ HVLayerHostView::HVLayerHostView(QWidget *parent) : QWidget(parent)
 
 HVLayerHostView::~HVLayerHostView() = default;
 
+void HVLayerHostView::refresh()
+{
+    update();
+    restack();
+}
+
+void HVLayerHostView::restack()
+{
+    QWidget *parent = parentWidget();
+    if (!parent || isWindow())
+        return;
+    const QRegion shape = layersShape();
+    if (!m_native) {
+        // The search through the parent's views is made again only when the layers cover another area.
+        const QRect bounds = shape.boundingRect();
+        if (bounds == m_checkedBounds)
+            return;
+        m_checkedBounds = bounds;
+        if (shape.isEmpty() || !overlapsNativeView(parent, QRectF(bounds.translated(pos()))))
+            return;
+        m_native = true;
+        setAttribute(Qt::WA_NativeWindow);
+        // A native window takes the clicks on it for itself: these go through to the views below.
+        if (QWindow *native = windowHandle())
+            native->setFlag(Qt::WindowTransparentForInput);
+    }
+    if (shape.isEmpty()) {
+        hide();
+        return;
+    }
+    if (mask() != shape)
+        setMask(shape);
+    if (!isVisible())
+        show();
+    raise();
+}
+
+QRegion HVLayerHostView::ringRegion(const QRectF &rect, double cornerRadius, double width)
+{
+    const QRectF outer = rect.adjusted(-1, -1, 1, 1);
+    const double band = width + 2;
+    QPainterPath ring;
+    ring.addRoundedRect(outer, cornerRadius + 1, cornerRadius + 1);
+    QPainterPath hole;
+    const double inner = std::max(0.0, cornerRadius + 1 - band);
+    hole.addRoundedRect(outer.adjusted(band, band, -band, -band), inner, inner);
+    return QRegion(ring.toFillPolygon().toPolygon()).subtracted(QRegion(hole.toFillPolygon().toPolygon()));
+}
+
+QRegion HVLayerHostView::layersShape() const
+{
+    QRegion shape;
+    for (const auto &layer : m_layers) {
+        const QRectF frame = layer->frame.translated(m_origin);
+        switch (layer->kind) {
+        case HVOverlayLayer::Kind::plain: {
+            const bool filled = layer->backgroundColor.isValid() && layer->backgroundColor.alpha() > 0;
+            if (layer->borderWidth > 0 && (!filled || layer->backgroundColor.alphaF() < 0.5)) {
+                shape += ringRegion(frame, layer->cornerRadius, layer->borderWidth);
+            } else if (filled) {
+                QPainterPath plate;
+                plate.addRoundedRect(frame, layer->cornerRadius, layer->cornerRadius);
+                shape += QRegion(plate.toFillPolygon().toPolygon());
+            }
+            break;
+        }
+        case HVOverlayLayer::Kind::text:
+            shape += frame.toAlignedRect();
+            break;
+        case HVOverlayLayer::Kind::image:
+            // An image drawn at its own size shows only where it is not transparent.
+            if (layer->image.hasAlphaChannel() && layer->image.size() == frame.size().toSize() &&
+                layer->rotation == 0 && layer->scale == 1)
+                shape +=
+                    QRegion(QBitmap::fromImage(layer->image.createAlphaMask())).translated(frame.topLeft().toPoint());
+            else
+                shape += frame.toAlignedRect();
+            break;
+        case HVOverlayLayer::Kind::bar: {
+            QTransform turn;
+            turn.translate(layer->barStart.x() + m_origin.x(), layer->barStart.y() + m_origin.y());
+            turn.rotateRadians(layer->barAngle);
+            const double h = layer->frame.height();
+            shape += QRegion(turn.map(QRectF(0, -h / 2 - 1, layer->frame.width(), h + 2)).toPolygon());
+            break;
+        }
+        }
+    }
+    return shape;
+}
+
+bool HVLayerHostView::overlapsNativeView(QWidget *parent, const QRectF &rect)
+{
+    if (!parent)
+        return false;
+    for (QWidget *view : parent->findChildren<QWidget *>()) {
+        if (view->isWindow() || !view->isVisible() || dynamic_cast<HVLayerHostView *>(view))
+            continue;
+        const bool native = view->inherits("QWindowContainer") || view->testAttribute(Qt::WA_NativeWindow);
+        if (native && QRectF(view->rect()).translated(view->mapTo(parent, QPoint())).intersects(rect))
+            return true;
+    }
+    return false;
+}
+
 std::shared_ptr<HVOverlayLayer> HVLayerHostView::sublayer(const QString &name) const
 {
     for (const auto &layer : m_layers) {
@@ -122,7 +230,7 @@ std::shared_ptr<HVOverlayLayer> HVLayerHostView::createSublayer(const QString &n
     layer->name = name;
     m_layers.push_back(layer);
     raise();
-    update();
+    refresh();
     return layer;
 }
 
@@ -132,7 +240,7 @@ std::shared_ptr<HVOverlayLayer> HVLayerHostView::addSublayer(const QString &name
     layer->name = name;
     m_layers.push_back(layer);
     raise();
-    update();
+    refresh();
     return layer;
 }
 
@@ -149,13 +257,13 @@ void HVLayerHostView::removeSublayer(const std::shared_ptr<HVOverlayLayer> &laye
         if (entry.layer.lock() == layer && entry.animation)
             entry.animation->stop();
     }
-    update();
+    refresh();
 }
 
 void HVLayerHostView::setLayerOrigin(QPointF origin)
 {
     m_origin = origin;
-    update();
+    refresh();
 }
 
 void HVLayerHostView::setLayerBoundsSize(QSizeF size)
@@ -166,7 +274,7 @@ void HVLayerHostView::setLayerBoundsSize(QSizeF size)
         if (layer->autoresizes)
             layer->frame.setSize(layer->frame.size() + delta);
     }
-    update();
+    refresh();
 }
 
 QVariantAnimation *HVLayerHostView::animate(const std::shared_ptr<HVOverlayLayer> &layer, const QString &key,

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -63,10 +64,28 @@ public:
 
 // The layers of one view, painted in order of zPosition (the later of two with the same zPosition above).
 // The host itself lets every mouse event through to the views below.
+//
+// Native views of its parent (the GL stage windows, the controls stacked over them) are drawn over every
+// plain view beside them. A host whose layers lie on one becomes a native window of its own, stacked above
+// them and cut to the outline of what its layers draw (see layersShape): without a compositor a native
+// window cannot be see-through. It stays native from then on, and hides while it has nothing to show.
 class HVLayerHostView : public QWidget {
 public:
     explicit HVLayerHostView(QWidget *parent);
     ~HVLayerHostView() override;
+
+    // Repaints the layers after a change to them and, when stacked above native views, cuts the window to
+    // their new outline.
+    void refresh();
+    bool isStackedAboveNativeViews() const { return m_native; }
+    // What the layers draw, in this view's coordinates: plates (a frame whose fill is faint only as its
+    // ring), texts, bars and images; shadows are left out.
+    QRegion layersShape() const;
+    // Whether `rect` (in `parent`'s coordinates) overlaps a native view of `parent` other than layer hosts.
+    static bool overlapsNativeView(QWidget *parent, const QRectF &rect);
+    // The band a rounded frame's border of `width` covers inside `rect`, a point wider on each side for its
+    // smoothed edges.
+    static QRegion ringRegion(const QRectF &rect, double cornerRadius, double width);
 
     const std::vector<std::shared_ptr<HVOverlayLayer>> &layers() const { return m_layers; }
     // The first layer of that name, or none.
@@ -103,7 +122,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void restack();
+
     std::vector<std::shared_ptr<HVOverlayLayer>> m_layers;
+    bool m_native = false;
+    QRect m_checkedBounds;
     QPointF m_origin;
     QSizeF m_boundsSize;
     struct Animation {

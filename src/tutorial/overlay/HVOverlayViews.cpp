@@ -126,18 +126,6 @@ void removeSublayer(QWidget *view, const QString &name)
         host->removeSublayer(name);
 }
 
-QRegion ringRegion(const QRectF &rect, double cornerRadius, double width)
-{
-    const QRectF outer = rect.adjusted(-1, -1, 1, 1);
-    const double band = width + 2;
-    QPainterPath ring;
-    ring.addRoundedRect(outer, cornerRadius + 1, cornerRadius + 1);
-    QPainterPath hole;
-    const double inner = std::max(0.0, cornerRadius + 1 - band);
-    hole.addRoundedRect(outer.adjusted(band, band, -band, -band), inner, inner);
-    return QRegion(ring.toFillPolygon().toPolygon()).subtracted(QRegion(hole.toFillPolygon().toPolygon()));
-}
-
 } // namespace HVOverlayViews
 
 HVEventIgnoringView::HVEventIgnoringView(QWidget *contentView) : HVLayerHostView(contentView)
@@ -152,38 +140,6 @@ void HVEventIgnoringView::setMatchedFrame(const QRectF &frame)
     m_matchedFrame = frame;
     setLayerOrigin(frame.topLeft());
     setLayerBoundsSize(frame.size());
-    updateShape();
-}
-
-void HVEventIgnoringView::stackAboveNativeViews(std::function<QRegion()> shape)
-{
-    m_shape = std::move(shape);
-    setAttribute(Qt::WA_NativeWindow);
-    // A native window takes the clicks on it for itself: the ring lets them through to the control below.
-    if (QWindow *native = windowHandle())
-        native->setFlag(Qt::WindowTransparentForInput);
-    updateShape();
-    raise();
-}
-
-void HVEventIgnoringView::updateShape()
-{
-    if (m_shape)
-        setMask(m_shape());
-}
-
-bool HVEventIgnoringView::overlapsNativeView(QWidget *contentView, const QRectF &rect)
-{
-    if (!contentView)
-        return false;
-    for (QWidget *view : contentView->findChildren<QWidget *>()) {
-        if (view->isWindow() || !view->isVisible() || dynamic_cast<HVLayerHostView *>(view))
-            continue;
-        const bool native = view->inherits("QWindowContainer") || view->testAttribute(Qt::WA_NativeWindow);
-        if (native && QRectF(view->rect()).translated(view->mapTo(contentView, QPoint())).intersects(rect))
-            return true;
-    }
-    return false;
 }
 
 HVEventIgnoringView *HVEventIgnoringView::addSubviewMatchingFrame(QWidget *target)

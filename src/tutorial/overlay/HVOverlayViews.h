@@ -58,10 +58,6 @@ QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier,
 std::shared_ptr<HVOverlayLayer> sublayer(QWidget *view, const QString &name);
 void removeSublayer(QWidget *view, const QString &name);
 
-// The band a rounded frame's border of `width` covers inside `rect`, a point wider on each side for its
-// smoothed edges: the shape of a window that shows only a frame.
-QRegion ringRegion(const QRectF &rect, double cornerRadius, double width);
-
 } // namespace HVOverlayViews
 
 // A see-through view laid over another one, holding that view's highlight. Mouse events pass through it to
@@ -80,16 +76,6 @@ public:
     // A new view over `target` inside the content view of the target's window, following the target.
     static HVEventIgnoringView *addSubviewMatchingFrame(QWidget *target);
 
-    // Native views of the content view (the GL stage windows, the controls stacked over them) are drawn
-    // over every plain view beside them. A highlight that lies on one becomes a native window of its own,
-    // stacked above them and cut to `shape` (in the overlay's own coordinates, asked again whenever the
-    // matched frame changes), since without a compositor a native window cannot be see-through.
-    void stackAboveNativeViews(std::function<QRegion()> shape);
-    bool isStackedAboveNativeViews() const { return bool(m_shape); }
-    // Whether `rect` (in the content view's coordinates) overlaps a native view of `contentView` other
-    // than the overlays.
-    static bool overlapsNativeView(QWidget *contentView, const QRectF &rect);
-
     // The screen area reported for this overlay while it is shown.
     std::optional<QRectF> criticalRegion;
 
@@ -97,10 +83,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void updateShape();
-
     QRectF m_matchedFrame;
-    std::function<QRegion()> m_shape;
 };
 
 // The tutorial's own floating windows: they stay above the program's windows and never take the keyboard

@@ -64,7 +64,7 @@ private:
         QImage frame = m_animation->frame(m_next++, (layer->frame.size() * ratio).toSize());
         frame.setDevicePixelRatio(ratio);
         layer->image = std::move(frame);
-        m_host->update();
+        m_host->refresh();
     }
 
     void finish(bool toTheEnd)
@@ -155,7 +155,7 @@ void HVScriptCommand_displayImage::addImageLayer(QPointF position) const
         host->animate(layer, transformKey(layer.get()), &HVOverlayLayer::scale, 1, 1.2, milliseconds, true, -1);
     if (animation & wiggle)
         host->animate(layer, transformKey(layer.get()), &HVOverlayLayer::rotation, -0.1, 0.1, milliseconds, true, -1);
-    host->update();
+    host->refresh();
 }
 
 void HVScriptCommand_displayImage::cancel()
@@ -221,6 +221,7 @@ bool HVScriptCommand_displayVectorAnimation::addAnimationLayer() const
     const QSizeF s = size ? size() : QSizeF();
     const QPointF centre = flipped(content, adjustPosition(flipped(content, inContent), s, anchor));
     layer->frame = QRectF(centre - QPointF(s.width() / 2, s.height() / 2), s);
+    host->refresh();
     const HVScriptCommand_displayVectorAnimation command = *this;
     new HVVectorAnimationPlayer(host, layer, document, [command](bool) {
         if (command.wait)

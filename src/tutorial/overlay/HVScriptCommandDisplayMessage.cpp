@@ -140,7 +140,7 @@ void HVScriptCommand_displayMessage::updateTextLayer(const HVMessageText &text, 
     layer->alignment = alignment;
     const QSizeF size = text.naturalSize();
     layer->frame = QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
-    host->update();
+    host->refresh();
 }
 
 void HVScriptCommand_displayMessage::updateBackgroundLayer(QWidget *root, bool visible, const HVEdgeInsets &padding,
@@ -170,7 +170,7 @@ void HVScriptCommand_displayMessage::updateBackgroundLayer(QWidget *root, bool v
     });
     layer->frame = text->frame.adjusted(-padding.left, -padding.top, padding.right, padding.bottom);
     layer->cornerRadius = cornerRadius;
-    host->update();
+    host->refresh();
     updateCriticalRegions(root, true);
 }
 
@@ -200,7 +200,7 @@ void HVScriptCommand_displayMessage::updateShadowLayer(QWidget *root)
     layer->shadowOpacity = 1.5;
     layer->shadowRadius = 6;
     layer->shadowOffset = QPointF(0, 6);
-    host->update();
+    host->refresh();
 }
 
 void HVScriptCommand_displayMessage::updatePointerLayer(QWidget *root, HVAnchorPoint anchor,
@@ -235,7 +235,7 @@ void HVScriptCommand_displayMessage::updatePointerLayer(QWidget *root, HVAnchorP
     layer->backgroundColor = HVScriptEnvironment::shared()
                                  ->value<QColor>(HVScriptEnvironmentKeys::hiliteStrokeColorKey)
                                  .value_or(QColor(Qt::white));
-    host->update();
+    host->refresh();
 }
 
 QRectF HVScriptCommand_displayMessage::backgroundScreenRect(QWidget *root)
@@ -535,7 +535,7 @@ void HVScriptCommand_displayMessageIcon::setIcon(const QImage &image) const
     }
     layer->image = image;
     layer->frame = iconFrame(text->frame, image.deviceIndependentSize(), position);
-    host->update();
+    host->refresh();
 }
 
 void HVScriptCommand_displayMessageIcon::execute()

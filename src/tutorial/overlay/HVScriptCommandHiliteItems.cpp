@@ -67,7 +67,7 @@ protected:
         // Padded by 2 on every edge, the line centred on the padded outline.
         const double half = m_width / 2;
         const QRectF line = QRectF(rect()).adjusted(2 + half, 2 + half, -2 - half, -2 - half);
-        setMask(HVOverlayViews::ringRegion(line.adjusted(-half, -half, half, half), m_cornerRadius + half, m_width));
+        setMask(HVLayerHostView::ringRegion(line.adjusted(-half, -half, half, half), m_cornerRadius + half, m_width));
         HVScriptControllerPanel::resizeEvent(event);
     }
 
@@ -214,7 +214,7 @@ void HVScriptCommand_hiliteToolbarItem::show() const
         return;
     frame->frame = QRectF(item->rect()).adjusted(inset, inset, -inset, -inset);
     HVScriptCommand_hiliteView::styleFrame(*frame, engine->environment().get(), cornerRadius);
-    host->update();
+    host->refresh();
     if (const auto controller = HVScriptWindowController::shared())
         controller->addCriticalRegion(screenRect(item, frame->frame));
 }

@@ -62,11 +62,8 @@ void HVScriptCommand_hiliteView::addHilite() const
         text->zPosition = 1000;
     }
     const QRectF frameInContent = frame->frame.translated(overlay->layerOrigin());
-    const bool native = HVEventIgnoringView::overlapsNativeView(overlay->parentWidget(), frameInContent);
-    if (native) {
-        QPointer<HVEventIgnoringView> weak(overlay);
-        overlay->stackAboveNativeViews([weak] { return weak ? shapeOf(*weak) : QRegion(); });
-    } else if (animated) {
+    overlay->refresh();
+    if (animated && !overlay->isStackedAboveNativeViews()) {
         // From 1.7 times its size, transparent, onto the target in 0.15 s; the label shows at once. A frame cut
         // to its ring over a native view appears at once: its outline could not follow the shrinking.
         overlay->animate(frame, fadeKey, &HVOverlayLayer::opacity, 0, 1, 150, false);
@@ -92,17 +89,6 @@ void HVScriptCommand_hiliteView::styleFrame(HVOverlayLayer &frame, const HVScrip
     frame.borderWidth = 3;
     frame.cornerRadius = cornerRadius;
     frame.zPosition = 1000;
-}
-
-QRegion HVScriptCommand_hiliteView::shapeOf(const HVEventIgnoringView &overlay)
-{
-    QRegion shape;
-    if (const auto frame = overlay.sublayer(frameLayerName))
-        shape = HVOverlayViews::ringRegion(frame->frame.translated(overlay.layerOrigin()), frame->cornerRadius,
-                                           frame->borderWidth);
-    if (const auto label = overlay.sublayer(labelLayerName))
-        shape += label->frame.translated(overlay.layerOrigin()).toAlignedRect();
-    return shape;
 }
 
 void HVScriptCommand_hiliteView::removeHilites()

@@ -40,8 +40,6 @@ struct HVScriptCommand_hiliteView : HVScriptCommandImpl<HVScriptCommand_hiliteVi
     static void removeHilites();
     // The frame's colours (from the environment, else yellow), border and corner radius.
     static void styleFrame(HVOverlayLayer &frame, const HVScriptEnvironment *environment, double cornerRadius);
-    // What a highlight stacked above native views shows: the frame's ring and the label.
-    static QRegion shapeOf(const HVEventIgnoringView &overlay);
 
 private:
     void addHilite() const;

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace HVScriptCommands;
@@ -214,4 +215,28 @@ TEST(HVImageOverlay, AttentionAnimationsLoopUntilTheImageGoes)
 
     ASSERT_TRUE(runScript({hideImage(inWindow)}));
     ASSERT_TRUE(testsupport::spinUntil([&] { return !pulse && !transform; }, std::chrono::seconds(5)));
+}
+
+// Over a native view the animation's window shows only what the frame draws: the ring, not its clear middle.
+TEST(HVVectorAnimation, OverANativeViewOnlyTheDrawnPixelsShow)
+{
+    const auto window = shownWindow(QSize(400, 300));
+    QWidget *stage = QWidget::createWindowContainer(new QWindow, window.get());
+    stage->setGeometry(0, 0, 400, 300);
+    stage->show();
+    bool ended = false;
+    auto engine = HVScriptEngine::make({displayVectorAnimation(
+                                           quickCheckmark(), [] { return QSizeF(50, 50); }, HVAnchorPoint::center,
+                                           [&] { return window.get(); }, [] { return QPointF(100, 200); }, true)},
+                                       HVScriptEnvironment::shared(), [&] { ended = true; }, {});
+    engine->run(platform::DispatchQueue::main().shared_from_this());
+    ASSERT_TRUE(testsupport::spinUntil([] { return Animation::isPlaying(); }, std::chrono::seconds(5)));
+    HVLayerHostView *host = HVLayerHostView::layerOf(window.get(), false);
+    ASSERT_TRUE(host && host->isStackedAboveNativeViews());
+    // The box spans (75, 75) to (125, 125): its ring's top passes (100, 78), its middle is clear.
+    EXPECT_TRUE(host->mask().contains(QPoint(100, 78)));
+    EXPECT_FALSE(host->mask().contains(QPoint(100, 100)));
+    EXPECT_FALSE(host->mask().contains(QPoint(76, 76))) << "the box's corner is clear";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ended; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(host->isVisible());
 }
