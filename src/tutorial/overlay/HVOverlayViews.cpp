@@ -4,8 +4,6 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QRegion>
-#include <QWindow>
-#include <algorithm>
 
 HVFrameObservation::HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler)
     : m_view(view), m_handler(std::move(handler))

@@ -6,7 +6,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
-#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <functional>
