@@ -1,9 +1,12 @@
 #include "HVOverlayLayer.h"
 
+#include <QBitmap>
 #include <QEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTransform>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -36,10 +39,11 @@ void HVOverlayLayer::paint(QPainter &painter) const
 {
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    if (scale != 1) {
+    if (scale != 1 || rotation != 0) {
         const QPointF pivot = kind == Kind::bar ? barStart : frame.center();
         painter.translate(pivot);
         painter.scale(scale, scale);
+        painter.rotate(rotation * 180 / std::numbers::pi);
         painter.translate(-pivot);
     }
     switch (kind) {
@@ -72,6 +76,12 @@ void HVOverlayLayer::paint(QPainter &painter) const
         text.document(alignment)->drawContents(&painter);
         break;
     }
+    case Kind::image:
+        if (!image.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(frame, image);
+        }
+        break;
     case Kind::bar: {
         painter.translate(barStart);
         painter.rotate(barAngle * 180 / std::numbers::pi);
@@ -90,6 +100,111 @@ HVLayerHostView::HVLayerHostView(QWidget *parent) : QWidget(parent)
 }
 
 HVLayerHostView::~HVLayerHostView() = default;
+
+void HVLayerHostView::refresh()
+{
+    update();
+    restack();
+}
+
+void HVLayerHostView::restack()
+{
+    QWidget *parent = parentWidget();
+    if (!parent || isWindow())
+        return;
+    const QRegion shape = layersShape();
+    if (!m_native) {
+        // The search through the parent's views is made again only when the layers cover another area.
+        const QRect bounds = shape.boundingRect();
+        if (bounds == m_checkedBounds)
+            return;
+        m_checkedBounds = bounds;
+        if (shape.isEmpty() || !overlapsNativeView(parent, QRectF(bounds.translated(pos()))))
+            return;
+        m_native = true;
+        setAttribute(Qt::WA_NativeWindow);
+        // A native window takes the clicks on it for itself: these go through to the views below.
+        if (QWindow *native = windowHandle())
+            native->setFlag(Qt::WindowTransparentForInput);
+    }
+    if (shape.isEmpty()) {
+        hide();
+        return;
+    }
+    if (mask() != shape)
+        setMask(shape);
+    if (!isVisible())
+        show();
+    raise();
+}
+
+QRegion HVLayerHostView::ringRegion(const QRectF &rect, double cornerRadius, double width)
+{
+    const QRectF outer = rect.adjusted(-1, -1, 1, 1);
+    const double band = width + 2;
+    QPainterPath ring;
+    ring.addRoundedRect(outer, cornerRadius + 1, cornerRadius + 1);
+    QPainterPath hole;
+    const double inner = std::max(0.0, cornerRadius + 1 - band);
+    hole.addRoundedRect(outer.adjusted(band, band, -band, -band), inner, inner);
+    return QRegion(ring.toFillPolygon().toPolygon()).subtracted(QRegion(hole.toFillPolygon().toPolygon()));
+}
+
+QRegion HVLayerHostView::layersShape() const
+{
+    QRegion shape;
+    for (const auto &layer : m_layers) {
+        const QRectF frame = layer->frame.translated(m_origin);
+        switch (layer->kind) {
+        case HVOverlayLayer::Kind::plain: {
+            const bool filled = layer->backgroundColor.isValid() && layer->backgroundColor.alpha() > 0;
+            if (layer->borderWidth > 0 && (!filled || layer->backgroundColor.alphaF() < 0.5)) {
+                shape += ringRegion(frame, layer->cornerRadius, layer->borderWidth);
+            } else if (filled) {
+                QPainterPath plate;
+                plate.addRoundedRect(frame, layer->cornerRadius, layer->cornerRadius);
+                shape += QRegion(plate.toFillPolygon().toPolygon());
+            }
+            break;
+        }
+        case HVOverlayLayer::Kind::text:
+            shape += frame.toAlignedRect();
+            break;
+        case HVOverlayLayer::Kind::image:
+            // An image drawn at its own size shows only where it is not transparent.
+            if (layer->image.hasAlphaChannel() && layer->image.size() == frame.size().toSize() &&
+                layer->rotation == 0 && layer->scale == 1)
+                shape +=
+                    QRegion(QBitmap::fromImage(layer->image.createAlphaMask())).translated(frame.topLeft().toPoint());
+            else
+                shape += frame.toAlignedRect();
+            break;
+        case HVOverlayLayer::Kind::bar: {
+            QTransform turn;
+            turn.translate(layer->barStart.x() + m_origin.x(), layer->barStart.y() + m_origin.y());
+            turn.rotateRadians(layer->barAngle);
+            const double h = layer->frame.height();
+            shape += QRegion(turn.map(QRectF(0, -h / 2 - 1, layer->frame.width(), h + 2)).toPolygon());
+            break;
+        }
+        }
+    }
+    return shape;
+}
+
+bool HVLayerHostView::overlapsNativeView(QWidget *parent, const QRectF &rect)
+{
+    if (!parent)
+        return false;
+    for (QWidget *view : parent->findChildren<QWidget *>()) {
+        if (view->isWindow() || !view->isVisible() || dynamic_cast<HVLayerHostView *>(view))
+            continue;
+        const bool native = view->inherits("QWindowContainer") || view->testAttribute(Qt::WA_NativeWindow);
+        if (native && QRectF(view->rect()).translated(view->mapTo(parent, QPoint())).intersects(rect))
+            return true;
+    }
+    return false;
+}
 
 std::shared_ptr<HVOverlayLayer> HVLayerHostView::sublayer(const QString &name) const
 {
@@ -115,7 +230,17 @@ std::shared_ptr<HVOverlayLayer> HVLayerHostView::createSublayer(const QString &n
     layer->name = name;
     m_layers.push_back(layer);
     raise();
-    update();
+    refresh();
+    return layer;
+}
+
+std::shared_ptr<HVOverlayLayer> HVLayerHostView::addSublayer(const QString &name, HVOverlayLayer::Kind kind)
+{
+    auto layer = std::make_shared<HVOverlayLayer>(kind);
+    layer->name = name;
+    m_layers.push_back(layer);
+    raise();
+    refresh();
     return layer;
 }
 
@@ -126,14 +251,19 @@ void HVLayerHostView::removeSublayer(const QString &name)
 
 void HVLayerHostView::removeSublayer(const std::shared_ptr<HVOverlayLayer> &layer)
 {
-    if (layer && std::erase(m_layers, layer) > 0)
-        update();
+    if (!layer || std::erase(m_layers, layer) == 0)
+        return;
+    for (Animation &entry : m_animations) {
+        if (entry.layer.lock() == layer && entry.animation)
+            entry.animation->stop();
+    }
+    refresh();
 }
 
 void HVLayerHostView::setLayerOrigin(QPointF origin)
 {
     m_origin = origin;
-    update();
+    refresh();
 }
 
 void HVLayerHostView::setLayerBoundsSize(QSizeF size)
@@ -144,20 +274,21 @@ void HVLayerHostView::setLayerBoundsSize(QSizeF size)
         if (layer->autoresizes)
             layer->frame.setSize(layer->frame.size() + delta);
     }
-    update();
+    refresh();
 }
 
 QVariantAnimation *HVLayerHostView::animate(const std::shared_ptr<HVOverlayLayer> &layer, const QString &key,
                                             double HVOverlayLayer::*property, double from, double to, int milliseconds,
-                                            bool autoreverses)
+                                            bool autoreverses, int loops)
 {
-    for (auto &[name, running] : m_animations) {
-        if (name == key && running)
-            running->stop();
+    for (Animation &entry : m_animations) {
+        if (entry.key == key && entry.animation)
+            entry.animation->stop();
     }
-    std::erase_if(m_animations, [&](const auto &entry) { return entry.first == key || !entry.second; });
+    std::erase_if(m_animations, [&](const Animation &entry) { return entry.key == key || !entry.animation; });
     auto *animation = new QVariantAnimation(this);
     animation->setDuration(autoreverses ? 2 * milliseconds : milliseconds);
+    animation->setLoopCount(loops);
     animation->setStartValue(from);
     if (autoreverses)
         animation->setKeyValueAt(0.5, to);
@@ -177,16 +308,16 @@ QVariantAnimation *HVLayerHostView::animate(const std::shared_ptr<HVOverlayLayer
             update();
         }
     });
-    m_animations.emplace_back(key, animation);
+    m_animations.push_back(Animation{key, animation, layer});
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
 }
 
 QVariantAnimation *HVLayerHostView::animation(const QString &key) const
 {
-    for (const auto &[name, running] : m_animations) {
-        if (name == key && running)
-            return running;
+    for (const Animation &entry : m_animations) {
+        if (entry.key == key && entry.animation)
+            return entry.animation;
     }
     return nullptr;
 }

@@ -3,9 +3,11 @@
 #include "HVMessageText.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -14,11 +16,11 @@
 
 class QVariantAnimation;
 
-// One drawn element of an overlay: a plate, a text or a bar, found again by its name. Geometry is in the
+// One drawn element of an overlay: a plate, a text, a bar or an image, found again by its name. Geometry is in the
 // coordinates of the view that holds it (y growing downwards).
 class HVOverlayLayer {
 public:
-    enum class Kind { plain, text, bar };
+    enum class Kind { plain, text, bar, image };
 
     explicit HVOverlayLayer(Kind kind) : kind(kind) {}
 
@@ -52,15 +54,38 @@ public:
     QPointF barStart;
     double barAngle = 0;
 
+    // Of an image layer: drawn into the frame.
+    QImage image;
+    // About the frame's centre, in radians (y downwards: positive turns clockwise).
+    double rotation = 0;
+
     void paint(QPainter &painter) const;
 };
 
 // The layers of one view, painted in order of zPosition (the later of two with the same zPosition above).
 // The host itself lets every mouse event through to the views below.
+//
+// Native views of its parent (the GL stage windows, the controls stacked over them) are drawn over every
+// plain view beside them. A host whose layers lie on one becomes a native window of its own, stacked above
+// them and cut to the outline of what its layers draw (see layersShape): without a compositor a native
+// window cannot be see-through. It stays native from then on, and hides while it has nothing to show.
 class HVLayerHostView : public QWidget {
 public:
     explicit HVLayerHostView(QWidget *parent);
     ~HVLayerHostView() override;
+
+    // Repaints the layers after a change to them and, when stacked above native views, cuts the window to
+    // their new outline.
+    void refresh();
+    bool isStackedAboveNativeViews() const { return m_native; }
+    // What the layers draw, in this view's coordinates: plates (a frame whose fill is faint only as its
+    // ring), texts, bars and images; shadows are left out.
+    QRegion layersShape() const;
+    // Whether `rect` (in `parent`'s coordinates) overlaps a native view of `parent` other than layer hosts.
+    static bool overlapsNativeView(QWidget *parent, const QRectF &rect);
+    // The band a rounded frame's border of `width` covers inside `rect`, a point wider on each side for its
+    // smoothed edges.
+    static QRegion ringRegion(const QRectF &rect, double cornerRadius, double width);
 
     const std::vector<std::shared_ptr<HVOverlayLayer>> &layers() const { return m_layers; }
     // The first layer of that name, or none.
@@ -69,6 +94,8 @@ public:
     // cases the layer ends up last in the list.
     std::shared_ptr<HVOverlayLayer> createSublayer(const QString &name, HVOverlayLayer::Kind kind,
                                                    const std::function<void(HVOverlayLayer &)> &make = {});
+    // A new layer of that name, added last even when one of that name is there.
+    std::shared_ptr<HVOverlayLayer> addSublayer(const QString &name, HVOverlayLayer::Kind kind);
     void removeSublayer(const QString &name);
     void removeSublayer(const std::shared_ptr<HVOverlayLayer> &layer);
 
@@ -79,11 +106,12 @@ public:
     void setLayerBoundsSize(QSizeF size);
     QSizeF layerBoundsSize() const { return m_boundsSize; }
 
-    // Animates `property` of a layer (scale or opacity) from one value to another; a new animation under
-    // the same key replaces the running one.
+    // Animates `property` of a layer (scale, rotation or opacity) from one value to another, `loops` times
+    // (-1: until the layer goes); a new animation under the same key replaces the running one. A layer's
+    // animations end when it is removed.
     QVariantAnimation *animate(const std::shared_ptr<HVOverlayLayer> &layer, const QString &key,
                                double HVOverlayLayer::*property, double from, double to, int milliseconds,
-                               bool autoreverses);
+                               bool autoreverses, int loops = 1);
     QVariantAnimation *animation(const QString &key) const;
 
     // The view's own layer host (a child covering it), made when asked; a host is its own.
@@ -94,8 +122,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void restack();
+
     std::vector<std::shared_ptr<HVOverlayLayer>> m_layers;
+    bool m_native = false;
+    QRect m_checkedBounds;
     QPointF m_origin;
     QSizeF m_boundsSize;
-    std::vector<std::pair<QString, QPointer<QVariantAnimation>>> m_animations;
+    struct Animation {
+        QString key;
+        QPointer<QVariantAnimation> animation;
+        std::weak_ptr<HVOverlayLayer> layer;
+    };
+    std::vector<Animation> m_animations;
 };

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
+#include <QRegion>
 
 HVFrameObservation::HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler)
     : m_view(view), m_handler(std::move(handler))
@@ -168,4 +169,27 @@ HVScriptControllerPanel::HVScriptControllerPanel(QWidget *parent)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void HVScriptControllerPanel::setOutline(const QPainterPath &outline)
+{
+    if (outline.isEmpty())
+        clearMask();
+    else
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+QPainterPath HVScriptControllerPanel::roundedOutline(QSizeF size, double cornerRadius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(), size), cornerRadius, cornerRadius);
+    return path;
+}
+
+QColor HVScriptControllerPanel::opaque(const QColor &color, const QColor &backdrop)
+{
+    const double a = color.alphaF();
+    return QColor::fromRgbF(float(color.redF() * a + backdrop.redF() * (1 - a)),
+                            float(color.greenF() * a + backdrop.greenF() * (1 - a)),
+                            float(color.blueF() * a + backdrop.blueF() * (1 - a)));
 }

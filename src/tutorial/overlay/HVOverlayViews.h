@@ -3,12 +3,14 @@
 #include "HVOverlayLayer.h"
 
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // How a searched identifier matches a view's identifier (its objectName).
@@ -73,6 +75,9 @@ public:
     // A new view over `target` inside the content view of the target's window, following the target.
     static HVEventIgnoringView *addSubviewMatchingFrame(QWidget *target);
 
+    // The screen area reported for this overlay while it is shown.
+    std::optional<QRectF> criticalRegion;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -81,8 +86,16 @@ private:
 };
 
 // The tutorial's own floating windows: they stay above the program's windows and never take the keyboard
-// focus from them.
+// focus from them. Without a compositor (a bare X server) a window cannot be see-through: a panel is drawn
+// opaque and cut to its outline, so that only its rounded shape covers what lies below.
 class HVScriptControllerPanel : public QWidget {
 public:
     explicit HVScriptControllerPanel(QWidget *parent = nullptr);
+
+    // Cuts the window to `outline` (in its own coordinates); an empty outline shows the whole window.
+    void setOutline(const QPainterPath &outline);
+    // The outline of a rounded rectangle filling the window.
+    static QPainterPath roundedOutline(QSizeF size, double cornerRadius);
+    // A colour with partial alpha as it looks over a dark backdrop, made opaque.
+    static QColor opaque(const QColor &color, const QColor &backdrop = Qt::black);
 };

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <cmath>
 
@@ -139,7 +140,7 @@ void HVScriptCommand_displayMessage::updateTextLayer(const HVMessageText &text, 
     layer->alignment = alignment;
     const QSizeF size = text.naturalSize();
     layer->frame = QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
-    host->update();
+    host->refresh();
 }
 
 void HVScriptCommand_displayMessage::updateBackgroundLayer(QWidget *root, bool visible, const HVEdgeInsets &padding,
@@ -169,7 +170,7 @@ void HVScriptCommand_displayMessage::updateBackgroundLayer(QWidget *root, bool v
     });
     layer->frame = text->frame.adjusted(-padding.left, -padding.top, padding.right, padding.bottom);
     layer->cornerRadius = cornerRadius;
-    host->update();
+    host->refresh();
     updateCriticalRegions(root, true);
 }
 
@@ -199,7 +200,7 @@ void HVScriptCommand_displayMessage::updateShadowLayer(QWidget *root)
     layer->shadowOpacity = 1.5;
     layer->shadowRadius = 6;
     layer->shadowOffset = QPointF(0, 6);
-    host->update();
+    host->refresh();
 }
 
 void HVScriptCommand_displayMessage::updatePointerLayer(QWidget *root, HVAnchorPoint anchor,
@@ -234,7 +235,7 @@ void HVScriptCommand_displayMessage::updatePointerLayer(QWidget *root, HVAnchorP
     layer->backgroundColor = HVScriptEnvironment::shared()
                                  ->value<QColor>(HVScriptEnvironmentKeys::hiliteStrokeColorKey)
                                  .value_or(QColor(Qt::white));
-    host->update();
+    host->refresh();
 }
 
 QRectF HVScriptCommand_displayMessage::backgroundScreenRect(QWidget *root)
@@ -318,24 +319,28 @@ void HVScriptCommand_displayMessage::cleanup() const
 
 namespace {
 
-// The message window's own background: a rounded plate of frosted light glass.
+// The message window's own background: a rounded plate of light glass, cut to its rounded outline and drawn
+// opaque (frosted glass over a mid grey).
 class HVMessageWindowPanel : public HVScriptControllerPanel {
 public:
     explicit HVMessageWindowPanel(double cornerRadius) : m_cornerRadius(cornerRadius)
     {
         setObjectName(QStringLiteral("HVScriptCommand_displayMessageWindow"));
-        setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    double cornerRadius() const { return m_cornerRadius; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(0.93f, 0.93f, 0.95f, 0.55f));
-        painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        painter.fillRect(rect(), opaque(QColor::fromRgbF(0.93f, 0.93f, 0.95f, 0.55f), QColor(128, 128, 128)));
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        setOutline(roundedOutline(size(), m_cornerRadius));
+        HVScriptControllerPanel::resizeEvent(event);
     }
 
 private:
@@ -462,6 +467,99 @@ void HVScriptCommand_hiliteMessage::cancel()
     HVOverlayViews::removeSublayer(HVOverlayViews::contentView(window ? window() : nullptr), hiliteLayerName);
 }
 
+// ---- moving the message window, its background and icons
+
+QRectF HVScriptCommand_moveMessageWindow::frameFor(QPointF point, HVAnchorPoint anchor, QSizeF size)
+{
+    // The anchor's point of the window, from its upper left corner (y growing downwards).
+    const QPointF upwards = HVOverlayGeometry::position(QRectF(QPointF(), size), anchor, 0);
+    const QPointF origin = point - QPointF(upwards.x(), size.height() - upwards.y());
+    return QRectF(QPointF(std::round(origin.x()), std::round(origin.y())), size);
+}
+
+void HVScriptCommand_moveMessageWindow::execute()
+{
+    const HVScriptCommand_moveMessageWindow command = *this;
+    HVOverlayDispatch::onMain(queue, [command] {
+        if (QWidget *window = HVScriptCommand_displayMessageWindow::standaloneWindow()) {
+            const QPointF point = command.position ? command.position() : QPointF();
+            const QRect frame = frameFor(point, command.anchor, QSizeF(window->size())).toRect();
+            if (command.animated) {
+                auto *move = new QPropertyAnimation(window, "geometry", window);
+                move->setDuration(animationMilliseconds);
+                move->setEndValue(frame);
+                move->start(QAbstractAnimation::DeleteWhenStopped);
+            } else {
+                window->setGeometry(frame);
+            }
+        }
+        command.complete();
+    });
+}
+
+void HVScriptCommand_setMessageBackground::execute()
+{
+    const HVScriptCommand_setMessageBackground command = *this;
+    HVOverlayDispatch::onMain(queue, [command] {
+        QWidget *target = command.view ? command.view() : nullptr;
+        if (!target)
+            target = HVOverlayViews::contentView(command.window ? command.window() : nullptr);
+        using Bubble = HVScriptCommand_displayMessage;
+        if (target && layerOfKind(target, Bubble::textLayerName, Kind::text)) {
+            Bubble::updateBackgroundLayer(target, command.backgroundPadding.has_value(),
+                                          command.backgroundPadding.value_or(HVEdgeInsets{}), command.cornerRadius);
+            Bubble::updateShadowLayer(target);
+        }
+        command.complete();
+    });
+}
+
+QRectF HVScriptCommand_displayMessageIcon::iconFrame(const QRectF &textFrame, QSizeF size, Position position)
+{
+    const double gap = 6 + size.width() / 2;
+    const double x = position == Position::right ? textFrame.right() + gap : textFrame.left() - gap;
+    return QRectF(QPointF(x, textFrame.center().y()) - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+void HVScriptCommand_displayMessageIcon::setIcon(const QImage &image) const
+{
+    QWidget *content = HVOverlayViews::contentView(window ? window() : nullptr);
+    const auto text = layerOfKind(content, HVScriptCommand_displayMessage::textLayerName, Kind::text);
+    if (!text)
+        return;
+    HVLayerHostView *host = layersOf(content, false);
+    auto layer = HVOverlayViews::sublayer(content, sublayerName);
+    if (!layer || layer->kind != Kind::image) {
+        layer = host->createSublayer(sublayerName, Kind::image);
+        layer->zPosition = 1000;
+    }
+    layer->image = image;
+    layer->frame = iconFrame(text->frame, image.deviceIndependentSize(), position);
+    host->refresh();
+}
+
+void HVScriptCommand_displayMessageIcon::execute()
+{
+    const HVScriptCommand_displayMessageIcon command = *this;
+    HVOverlayDispatch::onMain(queue, [command] {
+        if (!command.icon.isNull())
+            command.setIcon(command.icon);
+        else
+            command.removeIcon();
+        command.complete();
+    });
+}
+
+void HVScriptCommand_displayMessageIcon::removeIcon() const
+{
+    HVOverlayViews::removeSublayer(HVOverlayViews::contentView(window ? window() : nullptr), sublayerName);
+}
+
+void HVScriptCommand_displayMessageIcon::cancel()
+{
+    removeIcon();
+}
+
 // ---- factories
 
 namespace HVScriptCommands {
@@ -554,6 +652,53 @@ HVAnyScriptCommand hideMessage()
 {
     return displayMessage([] { return HVOptionalMessage(); }, Qt::AlignHCenter, [] { return QPointF(); },
                           HVAnchorPoint::center);
+}
+
+HVAnyScriptCommand moveMessageWindow(std::function<QPointF()> screenPosition, HVAnchorPoint anchor, bool animated)
+{
+    HVScriptCommand_moveMessageWindow command;
+    command.position = std::move(screenPosition);
+    command.anchor = anchor;
+    command.animated = animated;
+    return command;
+}
+
+namespace {
+
+HVScriptCommand_setMessageBackground backgroundCommand(std::function<QWidget *()> view,
+                                                       std::function<QWidget *()> window,
+                                                       std::optional<HVEdgeInsets> padding, double cornerRadius)
+{
+    HVScriptCommand_setMessageBackground command;
+    command.view = std::move(view);
+    command.window = std::move(window);
+    command.backgroundPadding = padding;
+    command.cornerRadius = cornerRadius;
+    return command;
+}
+
+} // namespace
+
+HVAnyScriptCommand setMessageBackground(std::function<QWidget *()> view, std::optional<HVEdgeInsets> padding,
+                                        double cornerRadius)
+{
+    return backgroundCommand(std::move(view), {}, padding, cornerRadius);
+}
+
+HVAnyScriptCommand setMessageBackgroundInWindow(std::function<QWidget *()> window, std::optional<HVEdgeInsets> padding,
+                                                double cornerRadius)
+{
+    return backgroundCommand({}, std::move(window), padding, cornerRadius);
+}
+
+HVAnyScriptCommand displayMessageIcon(const QImage &icon, std::function<QWidget *()> window,
+                                      HVScriptCommand_displayMessageIcon::Position position)
+{
+    HVScriptCommand_displayMessageIcon command;
+    command.icon = icon;
+    command.window = std::move(window);
+    command.position = position;
+    return command;
 }
 
 HVAnyScriptCommand hiliteMessage(std::function<QWidget *()> window, const QColor &color, double duration)

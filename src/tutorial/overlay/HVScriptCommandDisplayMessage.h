@@ -6,6 +6,7 @@
 #include "HVScriptCommand.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -121,6 +122,57 @@ struct HVScriptCommand_hiliteMessage : HVScriptCommandImpl<HVScriptCommand_hilit
 inline const QString HVScriptCommand_displayMessageIconLayerName =
     QStringLiteral("HVScriptCommand_displayMessageIcon.iconLayer");
 
+// Moves the open message window so that its `anchor` point lands on a point of the screen; nothing without a
+// message window.
+struct HVScriptCommand_moveMessageWindow
+    : HVScriptCommandImpl<HVScriptCommand_moveMessageWindow, HVScriptCommandCancellable> {
+    // A point of the screen in the screen's own coordinates.
+    std::function<QPointF()> position;
+    HVAnchorPoint anchor = HVAnchorPoint::center;
+    bool animated = false;
+
+    void execute() override;
+    void cancel() override {}
+
+    // The frame of a window of `size` whose `anchor` point lies at `point` (y growing downwards), rounded
+    // as a message's centre is.
+    static QRectF frameFor(QPointF point, HVAnchorPoint anchor, QSizeF size);
+    // Of an animated move, in milliseconds.
+    static constexpr int animationMilliseconds = 200;
+};
+
+// Changes or removes the background of the message already shown in a view (or a window's content view):
+// the text and the pointer stay as they are.
+struct HVScriptCommand_setMessageBackground : HVScriptCommandImpl<HVScriptCommand_setMessageBackground> {
+    // The view itself is used, not its window's content view.
+    std::function<QWidget *()> view;
+    std::function<QWidget *()> window;
+    // None: the background goes.
+    std::optional<HVEdgeInsets> backgroundPadding;
+    double cornerRadius = 12;
+
+    void execute() override;
+};
+
+// An image beside the text of the message shown in a window (a bubble or the message window), 6 points
+// from the text and centred on it vertically; no image takes the icon away.
+struct HVScriptCommand_displayMessageIcon
+    : HVScriptCommandImpl<HVScriptCommand_displayMessageIcon, HVScriptCommandCancellable> {
+    enum class Position { left, right };
+    static inline const QString sublayerName = HVScriptCommand_displayMessageIconLayerName;
+
+    QImage icon;
+    std::function<QWidget *()> window;
+    Position position = Position::left;
+
+    void execute() override;
+    void cancel() override;
+    void setIcon(const QImage &image) const;
+    void removeIcon() const;
+    // The icon's frame beside a text's frame, for an image of `size` (in points).
+    static QRectF iconFrame(const QRectF &textFrame, QSizeF size, Position position);
+};
+
 namespace HVScriptCommands {
 
 // A bubble outside the `anchor` point of the view (inset by `inset`), pointing back at it.
@@ -154,5 +206,16 @@ displayMessage(std::function<HVOptionalMessage()> message, Qt::Alignment textAli
 HVAnyScriptCommand hideMessage();
 
 HVAnyScriptCommand hiliteMessage(std::function<QWidget *()> window, const QColor &color, double duration);
+
+HVAnyScriptCommand moveMessageWindow(std::function<QPointF()> screenPosition, HVAnchorPoint anchor, bool animated);
+// For a view: that view holds the message (for a bubble, pass its window's content view).
+HVAnyScriptCommand setMessageBackground(std::function<QWidget *()> view, std::optional<HVEdgeInsets> padding,
+                                        double cornerRadius = 12);
+HVAnyScriptCommand setMessageBackgroundInWindow(std::function<QWidget *()> window, std::optional<HVEdgeInsets> padding,
+                                                double cornerRadius = 12);
+// A null image removes the icon.
+HVAnyScriptCommand displayMessageIcon(
+    const QImage &icon, std::function<QWidget *()> window,
+    HVScriptCommand_displayMessageIcon::Position position = HVScriptCommand_displayMessageIcon::Position::left);
 
 } // namespace HVScriptCommands

@@ -26,6 +26,8 @@ void HVScriptCommand_hiliteView::execute()
 
 void HVScriptCommand_hiliteView::addHilite() const
 {
+    // One highlight at a time: a new one takes the place of the one before.
+    removeOverlays(false);
     QWidget *searched = window ? window() : nullptr;
     QWidget *target = HVOverlayViews::windowSubviewWithIdentifier(searched, id, method);
     if (!target || !target->window())
@@ -42,16 +44,10 @@ void HVScriptCommand_hiliteView::addHilite() const
     const auto colour = [&](const QString &key, QColor fallback) {
         return environment ? environment->value<QColor>(key).value_or(fallback) : fallback;
     };
-    QColor fill = HVScriptEnvironment::systemYellow();
-    fill.setAlphaF(0.1f);
     const QSizeF bounds = overlay->matchedFrame().size();
     frame->frame = QRectF(QPointF(), bounds).adjusted(inset, inset, -inset, -inset);
     frame->autoresizes = true;
-    frame->backgroundColor = colour(HVScriptEnvironmentKeys::hiliteFillColorKey, fill);
-    frame->borderColor = colour(HVScriptEnvironmentKeys::hiliteStrokeColorKey, HVScriptEnvironment::systemYellow());
-    frame->borderWidth = 3;
-    frame->cornerRadius = cornerRadius;
-    frame->zPosition = 1000;
+    styleFrame(*frame, environment.get(), cornerRadius);
     if (label) {
         const QFont font = environment ? environment->value<QFont>(HVScriptEnvironmentKeys::fontKey)
                                              .value_or(HVScriptEnvironment::defaultMessageFont())
@@ -65,28 +61,57 @@ void HVScriptCommand_hiliteView::addHilite() const
             QPointF(bounds.width() / 2, bounds.height() / 2) - QPointF(size.width() / 2, size.height() / 2), size);
         text->zPosition = 1000;
     }
-    if (animated) {
-        // From 1.7 times its size, transparent, onto the target in 0.15 s; the label shows at once.
+    const QRectF frameInContent = frame->frame.translated(overlay->layerOrigin());
+    overlay->refresh();
+    if (animated && !overlay->isStackedAboveNativeViews()) {
+        // From 1.7 times its size, transparent, onto the target in 0.15 s; the label shows at once. A frame cut
+        // to its ring over a native view appears at once: its outline could not follow the shrinking.
         overlay->animate(frame, fadeKey, &HVOverlayLayer::opacity, 0, 1, 150, false);
         overlay->animate(frame, scaleKey, &HVOverlayLayer::scale, 1.7, 1, 150, false);
     }
     if (const auto controller = HVScriptWindowController::shared()) {
-        const QRectF region =
-            frame->frame.translated(overlay->layerOrigin() + QPointF(overlay->mapToGlobal(QPoint(0, 0))));
+        const QRectF region = frameInContent.translated(QPointF(overlay->mapToGlobal(QPoint(0, 0))));
         controller->addCriticalRegion(region);
+        overlay->criticalRegion = region;
     }
 }
 
+void HVScriptCommand_hiliteView::styleFrame(HVOverlayLayer &frame, const HVScriptEnvironment *environment,
+                                            double cornerRadius)
+{
+    const auto colour = [&](const QString &key, QColor fallback) {
+        return environment ? environment->value<QColor>(key).value_or(fallback) : fallback;
+    };
+    QColor fill = HVScriptEnvironment::systemYellow();
+    fill.setAlphaF(0.1f);
+    frame.backgroundColor = colour(HVScriptEnvironmentKeys::hiliteFillColorKey, fill);
+    frame.borderColor = colour(HVScriptEnvironmentKeys::hiliteStrokeColorKey, HVScriptEnvironment::systemYellow());
+    frame.borderWidth = 3;
+    frame.cornerRadius = cornerRadius;
+    frame.zPosition = 1000;
+}
+
 void HVScriptCommand_hiliteView::removeHilites()
+{
+    removeOverlays(true);
+}
+
+void HVScriptCommand_hiliteView::removeOverlays(bool withBubblePointer)
 {
     // Every overlay goes, not only the latest, so that no frame outlives the script that drew it.
     for (const QPointer<HVEventIgnoringView> &overlay : std::exchange(hilitedViews(), {})) {
         if (!overlay)
             continue;
         QWidget *content = overlay->parentWidget();
+        if (overlay->criticalRegion) {
+            if (const auto controller = HVScriptWindowController::shared())
+                controller->removeCriticalRegion(*overlay->criticalRegion);
+        }
         delete overlay.data();
-        // A bubble's pointer at the highlighted control goes with the highlight.
-        HVOverlayViews::removeSublayer(content, HVScriptCommand_displayMessage::pointerLayerName);
+        // A bubble's pointer at the highlighted control goes with the highlight; a highlight that only makes
+        // way for the next one leaves the bubble that the script may just have pointed at the next control.
+        if (withBubblePointer)
+            HVOverlayViews::removeSublayer(content, HVScriptCommand_displayMessage::pointerLayerName);
     }
 }
 

@@ -9,8 +9,11 @@
 #include <optional>
 #include <vector>
 
+class HVScriptEnvironment;
+
 // Frames the view with an identifier in a window, on a see-through view laid over it that follows it and
-// lets the clicks through; an empty identifier takes the highlights away again.
+// lets the clicks through; an empty identifier takes the highlight away again. There is one highlight at a
+// time: a new one replaces the one before.
 struct HVScriptCommand_hiliteView : HVScriptCommandImpl<HVScriptCommand_hiliteView, HVScriptCommandCancellable> {
     static inline const QString frameLayerName = QStringLiteral("HVScriptCommand_hiliteView.frame");
     static inline const QString labelLayerName = QStringLiteral("HVScriptCommand_hiliteView.label");
@@ -33,10 +36,14 @@ struct HVScriptCommand_hiliteView : HVScriptCommandImpl<HVScriptCommand_hiliteVi
 
     // The overlays now shown, the most recent last.
     static std::vector<QPointer<HVEventIgnoringView>> &hilitedViews();
+    // Takes every highlight away, and the screen areas reported for them.
     static void removeHilites();
+    // The frame's colours (from the environment, else yellow), border and corner radius.
+    static void styleFrame(HVOverlayLayer &frame, const HVScriptEnvironment *environment, double cornerRadius);
 
 private:
     void addHilite() const;
+    static void removeOverlays(bool withBubblePointer);
 };
 
 namespace HVScriptCommands {

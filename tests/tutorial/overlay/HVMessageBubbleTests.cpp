@@ -5,6 +5,7 @@
 
 #include "support/ToolbarTestEvents.h"
 #include <QPushButton>
+#include <QWindow>
 
 #include <QVariantAnimation>
 #include <cmath>
@@ -302,4 +303,38 @@ TEST(HVMessageHighlight, WithoutABackgroundOrAMessageNothingIsDrawn)
                                [] { return QPointF(200, 150); }, HVAnchorPoint::center, std::nullopt),
                            hiliteMessage([&] { return root; }, Qt::green, 0.15)}));
     EXPECT_FALSE(layer(root, HVScriptCommand_hiliteMessage::hiliteLayerName));
+}
+
+// Over a native view (a GL stage's window) the window's layers are a native window of their own, stacked above
+// and cut to what the bubble draws; when the bubble goes, the window hides.
+TEST(HVMessageBubble, OverANativeViewTheBubbleIsANativeWindowCutToItsOutline)
+{
+    const auto window = shownWindow(QSize(500, 300));
+    QWidget *stage = QWidget::createWindowContainer(new QWindow, window.get());
+    stage->setGeometry(0, 0, 500, 200);
+    stage->show();
+    QWidget *root = window.get();
+    ASSERT_TRUE(runScript({displayMessageInWindow(
+        styled(testText()), Qt::AlignHCenter, [&] { return root; }, [] { return QPointF(250, 200); },
+        HVAnchorPoint::top, Bubble::defaultPadding, 12, 20.0)}));
+    HVLayerHostView *host = HVLayerHostView::layerOf(root, false);
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->isStackedAboveNativeViews());
+    EXPECT_TRUE(host->testAttribute(Qt::WA_NativeWindow));
+    const auto background = layer(root, Bubble::backgroundLayerName);
+    const auto pointer = layer(root, Bubble::pointerLayerName);
+    ASSERT_TRUE(background && pointer);
+    const QRegion shape = host->mask();
+    EXPECT_TRUE(shape.contains(background->frame.center().toPoint()));
+    EXPECT_TRUE(shape.contains(QPoint(250, int(background->frame.top()) - 10))) << "the pointer above the bubble";
+    EXPECT_FALSE(shape.contains(QPoint(10, 10)));
+    EXPECT_FALSE(shape.contains(background->frame.topLeft().toPoint() + QPoint(1, 1))) << "outside the corner";
+
+    ASSERT_TRUE(runScript({hideMessageInWindow([&] { return root; })}));
+    EXPECT_FALSE(host->isVisible()) << "nothing left to show";
+    ASSERT_TRUE(runScript({displayMessageInWindow(
+        styled(testText()), Qt::AlignHCenter, [&] { return root; }, [] { return QPointF(250, 200); },
+        HVAnchorPoint::top)}));
+    EXPECT_TRUE(host->isVisible());
+    ASSERT_TRUE(runScript({hideMessageInWindow([&] { return root; })}));
 }

@@ -3,11 +3,13 @@
 #include "overlay/HVScriptCommandHiliteView.h"
 
 #include "HVScriptCommands.h"
+#include "HVScriptWindowController.h"
 
 #include "support/ToolbarTestEvents.h"
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QWindow>
 
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -160,19 +162,77 @@ TEST(HVViewHighlight, AnUnknownIdentifierOrNoWindowDrawsNothing)
     EXPECT_TRUE(overlaytests::childrenOf<HVEventIgnoringView>(window.get()).empty());
 }
 
-// Two highlights in a row both go with one unhilite, or with the script's end by cancelling.
-TEST(HVViewHighlight, EveryHighlightGoesWhenTheScriptIsCancelled)
+// A second highlight without an unhilite takes the place of the first, with the screen area reported for it;
+// cancelling the script takes the one left.
+TEST(HVViewHighlight, ANewHighlightReplacesTheOldOneAndCancellingRemovesIt)
 {
     const auto window = shownWindow();
     child(window.get(), QStringLiteral("a"), QRect(10, 10, 40, 20));
-    child(window.get(), QStringLiteral("b"), QRect(10, 50, 40, 20));
+    QWidget *b = child(window.get(), QStringLiteral("b"), QRect(10, 50, 40, 20));
     const auto inWindow = [&] { return window.get(); };
+    const auto controller = overlaytests::startPanel();
+    ASSERT_TRUE(controller);
+    const std::size_t regionsBefore = controller->criticalRegions().size();
+
     const auto engine = HVScriptEngine::make({hiliteView(QStringLiteral("a"), HVIdentifierMethod::exactMatch, inWindow),
                                               hiliteView(QStringLiteral("b"), HVIdentifierMethod::exactMatch, inWindow),
                                               waitUntil([] { return false; })},
                                              HVScriptEnvironment::shared(), {}, {});
     engine->run(platform::DispatchQueue::main().shared_from_this());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return Hilite::hilitedViews().size() == 2; }));
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return latestOverlay() && latestOverlay()->matchedFrame() == QRectF(b->geometry()); }));
+    EXPECT_EQ(Hilite::hilitedViews().size(), 1u);
+    EXPECT_EQ(overlaytests::childrenOf<HVEventIgnoringView>(window.get()).size(), 1u);
+    ASSERT_EQ(controller->criticalRegions().size(), regionsBefore + 1) << "the first one's area was withdrawn";
+    EXPECT_EQ(controller->criticalRegions().back(), QRectF(b->rect()).translated(QPointF(b->mapToGlobal(QPoint()))));
+
     engine->cancel();
     EXPECT_TRUE(overlaytests::childrenOf<HVEventIgnoringView>(window.get()).empty());
+    EXPECT_EQ(controller->criticalRegions().size(), regionsBefore);
+    controller->abort();
+}
+
+// Over a native view (a GL stage's window) the frame is a native window of its own, stacked above and cut to
+// its ring and label; in a window without native views it stays a plain see-through view.
+TEST(HVViewHighlight, OverANativeViewTheFrameIsANativeWindowCutToItsRing)
+{
+    const auto window = shownWindow(QSize(500, 300));
+    auto *stageWindow = new QWindow;
+    QWidget *stage = QWidget::createWindowContainer(stageWindow, window.get());
+    stage->setGeometry(0, 0, 300, 200);
+    stage->show();
+    QWidget *onStage = child(window.get(), QStringLiteral("stage.zoom"), QRect(100, 60, 120, 40));
+    const auto inWindow = [&] { return window.get(); };
+
+    ASSERT_TRUE(runScript({hiliteView(QStringLiteral("stage.zoom"), HVIdentifierMethod::exactMatch, inWindow,
+                                      QStringLiteral("1"), -4, 6, true)}));
+    HVEventIgnoringView *overlay = latestOverlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isStackedAboveNativeViews());
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_NativeWindow));
+    ASSERT_TRUE(overlay->windowHandle());
+    EXPECT_TRUE(overlay->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput)) << "clicks pass its ring";
+    EXPECT_FALSE(overlay->animation(Hilite::scaleKey)) << "a cut frame appears at once";
+    const QRegion shape = overlay->mask();
+    EXPECT_TRUE(shape.contains(QPoint(100 - 3, 80))) << "on the ring, 4 outside the control";
+    EXPECT_TRUE(shape.contains(QPoint(160, 80))) << "under the label";
+    EXPECT_FALSE(shape.contains(QPoint(110, 70))) << "inside the ring the stage shows";
+    EXPECT_FALSE(shape.contains(QPoint(20, 150)));
+
+    // The cut follows the control.
+    onStage->move(40, 120);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return overlay->matchedFrame().topLeft() == QPointF(40, 120); }));
+    EXPECT_TRUE(overlay->mask().contains(QPoint(40 - 3, 140)));
+    EXPECT_FALSE(overlay->mask().contains(QPoint(100 - 3, 80)));
+
+    // A window without native views keeps the plain see-through view.
+    const auto plain = shownWindow();
+    child(plain.get(), QStringLiteral("beside"), QRect(50, 60, 100, 40));
+    ASSERT_TRUE(
+        runScript({hiliteView(QStringLiteral("beside"), HVIdentifierMethod::exactMatch, [&] { return plain.get(); })}));
+    ASSERT_TRUE(latestOverlay());
+    EXPECT_FALSE(latestOverlay()->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_FALSE(latestOverlay()->isStackedAboveNativeViews());
+    EXPECT_TRUE(latestOverlay()->mask().isEmpty());
+    ASSERT_TRUE(runScript({unhiliteView()}));
 }

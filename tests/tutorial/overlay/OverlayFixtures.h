@@ -3,6 +3,7 @@
 #include "HVScriptCommand.h"
 #include "HVScriptEngine.h"
 #include "HVScriptEnvironment.h"
+#include "HVScriptWindowController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "support/TestSupport.h"
@@ -22,6 +23,17 @@ inline bool runScript(HVScriptCommandList commands)
         HVScriptEngine::didEndNotification, engine.get(), [&](const platform::Notification &) { ended = true; });
     engine->run(platform::DispatchQueue::main().shared_from_this());
     return testsupport::spinUntil([&] { return ended; });
+}
+
+// A tutorial that waits for ever, shown with its control panel: the controller that overlays report their
+// screen areas to. The caller aborts it.
+inline std::shared_ptr<HVScriptWindowController> startPanel()
+{
+    const auto engine = HVScriptEngine::make({HVScriptCommands::waitUntil([] { return false; })},
+                                             HVScriptEnvironment::shared(), {}, {});
+    HVScriptWindowController::run(engine, QStringLiteral("Tutorial"),
+                                  platform::DispatchQueue::main().shared_from_this());
+    return HVScriptWindowController::shared();
 }
 
 // A shown top-level window of a fixed size; a window that cannot be shown fails the test.

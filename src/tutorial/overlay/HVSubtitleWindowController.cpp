@@ -1,0 +1,144 @@
+#include "HVSubtitleWindowController.h"
+
+#include "HVOverlayViews.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+const QString HVSubtitleWindowController::displaySubtitlesNotification =
+    QStringLiteral("HVSubtitleWindowController.displaySubtitles");
+
+namespace {
+
+constexpr double hugeHeight = 1e8;
+
+// The strip's view: the displayed text in white on black, wrapped inside the padding.
+class HVSubtitleView : public HVScriptControllerPanel {
+public:
+    explicit HVSubtitleView(const HVSubtitleWindowController &controller) : m_controller(controller)
+    {
+        setObjectName(QStringLiteral("HVSubtitleWindowController.window"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        // Black at 0.45 over the screen: without a compositor the strip is drawn opaque.
+        painter.fillRect(rect(), opaque(QColor::fromRgbF(0, 0, 0, 0.45f)));
+        painter.setPen(Qt::white);
+        painter.setFont(HVSubtitleWindowController::font());
+        const double p = HVSubtitleWindowController::padding;
+        painter.drawText(QRectF(rect()).adjusted(p, p, -p, -p), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                         m_controller.displayedText());
+    }
+
+private:
+    const HVSubtitleWindowController &m_controller;
+};
+
+} // namespace
+
+HVSubtitleWindowController &HVSubtitleWindowController::shared()
+{
+    static HVSubtitleWindowController *controller = new HVSubtitleWindowController;
+    return *controller;
+}
+
+HVSubtitleWindowController::HVSubtitleWindowController()
+{
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(2000);
+    QObject::connect(&m_hideTimer, &QTimer::timeout, [this] { hideSubtitle(); });
+}
+
+bool HVSubtitleWindowController::displaySubtitles()
+{
+    return platform::prefs().boolValue(displaySubtitlesNotification);
+}
+
+void HVSubtitleWindowController::setDisplaySubtitles(bool display)
+{
+    platform::prefs().setValue(displaySubtitlesNotification, display);
+    platform::NotificationCenter::defaultCenter().post(displaySubtitlesNotification, nullptr,
+                                                       {{QStringLiteral("value"), display}});
+}
+
+void HVSubtitleWindowController::setText(std::optional<QString> text)
+{
+    m_text = std::move(text);
+    if (m_text)
+        m_displayedText = *m_text;
+    if (m_window)
+        m_window->update();
+    update();
+}
+
+void HVSubtitleWindowController::update()
+{
+    if (!displaySubtitles()) {
+        m_hideTimer.stop();
+        hideSubtitle();
+        return;
+    }
+    if (m_text && !m_text->isEmpty()) {
+        // A new sentence within the delay replaces the old one without the strip going away.
+        m_hideTimer.stop();
+        showSubtitle(m_displayedText);
+        return;
+    }
+    m_hideTimer.start();
+}
+
+QFont HVSubtitleWindowController::font()
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(20);
+    font.setBold(false);
+    return font;
+}
+
+QRectF HVSubtitleWindowController::frameForText(const QString &text, const QRectF &visibleArea)
+{
+    const QRectF r = visibleArea.adjusted(screenInset, screenInset, -screenInset, -screenInset);
+    const double maxWidth = std::max(0.0, r.width() - 2 * padding);
+    const QRectF measured =
+        QFontMetricsF(font()).boundingRect(QRectF(0, 0, maxWidth, hugeHeight), Qt::TextWordWrap, text);
+    // Whole points, so that the text fits the window it is measured for.
+    const QSizeF size(std::ceil(measured.width()) + 2 * padding, std::ceil(measured.height()) + 2 * padding);
+    const double x = r.left() + r.width() / 2 - std::round(size.width() / 2);
+    return QRectF(QPointF(x, r.bottom() - size.height()), size);
+}
+
+void HVSubtitleWindowController::showSubtitle(const QString &text)
+{
+    if (!m_window)
+        loadWindow();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || !m_window)
+        return;
+    const QRectF frame = frameForText(text, QRectF(screen->availableGeometry()));
+    m_size = frame.size();
+    m_window->setGeometry(frame.toRect());
+    m_window->update();
+    m_window->show();
+    m_window->raise();
+}
+
+void HVSubtitleWindowController::hideSubtitle()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+void HVSubtitleWindowController::loadWindow()
+{
+    m_window = new HVSubtitleView(*this);
+}
