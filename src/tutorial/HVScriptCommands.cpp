@@ -1,45 +1,17 @@
 #include "HVScriptCommands.h"
 
+#include "HVScriptClock.h"
 #include "HVScriptEngine.h"
 #include "HVScriptEnvironment.h"
 #include "HVScriptWindowController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QTimer>
 #include <chrono>
-#include <cmath>
-#include <limits>
 
 // The copy of a command that the engine runs is gone once execute() returns: queued work takes a copy of
 // the command (or of what it needs) with it.
-
-namespace {
-
-// Zero for a delay that is negative or not a number; the longest a timer can hold (some 24 days) for one
-// beyond, so that a huge delay never wraps round to an early end.
-std::chrono::milliseconds millisecondsOf(double seconds)
-{
-    if (!(seconds > 0))
-        return std::chrono::milliseconds(0);
-    constexpr double longest = double(std::numeric_limits<int>::max());
-    return std::chrono::milliseconds(qint64(std::min(std::round(seconds * 1000.0), longest)));
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Writes the jump target while the engine is still there.
-void jump(const HVScriptCommand &command, std::optional<qsizetype> index)
-{
-    if (!index)
-        return;
-    if (const auto engine = command.scriptEngine.lock())
-        engine->setCommandIndex(*index);
-}
-
-} // namespace
 
 // Action.
 
@@ -67,11 +39,11 @@ void HVScriptCommand_if::execute()
 {
     queue->async([self = *this] {
         if (self.condition && self.condition()) {
-            jump(self, index<HVScriptCommand_then>(self, self.label()));
+            self.jump(index<HVScriptCommand_then>(self, self.label()));
         } else if (const auto elseIndex = index<HVScriptCommand_else>(self, self.label())) {
-            jump(self, *elseIndex + 1);
+            self.jump(*elseIndex + 1);
         } else {
-            jump(self, index<HVScriptCommand_endif>(self, self.label()));
+            self.jump(index<HVScriptCommand_endif>(self, self.label()));
         }
         self.complete();
     });
@@ -85,7 +57,7 @@ void HVScriptCommand_then::execute()
 void HVScriptCommand_else::execute()
 {
     queue->async([self = *this] {
-        jump(self, index<HVScriptCommand_endif>(self, self.label()));
+        self.jump(index<HVScriptCommand_endif>(self, self.label()));
         self.complete();
     });
 }
@@ -109,7 +81,7 @@ HVScriptCommand_wait::HVScriptCommand_wait(double delay) : delay(delay), m_helpe
 void HVScriptCommand_wait::execute()
 {
     const quint64 run = ++m_helper->run;
-    queue->asyncAfter(millisecondsOf(delay), [helper = m_helper, run, completion = completionHandler] {
+    HVScriptClock::current().after(delay, queue, [helper = m_helper, run, completion = completionHandler] {
         if (helper->run != run)
             return;
         if (completion)
@@ -125,7 +97,18 @@ void HVScriptCommand_wait::cancel()
 struct HVScriptCommand_waitUntil::Helper {
     bool isCancelled = false;
     quint64 run = 0;
-    std::chrono::steady_clock::time_point startTime;
+    double startTime = 0;
+    // Polls the condition while the command's queue is the main queue; stopped when the wait ends.
+    std::unique_ptr<QTimer> timer;
+
+    // Also lets go of the poll connected to the timer, which holds this helper.
+    void stopPolling()
+    {
+        if (!timer)
+            return;
+        timer->stop();
+        timer->disconnect();
+    }
 };
 
 HVScriptCommand_waitUntil::HVScriptCommand_waitUntil(std::function<bool()> condition,
@@ -141,26 +124,59 @@ void HVScriptCommand_waitUntil::execute()
     if (m_helper->isCancelled)
         return;
     // The time-out counts from the start of this execution, not from when the script was built.
-    m_helper->startTime = std::chrono::steady_clock::now();
+    m_helper->startTime = HVScriptClock::current().now();
     const quint64 run = ++m_helper->run;
-    queue->async([self = *this, run] { self.poll(run); });
+    m_helper->stopPolling();
+    queue->async([self = *this, run] {
+        if (self.poll(run))
+            self.pollEvery(run);
+    });
 }
 
-void HVScriptCommand_waitUntil::poll(quint64 run) const
+bool HVScriptCommand_waitUntil::poll(quint64 run) const
 {
     if (m_helper->isCancelled || m_helper->run != run)
-        return;
-    if (condition && condition()) {
-        complete();
-        return;
+        return false;
+    if (scriptEngine.expired()) {
+        // Nobody waits for the outcome any more.
+        m_helper->stopPolling();
+        return false;
     }
-    if (timeoutDuration && secondsSince(m_helper->startTime) >= *timeoutDuration) {
+    if (condition && condition()) {
+        m_helper->stopPolling();
+        ++m_helper->run;
+        complete();
+        return false;
+    }
+    if (timeoutDuration && HVScriptClock::current().now() - m_helper->startTime >= *timeoutDuration) {
+        m_helper->stopPolling();
+        ++m_helper->run;
         if (timeoutHandler)
             timeoutHandler();
         complete();
+        return false;
+    }
+    return true;
+}
+
+void HVScriptCommand_waitUntil::pollEvery(quint64 run) const
+{
+    if (queue.get() == &platform::DispatchQueue::main() && platform::DispatchQueue::isMainThread()) {
+        // One timer for the whole wait, not a new one (or a re-post) for every poll.
+        if (!m_helper->timer) {
+            m_helper->timer = std::make_unique<QTimer>();
+            m_helper->timer->setInterval(pollInterval);
+        }
+        QTimer *timer = m_helper->timer.get();
+        m_helper->stopPolling();
+        QObject::connect(timer, &QTimer::timeout, [self = *this, run] { self.poll(run); });
+        timer->start();
         return;
     }
-    queue->async([self = *this, run] { self.poll(run); });
+    queue->asyncAfter(pollInterval, [self = *this, run] {
+        if (self.poll(run))
+            self.pollEvery(run);
+    });
 }
 
 void HVScriptCommand_waitUntil::reset()
@@ -172,6 +188,7 @@ void HVScriptCommand_waitUntil::cancel()
 {
     m_helper->isCancelled = true;
     ++m_helper->run;
+    m_helper->stopPolling();
 }
 
 struct HVScriptCommand_waitForPublisher::Helper {
@@ -218,17 +235,17 @@ void HVScriptCommand_waitForPublisher::execute()
         m_helper->subscribers.push_back(publisher(std::move(onEvent)));
     }
     if (timeoutDuration) {
-        queue->asyncAfter(millisecondsOf(*timeoutDuration),
-                          [weakHelper, run, handler = timeoutHandler, completion = completionHandler] {
-                              const auto helper = weakHelper.lock();
-                              if (!helper || helper->run != run)
-                                  return;
-                              helper->finish();
-                              if (handler)
-                                  handler();
-                              if (completion)
-                                  completion();
-                          });
+        HVScriptClock::current().after(*timeoutDuration, queue,
+                                       [weakHelper, run, handler = timeoutHandler, completion = completionHandler] {
+                                           const auto helper = weakHelper.lock();
+                                           if (!helper || helper->run != run)
+                                               return;
+                                           helper->finish();
+                                           if (handler)
+                                               handler();
+                                           if (completion)
+                                               completion();
+                                       });
     }
 }
 
@@ -305,7 +322,7 @@ HVAnyScriptCommand action(std::function<void()> action)
 
 HVAnyScriptCommand action(const QString &name)
 {
-    return HVScriptCommand_action(HVScriptValue::named<std::function<void()>>(name).value_or([] {}));
+    return HVScriptCommand_action(HVScriptValue::namedAction(name));
 }
 
 HVAnyScriptCommand action(const char *name)
@@ -320,8 +337,7 @@ HVAnyScriptCommand if_(std::function<bool()> condition, const HVScriptLabelText 
 
 HVAnyScriptCommand if_(const QString &conditionName, const HVScriptLabelText &label)
 {
-    return HVScriptCommand_if(HVScriptValue::named<std::function<bool()>>(conditionName).value_or([] { return false; }),
-                              label.text);
+    return HVScriptCommand_if(HVScriptValue::namedCondition(conditionName), label.text);
 }
 
 HVAnyScriptCommand then(const HVScriptLabelText &label)

@@ -5,6 +5,7 @@
 #include "platform/foundation/Cancellable.h"
 
 #include <QString>
+#include <chrono>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -89,8 +90,9 @@ private:
     std::shared_ptr<Helper> m_helper;
 };
 
-// Finishes once the condition holds, polled once per turn of the queue; with a time-out also once that
-// many seconds have passed since the command started (the handler runs first).
+// Finishes once the condition holds, polled at once and then every 16 ms; with a time-out also once that
+// many seconds have passed on the script clock since the command started (the handler runs first). Each
+// execution has a number of its own: a poll of an execution that was cancelled or replaced does nothing.
 struct HVScriptCommand_waitUntil : HVScriptCommandImpl<HVScriptCommand_waitUntil, HVScriptCommandCancellable> {
     HVScriptCommand_waitUntil(std::function<bool()> condition, std::optional<double> timeoutDuration = std::nullopt,
                               std::function<void()> timeoutHandler = {});
@@ -102,9 +104,14 @@ struct HVScriptCommand_waitUntil : HVScriptCommandImpl<HVScriptCommand_waitUntil
     std::optional<double> timeoutDuration;
     std::function<void()> timeoutHandler;
 
+    // After the first poll, at once, the condition is polled this often.
+    static constexpr std::chrono::milliseconds pollInterval{16};
+
 private:
     struct Helper;
-    void poll(quint64 run) const;
+    // Answers whether the wait goes on.
+    bool poll(quint64 run) const;
+    void pollEvery(quint64 run) const;
     std::shared_ptr<Helper> m_helper;
 };
 

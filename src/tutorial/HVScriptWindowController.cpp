@@ -169,6 +169,7 @@ std::shared_ptr<HVScriptWindowController> HVScriptWindowController::make(const s
     controller->m_subscribers.push_back(
         center.addObserver(HVScriptEngine::didEndNotification, engine.get(), [weak](const platform::Notification &) {
             if (const auto controller = weak.lock()) {
+                controller->m_rootEngineEnded = true;
                 if (QWidget *window = controller->window())
                     window->close();
             }
@@ -300,10 +301,18 @@ void HVScriptWindowController::repeatCurrentStep()
     engine->executeNextCommand();
 }
 
+void HVScriptWindowController::stopRootEngine()
+{
+    // Once is enough: a stop closes the panel, and a script that ran off its end has cleaned up already.
+    if (m_rootEngine->isCancelled() || m_rootEngineEnded)
+        return;
+    m_rootEngine->cancel();
+}
+
 void HVScriptWindowController::abort()
 {
     const auto self = shared_from_this();
-    m_rootEngine->cancel();
+    stopRootEngine();
     if (QWidget *window = m_window.data())
         window->close();
     if (sharedSlot() == self)
@@ -313,7 +322,7 @@ void HVScriptWindowController::abort()
 void HVScriptWindowController::windowWillClose()
 {
     const auto self = shared_from_this();
-    m_rootEngine->cancel();
+    stopRootEngine();
     if (sharedSlot() == self)
         sharedSlot().reset();
     if (QWidget *window = m_window.data())

@@ -90,8 +90,8 @@ TEST_F(HVScriptWindowControllerTest, StopMidWaitRunsTheCleanupClosesThePanelAndE
     EXPECT_EQ(HVScriptWindowController::shared(), nullptr);
     EXPECT_TRUE(engine->isCancelled());
     EXPECT_TRUE(panel.isNull() || !panel->isVisible());
-    // Once by the stop, once by the closing panel: cleanup handlers here must bear repeating.
-    EXPECT_EQ(trace.events, (QStringList{"cleanup", "cleanup"}));
+    // The stop cleans up; the panel closing after it does not do it again.
+    EXPECT_EQ(trace.events, QStringList{"cleanup"});
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("tests.never"));
     letRun(std::chrono::milliseconds(20));
     EXPECT_EQ(trace.count("after"), 0);
@@ -129,8 +129,8 @@ TEST_F(HVScriptWindowControllerTest, OnlyTheRootEnginesEndClosesThePanel)
     EXPECT_TRUE(visibleAfterSubScript);
     EXPECT_EQ(engineAfterSubScript, engine);
     EXPECT_TRUE(panel.isNull() || !panel->isVisible());
-    // Once at the end, once by the panel closing on the end notification.
-    EXPECT_EQ(trace.events, (QStringList{"inner", "completion", "cleanup", "cleanup"}));
+    // Once at the end; the panel closing on the end notification does not clean up again.
+    EXPECT_EQ(trace.events, (QStringList{"inner", "completion", "cleanup"}));
 }
 
 TEST_F(HVScriptWindowControllerTest, RepeatStartsTheCurrentStepAgainAndCancelsItsPendingWait)
