@@ -47,6 +47,10 @@ public:
     void cancel();
     // Calls cancel() on every cancellable command of the script; changes nothing else.
     void cancelAllCommands();
+    // Starts the script again at `index`: cancels the cancellable commands, and the command that runs now
+    // (which may not heed cancelling) no longer moves the engine on when it completes, so that the script
+    // goes on from `index` once, not twice.
+    void restart(qsizetype index);
     // Cancel the registered engines that are not cancelled yet. A cancelled engine whose command never
     // completes stays registered; its cleanup handler is not run again from here.
     static void cancel(const QString &scriptID);
@@ -100,6 +104,8 @@ private:
     platform::Subject<bool> m_isPausedChanges;
     // A step asked for while paused; it runs once the engine is continued.
     bool m_stepWaitsForContinue = false;
+    // Continuations handed out before the latest restart() carry an older number and do nothing.
+    quint64 m_generation = 0;
     const QString m_id;
 };
 

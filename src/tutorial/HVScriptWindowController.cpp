@@ -296,9 +296,7 @@ void HVScriptWindowController::repeatCurrentStep()
     if (!m_currentEngine || !m_currentStep)
         return;
     const std::shared_ptr<HVScriptEngine> engine = m_currentEngine;
-    engine->cancelAllCommands();
-    engine->setCommandIndex(m_currentStep->helper->localCommandIndex);
-    engine->executeNextCommand();
+    engine->restart(m_currentStep->helper->localCommandIndex);
 }
 
 void HVScriptWindowController::stopRootEngine()
