@@ -228,7 +228,6 @@ protected:
     void TearDown() override
     {
         HVScriptClock::setCurrent(nullptr);
-        HVScriptEngine::cancelAll();
         testsupport::drainMainQueue();
     }
     // Advances the clock and lets the main queue run what fell due.
