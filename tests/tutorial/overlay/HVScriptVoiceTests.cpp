@@ -1,3 +1,4 @@
+#include "../ScriptTestSupport.h"
 #include "OverlayFixtures.h"
 #include "overlay/HVQtSpeaker.h"
 #include "overlay/HVScriptCommandDisplayMessage.h"
@@ -5,6 +6,7 @@
 #include "overlay/HVScriptVoice.h"
 
 #include "HVScriptCommands.h"
+#include "HVScriptSubtitles.h"
 #include "HVScriptWindowController.h"
 
 #include "engine/SVCoreBundle.h"
@@ -16,6 +18,8 @@
 using namespace HVScriptCommands;
 using overlaytests::shownWindow;
 using Voice = HVSpeaker::Voice;
+using scripttest::letRun;
+using scripttest::Trace;
 
 namespace {
 
@@ -184,15 +188,45 @@ TEST_F(HVScriptVoiceTest, CancellingStopsTheVoiceUnblocksAndNeverCompletes)
     EXPECT_EQ(*done, 0);
 }
 
-TEST_F(HVScriptVoiceTest, PausingAnyEngineTogglesTheVoice)
+TEST_F(HVScriptVoiceTest, TheVoiceFollowsThePauseStateOfItsScript)
 {
-    run(speakText([] { return QStringLiteral("Wait for it"); }, false, true));
+    Trace trace;
+    const auto engine = HVScriptEngine::make(
+        {speakText([] { return QStringLiteral("Wait for it"); }, false, true), action(trace.note("after"))},
+        HVScriptEnvironment::shared(), {}, {});
+    engine->run(platform::DispatchQueue::main().shared_from_this());
     ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.post(HVScriptEngine::didPauseNotification);
+    start();
+    engine->setIsPaused(true);
     EXPECT_EQ(record.pauses, 1);
-    center.post(HVScriptEngine::didPauseNotification);
+    // Another engine's pause, or the same state told again, changes nothing.
+    const auto otherEngine = HVScriptEngine::make({}, HVScriptEnvironment::shared(), {}, {});
+    otherEngine->setIsPaused(false);
+    engine->setIsPaused(true);
+    EXPECT_EQ(record.pauses, 1);
+    EXPECT_EQ(record.resumes, 0);
+    engine->setIsPaused(false);
     EXPECT_EQ(record.resumes, 1);
+    engine->setIsPaused(false);
+    EXPECT_EQ(record.resumes, 1);
+    finish();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("after") == 1; }));
+
+    // A sentence that starts while its script is paused holds until the script is continued, and the
+    // waiting command then completes.
+    Trace later;
+    const auto paused = HVScriptEngine::make(
+        {speakText([] { return QStringLiteral("Held"); }, false, true), action(later.note("after"))},
+        HVScriptEnvironment::shared(), {}, {});
+    paused->run(platform::DispatchQueue::main().shared_from_this());
+    paused->setIsPaused(true);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 2; }));
+    EXPECT_TRUE(record.paused) << "it starts paused";
+    paused->setIsPaused(false);
+    EXPECT_FALSE(record.paused) << "Continue lets it speak, rather than pausing it";
+    start();
+    finish();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return later.count("after") == 1; }));
 }
 
 TEST_F(HVScriptVoiceTest, PronunciationFixesOfTheCurrentLanguageChangeOnlyWhatIsSpoken)
@@ -273,6 +307,71 @@ TEST(HVQtSpeaker, WithOrWithoutAnEngineTheUtteranceStartsAndEnds)
         ASSERT_TRUE(testsupport::spinUntil([&] { return reported.size() == 2; }, std::chrono::seconds(30)));
         EXPECT_EQ(reported, (QStringList{"start", "finish"}));
     }
+}
+
+// The real voice through flite: one short sentence starts and ends exactly once, the voice is given the
+// pronunciation fix and the subtitle the text as written, which goes when the sentence has ended.
+TEST_F(HVScriptVoiceTest, AShortSentenceThroughFliteStartsAndEndsOnceWithTheFixOnlyInTheVoice)
+{
+    // Passes each call on to the real speaker and notes what it was given and what it reported.
+    class RecordingSpeaker : public HVSpeaker {
+    public:
+        RecordingSpeaker(QStringList &spoken, QStringList &reported) : m_spoken(spoken), m_reported(reported) {}
+        bool hasEngine() const { return m_real.hasEngine(); }
+        void setEvents(Events events) override
+        {
+            m_real.setEvents({.didStart = [this, report = events.didStart] { note("start", report); },
+                              .didFinish = [this, report = events.didFinish] { note("finish", report); },
+                              .didCancel = [this, report = events.didCancel] { note("cancel", report); }});
+        }
+        std::vector<Voice> voices() const override { return m_real.voices(); }
+        QString defaultLanguage() const override { return m_real.defaultLanguage(); }
+        void speak(const QString &text, const std::optional<Voice> &voice, double volume) override
+        {
+            m_spoken << text;
+            m_real.speak(text, voice, volume);
+        }
+        void stop() override { m_real.stop(); }
+        void pause() override { m_real.pause(); }
+        void resume() override { m_real.resume(); }
+        bool isPaused() const override { return m_real.isPaused(); }
+
+    private:
+        void note(const char *what, const std::function<void()> &report)
+        {
+            m_reported << QString::fromLatin1(what);
+            if (report)
+                report();
+        }
+        HVQtSpeaker m_real{QStringLiteral("flite"), false};
+        QStringList &m_spoken;
+        QStringList &m_reported;
+    };
+    QStringList spoken;
+    QStringList reported;
+    bool hasFlite = false;
+    HVScriptVoice::makeSpeaker = [&] {
+        auto speaker = std::make_unique<RecordingSpeaker>(spoken, reported);
+        hasFlite = speaker->hasEngine();
+        return speaker;
+    };
+    std::vector<std::optional<QString>> subtitles;
+    HVScriptSubtitles::textSink = [&](const std::optional<QString> &text) { subtitles.push_back(text); };
+    HVScriptEnvironment::shared()->setSpeechPronunciationFixes(
+        {{QStringLiteral("en"), {{QStringLiteral("Slidovia"), QStringLiteral("Slee-doh-via")}}}});
+
+    const auto done = run(speakText([] { return QStringLiteral("Hello Slidovia."); }, false, true));
+    const bool ended = testsupport::spinUntil([&] { return *done >= 1; }, std::chrono::seconds(30));
+    HVScriptSubtitles::textSink = {};
+    ASSERT_TRUE(hasFlite) << "the flite speech engine is missing (scripts/install-deps)";
+    ASSERT_TRUE(ended);
+    letRun(std::chrono::milliseconds(50));
+    EXPECT_EQ(*done, 1);
+    EXPECT_EQ(reported, (QStringList{"start", "finish"}));
+    EXPECT_EQ(events, (QStringList{"start", "stop"}));
+    EXPECT_EQ(spoken, QStringList{"Hello Slee-doh-via."});
+    EXPECT_EQ(subtitles, (std::vector<std::optional<QString>>{QStringLiteral("Hello Slidovia."), std::nullopt}));
+    EXPECT_EQ(HVScriptSubtitles::text(), std::nullopt);
 }
 
 TEST(HVScriptCommandPlayAudio, TheSuccessSoundIsOursAndUnknownNamesPlayNothing)
