@@ -378,7 +378,13 @@ HVAnyScriptCommand waitForNotification(const QString &name, qint64 minimumCount,
         return platform::Cancellable::holding(platform::NotificationCenter::defaultCenter().addObserver(
             name, nullptr, [onEvent = std::move(onEvent)](const platform::Notification &) { onEvent(); }));
     };
-    return HVScriptCommand_waitForPublisher(std::move(subscribe), minimumCount, timeoutDuration,
+    return waitForPublisher(std::move(subscribe), minimumCount, timeoutDuration, std::move(timeoutHandler));
+}
+
+HVAnyScriptCommand waitForPublisher(HVScriptCommand_waitForPublisher::Subscribe publisher, qint64 minimumCount,
+                                    std::optional<double> timeoutDuration, std::function<void()> timeoutHandler)
+{
+    return HVScriptCommand_waitForPublisher(std::move(publisher), minimumCount, timeoutDuration,
                                             std::move(timeoutHandler));
 }
 

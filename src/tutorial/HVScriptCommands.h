@@ -195,6 +195,10 @@ HVAnyScriptCommand waitUntil(std::function<bool()> condition, std::optional<doub
 HVAnyScriptCommand waitForNotification(const QString &name, qint64 minimumCount = 1,
                                        std::optional<double> timeoutDuration = std::nullopt,
                                        std::function<void()> timeoutHandler = {});
+// Waits for events of any source: `publisher` subscribes a callback to it for as long as the token lives.
+HVAnyScriptCommand waitForPublisher(HVScriptCommand_waitForPublisher::Subscribe publisher, qint64 minimumCount = 1,
+                                    std::optional<double> timeoutDuration = std::nullopt,
+                                    std::function<void()> timeoutHandler = {});
 
 HVAnyScriptCommand step(const HVScriptLabelText &label);
 HVAnyScriptCommand run(HVScriptCommandList scriptCommands);

@@ -70,6 +70,13 @@ TEST(HVScriptJumps, GotoLabelAndPartnerNamespaces)
                                         action(t.note("target"))};
          },
          {"target", "completion", "cleanup"}},
+        {"a goto in a sub-script finds the labels of the sub-script only",
+         [](Trace &t) {
+             return HVScriptCommandList{
+                 run({goto_("L"), action(t.note("inner skipped")), label("L"), action(t.note("inner"))}),
+                 action(t.note("outer")), label("L"), action(t.note("end"))};
+         },
+         {"inner", "outer", "end", "completion", "cleanup"}},
         {"an empty label is an ordinary one",
          [](Trace &t) {
              return HVScriptCommandList{goto_(""), action(t.note("skipped")), label(""), action(t.note("x"))};

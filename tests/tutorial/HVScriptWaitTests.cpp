@@ -1,6 +1,8 @@
 #include "HVScriptClock.h"
 #include "ScriptTestSupport.h"
 
+#include "platform/foundation/Subject.h"
+
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <limits>
@@ -361,4 +363,25 @@ TEST(HVScriptWaitUntil, PollsAtOnceThenOnATimerNotOnEveryTurn)
     EXPECT_GE(polls, 3);
     EXPECT_LE(polls, 40);
     engine->cancel();
+}
+
+TEST(HVScriptWaitForPublisher, CountsTheEventsOfAnySourceFromItsStart)
+{
+    platform::Subject<int> source;
+    Trace trace;
+    source.send(0); // before the wait: not counted
+    const auto engine = engineFor({waitForPublisher(
+                                       [&source](std::function<void()> onEvent) {
+                                           return source.sink([onEvent = std::move(onEvent)](int) { onEvent(); });
+                                       },
+                                       2),
+                                   action(trace.note("after"))},
+                                  trace);
+    engine->run(mainQueue());
+    source.send(1);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(trace.count("after"), 0);
+    source.send(2);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("cleanup") == 1; }));
+    EXPECT_FALSE(source.hasSubscribers()) << "the wait lets go of its source when it ends";
 }
