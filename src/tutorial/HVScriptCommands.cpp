@@ -98,10 +98,15 @@ struct HVScriptCommand_waitUntil::Helper {
     bool isCancelled = false;
     quint64 run = 0;
     double startTime = 0;
+    // What the running execution polls with and reports to.
+    std::function<bool()> condition;
+    std::optional<double> timeoutDuration;
+    std::function<void()> timeoutHandler;
+    std::function<void()> completion;
+    std::shared_ptr<platform::DispatchQueue> queue;
     // Polls the condition while the command's queue is the main queue; stopped when the wait ends.
     std::unique_ptr<QTimer> timer;
 
-    // Also lets go of the poll connected to the timer, which holds this helper.
     void stopPolling()
     {
         if (!timer)
@@ -123,59 +128,67 @@ void HVScriptCommand_waitUntil::execute()
 {
     if (m_helper->isCancelled)
         return;
+    Helper &helper = *m_helper;
     // The time-out counts from the start of this execution, not from when the script was built.
-    m_helper->startTime = HVScriptClock::current().now();
-    const quint64 run = ++m_helper->run;
-    m_helper->stopPolling();
-    queue->async([self = *this, run] {
-        if (self.poll(run))
-            self.pollEvery(run);
+    helper.startTime = HVScriptClock::current().now();
+    helper.condition = condition;
+    helper.timeoutDuration = timeoutDuration;
+    helper.timeoutHandler = timeoutHandler;
+    helper.completion = completionHandler;
+    helper.queue = queue ? queue : platform::DispatchQueue::main().shared_from_this();
+    const quint64 run = ++helper.run;
+    helper.stopPolling();
+    // The queued polls and the timer hold the helper weakly: the command values in the script keep it.
+    helper.queue->async([weak = std::weak_ptr<Helper>(m_helper), run] {
+        if (poll(weak, run))
+            pollEvery(weak, run);
     });
 }
 
-bool HVScriptCommand_waitUntil::poll(quint64 run) const
+bool HVScriptCommand_waitUntil::poll(const std::weak_ptr<Helper> &weak, quint64 run)
 {
-    if (m_helper->isCancelled || m_helper->run != run)
+    const std::shared_ptr<Helper> helper = weak.lock();
+    if (!helper || helper->isCancelled || helper->run != run)
         return false;
-    if (scriptEngine.expired()) {
-        // Nobody waits for the outcome any more.
-        m_helper->stopPolling();
+    const auto finish = [&helper](const std::function<void()> &before) {
+        helper->stopPolling();
+        ++helper->run;
+        const std::function<void()> completion = std::move(helper->completion);
+        if (before)
+            before();
+        if (completion)
+            completion();
+    };
+    if (helper->condition && helper->condition()) {
+        finish({});
         return false;
     }
-    if (condition && condition()) {
-        m_helper->stopPolling();
-        ++m_helper->run;
-        complete();
-        return false;
-    }
-    if (timeoutDuration && HVScriptClock::current().now() - m_helper->startTime >= *timeoutDuration) {
-        m_helper->stopPolling();
-        ++m_helper->run;
-        if (timeoutHandler)
-            timeoutHandler();
-        complete();
+    if (helper->timeoutDuration && HVScriptClock::current().now() - helper->startTime >= *helper->timeoutDuration) {
+        finish(helper->timeoutHandler);
         return false;
     }
     return true;
 }
 
-void HVScriptCommand_waitUntil::pollEvery(quint64 run) const
+void HVScriptCommand_waitUntil::pollEvery(const std::weak_ptr<Helper> &weak, quint64 run)
 {
-    if (queue.get() == &platform::DispatchQueue::main() && platform::DispatchQueue::isMainThread()) {
+    const std::shared_ptr<Helper> helper = weak.lock();
+    if (!helper)
+        return;
+    if (helper->queue.get() == &platform::DispatchQueue::main() && platform::DispatchQueue::isMainThread()) {
         // One timer for the whole wait, not a new one (or a re-post) for every poll.
-        if (!m_helper->timer) {
-            m_helper->timer = std::make_unique<QTimer>();
-            m_helper->timer->setInterval(pollInterval);
+        if (!helper->timer) {
+            helper->timer = std::make_unique<QTimer>();
+            helper->timer->setInterval(pollInterval);
         }
-        QTimer *timer = m_helper->timer.get();
-        m_helper->stopPolling();
-        QObject::connect(timer, &QTimer::timeout, [self = *this, run] { self.poll(run); });
-        timer->start();
+        helper->stopPolling();
+        QObject::connect(helper->timer.get(), &QTimer::timeout, [weak, run] { poll(weak, run); });
+        helper->timer->start();
         return;
     }
-    queue->asyncAfter(pollInterval, [self = *this, run] {
-        if (self.poll(run))
-            self.pollEvery(run);
+    helper->queue->asyncAfter(pollInterval, [weak, run] {
+        if (poll(weak, run))
+            pollEvery(weak, run);
     });
 }
 

@@ -109,9 +109,9 @@ struct HVScriptCommand_waitUntil : HVScriptCommandImpl<HVScriptCommand_waitUntil
 
 private:
     struct Helper;
-    // Answers whether the wait goes on.
-    bool poll(quint64 run) const;
-    void pollEvery(quint64 run) const;
+    // Answer whether the wait goes on; a wait whose command is gone stops.
+    static bool poll(const std::weak_ptr<Helper> &helper, quint64 run);
+    static void pollEvery(const std::weak_ptr<Helper> &helper, quint64 run);
     std::shared_ptr<Helper> m_helper;
 };
 
