@@ -7,10 +7,9 @@
 
 bool HVScriptVoice::defaultAcceptableVoice(const HVSpeaker::Voice &voice)
 {
-    // Generic fallback voices, one robotic engine and the Indian English voices are turned down.
-    static const QStringList rejectedFragments = {QStringLiteral("speech.synthesis.voice"), QStringLiteral("eloquence"),
-                                                  QStringLiteral("en-IN")};
-    for (const QString &fragment : rejectedFragments) {
+    if (rejectedVoiceIdentifiers.contains(voice.identifier))
+        return false;
+    for (const QString &fragment : rejectedVoiceFragments) {
         if (voice.identifier.contains(fragment))
             return false;
     }

@@ -15,7 +15,13 @@
 struct HVScriptVoice {
     static bool defaultAcceptableVoice(const HVSpeaker::Voice &voice);
 
-    // Whether an installed voice may be used; the default test turns down a few poor voices.
+    // What the default test turns down: voices whose identifier (Qt's voice name) contains one of the
+    // fragments (generic fallback voices, one robotic engine, the Indian English voices) or equals one of the
+    // identifiers. Data, so that a program or a test can change it.
+    static inline QStringList rejectedVoiceFragments = {QStringLiteral("speech.synthesis.voice"),
+                                                        QStringLiteral("eloquence"), QStringLiteral("en-IN")};
+    static inline QStringList rejectedVoiceIdentifiers;
+    // Whether an installed voice may be used; the default test turns down the voices listed above.
     static inline std::function<bool(const HVSpeaker::Voice &)> isAcceptableVoice = defaultAcceptableVoice;
     static inline std::function<void()> didStartSpeakingHandler;
     static inline std::function<void()> didStopSpeakingHandler;

@@ -287,6 +287,12 @@ TEST_F(HVScriptVoiceTest, LanguageCodesAndTheBestVoice)
         const auto best = HVScriptVoice::bestAvailableVoice(withVoices);
         EXPECT_EQ(best ? std::optional(best->identifier) : std::nullopt, c.expected);
     }
+    // The reject list is data: an identifier put on it is never chosen.
+    HVScriptVoice::rejectedVoiceIdentifiers = {QStringLiteral("better")};
+    FakeSpeaker withVoices(record, cases[0].voices);
+    const auto best = HVScriptVoice::bestAvailableVoice(withVoices);
+    HVScriptVoice::rejectedVoiceIdentifiers.clear();
+    EXPECT_EQ(best ? std::optional(best->identifier) : std::nullopt, QStringLiteral("plain"));
 }
 
 // The real synthesiser without an engine is silent, yet reports start and end; with the installed engine
