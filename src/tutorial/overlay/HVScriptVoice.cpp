@@ -1,5 +1,6 @@
 #include "HVScriptVoice.h"
 
+#include "audio/SVAudioMixer.h"
 #include "platform/foundation/Localization.h"
 
 #include <QHash>
@@ -54,4 +55,14 @@ std::optional<HVSpeaker::Voice> HVScriptVoice::bestAvailableVoice(const HVSpeake
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const HVSpeaker::Voice &a, const HVSpeaker::Voice &b) { return a.quality < b.quality; });
     return candidates.back();
+}
+
+void HVScriptVoice::setMusicDucked(bool ducked)
+{
+    SVAudioMixer::shared()->setGain(ducked ? duckedGain : 1.0f);
+}
+
+bool HVScriptVoice::isMusicDucked()
+{
+    return SVAudioMixer::shared()->gain() < 1.0f;
 }

@@ -32,6 +32,13 @@ struct HVScriptVoice {
     // The program's languages in the order of preference (its string tables' languages when empty).
     static inline std::function<QStringList()> preferredLocalizations;
 
+    // Ducking: while ducked the program's sound plays at `duckedGain`, through a gain over the whole mix that
+    // is never stored, so that the user's master volume stays as it is (and a quit while speaking leaves it
+    // so). A tutorial calls it from its start and stop handlers.
+    static inline float duckedGain = 0.2f;
+    static void setMusicDucked(bool ducked);
+    static bool isMusicDucked();
+
     // The first preferred language, else the synthesiser's, as a short code.
     static QString currentLanguageCode(const HVSpeaker *speaker = nullptr);
     // The best installed voice for the current language that is acceptable; none when there is none.

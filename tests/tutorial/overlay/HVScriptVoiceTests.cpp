@@ -9,6 +9,8 @@
 #include "HVScriptSubtitles.h"
 #include "HVScriptWindowController.h"
 
+#include "audio/SVAudioMixer.h"
+#include "audio/SVAudioPlayer.h"
 #include "engine/SVCoreBundle.h"
 
 #include "support/ToolbarTestEvents.h"
@@ -378,6 +380,38 @@ TEST_F(HVScriptVoiceTest, AShortSentenceThroughFliteStartsAndEndsOnceWithTheFixO
     EXPECT_EQ(spoken, QStringList{"Hello Slee-doh-via."});
     EXPECT_EQ(subtitles, (std::vector<std::optional<QString>>{QStringLiteral("Hello Slidovia."), std::nullopt}));
     EXPECT_EQ(HVScriptSubtitles::text(), std::nullopt);
+}
+
+// Ducking lowers the whole mix for a while and leaves the stored master volume alone.
+TEST(HVScriptVoiceDucking, ATransientGainOverTheMixNeverTheStoredMasterVolume)
+{
+    struct Constant : platform::AudioSource {
+        void mix(float *accumulator, int frames, int channels, int) override
+        {
+            for (int i = 0; i < frames * channels; ++i)
+                accumulator[i] += 0.5f;
+        }
+    };
+    const double storedVolume = SVAudioPlayer::masterVolume();
+    const auto mixer = SVAudioMixer::shared();
+    const auto source = std::make_shared<Constant>();
+    HVScriptVoice::setMusicDucked(true);
+    EXPECT_TRUE(HVScriptVoice::isMusicDucked());
+    EXPECT_FLOAT_EQ(mixer->gain(), HVScriptVoice::duckedGain);
+    EXPECT_EQ(SVAudioPlayer::masterVolume(), storedVolume);
+    HVScriptVoice::setMusicDucked(false);
+    EXPECT_FALSE(HVScriptVoice::isMusicDucked());
+    EXPECT_FLOAT_EQ(mixer->gain(), 1.0f);
+    EXPECT_EQ(SVAudioPlayer::masterVolume(), storedVolume);
+
+    // The gain scales what the mixer renders; values outside 0 … 1 are held.
+    SVAudioMixer own;
+    own.addSource(source);
+    for (const auto &[gain, expected] : std::vector<std::pair<float, float>>{
+             {0.2f, 0.1f}, {1.0f, 0.5f}, {-3.0f, 0.0f}, {7.0f, 0.5f}, {std::nanf(""), 0.5f}}) {
+        own.setGain(gain);
+        EXPECT_FLOAT_EQ(own.render(4).front(), expected) << gain;
+    }
 }
 
 TEST(HVScriptCommandPlayAudio, TheSuccessSoundIsOursAndUnknownNamesPlayNothing)
