@@ -77,7 +77,8 @@ struct HVScriptCommand_endif : HVScriptLabeledCommand<HVScriptCommand_endif> {
     void execute() override;
 };
 
-// Finishes a fixed time after it starts.
+// Finishes a fixed time after it starts, measured on the script clock. A delay still pending from an
+// execution that was cancelled or replaced does nothing.
 struct HVScriptCommand_wait : HVScriptCommandImpl<HVScriptCommand_wait, HVScriptCommandCancellable> {
     explicit HVScriptCommand_wait(double delay);
     void execute() override;
@@ -116,8 +117,8 @@ private:
 };
 
 // Finishes once a source of events has delivered `minimumCount` events after the command started; with a
-// time-out also once that many seconds have passed (the handler runs first). Events are counted on the
-// command's queue, whatever thread sends them.
+// time-out also once that many seconds have passed on the script clock (the handler runs first). Events are
+// counted on the command's queue, whatever thread sends them.
 struct HVScriptCommand_waitForPublisher
     : HVScriptCommandImpl<HVScriptCommand_waitForPublisher, HVScriptCommandCancellable> {
     // Subscribes the given callback to the source; the subscription lasts as long as the token. The

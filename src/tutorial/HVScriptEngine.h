@@ -39,8 +39,8 @@ public:
                        std::shared_ptr<HVScriptEnvironment> environment, HVScriptCommandList scriptCommands,
                        std::function<void()> completionHandler = {}, std::function<void()> cleanupHandler = {});
 
-    // One step: runs the command at commandIndex, or ends the script when it lies outside. Also called from
-    // outside to restart at a chosen index (after cancelAllCommands() and setCommandIndex()).
+    // One step: runs the command at commandIndex, or ends the script when it lies outside. To start again at
+    // a chosen index from outside, restart() is the safe form.
     void executeNextCommand();
     // Tells the cancellable commands, marks the engine cancelled and calls the cleanup handler at once.
     // The end notification follows only if the running command still completes.

@@ -65,7 +65,8 @@ public:
 
     // Copies the current step's number into stepIndex.
     void willExecuteCommand();
-    // Starts the current engine again at the current step command.
+    // Starts the current engine again at the current step command, once: what the replaced run had going
+    // no longer moves the engine on.
     void repeatCurrentStep();
     // Stops the tutorial and closes the panel.
     void abort();
