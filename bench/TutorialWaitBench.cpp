@@ -1,6 +1,7 @@
 // The main thread's processor time while a tutorial waits: a script whose engine is paused while its
-// waitUntil condition is pending, against one idle 16 ms timer with an empty slot, each over the same span
-// of the event loop (2 s; a fifth of a second when the run is given a tiny time budget, as CTest does). The
+// waitUntil condition is pending, against one idle 16 ms timer with an empty slot, each over 2 s of the event
+// loop in five spans of 0.4 s, of which the median stands (a tenth of that when the run is given a tiny time
+// budget, as CTest does). Both come to a few milliseconds, so that a single span would be mostly noise. The
 // figure is the ratio waiting / idle timer, printed after the run; the aim is 1.5 or less.
 #include "RatioReporter.h"
 
@@ -20,7 +21,8 @@
 
 namespace {
 
-int spanMilliseconds = 2000;
+constexpr int spans = 5;
+int spanMilliseconds = 400;
 
 double threadCpuSeconds()
 {
@@ -70,8 +72,20 @@ void pausedWait(benchmark::State &state)
     }
 }
 
-BENCHMARK(idleTimer)->Name("IdleTimer/16ms")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(pausedWait)->Name("PausedWaitUntil")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(idleTimer)
+    ->Name("IdleTimer/16ms")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(spans)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(pausedWait)
+    ->Name("PausedWaitUntil")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(spans)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -82,7 +96,7 @@ int main(int argc, char **argv)
         const std::string argument = argv[i];
         const std::string flag = "--benchmark_min_time=";
         if (argument.rfind(flag, 0) == 0 && std::atof(argument.c_str() + flag.size()) < 0.1)
-            spanMilliseconds = 200;
+            spanMilliseconds = 40;
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(RatioReporter::Clock::real);
