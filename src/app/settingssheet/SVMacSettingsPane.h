@@ -27,13 +27,13 @@ public:
 
     // The property `key` of the settings, read and written by key-value access. A write of a value the
     // property refuses (of the wrong type) changes nothing.
-    template <class T> static platform::Binding<T> binding(const std::shared_ptr<SVSettings> &settings, const QString &key)
+    template <class T>
+    static platform::Binding<T> binding(const std::shared_ptr<SVSettings> &settings, const QString &key)
     {
         const std::weak_ptr<SVSettings> weak = settings;
-        return platform::Binding<T>([weak, key] { return readValue(weak.lock(), key).template value<T>(); },
-                                    [weak, key](const T &value) {
-                                        writeValue(weak.lock(), key, QVariant::fromValue(value));
-                                    });
+        return platform::Binding<T>(
+            [weak, key] { return readValue(weak.lock(), key).template value<T>(); },
+            [weak, key](const T &value) { writeValue(weak.lock(), key, QVariant::fromValue(value)); });
     }
     // The same property as the one-value set the option controls edit; an empty set writes nothing.
     template <class T>

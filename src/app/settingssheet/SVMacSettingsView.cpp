@@ -60,10 +60,9 @@ SVMacSettingsView::SVMacSettingsView(std::weak_ptr<SVDocument> document, std::sh
     m_paneLayout->setContentsMargins(32, 32, 32, 24);
     column->addWidget(paneHolder);
 
-    m_sheetButtons = new SVSheetButtons(*this, QStringLiteral("SVMacSettingsView"),
-                                        SVMacSettingsPane::text(QStringLiteral("Cancel")),
-                                        SVMacSettingsPane::text(QStringLiteral("OK")), std::move(cancelAction),
-                                        std::move(okAction));
+    m_sheetButtons = new SVSheetButtons(
+        *this, QStringLiteral("SVMacSettingsView"), SVMacSettingsPane::text(QStringLiteral("Cancel")),
+        SVMacSettingsPane::text(QStringLiteral("OK")), std::move(cancelAction), std::move(okAction));
     m_sheetButtons->keyPressed = [this] { m_sheetButtons->showDefault(); };
     m_sheetButtons->row()->setContentsMargins(32, 0, 32, 24);
     column->addLayout(m_sheetButtons->row());
@@ -159,7 +158,10 @@ void SVMacSettingsView::rebuildTabBar()
         const Tab tab = button.tab;
         auto *control = new SVMacToolbarRectButton(
             QString::fromLatin1(button.icon), SVMacSettingsPane::text(title), QSizeF(60, 48), tab == m_tab,
-            [this, tab] { QMetaObject::invokeMethod(this, [this, tab] { setTab(tab); }, Qt::QueuedConnection); },
+            [this, tab] {
+                QMetaObject::invokeMethod(
+                    this, [this, tab] { setTab(tab); }, Qt::QueuedConnection);
+            },
             group);
         control->setObjectName(QStringLiteral("SVMacSettingsView.") + title);
         group->addButton(control);

@@ -175,42 +175,40 @@ SVMacSettingsViewAdvanced::SVMacSettingsViewAdvanced(std::weak_ptr<SVDocument> d
     addRow(QStringLiteral("Loops.label"), leftAligned(m_loops), description(QStringLiteral("Loops.description")));
 
     const std::weak_ptr<SVSettings> weak = edited;
-    m_background = new SVMacSettingsFileChooser(
-        document,
-        platform::Binding<SVMacSettingsFileChooser::Reference>(
-            [weak] {
-                const auto held = weak.lock();
-                return held ? held->backgroundFile() : nullptr;
-            },
-            [weak](const SVMacSettingsFileChooser::Reference &file) {
-                if (const auto held = weak.lock())
-                    held->setBackgroundFile(file);
-            }),
-        {});
+    m_background = new SVMacSettingsFileChooser(document,
+                                                platform::Binding<SVMacSettingsFileChooser::Reference>(
+                                                    [weak] {
+                                                        const auto held = weak.lock();
+                                                        return held ? held->backgroundFile() : nullptr;
+                                                    },
+                                                    [weak](const SVMacSettingsFileChooser::Reference &file) {
+                                                        if (const auto held = weak.lock())
+                                                            held->setBackgroundFile(file);
+                                                    }),
+                                                {});
     m_background->setObjectName(QStringLiteral("SVMacSettingsViewAdvanced.background"));
     addRow(QStringLiteral("Background.label"), m_background, description(QStringLiteral("Background.description")));
 
-    m_foreground = new SVMacSettingsFileChooser(
-        document,
-        platform::Binding<SVMacSettingsFileChooser::Reference>(
-            [weak] {
-                const auto held = weak.lock();
-                return held ? held->foregroundFile() : nullptr;
-            },
-            [weak](const SVMacSettingsFileChooser::Reference &file) {
-                if (const auto held = weak.lock())
-                    held->setForegroundFile(file);
-            }),
-        [weak] {
-            if (const auto held = weak.lock())
-                foregroundChosen(*held);
-        });
+    m_foreground = new SVMacSettingsFileChooser(document,
+                                                platform::Binding<SVMacSettingsFileChooser::Reference>(
+                                                    [weak] {
+                                                        const auto held = weak.lock();
+                                                        return held ? held->foregroundFile() : nullptr;
+                                                    },
+                                                    [weak](const SVMacSettingsFileChooser::Reference &file) {
+                                                        if (const auto held = weak.lock())
+                                                            held->setForegroundFile(file);
+                                                    }),
+                                                [weak] {
+                                                    if (const auto held = weak.lock())
+                                                        foregroundChosen(*held);
+                                                });
     m_foreground->setObjectName(QStringLiteral("SVMacSettingsViewAdvanced.foreground"));
     m_opacityLabel = new QLabel(text(QStringLiteral("Opacity.label")));
     m_opacityLabel->setObjectName(QStringLiteral("SVMacSettingsViewAdvanced.opacityLabel"));
-    m_opacity = new HVMultiValueDoubleInspectorView(
-        QString(), valuesBinding<double>(edited, QStringLiteral("foregroundOpacity")), table,
-        QStringLiteral("foregroundOpacity"));
+    m_opacity = new HVMultiValueDoubleInspectorView(QString(),
+                                                    valuesBinding<double>(edited, QStringLiteral("foregroundOpacity")),
+                                                    table, QStringLiteral("foregroundOpacity"));
     m_opacity->setObjectName(QStringLiteral("SVMacSettingsViewAdvanced.foregroundOpacity"));
     auto *foregroundRow = new QWidget;
     auto *foregroundLayout = new QHBoxLayout(foregroundRow);

@@ -9,23 +9,61 @@
 
 #include "SVAuthoringSlideshowController.h"
 #include "animation/SVSlideshowAnimationController.h"
+#include "model/SVCustomGuide.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoGroupGuard.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDialog>
 #include <QLineEdit>
 
+namespace {
+
+std::vector<double> guidePositions(const std::vector<std::shared_ptr<SVCustomGuide>> &guides)
+{
+    std::vector<double> positions;
+    positions.reserve(guides.size());
+    for (const auto &guide : guides)
+        positions.push_back(guide ? guide->value() : 0.0);
+    return positions;
+}
+
+// The window's two editing stages make their layer renderers and guides again.
+void reloadStages(const SVPaneContext &context)
+{
+    const auto stages = context.stageContainer ? context.stageContainer() : nullptr;
+    if (!stages)
+        return;
+    for (const auto &stage : {stages->leftStageViewController(), stages->rightStageViewController()})
+        if (stage)
+            stage->reload();
+}
+
+// An undo operation that rebuilds the stages and registers itself again, for the redo.
+void registerStageReload(const SVPaneContext &context)
+{
+    platform::UndoManager *undo = context.undoManager();
+    const auto document = context.lockedDocument();
+    if (!undo || !document)
+        return;
+    undo->registerUndo(document.get(), QStringLiteral("reloadStages"), [context] {
+        registerStageReload(context);
+        reloadStages(context);
+    });
+}
+
+} // namespace
+
 HVMenuItemHandlers SVMacSettingsViewController::menuItemHandlers(const SVPaneContext &context)
 {
-    return {panehandlers::handler(context, QStringLiteral("slideshow.settings"),
-                                  [](const SVPaneContext &kept, QAction &) {
-                                      showSheet(std::dynamic_pointer_cast<SVMacAuthoringDocument>(
-                                          kept.lockedDocument()));
-                                  })};
+    return {
+        panehandlers::handler(context, QStringLiteral("slideshow.settings"), [](const SVPaneContext &kept, QAction &) {
+            showSheet(std::dynamic_pointer_cast<SVMacAuthoringDocument>(kept.lockedDocument()));
+        })};
 }
 
 void SVMacSettingsViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
@@ -87,7 +125,7 @@ void SVMacSettingsViewController::viewWillAppear()
 {
     SVModalSheetController::viewWillAppear();
     if (QDialog *window = sheet())
-        window->setWindowTitle(SVMacSettingsPane::text(QStringLiteral("Settings")));
+        window->setWindowTitle(SVMacSettingsPane::text(QStringLiteral("Sheet.title")));
 }
 
 void SVMacSettingsViewController::endEditing()
@@ -118,20 +156,26 @@ void SVMacSettingsViewController::ok()
     const SVSettings::Values oldValues = docSettings->values();
     const SVSettings::Values newValues = m_tmpSettings->values();
     const bool resized = oldValues.width != newValues.width || oldValues.height != newValues.height;
+    // The stages draw the custom guides they read when they were made: new guides need new stages too.
+    const bool guidesChanged =
+        guidePositions(oldValues.customHorizontalGuides) != guidePositions(newValues.customHorizontalGuides) ||
+        guidePositions(oldValues.customVerticalGuides) != guidePositions(newValues.customVerticalGuides);
+    const bool rebuildsStages = resized || guidesChanged;
     {
         platform::UndoGroupGuard step(context.undoManager(), SVMacSettingsPane::text(QStringLiteral("Settings")),
                                       platform::UndoGroupGuard::Placement::ownStep);
+        // Undone, the step restores the settings between these two, so that one of them rebuilds the stages
+        // after the restore, whichever way the step runs.
+        if (rebuildsStages)
+            registerStageReload(context);
         SVSettings::copy(m_tmpSettings, docSettings);
         if (resized)
             animation->adjustTransforms(*document, oldValues, newValues, newValues.resizeBehavior, true);
+        if (rebuildsStages)
+            registerStageReload(context);
     }
-    if (resized && context.stageContainer) {
-        if (const auto stages = context.stageContainer()) {
-            for (const auto &stage : {stages->leftStageViewController(), stages->rightStageViewController()})
-                if (stage)
-                    stage->reload();
-        }
-    }
+    if (rebuildsStages)
+        reloadStages(context);
     dismiss();
 }
 

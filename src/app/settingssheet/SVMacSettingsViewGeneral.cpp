@@ -37,7 +37,8 @@ SVMacSettingsViewGeneral::SVMacSettingsViewGeneral(std::shared_ptr<SVSettings> s
 
     m_colorPicker = new SVMultiValueColorPicker(colorBinding(this->settings()), false, false);
     m_colorPicker->setObjectName(QStringLiteral("SVMacSettingsViewGeneral.backgroundColor"));
-    addRow(QStringLiteral("StageColor.label"), leftAligned(m_colorPicker), description(QStringLiteral("StageColor.description")));
+    addRow(QStringLiteral("StageColor.label"), leftAligned(m_colorPicker),
+           description(QStringLiteral("StageColor.description")));
     follow();
     refresh();
 }
@@ -71,7 +72,8 @@ QString SVMacSettingsViewGeneral::formatDescription() const
         return text(QStringLiteral("Format.description.custom"));
     if (!settings())
         return QString();
-    const QString key = formatDescriptionKey(SVMacStageSizeView::presetIndex(settings()->width(), settings()->height()));
+    const QString key =
+        formatDescriptionKey(SVMacStageSizeView::presetIndex(settings()->width(), settings()->height()));
     return key.isEmpty() ? QString() : text(key);
 }
 

@@ -23,10 +23,9 @@ QString labelKey(const QString &key)
 
 const QStringList &SVMacSettingsViewInfo::keys()
 {
-    static const QStringList list{QStringLiteral("title"),        QStringLiteral("subtitle"),
-                                  QStringLiteral("notes"),        QStringLiteral("author"),
-                                  QStringLiteral("organization"), QStringLiteral("copyright"),
-                                  QStringLiteral("email"),        QStringLiteral("url")};
+    static const QStringList list{QStringLiteral("title"),  QStringLiteral("subtitle"),     QStringLiteral("notes"),
+                                  QStringLiteral("author"), QStringLiteral("organization"), QStringLiteral("copyright"),
+                                  QStringLiteral("email"),  QStringLiteral("url")};
     return list;
 }
 
