@@ -84,8 +84,8 @@ void click(QWidget *widget)
     QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 
@@ -109,9 +109,12 @@ TEST(SettingsGeneralPane, TheFormatDescriptionFollowsThePresetTheSizeMatches)
         qint64 height;
         const char *key;
     } cases[] = {
-        {3840, 2160, "Format.description.16:9"},   {3240, 2160, "Format.description.3:2"},
-        {2880, 2160, "Format.description.4:3"},    {2160, 3840, "Format.description.vertical"},
-        {1080, 1080, "Format.description.instagram"}, {1080, 1920, "Format.description.instagram"},
+        {3840, 2160, "Format.description.16:9"},
+        {3240, 2160, "Format.description.3:2"},
+        {2880, 2160, "Format.description.4:3"},
+        {2160, 3840, "Format.description.vertical"},
+        {1080, 1080, "Format.description.instagram"},
+        {1080, 1920, "Format.description.instagram"},
         {1234, 567, nullptr},
     };
     for (const auto &example : cases) {
@@ -188,7 +191,8 @@ TEST(SettingsGeneralPane, CustomSidesOutsideTheTraitsShowTheStoredSideAgain)
     EXPECT_EQ(settings->width(), 2000);
     EXPECT_EQ(width->text(), QStringLiteral("2000"));
 
-    SVMacSettingsViewGeneral::sideBinding(settings, QStringLiteral("height")).setValue(SVSettings::maximumStageSide + 1);
+    SVMacSettingsViewGeneral::sideBinding(settings, QStringLiteral("height"))
+        .setValue(SVSettings::maximumStageSide + 1);
     EXPECT_EQ(settings->height(), 800);
     SVMacSettingsViewGeneral::sideBinding(settings, QStringLiteral("height")).setValue(SVSettings::maximumStageSide);
     EXPECT_EQ(settings->height(), SVSettings::maximumStageSide);
@@ -313,9 +317,8 @@ TEST(SettingsAdvancedPane, AnImageThatCannotBeImportedStoresNothingAndSaysSo)
 TEST(SettingsAdvancedPane, AReferenceWithoutItsOriginalFileShowsNone)
 {
     AdvancedShow show;
-    show.settings->setBackgroundFile(std::make_shared<SVMediaFileRef>(
-        SVMediaFileRef::Values{QUrl::fromLocalFile(QStringLiteral("/tmp/Files/x.jpg")), std::nullopt, std::nullopt,
-                               false}));
+    show.settings->setBackgroundFile(std::make_shared<SVMediaFileRef>(SVMediaFileRef::Values{
+        QUrl::fromLocalFile(QStringLiteral("/tmp/Files/x.jpg")), std::nullopt, std::nullopt, false}));
     SVMacSettingsViewAdvanced pane(show.document, show.settings);
     EXPECT_EQ(pane.backgroundChooser()->nameLabel()->text(), text("None"));
     EXPECT_FALSE(pane.backgroundChooser()->clearButton()->isHidden());

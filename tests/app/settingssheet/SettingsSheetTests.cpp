@@ -5,11 +5,16 @@
 #include "MenuFixtures.h"
 #include "support/LogCapture.h"
 
+#include "preferences/SVPrefs.h"
 #include "settingssheet/SVMacSettingsView.h"
 #include "settingssheet/SVMacSettingsViewController.h"
 #include "settingssheet/SVMacSettingsViewInfo.h"
 #include "snippets/SVMacSettingsViewSnippet.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+#include "window/SVMacDocumentWindowController.h"
 
+#include "editingrenderers/SVStageGuidesMixin.h"
 #include "guides/SVMacCustomGuidesAssistantView.h"
 #include "guides/SVMacSettingsViewGuides.h"
 #include "window/SVWindowMenuTable.h"
@@ -354,6 +359,44 @@ TEST_F(SettingsSheet, TheGuidesAndSnippetPanesEditTheCopy)
     EXPECT_EQ(window.settings()->snippetInfo()->identifier(), QStringLiteral("com.example.copy"));
     ASSERT_EQ(window.settings()->customVerticalGuides().size(), 1u);
     EXPECT_EQ(window.settings()->customVerticalGuides().front()->value(), 12.0);
+}
+
+} // namespace
+
+namespace {
+
+// The stages draw the custom guides they read when they were made: applying new guides, undoing and redoing
+// that step each rebuild them, so that the grid drawn is the show's.
+TEST_F(SettingsSheet, TheStagesDrawTheGuidesOfEachStateOfTheStep)
+{
+    const SVStageGridType gridType = SVPrefs::shared().gridType();
+    const SVPrefs::ShowGrid showGrid = SVPrefs::shared().showGrid.value();
+    SVPrefs::shared().setGridType(SVStageGridType::custom);
+    SVPrefs::shared().showGrid.setValue(SVPrefs::ShowGrid::always);
+    {
+        SettingsWindow window;
+        const auto stage =
+            window.document->windowController()->authoringStageContainerViewController()->leftStageViewController();
+        ASSERT_NE(stage, nullptr);
+        window.document->windowController()->window()->show();
+        const auto drawn = [&] {
+            testsupport::drainMainQueue();
+            return stage->guides().gridVertices().size();
+        };
+        EXPECT_EQ(drawn(), 0u);
+        const auto sheet = Controller::make(window.document);
+        sheet->tmpSettings()->setCustomHorizontalGuides(
+            {std::make_shared<SVCustomGuide>(-600.0), std::make_shared<SVCustomGuide>(600.0)});
+        sheet->ok();
+        const std::size_t withGuides = drawn();
+        EXPECT_GT(withGuides, 0u);
+        window.undo().undo();
+        EXPECT_EQ(drawn(), 0u);
+        window.undo().redo();
+        EXPECT_EQ(drawn(), withGuides);
+    }
+    SVPrefs::shared().setGridType(gridType);
+    SVPrefs::shared().showGrid.setValue(showGrid);
 }
 
 } // namespace
