@@ -95,6 +95,11 @@ PackageContents PackageContents::read(const QString &packagePath)
         contents.settings.height = integer(item(settings, "height"), 0);
         contents.settings.title = string(item(settings, "title"));
         contents.settings.author = string(item(settings, "author"));
+        contents.settings.loops = boolean(item(settings, "loops"), false);
+        for (Node guide : elements(item(settings, "customHorizontalGuides")))
+            contents.settings.horizontalGuides.push_back(real(item(guide, "value")));
+        for (Node guide : elements(item(settings, "customVerticalGuides")))
+            contents.settings.verticalGuides.push_back(real(item(guide, "value")));
     }
     for (Node slideNode : elements(item(root, "slides"))) {
         Slide slide;

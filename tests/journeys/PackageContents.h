@@ -50,6 +50,10 @@ struct PackageContents {
         qint64 height = 0;
         QString title;
         QString author;
+        bool loops = false;
+        // The custom guides' positions, in their order.
+        std::vector<double> horizontalGuides;
+        std::vector<double> verticalGuides;
     };
 
     QString error; // empty when the package was read

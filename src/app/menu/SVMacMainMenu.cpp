@@ -134,7 +134,7 @@ std::vector<Entry> menuBarEntries()
                  separator(), item("slidovia.preferences-general", "Preferences…", QKeySequence::Preferences)}),
         submenu(
             "slideshow", "&Slideshow",
-            {item("slideshow.settings", "Slideshow Settings…", keys("Ctrl+Alt+,")), separator(),
+            {item("slideshow.settings", "Slideshow Settings…", keys("Ctrl+Shift+,")), separator(),
              submenu("slideshow.insert", "Insert",
                      {item("slideshow.insert.images", "Images…", keys("Ctrl+Shift+I")),
                       item("slideshow.insert.videos", "Videos…"), item("slideshow.insert.text", "Text…"),

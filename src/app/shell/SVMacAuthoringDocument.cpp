@@ -1,5 +1,6 @@
 #include "pane/SVMacAuthoringDocument.h"
 
+#include "settingssheet/SVMacSettingsViewController.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -55,6 +56,8 @@ void SVMacAuthoringDocument::makeWindowControllers()
     if (auto *window = m_windowController->window())
         SVWindowFileDrop::install(*window, weak);
     windowControllerDidLoad();
+    // The slideshow settings open by themselves when the user default asks for them.
+    SVMacSettingsViewController::showSheetIfRequested(self);
     if (auto *window = m_windowController->window()) {
         window->shouldClose = [weak] {
             auto document = weak.lock();

@@ -254,7 +254,9 @@ const platform::PropertyTable &SVSettings::staticPropertyTable()
                                        });
         // Redeclared in place: the stage size stays positive and choosing a variant is a plain store.
         builder.property(toString(Key::width), &S::width, &S::setWidth)
+            .withTraits(fields().find(toString(Key::width))->traits)
             .property(toString(Key::height), &S::height, &S::setHeight)
+            .withTraits(fields().find(toString(Key::height))->traits)
             .property(toString(Key::playbackVariant), &S::playbackVariant, &S::setPlaybackVariant)
             .property(QStringLiteral("resizeBehavior"), &S::resizeBehavior, &S::setResizeBehavior)
             .offering({{0, QStringLiteral("ResizeBehavior.none")},

@@ -175,6 +175,8 @@ public:
     void setInitialized(bool initialized);
     QString identifier() const { return m_values.identifier; }
     void setIdentifier(const QString &identifier);
+    // The largest stage side the panels offer: the texture side the stages draw into.
+    static constexpr qint64 maximumStageSide = 16384;
     // The stage size in pixels; a width or height of 0 or less is ignored, here, in the readers and in the
     // user defaults, since nothing can be drawn on such a stage.
     qint64 width() const { return m_values.width; }

@@ -55,9 +55,18 @@ inline const Fields &fields()
     static const Fields table({
         Field(toString(Key::initialized), &V::initialized).hiddenFromPanels(),
         Field(toString(Key::identifier), &V::identifier).hiddenFromPanels(),
-        // Both readers take only a positive extent, the property list's any number.
-        tagged(Key::width, Field(toString(Key::width), &V::width).updating(previews)),
-        tagged(Key::height, Field(toString(Key::height), &V::height).updating(previews)),
+        // Both readers take only a positive extent, the property list's any number. The panels offer whole
+        // pixels up to the largest texture side a stage is drawn into.
+        tagged(Key::width, Field(toString(Key::width), &V::width)
+                               .updating(previews)
+                               .ranging(1, SVSettings::maximumStageSide)
+                               .stepping(1)
+                               .inUnit(QStringLiteral("px"))),
+        tagged(Key::height, Field(toString(Key::height), &V::height)
+                                .updating(previews)
+                                .ranging(1, SVSettings::maximumStageSide)
+                                .stepping(1)
+                                .inUnit(QStringLiteral("px"))),
         {toString(Key::loops), &V::loops},
         {toString(Key::playbackVariant), &V::playbackVariant},
         // A raw value checked on reading.

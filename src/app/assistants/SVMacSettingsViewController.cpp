@@ -1,6 +1,0 @@
-#include "SVMacSettingsViewController.h"
-
-HVMenuItemHandlers SVMacSettingsViewController::menuItemHandlers(const SVPaneContext &)
-{
-    return {};
-}
