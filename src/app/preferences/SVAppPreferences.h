@@ -124,6 +124,9 @@ public:
     // record only (nothing is sent anywhere).
     const Row &betaPageDidShow = add(key("SVMacBetaPageController.didShow"), false, Type::boolean).hidden();
     const Row &introVideoPageDidShow = add(key("SVMacIntroVideoPageController.didShow"), false, Type::boolean).hidden();
+    // True once the import of the older snippets was cancelled or done.
+    const Row &importMySnippetsIgnore =
+        add(key("SVMacImportMySnippetsPageController-ignore"), false, Type::boolean).hidden();
     const Row &diagnosticsWasAsked = add(key("HVDiagnostics.permissions.wasAsked"), false, Type::boolean).hidden();
     const Row &diagnosticsIsGranted = add(key("HVDiagnostics.permissions.isGranted"), false, Type::boolean).hidden();
     // "HVWebsnippetFeed:URL:<feed>" and "HVWebsnippetFeed:ReadDate:<address or feed>".
