@@ -215,8 +215,7 @@ void copySnippet(const QString &source, const QString &destinationFolder, const 
         const std::optional<struct stat> status = entryStatus(source);
         ::chmod(temporary.constData(), status ? ((status->st_mode & 0777) | 0700) : 0755);
         const QString target = destinationFolder + u'/' + name;
-        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, encoded(target).constData(), RENAME_NOREPLACE) !=
-            0)
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, encoded(target).constData(), RENAME_NOREPLACE) != 0)
             throw FileError::fromErrno(errno, QStringLiteral("Cannot move into place"), target);
     } catch (...) {
         removeQuietly(copy);
@@ -389,7 +388,8 @@ void SVMacImportMySnippetsPageController::willGoForward(Completion completion)
     }
     const auto fail = [&completion](const QString &description) {
         platform::logGeneral().error(
-            QStringLiteral("SVMacImportMySnippetsPageController.willGoForward(completionHandler:) %1").arg(description));
+            QStringLiteral("SVMacImportMySnippetsPageController.willGoForward(completionHandler:) %1")
+                .arg(description));
         completion(std::make_exception_ptr(HVLocalizedError(onboarding::text("import-snippets.failed"), description)));
     };
     if (!destination) {

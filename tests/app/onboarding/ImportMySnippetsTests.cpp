@@ -42,8 +42,7 @@ void makeSnippet(const QString &folder, const QString &name)
 // The names in a folder, hidden ones included.
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Makes file access of this thread that of an ordinary user while it lives: as root, modes do not keep
@@ -71,20 +70,27 @@ TEST(ImportMySnippets, CopiesTheOldSnippetsSafelyAndNeverOverwritesOrLeavesHalfA
         QStringList failed;
         QStringList destinationAfter;
     } cases[] = {
-        {"nothing to import", [](const QString &source, const QString &, const QString &) {
+        {"nothing to import",
+         [](const QString &source, const QString &, const QString &) {
              QDir().mkpath(source);
              writeFile(source + QStringLiteral("/notes.txt"), "text");
              makeSnippet(source, QStringLiteral(".Hidden.svs"));
              makeSnippet(source, QStringLiteral("Upper.SVS"));
          },
-         {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {}},
         {"three snippets, the destination made on the way",
          [](const QString &source, const QString &, const QString &) {
              for (const char *name : {"A.svs", "B.svs", "C.svs"})
                  makeSnippet(source, QString::fromLatin1(name));
              writeFile(source + QStringLiteral("/A.svs/Files/Deep/inner.txt"), "inner");
          },
-         {"A.svs", "B.svs", "C.svs"}, {"A.svs", "B.svs", "C.svs"}, {}, {"A.svs", "B.svs", "C.svs"}},
+         {"A.svs", "B.svs", "C.svs"},
+         {"A.svs", "B.svs", "C.svs"},
+         {},
+         {"A.svs", "B.svs", "C.svs"}},
         {"a name clash keeps the snippet already there",
          [](const QString &source, const QString &, const QString &destination) {
              makeSnippet(source, QStringLiteral("A.svs"));
@@ -94,7 +100,10 @@ TEST(ImportMySnippets, CopiesTheOldSnippetsSafelyAndNeverOverwritesOrLeavesHalfA
              QFile::link(destination + QStringLiteral("/gone"), destination + QStringLiteral("/C.svs"));
              makeSnippet(source, QStringLiteral("C.svs"));
          },
-         {"A.svs"}, {"A.svs"}, {}, {"A.svs", "B.svs", "C.svs"}},
+         {"A.svs"},
+         {"A.svs"},
+         {},
+         {"A.svs", "B.svs", "C.svs"}},
         {"links out of the old folder or out of a snippet are not followed",
          [](const QString &source, const QString &outside, const QString &) {
              makeSnippet(outside, QStringLiteral("Elsewhere.svs"));
@@ -107,7 +116,10 @@ TEST(ImportMySnippets, CopiesTheOldSnippetsSafelyAndNeverOverwritesOrLeavesHalfA
              ::symlink("../../../../outside/secret.txt", QFile::encodeName(files + QStringLiteral("climbing.txt")));
              ::symlink("../Slideshow.plist", QFile::encodeName(files + QStringLiteral("inside.plist")));
          },
-         {"A.svs"}, {"A.svs"}, {}, {"A.svs"}},
+         {"A.svs"},
+         {"A.svs"},
+         {},
+         {"A.svs"}},
         {"an unreadable file fails its snippet alone",
          [](const QString &source, const QString &, const QString &) {
              makeSnippet(source, QStringLiteral("A.svs"));
@@ -115,13 +127,19 @@ TEST(ImportMySnippets, CopiesTheOldSnippetsSafelyAndNeverOverwritesOrLeavesHalfA
              makeSnippet(source, QStringLiteral("C.svs"));
              ::chmod(QFile::encodeName(source + QStringLiteral("/Bad.svs/Files/photo.jpg")).constData(), 0);
          },
-         {"A.svs", "Bad.svs", "C.svs"}, {"A.svs", "C.svs"}, {"Bad.svs"}, {"A.svs", "C.svs"}},
+         {"A.svs", "Bad.svs", "C.svs"},
+         {"A.svs", "C.svs"},
+         {"Bad.svs"},
+         {"A.svs", "C.svs"}},
         {"a package that is a file is no snippet",
          [](const QString &source, const QString &, const QString &) {
              writeFile(source + QStringLiteral("/Flat.svs"), "not a folder");
              makeSnippet(source, QStringLiteral("A.svs"));
          },
-         {"A.svs"}, {"A.svs"}, {}, {"A.svs"}},
+         {"A.svs"},
+         {"A.svs"},
+         {},
+         {"A.svs"}},
     };
     for (const auto &row : cases) {
         QTemporaryDir root;
@@ -136,8 +154,8 @@ TEST(ImportMySnippets, CopiesTheOldSnippetsSafelyAndNeverOverwritesOrLeavesHalfA
         row.prepare(source, outside, destination);
         if (entries(destination).isEmpty())
             QDir(destination).removeRecursively();
-        for (const QString &folder :
-             {root.filePath(QStringLiteral("Slidovia")), root.filePath(QStringLiteral("Slidovia/Snippets")), destination})
+        for (const QString &folder : {root.filePath(QStringLiteral("Slidovia")),
+                                      root.filePath(QStringLiteral("Slidovia/Snippets")), destination})
             ::chmod(QFile::encodeName(folder).constData(), 0777);
         const QByteArray clashBefore = readFile(destination + QStringLiteral("/B.svs/Slideshow.plist"));
 
