@@ -24,6 +24,8 @@ public:
             .registered();
     const Row &showPseudo3D = add(key("showPseudo3D"), false, Type::boolean).registered();
     const Row &showDebugMenu = add(key("showDebugMenu"), false, Type::boolean).registered();
+    // The debug pane's export switch: stored only, nothing reads it.
+    const Row &exportRenderDebug = add(key("exportRenderDebug"), false, Type::boolean);
     const Row &playFromBeginning = add(key("playFromBeginning"), true, Type::boolean).registered();
     // The port the remote control listens on.
     const Row &remotePort = add(key("remotePort"), qint64(50000), Type::integer).range(1, 65535).registered();
