@@ -263,9 +263,12 @@ bool SVMacImportMySnippetsPageController::shouldShow()
 {
     if (platform::prefs().checkedValue(SVAppPreferences::shared().importMySnippetsIgnore).toBool())
         return false;
+    // Without the old folder the snippet tree is not asked for: it would be made on the way.
     const std::optional<QString> source = srcURL();
+    if (!source)
+        return false;
     const std::optional<QString> destination = destinationFolder();
-    return source && destination && !importableSnippets(*source, *destination).isEmpty();
+    return destination && !importableSnippets(*source, *destination).isEmpty();
 }
 
 void SVMacImportMySnippetsPageController::reset()

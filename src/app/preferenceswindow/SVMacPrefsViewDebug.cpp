@@ -95,12 +95,12 @@ SVMacPrefsViewDebug::SVMacPrefsViewDebug(SVPrefs &prefs, SVMacPrefsDebugActions 
     const SVAppPreferences &rows = SVAppPreferences::shared();
 
     // Row 1 reaches 30 points further to the trailing edge than the others.
-    QWidget *interface =
-        row({toggle(QStringLiteral("Show Debug Menu"), QStringLiteral("Show Debug Menu"),
-                    {[&prefs] { return prefs.showDebugMenu(); }, [&prefs](const bool &on) { prefs.setShowDebugMenu(on); }}),
-             toggle(QStringLiteral("Pseudo3D.checkbox"), QStringLiteral("Offer the Pseudo 3D effect"),
-                    {[&prefs] { return prefs.showPseudo3D(); }, [&prefs](const bool &on) { prefs.setShowPseudo3D(on); }})},
-            this);
+    QWidget *interface = row(
+        {toggle(QStringLiteral("Show Debug Menu"), QStringLiteral("Show Debug Menu"),
+                {[&prefs] { return prefs.showDebugMenu(); }, [&prefs](const bool &on) { prefs.setShowDebugMenu(on); }}),
+         toggle(QStringLiteral("Pseudo3D.checkbox"), QStringLiteral("Offer the Pseudo 3D effect"),
+                {[&prefs] { return prefs.showPseudo3D(); }, [&prefs](const bool &on) { prefs.setShowPseudo3D(on); }})},
+        this);
     interface->layout()->setContentsMargins(0, 0, -30, 0);
     addSection(text(QStringLiteral("User Interface"), QStringLiteral("User Interface:")), interface);
 
@@ -147,7 +147,8 @@ SVMacPrefsViewDebug::SVMacPrefsViewDebug(SVPrefs &prefs, SVMacPrefsDebugActions 
                                     leftAligned(toggle(QStringLiteral("logEnabled.enabled"), QStringLiteral("Enabled"),
                                                        flagBinding(prefs, rows.logEnabled))),
                                     Qt::AlignRight, this);
-    m_clearLogfile = button(QStringLiteral("Clear Logfile"), QStringLiteral("Clear Logfile"), [this] { clearLogfile(); });
+    m_clearLogfile =
+        button(QStringLiteral("Clear Logfile"), QStringLiteral("Clear Logfile"), [this] { clearLogfile(); });
     m_sendLogfile = button(QStringLiteral("Send Logfile"), QStringLiteral("Send Logfile"), [this] { sendLogfile(); });
     for (QPushButton *logButton : {m_clearLogfile, m_sendLogfile})
         logButton->setFixedWidth(116);
@@ -215,8 +216,8 @@ QWidget *SVMacPrefsViewDebug::levelColumn(const std::vector<const platform::Pref
                                    items);
         control->setFixedWidth(140);
         const QString english = level->key.mid(QStringLiteral("logLevel").size()) + u':';
-        layout->addWidget(new HVLabelView(text(level->key + QStringLiteral(".label"), english), control,
-                                          Qt::AlignRight, column));
+        layout->addWidget(
+            new HVLabelView(text(level->key + QStringLiteral(".label"), english), control, Qt::AlignRight, column));
     }
     return column;
 }
@@ -270,11 +271,11 @@ void SVMacPrefsViewDebug::installSnippetsPackage()
             reload();
         if (!pane)
             return;
-        pane->showMessage(pane->m_snippetsMessage,
-                          error ? text(QStringLiteral("Snippets.install.failed"),
-                                       QStringLiteral("Nothing was installed: %1"))
-                                      .arg(*error)
-                                : text(QStringLiteral("Snippets.install.done"), QStringLiteral("The package is installed.")));
+        pane->showMessage(
+            pane->m_snippetsMessage,
+            error ? text(QStringLiteral("Snippets.install.failed"), QStringLiteral("Nothing was installed: %1"))
+                        .arg(*error)
+                  : text(QStringLiteral("Snippets.install.done"), QStringLiteral("The package is installed.")));
     });
 }
 
@@ -291,7 +292,7 @@ void SVMacPrefsViewDebug::clearLogfile()
 QString SVMacPrefsViewDebug::userFullName()
 {
     std::vector<char> buffer(16384);
-    passwd entry {};
+    passwd entry{};
     passwd *found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return qEnvironmentVariable("USER");

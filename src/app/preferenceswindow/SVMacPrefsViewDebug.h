@@ -59,8 +59,7 @@ public:
 
     // xdg-email's arguments for a new message with the log file attached: subject, body, attachment and,
     // when there is one, the recipient.
-    static QStringList logfileMailArguments(const QString &logPath, const QString &fullName,
-                                            const QString &address);
+    static QStringList logfileMailArguments(const QString &logPath, const QString &fullName, const QString &address);
     // The logged-in user's full name from the user database, the login name without one.
     static QString userFullName();
     // The address log files are sent to (the build's SLIDOVIA_SUPPORT_EMAIL; empty: none).

@@ -129,10 +129,16 @@ TEST(PrefsDebug, TheResetButtonsRunTheirActionsAndTheInstallReloadsTheLibraryWha
         {"Onboarding.reset2", {}, {}, {"packages"}, ""},
         {"Onboarding.reset3", {}, {}, {"news"}, ""},
         {"Snippets.button.install", std::nullopt, {}, {}, ""},
-        {"Snippets.button.install", QStringLiteral("/tmp/pack.zip"), {}, {"install /tmp/pack.zip", "reload"},
+        {"Snippets.button.install",
+         QStringLiteral("/tmp/pack.zip"),
+         {},
+         {"install /tmp/pack.zip", "reload"},
          "The package is installed."},
-        {"Snippets.button.install", QStringLiteral("/tmp/other.zip"), QStringLiteral("No package.json."),
-         {"install /tmp/other.zip", "reload"}, "Nothing was installed: No package.json."},
+        {"Snippets.button.install",
+         QStringLiteral("/tmp/other.zip"),
+         QStringLiteral("No package.json."),
+         {"install /tmp/other.zip", "reload"},
+         "Nothing was installed: No package.json."},
     };
     for (const auto &row : cases) {
         calls.clear();
@@ -258,8 +264,7 @@ TEST(PrefsDebug, SendLogfileHandsXdgEmailItsArgumentsAsAListAndAMissingMailerIsS
               QStringList({"--utf8", "--subject", "Slidovia (Linux) logfile from Ada \"Q\" O'Neil", "--body",
                            "Please describe what you did before the problem occurred. The log file is attached.",
                            "--attach", logPath, "logs@example.org"}));
-    EXPECT_FALSE(SVMacPrefsViewDebug::logfileMailArguments(logPath, QStringLiteral("A"), QString())
-                     .contains(QString()))
+    EXPECT_FALSE(SVMacPrefsViewDebug::logfileMailArguments(logPath, QStringLiteral("A"), QString()).contains(QString()))
         << "no empty recipient";
     EXPECT_FALSE(SVMacPrefsViewDebug::userFullName().isEmpty());
 
