@@ -8,6 +8,7 @@
 
 #include "platform/foundation/HVLogger.h"
 #include "platform/foundation/Localization.h"
+#include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVLabelGroup.h"
 #include "platform/widgets/HVLabelView.h"
 #include "platform/widgets/HVPicker.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -150,10 +152,13 @@ SVMacPrefsViewDebug::SVMacPrefsViewDebug(SVPrefs &prefs, SVMacPrefsDebugActions 
     m_clearLogfile =
         button(QStringLiteral("Clear Logfile"), QStringLiteral("Clear Logfile"), [this] { clearLogfile(); });
     m_sendLogfile = button(QStringLiteral("Send Logfile"), QStringLiteral("Send Logfile"), [this] { sendLogfile(); });
-    for (QPushButton *logButton : {m_clearLogfile, m_sendLogfile})
+    // Beside the two buttons of the row, one that shows the log file in the file manager, where the platform's
+    // own log viewer is not at hand.
+    m_showLogfile = button(QStringLiteral("Show Logfile"), QStringLiteral("Show Logfile"), [this] { showLogfile(); });
+    for (QPushButton *logButton : {m_showLogfile, m_clearLogfile, m_sendLogfile})
         logButton->setFixedWidth(116);
     m_logfileMessage = messageLabel(QStringLiteral("Logfile.message"), this);
-    auto *globalRow = row({logging, m_clearLogfile, m_sendLogfile}, this, false);
+    auto *globalRow = row({logging, m_showLogfile, m_clearLogfile, m_sendLogfile}, this, false);
     static_cast<QHBoxLayout *>(globalRow->layout())->insertStretch(1, 1);
     auto *global = stack({globalRow, m_logfileMessage}, this);
 
@@ -240,6 +245,7 @@ void SVMacPrefsViewDebug::refresh()
 {
     SVMacPrefsPane::refresh();
     const bool logging = m_prefs.flag(SVAppPreferences::shared().logEnabled);
+    m_showLogfile->setEnabled(logging);
     m_clearLogfile->setEnabled(logging);
     m_sendLogfile->setEnabled(logging);
     m_levelColumns->setEnabled(logging);
@@ -277,6 +283,18 @@ void SVMacPrefsViewDebug::installSnippetsPackage()
                         .arg(*error)
                   : text(QStringLiteral("Snippets.install.done"), QStringLiteral("The package is installed.")));
     });
+}
+
+void SVMacPrefsViewDebug::showLogfile()
+{
+    const QString path = platform::HVLogger::logFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        showMessage(m_logfileMessage,
+                    text(QStringLiteral("ShowLogfile.missing"), QStringLiteral("There is no log file yet.")));
+        return;
+    }
+    showMessage(m_logfileMessage, QString());
+    platform::FileViewer::reveal(QUrl::fromLocalFile(path));
 }
 
 void SVMacPrefsViewDebug::clearLogfile()

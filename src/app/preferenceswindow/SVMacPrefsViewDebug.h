@@ -33,7 +33,8 @@ struct SVMacPrefsDebugActions {
 
 // The debug pane, offered when the preferences window opens with Alt held: the Debug menu and pseudo-3D
 // switches, the first-run resets, a content package from a ZIP archive, the export render switch, tinted
-// mipmap levels, and logging (the global switch, clearing and mailing the log file, a level per area).
+// mipmap levels, and logging (the global switch, showing, clearing and mailing the log file, a level per
+// area).
 // Every change is stored at once; while the pane exists, each change of a preference sets the loggers'
 // levels again, so a picked level takes effect at once.
 class SVMacPrefsViewDebug : public SVMacPrefsPane {
@@ -67,13 +68,15 @@ public:
 
     // The buttons' actions.
     void installSnippetsPackage();
+    // Shows the log file in the file manager.
+    void showLogfile();
     void clearLogfile();
     void sendLogfile();
 
     // The texts under the package button and the log file buttons: what went wrong, or what was done.
     QLabel *snippetsMessage() const { return m_snippetsMessage; }
     QLabel *logfileMessage() const { return m_logfileMessage; }
-    // The two log file buttons and the two picker columns, disabled while logging is off.
+    // The two picker columns, disabled while logging is off, as the log file buttons are.
     QWidget *levelColumns() const { return m_levelColumns; }
 
     void refresh() override;
@@ -87,6 +90,7 @@ private:
     SVMacPrefsDebugActions &m_actions;
     QLabel *m_snippetsMessage = nullptr;
     QLabel *m_logfileMessage = nullptr;
+    QPushButton *m_showLogfile = nullptr;
     QPushButton *m_clearLogfile = nullptr;
     QPushButton *m_sendLogfile = nullptr;
     QWidget *m_levelColumns = nullptr;

@@ -17,9 +17,11 @@
 #include "platform/foundation/HVLogger.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVPicker.h"
 
 #include <QCheckBox>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -234,6 +236,7 @@ TEST(PrefsDebug, TheLevelPickersStoreRawLevelsThatReachTheLoggersAtOnce)
     // still applying; only the main logger drops to errors.
     child<QCheckBox>(pane, QStringLiteral("logEnabled.enabled"))->click();
     QCoreApplication::processEvents();
+    EXPECT_FALSE(child<QPushButton>(pane, QStringLiteral("Show Logfile"))->isEnabled());
     EXPECT_FALSE(child<QPushButton>(pane, QStringLiteral("Clear Logfile"))->isEnabled());
     EXPECT_FALSE(child<QPushButton>(pane, QStringLiteral("Send Logfile"))->isEnabled());
     EXPECT_FALSE(pane.levelColumns()->isEnabled());
@@ -297,6 +300,18 @@ TEST(PrefsDebug, SendLogfileHandsXdgEmailItsArgumentsAsAListAndAMissingMailerIsS
     ASSERT_TRUE(missing.has_value());
     EXPECT_TRUE(missing->contains(QStringLiteral("xdg-email"))) << missing->toStdString();
 
+    // Show Logfile asks the file manager to show the file itself.
+    std::vector<QDBusMessage> shown;
+    platform::FileViewer::setBusCall([&shown](const QDBusMessage &call, const auto &answered) {
+        shown.push_back(call);
+        answered(call.createReply());
+    });
+    child<QPushButton>(pane, QStringLiteral("Show Logfile"))->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].member(), QStringLiteral("ShowItems"));
+    ASSERT_FALSE(shown[0].arguments().isEmpty());
+    EXPECT_EQ(shown[0].arguments().first().toStringList(), QStringList({QUrl::fromLocalFile(logPath).toString()}));
+
     // Clear Logfile empties the file; the file stays.
     child<QPushButton>(pane, QStringLiteral("Clear Logfile"))->click();
     EXPECT_EQ(QFileInfo(logPath).size(), 0);
@@ -313,6 +328,11 @@ TEST(PrefsDebug, SendLogfileHandsXdgEmailItsArgumentsAsAListAndAMissingMailerIsS
     child<QPushButton>(pane, QStringLiteral("Send Logfile"))->click();
     EXPECT_TRUE(launched.empty());
     EXPECT_FALSE(pane.logfileMessage()->isHidden());
+    shown.clear();
+    child<QPushButton>(pane, QStringLiteral("Show Logfile"))->click();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(pane.logfileMessage()->text(), QStringLiteral("There is no log file yet."));
+    platform::FileViewer::setBusCall({});
     SVMacPrefsViewDebug::setLauncher({});
     platform::HVLogger::setLogFilePath(savedPath);
 }
