@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -44,63 +45,71 @@ SVMacImportMySnippetsPageController::Alert &alertHook()
     return alert;
 }
 
-QByteArray encoded(const QString &path)
+// Paths are handled as the file system's bytes, so that a name that is not valid UTF-8 is copied as it is.
+using Path = QByteArray;
+
+Path encoded(const QString &path)
 {
     return QFile::encodeName(path);
 }
 
+QString shown(const Path &path)
+{
+    return QFile::decodeName(path);
+}
+
 // lstat(): the entry itself, never what a link points to. None when there is nothing.
-std::optional<struct stat> entryStatus(const QString &path)
+std::optional<struct stat> entryStatus(const Path &path)
 {
     struct stat status {};
-    if (::lstat(encoded(path).constData(), &status) != 0)
+    if (::lstat(path.constData(), &status) != 0)
         return std::nullopt;
     return status;
 }
 
-bool isSnippetName(const QString &name)
+bool isSnippetName(const Path &name)
 {
     // Hidden entries are no snippets of the user's (a half-written copy, a desktop's folder settings).
-    return !name.startsWith(u'.') && QFileInfo(name).suffix() == QStringLiteral("svs");
+    return !name.startsWith('.') && name.endsWith(".svs");
 }
 
-// The entries of one folder level, hidden ones included, in name order; throws FileError.
-QStringList listFolder(const QString &folder)
+// The entries of one folder level, hidden ones included, in byte order; throws FileError.
+QByteArrayList listFolder(const Path &folder)
 {
-    DIR *dir = ::opendir(encoded(folder).constData());
+    DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        throw FileError::fromErrno(errno, QStringLiteral("Cannot list"), folder);
-    QStringList names;
+        throw FileError::fromErrno(errno, QStringLiteral("Cannot list"), shown(folder));
+    QByteArrayList names;
     errno = 0;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (name != "." && name != "..")
-            names << QFile::decodeName(name);
+            names << name;
         errno = 0;
     }
     const int readError = errno;
     ::closedir(dir);
     if (readError != 0)
-        throw FileError::fromErrno(readError, QStringLiteral("Cannot list"), folder);
-    names.sort();
+        throw FileError::fromErrno(readError, QStringLiteral("Cannot list"), shown(folder));
+    std::sort(names.begin(), names.end());
     return names;
 }
 
-void copyFile(const QString &from, const QString &to, mode_t mode)
+void copyFile(const Path &from, const Path &to, mode_t mode)
 {
-    const int source = ::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int source = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0)
-        throw FileError::fromErrno(errno, QStringLiteral("Cannot read"), from);
+        throw FileError::fromErrno(errno, QStringLiteral("Cannot read"), shown(from));
     const int target =
-        ::open(encoded(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode & 0777) | 0600);
+        ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode & 0777) | 0600);
     if (target < 0) {
         const int code = errno;
         ::close(source);
-        throw FileError::fromErrno(code, QStringLiteral("Cannot create"), to);
+        throw FileError::fromErrno(code, QStringLiteral("Cannot create"), shown(to));
     }
     char buffer[64 * 1024];
     int failure = 0;
-    QString failedPath;
+    Path failedPath;
     for (;;) {
         const ssize_t count = ::read(source, buffer, sizeof buffer);
         if (count == 0)
@@ -132,33 +141,30 @@ void copyFile(const QString &from, const QString &to, mode_t mode)
         failedPath = to;
     }
     if (failure != 0)
-        throw FileError::fromErrno(failure, QStringLiteral("Cannot copy"), failedPath);
+        throw FileError::fromErrno(failure, QStringLiteral("Cannot copy"), shown(failedPath));
 }
 
 // The text of a link, as written (never resolved); empty when unreadable.
-QString linkText(const QString &path)
+Path linkText(const Path &path)
 {
-    QByteArray buffer(4096, '\0');
-    const ssize_t length = ::readlink(encoded(path).constData(), buffer.data(), std::size_t(buffer.size()));
+    Path buffer(4096, '\0');
+    const ssize_t length = ::readlink(path.constData(), buffer.data(), std::size_t(buffer.size()));
     if (length <= 0 || length >= buffer.size())
-        return QString();
-    buffer.truncate(int(length));
-    return QFile::decodeName(buffer);
+        return Path();
+    buffer.truncate(qsizetype(length));
+    return buffer;
 }
 
-// Whether the link at `link` (its text `target`) points to a place inside `root` without leaving it on the
-// way: relative, and never climbing above `root`.
-bool staysInside(const QString &root, const QString &link, const QString &target)
+// Whether a link with the text `target`, in a folder `depth` levels below the snippet's own, points to a
+// place inside the snippet without leaving it on the way: relative, and never climbing above the snippet.
+bool staysInside(int depth, const Path &target)
 {
-    if (target.isEmpty() || target.startsWith(u'/'))
+    if (target.isEmpty() || target.startsWith('/'))
         return false;
-    const QString folder = QFileInfo(link).path();
-    const QString relativeFolder = QDir(root).relativeFilePath(folder);
-    int depth = relativeFolder == QStringLiteral(".") ? 0 : int(relativeFolder.split(u'/').size());
-    for (const QString &piece : target.split(u'/', Qt::SkipEmptyParts)) {
-        if (piece == QStringLiteral(".."))
+    for (const QByteArray &piece : target.split('/')) {
+        if (piece == "..")
             --depth;
-        else if (piece != QStringLiteral("."))
+        else if (!piece.isEmpty() && piece != ".")
             ++depth;
         if (depth < 0)
             return false;
@@ -166,61 +172,86 @@ bool staysInside(const QString &root, const QString &link, const QString &target
     return true;
 }
 
-// Copies the folder `from` (inside the snippet `root`) to the new folder `to`, never through a link.
-void copyTree(const QString &root, const QString &from, const QString &to, int depth)
+// Copies the folder `from`, `depth` levels below the snippet's own, to the new folder `to`, never through
+// a link.
+void copyTree(const Path &from, const Path &to, int depth)
 {
     // A package is a few levels deep; a deeper tree is a loop made some other way, or not a snippet.
     if (depth > 32)
-        throw FileError(ELOOP, QStringLiteral("Too deeply nested: %1").arg(from));
-    for (const QString &name : listFolder(from)) {
-        const QString source = from + u'/' + name;
-        const QString target = to + u'/' + name;
+        throw FileError(ELOOP, QStringLiteral("Too deeply nested: %1").arg(shown(from)));
+    for (const Path &name : listFolder(from)) {
+        const Path source = from + '/' + name;
+        const Path target = to + '/' + name;
         const std::optional<struct stat> status = entryStatus(source);
         if (!status)
-            throw FileError::fromErrno(errno, QStringLiteral("Cannot read"), source);
+            throw FileError::fromErrno(errno, QStringLiteral("Cannot read"), shown(source));
         if (S_ISDIR(status->st_mode)) {
-            if (::mkdir(encoded(target).constData(), 0700) != 0)
-                throw FileError::fromErrno(errno, QStringLiteral("Cannot create"), target);
-            copyTree(root, source, target, depth + 1);
-            ::chmod(encoded(target).constData(), (status->st_mode & 0777) | 0700);
+            if (::mkdir(target.constData(), 0700) != 0)
+                throw FileError::fromErrno(errno, QStringLiteral("Cannot create"), shown(target));
+            copyTree(source, target, depth + 1);
+            ::chmod(target.constData(), (status->st_mode & 0777) | 0700);
         } else if (S_ISREG(status->st_mode)) {
             copyFile(source, target, status->st_mode);
         } else if (S_ISLNK(status->st_mode)) {
-            const QString linkTarget = linkText(source);
+            const Path linkTarget = linkText(source);
             // A link out of the snippet would bring in, or later expose, files that are not the snippet's.
-            if (staysInside(root, source, linkTarget) &&
-                ::symlink(encoded(linkTarget).constData(), encoded(target).constData()) != 0)
-                throw FileError::fromErrno(errno, QStringLiteral("Cannot create"), target);
+            if (staysInside(depth, linkTarget) && ::symlink(linkTarget.constData(), target.constData()) != 0)
+                throw FileError::fromErrno(errno, QStringLiteral("Cannot create"), shown(target));
         }
         // Devices, pipes and sockets are no part of a snippet.
     }
 }
 
-void removeQuietly(const QString &path)
+void removeQuietly(const Path &path)
 {
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(encoded(path).constData()), ignored);
+    std::filesystem::remove_all(std::filesystem::path(path.constData()), ignored);
 }
 
 // Copies one snippet folder under a hidden temporary name in `destinationFolder`, then moves it to its
 // own name, which must still be free; on any failure the temporary copy goes again.
-void copySnippet(const QString &source, const QString &destinationFolder, const QString &name)
+void copySnippet(const Path &source, const Path &destinationFolder, const Path &name)
 {
-    QByteArray temporary = encoded(destinationFolder + QStringLiteral("/.import-") + name + QStringLiteral(".XXXXXX"));
+    Path temporary = destinationFolder + "/.import-" + name + ".XXXXXX";
     if (!::mkdtemp(temporary.data()))
-        throw FileError::fromErrno(errno, QStringLiteral("Cannot create a temporary folder in"), destinationFolder);
-    const QString copy = QFile::decodeName(temporary);
+        throw FileError::fromErrno(errno, QStringLiteral("Cannot create a temporary folder in"),
+                                   shown(destinationFolder));
     try {
-        copyTree(source, source, copy, 0);
+        copyTree(source, temporary, 0);
         const std::optional<struct stat> status = entryStatus(source);
         ::chmod(temporary.constData(), status ? ((status->st_mode & 0777) | 0700) : 0755);
-        const QString target = destinationFolder + u'/' + name;
-        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, encoded(target).constData(), RENAME_NOREPLACE) != 0)
-            throw FileError::fromErrno(errno, QStringLiteral("Cannot move into place"), target);
+        const Path target = destinationFolder + '/' + name;
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0)
+            throw FileError::fromErrno(errno, QStringLiteral("Cannot move into place"), shown(target));
     } catch (...) {
-        removeQuietly(copy);
+        removeQuietly(temporary);
         throw;
     }
+}
+
+// The byte names of importableSnippets(); empty when the source cannot be listed.
+QByteArrayList importableEntries(const Path &source, const Path &destination)
+{
+    QByteArrayList names;
+    try {
+        names = listFolder(source);
+    } catch (const FileError &) {
+        return {};
+    }
+    QByteArrayList importable;
+    for (const Path &name : std::as_const(names)) {
+        if (!isSnippetName(name))
+            continue;
+        // A link is never followed out of the old folder, and a plain file of that name is no snippet.
+        const std::optional<struct stat> status = entryStatus(source + '/' + name);
+        if (!status || !S_ISDIR(status->st_mode))
+            continue;
+        // Anything of that name already there (a link, even a dangling one, included) keeps its place.
+        if (entryStatus(destination + '/' + name))
+            continue;
+        importable << name;
+    }
+    return importable;
 }
 
 } // namespace
@@ -246,7 +277,7 @@ std::optional<QString> SVMacImportMySnippetsPageController::sourceFolder()
 std::optional<QString> SVMacImportMySnippetsPageController::srcURL()
 {
     const std::optional<QString> folder = sourceFolder();
-    if (!folder || !entryStatus(*folder))
+    if (!folder || !entryStatus(encoded(*folder)))
         return std::nullopt;
     return folder;
 }
@@ -279,41 +310,25 @@ void SVMacImportMySnippetsPageController::reset()
 QStringList SVMacImportMySnippetsPageController::importableSnippets(const QString &source, const QString &destination)
 {
     QStringList names;
-    try {
-        names = listFolder(source);
-    } catch (const FileError &) {
-        return {};
-    }
-    QStringList importable;
-    for (const QString &name : std::as_const(names)) {
-        if (!isSnippetName(name))
-            continue;
-        // A link is never followed out of the old folder, and a plain file of that name is no snippet.
-        const std::optional<struct stat> status = entryStatus(source + u'/' + name);
-        if (!status || !S_ISDIR(status->st_mode))
-            continue;
-        // Anything of that name already there (a link, even a dangling one, included) keeps its place.
-        if (entryStatus(destination + u'/' + name))
-            continue;
-        importable << name;
-    }
-    return importable;
+    for (const Path &name : importableEntries(encoded(source), encoded(destination)))
+        names << shown(name);
+    return names;
 }
 
 SVMacImportMySnippetsPageController::ImportResult
 SVMacImportMySnippetsPageController::importSnippets(const QString &source, const QString &destination)
 {
-    if (!entryStatus(destination) && !QDir().mkpath(destination))
+    if (!entryStatus(encoded(destination)) && !QDir().mkpath(destination))
         throw FileError(EACCES, QStringLiteral("Cannot create %1").arg(destination));
-    // Listed here for the error: importableSnippets() answers an unreadable folder with no names.
-    listFolder(source);
+    // Listed here for the error: importableEntries() answers an unreadable folder with no names.
+    listFolder(encoded(source));
     ImportResult result;
-    for (const QString &name : importableSnippets(source, destination)) {
+    for (const Path &name : importableEntries(encoded(source), encoded(destination))) {
         try {
-            copySnippet(source + u'/' + name, destination, name);
-            result.copied << name;
+            copySnippet(encoded(source) + '/' + name, encoded(destination), name);
+            result.copied << shown(name);
         } catch (const std::exception &error) {
-            result.failures << QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error.what()));
+            result.failures << QStringLiteral("%1: %2").arg(shown(name), QString::fromUtf8(error.what()));
         }
     }
     return result;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +194,30 @@ TEST(ImportMySnippets, CopiesTheOldSnippetsSafelyAndNeverOverwritesOrLeavesHalfA
                       destination + QStringLiteral("/A.svs/Slideshow.plist"));
         }
     }
+}
+
+TEST(ImportMySnippets, NamesThatAreNotUtf8AreCopiedByteForByte)
+{
+    QTemporaryDir root;
+    const QByteArray source = QFile::encodeName(root.filePath(QStringLiteral("old")));
+    const QByteArray destination = QFile::encodeName(root.filePath(QStringLiteral("new")));
+    const QByteArray snippet = source + "/Caf\xe9.svs";
+    ASSERT_EQ(::mkdir(source.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(snippet.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((snippet + "/Files").constData(), 0755), 0);
+    for (const QByteArray &name : {snippet + "/Slideshow.plist", snippet + "/Files/\xfe.jpg"}) {
+        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, "jpeg", 4), 4);
+        ::close(file);
+    }
+    const Page::ImportResult result = Page::importSnippets(QFile::decodeName(source), QFile::decodeName(destination));
+    EXPECT_EQ(result.copied.size(), 1);
+    EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join(u'\n').toStdString();
+    struct stat status {};
+    EXPECT_EQ(::lstat((destination + "/Caf\xe9.svs/Files/\xfe.jpg").constData(), &status), 0);
+    EXPECT_EQ(status.st_size, 4);
+    EXPECT_TRUE(Page::importableSnippets(QFile::decodeName(source), QFile::decodeName(destination)).isEmpty());
 }
 
 TEST(ImportMySnippets, AFolderThatCannotBeListedOrMadeIsAnError)
