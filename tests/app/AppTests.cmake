@@ -28,5 +28,9 @@ target_include_directories(app_sharing_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests
 # The preferences window's tests read its QR codes back with zbar.
 pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 target_link_libraries(app_preferenceswindow_tests PRIVATE PkgConfig::ZBAR)
+# The debug pane's tests install ZIP archives that the content packages' test support writes.
+target_sources(app_preferenceswindow_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/downloads/ContentTestSupport.cpp)
+target_include_directories(app_preferenceswindow_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/downloads)
+target_link_libraries(app_preferenceswindow_tests PRIVATE Qt6::Network PkgConfig::LIBZIP)
 # The onboarding's intro video page plays a movie the test makes.
 target_link_libraries(app_onboarding_tests PRIVATE Qt6::Multimedia)

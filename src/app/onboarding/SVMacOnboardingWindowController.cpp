@@ -4,6 +4,7 @@
 #include "SVMacBetaPageController.h"
 #include "SVMacErrorPageController.h"
 #include "SVMacFinishPageController.h"
+#include "SVMacImportMySnippetsPageController.h"
 #include "SVMacIntroVideoPageController.h"
 #include "SVMacOnboardingAssistantView.h"
 
@@ -271,7 +272,7 @@ void SVMacOnboardingWindowController::reset()
     auto &prefs = platform::prefs();
     prefs.removeObject(QString::fromLatin1(SVMacBetaPageController::prefsKey));
     prefs.removeObject(QString::fromLatin1(SVMacIntroVideoPageController::prefsKey));
-    prefs.removeObject(QStringLiteral("SVMacImportMySnippetsPageController-ignore"));
+    prefs.removeObject(QString::fromLatin1(SVMacImportMySnippetsPageController::ignorePrefsKey));
     HVDiagnostics::Permissions &permissions = HVDiagnostics::shared().permissions();
     permissions.setWasAsked(false);
     permissions.setGranted(false);

@@ -17,9 +17,10 @@ const SVAppPreferences &SVAppPreferences::shared()
 const platform::PreferenceRow &SVAppPreferences::logLevel(const char *name)
 {
     return add(key(name), static_cast<qint64>(Level::warning), Type::integer)
-        .options({{static_cast<qint64>(Level::error), QStringLiteral("Error")},
-                  {static_cast<qint64>(Level::warning), QStringLiteral("Warning")},
+        .options({{static_cast<qint64>(Level::error), QStringLiteral("Errors")},
+                  {static_cast<qint64>(Level::warning), QStringLiteral("Warnings")},
                   {static_cast<qint64>(Level::debug), QStringLiteral("Debug")},
-                  {static_cast<qint64>(Level::verbose), QStringLiteral("Verbose")}})
+                  {static_cast<qint64>(Level::verbose), QStringLiteral("Verbose")},
+                  {static_cast<qint64>(Level::all), QStringLiteral("Annoying")}})
         .registered();
 }

@@ -24,6 +24,8 @@ public:
             .registered();
     const Row &showPseudo3D = add(key("showPseudo3D"), false, Type::boolean).registered();
     const Row &showDebugMenu = add(key("showDebugMenu"), false, Type::boolean).registered();
+    // The debug pane's export switch: stored only, nothing reads it.
+    const Row &exportRenderDebug = add(key("exportRenderDebug"), false, Type::boolean);
     const Row &playFromBeginning = add(key("playFromBeginning"), true, Type::boolean).registered();
     // The port the remote control listens on.
     const Row &remotePort = add(key("remotePort"), qint64(50000), Type::integer).range(1, 65535).registered();
@@ -124,6 +126,9 @@ public:
     // record only (nothing is sent anywhere).
     const Row &betaPageDidShow = add(key("SVMacBetaPageController.didShow"), false, Type::boolean).hidden();
     const Row &introVideoPageDidShow = add(key("SVMacIntroVideoPageController.didShow"), false, Type::boolean).hidden();
+    // True once the import of the older snippets was cancelled or done.
+    const Row &importMySnippetsIgnore =
+        add(key("SVMacImportMySnippetsPageController-ignore"), false, Type::boolean).hidden();
     const Row &diagnosticsWasAsked = add(key("HVDiagnostics.permissions.wasAsked"), false, Type::boolean).hidden();
     const Row &diagnosticsIsGranted = add(key("HVDiagnostics.permissions.isGranted"), false, Type::boolean).hidden();
     // "HVWebsnippetFeed:URL:<feed>" and "HVWebsnippetFeed:ReadDate:<address or feed>".

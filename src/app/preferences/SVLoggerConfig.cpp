@@ -27,6 +27,13 @@ HVLogger::Level SVLoggerConfig::logLevel(qint64 raw)
     return HVLogger::levelFromRaw(static_cast<int>(raw)).value_or(HVLogger::Level::error);
 }
 
+HVLogger::Level SVLoggerConfig::storedLevel(const platform::PreferenceRow &row)
+{
+    bool isNumber = false;
+    const qint64 raw = platform::prefs().value(row).toLongLong(&isNumber);
+    return isNumber ? logLevel(raw) : HVLogger::Level::error;
+}
+
 void SVLoggerConfig::configureLogging()
 {
     const SVAppPreferences &table = SVAppPreferences::shared();
@@ -54,9 +61,7 @@ void SVLoggerConfig::configureLogging()
     platform::UserDefaults &prefs = platform::prefs();
     prefs.registerDefaults(table);
     for (const Row &row : rows) {
-        bool isNumber = false;
-        const qint64 raw = prefs.value(row.preference).toLongLong(&isNumber);
-        const HVLogger::Level level = isNumber ? logLevel(raw) : HVLogger::Level::error;
+        const HVLogger::Level level = storedLevel(row.preference);
         for (HVLogger *logger : row.loggers)
             logger->setMaxLevel(level);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/HVLogger.h"
+#include "platform/foundation/PreferenceTable.h"
 
 #include <vector>
 
@@ -13,6 +14,9 @@ public:
     void configureLogging();
     // The level whose raw value is `raw`; a number that names no level is the error level.
     static platform::HVLogger::Level logLevel(qint64 raw);
+    // The level a level preference holds; a stored value that is no number, or names no level, is the error
+    // level.
+    static platform::HVLogger::Level storedLevel(const platform::PreferenceRow &row);
 
     static const QString logEnabledKey;
 

@@ -74,13 +74,36 @@ SVPrefs::SVPrefs()
         if (row.key != SVAnalysisPreferences::shared().panAndZoomStrategy.key && !observed.contains(row.key))
             observed.append(row.key);
     }
-    for (const platform::PreferenceRow *row :
-         {&rows().gridSpacing, &rows().snapToGrid, &rows().showPanAndZoomFixPoint, &rows().showApplePhotos,
-          &rows().showAppleMusic, &rows().showAdobeLightroomCC, &rows().showAdobeLightroomClassic,
-          &rows().showUnsplashCom, &rows().showPexelsCom, &rows().ignoreImageSizeAlerts, &rows().ignoreImageTypeAlerts,
-          &SVAuthoringPreferences::shared().autoSavingEnabled, &rows().shouldShowBetaBuilds,
-          &rows().diagnosticsIsGranted, &rows().showGrid, &rows().audioLinkingPolicy,
-          &rows().adjustSlideTimingForAudioMarkers}) {
+    for (const platform::PreferenceRow *row : {&rows().gridSpacing,
+                                               &rows().snapToGrid,
+                                               &rows().showPanAndZoomFixPoint,
+                                               &rows().showApplePhotos,
+                                               &rows().showAppleMusic,
+                                               &rows().showAdobeLightroomCC,
+                                               &rows().showAdobeLightroomClassic,
+                                               &rows().showUnsplashCom,
+                                               &rows().showPexelsCom,
+                                               &rows().ignoreImageSizeAlerts,
+                                               &rows().ignoreImageTypeAlerts,
+                                               &SVAuthoringPreferences::shared().autoSavingEnabled,
+                                               &rows().shouldShowBetaBuilds,
+                                               &rows().diagnosticsIsGranted,
+                                               &rows().showGrid,
+                                               &rows().audioLinkingPolicy,
+                                               &rows().adjustSlideTimingForAudioMarkers,
+                                               &rows().exportRenderDebug,
+                                               &rows().logEnabled,
+                                               &rows().logLevelGeneral,
+                                               &rows().logLevelFileIO,
+                                               &rows().logLevelStage,
+                                               &rows().logLevelStoryboard,
+                                               &rows().logLevelAuthoring,
+                                               &rows().logLevelPlayback,
+                                               &rows().logLevelRender,
+                                               &rows().logLevelExport,
+                                               &rows().logLevelText,
+                                               &rows().logLevelMedia,
+                                               &rows().logLevelAudio}) {
         if (!observed.contains(row->key))
             observed.append(row->key);
     }

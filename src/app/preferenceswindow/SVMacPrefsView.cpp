@@ -2,6 +2,7 @@
 
 #include "HVSoftwareUpdateController.h"
 #include "SVMacPrefsViewAuthoring.h"
+#include "SVMacPrefsViewDebug.h"
 #include "SVMacPrefsViewGeneral.h"
 #include "SVMacPrefsViewLibraries.h"
 #include "SVMacPrefsViewPlaybackPane.h"
@@ -129,8 +130,7 @@ QWidget *SVMacPrefsView::makePane(Tab tab)
         pane = new SVMacPrefsViewSoftwareUpdate(m_environment.softwareUpdate, m_paneHolder);
         break;
     case Tab::debug:
-        // The debug pane's place: empty until it is built.
-        pane = new QWidget(m_paneHolder);
+        pane = new SVMacPrefsViewDebug(m_environment.prefs, SVMacPrefsDebugActions::shared(), m_paneHolder);
         break;
     }
     pane->setFixedWidth(contentWidth - 2 * padding);

@@ -2,6 +2,7 @@
 
 #include "SVMacDocumentController.h"
 #include "SVOnboardingStartup.h"
+#include "SVPrefsDebugActions.h"
 #include "remote/SVRemoteWebServer.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -110,7 +111,8 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
                             QMessageBox::about(QApplication::activeWindow(), localized("About Slidovia"),
                                                QStringLiteral("Slidovia %1").arg(SVBuildInfo::version()));
                         }});
-    // Every "slidovia.preferences-…" item opens the preferences window.
+    // Every "slidovia.preferences-…" item opens the preferences window; its debug pane acts through the shell.
+    SVPrefsDebugActions::install();
     for (HVMenuItemHandler &handler : SVMacPrefsWindowController::menuItemHandlers())
         handlers.push_back(std::move(handler));
     // Without a document there is no transition to set; the items still show their types.

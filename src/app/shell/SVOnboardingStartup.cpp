@@ -6,6 +6,7 @@
 #include "onboarding/SVMacBetaPageController.h"
 #include "onboarding/SVMacDiagnosticsPageController.h"
 #include "onboarding/SVMacDownloadsPage.h"
+#include "onboarding/SVMacImportMySnippetsPageController.h"
 #include "onboarding/SVMacIntroVideoPageController.h"
 #include "onboarding/SVMacOnboardingWindowController.h"
 
@@ -47,7 +48,8 @@ bool shouldShowOnboardingAssistant()
 {
     if (isBetaBuild())
         return SVMacBetaPageController::shouldShow();
-    return SVMacIntroVideoPageController::shouldShow() || SVMacDiagnosticsPageController::shouldShow();
+    return SVMacIntroVideoPageController::shouldShow() || SVMacImportMySnippetsPageController::shouldShow() ||
+           SVMacDiagnosticsPageController::shouldShow();
 }
 
 void showOnboardingAssistant(std::function<void()> continueStart)
@@ -60,9 +62,14 @@ void showOnboardingAssistant(std::function<void()> continueStart)
     } else {
         if (SVMacIntroVideoPageController::shouldShow())
             window.addPageController(std::make_shared<SVMacIntroVideoPageController>());
-        // The other pages wait for a start without the intro video.
-        if (window.pageControllers().empty() && SVMacDiagnosticsPageController::shouldShow())
-            window.addPageController(std::make_shared<SVMacDiagnosticsPageController>());
+        // The other pages wait for a start without the intro video: the import of the older snippets, then
+        // the diagnostics consent.
+        if (window.pageControllers().empty()) {
+            if (SVMacImportMySnippetsPageController::shouldShow())
+                window.addPageController(std::make_shared<SVMacImportMySnippetsPageController>());
+            if (SVMacDiagnosticsPageController::shouldShow())
+                window.addPageController(std::make_shared<SVMacDiagnosticsPageController>());
+        }
     }
     if (!window.shouldShow()) {
         if (continueStart)

@@ -15,8 +15,8 @@ namespace SVOnboardingStartup {
 
 // A pre-release build (configured with SLIDOVIA_BETA_BUILD): its testers see the beta page alone.
 bool isBetaBuild();
-// Whether any page is still to be shown: in a beta build the beta page, otherwise the intro video or the
-// diagnostics consent.
+// Whether any page is still to be shown: in a beta build the beta page, otherwise the intro video, the
+// import of the older snippets or the diagnostics consent.
 bool shouldShowOnboardingAssistant();
 // Fills the page list and shows the window when it holds a page; `continueStart` runs when the window
 // closes, or at once when there was nothing to show.

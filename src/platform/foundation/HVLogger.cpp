@@ -1,5 +1,6 @@
 #include "HVLogger.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,7 @@ HVLogger &HVLogger::log()
 
 std::optional<HVLogger::Level> HVLogger::levelFromRaw(int raw)
 {
-    if (raw < static_cast<int>(Level::error) || raw > static_cast<int>(Level::verbose))
+    if (raw < static_cast<int>(Level::error) || raw > static_cast<int>(Level::all))
         return std::nullopt;
     return static_cast<Level>(raw);
 }
@@ -173,6 +174,8 @@ QString HVLogger::toString(Level level)
         return QStringLiteral("DEBUG");
     case Level::verbose:
         return QStringLiteral("VERBOSE");
+    case Level::all:
+        return QStringLiteral("ALL");
     }
     return QString();
 }
@@ -282,6 +285,19 @@ bool HVLogger::isLogFileOpen()
 void HVLogger::clearLogFile()
 {
     LogFile::shared().clear();
+}
+
+void HVLogger::sendLogFile(const SendHandler &send)
+{
+    const QString path = logFilePath();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw Error(Error::Code::cannotReadFile,
+                    QStringLiteral("cannot read the log file ") + path + ": " +
+                        (path.isEmpty() ? QStringLiteral("no log file") : file.errorString()));
+    const QByteArray data = file.read(defaultLogFileSizeLimit);
+    if (send)
+        send(path, data, QCoreApplication::applicationName() + QStringLiteral(" log file"));
 }
 
 } // namespace platform

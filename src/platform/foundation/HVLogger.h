@@ -22,8 +22,9 @@ namespace platform {
 class HVLogger {
 public:
     // The raw values are stored in the preferences ("logLevelGeneral" and its siblings): never renumber.
-    enum class Level : int { error = 0, warning = 1, debug = 2, verbose = 3 };
-    static constexpr Level allLevels = Level::verbose;
+    // `all` passes every message, also those printed above the verbose level.
+    enum class Level : int { error = 0, warning = 1, debug = 2, verbose = 3, all = 4 };
+    static constexpr Level allLevels = Level::all;
 
     struct Location {
         bool shown = false;
@@ -107,6 +108,10 @@ public:
     static void closeLogFile();
     static bool isLogFileOpen();
     static void clearLogFile();
+    // Hands the log file to `send` (its path, its contents so far and a line naming the program) to be sent
+    // somewhere; throws Error with cannotReadFile when there is no log file to send.
+    using SendHandler = std::function<void(const QString &path, const QByteArray &data, const QString &text)>;
+    static void sendLogFile(const SendHandler &send);
 
 private:
     void printAt(Level level, bool showLocation, const std::source_location &where, const Message &message);

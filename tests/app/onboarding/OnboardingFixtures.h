@@ -81,9 +81,12 @@ struct CleanOnboarding {
         testsupport::drainMainQueue();
     }
 
-    static constexpr const char *keys[] = {"SVMacBetaPageController.didShow", "SVMacIntroVideoPageController.didShow",
-                                           "HVDiagnostics.permissions.wasAsked", "HVDiagnostics.permissions.isGranted",
-                                           "introVideoURL"};
+    static constexpr const char *keys[] = {"SVMacBetaPageController.didShow",
+                                           "SVMacIntroVideoPageController.didShow",
+                                           "HVDiagnostics.permissions.wasAsked",
+                                           "HVDiagnostics.permissions.isGranted",
+                                           "introVideoURL",
+                                           "SVMacImportMySnippetsPageController-ignore"};
     std::vector<std::pair<QString, QVariant>> saved;
 };
 

@@ -4,6 +4,7 @@
 #include "onboarding/SVMacBetaPageController.h"
 #include "onboarding/SVMacDiagnosticsPageController.h"
 #include "onboarding/SVMacErrorPageController.h"
+#include "onboarding/SVMacImportMySnippetsPageController.h"
 #include "onboarding/SVMacIntroVideoPageController.h"
 #include "shell/SVOnboardingStartup.h"
 
@@ -11,6 +12,7 @@
 
 #include "platform/widgets/HVColorTheme.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
@@ -188,16 +190,24 @@ TEST(OnboardingPages, TheStartUpOffersTheUnseenPagesAndGoesOnWhenTheWindowCloses
     ASSERT_FALSE(SVOnboardingStartup::isBetaBuild());
     const struct {
         const char *what;
-        bool introSeen, introAddress, diagnosticsAsked;
+        bool introSeen, introAddress, diagnosticsAsked, oldSnippets;
         std::vector<const char *> pages;
     } cases[] = {
-        {"a new user without a video", false, false, false, {"diagnostics"}},
-        {"a new user with a video", false, true, false, {"intro"}},
-        {"the video seen", true, true, false, {"diagnostics"}},
-        {"everything seen", true, true, true, {}},
+        {"a new user without a video", false, false, false, false, {"diagnostics"}},
+        {"a new user with a video", false, true, false, false, {"intro"}},
+        {"the video seen", true, true, false, false, {"diagnostics"}},
+        {"everything seen", true, true, true, false, {}},
+        {"older snippets, the video seen", true, true, false, true, {"import", "diagnostics"}},
+        {"older snippets, the video to be seen", false, true, false, true, {"intro"}},
+        {"older snippets, everything else seen", true, true, true, true, {"import"}},
     };
+    const QString oldSnippet = *SVMacImportMySnippetsPageController::sourceFolder() + QStringLiteral("/A.svs");
     for (const auto &row : cases) {
         CleanOnboarding::reset();
+        if (row.oldSnippets)
+            QDir().mkpath(oldSnippet);
+        else
+            QDir(oldSnippet).removeRecursively();
         platform::prefs().setValue(QStringLiteral("SVMacIntroVideoPageController.didShow"), row.introSeen);
         platform::prefs().setValue(QStringLiteral("HVDiagnostics.permissions.wasAsked"), row.diagnosticsAsked);
         platform::prefs().setValue(QStringLiteral("introVideoURL"),
@@ -212,6 +222,8 @@ TEST(OnboardingPages, TheStartUpOffersTheUnseenPagesAndGoesOnWhenTheWindowCloses
                 shown.push_back("intro");
             else if (std::dynamic_pointer_cast<SVMacDiagnosticsPageController>(page))
                 shown.push_back("diagnostics");
+            else if (std::dynamic_pointer_cast<SVMacImportMySnippetsPageController>(page))
+                shown.push_back("import");
         }
         EXPECT_EQ(shown.size(), row.pages.size()) << row.what;
         for (std::size_t index = 0; index < std::min(shown.size(), row.pages.size()); ++index)
@@ -222,6 +234,7 @@ TEST(OnboardingPages, TheStartUpOffersTheUnseenPagesAndGoesOnWhenTheWindowCloses
         controller().close();
         EXPECT_EQ(continued, 1) << "the start goes on once: " << row.what;
     }
+    QDir(oldSnippet).removeRecursively();
 }
 
 } // namespace

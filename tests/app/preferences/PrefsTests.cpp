@@ -240,9 +240,10 @@ TEST(LoggerConfig, StoredNumbersBecomeLevelsAndTheComponentsFollowTheMediaLevel)
         {1, Level::warning},
         {2, Level::debug},
         {3, Level::verbose},
+        {4, Level::all},
         // A number that names no level is the error level.
         {-1, Level::error},
-        {4, Level::error},
+        {5, Level::error},
         {qint64(1) << 40, Level::error},
     };
     for (const auto &[raw, level] : levels)

@@ -52,7 +52,7 @@ private:
     std::vector<Captured> messages_;
 };
 
-const std::vector<Level> allLevels = {Level::error, Level::warning, Level::debug, Level::verbose};
+const std::vector<Level> allLevels = {Level::error, Level::warning, Level::debug, Level::verbose, Level::all};
 
 void write(HVLogger &logger, Level level, const HVLogger::Message &message)
 {
@@ -65,6 +65,9 @@ void write(HVLogger &logger, Level level, const HVLogger::Message &message)
         return logger.debug(message);
     case Level::verbose:
         return logger.verbose(message);
+    case Level::all:
+        return logger.print(Level::all, false, false, QStringLiteral("LoggerTests.cpp"), QStringLiteral("write"), 1,
+                            message);
     }
 }
 
@@ -142,8 +145,12 @@ TEST(HVLogger, LevelsFromRawValues)
     EXPECT_EQ(HVLogger::levelFromRaw(-1), std::nullopt);
     for (Level level : allLevels)
         EXPECT_EQ(HVLogger::levelFromRaw(static_cast<int>(level)), level);
-    EXPECT_EQ(HVLogger::levelFromRaw(4), std::nullopt);
-    EXPECT_EQ(HVLogger::allLevels, Level::verbose);
+    EXPECT_EQ(HVLogger::levelFromRaw(5), std::nullopt);
+    EXPECT_EQ(HVLogger::allLevels, Level::all);
+    // "Verbose" and the most detailed level differ: the verbose level holds back what is printed above it.
+    HVLogger verbose(Level::verbose);
+    EXPECT_TRUE(verbose.passes(Level::verbose));
+    EXPECT_FALSE(verbose.passes(Level::all));
 }
 
 TEST(HVLogger, MainLoggerFiltersItsOwnMessagesByItsLevel)
