@@ -44,6 +44,13 @@ void SVMacPrefsWindowController::show()
     controller.m_window->show();
     controller.m_window->raise();
     controller.m_window->activateWindow();
+    // "debug" tells whether Alt was held as the window was asked for.
+    if (controller.m_usageReporter) {
+        const Qt::KeyboardModifiers modifiers =
+            controller.m_modifiers ? controller.m_modifiers() : QGuiApplication::queryKeyboardModifiers();
+        controller.m_usageReporter(QStringLiteral("show.preferences"),
+                                   {{QStringLiteral("debug"), modifiers.testFlag(Qt::AltModifier)}});
+    }
 }
 
 void SVMacPrefsWindowController::loadWindow()

@@ -6,6 +6,7 @@
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -36,6 +37,11 @@ public:
     // What decides the Debug tab of the next window (the keyboard's modifiers unless a test gives others).
     void setModifierQuery(std::function<Qt::KeyboardModifiers()> query) { m_modifiers = std::move(query); }
 
+    // Where the usage event "show.preferences" goes each time the window is brought to the front (the
+    // program's diagnostics; none in tests that do not give one).
+    using UsageReporter = std::function<void(const QString &name, const QVariantMap &properties)>;
+    void setUsageReporter(UsageReporter reporter) { m_usageReporter = std::move(reporter); }
+
     // What closing does: lets go of window and content.
     void windowWillClose();
     // Gives the window the program's appearance.
@@ -49,6 +55,7 @@ private:
     QPointer<SVMacPrefsView> m_view;
     std::optional<SVMacPrefsEnvironment> m_environment;
     std::function<Qt::KeyboardModifiers()> m_modifiers;
+    UsageReporter m_usageReporter;
     platform::Cancellable m_appearance;
     platform::Cancellable m_theme;
 };

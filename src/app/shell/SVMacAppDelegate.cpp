@@ -9,6 +9,7 @@
 #include "SVBuildInfo.h"
 #include "debug/SVMacPlaybackDiagnosticsWindowController.h"
 #include "menu/SVMacMainMenu.h"
+#include "onboarding/HVDiagnostics.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
 #include "preferenceswindow/SVMacPrefsWindowController.h"
@@ -113,6 +114,9 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
                         }});
     // Every "slidovia.preferences-…" item opens the preferences window; its debug pane acts through the shell.
     SVPrefsDebugActions::install();
+    SVMacPrefsWindowController::shared().setUsageReporter([](const QString &name, const QVariantMap &properties) {
+        HVDiagnostics::shared().reportEvent(name, properties);
+    });
     for (HVMenuItemHandler &handler : SVMacPrefsWindowController::menuItemHandlers())
         handlers.push_back(std::move(handler));
     // Without a document there is no transition to set; the items still show their types.

@@ -465,6 +465,11 @@ TEST(PrefsWindow, EveryPreferencesItemOpensTheOneWindowWhichClosingDiscards)
     EXPECT_TRUE(handlers.front().serves(QStringLiteral("slidovia.preferences-debug")));
     EXPECT_FALSE(handlers.front().serves(QStringLiteral("slideshow.settings")));
     controller.setModifierQuery([] { return Qt::NoModifier; });
+    // Every bringing to the front is one usage event, which says whether Alt was held.
+    QList<std::pair<QString, QVariantMap>> events;
+    controller.setUsageReporter([&events](const QString &name, const QVariantMap &properties) {
+        events.append({name, properties});
+    });
     QAction item;
     item.setObjectName(QStringLiteral("slidovia.preferences-general"));
     handlers.front().action(item);
@@ -491,6 +496,13 @@ TEST(PrefsWindow, EveryPreferencesItemOpensTheOneWindowWhichClosingDiscards)
     controller.window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     controller.setModifierQuery({});
+    controller.setUsageReporter({});
+    const QVariantMap plain{{QStringLiteral("debug"), false}};
+    const QVariantMap debug{{QStringLiteral("debug"), true}};
+    const QList<std::pair<QString, QVariantMap>> expected{{QStringLiteral("show.preferences"), plain},
+                                                          {QStringLiteral("show.preferences"), plain},
+                                                          {QStringLiteral("show.preferences"), debug}};
+    EXPECT_EQ(events, expected);
 }
 
 } // namespace
