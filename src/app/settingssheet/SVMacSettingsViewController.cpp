@@ -71,7 +71,8 @@ void SVMacSettingsViewController::showSheet(const std::shared_ptr<SVMacAuthoring
     QWidget *window = document ? documentWindow(*document) : nullptr;
     if (!window)
         return;
-    platform::logGeneral().debug(QStringLiteral("usage event show.settings"));
+    if (document->hooks().reportEvent)
+        document->hooks().reportEvent(QStringLiteral("show.settings"), {});
     make(document)->presentAsSheet(window);
 }
 

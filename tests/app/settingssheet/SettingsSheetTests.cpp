@@ -150,10 +150,14 @@ TEST_F(SettingsSheet, TheMenuItemOpensTheSheetOnTheWindowAndClosingReleasesIt)
     EXPECT_TRUE(window.document->windowController()->menuTable().validate(item));
     EXPECT_FALSE(item.shortcut().toString().contains(QStringLiteral("Alt"))) << "a shortcut without Alt";
     testsupport::LogCapture log(platform::logGeneral());
+    QStringList events;
+    SVAuthoringDocumentHooks hooks = window.document->hooks();
+    hooks.reportEvent = [&events](const QString &name, const QVariantMap &) { events << name; };
+    window.document->setHooks(hooks);
     item.trigger();
     std::weak_ptr<Controller> opened = presentedSheet();
     ASSERT_FALSE(opened.expired());
-    EXPECT_EQ(log.linesContaining(QStringLiteral("show.settings")).size(), 1);
+    EXPECT_EQ(events, QStringList{QStringLiteral("show.settings")});
     EXPECT_EQ(opened.lock()->sheet()->parentWidget(), documentWindow(*window.document));
     EXPECT_TRUE(opened.lock()->sheet()->isModal());
     EXPECT_NE(opened.lock()->tmpSettings(), window.settings());
