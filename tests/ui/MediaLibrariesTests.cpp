@@ -351,7 +351,9 @@ TEST_F(MediaLibrariesTest, ThumbnailsFollowTheDesktopCache)
     // Warm: no decode; a changed file is decoded again.
     ASSERT_TRUE(cache.thumbnail(photo, ThumbnailCache::Size::normal, decode));
     EXPECT_EQ(decoded, 1);
-    struct utimbuf times{1000000, 1000000};
+    struct utimbuf times {
+        1000000, 1000000
+    };
     ASSERT_EQ(::utime(QFile::encodeName(photo).constData(), &times), 0);
     EXPECT_FALSE(cache.lookup(photo, ThumbnailCache::Size::normal));
     ASSERT_TRUE(cache.thumbnail(photo, ThumbnailCache::Size::normal, decode));
@@ -390,8 +392,8 @@ TEST_F(MediaLibrariesTest, ObjectsShowTheirPictureAndASoundHasNone)
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
-        auto object = std::make_shared<MediaFileObject>(
-            QUrl::fromLocalFile(folder + u'/' + QLatin1String(entry.name)), entry.kind);
+        auto object = std::make_shared<MediaFileObject>(QUrl::fromLocalFile(folder + u'/' + QLatin1String(entry.name)),
+                                                        entry.kind);
         object->loadThumbnailAsync();
         settle();
         EXPECT_EQ(object->thumbnail().has_value(), entry.hasPicture);

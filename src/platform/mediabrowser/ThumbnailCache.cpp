@@ -27,8 +27,7 @@ QString folderName(ThumbnailCache::Size size)
 
 QString md5Name(const QByteArray &uri)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
-           QStringLiteral(".png");
+    return QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + QStringLiteral(".png");
 }
 
 std::optional<qint64> modificationTime(const QString &file)

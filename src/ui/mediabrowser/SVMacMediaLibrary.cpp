@@ -55,8 +55,8 @@ std::function<SVMacMediaLibrary::SourceSwitches()> &SVMacMediaLibrary::sourceSwi
 std::function<std::optional<QUrl>()> &SVMacMediaLibrary::folderPicker()
 {
     static std::function<std::optional<QUrl>()> picker = []() -> std::optional<QUrl> {
-        const QString folder = QFileDialog::getExistingDirectory(nullptr, QString(), QString(),
-                                                                 QFileDialog::ShowDirsOnly);
+        const QString folder =
+            QFileDialog::getExistingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
         if (folder.isEmpty())
             return std::nullopt;
         return QUrl::fromLocalFile(folder);
@@ -67,13 +67,12 @@ std::function<std::optional<QUrl>()> &SVMacMediaLibrary::folderPicker()
 std::function<bool(const QString &)> &SVMacMediaLibrary::removeConfirmation()
 {
     static std::function<bool(const QString &)> confirm = [](const QString &name) {
-        QMessageBox alert(QMessageBox::Critical, componentText(QStringLiteral("Alert.title.removeFolder"),
-                                                               QStringLiteral("Alert Title")),
-                          componentText(QStringLiteral("Alert.message.removeFolder"), QStringLiteral("Alert Message"))
-                              .arg(name));
-        QPushButton *remove =
-            alert.addButton(componentText(QStringLiteral("Remove"), QStringLiteral("Button Title")),
-                            QMessageBox::DestructiveRole);
+        QMessageBox alert(
+            QMessageBox::Critical,
+            componentText(QStringLiteral("Alert.title.removeFolder"), QStringLiteral("Alert Title")),
+            componentText(QStringLiteral("Alert.message.removeFolder"), QStringLiteral("Alert Message")).arg(name));
+        QPushButton *remove = alert.addButton(componentText(QStringLiteral("Remove"), QStringLiteral("Button Title")),
+                                              QMessageBox::DestructiveRole);
         alert.addButton(componentText(QStringLiteral("Cancel"), QStringLiteral("Button Title")),
                         QMessageBox::RejectRole);
         alert.exec();
@@ -220,12 +219,12 @@ std::shared_ptr<Container> SVMacMediaLibrary::createContainer(const QUrl &folder
         return nullptr;
     const auto filter = folderSource ? std::dynamic_pointer_cast<FolderFilter>(folderSource->filter()) : nullptr;
     const std::weak_ptr<SVMacMediaLibrary> weak = m_self;
-    return std::make_shared<MediaFolderContainer>(
-        *m_kind, folder, std::nullopt, filter ? filter : std::make_shared<FolderFilter>(),
-        [weak](const std::shared_ptr<FolderContainer> &container) {
-            if (const auto library = weak.lock())
-                library->removeTopLevelFolder(container);
-        });
+    return std::make_shared<MediaFolderContainer>(*m_kind, folder, std::nullopt,
+                                                  filter ? filter : std::make_shared<FolderFilter>(),
+                                                  [weak](const std::shared_ptr<FolderContainer> &container) {
+                                                      if (const auto library = weak.lock())
+                                                          library->removeTopLevelFolder(container);
+                                                  });
 }
 
 void SVMacMediaLibrary::removeTopLevelFolder(const std::shared_ptr<Container> &container)
@@ -360,9 +359,9 @@ void SVMacSnippetLibrary::setUp()
         {"Snippets.Downloads", "DOWNLOADS", std::make_shared<SVDownloadsSnippetSource>(), false},
     };
     for (const auto &entry : sections) {
-        auto section = std::make_shared<Section>(QString::fromLatin1(entry.identifier),
-                                                 platform::localized(QString::fromLatin1(entry.nameKey), snippetTable,
-                                                                     QStringLiteral("-custom")));
+        auto section = std::make_shared<Section>(
+            QString::fromLatin1(entry.identifier),
+            platform::localized(QString::fromLatin1(entry.nameKey), snippetTable, QStringLiteral("-custom")));
         section->isDisplayed = entry.displayed;
         section->addSource(entry.source);
         addSection(section);
