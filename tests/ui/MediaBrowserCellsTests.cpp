@@ -152,7 +152,8 @@ TEST_F(MediaBrowserCellsTest, MusicSnippetsShowTheirSlideCountWhenTheyHaveOne)
     } cases[] = {
         {"five", Metadata{{QStringLiteral("slideCount"), qint64(5)}}, QStringLiteral("5 slides")},
         {"one", Metadata{{QStringLiteral("slideCount"), qint64(1)}}, QStringLiteral("1 slide")},
-        {"a text", Metadata{{QStringLiteral("slideCount"), QStringLiteral("5")}, {QStringLiteral("fileSize"), qint64(2048)}},
+        {"a text",
+         Metadata{{QStringLiteral("slideCount"), QStringLiteral("5")}, {QStringLiteral("fileSize"), qint64(2048)}},
          QStringLiteral("2.0 KiB")},
         {"a duration only", Metadata{{QStringLiteral("duration"), 65.2}}, QStringLiteral("1:05")},
         {"none", std::nullopt, QString()},

@@ -189,9 +189,9 @@ void ObjectCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int lineHeight = option.fontMetrics.height();
     const QRect nameRect(cell.left(), frame.bottom() + 3, cell.width(), lineHeight);
     painter->setPen(option.palette.text().color());
-    painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
-                                                    nameRect.width()));
+    painter->drawText(
+        nameRect, Qt::AlignHCenter | Qt::AlignVCenter,
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, nameRect.width()));
     const QString detail = index.data(ObjectListModel::detailRole).toString();
     if (!detail.isEmpty()) {
         painter->setPen(option.palette.placeholderText().color());
@@ -326,8 +326,7 @@ void ObjectCollectionView::startDrag(Qt::DropActions supportedActions)
 
 // ViewFactory
 
-std::shared_ptr<const ObjectCell> ViewFactory::objectCellType(const std::shared_ptr<Container> &,
-                                                              const UIState &) const
+std::shared_ptr<const ObjectCell> ViewFactory::objectCellType(const std::shared_ptr<Container> &, const UIState &) const
 {
     static const auto cell = std::make_shared<const ImageObjectCell>();
     return cell;
@@ -559,8 +558,8 @@ void LibraryView::rebuild()
         if (!section->isDisplayed && containers.empty())
             continue;
         auto *sectionView = new QWidget(this);
-        sectionView->setObjectName(QStringLiteral("HVMediaBrowser.%1.%2").arg(m_library->identifier(),
-                                                                              section->identifier()));
+        sectionView->setObjectName(
+            QStringLiteral("HVMediaBrowser.%1.%2").arg(m_library->identifier(), section->identifier()));
         auto *column = new QVBoxLayout(sectionView);
         column->setContentsMargins(8, 0, 8, 4);
         column->setSpacing(0);

@@ -132,8 +132,9 @@ class SVMacMediaBrowserViewFactory : public ViewFactory {
 public:
     static SVMacMediaBrowserViewFactory &shared();
 
-    std::shared_ptr<const ObjectCell> objectCellType(const std::shared_ptr<platform::mediabrowser::Container> &container,
-                                                     const platform::mediabrowser::UIState &uiState) const override;
+    std::shared_ptr<const ObjectCell>
+    objectCellType(const std::shared_ptr<platform::mediabrowser::Container> &container,
+                   const platform::mediabrowser::UIState &uiState) const override;
     QWidget *objectsHeaderView(const std::shared_ptr<platform::mediabrowser::Container> &container,
                                const platform::mediabrowser::UIState &uiState, QWidget *parent) const override;
     QWidget *objectsFooterView(const std::shared_ptr<platform::mediabrowser::Container> &container,
