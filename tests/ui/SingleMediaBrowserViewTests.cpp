@@ -78,8 +78,8 @@ protected:
     {
         if (storedHeight > 0)
             platform::prefs().setValue(QStringLiteral("HVMediaBrowser-testlibraryHeight"), storedHeight);
-        auto state = std::make_shared<UIState>(QStringLiteral("HVMediaBrowser-test"), QSizeF(150, 150),
-                                               &platform::prefs());
+        auto state =
+            std::make_shared<UIState>(QStringLiteral("HVMediaBrowser-test"), QSizeF(150, 150), &platform::prefs());
         auto view = std::make_unique<SVMacSingleMediaBrowserView>(library, state);
         view->resize(360, 700);
         view->show();
@@ -122,7 +122,8 @@ TEST_F(SingleMediaBrowserViewTest, TheBarKeepsItsPlaceAndALowTopPaneCollapsesInt
     mouse(bar, QEvent::MouseButtonRelease, grip + QPoint(0, -60), Qt::NoButton);
     EXPECT_EQ(view->splitView()->sizes().value(0), 140);
     EXPECT_EQ(view->uiState()->libraryHeight(), 140);
-    EXPECT_EQ(UIState(QStringLiteral("HVMediaBrowser-test"), QSizeF(150, 150), &platform::prefs()).libraryHeight(), 140);
+    EXPECT_EQ(UIState(QStringLiteral("HVMediaBrowser-test"), QSizeF(150, 150), &platform::prefs()).libraryHeight(),
+              140);
 }
 
 TEST_F(SingleMediaBrowserViewTest, TheCollapsedRowOpensAPopoverThatClosesWhenAnotherContainerIsPicked)

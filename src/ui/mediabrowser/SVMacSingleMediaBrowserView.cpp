@@ -182,8 +182,8 @@ void SVMacSingleMediaBrowserView::showEvent(QShowEvent *event)
 void SVMacSingleMediaBrowserView::setLibraryHeight(int height)
 {
     const int total = m_split->height() - m_split->handleWidth();
-    const int top = std::clamp(height, int(minimumLibraryHeight), std::max(int(minimumLibraryHeight),
-                                                                           total - int(minimumObjectsHeight)));
+    const int top = std::clamp(height, int(minimumLibraryHeight),
+                               std::max(int(minimumLibraryHeight), total - int(minimumObjectsHeight)));
     m_split->setSizes({top, std::max(0, total - top)});
     updateCollapsed();
 }
@@ -252,8 +252,8 @@ void SVMacSingleMediaBrowserView::openPopover()
 
 void SVMacSingleMediaBrowserView::showContainer(const std::shared_ptr<Container> &container)
 {
-    m_objects->setContainer(container, m_factory.objectCellType(container, m_uiState ? *m_uiState
-                                                                                     : UIState(QString(), QSizeF())));
+    m_objects->setContainer(container,
+                            m_factory.objectCellType(container, m_uiState ? *m_uiState : UIState(QString(), QSizeF())));
     const UIState fallback(QString(), QSizeF(150, 150));
     const UIState &state = m_uiState ? *m_uiState : fallback;
     QWidget *objects = m_objects->parentWidget()->parentWidget();
