@@ -87,8 +87,8 @@ QWidget *SVMediaBrowserViewController::loadView()
     const std::shared_ptr<Library> library = libraryFor(m_title);
     if (!library)
         return pane;
-    m_uiState = std::make_shared<UIState>(prefsKeyPrefix(m_title), QSizeF(thumbnailSize, thumbnailSize),
-                                          &platform::prefs());
+    m_uiState =
+        std::make_shared<UIState>(prefsKeyPrefix(m_title), QSizeF(thumbnailSize, thumbnailSize), &platform::prefs());
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *browser = new SVMacSingleMediaBrowserView(library, m_uiState, SVMacMediaBrowserViewFactory::shared(), pane);

@@ -55,8 +55,10 @@ std::function<SVMacMediaLibrary::SourceSwitches()> &SVMacMediaLibrary::sourceSwi
 std::function<std::optional<QUrl>()> &SVMacMediaLibrary::folderPicker()
 {
     static std::function<std::optional<QUrl>()> picker = []() -> std::optional<QUrl> {
-        const QString folder =
-            QFileDialog::getExistingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
+        // A window of the desktop needs a title to be told apart: the chooser's names what it is for.
+        const QString folder = QFileDialog::getExistingDirectory(
+            nullptr, componentText(QStringLiteral("Add Folder"), QStringLiteral("Panel Title")), QString(),
+            QFileDialog::ShowDirsOnly);
         if (folder.isEmpty())
             return std::nullopt;
         return QUrl::fromLocalFile(folder);

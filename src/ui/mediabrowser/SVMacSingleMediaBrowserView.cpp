@@ -261,10 +261,9 @@ void SVMacSingleMediaBrowserView::showContainer(const std::shared_ptr<Container>
         m_header->deleteLater();
     if (m_footer)
         m_footer->deleteLater();
+    // Qt's layouts add no padding of their own, so the header and footer sit as the factory made them.
     m_header = m_factory.objectsHeaderView(container, state, objects);
-    m_header->setContentsMargins(0, -8, 0, -8);
     m_footer = m_factory.objectsFooterView(container, state, objects);
-    m_footer->setContentsMargins(0, -2, 0, -2);
     // Between the two lines below the grid, then the footer last.
     m_objectLayout->insertWidget(2, m_header);
     m_objectLayout->addWidget(m_footer);
