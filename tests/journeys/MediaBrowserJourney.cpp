@@ -21,7 +21,8 @@ TEST_F(Journey, PhotoDraggedFromTheMediaBrowserOntoTheStage)
     const struct {
         const char *name;
         QColor colour;
-    } photos[] = {{"Beach.png", QColor(255, 0, 255)}, {"Dunes.png", QColor(0, 255, 255)}, {"Pier.png", QColor(255, 128, 0)}};
+    } photos[] = {
+        {"Beach.png", QColor(255, 0, 255)}, {"Dunes.png", QColor(0, 255, 255)}, {"Pier.png", QColor(255, 128, 0)}};
     for (const auto &photo : photos) {
         QImage picture(320, 240, QImage::Format_RGB32);
         picture.fill(photo.colour);

@@ -12,6 +12,7 @@
 #include "platform/mediabrowser/MediaBrowserTypes.h"
 #include "platform/mediabrowser/UIState.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace platform::mediabrowser;
@@ -93,9 +94,17 @@ QWidget *SVMediaBrowserViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *browser = new SVMacSingleMediaBrowserView(library, m_uiState, SVMacMediaBrowserViewFactory::shared(), pane);
     // The sidebar has a width of its own (286 at first, 341 once dragged, less in a narrow window): the
-    // browser's 340-point floor would widen it.
+    // browser's 340-point floor would widen it. Its panes' least heights would keep the window's stage row
+    // from giving way to the storyboard: in a sidebar lower than those the browser scrolls instead.
     browser->setMinimumWidth(0);
-    layout->addWidget(browser);
+    auto *scroll = new QScrollArea(pane);
+    scroll->setObjectName(QStringLiteral("SVMediaBrowserViewController.scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(browser);
+    m_browser = browser;
+    layout->addWidget(scroll);
     return pane;
 }
 

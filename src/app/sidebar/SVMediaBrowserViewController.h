@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class SVMacSingleMediaBrowserView;
+
 namespace platform::mediabrowser {
 class Library;
 class UIState;
@@ -30,6 +32,8 @@ public:
     static QString prefsKeyPrefix(const QString &mediaType) { return QStringLiteral("HVMediaBrowser-") + mediaType; }
     // None until the view is loaded, and for a title of no media type.
     const std::shared_ptr<platform::mediabrowser::UIState> &uiState() const { return m_uiState; }
+    // The browser the view shows; none until the view is loaded, and for a title of no media type.
+    SVMacSingleMediaBrowserView *browserView() const { return m_browser; }
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
 
@@ -45,4 +49,5 @@ protected:
 private:
     QString m_title;
     std::shared_ptr<platform::mediabrowser::UIState> m_uiState;
+    SVMacSingleMediaBrowserView *m_browser = nullptr;
 };

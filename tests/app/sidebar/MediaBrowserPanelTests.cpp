@@ -42,7 +42,8 @@ TEST(MediaBrowserPanel, EachMediaTabShowsItsSharedLibraryWithABrowsingStateOfIts
         ASSERT_TRUE(panel->uiState());
         EXPECT_EQ(panel->uiState()->thumbnailSize(), QSizeF(150, 150));
         prefixes.append(panel->uiState()->prefsKeyPrefix());
-        const auto *browser = panel->view()->findChild<SVMacSingleMediaBrowserView *>();
+        panel->view();
+        const auto *browser = panel->browserView();
         ASSERT_TRUE(browser);
         EXPECT_EQ(browser->library(), expected[index].library);
         EXPECT_TRUE(panel->view()->findChild<QWidget *>(QStringLiteral("HVMediaBrowser.LibraryView")));
@@ -70,7 +71,9 @@ TEST(MediaBrowserPanel, ATitleOfNoMediaTypeShowsNoBrowserButIsReported)
         SCOPED_TRACE(title);
         auto panel = std::make_shared<SVMediaBrowserViewController>(QString::fromLatin1(title));
         const bool known = QLatin1String(title) == QLatin1String("image");
-        EXPECT_EQ(panel->view()->findChild<SVMacSingleMediaBrowserView *>() != nullptr, known);
+        panel->view();
+        EXPECT_EQ(panel->browserView() != nullptr, known);
+        EXPECT_EQ(panel->view()->findChild<QWidget *>(QStringLiteral("HVMediaBrowser.LibraryView")) != nullptr, known);
         EXPECT_EQ(panel->uiState() != nullptr, known);
         EXPECT_EQ(SVMediaBrowserViewController::libraryFor(QString::fromLatin1(title)) != nullptr, known);
     }
