@@ -4,15 +4,16 @@
 #include "platform/media/ImageFactsReader.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <mutex>
 
 namespace platform::mediabrowser {
 
-std::optional<MediaKind> mediaKindOf(const QString &path)
+namespace {
+
+std::optional<MediaKind> kindOfMimeType(const QString &name)
 {
-    static const QMimeDatabase database;
-    const QString name = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
     if (name.startsWith(QLatin1String("image/")))
         return MediaKind::image;
     if (name.startsWith(QLatin1String("video/")))
@@ -20,6 +21,35 @@ std::optional<MediaKind> mediaKindOf(const QString &path)
     if (name.startsWith(QLatin1String("audio/")))
         return MediaKind::audio;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MediaKind> mediaKindOf(const QString &path)
+{
+    // The database's guess goes by the name's extension alone; a folder of thousands of photos asks it once
+    // per extension. Names with no extension or with several dots (whose compound extensions the database
+    // may know) are asked each time.
+    static std::mutex mutex;
+    static QHash<QString, std::optional<MediaKind>> byExtension;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension =
+        dot > slash + 1 && dot < path.size() - 1 && QStringView(path).mid(slash + 1).count(QLatin1Char('.')) == 1;
+    const QString extension = hasExtension ? path.mid(dot + 1).toLower() : QString();
+    if (hasExtension) {
+        const std::lock_guard lock(mutex);
+        if (const auto found = byExtension.constFind(extension); found != byExtension.cend())
+            return *found;
+    }
+    static const QMimeDatabase database;
+    const std::optional<MediaKind> kind =
+        kindOfMimeType(database.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name());
+    if (hasExtension) {
+        const std::lock_guard lock(mutex);
+        byExtension.insert(extension, kind);
+    }
+    return kind;
 }
 
 QString mediaTypeOf(MediaKind kind)
