@@ -25,21 +25,6 @@ QColor faint(const QWidget &widget, double opacity)
     return primary;
 }
 
-// A line of the primary colour at 0.15, one point thick.
-QWidget *line(Qt::Orientation orientation, QWidget *parent)
-{
-    auto *rule = new QWidget(parent);
-    rule->setAutoFillBackground(true);
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::Window, faint(*parent, 0.15));
-    rule->setPalette(palette);
-    if (orientation == Qt::Horizontal)
-        rule->setFixedHeight(1);
-    else
-        rule->setFixedWidth(1);
-    return rule;
-}
-
 class DividerHandle : public QSplitterHandle {
 public:
     DividerHandle(Qt::Orientation orientation, QSplitter *parent, const SVMacSingleMediaBrowserView &view)
@@ -127,25 +112,12 @@ SVMacSingleMediaBrowserView::SVMacSingleMediaBrowserView(std::shared_ptr<Library
     rowLayout->setContentsMargins(12, 8, 12, 8);
     m_libraryArea->addWidget(m_collapsedRow);
 
-    auto *objects = new QWidget(m_split);
-    objects->setObjectName(QStringLiteral("HVMediaBrowser.ObjectBrowserView"));
-    objects->setMinimumHeight(minimumObjectsHeight);
-    m_objectLayout = new QVBoxLayout(objects);
-    m_objectLayout->setContentsMargins(0, 0, 0, 0);
-    m_objectLayout->setSpacing(0);
-    auto *grid = new QWidget(objects);
-    auto *gridLayout = new QHBoxLayout(grid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->setSpacing(0);
-    gridLayout->addWidget(line(Qt::Vertical, grid));
-    m_objects = new ObjectCollectionView(m_uiState, grid);
-    gridLayout->addWidget(m_objects, 1);
-    m_objectLayout->addWidget(grid, 1);
-    m_objectLayout->addWidget(line(Qt::Horizontal, objects));
-    m_objectLayout->addWidget(line(Qt::Horizontal, objects));
+    m_objects = new ObjectBrowserView(m_library, m_uiState, m_factory, m_split);
+    m_objects->setMinimumHeight(minimumObjectsHeight);
+    m_objects->didShowContainer = [this] { rebuildCollapsedRow(); };
 
     m_split->addWidget(m_libraryArea);
-    m_split->addWidget(objects);
+    m_split->addWidget(m_objects);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     connect(m_split, &QSplitter::splitterMoved, this, [this] {
@@ -154,14 +126,13 @@ SVMacSingleMediaBrowserView::SVMacSingleMediaBrowserView(std::shared_ptr<Library
     });
 
     if (m_library) {
-        m_selection = m_library->selectedContainerPublisher().sink([this](const std::shared_ptr<Container> &container) {
+        m_selection = m_library->selectedContainerPublisher().sink([this](const std::shared_ptr<Container> &) {
             // Picking another container in the popover closes it.
-            if (m_popover && (!container || container == m_library->selectedContainer()))
+            if (m_popover)
                 m_popover->hide();
-            showContainer(m_library->selectedContainer());
         });
     }
-    showContainer(m_library ? m_library->selectedContainer() : nullptr);
+    rebuildCollapsedRow();
 }
 
 SVMacSingleMediaBrowserView::~SVMacSingleMediaBrowserView()
@@ -248,24 +219,4 @@ void SVMacSingleMediaBrowserView::openPopover()
     m_popover->resize(std::max(0, m_libraryArea->width() - 20), popoverHeight);
     m_popover->move(m_collapsedRow->mapToGlobal(QPoint(10, m_collapsedRow->height())));
     m_popover->show();
-}
-
-void SVMacSingleMediaBrowserView::showContainer(const std::shared_ptr<Container> &container)
-{
-    m_objects->setContainer(container,
-                            m_factory.objectCellType(container, m_uiState ? *m_uiState : UIState(QString(), QSizeF())));
-    const UIState fallback(QString(), QSizeF(150, 150));
-    const UIState &state = m_uiState ? *m_uiState : fallback;
-    QWidget *objects = m_objects->parentWidget()->parentWidget();
-    if (m_header)
-        m_header->deleteLater();
-    if (m_footer)
-        m_footer->deleteLater();
-    // Qt's layouts add no padding of their own, so the header and footer sit as the factory made them.
-    m_header = m_factory.objectsHeaderView(container, state, objects);
-    m_footer = m_factory.objectsFooterView(container, state, objects);
-    // Between the two lines below the grid, then the footer last.
-    m_objectLayout->insertWidget(2, m_header);
-    m_objectLayout->addWidget(m_footer);
-    rebuildCollapsedRow();
 }

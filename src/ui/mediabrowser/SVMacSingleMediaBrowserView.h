@@ -36,7 +36,7 @@ public:
     // Whether the top pane shows the collapsed row instead of the list.
     bool isCollapsed() const;
     QWidget *selectedContainerView() const { return m_collapsedRow; }
-    ObjectCollectionView *objectView() const { return m_objects; }
+    ObjectCollectionView *objectView() const { return m_objects->collectionView(); }
     bool isPopoverOpen() const;
     QWidget *popover() const { return m_popover; }
     // Opens the popover under the collapsed row, when a container is selected.
@@ -50,7 +50,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void showContainer(const std::shared_ptr<platform::mediabrowser::Container> &container);
     void updateCollapsed();
     void rebuildCollapsedRow();
 
@@ -62,10 +61,7 @@ private:
     QScrollArea *m_libraryScroll;
     QWidget *m_collapsedRow;
     QFrame *m_popover = nullptr;
-    ObjectCollectionView *m_objects;
-    QWidget *m_header = nullptr;
-    QWidget *m_footer = nullptr;
-    QVBoxLayout *m_objectLayout;
+    ObjectBrowserView *m_objects;
     platform::Cancellable m_selection;
     bool m_placed = false;
 };

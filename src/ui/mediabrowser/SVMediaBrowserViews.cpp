@@ -519,6 +519,72 @@ QWidget *SVMacMediaBrowserViewFactory::objectsFooterView(const std::shared_ptr<C
     return defaultFooterView(container, parent);
 }
 
+// ObjectBrowserView
+
+namespace {
+
+// A line of the primary colour at 0.15, one point thick.
+QWidget *faintLine(Qt::Orientation orientation, QWidget *parent)
+{
+    auto *rule = new QWidget(parent);
+    rule->setAutoFillBackground(true);
+    QPalette palette = rule->palette();
+    QColor primary = parent->palette().color(QPalette::WindowText);
+    primary.setAlphaF(0.15f);
+    palette.setColor(QPalette::Window, primary);
+    rule->setPalette(palette);
+    if (orientation == Qt::Horizontal)
+        rule->setFixedHeight(1);
+    else
+        rule->setFixedWidth(1);
+    return rule;
+}
+
+} // namespace
+
+ObjectBrowserView::ObjectBrowserView(const std::shared_ptr<Library> &library, const std::shared_ptr<UIState> &uiState,
+                                     const ViewFactory &factory, QWidget *parent)
+    : QWidget(parent), m_library(library), m_uiState(uiState), m_factory(factory), m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("HVMediaBrowser.ObjectBrowserView"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    auto *grid = new QWidget(this);
+    auto *gridLayout = new QHBoxLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    gridLayout->addWidget(faintLine(Qt::Vertical, grid));
+    m_objects = new ObjectCollectionView(m_uiState, grid);
+    gridLayout->addWidget(m_objects, 1);
+    m_layout->addWidget(grid, 1);
+    m_layout->addWidget(faintLine(Qt::Horizontal, this));
+    m_layout->addWidget(faintLine(Qt::Horizontal, this));
+    if (m_library) {
+        m_selection = m_library->selectedContainerPublisher().sink(
+            [this](const std::shared_ptr<Container> &) { showContainer(m_library->selectedContainer()); });
+    }
+    showContainer(m_library ? m_library->selectedContainer() : nullptr);
+}
+
+void ObjectBrowserView::showContainer(const std::shared_ptr<Container> &container)
+{
+    const UIState fallback(QString(), QSizeF(150, 150));
+    const UIState &state = m_uiState ? *m_uiState : fallback;
+    m_objects->setContainer(container, m_factory.objectCellType(container, state));
+    if (m_header)
+        m_header->deleteLater();
+    if (m_footer)
+        m_footer->deleteLater();
+    // Qt's layouts add no padding of their own, so the header and footer sit as the factory made them.
+    m_header = m_factory.objectsHeaderView(container, state, this);
+    m_footer = m_factory.objectsFooterView(container, state, this);
+    // Between the two lines below the grid, then the footer last.
+    m_layout->insertWidget(2, m_header);
+    m_layout->addWidget(m_footer);
+    if (didShowContainer)
+        didShowContainer();
+}
+
 // LibraryView
 
 LibraryView::LibraryView(const std::shared_ptr<Library> &library, const ViewFactory &factory, QWidget *parent)

@@ -141,6 +141,33 @@ public:
                                const platform::mediabrowser::UIState &uiState, QWidget *parent) const override;
 };
 
+// The objects of a library's selected container: the grid beside a faint line, then the header and the
+// footer of the factory between faint lines; it follows the library's selection. Named
+// "HVMediaBrowser.ObjectBrowserView".
+class ObjectBrowserView : public QWidget {
+public:
+    ObjectBrowserView(const std::shared_ptr<platform::mediabrowser::Library> &library,
+                      const std::shared_ptr<platform::mediabrowser::UIState> &uiState, const ViewFactory &factory,
+                      QWidget *parent = nullptr);
+
+    ObjectCollectionView *collectionView() const { return m_objects; }
+    const std::shared_ptr<platform::mediabrowser::UIState> &uiState() const { return m_uiState; }
+    // Called each time the shown container changed.
+    std::function<void()> didShowContainer;
+
+private:
+    void showContainer(const std::shared_ptr<platform::mediabrowser::Container> &container);
+
+    std::shared_ptr<platform::mediabrowser::Library> m_library;
+    std::shared_ptr<platform::mediabrowser::UIState> m_uiState;
+    const ViewFactory &m_factory;
+    ObjectCollectionView *m_objects;
+    QVBoxLayout *m_layout;
+    QWidget *m_header = nullptr;
+    QWidget *m_footer = nullptr;
+    platform::Cancellable m_selection;
+};
+
 // The list of a library: each shown section under its heading (with its "+" button when it has an add
 // action), then a row per container; clicking a row selects the container. Sections are named
 // "HVMediaBrowser.<library>.<section>", the whole "HVMediaBrowser.LibraryView". Files dropped on it go to the
