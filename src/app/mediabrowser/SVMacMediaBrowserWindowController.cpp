@@ -67,7 +67,8 @@ const QString SVMacMediaBrowserWindowController::wasVisibleKey =
 const QString SVMacMediaBrowserWindowController::windowFrameKey =
     QStringLiteral("SVMacMediaBrowserWindowController-windowFrame");
 
-std::optional<SVMacMediaBrowserWindowController::MediaType> SVMacMediaBrowserWindowController::mediaTypeFromRaw(qint64 raw)
+std::optional<SVMacMediaBrowserWindowController::MediaType>
+SVMacMediaBrowserWindowController::mediaTypeFromRaw(qint64 raw)
 {
     if (raw < 0 || raw > 3)
         return std::nullopt;
@@ -89,9 +90,9 @@ std::function<void(QAction *)> &SVMacMediaBrowserWindowController::forwardMenuIt
 SVMacMediaBrowserWindowController::SVMacMediaBrowserWindowController()
 {
     for (size_t index = 0; index < 4; ++index) {
-        m_uiStates[index] = std::make_shared<UIState>(
-            QStringLiteral("SVMacMediaBrowserWindowController-") + QLatin1String(uiStateNames[index]),
-            QSizeF(thumbnailSize, thumbnailSize), &platform::prefs());
+        m_uiStates[index] = std::make_shared<UIState>(QStringLiteral("SVMacMediaBrowserWindowController-") +
+                                                          QLatin1String(uiStateNames[index]),
+                                                      QSizeF(thumbnailSize, thumbnailSize), &platform::prefs());
     }
 }
 
@@ -125,6 +126,11 @@ bool SVMacMediaBrowserWindowController::wasVisible()
 void SVMacMediaBrowserWindowController::setWasVisible(bool visible)
 {
     platform::prefs().setValue(wasVisibleKey, visible);
+}
+
+void SVMacMediaBrowserWindowController::setTerminating(bool terminating)
+{
+    quitting() = terminating;
 }
 
 void SVMacMediaBrowserWindowController::showIfNeeded()

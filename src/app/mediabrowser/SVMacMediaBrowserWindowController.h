@@ -44,6 +44,9 @@ public:
     static void bringToFront();
     static bool wasVisible();
     static void setWasVisible(bool visible);
+    // The program has begun to quit (set when the application is about to quit): a window that closes from
+    // now on comes back at the next launch.
+    static void setTerminating(bool terminating);
     // Where usage events go ("debug.showMediaBrowser"); the program installs it.
     static std::function<void(const QString &name, const QVariantMap &properties)> &usageReporter();
     // Where the menu items the window does not answer go (the application's own table).

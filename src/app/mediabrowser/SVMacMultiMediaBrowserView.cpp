@@ -65,7 +65,8 @@ SVMacMultiMediaBrowserView::SVMacMultiMediaBrowserView(SVMacMediaBrowserWindowCo
     for (const auto &entry : typeButtons) {
         auto *button = new QToolButton(switcher);
         button->setObjectName(QStringLiteral("SVMacMultiMediaBrowserView.") + QLatin1String(entry.title));
-        button->setText(platform::localized(QString::fromLatin1(entry.title), QStringLiteral("SVMacToolbarViewController")));
+        button->setText(
+            platform::localized(QString::fromLatin1(entry.title), QStringLiteral("SVMacToolbarViewController")));
         button->setIcon(toolbarIcon(QString::fromLatin1(entry.icon), palette().color(QPalette::ButtonText)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCheckable(true);

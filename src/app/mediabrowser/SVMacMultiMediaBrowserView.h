@@ -22,10 +22,7 @@ public:
 
     QSplitter *splitView() const { return m_split; }
     QWidget *sidebar() const { return m_sidebar; }
-    QToolButton *typeButton(SVMacMediaBrowserWindowController::MediaType type) const
-    {
-        return m_buttons[size_t(type)];
-    }
+    QToolButton *typeButton(SVMacMediaBrowserWindowController::MediaType type) const { return m_buttons[size_t(type)]; }
     // The library list and the object browser shown now.
     QWidget *libraryView() const { return m_libraries->currentWidget(); }
     ObjectBrowserView *objectBrowser() const;

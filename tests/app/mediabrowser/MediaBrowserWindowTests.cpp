@@ -112,13 +112,36 @@ TEST_F(MediaBrowserWindowTest, AfterACloseTheWindowComesBackAtItsFrameWithItsMed
     EXPECT_TRUE(Controller::shared()->browserView()->typeButton(MediaType::audio)->isChecked());
 }
 
+TEST_F(MediaBrowserWindowTest, AWindowThatClosesWhileTheProgramQuitsComesBackAtTheNextLaunch)
+{
+    Controller::show();
+    settle();
+    ASSERT_TRUE(Controller::wasVisible());
+    Controller::setTerminating(true);
+    closeWindow();
+    EXPECT_TRUE(Controller::wasVisible());
+    Controller::setTerminating(false);
+    // The next launch.
+    Controller::showIfNeeded();
+    settle();
+    EXPECT_TRUE(Controller::isOpen());
+    // Asked again while it is open, it is brought to the front, not made anew.
+    const auto open = Controller::shared();
+    Controller::showIfNeeded();
+    EXPECT_EQ(Controller::shared(), open);
+    EXPECT_EQ(reported, QStringList({"debug.showMediaBrowser", "debug.showMediaBrowser"}));
+}
+
 TEST_F(MediaBrowserWindowTest, StoredValuesOfNoFormReadAsTheDefaults)
 {
     const struct {
         QVariant stored;
         MediaType type;
-    } types[] = {{qint64(2), MediaType::audio}, {qint64(4), MediaType::images}, {qint64(-1), MediaType::images},
-                 {QStringLiteral("snippets"), MediaType::images}, {QVariant(), MediaType::images}};
+    } types[] = {{qint64(2), MediaType::audio},
+                 {qint64(4), MediaType::images},
+                 {qint64(-1), MediaType::images},
+                 {QStringLiteral("snippets"), MediaType::images},
+                 {QVariant(), MediaType::images}};
     Controller::show();
     settle();
     for (const auto &entry : types) {
@@ -204,8 +227,10 @@ TEST_F(MediaBrowserWindowTest, TheSidebarKeepsItsWidthAndEachTypeItsOwnBrowser)
     view->typeButton(MediaType::snippets)->click();
     EXPECT_EQ(controller->mediaType(), MediaType::snippets);
     EXPECT_NE(view->objectBrowser(), images);
-    EXPECT_EQ(view->libraryView()->findChild<QWidget *>(QStringLiteral("HVMediaBrowser.LibraryView"))
-                  ->findChild<QWidget *>(QStringLiteral("HVMediaBrowser.SnippetLibrary.Snippets.Custom")) != nullptr,
+    EXPECT_EQ(view->libraryView()
+                      ->findChild<QWidget *>(QStringLiteral("HVMediaBrowser.LibraryView"))
+                      ->findChild<QWidget *>(QStringLiteral("HVMediaBrowser.SnippetLibrary.Snippets.Custom")) !=
+                  nullptr,
               true);
     view->typeButton(MediaType::images)->click();
     EXPECT_EQ(view->objectBrowser(), images);
