@@ -80,15 +80,7 @@ SVMacMultiMediaBrowserView::SVMacMultiMediaBrowserView(SVMacMediaBrowserWindowCo
     }
     row->addStretch(1);
     column->addWidget(switcher);
-    auto *separator = new QWidget(m_sidebar);
-    separator->setFixedHeight(1);
-    separator->setAutoFillBackground(true);
-    QPalette faint = separator->palette();
-    QColor primary = palette().color(QPalette::WindowText);
-    primary.setAlphaF(0.2f);
-    faint.setColor(QPalette::Window, primary);
-    separator->setPalette(faint);
-    column->addWidget(separator);
+    column->addWidget(faintLine(Qt::Horizontal, m_sidebar, 0.2));
 
     m_libraries = new QStackedWidget(m_sidebar);
     m_objects = new QStackedWidget(m_split);

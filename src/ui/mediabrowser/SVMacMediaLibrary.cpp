@@ -275,8 +275,7 @@ SVMacImageLibrary::SVMacImageLibrary() : SVMacMediaLibrary(QStringLiteral("Image
 
 const std::shared_ptr<SVMacImageLibrary> &SVMacImageLibrary::shared()
 {
-    static const std::shared_ptr<SVMacImageLibrary> library = make<SVMacImageLibrary>();
-    return library;
+    return sharedInstance<SVMacImageLibrary>();
 }
 
 void SVMacImageLibrary::setUp()
@@ -294,8 +293,7 @@ SVMacVideoLibrary::SVMacVideoLibrary() : SVMacMediaLibrary(QStringLiteral("Video
 
 const std::shared_ptr<SVMacVideoLibrary> &SVMacVideoLibrary::shared()
 {
-    static const std::shared_ptr<SVMacVideoLibrary> library = make<SVMacVideoLibrary>();
-    return library;
+    return sharedInstance<SVMacVideoLibrary>();
 }
 
 void SVMacVideoLibrary::setUp()
@@ -313,8 +311,7 @@ SVMacAudioLibrary::SVMacAudioLibrary() : SVMacMediaLibrary(QStringLiteral("Audio
 
 const std::shared_ptr<SVMacAudioLibrary> &SVMacAudioLibrary::shared()
 {
-    static const std::shared_ptr<SVMacAudioLibrary> library = make<SVMacAudioLibrary>();
-    return library;
+    return sharedInstance<SVMacAudioLibrary>();
 }
 
 void SVMacAudioLibrary::setUp()
@@ -338,8 +335,7 @@ SVMacSnippetLibrary::SVMacSnippetLibrary() : SVMacMediaLibrary(QStringLiteral("S
 
 const std::shared_ptr<SVMacSnippetLibrary> &SVMacSnippetLibrary::shared()
 {
-    static const std::shared_ptr<SVMacSnippetLibrary> library = make<SVMacSnippetLibrary>();
-    return library;
+    return sharedInstance<SVMacSnippetLibrary>();
 }
 
 void SVMacSnippetLibrary::setUp()

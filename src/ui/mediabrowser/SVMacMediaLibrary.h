@@ -76,6 +76,12 @@ protected:
         library->setUp();
         return library;
     }
+    // The process-wide library of the kind, made on first use and never released.
+    template <class Library> static const std::shared_ptr<Library> &sharedInstance()
+    {
+        static const std::shared_ptr<Library> library = make<Library>();
+        return library;
+    }
     // Reloads the library whenever the folder changes, while the library lives.
     void observe(const std::optional<QUrl> &folder);
 

@@ -521,16 +521,13 @@ QWidget *SVMacMediaBrowserViewFactory::objectsFooterView(const std::shared_ptr<C
 
 // ObjectBrowserView
 
-namespace {
-
-// A line of the primary colour at 0.15, one point thick.
-QWidget *faintLine(Qt::Orientation orientation, QWidget *parent)
+QWidget *faintLine(Qt::Orientation orientation, QWidget *parent, double opacity)
 {
     auto *rule = new QWidget(parent);
     rule->setAutoFillBackground(true);
     QPalette palette = rule->palette();
     QColor primary = parent->palette().color(QPalette::WindowText);
-    primary.setAlphaF(0.15f);
+    primary.setAlphaF(float(opacity));
     palette.setColor(QPalette::Window, primary);
     rule->setPalette(palette);
     if (orientation == Qt::Horizontal)
@@ -539,8 +536,6 @@ QWidget *faintLine(Qt::Orientation orientation, QWidget *parent)
         rule->setFixedWidth(1);
     return rule;
 }
-
-} // namespace
 
 ObjectBrowserView::ObjectBrowserView(const std::shared_ptr<Library> &library, const std::shared_ptr<UIState> &uiState,
                                      const ViewFactory &factory, QWidget *parent)

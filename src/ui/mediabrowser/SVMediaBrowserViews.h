@@ -141,6 +141,9 @@ public:
                                const platform::mediabrowser::UIState &uiState, QWidget *parent) const override;
 };
 
+// A line of the primary colour at the opacity, one point thick: the browsers' separators.
+QWidget *faintLine(Qt::Orientation orientation, QWidget *parent, double opacity = 0.15);
+
 // The objects of a library's selected container: the grid beside a faint line, then the header and the
 // footer of the factory between faint lines; it follows the library's selection. Named
 // "HVMediaBrowser.ObjectBrowserView".
