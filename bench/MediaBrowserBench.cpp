@@ -30,8 +30,10 @@
 namespace {
 
 constexpr int snippetCount = 300;
-constexpr int listedPhotoCount = 2000;
-constexpr int thumbnailCount = 200;
+// CTest's quick run (which sets SLIDOVIA_BENCH_SLIDES) only proves that the benchmark works: a tenth of the files.
+const bool quickRun = qEnvironmentVariableIsSet("SLIDOVIA_BENCH_SLIDES");
+const int listedPhotoCount = quickRun ? 200 : 2000;
+const int thumbnailCount = quickRun ? 20 : 200;
 
 using namespace platform::mediabrowser;
 
