@@ -8,11 +8,13 @@
 
 #include "SVBuildInfo.h"
 #include "debug/SVMacPlaybackDiagnosticsWindowController.h"
+#include "mediabrowser/SVMacMediaBrowserWindowController.h"
 #include "menu/SVMacMainMenu.h"
 #include "onboarding/HVDiagnostics.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
 #include "preferenceswindow/SVMacPrefsWindowController.h"
+#include "sidebar/SVMediaBrowserViewController.h"
 #include "slideshow/SVTransitionType.h"
 #include "snippets/SVSnippetTexts.h"
 #include "snippets/SVSnippetsController.h"
@@ -133,8 +135,9 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
     handlers.push_back({QStringLiteral("window.playback-diagnostics"), {}, {}, {}, {}, [](QAction &) {
                             SVMacPlaybackDiagnosticsWindowController::show();
                         }});
-    // The media browser window is not there yet.
-    handlers.push_back(disabledHandler("window.media-browser"));
+    handlers.push_back({QStringLiteral("window.media-browser"), {}, {}, {}, {}, [](QAction &) {
+                            SVMacMediaBrowserWindowController::show();
+                        }});
     for (HVMenuItemHandler &handler : SVOnboardingStartup::downloadsMenuItemHandlers())
         handlers.push_back(std::move(handler));
     handlers.push_back(linkHandler("help.help", SVLinkKeys::helpURL, QStringLiteral("intro")));
@@ -161,6 +164,15 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     SVSnippetTexts::revealHandler = [](const QUrl &file) { platform::FileViewer::reveal(file); };
     SVSnippetTexts::openHandler = [](const QUrl &address) { QDesktopServices::openUrl(address); };
     snippets.deleteEmptyFolders();
+    // The media browsers report to the diagnostics library, the browser window leaves the menu items it does
+    // not answer to this delegate, and comes back when it was open at the last quit.
+    const auto report = [](const QString &name, const QVariantMap &properties) {
+        HVDiagnostics::shared().reportEvent(name, properties);
+    };
+    SVMediaBrowserViewController::usageReporter() = report;
+    SVMacMediaBrowserWindowController::usageReporter() = report;
+    SVMacMediaBrowserWindowController::forwardMenuItem() = [](QAction *item) { shared().executeMenuItem(item); };
+    SVMacMediaBrowserWindowController::showIfNeeded();
     // The remote control listens from now on (unless the user switched it off) and follows the window in
     // front.
     SVRemoteWebServer::shared().followMainWindows();

@@ -1,6 +1,7 @@
 #include "SVMacSidebarViewController.h"
 
 #include "SVMacSidebarTabView.h"
+#include "SVMediaBrowserViewController.h"
 #include "importviews/SVMediaFileCommands.h"
 
 #include "optionsviews/SVMacOptionsContainerViewController.h"
@@ -12,7 +13,6 @@
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,6 +54,23 @@ QString SVMacSidebarViewController::displayName(Tab tab)
         return platform::localized(QStringLiteral("Snippets"), localizationTable);
     case Tab::options:
         return platform::localized(QStringLiteral("Options"), localizationTable);
+    }
+    return {};
+}
+
+QString SVMacSidebarViewController::mediaType(Tab tab)
+{
+    switch (tab) {
+    case Tab::images:
+        return QStringLiteral("image");
+    case Tab::videos:
+        return QStringLiteral("movie");
+    case Tab::audio:
+        return QStringLiteral("audio");
+    case Tab::snippets:
+        return QStringLiteral("com.halvorn.slidovia");
+    case Tab::options:
+        return {};
     }
     return {};
 }
@@ -118,7 +135,7 @@ QWidget *SVMacSidebarViewController::loadView()
 {
     auto *tabView = new SVMacSidebarTabView;
     tabView->setObjectName(QStringLiteral("SVMacSidebarViewController"));
-    // The panes' contents come with their own controllers; until then each shows its name.
+    // Each pane's contents come with its own controller.
     for (Tab tab : allTabs) {
         if (tab == Tab::options) {
             // Its controller hears of the document through this one and shows its view when the tab shows.
@@ -143,13 +160,15 @@ QWidget *SVMacSidebarViewController::loadView()
             tabView->addWidget(pane);
             continue;
         }
+        // A media browser of the tab's type; it hears of the document through this controller.
+        auto browser = std::make_shared<SVMediaBrowserViewController>(mediaType(tab));
+        addChildViewController(browser);
+        m_mediaBrowsers.push_back(browser);
         auto *pane = new QWidget;
         pane->setObjectName(QStringLiteral("SVMacSidebarViewController.") + toString(tab));
         auto *layout = new QVBoxLayout(pane);
-        auto *title = new QLabel(displayName(tab), pane);
-        title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        layout->addWidget(title);
-        layout->addStretch();
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(browser->view());
         tabView->addWidget(pane);
     }
     tabView->addWidget(new QWidget);

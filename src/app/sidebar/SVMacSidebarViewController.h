@@ -7,11 +7,13 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 class SVMacOptionsContainerViewController;
 struct SVMediaFileActions;
 struct SVOptionsWindowActions;
 class SVMacSidebarTabView;
+class SVMediaBrowserViewController;
 
 // The sidebar right of the stage: one pane per tab, the shown one chosen from outside (the toolbar's tab
 // buttons through the document's routers). Main thread only.
@@ -23,6 +25,8 @@ public:
     static QString toString(Tab tab);
     // The pane's title, localized.
     static QString displayName(Tab tab);
+    // The media type of a media tab's browser ("image", "movie", "audio", the snippet type); empty for options.
+    static QString mediaType(Tab tab);
 
     std::optional<Tab> selectedTab() const { return m_selectedTab; }
     // Shows the tab's pane (none: an empty pane), then publishes the value, also when it is unchanged.
@@ -35,6 +39,8 @@ public:
     {
         return m_optionsContainer;
     }
+    // The media browsers of the images, videos, audio and snippets tabs, in that order; made with the view.
+    const std::vector<std::shared_ptr<SVMediaBrowserViewController>> &mediaBrowsers() const { return m_mediaBrowsers; }
 
 protected:
     QWidget *loadView() override;
@@ -48,5 +54,6 @@ private:
 
     std::optional<Tab> m_selectedTab = Tab::images;
     std::shared_ptr<SVMacOptionsContainerViewController> m_optionsContainer;
+    std::vector<std::shared_ptr<SVMediaBrowserViewController>> m_mediaBrowsers;
     platform::Subject<std::optional<Tab>> m_selectedTabPublisher;
 };

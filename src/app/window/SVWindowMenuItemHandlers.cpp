@@ -1,5 +1,6 @@
 #include "SVWindowMenuItemHandlers.h"
 
+#include "mediabrowser/SVMacMediaBrowserWindowController.h"
 #include "pane/SVMacDocumentViewController.h"
 #include "pane/SVPaneHandlers.h"
 #include "preferences/SVPrefs.h"
@@ -56,9 +57,8 @@ HVMenuItemHandlers windowViewMenuItemHandlers(const SVPaneContext &context,
             [type](const SVPaneContext &, QAction &) { SVPrefs::shared().setGridType(type); }, enabled,
             [type, onWhen](const SVPaneContext &, QAction &) { return onWhen(SVPrefs::shared().gridType() == type); }));
     }
-    // The media browser window is not there yet.
     handlers.push_back(handler(
-        context, QStringLiteral("window.media-browser"), [](const SVPaneContext &, QAction &) {},
-        [](const SVPaneContext &, QAction &) { return false; }));
+        context, QStringLiteral("window.media-browser"),
+        [](const SVPaneContext &, QAction &) { SVMacMediaBrowserWindowController::show(); }, always));
     return handlers;
 }

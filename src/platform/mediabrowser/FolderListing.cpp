@@ -71,22 +71,31 @@ std::vector<FolderListing::Entry> FolderListing::list(const QString &folder, Hid
         const QString name = QFile::decodeName(QByteArray::fromStdString(item.path().filename().string()));
         if (hidden == Hidden::skip && isHiddenName(name))
             continue;
+        // The entry's own type comes with the listing (no call per file where the file system tells it);
+        // only a link is followed, to see what it stands for.
         std::error_code statusError;
-        fs::file_status status = item.symlink_status(statusError);
+        Entry entry;
+        entry.isLink = item.is_symlink(statusError);
         if (statusError)
             continue;
-        Entry entry;
-        entry.isLink = fs::is_symlink(status);
+        bool isDirectory = false;
         if (entry.isLink) {
-            status = item.status(statusError);
+            const fs::file_status status = item.status(statusError);
             if (statusError || !fs::exists(status) || (fs::is_directory(status) && !hasPackageExtension(name)))
+                continue;
+            isDirectory = fs::is_directory(status);
+        } else {
+            isDirectory = item.is_directory(statusError);
+            if (statusError)
                 continue;
         }
         entry.path = QFile::decodeName(QByteArray::fromStdString(item.path().string()));
         entry.name = name;
-        entry.isDirectory = fs::is_directory(status);
+        entry.isDirectory = isDirectory;
         entry.isPackage = entry.isDirectory && hasPackageExtension(name);
-        entry.isReadable = ::access(item.path().c_str(), entry.isDirectory ? R_OK | X_OK : R_OK) == 0;
+        // Asked of folders alone: a file's own read fails where it is opened, and a folder of thousands of
+        // photos then lists with no call per file beyond the listing's.
+        entry.isReadable = !entry.isDirectory || ::access(item.path().c_str(), R_OK | X_OK) == 0;
         entries.push_back(std::move(entry));
     }
     return entries;

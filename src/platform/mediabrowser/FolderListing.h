@@ -23,6 +23,7 @@ public:
         QString name;
         bool isDirectory = false; // a folder (packages included), or a link to a package
         bool isPackage = false;
+        // A folder (packages included) that can be entered and listed; files are not asked and read true.
         bool isReadable = false;
         bool isLink = false;
         // A plain folder to enter: neither a package nor a link.

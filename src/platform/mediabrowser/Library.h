@@ -27,7 +27,7 @@ public:
 
     // The heading's "+" button; empty for a section without one.
     std::function<void()> addAction;
-    // Whether the list shows the section.
+    // Whether the list shows the section's heading; a section without one lists its containers all the same.
     bool isDisplayed = true;
 
 private:

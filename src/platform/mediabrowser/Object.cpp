@@ -54,11 +54,18 @@ void Object::Filter::sort(std::vector<std::shared_ptr<Object>> &objects) const
         std::stable_sort(objects.begin(), objects.end(),
                          [&](const auto &first, const auto &second) { return (*comparator)(*first, *second); });
     } else if (sortType == SortType::alphabetical) {
+        // One sort key per name, made once: comparing keys is far cheaper than collating names each time.
         const QCollator collator = nameCollator();
-        std::stable_sort(objects.begin(), objects.end(), [&](const auto &first, const auto &second) {
-            const int order = collator.compare(first->name(), second->name());
+        std::vector<std::pair<QCollatorSortKey, std::shared_ptr<Object>>> keyed;
+        keyed.reserve(objects.size());
+        for (auto &object : objects)
+            keyed.emplace_back(collator.sortKey(object->name()), std::move(object));
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &first, const auto &second) {
+            const int order = first.first.compare(second.first);
             return reversed ? order > 0 : order < 0;
         });
+        for (size_t index = 0; index < keyed.size(); ++index)
+            objects[index] = std::move(keyed[index].second);
     } else if (sortType == SortType::duration) {
         std::stable_sort(objects.begin(), objects.end(), [&](const auto &first, const auto &second) {
             return reversed ? durationOf(*first) > durationOf(*second) : durationOf(*first) < durationOf(*second);

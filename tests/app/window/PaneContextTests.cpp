@@ -199,7 +199,7 @@ TEST(PaneContext, PerformRunsOnlyAnEnabledHandlerOfTheWindowsTable)
         bool performed;
     } cases[] = {
         {"slideshow.insert.blank-slide", true},
-        {"window.media-browser", false}, // never enabled
+        {"view.stage-grid-custom", false}, // a show without guides of its own
         {"no.such.item", false},
         {"", false},
     };
