@@ -6,6 +6,7 @@
 #include "news/HVWebsnippetFeed.h"
 #include "onboarding/SVMacOnboardingWindowController.h"
 #include "preferenceswindow/SVMacPrefsViewDebug.h"
+#include "mediabrowser/SVMacMediaLibrary.h"
 
 namespace SVPrefsDebugActions {
 
@@ -34,9 +35,8 @@ void install()
             });
         Q_UNUSED(job);
     };
-    // The media browser's snippet library lists the snippet tree as it finds it when loaded; until the
-    // browser is built there is nothing to reload.
-    actions.reloadSnippetLibrary = {};
+    // The media browser's snippet library lists the snippet tree as it found it when loaded.
+    actions.reloadSnippetLibrary = [] { SVMacSnippetLibrary::shared()->reload(); };
 }
 
 } // namespace SVPrefsDebugActions
