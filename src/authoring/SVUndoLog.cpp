@@ -8,9 +8,9 @@
 #include <QStringDecoder>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <limits>
 
 struct SVUndoCallStack::State {
     std::vector<void *> frames;
@@ -66,8 +66,7 @@ const QStringList &SVUndoCallStack::lines() const
                     offset = address - reinterpret_cast<quintptr>(info.dli_saddr);
                 } else if (info.dli_fbase) {
                     // Not exported: the address inside the image, for the debugger or addr2line.
-                    symbol =
-                        QStringLiteral("0x%1").arg(address - reinterpret_cast<quintptr>(info.dli_fbase), 0, 16);
+                    symbol = QStringLiteral("0x%1").arg(address - reinterpret_cast<quintptr>(info.dli_fbase), 0, 16);
                 }
             }
             if (symbol.isEmpty())
@@ -208,8 +207,8 @@ private:
             const QJsonObject groupObject = groupValue.toObject();
             auto group = std::make_shared<SVUndoLogGroup>();
             if (groupObject.contains(QStringLiteral("name")))
-                group->name = text(groupObject.value(QStringLiteral("name")),
-                                   QStringLiteral("the group name of %1").arg(owner));
+                group->name =
+                    text(groupObject.value(QStringLiteral("name")), QStringLiteral("the group name of %1").arg(owner));
             group->kind = kind(groupObject.value(QStringLiteral("kind")), QStringLiteral("the group of %1").arg(owner));
             for (const QJsonValue &inner :
                  array(groupObject, QStringLiteral("steps"), QStringLiteral("the group of %1").arg(owner)))

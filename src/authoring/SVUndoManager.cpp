@@ -285,6 +285,20 @@ void SVUndoManager::clearLog()
     m_logChanged.send(LogChange{LogChange::What::reset, 0});
 }
 
+void SVUndoManager::openGroupByHand()
+{
+    beginUndoGrouping();
+}
+
+void SVUndoManager::closeGroupByHand()
+{
+    if (groupingLevel() == 0) {
+        logStep(QStringLiteral("🛑 endUndoGrouping() called with groupingLevel 0"), Kind::error);
+        return;
+    }
+    endUndoGrouping();
+}
+
 void SVUndoManager::reset()
 {
     removeAllActions();

@@ -81,6 +81,10 @@ public:
     // Replaces the log by the file's; a file that cannot be read or is no undo log of a version this
     // program reads leaves the log as it is and throws platform::FileError or SVUndoLogFormatError.
     void loadLog(const QString &path);
+    // The undo history viewer's Begin Group and End Group: a group opened and closed by hand, across turns
+    // of the event loop. Closing with no group open logs an error step and changes nothing else.
+    void openGroupByHand();
+    void closeGroupByHand();
     // Starts afresh after an inconsistency: all actions go, the log stays and tells of it.
     void reset();
 

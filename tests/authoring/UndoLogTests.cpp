@@ -58,8 +58,8 @@ QStringList rows(const SVUndoLogSteps &log)
                     .arg(step.id)
                     .arg(undologfile::kindName(step.kind), step.message, step.stackTrace().join(u'|'));
         if (step.group) {
-            rows << QStringLiteral("[%1 %2]")
-                        .arg(step.group->name.value_or(QStringLiteral("-")), undologfile::kindName(step.group->kind));
+            rows << QStringLiteral("[%1 %2]").arg(step.group->name.value_or(QStringLiteral("-")),
+                                                  undologfile::kindName(step.group->kind));
             for (const auto &inner : step.group->steps)
                 rows << QStringLiteral("  %1 %2 %3 %4")
                             .arg(inner.id)
@@ -158,13 +158,13 @@ TEST_F(LogFixture, ResetWarnsAndAnErrorInAnOpenGroupGoesIntoItsEntry)
 TEST_F(LogFixture, ObserversHearOfEveryEntryGroupStepAndChange)
 {
     std::vector<std::pair<What, std::size_t>> heard;
-    const auto subscription =
-        manager.logChanged().sink([&](const SVUndoManager::LogChange &change) { heard.emplace_back(change.what, change.index); });
+    const auto subscription = manager.logChanged().sink(
+        [&](const SVUndoManager::LogChange &change) { heard.emplace_back(change.what, change.index); });
     manager.addMarker();
     command(QStringLiteral("Name"));
     manager.clearLog();
     const std::vector<std::pair<What, std::size_t>> expected{
-        {What::appended, 0},        {What::appended, 1},     {What::appendedToGroup, 1}, {What::appendedToGroup, 1},
+        {What::appended, 0},     {What::appended, 1}, {What::appendedToGroup, 1}, {What::appendedToGroup, 1},
         {What::groupChanged, 1}, // closed
         {What::groupChanged, 1}, // named after it closed
         {What::reset, 0}};
@@ -234,24 +234,27 @@ TEST_F(LogFixture, ABadFileIsRefusedWithAMessageAndTheLogStays)
         {"no id", head + R"([{"kind": "step", "message": "m"}]})", "no number"},
         {"fractional id", head + R"([{"id": 1.5, "kind": "step", "message": "m"}]})", "no number"},
         {"negative id", head + R"([{"id": -3, "kind": "step", "message": "m"}]})", "no number"},
-        {"id twice", head + R"([{"id": 1, "kind": "step", "message": "m"}, {"id": 1, "kind": "step", "message": "n"}]})",
+        {"id twice",
+         head + R"([{"id": 1, "kind": "step", "message": "m"}, {"id": 1, "kind": "step", "message": "n"}]})",
          "used twice"},
         {"no kind", head + R"([{"id": 1, "message": "m"}]})", "kind"},
         {"unknown kind", head + R"([{"id": 1, "kind": "boom", "message": "m"}]})", "unknown kind"},
         {"no message", head + R"([{"id": 1, "kind": "step"}]})", "not a text"},
         {"message a number", head + R"([{"id": 1, "kind": "step", "message": 4}]})", "not a text"},
         {"huge message", head + R"([{"id": 1, "kind": "step", "message": ")" + longText + R"("}]})", "longer than"},
-        {"huge stack line", head + R"([{"id": 1, "kind": "step", "message": "m", "stackTrace": [")" + longText + R"("]}]})",
+        {"huge stack line",
+         head + R"([{"id": 1, "kind": "step", "message": "m", "stackTrace": [")" + longText + R"("]}]})",
          "longer than"},
-        {"too many stack lines", head + R"([{"id": 1, "kind": "step", "message": "m", "stackTrace": )" + manyLines + "}]}",
-         "more than"},
+        {"too many stack lines",
+         head + R"([{"id": 1, "kind": "step", "message": "m", "stackTrace": )" + manyLines + "}]}", "more than"},
         {"stack not a list", head + R"([{"id": 1, "kind": "step", "message": "m", "stackTrace": "l"}]})", "no list"},
         {"group without steps", head + R"([{"id": 1, "kind": "group", "message": "m"}]})", "group"},
-        {"steps without group kind", head + R"([{"id": 1, "kind": "step", "message": "m", "group": {"kind": "group", "steps": []}}]})",
-         "group"},
+        {"steps without group kind",
+         head + R"([{"id": 1, "kind": "step", "message": "m", "group": {"kind": "group", "steps": []}}]})", "group"},
         {"group not a record", head + R"([{"id": 1, "kind": "group", "message": "m", "group": 3}]})", "not a record"},
         {"group inside a group",
-         head + R"([{"id": 1, "kind": "group", "message": "m", "group": {"kind": "group", "steps": [{"id": 2, "kind": "group", "message": "n", "group": {"kind": "group", "steps": []}}]}}]})",
+         head +
+             R"([{"id": 1, "kind": "group", "message": "m", "group": {"kind": "group", "steps": [{"id": 2, "kind": "group", "message": "n", "group": {"kind": "group", "steps": []}}]}}]})",
          "inside a group"},
         {"bad UTF-8", head + "[{\"id\": 1, \"kind\": \"step\", \"message\": \"\xff\xfe\"}]}", "UTF-8"},
     };
@@ -264,7 +267,8 @@ TEST_F(LogFixture, ABadFileIsRefusedWithAMessageAndTheLogStays)
             manager.loadLog(path(QStringLiteral("bad.undolog")));
             ADD_FAILURE() << c.name << ": loaded";
         } catch (const SVUndoLogFormatError &error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(c.says))) << c.name << ": " << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(c.says)))
+                << c.name << ": " << error.what();
         }
         EXPECT_EQ(rows(manager.log()), before) << c.name;
     }
