@@ -182,7 +182,8 @@ void SVMacUndoLogList::toggleRow(int row)
     const auto [first, last] = rangeOf(shown.entry);
     std::vector<Row> rows;
     appendRows(rows, shown.entry);
-    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(first), m_rows.begin() + static_cast<std::ptrdiff_t>(last));
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(first),
+                 m_rows.begin() + static_cast<std::ptrdiff_t>(last));
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin(), rows.end());
     updateScrollRange();
     viewport()->update();
@@ -401,8 +402,8 @@ SVMacUndoLogView::SVMacUndoLogView(SVUndoManager &manager, QWidget *parent) : QW
     m_subscription = manager.logChanged().sink([this](const SVUndoManager::LogChange &) { updateState(); });
     // A group opened or closed (by a gesture, a command or the buttons) changes the grouping level.
     const auto *sender = static_cast<const platform::UndoManager *>(&manager);
-    for (const char *name : {platform::UndoManager::didOpenUndoGroupNotification,
-                             platform::UndoManager::didCloseUndoGroupNotification})
+    for (const char *name :
+         {platform::UndoManager::didOpenUndoGroupNotification, platform::UndoManager::didCloseUndoGroupNotification})
         m_groupObservers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(name), sender, [this](const platform::Notification &) { updateState(); }));
     updateState();
@@ -475,13 +476,21 @@ void SVMacUndoLogView::updateState()
 {
     const int level = m_manager.groupingLevel();
     // Open during a gesture is normal; left open after it, the group is a fault worth seeing.
-    m_levelColor = level != 0 && QGuiApplication::mouseButtons() == Qt::NoButton
-                       ? QColor(Qt::red)
-                       : withOpacity(palette().color(QPalette::WindowText), dimmedOpacity);
-    const QString color = QStringLiteral("color: %1;").arg(m_levelColor.name(QColor::HexArgb));
-    m_level->setText(QString::asprintf("%lld", static_cast<long long>(level)));
-    m_level->setStyleSheet(color);
-    m_levelCaption->setStyleSheet(color);
+    const QColor color = level != 0 && QGuiApplication::mouseButtons() == Qt::NoButton
+                             ? QColor(Qt::red)
+                             : withOpacity(palette().color(QPalette::WindowText), dimmedOpacity);
+    // Every registration comes by here: only what changed is set.
+    const QString text = QString::asprintf("%lld", static_cast<long long>(level));
+    if (m_level->text() != text)
+        m_level->setText(text);
+    if (color != m_levelColor) {
+        m_levelColor = color;
+        for (QLabel *label : {m_level, m_levelCaption}) {
+            QPalette colored = label->palette();
+            colored.setColor(QPalette::WindowText, color);
+            label->setPalette(colored);
+        }
+    }
     m_buttons.value(QStringLiteral("End Group"))->setEnabled(level > 0);
 }
 
