@@ -365,13 +365,6 @@ SVMacUndoLogView::SVMacUndoLogView(SVUndoManager &manager, QWidget *parent) : QW
     dark.setColor(QPalette::Button, QColor(72, 72, 72));
     dark.setColor(QPalette::Base, QColor(40, 40, 40));
     setPalette(dark);
-    // Stroked buttons: an outline, no fill.
-    setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: transparent; border: 1px solid rgba(255, 255, 255, 128);"
-        " border-radius: 5px; padding: 3px 6px; }"
-        "QPushButton:pressed { background: rgba(255, 255, 255, 40); }"
-        "QPushButton:disabled { color: rgba(255, 255, 255, 84); border-color: rgba(255, 255, 255, 51); }"));
-
     auto *layout = new QHBoxLayout(this);
     m_list = new SVMacUndoLogList(manager, this);
     layout->addWidget(m_list, 1);
@@ -419,6 +412,12 @@ QWidget *SVMacUndoLogView::debugButtons()
         auto *button = new QPushButton(localizedKey(key), column);
         button->setObjectName(QStringLiteral("SVMacUndoLogView.") + QString::fromUtf8(key));
         button->setFixedWidth(buttonWidth);
+        // Stroked: an outline, no fill. Set on the button alone, so that the panel's dark palette stays.
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { color: white; background: transparent; border: 1px solid rgba(255, 255, 255, 128);"
+            " border-radius: 5px; padding: 3px 6px; }"
+            "QPushButton:pressed { background: rgba(255, 255, 255, 40); }"
+            "QPushButton:disabled { color: rgba(255, 255, 255, 84); border-color: rgba(255, 255, 255, 51); }"));
         connect(button, &QPushButton::clicked, this, std::move(action));
         layout->addWidget(button, 0, Qt::AlignHCenter);
         m_buttons.insert(QString::fromUtf8(key), button);

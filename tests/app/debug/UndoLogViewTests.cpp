@@ -79,8 +79,10 @@ TEST_F(ViewFixture, EveryKindOfEntryHasItsRow)
     manager.logStep(QStringLiteral("plain"));
     manager.logStep(QStringLiteral("marked"), Kind::marker, SVUndoCallStack({QStringLiteral("0 a 0x1 f + 1")}));
     SVMacUndoLogView view(manager);
+    view.show();
     const SVMacUndoLogList &list = *view.list();
     const QColor primary = list.palette().color(QPalette::WindowText);
+    EXPECT_EQ(primary, QColor(Qt::white)) << "the dark scheme, also once shown";
     const QColor dimmed = QColor::fromRgbF(primary.redF(), primary.greenF(), primary.blueF(), 0.33f);
     const struct {
         RowKind kind;
@@ -202,6 +204,7 @@ TEST_F(ViewFixture, ASavedLogLoadsAsTheSameRowsAndFailuresShowWhy)
     command(std::nullopt, true);
     manager.reset();
     SVMacUndoLogView view(manager);
+    view.show();
     view.list()->toggleRow(1);
     const QString saved = rowsText(*view.list());
     std::optional<QString> chosen = folder.filePath(SVMacUndoLogView::defaultFileName);
