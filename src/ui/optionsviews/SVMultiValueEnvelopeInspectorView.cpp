@@ -7,8 +7,8 @@
 
 SVMultiValueEnvelopeInspectorView::SVMultiValueEnvelopeInspectorView(const QString &label,
                                                                      platform::Binding<Values> values,
-                                                                     SVMultiValueEnvelopeOptions options,
-                                                                     Layout layout, QWidget *parent)
+                                                                     SVMultiValueEnvelopeOptions options, Layout layout,
+                                                                     QWidget *parent)
     : QWidget(parent)
 {
     const bool above = layout.placement == CaptionPlacement::above;
@@ -27,8 +27,9 @@ SVMultiValueEnvelopeInspectorView::SVMultiValueEnvelopeInspectorView(const QStri
     box->addWidget(m_envelopeView, above ? 0 : 1);
 }
 
-platform::Binding<SVMultiValueEnvelopeInspectorView::Values> SVMultiValueEnvelopeInspectorView::selectionValues(
-    std::function<std::shared_ptr<HVSelectionController>()> selection, const QString &keyPath)
+platform::Binding<SVMultiValueEnvelopeInspectorView::Values>
+SVMultiValueEnvelopeInspectorView::selectionValues(std::function<std::shared_ptr<HVSelectionController>()> selection,
+                                                   const QString &keyPath)
 {
     return platform::Binding<Values>(
         [selection, keyPath] { return SVMultiValueEnvelopeView::selectionBinding(selection(), keyPath).value(); },

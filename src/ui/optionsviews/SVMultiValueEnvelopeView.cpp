@@ -269,12 +269,11 @@ void SVMultiValueEnvelopeView::paintEvent(QPaintEvent *)
 
     if (const auto duration = m_options.duration) {
         const QRectF band = frame.adjusted(0, 1, 0, -1);
-        const auto fraction = [duration](double seconds) { return *duration > 0.0 ? seconds / *duration : 0.0; };
         if (m_options.lowerWarning)
-            SVTimePortionView::paint(painter, band, fraction(*m_options.lowerWarning),
+            SVTimePortionView::paint(painter, band, SVTimePortionView::fraction(*m_options.lowerWarning, *duration),
                                      SVTimePortionView::Alignment::leading);
         if (m_options.upperWarning)
-            SVTimePortionView::paint(painter, band, fraction(*m_options.upperWarning),
+            SVTimePortionView::paint(painter, band, SVTimePortionView::fraction(*m_options.upperWarning, *duration),
                                      SVTimePortionView::Alignment::trailing);
         SVTimescaleView::paint(painter, band, *duration,
                                SVTimescaleView::defaultColor(palette().color(QPalette::WindowText)));
