@@ -499,38 +499,33 @@ void SVMacUndoLogView::setFileChoosers(FileChooser save, FileChooser load)
     m_chooseLoad = std::move(load);
 }
 
-void SVMacUndoLogView::showError(const QString &action, const std::exception &error)
+void SVMacUndoLogView::withChosenFile(const FileChooser &choose, const char *failure,
+                                      const std::function<void(const QString &)> &action)
 {
-    m_message->setText(action + u'\n' + QString::fromUtf8(error.what()));
-    m_message->show();
+    const std::optional<QString> path = choose ? choose(window()) : std::nullopt;
+    if (!path)
+        return;
+    try {
+        action(*path);
+        m_message->hide();
+        m_message->clear();
+    } catch (const std::exception &error) {
+        // The manager left its log as it was; the panel says why.
+        m_message->setText(localizedKey(failure) + u'\n' + QString::fromUtf8(error.what()));
+        m_message->show();
+    }
 }
 
 void SVMacUndoLogView::saveLog()
 {
-    const std::optional<QString> path = m_chooseSave ? m_chooseSave(window()) : std::nullopt;
-    if (!path)
-        return;
-    try {
-        m_manager.saveLog(*path);
-        m_message->hide();
-        m_message->clear();
-    } catch (const std::exception &error) {
-        showError(localizedKey("The undo log could not be saved."), error);
-    }
+    withChosenFile(m_chooseSave, "The undo log could not be saved.",
+                   [this](const QString &path) { m_manager.saveLog(path); });
 }
 
 void SVMacUndoLogView::loadLog()
 {
-    const std::optional<QString> path = m_chooseLoad ? m_chooseLoad(window()) : std::nullopt;
-    if (!path)
-        return;
-    try {
-        m_manager.loadLog(*path);
-        m_message->hide();
-        m_message->clear();
-    } catch (const std::exception &error) {
-        showError(localizedKey("The undo log could not be loaded."), error);
-    }
+    withChosenFile(m_chooseLoad, "The undo log could not be loaded.",
+                   [this](const QString &path) { m_manager.loadLog(path); });
 }
 
 void SVMacUndoLogView::paintEvent(QPaintEvent *)

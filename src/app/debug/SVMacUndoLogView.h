@@ -125,7 +125,9 @@ protected:
 private:
     QWidget *debugButtons();
     void updateState();
-    void showError(const QString &action, const std::exception &error);
+    // Runs `action` on the file the user chooses; a failure shows under the buttons, a success clears it.
+    void withChosenFile(const FileChooser &choose, const char *failure,
+                        const std::function<void(const QString &)> &action);
 
     SVUndoManager &m_manager;
     SVMacUndoLogList *m_list = nullptr;
