@@ -48,7 +48,7 @@ TEST(TimeBars, TheScaleMarksEveryWholeSecondStrictlyInsideTheDuration)
         {0.5, 100, {}},
         {notANumber, 100, {}},
         {infinity, 100, {}},
-        {3.0, 300, {100, 200}},             // none at the end of a whole-number duration
+        {3.0, 300, {100, 200}}, // none at the end of a whole-number duration
         {3.5, 350, {100, 200, 300}},
         {2.5, 100, {40, 80}},
         {5.0, 200, {40, 80, 120, 160}},

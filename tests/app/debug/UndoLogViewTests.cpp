@@ -9,6 +9,9 @@
 
 #include "SVUndoManager.h"
 
+#include "platform/widgets/HVOpenPanel.h"
+#include "platform/widgets/HVSavePanel.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -234,6 +237,36 @@ TEST_F(ViewFixture, ASavedLogLoadsAsTheSameRowsAndFailuresShowWhy)
     chosen.reset();
     view.button(QStringLiteral("Load"))->click();
     EXPECT_EQ(rowsText(*view.list()), saved);
+}
+
+TEST_F(ViewFixture, SavingOffersTheDefaultNameAndLoadingOnlyUndoLogFiles)
+{
+    SVMacUndoLogView view(manager);
+    std::optional<platform::HVSavePanel::Options> saving;
+    std::optional<platform::HVOpenPanel::Options> loading;
+    platform::HVSavePanel::setRunner([&](QWidget *, const platform::HVSavePanel::Options &options) {
+        saving = options;
+        return std::optional<QUrl>();
+    });
+    platform::HVOpenPanel::setRunner([&](QWidget *, const platform::HVOpenPanel::Options &options) {
+        loading = options;
+        return std::optional<QList<QUrl>>();
+    });
+    manager.addMarker();
+    view.button(QStringLiteral("Save"))->click();
+    view.button(QStringLiteral("Load"))->click();
+    platform::HVSavePanel::setRunner({});
+    platform::HVOpenPanel::setRunner({});
+    ASSERT_TRUE(saving && loading);
+    EXPECT_EQ(saving->defaultFilename, QStringLiteral("Slidovia.undolog"));
+    EXPECT_EQ(saving->allowedExtensions, QStringList{QStringLiteral("undolog")});
+    EXPECT_EQ(loading->allowedNameFilters, QStringList{QStringLiteral("*.undolog")});
+    EXPECT_TRUE(loading->canChooseFiles);
+    EXPECT_FALSE(loading->canChooseDirectories);
+    EXPECT_FALSE(loading->allowsMultipleSelection);
+    // Cancelled both: nothing changed, nothing to say.
+    EXPECT_EQ(manager.log().size(), 1u);
+    EXPECT_TRUE(view.message().isEmpty());
 }
 
 TEST_F(ViewFixture, EndGroupIsEnabledOnlyWhileAGroupIsOpenAndTheLevelShowsRedWhenLeftOpen)
