@@ -129,11 +129,14 @@ TEST_F(UndoFixture, UndoWhileAGroupIsOpenIsRefusedAndTheHistoryStays)
     manager.redo();
     EXPECT_EQ(recorder->values, (QStringList{QStringLiteral("first"), QStringLiteral("gesture")}));
     ASSERT_EQ(messages.size(), 2);
-    const auto error = std::find_if(manager.log().rbegin(), manager.log().rend(), [](const SVUndoManager::Step &step) {
-        return step.kind == SVUndoManager::Kind::error;
-    });
-    ASSERT_NE(error, manager.log().rend());
-    EXPECT_EQ(error->message, QStringLiteral("🛑 redo() called with groupingLevel 2"));
+    // The refusals are logged inside the open group's entry.
+    const auto entry = std::find_if(manager.log().rbegin(), manager.log().rend(),
+                                    [](const SVUndoManager::Step &step) { return step.group != nullptr; });
+    ASSERT_NE(entry, manager.log().rend());
+    const auto &steps = entry->group->steps;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().kind, SVUndoManager::Kind::error);
+    EXPECT_EQ(steps.back().message, QStringLiteral("🛑 redo() called with groupingLevel 2"));
 
     // The gesture ends normally and the step before it can still be undone.
     manager.endUndoGrouping();
@@ -160,16 +163,12 @@ TEST(AuthoringUndoManager, TheDocumentsManagerKeeps150StepsAndShowsRefusals)
     EXPECT_EQ(shown.size(), 1);
 }
 
-TEST_F(UndoFixture, TheLogIsWrittenAsText)
+TEST_F(UndoFixture, TheLogIsDescribedAsTextAndAFailedSaveThrows)
 {
-    manager.logStep(QStringLiteral("a step"), QStringLiteral("Group"), {QStringLiteral("frame 1")});
+    recorder->set(QStringLiteral("a"), QStringLiteral("Group"), false);
+    const QString text = manager.logDescription();
+    EXPECT_TRUE(text.contains(QStringLiteral("\tgroup\tGroup\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\tstep\tset\n"))) << text.toStdString();
     const QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Slidovia.undolog"));
-    manager.saveLog(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("[Group] a step")));
-    EXPECT_TRUE(text.contains(QStringLiteral("frame 1")));
     EXPECT_THROW(manager.saveLog(folder.filePath(QStringLiteral("missing/x.undolog"))), std::exception);
 }

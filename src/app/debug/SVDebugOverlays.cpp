@@ -1,5 +1,7 @@
 #include "SVDebugOverlays.h"
 
+#include "SVMacUndoLogView.h"
+
 #include "SVAuthoringDocument.h"
 #include "SVUndoManager.h"
 
@@ -7,7 +9,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,8 +83,7 @@ void SVDebugOverlays::showHideUndoLogView()
         hideUndoLogView();
         return;
     }
-    auto *content = new QPlainTextEdit(undo->logDescription());
-    content->setReadOnly(true);
+    auto *content = new SVMacUndoLogView(*undo);
     m_undoLogView = makeOverlay(host, content, QStringLiteral("SVMacUndoLogView"));
 }
 

@@ -8,8 +8,7 @@
 class QWidget;
 
 // The debug overlays of a document window, over its stage pane: the data model editor and the undo log.
-// Each is shown, or removed when it shows already; the undo log shows the steps as they stand when it
-// opens.
+// Each is shown, or removed when it shows already; the undo log follows the log as it changes.
 class SVDebugOverlays {
 public:
     // `host` answers the view the overlays cover, none while there is none.

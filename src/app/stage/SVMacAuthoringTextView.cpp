@@ -152,6 +152,7 @@ void SVMacAuthoringTransformView::setPlacement(const QPointF &origin, double sca
 {
     if (isFinite(origin))
         m_origin = origin;
+    // A scale of 0 would make the bounds infinite; the scale is read back as it was written, so it is never 0.
     if (std::isfinite(scale) && scale > 0)
         m_scale = scale;
     if (std::isfinite(rotation))
@@ -159,20 +160,42 @@ void SVMacAuthoringTransformView::setPlacement(const QPointF &origin, double sca
     updatePlacement();
 }
 
+void SVMacAuthoringTransformView::setFrameOrigin(const QPointF &origin)
+{
+    setPlacement(origin, m_scale, m_rotation);
+}
+
+void SVMacAuthoringTransformView::setBoundsScale(double scale)
+{
+    setPlacement(m_origin, scale, m_rotation);
+}
+
+void SVMacAuthoringTransformView::setBoundsRotation(double rotation)
+{
+    setPlacement(m_origin, m_scale, rotation);
+}
+
+QTransform SVMacAuthoringTransformView::placement() const
+{
+    QTransform placement;
+    placement.translate(m_origin.x(), m_origin.y());
+    placement.rotate(-m_rotation);
+    placement.scale(m_scale, m_scale);
+    return placement;
+}
+
 double SVMacAuthoringTransformView::convertFromScreen(double length) const
 {
-    return length / m_scale;
+    // The distance between the layer points of the window's (0, 0) and (length, 0): the scale is uniform and
+    // nothing above the stage is scaled, so the rotation and the origin change nothing.
+    return std::abs(length) / m_scale;
 }
 
 QPointF SVMacAuthoringTransformView::layerPointFromGlobal(const QPointF &globalPoint) const
 {
     // Through the placement rather than the widgets: it holds also while the view is not shown.
     const QPointF local = parentWidget() ? parentWidget()->mapFromGlobal(globalPoint) : globalPoint;
-    QTransform placement;
-    placement.translate(m_origin.x(), m_origin.y());
-    placement.rotate(-m_rotation);
-    placement.scale(m_scale, m_scale);
-    return placement.inverted().map(local);
+    return placement().inverted().map(local);
 }
 
 void SVMacAuthoringTransformView::updatePlacement()

@@ -43,7 +43,17 @@ public:
     double scale() const { return m_scale; }
     double rotation() const { return m_rotation; }
 
-    // A length of the window in layer units.
+    // The placement one part at a time, as the stage writes it: the origin, then the scale, then the
+    // rotation. The frame origin is the origin; the bounds scale is the scale (view points per layer unit,
+    // the ratio of the frame's width to the bounds' width), and a scale that is 0, negative or not finite
+    // is ignored, so that it always reads positive.
+    QPointF frameOrigin() const { return m_origin; }
+    void setFrameOrigin(const QPointF &origin);
+    double boundsScale() const { return m_scale; }
+    void setBoundsScale(double scale);
+    void setBoundsRotation(double rotation);
+
+    // A length of the window in layer units; never negative.
     double convertFromScreen(double length) const;
     // A point on the screen in layer units, the origin at the layer centre and y down.
     QPointF layerPointFromGlobal(const QPointF &globalPoint) const;
@@ -60,6 +70,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // From layer units to the parent's coordinates.
+    QTransform placement() const;
     // Whether a press at the point (in the viewport) is the content's: on a width handle or on the text.
     bool contentTakes(const QPointF &point) const;
     // A press or a double click: the content's through the view's own handling, else passed on.

@@ -9,6 +9,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVColorTheme.h"
+#include "platform/widgets/HVCursors.h"
 #include "platform/widgets/HVPopupMenu.h"
 
 #include <QGridLayout>
@@ -32,10 +33,12 @@ QString menuTitle(const char *key)
     return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMultiValueEnvelopeView"));
 }
 
-// A text that does something when clicked, as the table's delete and insert controls do.
+// A text that does something when clicked, as the table's delete and insert controls do; the pointer over
+// it is the arrow with the sign of what a click does.
 class TapLabel : public QLabel {
 public:
-    TapLabel(const QString &text, std::function<void()> tap) : QLabel(text), m_tap(std::move(tap))
+    TapLabel(const QString &text, const QCursor &cursor, std::function<void()> tap)
+        : QLabel(text), m_tap(std::move(tap))
     {
         QFont font = this->font();
         font.setPointSize(14);
@@ -43,7 +46,7 @@ public:
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText, hvWithOpacity(palette.color(QPalette::WindowText), 0.6));
         setPalette(palette);
-        setCursor(Qt::PointingHandCursor);
+        setCursor(cursor);
     }
 
 protected:
@@ -293,8 +296,8 @@ void SVEnvelopeEditorView::rebuildRows()
         row->y = field(y(row->point, index), SVNumberFormatter::percent(), 50);
         const QString minus = platform::localized(QStringLiteral("\u2296"), QStringLiteral("Localizable"), QString());
         const QString plus = platform::localized(QStringLiteral("\u2295"), QStringLiteral("Localizable"), QString());
-        row->remove = new TapLabel(minus, [this, index] { deletePoint(index); });
-        row->insert = new TapLabel(plus, [this, index] { insertPoint(index + 1); });
+        row->remove = new TapLabel(minus, hvcursors::minus(), [this, index] { deletePoint(index); });
+        row->insert = new TapLabel(plus, hvcursors::plus(), [this, index] { insertPoint(index + 1); });
         row->insert->setContentsMargins(-4, 0, 0, 0);
         const int line = static_cast<int>(index) + 1;
         m_grid->addWidget(row->x, line, 0);

@@ -3,6 +3,7 @@
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
 #include "SVEnvelopeEditing.h"
+#include "SVMultiValueEnvelopeInspectorView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
@@ -57,27 +58,20 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
 
-    m_speedGroup = new QWidget;
-    auto *speed = new QVBoxLayout(m_speedGroup);
-    speed->setContentsMargins(0, 0, 0, 0);
-    speed->setSpacing(0);
-    speed->addWidget(new QLabel(optionsText("Label.effect.speed", "Speed")), 0, Qt::AlignLeft);
     SVMultiValueEnvelopeView::Options options;
     options.xAxisLabel = optionsText("Label.effect.time", "Time");
     options.yAxisLabel = optionsText("Label.effect.speed", "Speed");
+    // A speed below zero plays the keyframes backwards.
     options.allowNegativeValues = true;
-    m_envelopeView = new SVMultiValueEnvelopeView(
-        platform::Binding<SVMultiValueEnvelopeView::Values>(
-            [this] { return SVMultiValueEnvelopeView::selectionBinding(m_selection, envelopeKey).value(); },
-            [this](const SVMultiValueEnvelopeView::Values &values) {
-                SVMultiValueEnvelopeView::selectionBinding(m_selection, envelopeKey).setValue(values);
-            }),
-        std::move(options));
-    m_envelopeView->setFixedHeight(16);
+    auto *speed = new SVMultiValueEnvelopeInspectorView(
+        optionsText("Label.effect.speed", "Speed"),
+        SVMultiValueEnvelopeInspectorView::selectionValues([this] { return m_selection; }, envelopeKey),
+        std::move(options), {SVMultiValueEnvelopeInspectorView::CaptionPlacement::above, 0, {}});
+    m_speedGroup = speed;
+    m_envelopeView = speed->envelopeView();
     m_envelopeView->setToolTip(
         optionsText("Tooltip.animationEnvelope", "How fast the layer moves through its keyframes over its slide"));
     SVOptionsContext::setUndoName(m_envelopeView, undoName());
-    speed->addWidget(m_envelopeView);
     stack->addWidget(m_speedGroup);
 
     if (showDeflicker) {

@@ -6,6 +6,7 @@
 #include "HVMultiValueTextField.h"
 #include "SVEnvelopeEditing.h"
 #include "SVMultiValueColorPickerView.h"
+#include "SVMultiValueEnvelopeInspectorView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
@@ -130,30 +131,19 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
     for (std::size_t i = 0; i < before; ++i)
         stack->addWidget(makeRow(m_kind.rows[i]));
     if (m_kind.hasAmount) {
-        auto *amountRow = new QWidget;
-        auto *line = new QHBoxLayout(amountRow);
-        line->setContentsMargins(0, 0, 0, 4);
-        line->addWidget(new QLabel(optionsText("Label.effect.amount", "Amount")));
         SVMultiValueEnvelopeView::Options options;
         options.xAxisLabel = optionsText("Label.effect.time", "Time");
         options.yAxisLabel = optionsText("Label.effect.amount", "Amount");
         options.onBegan = [this] { autoEnable(); };
         if (m_kind.syncsAfterAmount)
             options.onEnded = [this] { syncSmartGroupEffects(); };
-        const QString amountKey = keyPath("amount");
-        m_amountView = new SVMultiValueEnvelopeView(
-            platform::Binding<SVMultiValueEnvelopeView::Values>(
-                [this, amountKey] {
-                    return SVMultiValueEnvelopeView::selectionBinding(m_selection, amountKey).value();
-                },
-                [this, amountKey](const SVMultiValueEnvelopeView::Values &values) {
-                    SVMultiValueEnvelopeView::selectionBinding(m_selection, amountKey).setValue(values);
-                }),
-            std::move(options));
-        m_amountView->setFixedHeight(16);
+        auto *amountRow = new SVMultiValueEnvelopeInspectorView(
+            optionsText("Label.effect.amount", "Amount"),
+            SVMultiValueEnvelopeInspectorView::selectionValues([this] { return m_selection; }, keyPath("amount")),
+            std::move(options), {SVMultiValueEnvelopeInspectorView::CaptionPlacement::beside, -1, {0, 0, 0, 4}});
+        m_amountView = amountRow->envelopeView();
         m_amountView->setToolTip(
             optionsText("Tooltip.effect.amount", "How strongly the effect applies over the time of the slide"));
-        line->addWidget(m_amountView, 1);
         stack->addWidget(amountRow);
     }
     for (std::size_t i = before; i < m_kind.rows.size(); ++i)
@@ -266,10 +256,6 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         break;
     }
     case SVEffectInspectorKind::Row::Control::envelope: {
-        row = new QWidget;
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(new QLabel(label));
         SVMultiValueEnvelopeView::Options options;
         options.xAxisLabel = optionsText("Label.effect.time", "Time");
         options.yAxisLabel = label;
@@ -277,15 +263,11 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         options.allowMovingVertically = false;
         options.onBegan = began;
         options.onEnded = ended;
-        auto *curve = new SVMultiValueEnvelopeView(
-            platform::Binding<SVMultiValueEnvelopeView::Values>(
-                [this, path] { return SVMultiValueEnvelopeView::selectionBinding(m_selection, path).value(); },
-                [this, path](const SVMultiValueEnvelopeView::Values &values) {
-                    SVMultiValueEnvelopeView::selectionBinding(m_selection, path).setValue(values);
-                }),
+        auto *curveRow = new SVMultiValueEnvelopeInspectorView(
+            label, SVMultiValueEnvelopeInspectorView::selectionValues([this] { return m_selection; }, path),
             std::move(options));
-        curve->setFixedHeight(16);
-        line->addWidget(curve, 1);
+        row = curveRow;
+        SVMultiValueEnvelopeView *curve = curveRow->envelopeView();
         m_customRows.push_back({row, [this, curve, background = value.background, timed = value.timed] {
                                     const auto *visuals =
                                         dynamic_cast<const SVVisualObjectsController *>(m_selection.get());

@@ -9,6 +9,7 @@
 #include "SVMacRouteHeadIconPicker.h"
 #include "SVMacRouteRangeInspector.h"
 #include "SVMultiValueColorPickerView.h"
+#include "SVMultiValueEnvelopeInspectorView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
@@ -546,26 +547,18 @@ QWidget *SVMacMapOptionsView::routeSectionInspectors()
     row->addWidget(m_opacityBefore);
     SVOptionsContext::setUndoName(m_renderBeforeRow, text("Route Section"));
 
-    auto *speed = new QWidget;
-    auto *speedColumn = new QVBoxLayout(speed);
-    speedColumn->setContentsMargins(0, 0, 0, 0);
-    speedColumn->setSpacing(2);
-    speedColumn->addWidget(new QLabel(text("AnimationSpeed.label")), 0, Qt::AlignLeft);
     SVMultiValueEnvelopeView::Options options;
     options.xAxisLabel = optionsText("Label.effect.time");
     options.yAxisLabel = optionsText("Label.effect.speed");
+    // A speed below zero runs the route backwards.
     options.allowNegativeValues = true;
-    m_animationSpeed = new SVMultiValueEnvelopeView(
-        platform::Binding<SVMultiValueEnvelopeView::Values>(
-            [this] { return SVMultiValueEnvelopeView::selectionBinding(selection(), animationSpeedKey).value(); },
-            [this](const SVMultiValueEnvelopeView::Values &values) {
-                SVMultiValueEnvelopeView::selectionBinding(selection(), animationSpeedKey).setValue(values);
-            }),
-        std::move(options));
-    m_animationSpeed->setFixedHeight(16);
+    auto *speed = new SVMultiValueEnvelopeInspectorView(
+        text("AnimationSpeed.label"),
+        SVMultiValueEnvelopeInspectorView::selectionValues([this] { return selection(); }, animationSpeedKey),
+        std::move(options), {SVMultiValueEnvelopeInspectorView::CaptionPlacement::above, 2, {}});
+    m_animationSpeed = speed->envelopeView();
     m_animationSpeed->setToolTip(text("AnimationSpeed.tooltip"));
     SVOptionsContext::setUndoName(m_animationSpeed, text("AnimationSpeed.label"));
-    speedColumn->addWidget(m_animationSpeed);
     refresh();
     return groupBox({m_range, m_renderBeforeRow, speed});
 }

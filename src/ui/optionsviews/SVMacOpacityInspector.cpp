@@ -1,6 +1,7 @@
 #include "SVMacOpacityInspector.h"
 
 #include "SVEnvelopeEditing.h"
+#include "SVMultiValueEnvelopeInspectorView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsInspectorFrame.h"
@@ -34,14 +35,12 @@ SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionControll
     SVMultiValueEnvelopeView::Options options;
     options.xAxisLabel = localizedText("Label.effect.time", "Time");
     options.yAxisLabel = localizedText("Label.effect.opacity", "Opacity");
-    m_envelopeView = new SVMultiValueEnvelopeView(
-        platform::Binding<SVMultiValueEnvelopeView::Values>(
-            [this] { return SVMultiValueEnvelopeView::selectionBinding(m_selection, opacityEnvelopeKey).value(); },
-            [this](const SVMultiValueEnvelopeView::Values &values) {
-                SVMultiValueEnvelopeView::selectionBinding(m_selection, opacityEnvelopeKey).setValue(values);
-            }),
+    // The group's title names the curve: the row has no caption.
+    auto *row = new SVMultiValueEnvelopeInspectorView(
+        QString(),
+        SVMultiValueEnvelopeInspectorView::selectionValues([this] { return m_selection; }, opacityEnvelopeKey),
         std::move(options));
-    m_envelopeView->setFixedHeight(16);
+    m_envelopeView = row->envelopeView();
     m_envelopeView->setToolTip(
         localizedText("Tooltip.opacityEnvelope", "How opaque the layer is over the time of its slide"));
     // The curve's edits are named after the group.
@@ -49,7 +48,7 @@ SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionControll
 
     m_frame = std::make_unique<SVOptionsInspectorFrame>(
         this, std::move(isExpanded), undoName(), std::vector<QWidget *>{}, [this] { return actionMenuItems(); },
-        std::nullopt, m_envelopeView, [this] { refresh(); });
+        std::nullopt, row, [this] { refresh(); });
 }
 
 SVMacOpacityInspector::~SVMacOpacityInspector() = default;

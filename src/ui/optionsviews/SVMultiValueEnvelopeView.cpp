@@ -11,6 +11,7 @@
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVColorTheme.h"
+#include "platform/widgets/HVCursors.h"
 #include "platform/widgets/HVModifierKeys.h"
 #include "platform/widgets/HVPopover.h"
 #include "platform/widgets/HVPopupMenu.h"
@@ -20,8 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -40,33 +39,6 @@ std::optional<std::vector<SVPoint::Values>> &clipboard()
 {
     static std::optional<std::vector<SVPoint::Values>> points;
     return points;
-}
-
-// An arrow with a small plus or minus beside its tip.
-QCursor arrowCursor(bool plus)
-{
-    QPixmap image(20, 20);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath arrow;
-    arrow.moveTo(3, 4);
-    arrow.lineTo(3, 16);
-    arrow.lineTo(6, 13);
-    arrow.lineTo(8.5, 18);
-    arrow.lineTo(10.5, 17);
-    arrow.lineTo(8, 12);
-    arrow.lineTo(12, 12);
-    arrow.closeSubpath();
-    painter.setPen(QPen(Qt::white, 1.2));
-    painter.setBrush(Qt::black);
-    painter.drawPath(arrow);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.drawLine(QPointF(12, 5), QPointF(18, 5));
-    if (plus)
-        painter.drawLine(QPointF(15, 2), QPointF(15, 8));
-    painter.end();
-    return QCursor(image, 3, 4);
 }
 
 } // namespace
@@ -297,12 +269,11 @@ void SVMultiValueEnvelopeView::paintEvent(QPaintEvent *)
 
     if (const auto duration = m_options.duration) {
         const QRectF band = frame.adjusted(0, 1, 0, -1);
-        const auto fraction = [duration](double seconds) { return *duration > 0.0 ? seconds / *duration : 0.0; };
         if (m_options.lowerWarning)
-            SVTimePortionView::paint(painter, band, fraction(*m_options.lowerWarning),
+            SVTimePortionView::paint(painter, band, SVTimePortionView::fraction(*m_options.lowerWarning, *duration),
                                      SVTimePortionView::Alignment::leading);
         if (m_options.upperWarning)
-            SVTimePortionView::paint(painter, band, fraction(*m_options.upperWarning),
+            SVTimePortionView::paint(painter, band, SVTimePortionView::fraction(*m_options.upperWarning, *duration),
                                      SVTimePortionView::Alignment::trailing);
         SVTimescaleView::paint(painter, band, *duration,
                                SVTimescaleView::defaultColor(palette().color(QPalette::WindowText)));
@@ -447,12 +418,12 @@ void SVMultiValueEnvelopeView::updateCursor(Qt::KeyboardModifiers modifiers, std
 
 QCursor SVMultiValueEnvelopeView::plusCursor()
 {
-    return arrowCursor(true);
+    return hvcursors::plus();
 }
 
 QCursor SVMultiValueEnvelopeView::minusCursor()
 {
-    return arrowCursor(false);
+    return hvcursors::minus();
 }
 
 void SVMultiValueEnvelopeView::pressPoint(qsizetype index, Qt::KeyboardModifiers modifiers)

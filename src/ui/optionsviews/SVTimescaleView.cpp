@@ -8,10 +8,19 @@ QColor SVTimePortionView::defaultColor()
     return QColor::fromRgbF(1.0f, 0.9f, 0.0f, 0.2f);
 }
 
+double SVTimePortionView::fraction(double span, double duration)
+{
+    return duration > 0.0 ? span / duration : 0.0;
+}
+
 QRectF SVTimePortionView::portion(const QRectF &rect, double fraction, Alignment alignment)
 {
     const double width = std::isfinite(fraction) && fraction > 0.0 ? fraction * rect.width() : 0.0;
-    const double left = alignment == Alignment::leading ? rect.left() : rect.right() - width;
+    double left = rect.left();
+    if (alignment == Alignment::trailing)
+        left = rect.right() - width;
+    else if (alignment == Alignment::center)
+        left = rect.center().x() - width / 2.0;
     return {left, rect.top(), width, rect.height()};
 }
 
@@ -30,6 +39,11 @@ QColor SVTimescaleView::defaultColor(const QColor &primary)
     return color;
 }
 
+double SVTimescaleView::x(double time, double duration, double width)
+{
+    return duration > 0.0 ? time / duration * width : 0.0;
+}
+
 std::vector<double> SVTimescaleView::marks(double duration, double width)
 {
     std::vector<double> centres;
@@ -37,7 +51,7 @@ std::vector<double> SVTimescaleView::marks(double duration, double width)
         return centres;
     // More marks than points across would only paint the rect over.
     for (double second = 1.0; second < duration && centres.size() < 10000; second += 1.0)
-        centres.push_back(second / duration * width);
+        centres.push_back(x(second, duration, width));
     return centres;
 }
 
