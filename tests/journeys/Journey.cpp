@@ -530,13 +530,18 @@ std::vector<QRect> Journey::storyboardCells(const QImage &screen, const Document
     return cells;
 }
 
-bool Journey::insertAudioFromMenu(const QString &path)
+void Journey::openSlideshowInsertSubmenu()
 {
-    // The menu opens on its first item that can be chosen, Insert; its submenu on Images….
     desktop->key(QStringLiteral("alt+s"));
     pause(500ms);
+    desktop->key(QStringLiteral("Down"));
     desktop->key(QStringLiteral("Right"));
     pause(300ms);
+}
+
+bool Journey::insertAudioFromMenu(const QString &path)
+{
+    openSlideshowInsertSubmenu();
     for (int step = 0; step < 4; ++step)
         desktop->key(QStringLiteral("Down"));
     pause(200ms);

@@ -72,6 +72,9 @@ protected:
     // Slideshow > Insert > Audio… through the file dialog, the document window having the keyboard; answers
     // whether the dialog came and took the path.
     bool insertAudioFromMenu(const QString &path);
+    // Slideshow > Insert with its submenu open on Images…: the menu opens on Slideshow Settings…, Insert is
+    // next.
+    void openSlideshowInsertSubmenu();
     // Insert > Images… through the file dialog; several pictures must be in one folder.
     bool insertImages(const QStringList &paths);
     // Save (the first time: into `packagePath` through the save dialog); waits for the package on disk.

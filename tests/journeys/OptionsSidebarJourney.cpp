@@ -156,9 +156,10 @@ TEST_F(Journey, TheOptionsSidebarFitsItsPaneScrollsPastSlidersAndKeysOutAGreenSc
     // The show has no playback variants, so the warning shows under the empty variant row. Its texts are
     // looked at in the screenshot: words, no keys of the string tables.
     const auto chapterItem = [&](int downsInSubmenu) {
-        // The menu opens on Insert (Slideshow Settings… is off in the editing window); Chapter is next.
+        // The menu opens on Slideshow Settings…; Insert and Chapter are next.
         keyInDocument(QStringLiteral("alt+s"));
         pause(500ms);
+        desktop->key(QStringLiteral("Down"));
         desktop->key(QStringLiteral("Down"));
         desktop->key(QStringLiteral("Right"));
         pause(300ms);

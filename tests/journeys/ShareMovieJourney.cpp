@@ -109,19 +109,7 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
     const QString tone = workPath(QStringLiteral("tone.wav"));
     writeTone(tone, 6.0);
     EXPECT_TRUE(desktop->focus(*window));
-    desktop->key(QStringLiteral("alt+s"));
-    pause(500ms);
-    // The menu opens on its first enabled item, Insert.
-    desktop->key(QStringLiteral("Right")); // Images…
-    pause(500ms);
-    for (int step = 0; step < 4; ++step) { // … Audio…
-        desktop->key(QStringLiteral("Down"));
-        pause(150ms);
-    }
-    pause(300ms);
-    keep(QStringLiteral("insert-audio-menu"));
-    desktop->key(QStringLiteral("Return"));
-    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), tone)) << "no file dialog for the sound";
+    ASSERT_TRUE(insertAudioFromMenu(tone)) << "no file dialog for the sound";
     pause(1500ms);
 
     menuInDocument('h', -1); // Share > Custom Movie… (the last item)

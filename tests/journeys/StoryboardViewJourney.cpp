@@ -4,11 +4,11 @@ using namespace journey;
 
 namespace {
 
-// Slideshow > Chapter > the item `downs` below its first one. The menu opens on its first enabled item
-// (Insert); Return on Chapter opens the submenu on its first item.
+// Slideshow > Chapter > the item `downs` below its first one. The menu opens on its first item (Slideshow
+// Settings…), Insert and Chapter follow; Return on Chapter opens the submenu on its first item.
 void chapterMenu(Desktop &desktop, int downs)
 {
-    chooseFromMenu(desktop, 's', 1);
+    chooseFromMenu(desktop, 's', 2);
     pause(400ms);
     for (int step = 0; step < downs; ++step)
         desktop.key(QStringLiteral("Down"));

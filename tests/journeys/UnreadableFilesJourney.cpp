@@ -41,11 +41,8 @@ TEST_F(Journey, InsertingALetterAndAnEmptySongIsRefusedInWordsAndAShowMissingIts
             30s);
     };
 
-    // Slideshow > Insert > Videos…: the menu opens on Insert, its submenu on Images….
-    desktop->key(QStringLiteral("alt+s"));
-    pause(500ms);
-    desktop->key(QStringLiteral("Right"));
-    pause(300ms);
+    // Slideshow > Insert > Videos….
+    openSlideshowInsertSubmenu();
     desktop->key(QStringLiteral("Down"));
     pause(200ms);
     keep(QStringLiteral("menu-insert-videos"));
