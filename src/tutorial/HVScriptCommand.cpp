@@ -1,5 +1,7 @@
 #include "HVScriptCommand.h"
 
+#include "HVScriptEngine.h"
+
 HVScriptCommand::HVScriptCommand() : queue(platform::DispatchQueue::main().shared_from_this())
 {
 }
@@ -8,4 +10,12 @@ void HVScriptCommand::complete() const
 {
     if (completionHandler)
         completionHandler();
+}
+
+void HVScriptCommand::jump(std::optional<qsizetype> index) const
+{
+    if (!index)
+        return;
+    if (const auto engine = scriptEngine.lock())
+        engine->setCommandIndex(*index);
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ public:
 
     // Calls the completion handler if one is set.
     void complete() const;
+    // Makes the engine run the command at `index` next, while the engine is still there; without an index
+    // the script goes on in order.
+    void jump(std::optional<qsizetype> index) const;
 
 protected:
     HVScriptCommand(const HVScriptCommand &) = default;

@@ -1,45 +1,17 @@
 #include "HVScriptCommands.h"
 
+#include "HVScriptClock.h"
 #include "HVScriptEngine.h"
 #include "HVScriptEnvironment.h"
 #include "HVScriptWindowController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QTimer>
 #include <chrono>
-#include <cmath>
-#include <limits>
 
 // The copy of a command that the engine runs is gone once execute() returns: queued work takes a copy of
 // the command (or of what it needs) with it.
-
-namespace {
-
-// Zero for a delay that is negative or not a number; the longest a timer can hold (some 24 days) for one
-// beyond, so that a huge delay never wraps round to an early end.
-std::chrono::milliseconds millisecondsOf(double seconds)
-{
-    if (!(seconds > 0))
-        return std::chrono::milliseconds(0);
-    constexpr double longest = double(std::numeric_limits<int>::max());
-    return std::chrono::milliseconds(qint64(std::min(std::round(seconds * 1000.0), longest)));
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Writes the jump target while the engine is still there.
-void jump(const HVScriptCommand &command, std::optional<qsizetype> index)
-{
-    if (!index)
-        return;
-    if (const auto engine = command.scriptEngine.lock())
-        engine->setCommandIndex(*index);
-}
-
-} // namespace
 
 // Action.
 
@@ -67,11 +39,11 @@ void HVScriptCommand_if::execute()
 {
     queue->async([self = *this] {
         if (self.condition && self.condition()) {
-            jump(self, index<HVScriptCommand_then>(self, self.label()));
+            self.jump(index<HVScriptCommand_then>(self, self.label()));
         } else if (const auto elseIndex = index<HVScriptCommand_else>(self, self.label())) {
-            jump(self, *elseIndex + 1);
+            self.jump(*elseIndex + 1);
         } else {
-            jump(self, index<HVScriptCommand_endif>(self, self.label()));
+            self.jump(index<HVScriptCommand_endif>(self, self.label()));
         }
         self.complete();
     });
@@ -85,7 +57,7 @@ void HVScriptCommand_then::execute()
 void HVScriptCommand_else::execute()
 {
     queue->async([self = *this] {
-        jump(self, index<HVScriptCommand_endif>(self, self.label()));
+        self.jump(index<HVScriptCommand_endif>(self, self.label()));
         self.complete();
     });
 }
@@ -109,7 +81,7 @@ HVScriptCommand_wait::HVScriptCommand_wait(double delay) : delay(delay), m_helpe
 void HVScriptCommand_wait::execute()
 {
     const quint64 run = ++m_helper->run;
-    queue->asyncAfter(millisecondsOf(delay), [helper = m_helper, run, completion = completionHandler] {
+    HVScriptClock::current().after(delay, queue, [helper = m_helper, run, completion = completionHandler] {
         if (helper->run != run)
             return;
         if (completion)
@@ -125,7 +97,23 @@ void HVScriptCommand_wait::cancel()
 struct HVScriptCommand_waitUntil::Helper {
     bool isCancelled = false;
     quint64 run = 0;
-    std::chrono::steady_clock::time_point startTime;
+    double startTime = 0;
+    // What the running execution polls with and reports to.
+    std::function<bool()> condition;
+    std::optional<double> timeoutDuration;
+    std::function<void()> timeoutHandler;
+    std::function<void()> completion;
+    std::shared_ptr<platform::DispatchQueue> queue;
+    // Polls the condition while the command's queue is the main queue; stopped when the wait ends.
+    std::unique_ptr<QTimer> timer;
+
+    void stopPolling()
+    {
+        if (!timer)
+            return;
+        timer->stop();
+        timer->disconnect();
+    }
 };
 
 HVScriptCommand_waitUntil::HVScriptCommand_waitUntil(std::function<bool()> condition,
@@ -140,27 +128,68 @@ void HVScriptCommand_waitUntil::execute()
 {
     if (m_helper->isCancelled)
         return;
+    Helper &helper = *m_helper;
     // The time-out counts from the start of this execution, not from when the script was built.
-    m_helper->startTime = std::chrono::steady_clock::now();
-    const quint64 run = ++m_helper->run;
-    queue->async([self = *this, run] { self.poll(run); });
+    helper.startTime = HVScriptClock::current().now();
+    helper.condition = condition;
+    helper.timeoutDuration = timeoutDuration;
+    helper.timeoutHandler = timeoutHandler;
+    helper.completion = completionHandler;
+    helper.queue = queue ? queue : platform::DispatchQueue::main().shared_from_this();
+    const quint64 run = ++helper.run;
+    helper.stopPolling();
+    // The queued polls and the timer hold the helper weakly: the command values in the script keep it.
+    helper.queue->async([weak = std::weak_ptr<Helper>(m_helper), run] {
+        if (poll(weak, run))
+            pollEvery(weak, run);
+    });
 }
 
-void HVScriptCommand_waitUntil::poll(quint64 run) const
+bool HVScriptCommand_waitUntil::poll(const std::weak_ptr<Helper> &weak, quint64 run)
 {
-    if (m_helper->isCancelled || m_helper->run != run)
+    const std::shared_ptr<Helper> helper = weak.lock();
+    if (!helper || helper->isCancelled || helper->run != run)
+        return false;
+    const auto finish = [&helper](const std::function<void()> &before) {
+        helper->stopPolling();
+        ++helper->run;
+        const std::function<void()> completion = std::move(helper->completion);
+        if (before)
+            before();
+        if (completion)
+            completion();
+    };
+    if (helper->condition && helper->condition()) {
+        finish({});
+        return false;
+    }
+    if (helper->timeoutDuration && HVScriptClock::current().now() - helper->startTime >= *helper->timeoutDuration) {
+        finish(helper->timeoutHandler);
+        return false;
+    }
+    return true;
+}
+
+void HVScriptCommand_waitUntil::pollEvery(const std::weak_ptr<Helper> &weak, quint64 run)
+{
+    const std::shared_ptr<Helper> helper = weak.lock();
+    if (!helper)
         return;
-    if (condition && condition()) {
-        complete();
+    if (helper->queue.get() == &platform::DispatchQueue::main() && platform::DispatchQueue::isMainThread()) {
+        // One timer for the whole wait, not a new one (or a re-post) for every poll.
+        if (!helper->timer) {
+            helper->timer = std::make_unique<QTimer>();
+            helper->timer->setInterval(pollInterval);
+        }
+        helper->stopPolling();
+        QObject::connect(helper->timer.get(), &QTimer::timeout, [weak, run] { poll(weak, run); });
+        helper->timer->start();
         return;
     }
-    if (timeoutDuration && secondsSince(m_helper->startTime) >= *timeoutDuration) {
-        if (timeoutHandler)
-            timeoutHandler();
-        complete();
-        return;
-    }
-    queue->async([self = *this, run] { self.poll(run); });
+    helper->queue->asyncAfter(pollInterval, [weak, run] {
+        if (poll(weak, run))
+            pollEvery(weak, run);
+    });
 }
 
 void HVScriptCommand_waitUntil::reset()
@@ -172,6 +201,7 @@ void HVScriptCommand_waitUntil::cancel()
 {
     m_helper->isCancelled = true;
     ++m_helper->run;
+    m_helper->stopPolling();
 }
 
 struct HVScriptCommand_waitForPublisher::Helper {
@@ -218,17 +248,17 @@ void HVScriptCommand_waitForPublisher::execute()
         m_helper->subscribers.push_back(publisher(std::move(onEvent)));
     }
     if (timeoutDuration) {
-        queue->asyncAfter(millisecondsOf(*timeoutDuration),
-                          [weakHelper, run, handler = timeoutHandler, completion = completionHandler] {
-                              const auto helper = weakHelper.lock();
-                              if (!helper || helper->run != run)
-                                  return;
-                              helper->finish();
-                              if (handler)
-                                  handler();
-                              if (completion)
-                                  completion();
-                          });
+        HVScriptClock::current().after(*timeoutDuration, queue,
+                                       [weakHelper, run, handler = timeoutHandler, completion = completionHandler] {
+                                           const auto helper = weakHelper.lock();
+                                           if (!helper || helper->run != run)
+                                               return;
+                                           helper->finish();
+                                           if (handler)
+                                               handler();
+                                           if (completion)
+                                               completion();
+                                       });
     }
 }
 
@@ -305,7 +335,7 @@ HVAnyScriptCommand action(std::function<void()> action)
 
 HVAnyScriptCommand action(const QString &name)
 {
-    return HVScriptCommand_action(HVScriptValue::named<std::function<void()>>(name).value_or([] {}));
+    return HVScriptCommand_action(HVScriptValue::namedAction(name));
 }
 
 HVAnyScriptCommand action(const char *name)
@@ -320,8 +350,7 @@ HVAnyScriptCommand if_(std::function<bool()> condition, const HVScriptLabelText 
 
 HVAnyScriptCommand if_(const QString &conditionName, const HVScriptLabelText &label)
 {
-    return HVScriptCommand_if(HVScriptValue::named<std::function<bool()>>(conditionName).value_or([] { return false; }),
-                              label.text);
+    return HVScriptCommand_if(HVScriptValue::namedCondition(conditionName), label.text);
 }
 
 HVAnyScriptCommand then(const HVScriptLabelText &label)
@@ -362,7 +391,13 @@ HVAnyScriptCommand waitForNotification(const QString &name, qint64 minimumCount,
         return platform::Cancellable::holding(platform::NotificationCenter::defaultCenter().addObserver(
             name, nullptr, [onEvent = std::move(onEvent)](const platform::Notification &) { onEvent(); }));
     };
-    return HVScriptCommand_waitForPublisher(std::move(subscribe), minimumCount, timeoutDuration,
+    return waitForPublisher(std::move(subscribe), minimumCount, timeoutDuration, std::move(timeoutHandler));
+}
+
+HVAnyScriptCommand waitForPublisher(HVScriptCommand_waitForPublisher::Subscribe publisher, qint64 minimumCount,
+                                    std::optional<double> timeoutDuration, std::function<void()> timeoutHandler)
+{
+    return HVScriptCommand_waitForPublisher(std::move(publisher), minimumCount, timeoutDuration,
                                             std::move(timeoutHandler));
 }
 

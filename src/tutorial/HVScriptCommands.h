@@ -5,6 +5,7 @@
 #include "platform/foundation/Cancellable.h"
 
 #include <QString>
+#include <chrono>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -76,7 +77,8 @@ struct HVScriptCommand_endif : HVScriptLabeledCommand<HVScriptCommand_endif> {
     void execute() override;
 };
 
-// Finishes a fixed time after it starts.
+// Finishes a fixed time after it starts, measured on the script clock. A delay still pending from an
+// execution that was cancelled or replaced does nothing.
 struct HVScriptCommand_wait : HVScriptCommandImpl<HVScriptCommand_wait, HVScriptCommandCancellable> {
     explicit HVScriptCommand_wait(double delay);
     void execute() override;
@@ -89,8 +91,9 @@ private:
     std::shared_ptr<Helper> m_helper;
 };
 
-// Finishes once the condition holds, polled once per turn of the queue; with a time-out also once that
-// many seconds have passed since the command started (the handler runs first).
+// Finishes once the condition holds, polled at once and then every 16 ms; with a time-out also once that
+// many seconds have passed on the script clock since the command started (the handler runs first). Each
+// execution has a number of its own: a poll of an execution that was cancelled or replaced does nothing.
 struct HVScriptCommand_waitUntil : HVScriptCommandImpl<HVScriptCommand_waitUntil, HVScriptCommandCancellable> {
     HVScriptCommand_waitUntil(std::function<bool()> condition, std::optional<double> timeoutDuration = std::nullopt,
                               std::function<void()> timeoutHandler = {});
@@ -102,15 +105,20 @@ struct HVScriptCommand_waitUntil : HVScriptCommandImpl<HVScriptCommand_waitUntil
     std::optional<double> timeoutDuration;
     std::function<void()> timeoutHandler;
 
+    // After the first poll, at once, the condition is polled this often.
+    static constexpr std::chrono::milliseconds pollInterval{16};
+
 private:
     struct Helper;
-    void poll(quint64 run) const;
+    // Answer whether the wait goes on; a wait whose command is gone stops.
+    static bool poll(const std::weak_ptr<Helper> &helper, quint64 run);
+    static void pollEvery(const std::weak_ptr<Helper> &helper, quint64 run);
     std::shared_ptr<Helper> m_helper;
 };
 
 // Finishes once a source of events has delivered `minimumCount` events after the command started; with a
-// time-out also once that many seconds have passed (the handler runs first). Events are counted on the
-// command's queue, whatever thread sends them.
+// time-out also once that many seconds have passed on the script clock (the handler runs first). Events are
+// counted on the command's queue, whatever thread sends them.
 struct HVScriptCommand_waitForPublisher
     : HVScriptCommandImpl<HVScriptCommand_waitForPublisher, HVScriptCommandCancellable> {
     // Subscribes the given callback to the source; the subscription lasts as long as the token. The
@@ -188,6 +196,10 @@ HVAnyScriptCommand waitUntil(std::function<bool()> condition, std::optional<doub
 HVAnyScriptCommand waitForNotification(const QString &name, qint64 minimumCount = 1,
                                        std::optional<double> timeoutDuration = std::nullopt,
                                        std::function<void()> timeoutHandler = {});
+// Waits for events of any source: `publisher` subscribes a callback to it for as long as the token lives.
+HVAnyScriptCommand waitForPublisher(HVScriptCommand_waitForPublisher::Subscribe publisher, qint64 minimumCount = 1,
+                                    std::optional<double> timeoutDuration = std::nullopt,
+                                    std::function<void()> timeoutHandler = {});
 
 HVAnyScriptCommand step(const HVScriptLabelText &label);
 HVAnyScriptCommand run(HVScriptCommandList scriptCommands);

@@ -77,11 +77,12 @@ void HVScriptEngine::setIsPaused(bool paused)
 std::function<void()> HVScriptEngine::continuation()
 {
     // Never steps inside the completion call, and always on the engine's queue, whatever thread completes.
-    return [weak = weak_from_this(), queue = m_queue] {
+    return [weak = weak_from_this(), queue = m_queue, generation = m_generation] {
         if (weak.expired())
             return;
-        queue->async([weak] {
-            if (const auto engine = weak.lock())
+        queue->async([weak, generation] {
+            const auto engine = weak.lock();
+            if (engine && engine->m_generation == generation)
                 engine->executeNextCommand();
         });
     };
@@ -133,6 +134,15 @@ void HVScriptEngine::cancelAllCommands()
         if (auto *cancellable = command.as<HVScriptCommandCancellable>())
             cancellable->cancel();
     }
+}
+
+void HVScriptEngine::restart(qsizetype index)
+{
+    const auto self = shared_from_this();
+    cancelAllCommands();
+    ++m_generation;
+    setCommandIndex(index);
+    executeNextCommand();
 }
 
 void HVScriptEngine::cancel()

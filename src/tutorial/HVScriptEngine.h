@@ -39,14 +39,18 @@ public:
                        std::shared_ptr<HVScriptEnvironment> environment, HVScriptCommandList scriptCommands,
                        std::function<void()> completionHandler = {}, std::function<void()> cleanupHandler = {});
 
-    // One step: runs the command at commandIndex, or ends the script when it lies outside. Also called from
-    // outside to restart at a chosen index (after cancelAllCommands() and setCommandIndex()).
+    // One step: runs the command at commandIndex, or ends the script when it lies outside. To start again at
+    // a chosen index from outside, restart() is the safe form.
     void executeNextCommand();
     // Tells the cancellable commands, marks the engine cancelled and calls the cleanup handler at once.
     // The end notification follows only if the running command still completes.
     void cancel();
     // Calls cancel() on every cancellable command of the script; changes nothing else.
     void cancelAllCommands();
+    // Starts the script again at `index`: cancels the cancellable commands, and the command that runs now
+    // (which may not heed cancelling) no longer moves the engine on when it completes, so that the script
+    // goes on from `index` once, not twice.
+    void restart(qsizetype index);
     // Cancel the registered engines that are not cancelled yet. A cancelled engine whose command never
     // completes stays registered; its cleanup handler is not run again from here.
     static void cancel(const QString &scriptID);
@@ -100,6 +104,8 @@ private:
     platform::Subject<bool> m_isPausedChanges;
     // A step asked for while paused; it runs once the engine is continued.
     bool m_stepWaitsForContinue = false;
+    // Continuations handed out before the latest restart() carry an older number and do nothing.
+    quint64 m_generation = 0;
     const QString m_id;
 };
 

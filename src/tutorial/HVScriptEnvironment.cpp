@@ -50,3 +50,13 @@ void HVScriptEnvironment::setSpeechPronunciationFixes(const HVSpeechPronunciatio
 {
     setValue(fixes, speechPronunciationFixesKey);
 }
+
+std::function<bool()> HVScriptValue::namedCondition(const QString &name)
+{
+    return named<std::function<bool()>>(name).value_or([] { return false; });
+}
+
+std::function<void()> HVScriptValue::namedAction(const QString &name)
+{
+    return named<std::function<void()>>(name).value_or([] {});
+}

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,4 +70,8 @@ template <class T> std::optional<T> named(const QString &name)
 {
     return HVScriptEnvironment::shared()->value<T>(name);
 }
+// A condition stored under the name now; one that is always false when there is none.
+std::function<bool()> namedCondition(const QString &name);
+// An action stored under the name now; one that does nothing when there is none.
+std::function<void()> namedAction(const QString &name);
 } // namespace HVScriptValue

@@ -1,15 +1,14 @@
 #include "HVScriptWindowController.h"
 
+#include "HVScriptControllerView.h"
 #include "HVScriptEngine.h"
+#include "HVScriptSubtitles.h"
+#include "overlay/HVOverlayViews.h"
 
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -19,7 +18,6 @@
 namespace {
 
 const QString muteAudioKey = QStringLiteral("HVScriptWindowController.muteAudio");
-const QString displaySubtitlesKey = QStringLiteral("HVSubtitleWindowController.displaySubtitles");
 
 } // namespace
 
@@ -27,89 +25,27 @@ const QString HVScriptWindowController::muteAudioNotification = muteAudioKey;
 bool HVScriptWindowController::autoMoveWindow = false;
 
 // The floating control panel: never takes the focus, has no close button, and tells its controller when
-// it closes, whoever closes it.
-class HVScriptWindowController::Panel : public QWidget {
+// it closes, whoever closes it. It shows the mute and subtitle switches anew whenever they are assigned.
+class HVScriptWindowController::Panel : public HVScriptControllerPanel {
 public:
-    explicit Panel(const std::shared_ptr<HVScriptWindowController> &controller)
-        : QWidget(nullptr,
-                  Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-          m_controller(controller)
+    explicit Panel(const std::shared_ptr<HVScriptWindowController> &controller) : m_controller(controller)
     {
         setObjectName(QStringLiteral("HVScriptControllerPanel"));
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setMinimumWidth(200);
-
-        m_stepNumber = new QLabel(this);
-        m_stepNumber->setObjectName(QStringLiteral("stepNumber"));
-        m_stepName = new QLabel(this);
-        m_stepName->setObjectName(QStringLiteral("stepName"));
-        m_stepName->setAlignment(Qt::AlignCenter);
-        m_mute = new QPushButton(this);
-        m_mute->setObjectName(QStringLiteral("muteAudio"));
-        m_mute->setFlat(true);
-        m_mute->setCheckable(true);
-        auto *header = new QHBoxLayout;
-        header->addWidget(m_stepNumber);
-        header->addWidget(m_stepName, 1);
-        header->addWidget(m_mute);
-
-        m_progress = new QProgressBar(this);
-        m_progress->setObjectName(QStringLiteral("progress"));
-        m_progress->setTextVisible(false);
-        m_progress->setMaximumHeight(4);
-        m_progress->setRange(0, 1000);
-
-        m_repeat = new QPushButton(QStringLiteral("Repeat"), this);
-        m_repeat->setObjectName(QStringLiteral("repeat"));
-        m_pause = new QPushButton(QStringLiteral("Pause"), this);
-        m_pause->setObjectName(QStringLiteral("pause"));
-        m_pause->setCheckable(true);
-        m_stop = new QPushButton(QStringLiteral("Stop Tutorial"), this);
-        m_stop->setObjectName(QStringLiteral("stop"));
-        auto *buttons = new QHBoxLayout;
-        buttons->addWidget(m_repeat);
-        buttons->addWidget(m_pause);
-        buttons->addWidget(m_stop);
-
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 12, 12, 12);
-        column->setSpacing(5);
-        column->addLayout(header);
-        column->addWidget(m_progress);
-        column->addLayout(buttons);
-
-        // Buttons act on the controller of this panel only, and not once it is gone.
-        const std::weak_ptr<HVScriptWindowController> weak = controller;
-        connect(m_repeat, &QPushButton::clicked, this, [weak] {
-            if (const auto controller = weak.lock())
-                controller->repeatCurrentStep();
-        });
-        connect(m_pause, &QPushButton::clicked, this, [weak] {
-            if (const auto controller = weak.lock())
-                controller->setIsPaused(!controller->isPaused());
-        });
-        connect(m_stop, &QPushButton::clicked, this, [weak] {
-            if (const auto controller = weak.lock())
-                controller->abort();
-        });
-        connect(m_mute, &QPushButton::clicked, this, [] { setMuteAudio(!muteAudio()); });
-        refresh();
+        m_view = new HVScriptControllerView(controller, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        auto &center = platform::NotificationCenter::defaultCenter();
+        for (const QString &name : {muteAudioNotification, HVScriptSubtitles::displaySubtitlesKey}) {
+            m_settingObservers.push_back(center.addObserver(
+                name, nullptr, [view = QPointer<HVScriptControllerView>(m_view)](const platform::Notification &) {
+                    if (view)
+                        view->refresh();
+                }));
+        }
     }
 
-    void refresh()
-    {
-        const auto controller = m_controller.lock();
-        if (!controller)
-            return;
-        m_stepNumber->setText(controller->currentStepNumber());
-        m_stepName->setText(controller->currentStepName());
-        const float fraction = controller->progressFraction();
-        m_progress->setValue(std::isfinite(fraction) ? int(std::clamp(fraction, 0.0f, 1.0f) * 1000) : 0);
-        m_pause->setChecked(controller->isPaused());
-        const bool muted = muteAudio();
-        m_mute->setChecked(muted);
-        m_mute->setText(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
-    }
+    void refresh() { m_view->refresh(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -121,13 +57,8 @@ protected:
 
 private:
     std::weak_ptr<HVScriptWindowController> m_controller;
-    QLabel *m_stepNumber = nullptr;
-    QLabel *m_stepName = nullptr;
-    QPushButton *m_mute = nullptr;
-    QProgressBar *m_progress = nullptr;
-    QPushButton *m_repeat = nullptr;
-    QPushButton *m_pause = nullptr;
-    QPushButton *m_stop = nullptr;
+    HVScriptControllerView *m_view = nullptr;
+    std::vector<platform::NotificationCenter::Token> m_settingObservers;
 };
 
 std::shared_ptr<HVScriptWindowController> &HVScriptWindowController::sharedSlot()
@@ -169,6 +100,7 @@ std::shared_ptr<HVScriptWindowController> HVScriptWindowController::make(const s
     controller->m_subscribers.push_back(
         center.addObserver(HVScriptEngine::didEndNotification, engine.get(), [weak](const platform::Notification &) {
             if (const auto controller = weak.lock()) {
+                controller->m_rootEngineEnded = true;
                 if (QWidget *window = controller->window())
                     window->close();
             }
@@ -269,14 +201,15 @@ void HVScriptWindowController::setMuteAudio(bool mute)
     auto &center = platform::NotificationCenter::defaultCenter();
     defaults.setValue(muteAudioKey, mute);
     center.post(muteAudioNotification, nullptr, {{QStringLiteral("value"), mute}});
-    if (mute && !defaults.boolValue(displaySubtitlesKey)) {
-        defaults.setValue(displaySubtitlesKey, true);
-        center.post(displaySubtitlesKey, nullptr, {{QStringLiteral("value"), true}});
-    }
+    if (mute && !HVScriptSubtitles::displaySubtitles())
+        HVScriptSubtitles::setDisplaySubtitles(true);
 }
 
 float HVScriptWindowController::progressFraction() const
 {
+    // A script without steps shows no progress, rather than a fraction of nothing.
+    if (m_stepCount <= 0)
+        return 0.0f;
     return float(double(m_stepIndex + 1) / double(m_stepCount));
 }
 
@@ -287,6 +220,8 @@ QString HVScriptWindowController::currentStepName() const
 
 QString HVScriptWindowController::currentStepNumber() const
 {
+    if (m_stepCount <= 0)
+        return QString();
     return QStringLiteral("%1/%2").arg(m_stepIndex + 1).arg(m_stepCount);
 }
 
@@ -295,15 +230,21 @@ void HVScriptWindowController::repeatCurrentStep()
     if (!m_currentEngine || !m_currentStep)
         return;
     const std::shared_ptr<HVScriptEngine> engine = m_currentEngine;
-    engine->cancelAllCommands();
-    engine->setCommandIndex(m_currentStep->helper->localCommandIndex);
-    engine->executeNextCommand();
+    engine->restart(m_currentStep->helper->localCommandIndex);
+}
+
+void HVScriptWindowController::stopRootEngine()
+{
+    // Once is enough: a stop closes the panel, and a script that ran off its end has cleaned up already.
+    if (m_rootEngine->isCancelled() || m_rootEngineEnded)
+        return;
+    m_rootEngine->cancel();
 }
 
 void HVScriptWindowController::abort()
 {
     const auto self = shared_from_this();
-    m_rootEngine->cancel();
+    stopRootEngine();
     if (QWidget *window = m_window.data())
         window->close();
     if (sharedSlot() == self)
@@ -313,7 +254,7 @@ void HVScriptWindowController::abort()
 void HVScriptWindowController::windowWillClose()
 {
     const auto self = shared_from_this();
-    m_rootEngine->cancel();
+    stopRootEngine();
     if (sharedSlot() == self)
         sharedSlot().reset();
     if (QWidget *window = m_window.data())

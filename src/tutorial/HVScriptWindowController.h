@@ -19,8 +19,8 @@ class HVScriptEngine;
 // Runs a tutorial script with its small floating control panel and follows it: the current step's name and
 // number, a progress bar, Repeat, Pause and Stop Tutorial. At most one script runs with a panel: its
 // controller is `shared()`, through which the step and run commands, the overlays and speech reach the panel.
-// Every close of the panel cancels the root engine and runs its cleanup handler, so cleanup handlers of
-// scripts started here must be harmless to repeat. Main thread only.
+// Closing the panel stops the root engine unless it has ended or was stopped already, so that the script's
+// cleanup handler runs once however the tutorial ends. Main thread only.
 class HVScriptWindowController : public std::enable_shared_from_this<HVScriptWindowController> {
 public:
     // Posted with the new value (a bool under "value") whenever muteAudio is assigned.
@@ -65,7 +65,8 @@ public:
 
     // Copies the current step's number into stepIndex.
     void willExecuteCommand();
-    // Starts the current engine again at the current step command.
+    // Starts the current engine again at the current step command, once: what the replaced run had going
+    // no longer moves the engine on.
     void repeatCurrentStep();
     // Stops the tutorial and closes the panel.
     void abort();
@@ -92,6 +93,8 @@ private:
     void prepare(const HVScriptCommandList &commands);
     void loadWindow();
     void windowWillClose();
+    // Cancels the root engine unless it was cancelled or has ended already.
+    void stopRootEngine();
     void moveControllerWindowIfNecessary(const QRectF &region);
     static std::shared_ptr<HVScriptWindowController> &sharedSlot();
 
@@ -104,6 +107,7 @@ private:
     std::optional<HVScriptCommand_step> m_currentStep;
     std::vector<platform::NotificationCenter::Token> m_subscribers;
     bool m_isPaused = false;
+    bool m_rootEngineEnded = false;
     std::vector<QRectF> m_criticalRegions;
     QPointer<QWidget> m_window;
     platform::Subject<> m_changes;

@@ -1,4 +1,7 @@
+#include "HVScriptClock.h"
 #include "ScriptTestSupport.h"
+
+#include "platform/foundation/Subject.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -216,4 +219,169 @@ TEST(HVScriptWaitUntil, CancelledItStopsPollingAndRunAgainItPollsAfresh)
     engine->executeNextCommand();
     ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("after") == 1; }));
     EXPECT_GT(polls, pollsWhenCancelled);
+}
+
+namespace {
+
+// Puts a clock in place that moves only when the test advances it.
+class HVScriptClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { HVScriptClock::setCurrent(clock); }
+    void TearDown() override
+    {
+        HVScriptClock::setCurrent(nullptr);
+        testsupport::drainMainQueue();
+    }
+    // Advances the clock and lets the main queue run what fell due.
+    void advance(double seconds)
+    {
+        clock->advance(seconds);
+        testsupport::drainMainQueue();
+    }
+
+    std::shared_ptr<HVScriptManualClock> clock = std::make_shared<HVScriptManualClock>();
+};
+
+// A command that completes only when told to; it does not heed cancelling.
+struct HeldCommand : HVScriptCommandImpl<HeldCommand> {
+    std::shared_ptr<std::function<void()>> completion = std::make_shared<std::function<void()>>();
+    void execute() override { *completion = completionHandler; }
+};
+
+} // namespace
+
+TEST_F(HVScriptClockTest, WaitsEndWhenTheClockHasPassedTheirTime)
+{
+    struct Case {
+        const char *name;
+        HVAnyScriptCommand command;
+        double early;
+        double rest;
+    };
+    const std::vector<Case> cases = {
+        {"wait in seconds", wait(5.0), 4.9, 0.1},
+        {"wait in milliseconds", wait(std::chrono::milliseconds(250)), 0.2, 0.05},
+        {"time-out of a notification", waitForNotification(ping, 1, 6.0), 5.5, 0.5},
+        {"time-out of a condition", waitUntil([] { return false; }, 2.0), 1.5, 0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Trace trace;
+        const auto engine = engineFor({c.command, action(trace.note("after"))}, trace);
+        engine->run(mainQueue());
+        advance(c.early);
+        letRun(std::chrono::milliseconds(40));
+        EXPECT_EQ(trace.count("after"), 0);
+        advance(c.rest);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("cleanup") == 1; }));
+        EXPECT_EQ(trace.events, (QStringList{"after", "completion", "cleanup"}));
+    }
+}
+
+TEST_F(HVScriptClockTest, TimeOutsCountFromTheStartOfTheWaitNotFromWhenTheScriptWasBuilt)
+{
+    Trace trace;
+    HVScriptCommandList script{HVScriptCommand_waitUntil([] { return false; }, 2.0, trace.note("timeout")),
+                               waitForNotification(ping, 1, 2.0, trace.note("timeout 2")), action(trace.note("after"))};
+    advance(60); // the script waits long before it runs
+    const auto engine = engineFor(std::move(script), trace);
+    engine->run(mainQueue());
+    letRun(std::chrono::milliseconds(40));
+    EXPECT_TRUE(trace.events.isEmpty());
+    advance(2);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("timeout") == 1; }));
+    EXPECT_EQ(trace.count("timeout 2"), 0) << "the second wait counts from its own start";
+    advance(2);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("cleanup") == 1; }));
+    EXPECT_EQ(trace.events, (QStringList{"timeout", "timeout 2", "after", "completion", "cleanup"}));
+}
+
+TEST_F(HVScriptClockTest, ARestartedStepGoesOnOnceWhateverTheCancelledRunLeftQueued)
+{
+    struct Case {
+        const char *name;
+        std::function<HVAnyScriptCommand(Trace &)> running;
+        std::function<void(Trace &)> finishStale;
+    };
+    std::shared_ptr<std::function<void()>> heldCompletion;
+    bool ready = false;
+    const std::vector<Case> cases = {
+        {"a wait whose delay falls due after the restart", [](Trace &) { return wait(1.0); },
+         [this](Trace &) { advance(1.0); }},
+        {"a condition poll of the cancelled run", [&](Trace &) { return waitUntil([&] { return ready; }); },
+         [&](Trace &) { ready = true; }},
+        {"a command that does not heed cancelling and completes later",
+         [&](Trace &) {
+             HeldCommand held;
+             heldCompletion = held.completion;
+             return HVAnyScriptCommand(held);
+         },
+         [&](Trace &) {
+             if (heldCompletion && *heldCompletion)
+                 (*heldCompletion)();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Trace trace;
+        const auto engine = engineFor(
+            {action(trace.note("step")), c.running(trace), action(trace.note("after")), waitForNotification(ping)},
+            trace);
+        engine->run(mainQueue());
+        ASSERT_TRUE(testsupport::spinUntil([&] { return engine->commandIndex() == 2; }));
+        // Restarted in the same turn as the run it replaces began.
+        engine->restart(0);
+        c.finishStale(trace);
+        testsupport::drainMainQueue();
+        advance(1.0);
+        if (heldCompletion && *heldCompletion)
+            (*heldCompletion)();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("after") >= 1; }));
+        letRun(std::chrono::milliseconds(30));
+        EXPECT_EQ(trace.count("step"), 2);
+        EXPECT_EQ(trace.count("after"), 1) << "the script goes on once, not twice";
+        engine->cancel();
+        heldCompletion.reset();
+        ready = false;
+    }
+}
+
+TEST(HVScriptWaitUntil, PollsAtOnceThenOnATimerNotOnEveryTurn)
+{
+    Trace trace;
+    int polls = 0;
+    const auto engine = engineFor({waitUntil([&] {
+                                      ++polls;
+                                      return false;
+                                  })},
+                                  trace);
+    engine->run(mainQueue());
+    testsupport::drainMainQueue();
+    EXPECT_EQ(polls, 1) << "the first poll comes at once";
+    letRun(std::chrono::milliseconds(200));
+    // Every 16 ms makes some 12 polls; a poll on every turn of the queue would make thousands.
+    EXPECT_GE(polls, 3);
+    EXPECT_LE(polls, 40);
+    engine->cancel();
+}
+
+TEST(HVScriptWaitForPublisher, CountsTheEventsOfAnySourceFromItsStart)
+{
+    platform::Subject<int> source;
+    Trace trace;
+    source.send(0); // before the wait: not counted
+    const auto engine = engineFor({waitForPublisher(
+                                       [&source](std::function<void()> onEvent) {
+                                           return source.sink([onEvent = std::move(onEvent)](int) { onEvent(); });
+                                       },
+                                       2),
+                                   action(trace.note("after"))},
+                                  trace);
+    engine->run(mainQueue());
+    source.send(1);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(trace.count("after"), 0);
+    source.send(2);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("cleanup") == 1; }));
+    EXPECT_FALSE(source.hasSubscribers()) << "the wait lets go of its source when it ends";
 }

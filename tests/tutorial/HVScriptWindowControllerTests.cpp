@@ -1,3 +1,5 @@
+#include "HVScriptControllerView.h"
+#include "HVScriptSubtitles.h"
 #include "HVScriptWindowController.h"
 #include "ScriptTestSupport.h"
 
@@ -90,8 +92,8 @@ TEST_F(HVScriptWindowControllerTest, StopMidWaitRunsTheCleanupClosesThePanelAndE
     EXPECT_EQ(HVScriptWindowController::shared(), nullptr);
     EXPECT_TRUE(engine->isCancelled());
     EXPECT_TRUE(panel.isNull() || !panel->isVisible());
-    // Once by the stop, once by the closing panel: cleanup handlers here must bear repeating.
-    EXPECT_EQ(trace.events, (QStringList{"cleanup", "cleanup"}));
+    // The stop cleans up; the panel closing after it does not do it again.
+    EXPECT_EQ(trace.events, QStringList{"cleanup"});
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("tests.never"));
     letRun(std::chrono::milliseconds(20));
     EXPECT_EQ(trace.count("after"), 0);
@@ -129,8 +131,8 @@ TEST_F(HVScriptWindowControllerTest, OnlyTheRootEnginesEndClosesThePanel)
     EXPECT_TRUE(visibleAfterSubScript);
     EXPECT_EQ(engineAfterSubScript, engine);
     EXPECT_TRUE(panel.isNull() || !panel->isVisible());
-    // Once at the end, once by the panel closing on the end notification.
-    EXPECT_EQ(trace.events, (QStringList{"inner", "completion", "cleanup", "cleanup"}));
+    // Once at the end; the panel closing on the end notification does not clean up again.
+    EXPECT_EQ(trace.events, (QStringList{"inner", "completion", "cleanup"}));
 }
 
 TEST_F(HVScriptWindowControllerTest, RepeatStartsTheCurrentStepAgainAndCancelsItsPendingWait)
@@ -323,4 +325,90 @@ TEST(HVScriptStep, WithoutAPanelAStepOnlyCompletes)
     ASSERT_EQ(HVScriptWindowController::shared(), nullptr);
     ASSERT_TRUE(runsToEnd(engineFor({step("alone"), action(trace.note("after"))}, trace)));
     EXPECT_EQ(trace.events, (QStringList{"after", "completion", "cleanup"}));
+}
+
+TEST_F(HVScriptWindowControllerTest, PanelStatesFromNoStepsToPausedMutedAndSubtitled)
+{
+    auto &defaults = platform::prefs();
+    defaults.setValue(QStringLiteral("HVScriptWindowController.muteAudio"), false);
+    defaults.setValue(QStringLiteral("HVSubtitleWindowController.displaySubtitles"), false);
+
+    // Without steps: no number and an empty bar, not "1/0".
+    auto controller = start(engineFor({wait(60)}, trace));
+    QWidget *panel = controller->window();
+    ASSERT_TRUE(panel);
+    EXPECT_GE(panel->width(), 200);
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("stepNumber"))->text(), QString());
+    EXPECT_EQ(controller->progressFraction(), 0.0f);
+    auto *bar = panel->findChild<HVScriptControllerProgressBar *>(QStringLiteral("progress"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->filledWidth(), 0.0);
+
+    // Step 3 of 12 fills a quarter of the bar.
+    HVScriptCommandList steps;
+    for (int i = 1; i <= 12; ++i) {
+        steps.push_back(step(QStringLiteral("Step %1").arg(i)));
+        if (i == 3)
+            steps.push_back(waitForNotification(QStringLiteral("tests.never")));
+    }
+    controller = start(engineFor(std::move(steps), other));
+    panel = controller->window();
+    auto *number = panel->findChild<QLabel *>(QStringLiteral("stepNumber"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return number->text() == QStringLiteral("3/12"); }));
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("stepName"))->text(), QStringLiteral("Step 3"));
+    bar = panel->findChild<HVScriptControllerProgressBar *>(QStringLiteral("progress"));
+    EXPECT_DOUBLE_EQ(bar->fraction(), 0.25);
+    EXPECT_DOUBLE_EQ(bar->filledWidth(), bar->width() * 0.25);
+
+    // Pause and Continue: the button shows the state, its title stays.
+    auto *pause = panel->findChild<QPushButton *>(QStringLiteral("pause"));
+    pause->click();
+    EXPECT_TRUE(controller->isPaused());
+    EXPECT_TRUE(pause->isChecked());
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause"));
+    pause->click();
+    EXPECT_FALSE(controller->isPaused());
+    EXPECT_FALSE(pause->isChecked());
+
+    // Mute switches subtitles on; both settings are kept for the next panel.
+    auto *mute = panel->findChild<QPushButton *>(QStringLiteral("muteAudio"));
+    auto *subtitles = panel->findChild<QPushButton *>(QStringLiteral("subtitles"));
+    ASSERT_TRUE(mute && subtitles);
+    EXPECT_FALSE(mute->isChecked());
+    mute->click();
+    EXPECT_TRUE(HVScriptWindowController::muteAudio());
+    EXPECT_TRUE(mute->isChecked());
+    EXPECT_TRUE(subtitles->isChecked());
+    subtitles->click();
+    EXPECT_FALSE(defaults.boolValue(QStringLiteral("HVSubtitleWindowController.displaySubtitles")));
+    // A change made elsewhere shows too.
+    HVScriptSubtitles::setDisplaySubtitles(true);
+    EXPECT_TRUE(subtitles->isChecked());
+
+    controller = start(engineFor({wait(60)}, trace));
+    panel = controller->window();
+    EXPECT_TRUE(panel->findChild<QPushButton *>(QStringLiteral("muteAudio"))->isChecked());
+    EXPECT_TRUE(panel->findChild<QPushButton *>(QStringLiteral("subtitles"))->isChecked());
+    HVScriptWindowController::setMuteAudio(false);
+    HVScriptSubtitles::setDisplaySubtitles(false);
+}
+
+TEST_F(HVScriptWindowControllerTest, RepeatFromInsideARunningCommandGoesOnOnce)
+{
+    std::shared_ptr<HVScriptWindowController> controller;
+    // The action presses Repeat while it runs, then completes: that completion belongs to the replaced run
+    // and must not carry the script on beside the restarted one.
+    const auto engine = engineFor({step("Only"), action([&] {
+                                       trace.events << "act";
+                                       if (trace.count("act") == 1)
+                                           controller->repeatCurrentStep();
+                                   }),
+                                   action(trace.note("after")), waitForNotification(QStringLiteral("tests.never"))},
+                                  trace);
+    controller = start(engine);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("after") >= 1; }));
+    letRun(std::chrono::milliseconds(30));
+    EXPECT_EQ(trace.events, (QStringList{"act", "act", "after"}));
+    controller->abort();
+    EXPECT_EQ(trace.count("cleanup"), 1);
 }

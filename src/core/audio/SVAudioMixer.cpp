@@ -3,6 +3,7 @@
 #include "platform/media/AudioOutput.h"
 
 #include <algorithm>
+#include <cmath>
 
 SVAudioMixer::SVAudioMixer(int sampleRate, int channelCount)
     : m_sampleRate(std::max(1, sampleRate)), m_channelCount(std::max(1, channelCount))
@@ -60,9 +61,15 @@ void SVAudioMixer::render(float *interleaved, int frames)
     }
     for (const auto &source : sources)
         source->mix(interleaved, frames, m_channelCount, m_sampleRate);
+    const float gain = m_gain.load();
     for (size_t i = 0, n = size_t(frames) * size_t(m_channelCount); i < n; ++i)
-        interleaved[i] = std::clamp(interleaved[i], -1.0f, 1.0f);
+        interleaved[i] = std::clamp(interleaved[i] * gain, -1.0f, 1.0f);
     m_sampleTime += frames;
+}
+
+void SVAudioMixer::setGain(float gain)
+{
+    m_gain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
 }
 
 std::vector<float> SVAudioMixer::render(int frames)

@@ -38,6 +38,11 @@ public:
     std::vector<float> render(int frames);
     int64_t sampleTime() const { return m_sampleTime.load(); }
 
+    // A gain over the whole mix, 1 unless set: for a while, never stored (the tutorial voice ducks the music
+    // with it, leaving the user's master volume alone). Held to 0 … 1.
+    float gain() const { return m_gain.load(); }
+    void setGain(float gain);
+
     // Starts the output on this mixer, replacing (and stopping) an earlier one.
     void setOutput(std::unique_ptr<platform::AudioOutput> output);
 
@@ -49,5 +54,6 @@ private:
     // Serialises pulls from an output with pulls by hand.
     std::mutex m_renderMutex;
     std::atomic<int64_t> m_sampleTime{0};
+    std::atomic<float> m_gain{1.0f};
     std::unique_ptr<platform::AudioOutput> m_output;
 };

@@ -96,12 +96,13 @@ QString HVQtSpeaker::defaultLanguage() const
 void HVQtSpeaker::speak(const QString &text, const std::optional<Voice> &voice, double volume)
 {
     m_phase = Phase::waitingToStart;
+    m_wantsPause = false;
     if (!m_speech) {
         // Silence, yet the voice's course is the same: started, then finished.
         QTimer::singleShot(0, this, [this] {
             if (m_phase == Phase::waitingToStart)
                 started();
-            if (m_phase == Phase::speaking)
+            if (m_phase == Phase::speaking && !m_wantsPause)
                 finished(false);
         });
         return;
@@ -129,6 +130,11 @@ void HVQtSpeaker::started()
     m_watchdog.start(speakingLimitMilliseconds(m_watchdogText));
     if (m_events.didStart)
         m_events.didStart();
+    // Paused before it began: it holds at once.
+    if (m_wantsPause && m_speech && m_phase == Phase::speaking) {
+        m_watchdog.stop();
+        m_speech->pause(QTextToSpeech::BoundaryHint::Immediate);
+    }
 }
 
 void HVQtSpeaker::finished(bool cancelled)
@@ -152,17 +158,37 @@ void HVQtSpeaker::stop()
 
 void HVQtSpeaker::pause()
 {
+    if (m_phase != Phase::speaking && m_phase != Phase::waitingToStart)
+        return;
+    m_wantsPause = true;
+    // A paused voice may hold as long as the user likes: the give-up timer waits for it.
+    m_watchdog.stop();
     if (m_speech && m_phase == Phase::speaking)
         m_speech->pause(QTextToSpeech::BoundaryHint::Word);
 }
 
 void HVQtSpeaker::resume()
 {
+    if (!m_wantsPause)
+        return;
+    m_wantsPause = false;
+    if (!m_speech && m_phase == Phase::speaking) {
+        // Silence held by a pause ends when it is continued.
+        QTimer::singleShot(0, this, [this] {
+            if (m_phase == Phase::speaking && !m_wantsPause)
+                finished(false);
+        });
+        return;
+    }
+    if (m_phase == Phase::speaking)
+        m_watchdog.start(speakingLimitMilliseconds(m_watchdogText));
+    else if (m_phase == Phase::waitingToStart)
+        m_watchdog.start(startLimitMilliseconds);
     if (m_speech && m_speech->state() == QTextToSpeech::Paused)
         m_speech->resume();
 }
 
 bool HVQtSpeaker::isPaused() const
 {
-    return m_speech && m_speech->state() == QTextToSpeech::Paused;
+    return m_wantsPause;
 }

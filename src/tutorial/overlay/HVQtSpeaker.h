@@ -22,6 +22,7 @@ public:
     QString defaultLanguage() const override;
     void speak(const QString &text, const std::optional<Voice> &voice, double volume) override;
     void stop() override;
+    // Also before the engine has begun: the voice then holds as soon as it starts.
     void pause() override;
     void resume() override;
     bool isPaused() const override;
@@ -36,6 +37,8 @@ private:
     QPointer<QTextToSpeech> m_speech;
     Events m_events;
     Phase m_phase = Phase::idle;
+    // Asked to pause and not continued since; kept also while the engine has not started speaking.
+    bool m_wantsPause = false;
     QTimer m_watchdog;
     QString m_watchdogText;
 };

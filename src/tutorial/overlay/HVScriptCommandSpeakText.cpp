@@ -4,6 +4,7 @@
 #include "HVOverlayViews.h"
 #include "HVScriptEngine.h"
 #include "HVScriptEnvironment.h"
+#include "HVScriptSubtitles.h"
 #include "HVScriptVoice.h"
 #include "HVScriptWindowController.h"
 
@@ -24,6 +25,8 @@ struct SpeechState {
     std::unique_ptr<HVSpeaker> synthesizer;
     std::function<void()> completionHandler;
     bool didCallCompletionHandler = false;
+    // The engine of the command that speaks: the voice pauses while it (or the panel's script) is paused.
+    std::weak_ptr<HVScriptEngine> engine;
     platform::NotificationCenter::Token pauseObserver;
 };
 
@@ -54,8 +57,32 @@ void cleanup()
         doomed->setEvents({});
         platform::DispatchQueue::main().async([doomed] { delete doomed; });
     }
+    state.engine.reset();
+    HVScriptSubtitles::setText(std::nullopt);
     if (HVScriptVoice::didStopSpeakingHandler)
         HVScriptVoice::didStopSpeakingHandler();
+}
+
+// Whether the script of the voice is paused: the engine of the speaking command, or the panel's script.
+bool scriptIsPaused()
+{
+    if (const auto engine = speech().engine.lock(); engine && engine->isPaused())
+        return true;
+    const auto controller = HVScriptWindowController::shared();
+    return controller && controller->isPaused();
+}
+
+// The voice follows the script's pause state; a notification that changes nothing changes nothing here.
+void followPause()
+{
+    HVSpeaker *synthesizer = speech().synthesizer.get();
+    if (!synthesizer)
+        return;
+    const bool paused = scriptIsPaused();
+    if (paused && !synthesizer->isPaused())
+        synthesizer->pause();
+    else if (!paused && synthesizer->isPaused())
+        synthesizer->resume();
 }
 
 void observePauses()
@@ -63,17 +90,10 @@ void observePauses()
     SpeechState &state = speech();
     if (state.pauseObserver.isActive())
         return;
-    // Each pause notification of any engine toggles the voice.
+    // Posted from any thread; the voice is touched on the main thread only.
     state.pauseObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        HVScriptEngine::didPauseNotification, nullptr, [](const platform::Notification &) {
-            HVSpeaker *synthesizer = speech().synthesizer.get();
-            if (!synthesizer)
-                return;
-            if (synthesizer->isPaused())
-                synthesizer->resume();
-            else
-                synthesizer->pause();
-        });
+        HVScriptEngine::didPauseNotification, nullptr,
+        [](const platform::Notification &) { platform::DispatchQueue::main().asyncIfNeeded(followPause); });
 }
 
 } // namespace
@@ -122,6 +142,7 @@ void HVScriptCommand_speakText::speak() const
     HVSpeaker *synthesizer = state.synthesizer.get();
     state.completionHandler = completionHandler;
     state.didCallCompletionHandler = false;
+    state.engine = scriptEngine;
     synthesizer->setEvents({
         .didStart =
             [] {
@@ -151,6 +172,11 @@ void HVScriptCommand_speakText::speak() const
         new HVBlockingView(content);
     const std::optional<HVSpeaker::Voice> voice = HVScriptVoice::bestAvailableVoice(*synthesizer);
     synthesizer->speak(spoken, voice, volume);
+    // A sentence that starts while its script is paused waits for Continue.
+    if (scriptIsPaused())
+        synthesizer->pause();
+    // The subtitle shows the text as written; only the voice gets the pronunciation fixes.
+    HVScriptSubtitles::setText(written);
 }
 
 void HVScriptCommand_speakText::cancel()

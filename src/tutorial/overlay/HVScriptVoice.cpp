@@ -1,5 +1,6 @@
 #include "HVScriptVoice.h"
 
+#include "audio/SVAudioMixer.h"
 #include "platform/foundation/Localization.h"
 
 #include <QHash>
@@ -7,10 +8,9 @@
 
 bool HVScriptVoice::defaultAcceptableVoice(const HVSpeaker::Voice &voice)
 {
-    // Generic fallback voices, one robotic engine and the Indian English voices are turned down.
-    static const QStringList rejectedFragments = {QStringLiteral("speech.synthesis.voice"), QStringLiteral("eloquence"),
-                                                  QStringLiteral("en-IN")};
-    for (const QString &fragment : rejectedFragments) {
+    if (rejectedVoiceIdentifiers.contains(voice.identifier))
+        return false;
+    for (const QString &fragment : rejectedVoiceFragments) {
         if (voice.identifier.contains(fragment))
             return false;
     }
@@ -55,4 +55,14 @@ std::optional<HVSpeaker::Voice> HVScriptVoice::bestAvailableVoice(const HVSpeake
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const HVSpeaker::Voice &a, const HVSpeaker::Voice &b) { return a.quality < b.quality; });
     return candidates.back();
+}
+
+void HVScriptVoice::setMusicDucked(bool ducked)
+{
+    SVAudioMixer::shared()->setGain(ducked ? duckedGain : 1.0f);
+}
+
+bool HVScriptVoice::isMusicDucked()
+{
+    return SVAudioMixer::shared()->gain() < 1.0f;
 }

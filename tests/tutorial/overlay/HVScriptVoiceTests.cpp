@@ -1,3 +1,4 @@
+#include "../ScriptTestSupport.h"
 #include "OverlayFixtures.h"
 #include "overlay/HVQtSpeaker.h"
 #include "overlay/HVScriptCommandDisplayMessage.h"
@@ -5,8 +6,11 @@
 #include "overlay/HVScriptVoice.h"
 
 #include "HVScriptCommands.h"
+#include "HVScriptSubtitles.h"
 #include "HVScriptWindowController.h"
 
+#include "audio/SVAudioMixer.h"
+#include "audio/SVAudioPlayer.h"
 #include "engine/SVCoreBundle.h"
 
 #include "support/ToolbarTestEvents.h"
@@ -16,6 +20,8 @@
 using namespace HVScriptCommands;
 using overlaytests::shownWindow;
 using Voice = HVSpeaker::Voice;
+using scripttest::letRun;
+using scripttest::Trace;
 
 namespace {
 
@@ -184,15 +190,45 @@ TEST_F(HVScriptVoiceTest, CancellingStopsTheVoiceUnblocksAndNeverCompletes)
     EXPECT_EQ(*done, 0);
 }
 
-TEST_F(HVScriptVoiceTest, PausingAnyEngineTogglesTheVoice)
+TEST_F(HVScriptVoiceTest, TheVoiceFollowsThePauseStateOfItsScript)
 {
-    run(speakText([] { return QStringLiteral("Wait for it"); }, false, true));
+    Trace trace;
+    const auto engine = HVScriptEngine::make(
+        {speakText([] { return QStringLiteral("Wait for it"); }, false, true), action(trace.note("after"))},
+        HVScriptEnvironment::shared(), {}, {});
+    engine->run(platform::DispatchQueue::main().shared_from_this());
     ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.post(HVScriptEngine::didPauseNotification);
+    start();
+    engine->setIsPaused(true);
     EXPECT_EQ(record.pauses, 1);
-    center.post(HVScriptEngine::didPauseNotification);
+    // Another engine's pause, or the same state told again, changes nothing.
+    const auto otherEngine = HVScriptEngine::make({}, HVScriptEnvironment::shared(), {}, {});
+    otherEngine->setIsPaused(false);
+    engine->setIsPaused(true);
+    EXPECT_EQ(record.pauses, 1);
+    EXPECT_EQ(record.resumes, 0);
+    engine->setIsPaused(false);
     EXPECT_EQ(record.resumes, 1);
+    engine->setIsPaused(false);
+    EXPECT_EQ(record.resumes, 1);
+    finish();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("after") == 1; }));
+
+    // A sentence that starts while its script is paused holds until the script is continued, and the
+    // waiting command then completes.
+    Trace later;
+    const auto paused = HVScriptEngine::make(
+        {speakText([] { return QStringLiteral("Held"); }, false, true), action(later.note("after"))},
+        HVScriptEnvironment::shared(), {}, {});
+    paused->run(platform::DispatchQueue::main().shared_from_this());
+    paused->setIsPaused(true);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 2; }));
+    EXPECT_TRUE(record.paused) << "it starts paused";
+    paused->setIsPaused(false);
+    EXPECT_FALSE(record.paused) << "Continue lets it speak, rather than pausing it";
+    start();
+    finish();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return later.count("after") == 1; }));
 }
 
 TEST_F(HVScriptVoiceTest, PronunciationFixesOfTheCurrentLanguageChangeOnlyWhatIsSpoken)
@@ -253,6 +289,12 @@ TEST_F(HVScriptVoiceTest, LanguageCodesAndTheBestVoice)
         const auto best = HVScriptVoice::bestAvailableVoice(withVoices);
         EXPECT_EQ(best ? std::optional(best->identifier) : std::nullopt, c.expected);
     }
+    // The reject list is data: an identifier put on it is never chosen.
+    HVScriptVoice::rejectedVoiceIdentifiers = {QStringLiteral("better")};
+    FakeSpeaker withVoices(record, cases[0].voices);
+    const auto best = HVScriptVoice::bestAvailableVoice(withVoices);
+    HVScriptVoice::rejectedVoiceIdentifiers.clear();
+    EXPECT_EQ(best ? std::optional(best->identifier) : std::nullopt, QStringLiteral("plain"));
 }
 
 // The real synthesiser without an engine is silent, yet reports start and end; with the installed engine
@@ -272,6 +314,103 @@ TEST(HVQtSpeaker, WithOrWithoutAnEngineTheUtteranceStartsAndEnds)
         speaker.speak(QStringLiteral("Hi."), std::nullopt, 0.0);
         ASSERT_TRUE(testsupport::spinUntil([&] { return reported.size() == 2; }, std::chrono::seconds(30)));
         EXPECT_EQ(reported, (QStringList{"start", "finish"}));
+    }
+}
+
+// The real voice through flite: one short sentence starts and ends exactly once, the voice is given the
+// pronunciation fix and the subtitle the text as written, which goes when the sentence has ended.
+TEST_F(HVScriptVoiceTest, AShortSentenceThroughFliteStartsAndEndsOnceWithTheFixOnlyInTheVoice)
+{
+    // Passes each call on to the real speaker and notes what it was given and what it reported.
+    class RecordingSpeaker : public HVSpeaker {
+    public:
+        RecordingSpeaker(QStringList &spoken, QStringList &reported) : m_spoken(spoken), m_reported(reported) {}
+        bool hasEngine() const { return m_real.hasEngine(); }
+        void setEvents(Events events) override
+        {
+            m_real.setEvents({.didStart = [this, report = events.didStart] { note("start", report); },
+                              .didFinish = [this, report = events.didFinish] { note("finish", report); },
+                              .didCancel = [this, report = events.didCancel] { note("cancel", report); }});
+        }
+        std::vector<Voice> voices() const override { return m_real.voices(); }
+        QString defaultLanguage() const override { return m_real.defaultLanguage(); }
+        void speak(const QString &text, const std::optional<Voice> &voice, double volume) override
+        {
+            m_spoken << text;
+            m_real.speak(text, voice, volume);
+        }
+        void stop() override { m_real.stop(); }
+        void pause() override { m_real.pause(); }
+        void resume() override { m_real.resume(); }
+        bool isPaused() const override { return m_real.isPaused(); }
+
+    private:
+        void note(const char *what, const std::function<void()> &report)
+        {
+            m_reported << QString::fromLatin1(what);
+            if (report)
+                report();
+        }
+        HVQtSpeaker m_real{QStringLiteral("flite"), false};
+        QStringList &m_spoken;
+        QStringList &m_reported;
+    };
+    QStringList spoken;
+    QStringList reported;
+    bool hasFlite = false;
+    HVScriptVoice::makeSpeaker = [&] {
+        auto speaker = std::make_unique<RecordingSpeaker>(spoken, reported);
+        hasFlite = speaker->hasEngine();
+        return speaker;
+    };
+    std::vector<std::optional<QString>> subtitles;
+    HVScriptSubtitles::textSink = [&](const std::optional<QString> &text) { subtitles.push_back(text); };
+    HVScriptEnvironment::shared()->setSpeechPronunciationFixes(
+        {{QStringLiteral("en"), {{QStringLiteral("Slidovia"), QStringLiteral("Slee-doh-via")}}}});
+
+    const auto done = run(speakText([] { return QStringLiteral("Hello Slidovia."); }, false, true));
+    const bool ended = testsupport::spinUntil([&] { return *done >= 1; }, std::chrono::seconds(30));
+    HVScriptSubtitles::textSink = {};
+    ASSERT_TRUE(hasFlite) << "the flite speech engine is missing (scripts/install-deps)";
+    ASSERT_TRUE(ended);
+    letRun(std::chrono::milliseconds(50));
+    EXPECT_EQ(*done, 1);
+    EXPECT_EQ(reported, (QStringList{"start", "finish"}));
+    EXPECT_EQ(events, (QStringList{"start", "stop"}));
+    EXPECT_EQ(spoken, QStringList{"Hello Slee-doh-via."});
+    EXPECT_EQ(subtitles, (std::vector<std::optional<QString>>{QStringLiteral("Hello Slidovia."), std::nullopt}));
+    EXPECT_EQ(HVScriptSubtitles::text(), std::nullopt);
+}
+
+// Ducking lowers the whole mix for a while and leaves the stored master volume alone.
+TEST(HVScriptVoiceDucking, ATransientGainOverTheMixNeverTheStoredMasterVolume)
+{
+    struct Constant : platform::AudioSource {
+        void mix(float *accumulator, int frames, int channels, int) override
+        {
+            for (int i = 0; i < frames * channels; ++i)
+                accumulator[i] += 0.5f;
+        }
+    };
+    const double storedVolume = SVAudioPlayer::masterVolume();
+    const auto mixer = SVAudioMixer::shared();
+    const auto source = std::make_shared<Constant>();
+    HVScriptVoice::setMusicDucked(true);
+    EXPECT_TRUE(HVScriptVoice::isMusicDucked());
+    EXPECT_FLOAT_EQ(mixer->gain(), HVScriptVoice::duckedGain);
+    EXPECT_EQ(SVAudioPlayer::masterVolume(), storedVolume);
+    HVScriptVoice::setMusicDucked(false);
+    EXPECT_FALSE(HVScriptVoice::isMusicDucked());
+    EXPECT_FLOAT_EQ(mixer->gain(), 1.0f);
+    EXPECT_EQ(SVAudioPlayer::masterVolume(), storedVolume);
+
+    // The gain scales what the mixer renders; values outside 0 … 1 are held.
+    SVAudioMixer own;
+    own.addSource(source);
+    for (const auto &[gain, expected] : std::vector<std::pair<float, float>>{
+             {0.2f, 0.1f}, {1.0f, 0.5f}, {-3.0f, 0.0f}, {7.0f, 0.5f}, {std::nanf(""), 0.5f}}) {
+        own.setGain(gain);
+        EXPECT_FLOAT_EQ(own.render(4).front(), expected) << gain;
     }
 }
 
