@@ -257,8 +257,8 @@ TEST(OnboardingWindow, TwoFinishRequestsWithinHalfASecondShowOnePage)
 {
     CleanOnboarding clean;
     showPages({page()});
-    controller().showFinish(QStringLiteral("All set"), QStringLiteral("first"));
-    controller().showFinish(QStringLiteral("All set"), QStringLiteral("second"));
+    controller().showFinish(QStringLiteral("All set"), QStringLiteral("first"), false);
+    controller().showFinish(QStringLiteral("All set"), QStringLiteral("second"), false);
     ASSERT_TRUE(testsupport::spinUntil([] { return controller().pageControllers().size() == 2; }));
     testsupport::drainMainQueue();
     EXPECT_EQ(controller().pageControllers().size(), 2u);
