@@ -305,8 +305,7 @@ void Tutorial::run(int chapterIndex)
         tutorial.document.reset();
         tutorial.musicSnippetSlides.clear();
     };
-    const auto engine =
-        HVScriptEngine::make(chapter(chapterIndex + 1), HVScriptEnvironment::shared(), {}, cleanup);
+    const auto engine = HVScriptEngine::make(chapter(chapterIndex + 1), HVScriptEnvironment::shared(), {}, cleanup);
     HVScriptWindowController::run(engine, scriptTitle, platform::DispatchQueue::main().shared_from_this());
 }
 
@@ -364,9 +363,12 @@ HVScriptCommandList Tutorial::saveDocument()
 {
     return {
         if_([] { return !SVPrefs::shared().flag(SVAuthoringPreferences::shared().autoSavingEnabled); }, "save"),
-        speakText([] { return spoken(QStringLiteral("Before you continue, you should save the slideshow document to "
-                                                    "make sure you do not lose any changes.")); },
-                  true, false),
+        speakText(
+            [] {
+                return spoken(QStringLiteral("Before you continue, you should save the slideshow document to "
+                                             "make sure you do not lose any changes."));
+            },
+            true, false),
         displayMessage([]() -> HVOptionalMessage { return displayed(QStringLiteral("Save")); }, Qt::AlignHCenter,
                        [] { return HVScriptPosition::offscreen(); }, HVAnchorPoint::topLeft,
                        HVEdgeInsets{12, 32, 12, 32}, 12, std::nullopt),
@@ -382,8 +384,7 @@ std::vector<QUrl> Tutorial::sampleImageURLs()
 {
     // The import reads files: the images compiled into the program are copied to the cache once.
     const QDir resources(QStringLiteral(":/slidovia/bundle/") + assetFolder);
-    const QString folder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(assetFolder);
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(assetFolder);
     std::vector<QUrl> urls;
     const QStringList names = resources.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     if (names.isEmpty() || !QDir().mkpath(folder))
@@ -546,8 +547,8 @@ void Tutorial::removeTextLayers()
     std::vector<std::shared_ptr<SVTextObject>> texts;
     for (const auto &slide : selection->selectedObjectsOf<SVSlideObject>()) {
         const auto &inserted = state().musicSnippetSlides;
-        const bool fromSnippet = std::any_of(inserted.begin(), inserted.end(),
-                                             [&slide](const auto &weak) { return weak.lock() == slide; });
+        const bool fromSnippet =
+            std::any_of(inserted.begin(), inserted.end(), [&slide](const auto &weak) { return weak.lock() == slide; });
         if (!fromSnippet)
             continue;
         for (const auto &layer : slide->visualObjects()) {
@@ -595,8 +596,11 @@ QWidget *Tutorial::documentView(const QString &identifier)
     return viewIn(documentWindow(), identifier);
 }
 
-#define SV_TUTORIAL_VIEW(accessor, identifier)                                                                        \
-    QWidget *Tutorial::accessor() { return documentView(QStringLiteral(identifier)); }
+#define SV_TUTORIAL_VIEW(accessor, identifier)                                                                         \
+    QWidget *Tutorial::accessor()                                                                                      \
+    {                                                                                                                  \
+        return documentView(QStringLiteral(identifier));                                                               \
+    }
 
 SV_TUTORIAL_VIEW(toolbarImagesButton, "SVMacAuthoringDocument.toolbar.images-button")
 SV_TUTORIAL_VIEW(toolbarAudioButton, "SVMacAuthoringDocument.toolbar.audio-button")

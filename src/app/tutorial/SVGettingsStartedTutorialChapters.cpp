@@ -53,8 +53,8 @@ struct OpenDocuments {
 
 HVScriptCommandList Tutorial::chapter1()
 {
-    const HVMessageText caption = chapterString(displayed(QStringLiteral("TUTORIAL")),
-                                                displayed(QStringLiteral("Getting Started")));
+    const HVMessageText caption =
+        chapterString(displayed(QStringLiteral("TUTORIAL")), displayed(QStringLiteral("Getting Started")));
     const auto before = std::make_shared<OpenDocuments>();
     return {
         step("Welcome"),
@@ -111,7 +111,7 @@ HVScriptCommandList Tutorial::chapter1()
             const auto &controller = documentController();
             const auto current = controller.currentDocument ? controller.currentDocument() : nullptr;
             const bool isNew = current && std::none_of(before->documents.begin(), before->documents.end(),
-                                                        [&current](const auto &weak) { return weak.lock() == current; });
+                                                       [&current](const auto &weak) { return weak.lock() == current; });
             setDocument(isNew ? current : nullptr);
         }),
         endif("new-document"),

@@ -17,6 +17,7 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -300,8 +301,8 @@ TEST_F(GettingStartedTutorialTest, RemoveTextLayersKeepsToTheSnippetsSlidesAsOne
     // Slides 0 and 1 came with the snippet; the user selected all three.
     Tutorial::setMusicSnippetSlides({controller->slideObjects()[0], controller->slideObjects()[1]});
     controller->select(std::vector<std::shared_ptr<SVModelObject>>{controller->slideObjects()[0],
-                                                                    controller->slideObjects()[1],
-                                                                    controller->slideObjects()[2]},
+                                                                   controller->slideObjects()[1],
+                                                                   controller->slideObjects()[2]},
                        false);
     platform::UndoManager &undo = *document->undoManager();
     undo.setGroupsByEvent(false);
@@ -344,4 +345,20 @@ TEST_F(GettingStartedTutorialTest, TheSidebarTabIsReadAndSwitchedThroughTheWindo
     EXPECT_TRUE(Tutorial::isSidebarNotShowing(Tutorial::SidebarTab::options));
     Tutorial::selectSidebarTab(Tutorial::SidebarTab::options);
     EXPECT_TRUE(Tutorial::isSidebarShowing(Tutorial::SidebarTab::options));
+}
+
+// The tutorial's texts are their own keys in English and translated in German and French.
+TEST(GettingStartedTutorialTexts, TheStringTableHoldsEnglishGermanAndFrench)
+{
+    const struct {
+        const char *language;
+        const char *expected;
+    } cases[] = {{"en", "The stage"}, {"de", "Die Bühne"}, {"fr", "La scène"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        platform::Localization tables({platform::Localization::builtInTables()});
+        tables.setLanguages({QString::fromLatin1(c.language)});
+        EXPECT_EQ(tables.localized(QStringLiteral("The stage"), Tutorial::stringTable, QString()),
+                  QString::fromUtf8(c.expected));
+    }
 }
