@@ -44,9 +44,19 @@ HVAnyScriptCommand hideBubbleInDocumentWindow()
     return hideMessageInWindow(Tutorial::documentWindow);
 }
 
-// The documents open before the chooser makes one, so that the new one can be told from them.
+// The documents open before New makes one, so that the new one can be told from them.
 struct OpenDocuments {
     std::vector<std::weak_ptr<SVMacAuthoringDocument>> documents;
+
+    // The current document when it was not open before, else none.
+    std::shared_ptr<SVMacAuthoringDocument> newDocument() const
+    {
+        const auto &controller = Tutorial::documentController();
+        const auto current = controller.currentDocument ? controller.currentDocument() : nullptr;
+        const bool isNew = current && std::none_of(documents.begin(), documents.end(),
+                                                   [&current](const auto &weak) { return weak.lock() == current; });
+        return isNew ? current : nullptr;
+    }
 };
 
 } // namespace
@@ -81,13 +91,16 @@ HVScriptCommandList Tutorial::chapter1()
         sayAndGoOn("To create a slideshow document, select New from the File Menu."),
         offscreenMessage("Create new document"),
         hiliteMenuItem(QStringLiteral("file.new"), QStringLiteral("file"), 4, 20),
-        waitUntil([] { return chooserWindow() != nullptr; }),
+        // File > New of this program makes the document at once, without the chooser: then the chooser's
+        // steps are left out.
+        waitUntil([before] { return chooserWindow() != nullptr || before->newDocument(); }),
+        feedback(),
+        hideMessage(),
+        if_([] { return chooserWindow() != nullptr; }, "chooser"),
         action([] {
             if (const auto &select = documentController().setSelectedChooserTab)
                 select(0);
         }),
-        feedback(),
-        hideMessage(),
         wait(1.0),
         highlight("SVMacDocumentChooserNewView.title", -6, 8, std::nullopt, chooserWindow),
         say("Enter the name of your slideshow in the title field."),
@@ -105,15 +118,10 @@ HVScriptCommandList Tutorial::chapter1()
         waitFor("SVMacDocumentChooserNewView.didClickNew"),
         feedback(),
         unhiliteView(),
-        // The chooser has made its document by now: bind it. Without a new one, chapter 2 finds the current
-        // document or makes one.
-        action([before] {
-            const auto &controller = documentController();
-            const auto current = controller.currentDocument ? controller.currentDocument() : nullptr;
-            const bool isNew = current && std::none_of(before->documents.begin(), before->documents.end(),
-                                                       [&current](const auto &weak) { return weak.lock() == current; });
-            setDocument(isNew ? current : nullptr);
-        }),
+        endif("chooser"),
+        // The new document is there by now: bind it. Without a new one, chapter 2 finds the current document
+        // or makes one.
+        action([before] { setDocument(before->newDocument()); }),
         endif("new-document"),
         wait(1.0),
         HVScriptCommands::run(chapter2()),
