@@ -8,6 +8,7 @@
 #include "SVBuildInfo.h"
 #include "debug/SVMacPlaybackDiagnosticsWindowController.h"
 #include "menu/SVMacMainMenu.h"
+#include "onboarding/SVMacOnboardingWindowController.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
 #include "preferenceswindow/SVMacPrefsWindowController.h"
@@ -162,6 +163,9 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     tutorialDocuments.chooserWindow = []() -> QWidget * { return SVMacDocumentController::shared().chooserWindow(); };
     tutorialDocuments.setSelectedChooserTab = [](int tab) { SVMacDocumentController::shared().setSelectedTab(tab); };
     tutorialDocuments.documents = [] { return SVMacDocumentController::shared().documents(); };
+    tutorialDocuments.onboardingWindow = []() -> QWidget * {
+        return SVMacOnboardingWindowController::shared().window();
+    };
     SVSnippetTexts::revealHandler = [](const QUrl &file) { platform::FileViewer::reveal(file); };
     SVSnippetTexts::openHandler = [](const QUrl &address) { QDesktopServices::openUrl(address); };
     snippets.deleteEmptyFolders();

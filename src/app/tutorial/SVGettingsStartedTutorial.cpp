@@ -35,6 +35,7 @@
 #include "platform/mediabrowser/Container.h"
 #include "platform/mediabrowser/Library.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -585,10 +586,31 @@ QWidget *Tutorial::chooserWindow()
     return chooser ? chooser() : nullptr;
 }
 
+QWidget *Tutorial::onboardingWindow()
+{
+    const auto &onboarding = documentController().onboardingWindow;
+    return onboarding ? onboarding() : nullptr;
+}
+
 QWidget *Tutorial::documentWindow()
 {
     const auto tutorialDocument = document();
     return tutorialDocument ? ::documentWindow(*tutorialDocument) : nullptr;
+}
+
+QWidget *Tutorial::documentSheet()
+{
+    QWidget *window = documentWindow();
+    if (!window)
+        return nullptr;
+    if (QWidget *modal = QApplication::activeModalWidget();
+        modal && modal->parentWidget() && modal->parentWidget()->window() == window)
+        return modal;
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            return child;
+    }
+    return nullptr;
 }
 
 QWidget *Tutorial::documentView(const QString &identifier)

@@ -46,6 +46,8 @@ public:
         std::function<void(int tab)> setSelectedChooserTab;
         // Every open document.
         std::function<std::vector<std::shared_ptr<SVMacAuthoringDocument>>()> documents;
+        // The onboarding window while it is shown (its downloads page installs the music pack).
+        std::function<QWidget *()> onboardingWindow;
     };
     static DocumentController &documentController();
 
@@ -55,6 +57,8 @@ public:
         std::function<platform::mediabrowser::Library *()> imageLibrary;
         std::function<platform::mediabrowser::Library *()> audioLibrary;
         std::function<platform::mediabrowser::Library *()> snippetLibrary;
+        // Deselects everything in the browser's object views.
+        std::function<void()> deselectAll;
     };
     static MediaBrowser &mediaBrowser();
 
@@ -141,7 +145,10 @@ public:
 
     // ---- Windows and views ----
     static QWidget *chooserWindow();
+    static QWidget *onboardingWindow();
     static QWidget *documentWindow();
+    // The assistant standing as a sheet on the document window (the playback and sharing assistants), or none.
+    static QWidget *documentSheet();
     // The view with the identifier in the tutorial document's window, or none.
     static QWidget *documentView(const QString &identifier);
     static QWidget *toolbarImagesButton();

@@ -42,6 +42,13 @@ HVAnyScriptCommand highlight(const char *identifier, double inset, double corner
                       cornerRadius, false);
 }
 
+HVAnyScriptCommand highlight(const char *identifier, HVIdentifierMethod method, View window, double inset,
+                             double cornerRadius, bool animated)
+{
+    return hiliteView(QString::fromUtf8(identifier), method, std::move(window), std::nullopt, inset, cornerRadius,
+                      animated);
+}
+
 HVAnyScriptCommand bubble(const char *key, View view, HVAnchorPoint anchor, double inset,
                           std::optional<double> pointerLength)
 {

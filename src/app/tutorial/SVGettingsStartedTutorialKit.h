@@ -4,6 +4,7 @@
 
 #include "HVScriptCommands.h"
 #include "overlay/HVAnchorPoint.h"
+#include "overlay/HVOverlayViews.h"
 
 #include <QString>
 #include <functional>
@@ -25,6 +26,11 @@ HVAnyScriptCommand sayAndGoOn(const char *key);
 HVAnyScriptCommand highlight(const char *identifier, double inset, double cornerRadius,
                              std::optional<const char *> label = std::nullopt,
                              View window = SVGettingsStartedTutorial::documentWindow);
+
+// The same with every argument given: the view found by `method` in `window`, framed with or without the
+// animation.
+HVAnyScriptCommand highlight(const char *identifier, HVIdentifierMethod method, View window, double inset,
+                             double cornerRadius, bool animated);
 
 // A bubble outside the anchor point of the view, pointing at it (none: no pointer).
 HVAnyScriptCommand bubble(const char *key, View view, HVAnchorPoint anchor, double inset,

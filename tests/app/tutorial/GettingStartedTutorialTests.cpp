@@ -214,6 +214,19 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
         {3, {"Adding Images", "Image Browser", "Drag & Drop"}, 35},
         {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 50},
         {5, {"Changing Options", "Options panel", "Slide Duration", "Transition Type"}, 58},
+        {6,
+         {"Arranging Slides", "Arranging", "Deselecting", "Select One", "Drag One", "Select Multiple", "Drag Multiple"},
+         36},
+        {7, {"Layer Animations", "Start & Finish", "Zoom Wheel", "Position", "Preview", "Preview"}, 87},
+        // Two commands beyond the table's 124 note the slides before the song is dropped and the slides it brought.
+        {8,
+         {"Audio Tracks", "Audio Browser", "Music Library", "Download Music Pack", "Cheerful Music", "Preview Music",
+          "Audio Tracks", "Drag & Drop", "Audio Markers", "Play", "Stop"},
+         126},
+        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Mountain", "Play", "Stop"}, 77},
+        {10, {"Fullscreen Playback", "Presenting", "Choose screen", "From beginning", "Start", "Stop"}, 41},
+        {11, {"Sharing Slideshow", "Exporting a Video", "Render Size", "Choose Destination", "Rendering", "Done"}, 38},
+        {12, {"Conclusion"}, 4},
     };
     qint64 total = 0;
     for (const auto &c : chapters) {
@@ -221,15 +234,20 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
         const HVScriptCommandList script = Tutorial::chapter(c.chapter);
         EXPECT_EQ(stepNames(script), c.steps);
         EXPECT_EQ(script.size(), c.commands);
-        // The last command runs the next chapter.
+        // The last command runs the next chapter; the last chapter ends the tutorial.
         const auto *next = script.back().as<HVScriptCommand_run>();
-        ASSERT_TRUE(next);
-        EXPECT_EQ(stepNames(next->scriptCommands), stepNames(Tutorial::chapter(c.chapter + 1)));
+        if (c.chapter == 12) {
+            EXPECT_FALSE(next);
+        } else {
+            ASSERT_TRUE(next);
+            EXPECT_EQ(stepNames(next->scriptCommands), stepNames(Tutorial::chapter(c.chapter + 1)));
+        }
         total += c.steps.size();
     }
     const auto controller = HVScriptWindowController::make(
         HVScriptEngine::make(Tutorial::chapter1(), HVScriptEnvironment::shared(), {}, {}), Tutorial::scriptTitle);
-    EXPECT_GE(controller->stepCount(), total);
+    EXPECT_EQ(total, 62);
+    EXPECT_EQ(controller->stepCount(), total);
 }
 
 // Without a document the queries answer nothing and the actions do nothing.
