@@ -31,14 +31,6 @@ using Tab = Tutorial::SidebarTab;
 
 namespace {
 
-std::function<bool()> documentInMode(SVControllerMode mode)
-{
-    return [mode] {
-        const auto document = Tutorial::document();
-        return document && document->mode() == mode;
-    };
-}
-
 HVAnyScriptCommand hideBubbleInDocumentWindow()
 {
     return hideMessageInWindow(Tutorial::documentWindow);

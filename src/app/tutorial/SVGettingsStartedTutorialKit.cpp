@@ -7,6 +7,8 @@
 
 #include "HVScriptPositions.h"
 
+#include "pane/SVMacAuthoringDocument.h"
+
 using namespace HVScriptCommands;
 using Tutorial = SVGettingsStartedTutorial;
 
@@ -83,6 +85,14 @@ HVAnyScriptCommand waitFor(const char *notification)
 HVAnyScriptCommand createDocument(bool addImages, bool addAudioTrack)
 {
     return action([addImages, addAudioTrack] { Tutorial::createDocumentIfNecessary(addImages, addAudioTrack); });
+}
+
+std::function<bool()> documentInMode(SVControllerMode mode)
+{
+    return [mode] {
+        const auto document = Tutorial::document();
+        return document && document->mode() == mode;
+    };
 }
 
 std::function<bool()> sidebarNotShowing(Tutorial::SidebarTab tab)

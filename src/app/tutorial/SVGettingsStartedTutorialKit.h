@@ -6,6 +6,8 @@
 #include "overlay/HVAnchorPoint.h"
 #include "overlay/HVOverlayViews.h"
 
+#include "controllers/SVControllerMode.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -44,6 +46,9 @@ HVAnyScriptCommand chapterTitle(const char *label, const char *title);
 HVAnyScriptCommand feedback();
 HVAnyScriptCommand waitFor(const char *notification);
 HVAnyScriptCommand createDocument(bool addImages = false, bool addAudioTrack = false);
+
+// Whether the tutorial document is in that mode (playing or authoring); false without a document.
+std::function<bool()> documentInMode(SVControllerMode mode);
 
 // The sidebar conditions and the switch.
 std::function<bool()> sidebarNotShowing(SVGettingsStartedTutorial::SidebarTab tab);

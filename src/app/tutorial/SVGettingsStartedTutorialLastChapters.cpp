@@ -22,14 +22,6 @@ using Tab = Tutorial::SidebarTab;
 
 namespace {
 
-std::function<bool()> documentInMode(SVControllerMode mode)
-{
-    return [mode] {
-        const auto document = Tutorial::document();
-        return document && document->mode() == mode;
-    };
-}
-
 HVAnyScriptCommand deselectBrowser()
 {
     return action([] {

@@ -28,14 +28,6 @@ using Tab = Tutorial::SidebarTab;
 
 namespace {
 
-std::function<bool()> documentInMode(SVControllerMode mode)
-{
-    return [mode] {
-        const auto document = Tutorial::document();
-        return document && document->mode() == mode;
-    };
-}
-
 SVPaneContext tutorialContext()
 {
     const auto document = Tutorial::document();
