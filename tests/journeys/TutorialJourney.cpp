@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <algorithm>
 
 using namespace journey;
 
@@ -133,6 +134,15 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
     ASSERT_TRUE(waitUntil([&] { return !panelIn(desktop->topLevels(), screen); }, 10s)) << "the panel stays";
     EXPECT_TRUE(waitUntil([&] { return frameIn(QRect(QPoint(0, 0), screen)).isEmpty(); }, 10s))
         << "a frame stays after Stop Tutorial";
+    // Only the two document windows are left: no message window, subtitle strip or menu frame.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto windows = desktop->topLevels();
+            return std::all_of(windows.begin(), windows.end(),
+                               [](const TopLevel &window) { return window.geometry.width() > 800; });
+        },
+        10s))
+        << "a window of the tutorial stays after Stop Tutorial";
     keep(QStringLiteral("stopped"));
 
     // Quit from the new show's window, in front, without keeping either show.
