@@ -22,7 +22,10 @@ HVScriptCommand_action::HVScriptCommand_action(std::function<void()> action) : a
 void HVScriptCommand_action::execute()
 {
     queue->async([self = *this] {
-        if (self.action)
+        // A script stopped while the action waited in the queue does not act any more; the completion still
+        // lets the stopped engine end.
+        const auto engine = self.scriptEngine.lock();
+        if (self.action && !(engine && engine->isCancelled()))
             self.action();
         self.complete();
     });

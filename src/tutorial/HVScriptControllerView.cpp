@@ -1,7 +1,7 @@
 #include "HVScriptControllerView.h"
 
-#include "HVScriptSubtitles.h"
 #include "HVScriptWindowController.h"
+#include "overlay/HVSubtitleWindowController.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -220,7 +220,7 @@ HVScriptControllerView::HVScriptControllerView(const std::weak_ptr<HVScriptWindo
         refresh();
     });
     connect(m_subtitles, &QPushButton::clicked, this, [this] {
-        HVScriptSubtitles::setDisplaySubtitles(!HVScriptSubtitles::displaySubtitles());
+        HVSubtitleWindowController::setDisplaySubtitles(!HVSubtitleWindowController::displaySubtitles());
         refresh();
     });
     refresh();
@@ -240,5 +240,5 @@ void HVScriptControllerView::refresh()
         HVScriptControllerIcon::make(muted ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.fill"),
                                      palette().color(QPalette::WindowText)));
     m_mute->setToolTip(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
-    m_subtitles->setChecked(HVScriptSubtitles::displaySubtitles());
+    m_subtitles->setChecked(HVSubtitleWindowController::displaySubtitles());
 }

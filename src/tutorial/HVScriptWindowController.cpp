@@ -2,8 +2,8 @@
 
 #include "HVScriptControllerView.h"
 #include "HVScriptEngine.h"
-#include "HVScriptSubtitles.h"
 #include "overlay/HVOverlayViews.h"
+#include "overlay/HVSubtitleWindowController.h"
 
 #include "platform/foundation/UserDefaults.h"
 
@@ -36,7 +36,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
         auto &center = platform::NotificationCenter::defaultCenter();
-        for (const QString &name : {muteAudioNotification, HVScriptSubtitles::displaySubtitlesKey}) {
+        for (const QString &name : {muteAudioNotification, HVSubtitleWindowController::displaySubtitlesNotification}) {
             m_settingObservers.push_back(center.addObserver(
                 name, nullptr, [view = QPointer<HVScriptControllerView>(m_view)](const platform::Notification &) {
                     if (view)
@@ -201,8 +201,8 @@ void HVScriptWindowController::setMuteAudio(bool mute)
     auto &center = platform::NotificationCenter::defaultCenter();
     defaults.setValue(muteAudioKey, mute);
     center.post(muteAudioNotification, nullptr, {{QStringLiteral("value"), mute}});
-    if (mute && !HVScriptSubtitles::displaySubtitles())
-        HVScriptSubtitles::setDisplaySubtitles(true);
+    if (mute && !HVSubtitleWindowController::displaySubtitles())
+        HVSubtitleWindowController::setDisplaySubtitles(true);
 }
 
 float HVScriptWindowController::progressFraction() const

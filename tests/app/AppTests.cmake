@@ -13,6 +13,9 @@ endforeach()
 # The floating media browser window.
 slidovia_test_dir(app_mediabrowser_tests app/mediabrowser WIDGETS SlidoviaApp slidovia_app_test_support
   platform_gpu PkgConfig::FFMPEG)
+# The getting-started tutorial: its runner, shared steps and chapter scripts.
+slidovia_test_dir(app_tutorial_tests app/tutorial WIDGETS SlidoviaApp slidovia_app_test_support
+  platform_gpu PkgConfig::FFMPEG)
 # The content packages' tests serve the index and the archives over loopback and write archives with libzip.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 slidovia_test_dir(app_downloads_tests app/downloads WIDGETS SlidoviaApp slidovia_app_test_support

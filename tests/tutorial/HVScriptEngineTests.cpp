@@ -211,6 +211,20 @@ TEST(HVScriptEngine, CancelWhileACommandIgnoresItEndsAtItsCompletionWithoutMoreH
     EXPECT_EQ(pausedTrace.events, QStringList{"cleanup"});
 }
 
+// An action already queued when its script is stopped does not run, and the stopped engine still ends.
+TEST(HVScriptEngine, AnActionQueuedBeforeCancelDoesNotRun)
+{
+    Trace trace;
+    const auto engine = engineFor({action(trace.note("action"))}, trace);
+    PostCounter ended(HVScriptEngine::didEndNotification, engine.get());
+    engine->run(mainQueue());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return engine->commandIndex() == 1; }));
+    engine->cancel();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ended.count() == 1; }));
+    EXPECT_EQ(trace.events, QStringList{"cleanup"});
+    EXPECT_FALSE(HVScriptEngine::isRunning(engine->id()));
+}
+
 TEST(HVScriptEngine, CancelByIdLeavesOtherScriptsRunningAndCancelAllStopsEvery)
 {
     Trace first;

@@ -1,7 +1,7 @@
 #include "HVScriptControllerView.h"
-#include "HVScriptSubtitles.h"
 #include "HVScriptWindowController.h"
 #include "ScriptTestSupport.h"
+#include "overlay/HVSubtitleWindowController.h"
 
 #include "platform/foundation/UserDefaults.h"
 
@@ -382,7 +382,7 @@ TEST_F(HVScriptWindowControllerTest, PanelStatesFromNoStepsToPausedMutedAndSubti
     subtitles->click();
     EXPECT_FALSE(defaults.boolValue(QStringLiteral("HVSubtitleWindowController.displaySubtitles")));
     // A change made elsewhere shows too.
-    HVScriptSubtitles::setDisplaySubtitles(true);
+    HVSubtitleWindowController::setDisplaySubtitles(true);
     EXPECT_TRUE(subtitles->isChecked());
 
     controller = start(engineFor({wait(60)}, trace));
@@ -390,7 +390,7 @@ TEST_F(HVScriptWindowControllerTest, PanelStatesFromNoStepsToPausedMutedAndSubti
     EXPECT_TRUE(panel->findChild<QPushButton *>(QStringLiteral("muteAudio"))->isChecked());
     EXPECT_TRUE(panel->findChild<QPushButton *>(QStringLiteral("subtitles"))->isChecked());
     HVScriptWindowController::setMuteAudio(false);
-    HVScriptSubtitles::setDisplaySubtitles(false);
+    HVSubtitleWindowController::setDisplaySubtitles(false);
 }
 
 TEST_F(HVScriptWindowControllerTest, RepeatFromInsideARunningCommandGoesOnOnce)

@@ -222,12 +222,25 @@ std::vector<Entry> menuBarEntries()
                 {item("connect.download-snippets", "Download Snippets…"),
                  item("connect.download-demos", "Download Demo Slideshows…"),
                  item("connect.download-tutorials", "Download Tutorials…")}),
-        submenu("help", "He&lp",
-                {item("help.help", "Slidovia Help", QKeySequence::HelpContents),
-                 item("help.faq", "Questions and Answers"), item("help.support", "Support"),
-                 item("help.forum", "Forum"), item("help.news", "News"),
-                 item("help.version-history", "Version History"), item("help.beta-feedback", "Beta Feedback"),
-                 separator(), item("app.about", "About Slidovia")}),
+        submenu(
+            "help", "He&lp",
+            {item("help.help", "Slidovia Help", QKeySequence::HelpContents), item("help.faq", "Questions and Answers"),
+             item("help.support", "Support"), item("help.forum", "Forum"), item("help.news", "News"),
+             item("help.version-history", "Version History"), item("help.beta-feedback", "Beta Feedback"), separator(),
+             // The getting-started tutorial: each item starts the chapter of its tag.
+             submenu("help.tutorials.getting-started", "Getting Started",
+                     {item("help.tutorials.getting-started-1", "1. Welcome", {}, 0),
+                      item("help.tutorials.getting-started-2", "2. The User Interface", {}, 1),
+                      item("help.tutorials.getting-started-3", "3. Adding Images", {}, 2),
+                      item("help.tutorials.getting-started-4", "4. Preview Playback", {}, 3),
+                      item("help.tutorials.getting-started-5", "5. Changing Options", {}, 4),
+                      item("help.tutorials.getting-started-6", "6. Arranging Slides", {}, 5),
+                      item("help.tutorials.getting-started-7", "7. Layer Animations", {}, 6),
+                      item("help.tutorials.getting-started-8", "8. Audio Tracks", {}, 7),
+                      item("help.tutorials.getting-started-9", "9. Using Snippets", {}, 8),
+                      item("help.tutorials.getting-started-10", "10. Fullscreen Playback", {}, 9),
+                      item("help.tutorials.getting-started-11", "11. Sharing the Slideshow", {}, 10)}),
+             separator(), item("app.about", "About Slidovia")}),
     };
 }
 

@@ -3,6 +3,7 @@
 #include "SVMacOnboardingPages.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -17,6 +18,17 @@ QWidget *SVMacFinishPageController::spacer()
     spacer->setObjectName(QStringLiteral("SVMacFinishPageController.spacer"));
     spacer->setFixedHeight(1);
     return spacer;
+}
+
+QWidget *SVMacFinishPageController::tutorialOffer(std::function<void()> start)
+{
+    auto *button = new QPushButton(onboarding::text("finish.tutorial.button"));
+    button->setObjectName(QStringLiteral("SVMacFinishPageController.tutorial"));
+    QObject::connect(button, &QPushButton::clicked, button, [start = std::move(start)] {
+        if (start)
+            start();
+    });
+    return button;
 }
 
 QString SVMacFinishPageController::title() const

@@ -14,6 +14,8 @@ public:
 
     // The 1-point spacer that stands for the content when there is nothing more to offer.
     static QWidget *spacer();
+    // The offer of the getting-started tutorial: a button that runs `start`.
+    static QWidget *tutorialOffer(std::function<void()> start);
 
     const QString &pageTitle() const { return m_title; }
     const QString &message() const { return m_message; }

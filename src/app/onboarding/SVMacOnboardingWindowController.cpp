@@ -7,6 +7,7 @@
 #include "SVMacImportMySnippetsPageController.h"
 #include "SVMacIntroVideoPageController.h"
 #include "SVMacOnboardingAssistantView.h"
+#include "tutorial/SVGettingsStartedTutorial.h"
 
 #include "preferences/SVAppPreferences.h"
 #include "theme/SVColorTheme.h"
@@ -240,11 +241,15 @@ void SVMacOnboardingWindowController::showFinish(const QString &title, const QSt
     platform::DispatchQueue::main().coalesce(
         QString::fromLatin1(showFinishIdentifier), std::chrono::milliseconds(500),
         [this, title, message, showTutorial] {
-            // The tutorial offer needs the getting-started
-            // tutorial, which the program does not have yet.
-            Q_UNUSED(showTutorial);
-            showPage(std::make_shared<SVMacFinishPageController>(title, message,
-                                                                 [] { return SVMacFinishPageController::spacer(); }));
+            // The tutorial offer closes the onboarding and starts the tutorial's first chapter.
+            showPage(std::make_shared<SVMacFinishPageController>(title, message, [this, showTutorial] {
+                if (!showTutorial)
+                    return SVMacFinishPageController::spacer();
+                return SVMacFinishPageController::tutorialOffer([this] {
+                    close();
+                    SVGettingsStartedTutorial::run(0);
+                });
+            }));
         });
 }
 

@@ -58,8 +58,8 @@ public:
     void showPage(Page page);
     // Appends an error page for the error and makes it current: the last page, whose "Done" closes.
     void showError(std::exception_ptr error);
-    // A finish page with the title and the message; requests within half a second make one page. The
-    // tutorial offer waits for the getting-started tutorial: until then the page holds its spacer alone.
+    // A finish page with the title and the message; requests within half a second make one page. With
+    // `showTutorial` the page offers the getting-started tutorial, else it holds its spacer alone.
     void showFinish(const QString &title, const QString &message, bool showTutorial = true);
     // Closes the window, empties the list and posts didClose.
     void close();

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HVModifierKeys;
 class QRect;
@@ -89,6 +90,10 @@ struct SVPaneContext {
     // The window's sidebar expanded on its options tab, whichever tab it showed (the menu item "view.sidebar-options"
     // picks the tab only, and collapses the sidebar when the tab is already shown).
     std::function<void()> showOptionsSidebar;
+    // The sidebar page the toolbar shows (0 images, 1 videos, 2 audio, 3 snippets, 4 options, in the order of
+    // its buttons; none when no page is selected), and a switch to another page.
+    std::function<std::optional<int>()> selectedSidebarTab;
+    std::function<void(int tab)> setSelectedSidebarTab;
     // The window's media file commands (information, quick look, reveal, replace).
     std::function<std::shared_ptr<SVMediaFileCommands>()> mediaFileCommands;
     // The window's importer of files and dragged items as layers, and the message that tells the user why an

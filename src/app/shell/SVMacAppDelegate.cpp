@@ -11,6 +11,7 @@
 #include "mediabrowser/SVMacMediaBrowserWindowController.h"
 #include "menu/SVMacMainMenu.h"
 #include "onboarding/HVDiagnostics.h"
+#include "onboarding/SVMacOnboardingWindowController.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
 #include "preferenceswindow/SVMacPrefsWindowController.h"
@@ -19,6 +20,7 @@
 #include "snippets/SVSnippetTexts.h"
 #include "snippets/SVSnippetsController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "tutorial/SVGettingsStartedTutorial.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/Localization.h"
@@ -147,6 +149,8 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
     handlers.push_back(linkHandler("help.news", SVLinkKeys::newsURL));
     handlers.push_back(linkHandler("help.version-history", SVLinkKeys::versionHistoryURL));
     handlers.push_back(linkHandler("help.beta-feedback", SVLinkKeys::betaFeedbackURL));
+    for (HVMenuItemHandler &handler : SVGettingsStartedTutorial::menuItemHandlers())
+        handlers.push_back(std::move(handler));
     return handlers;
 }
 
@@ -161,6 +165,16 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     SVSnippetsController &snippets = SVSnippetsController::shared();
     snippets.setFrontDocumentProvider(
         []() -> std::shared_ptr<SVDocument> { return SVMacDocumentController::shared().currentDocument(); });
+    // The getting-started tutorial works on the documents of the document controller.
+    SVGettingsStartedTutorial::DocumentController &tutorialDocuments = SVGettingsStartedTutorial::documentController();
+    tutorialDocuments.currentDocument = [] { return SVMacDocumentController::shared().currentDocument(); };
+    tutorialDocuments.newDocument = [] { return SVMacDocumentController::shared().newDocument(); };
+    tutorialDocuments.chooserWindow = []() -> QWidget * { return SVMacDocumentController::shared().chooserWindow(); };
+    tutorialDocuments.setSelectedChooserTab = [](int tab) { SVMacDocumentController::shared().setSelectedTab(tab); };
+    tutorialDocuments.documents = [] { return SVMacDocumentController::shared().documents(); };
+    tutorialDocuments.onboardingWindow = []() -> QWidget * {
+        return SVMacOnboardingWindowController::shared().window();
+    };
     SVSnippetTexts::revealHandler = [](const QUrl &file) { platform::FileViewer::reveal(file); };
     SVSnippetTexts::openHandler = [](const QUrl &address) { QDesktopServices::openUrl(address); };
     snippets.deleteEmptyFolders();

@@ -520,6 +520,17 @@ SVPaneContext SVMacDocumentWindowController::paneContext() const
         if (auto *window = windowOf())
             window->showOptionsSidebar();
     };
+    context.selectedSidebarTab = [windowOf]() -> std::optional<int> {
+        const auto *window = windowOf();
+        const auto tab = window && window->m_toolbar ? window->m_toolbar->selectedSidebarTab() : std::nullopt;
+        return tab ? std::optional<int>(int(*tab)) : std::nullopt;
+    };
+    context.setSelectedSidebarTab = [windowOf](int tab) {
+        using Tab = SVMacToolbarViewController::SidebarTab;
+        const auto *window = windowOf();
+        if (window && window->m_toolbar && tab >= int(Tab::images) && tab <= int(Tab::options))
+            window->m_toolbar->setSelectedSidebarTab(Tab(tab));
+    };
     context.mediaFileCommands = [windowOf]() -> std::shared_ptr<SVMediaFileCommands> {
         const auto *window = windowOf();
         return window ? window->m_mediaFileCommands : nullptr;

@@ -4,9 +4,9 @@
 #include "HVOverlayViews.h"
 #include "HVScriptEngine.h"
 #include "HVScriptEnvironment.h"
-#include "HVScriptSubtitles.h"
 #include "HVScriptVoice.h"
 #include "HVScriptWindowController.h"
+#include "HVSubtitleWindowController.h"
 
 #include "audio/SVAudioPlayer.h"
 #include "engine/SVCoreBundle.h"
@@ -58,7 +58,7 @@ void cleanup()
         platform::DispatchQueue::main().async([doomed] { delete doomed; });
     }
     state.engine.reset();
-    HVScriptSubtitles::setText(std::nullopt);
+    HVSubtitleWindowController::shared().setText(std::nullopt);
     if (HVScriptVoice::didStopSpeakingHandler)
         HVScriptVoice::didStopSpeakingHandler();
 }
@@ -176,7 +176,7 @@ void HVScriptCommand_speakText::speak() const
     if (scriptIsPaused())
         synthesizer->pause();
     // The subtitle shows the text as written; only the voice gets the pronunciation fixes.
-    HVScriptSubtitles::setText(written);
+    HVSubtitleWindowController::shared().setText(written);
 }
 
 void HVScriptCommand_speakText::cancel()

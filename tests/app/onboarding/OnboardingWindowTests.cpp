@@ -3,6 +3,9 @@
 #include "onboarding/SVMacErrorPageController.h"
 #include "onboarding/SVMacFinishPageController.h"
 #include "onboarding/SVMacOnboardingSidebarView.h"
+#include "tutorial/SVGettingsStartedTutorial.h"
+
+#include "HVScriptWindowController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
@@ -257,8 +260,8 @@ TEST(OnboardingWindow, TwoFinishRequestsWithinHalfASecondShowOnePage)
 {
     CleanOnboarding clean;
     showPages({page()});
-    controller().showFinish(QStringLiteral("All set"), QStringLiteral("first"));
-    controller().showFinish(QStringLiteral("All set"), QStringLiteral("second"));
+    controller().showFinish(QStringLiteral("All set"), QStringLiteral("first"), false);
+    controller().showFinish(QStringLiteral("All set"), QStringLiteral("second"), false);
     ASSERT_TRUE(testsupport::spinUntil([] { return controller().pageControllers().size() == 2; }));
     testsupport::drainMainQueue();
     EXPECT_EQ(controller().pageControllers().size(), 2u);
@@ -272,6 +275,27 @@ TEST(OnboardingWindow, TwoFinishRequestsWithinHalfASecondShowOnePage)
     const auto *spacer = view->findChild<QWidget *>(QStringLiteral("SVMacFinishPageController.spacer"));
     ASSERT_TRUE(spacer);
     EXPECT_EQ(spacer->maximumHeight(), 1);
+}
+
+// The finish page's offer of the getting-started tutorial closes the onboarding and starts chapter 1 in the
+// tutorial's panel.
+TEST(OnboardingWindow, TheFinishPagesTutorialOfferClosesTheWindowAndStartsTheTutorial)
+{
+    CleanOnboarding clean;
+    showPages({page()});
+    controller().showFinish(QStringLiteral("All set"), QStringLiteral("Done"), true);
+    ASSERT_TRUE(testsupport::spinUntil([] { return controller().pageControllers().size() == 2; }));
+    auto *window = controller().window();
+    ASSERT_TRUE(window);
+    auto *offer = window->findChild<QPushButton *>(QStringLiteral("SVMacFinishPageController.tutorial"));
+    ASSERT_TRUE(offer);
+    offer->click();
+    EXPECT_FALSE(controller().window() && controller().window()->isVisible());
+    const auto tutorial = HVScriptWindowController::shared();
+    ASSERT_TRUE(tutorial);
+    EXPECT_EQ(tutorial->title(), SVGettingsStartedTutorial::scriptTitle);
+    tutorial->abort();
+    testsupport::drainMainQueue();
 }
 
 TEST(OnboardingWindow, HotKeysStepForwardBackAndCancelAndMoveTheHighlight)

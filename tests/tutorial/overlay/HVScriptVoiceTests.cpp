@@ -6,8 +6,8 @@
 #include "overlay/HVScriptVoice.h"
 
 #include "HVScriptCommands.h"
-#include "HVScriptSubtitles.h"
 #include "HVScriptWindowController.h"
+#include "overlay/HVSubtitleWindowController.h"
 
 #include "audio/SVAudioMixer.h"
 #include "audio/SVAudioPlayer.h"
@@ -363,14 +363,20 @@ TEST_F(HVScriptVoiceTest, AShortSentenceThroughFliteStartsAndEndsOnceWithTheFixO
         hasFlite = speaker->hasEngine();
         return speaker;
     };
-    std::vector<std::optional<QString>> subtitles;
-    HVScriptSubtitles::textSink = [&](const std::optional<QString> &text) { subtitles.push_back(text); };
+    // The subtitle strip starts from an empty text, so that what it shows afterwards comes from the sentence.
+    HVSubtitleWindowController &strip = HVSubtitleWindowController::shared();
+    strip.setText(QString());
+    strip.setText(std::nullopt);
+    std::optional<QString> shownWhileSpeaking;
+    HVScriptVoice::didStartSpeakingHandler = [&, noteStart = HVScriptVoice::didStartSpeakingHandler] {
+        shownWhileSpeaking = strip.text();
+        noteStart();
+    };
     HVScriptEnvironment::shared()->setSpeechPronunciationFixes(
         {{QStringLiteral("en"), {{QStringLiteral("Slidovia"), QStringLiteral("Slee-doh-via")}}}});
 
     const auto done = run(speakText([] { return QStringLiteral("Hello Slidovia."); }, false, true));
     const bool ended = testsupport::spinUntil([&] { return *done >= 1; }, std::chrono::seconds(30));
-    HVScriptSubtitles::textSink = {};
     ASSERT_TRUE(hasFlite) << "the flite speech engine is missing (scripts/install-deps)";
     ASSERT_TRUE(ended);
     letRun(std::chrono::milliseconds(50));
@@ -378,8 +384,9 @@ TEST_F(HVScriptVoiceTest, AShortSentenceThroughFliteStartsAndEndsOnceWithTheFixO
     EXPECT_EQ(reported, (QStringList{"start", "finish"}));
     EXPECT_EQ(events, (QStringList{"start", "stop"}));
     EXPECT_EQ(spoken, QStringList{"Hello Slee-doh-via."});
-    EXPECT_EQ(subtitles, (std::vector<std::optional<QString>>{QStringLiteral("Hello Slidovia."), std::nullopt}));
-    EXPECT_EQ(HVScriptSubtitles::text(), std::nullopt);
+    EXPECT_EQ(shownWhileSpeaking, QStringLiteral("Hello Slidovia."));
+    EXPECT_EQ(strip.displayedText(), QStringLiteral("Hello Slidovia."));
+    EXPECT_EQ(strip.text(), std::nullopt);
 }
 
 // Ducking lowers the whole mix for a while and leaves the stored master volume alone.

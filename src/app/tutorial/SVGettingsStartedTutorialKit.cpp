@@ -1,0 +1,113 @@
+#include "SVGettingsStartedTutorialKit.h"
+
+#include "overlay/HVOverlayViews.h"
+#include "overlay/HVScriptCommandDisplayMessage.h"
+#include "overlay/HVScriptCommandHiliteView.h"
+#include "overlay/HVScriptCommandSpeakText.h"
+
+#include "HVScriptPositions.h"
+
+#include "pane/SVMacAuthoringDocument.h"
+
+using namespace HVScriptCommands;
+using Tutorial = SVGettingsStartedTutorial;
+
+namespace SVTutorialKit {
+
+namespace {
+
+HVAnyScriptCommand speak(const char *key, bool wait)
+{
+    const QString text = QString::fromUtf8(key);
+    return speakText([text] { return Tutorial::spoken(text); }, true, wait);
+}
+
+} // namespace
+
+HVAnyScriptCommand say(const char *key)
+{
+    return speak(key, true);
+}
+
+HVAnyScriptCommand sayAndGoOn(const char *key)
+{
+    return speak(key, false);
+}
+
+HVAnyScriptCommand highlight(const char *identifier, double inset, double cornerRadius,
+                             std::optional<const char *> label, View window)
+{
+    // Labels are looked up when the chapter is built.
+    const std::optional<QString> text =
+        label ? std::optional<QString>(Tutorial::displayed(QString::fromUtf8(*label))) : std::nullopt;
+    return hiliteView(QString::fromUtf8(identifier), HVIdentifierMethod::exactMatch, std::move(window), text, inset,
+                      cornerRadius, false);
+}
+
+HVAnyScriptCommand highlight(const char *identifier, HVIdentifierMethod method, View window, double inset,
+                             double cornerRadius, bool animated)
+{
+    return hiliteView(QString::fromUtf8(identifier), method, std::move(window), std::nullopt, inset, cornerRadius,
+                      animated);
+}
+
+HVAnyScriptCommand bubble(const char *key, View view, HVAnchorPoint anchor, double inset,
+                          std::optional<double> pointerLength)
+{
+    const QString text = QString::fromUtf8(key);
+    return displayMessage([text]() -> HVOptionalMessage { return Tutorial::displayed(text); }, Qt::AlignHCenter,
+                          std::move(view), anchor, inset, HVEdgeInsets{12, 32, 12, 32}, 12, pointerLength);
+}
+
+HVAnyScriptCommand offscreenMessage(const char *key)
+{
+    const QString text = QString::fromUtf8(key);
+    return displayMessage([text]() -> HVOptionalMessage { return Tutorial::displayed(text); }, Qt::AlignHCenter,
+                          [] { return HVScriptPosition::offscreen(); }, HVAnchorPoint::topLeft,
+                          HVEdgeInsets{12, 32, 12, 32}, 12, std::nullopt);
+}
+
+HVAnyScriptCommand chapterTitle(const char *label, const char *title)
+{
+    return run(Tutorial::displayChapterTitle(QString::fromUtf8(label), QString::fromUtf8(title)));
+}
+
+HVAnyScriptCommand feedback()
+{
+    return run(Tutorial::feedbackOK());
+}
+
+HVAnyScriptCommand waitFor(const char *notification)
+{
+    return waitForNotification(QString::fromUtf8(notification), 1);
+}
+
+HVAnyScriptCommand createDocument(bool addImages, bool addAudioTrack)
+{
+    return action([addImages, addAudioTrack] { Tutorial::createDocumentIfNecessary(addImages, addAudioTrack); });
+}
+
+std::function<bool()> documentInMode(SVControllerMode mode)
+{
+    return [mode] {
+        const auto document = Tutorial::document();
+        return document && document->mode() == mode;
+    };
+}
+
+std::function<bool()> sidebarNotShowing(Tutorial::SidebarTab tab)
+{
+    return [tab] { return Tutorial::isSidebarNotShowing(tab); };
+}
+
+std::function<bool()> sidebarShowing(Tutorial::SidebarTab tab)
+{
+    return [tab] { return Tutorial::isSidebarShowing(tab); };
+}
+
+HVAnyScriptCommand selectSidebar(Tutorial::SidebarTab tab)
+{
+    return action([tab] { Tutorial::selectSidebarTab(tab); });
+}
+
+} // namespace SVTutorialKit

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "SVGettingsStartedTutorial.h"
+
+#include "HVScriptCommands.h"
+#include "overlay/HVAnchorPoint.h"
+#include "overlay/HVOverlayViews.h"
+
+#include "controllers/SVControllerMode.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// What the chapter scripts are written with: the commands of the tutorial's tables with the arguments the
+// chapters share, texts looked up when the command runs (spoken texts with the comment "Spoken").
+namespace SVTutorialKit {
+
+using View = std::function<QWidget *()>;
+
+// The sentence, spoken while the script waits for its end ("say") or goes on at once ("say and go on").
+HVAnyScriptCommand say(const char *key);
+HVAnyScriptCommand sayAndGoOn(const char *key);
+
+// A frame around the view with the identifier in the tutorial document's window (or `window`).
+HVAnyScriptCommand highlight(const char *identifier, double inset, double cornerRadius,
+                             std::optional<const char *> label = std::nullopt,
+                             View window = SVGettingsStartedTutorial::documentWindow);
+
+// The same with every argument given: the view found by `method` in `window`, framed with or without the
+// animation.
+HVAnyScriptCommand highlight(const char *identifier, HVIdentifierMethod method, View window, double inset,
+                             double cornerRadius, bool animated);
+
+// A bubble outside the anchor point of the view, pointing at it (none: no pointer).
+HVAnyScriptCommand bubble(const char *key, View view, HVAnchorPoint anchor, double inset,
+                          std::optional<double> pointerLength = 32);
+
+// The floating message window with a shown text, far off screen until a menu highlight places it.
+HVAnyScriptCommand offscreenMessage(const char *key);
+
+// The chapter's caption in the centre of the screen ("Chapter 2", "The User Interface").
+HVAnyScriptCommand chapterTitle(const char *label, const char *title);
+HVAnyScriptCommand feedback();
+HVAnyScriptCommand waitFor(const char *notification);
+HVAnyScriptCommand createDocument(bool addImages = false, bool addAudioTrack = false);
+
+// Whether the tutorial document is in that mode (playing or authoring); false without a document.
+std::function<bool()> documentInMode(SVControllerMode mode);
+
+// The sidebar conditions and the switch.
+std::function<bool()> sidebarNotShowing(SVGettingsStartedTutorial::SidebarTab tab);
+std::function<bool()> sidebarShowing(SVGettingsStartedTutorial::SidebarTab tab);
+HVAnyScriptCommand selectSidebar(SVGettingsStartedTutorial::SidebarTab tab);
+
+} // namespace SVTutorialKit

@@ -1,0 +1,383 @@
+#include "tutorial/SVGettingsStartedTutorial.h"
+
+#include "AppFixtures.h"
+#include "AuthoringFixtures.h"
+
+#include "HVScriptCommands.h"
+#include "HVScriptEngine.h"
+#include "HVScriptEnvironment.h"
+#include "HVScriptWindowController.h"
+#include "overlay/HVScriptVoice.h"
+
+#include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowSelectionCommands.h"
+#include "controllers/SVSlideObjectsController.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVTextObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+using Tutorial = SVGettingsStartedTutorial;
+
+namespace {
+
+const QString masterVolumeKey = QStringLiteral("masterVolume");
+
+// The user's own defaults, other than every value the tutorial sets.
+const Tutorial::SavedDefaults userDefaults{.slideAnimated = false,
+                                           .slideContinueType = 2,
+                                           .slideDuration = 9.0,
+                                           .transitionType = int(SVTransitionType(SVTransitionType::dissolve)),
+                                           .transitionDuration = 2.0,
+                                           .fadeOption = 1};
+
+// The tutorial's own defaults, in force while it runs.
+const Tutorial::SavedDefaults tutorialDefaults{.slideAnimated = true,
+                                               .slideContinueType = 0,
+                                               .slideDuration = 6.0,
+                                               .transitionType = int(SVTransitionType(SVTransitionType::fade)),
+                                               .transitionDuration = 0.5,
+                                               .fadeOption = 0};
+
+// Each test starts with the user's defaults, no document controller and no tutorial running, and leaves
+// none behind.
+class GettingStartedTutorialTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_before = Tutorial::currentDefaults();
+        m_volume = platform::prefs().value(masterVolumeKey);
+        Tutorial::applyDefaults(userDefaults);
+        Tutorial::documentController() = {};
+        // The panel's speech stays silent: the voice of these tests ends each sentence at once.
+        HVScriptVoice::makeSpeaker = [] { return std::unique_ptr<HVSpeaker>(); };
+    }
+    void TearDown() override
+    {
+        if (const auto running = HVScriptWindowController::shared())
+            running->abort();
+        testsupport::drainMainQueue();
+        for (const auto &document : m_documents)
+            appfixtures::closeWithoutAsking(*document);
+        Tutorial::documentController() = {};
+        Tutorial::applyDefaults(m_before);
+        platform::prefs().setValue(masterVolumeKey, m_volume);
+        HVScriptVoice::makeSpeaker = HVSpeaker::makeDefault;
+    }
+
+    // A document with its window, which the fake document controller gives as the current one.
+    std::shared_ptr<SVMacAuthoringDocument> openDocument()
+    {
+        auto document = appfixtures::documentWithWindow();
+        m_documents.push_back(document);
+        m_current = document;
+        auto &controller = Tutorial::documentController();
+        controller.currentDocument = [this] { return m_current; };
+        controller.newDocument = [this] { return openDocument(); };
+        controller.documents = [this] { return m_documents; };
+        return document;
+    }
+    // The fake controller with no document open yet; its New makes one.
+    void noDocumentOpen()
+    {
+        auto &controller = Tutorial::documentController();
+        controller.currentDocument = [this] { return m_current; };
+        controller.newDocument = [this] { return openDocument(); };
+        controller.documents = [this] { return m_documents; };
+    }
+
+    std::shared_ptr<SVMacAuthoringDocument> m_current;
+    std::vector<std::shared_ptr<SVMacAuthoringDocument>> m_documents;
+
+private:
+    Tutorial::SavedDefaults m_before;
+    QVariant m_volume;
+};
+
+void stopTutorial()
+{
+    if (const auto running = HVScriptWindowController::shared())
+        running->abort();
+    testsupport::drainMainQueue();
+}
+
+// The step labels at the top of a script.
+QStringList stepNames(const HVScriptCommandList &script)
+{
+    QStringList names;
+    for (const auto &command : script) {
+        if (const auto *step = command.as<HVScriptCommand_step>())
+            names << step->label;
+    }
+    return names;
+}
+
+} // namespace
+
+// The defaults for new slides and transitions are the tutorial's while it runs and the user's once it is
+// stopped; a silent master volume is raised to full for good, any other is left as it is.
+TEST_F(GettingStartedTutorialTest, TheRunnerReplacesTheDefaultsAndStopRestoresThem)
+{
+    const struct {
+        double storedVolume;
+        double volumeAfter;
+    } cases[] = {{0.0, 1.0}, {0.5, 0.5}, {1.0, 1.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.storedVolume);
+        Tutorial::applyDefaults(userDefaults);
+        platform::prefs().setValue(masterVolumeKey, c.storedVolume);
+        Tutorial::run(1);
+        ASSERT_TRUE(HVScriptWindowController::shared());
+        EXPECT_EQ(HVScriptWindowController::shared()->title(), QStringLiteral("Getting Started Tutorial"));
+        EXPECT_EQ(Tutorial::currentDefaults(), tutorialDefaults);
+        EXPECT_EQ(Tutorial::savedDefaults(), userDefaults);
+        // Speaking ducks the program's sound without touching the stored master volume.
+        ASSERT_TRUE(HVScriptVoice::didStartSpeakingHandler);
+        HVScriptVoice::didStartSpeakingHandler();
+        EXPECT_TRUE(HVScriptVoice::isMusicDucked());
+        EXPECT_EQ(platform::prefs().doubleValue(masterVolumeKey), c.volumeAfter);
+        stopTutorial();
+        EXPECT_FALSE(HVScriptWindowController::shared());
+        EXPECT_EQ(Tutorial::currentDefaults(), userDefaults);
+        EXPECT_FALSE(Tutorial::savedDefaults());
+        EXPECT_FALSE(HVScriptVoice::isMusicDucked());
+        EXPECT_FALSE(HVScriptVoice::didStartSpeakingHandler);
+        EXPECT_FALSE(HVScriptVoice::didStopSpeakingHandler);
+        EXPECT_EQ(platform::prefs().doubleValue(masterVolumeKey), c.volumeAfter);
+    }
+}
+
+// A second start while the first runs keeps the user's defaults as the ones to restore, and the first
+// run's cleanup leaves the second run's voice handlers and document in place.
+TEST_F(GettingStartedTutorialTest, ASecondStartKeepsTheUsersDefaultsAndItsOwnSetUp)
+{
+    const auto document = openDocument();
+    Tutorial::run(0);
+    const auto first = HVScriptWindowController::shared();
+    ASSERT_TRUE(first);
+    Tutorial::run(3);
+    const auto second = HVScriptWindowController::shared();
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Tutorial::savedDefaults(), userDefaults);
+    EXPECT_EQ(Tutorial::currentDefaults(), tutorialDefaults);
+    EXPECT_EQ(Tutorial::document(), document);
+    EXPECT_TRUE(HVScriptVoice::didStartSpeakingHandler);
+    EXPECT_EQ(HVScriptVoice::blockedWindowWhileSpeaking, documentWindow(*document));
+    stopTutorial();
+    EXPECT_EQ(Tutorial::currentDefaults(), userDefaults);
+    EXPECT_FALSE(Tutorial::document());
+    EXPECT_FALSE(HVScriptVoice::blockedWindowWhileSpeaking);
+}
+
+// Indexes outside the eleven startable chapters start nothing; the Help menu's items start the chapter of
+// their tag.
+TEST_F(GettingStartedTutorialTest, TheMenuItemsStartTheChapterOfTheirTag)
+{
+    Tutorial::run(-1);
+    Tutorial::run(11);
+    EXPECT_FALSE(HVScriptWindowController::shared());
+    const HVMenuItemHandlers handlers = Tutorial::menuItemHandlers();
+    ASSERT_EQ(handlers.size(), 1u);
+    EXPECT_TRUE(handlers[0].serves(QStringLiteral("help.tutorials.getting-started-11")));
+    EXPECT_FALSE(handlers[0].serves(QStringLiteral("help.tutorials.getting-started")));
+    QAction item;
+    item.setObjectName(QStringLiteral("help.tutorials.getting-started-3"));
+    item.setData(2);
+    handlers[0].action(item);
+    const auto running = HVScriptWindowController::shared();
+    ASSERT_TRUE(running);
+    // Chapter 3's first step names the panel, counted among all steps from chapter 3 on.
+    EXPECT_EQ(stepNames(running->rootEngine()->scriptCommands()).value(0), QStringLiteral("Adding Images"));
+}
+
+// Each chapter built without a window: its steps in order and its number of commands; started at chapter 1,
+// the panel counts the steps of every chapter.
+TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
+{
+    const struct {
+        int chapter;
+        QStringList steps;
+        size_t commands;
+    } chapters[] = {
+        // Four commands beyond the table's 34: the documents open before New are noted, the chooser's steps
+        // are left out when New made the document at once (an if and its endif), and the new one is bound.
+        {1, {"Welcome", "New Slideshow"}, 38},
+        {2, {"User Interface", "Storyboard", "Stage", "Sidebar"}, 44},
+        {3, {"Adding Images", "Image Browser", "Drag & Drop"}, 35},
+        {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 50},
+        {5, {"Changing Options", "Options panel", "Slide Duration", "Transition Type"}, 58},
+        {6,
+         {"Arranging Slides", "Arranging", "Deselecting", "Select One", "Drag One", "Select Multiple", "Drag Multiple"},
+         36},
+        {7, {"Layer Animations", "Start & Finish", "Zoom Wheel", "Position", "Preview", "Preview"}, 87},
+        // Two commands beyond the table's 124 note the slides before the song is dropped and the slides it brought.
+        {8,
+         {"Audio Tracks", "Audio Browser", "Music Library", "Download Music Pack", "Cheerful Music", "Preview Music",
+          "Audio Tracks", "Drag & Drop", "Audio Markers", "Play", "Stop"},
+         126},
+        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Mountain", "Play", "Stop"}, 77},
+        {10, {"Fullscreen Playback", "Presenting", "Choose screen", "From beginning", "Start", "Stop"}, 41},
+        {11, {"Sharing Slideshow", "Exporting a Video", "Render Size", "Choose Destination", "Rendering", "Done"}, 38},
+        {12, {"Conclusion"}, 4},
+    };
+    qint64 total = 0;
+    for (const auto &c : chapters) {
+        SCOPED_TRACE(c.chapter);
+        const HVScriptCommandList script = Tutorial::chapter(c.chapter);
+        EXPECT_EQ(stepNames(script), c.steps);
+        EXPECT_EQ(script.size(), c.commands);
+        // The last command runs the next chapter; the last chapter ends the tutorial.
+        const auto *next = script.back().as<HVScriptCommand_run>();
+        if (c.chapter == 12) {
+            EXPECT_FALSE(next);
+        } else {
+            ASSERT_TRUE(next);
+            EXPECT_EQ(stepNames(next->scriptCommands), stepNames(Tutorial::chapter(c.chapter + 1)));
+        }
+        total += c.steps.size();
+    }
+    const auto controller = HVScriptWindowController::make(
+        HVScriptEngine::make(Tutorial::chapter1(), HVScriptEnvironment::shared(), {}, {}), Tutorial::scriptTitle);
+    EXPECT_EQ(total, 62);
+    EXPECT_EQ(controller->stepCount(), total);
+}
+
+// Without a document the queries answer nothing and the actions do nothing.
+TEST_F(GettingStartedTutorialTest, WithoutADocumentQueriesAnswerNothing)
+{
+    Tutorial::setDocument(nullptr);
+    EXPECT_EQ(Tutorial::slideCount(), 0);
+    EXPECT_EQ(Tutorial::selectedSlideCount(), 0);
+    EXPECT_EQ(Tutorial::playhead(), 0);
+    EXPECT_FALSE(Tutorial::hasAudioTrack());
+    EXPECT_EQ(Tutorial::imageBrowserObjectCount(), 0);
+    EXPECT_FALSE(Tutorial::isCheerfulMusicSelected());
+    EXPECT_TRUE(Tutorial::isSidebarNotShowing(Tutorial::SidebarTab::options));
+    EXPECT_FALSE(Tutorial::isSidebarShowing(Tutorial::SidebarTab::options));
+    EXPECT_FALSE(Tutorial::documentWindow());
+    EXPECT_FALSE(Tutorial::storyboardView());
+    Tutorial::removeTextLayers();
+    Tutorial::fixContinueType();
+    Tutorial::createDocumentIfNecessary(true);
+}
+
+// With no document open a new one is made, filled with the sample images, which end up selected with the
+// playhead on the first slide.
+TEST_F(GettingStartedTutorialTest, CreateDocumentWithNoDocumentOpenMakesAndFillsOne)
+{
+    ASSERT_FALSE(Tutorial::sampleImageURLs().empty());
+    noDocumentOpen();
+    Tutorial::createDocumentIfNecessary(true);
+    const auto document = Tutorial::document();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(m_documents.size(), 1u);
+    EXPECT_EQ(Tutorial::slideCount(), qsizetype(Tutorial::sampleImageURLs().size()));
+    EXPECT_EQ(Tutorial::selectedSlideCount(), Tutorial::slideCount());
+    EXPECT_EQ(Tutorial::playhead(), 0);
+    EXPECT_TRUE(Tutorial::storyboardView());
+    // A second call finds the slides there and adds nothing.
+    Tutorial::createDocumentIfNecessary(true);
+    EXPECT_EQ(Tutorial::slideCount(), qsizetype(Tutorial::sampleImageURLs().size()));
+    EXPECT_EQ(m_documents.size(), 1u);
+}
+
+// An empty document that is open already gets the images when asked for images and music, but is not
+// finished: nothing is selected.
+TEST_F(GettingStartedTutorialTest, CreateDocumentWithBothFlagsOnAnEmptyDocumentSkipsTheFinish)
+{
+    const auto document = openDocument();
+    Tutorial::createDocumentIfNecessary(true, true);
+    EXPECT_EQ(Tutorial::document(), document);
+    EXPECT_EQ(Tutorial::slideCount(), qsizetype(Tutorial::sampleImageURLs().size()));
+    EXPECT_EQ(Tutorial::selectedSlideCount(), 0);
+}
+
+// Only the text layers of the selected slides that the music snippet inserted go, all in one undo step; the
+// user's own slides keep theirs, and the image layers stay.
+TEST_F(GettingStartedTutorialTest, RemoveTextLayersKeepsToTheSnippetsSlidesAsOneUndoStep)
+{
+    const auto document = openDocument();
+    Tutorial::setDocument(document);
+    const auto controller = document->paneContext().authoringController();
+    auto slides = authoringfixtures::slidesWithLayers({1, 1, 1});
+    for (const auto &slide : slides)
+        slide->insertObjectInVisualObjects(SVModelObject::make<SVTextObject>(nullptr, nullptr), 1);
+    controller->insert(slides, 0, SVAuthoringInsertOptions::none);
+    const auto textCount = [&](size_t index) {
+        const auto &layers = controller->slideObjects()[index]->visualObjects();
+        return std::count_if(layers.begin(), layers.end(), [](const auto &layer) {
+            return std::dynamic_pointer_cast<SVTextObject>(layer) != nullptr;
+        });
+    };
+    // Slides 0 and 1 came with the snippet; the user selected all three.
+    Tutorial::setMusicSnippetSlides({controller->slideObjects()[0], controller->slideObjects()[1]});
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{controller->slideObjects()[0],
+                                                                   controller->slideObjects()[1],
+                                                                   controller->slideObjects()[2]},
+                       false);
+    platform::UndoManager &undo = *document->undoManager();
+    undo.setGroupsByEvent(false);
+    Tutorial::removeTextLayers();
+    EXPECT_EQ(textCount(0), 0);
+    EXPECT_EQ(textCount(1), 0);
+    EXPECT_EQ(textCount(2), 1);
+    EXPECT_EQ(controller->slideObjects()[1]->visualObjects().size(), 1u);
+    EXPECT_EQ(undo.undoActionName(), Tutorial::displayed(QStringLiteral("Remove Text")));
+    undo.undo();
+    EXPECT_EQ(textCount(0), 1);
+    EXPECT_EQ(textCount(1), 1);
+    // With no slide selected nothing changes.
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{}, false);
+    Tutorial::removeTextLayers();
+    EXPECT_EQ(textCount(0) + textCount(1) + textCount(2), 3);
+}
+
+// The continue type follows the audio markers: a slide without an active marker advances by its duration.
+TEST_F(GettingStartedTutorialTest, FixContinueTypeGivesSlidesWithoutMarkersTheirDuration)
+{
+    const auto document = openDocument();
+    Tutorial::setDocument(document);
+    const auto controller = document->paneContext().authoringController();
+    controller->insert(authoringfixtures::slidesWithLayers({1, 1}), 0, SVAuthoringInsertOptions::none);
+    for (const auto &slide : controller->slideObjects())
+        slide->setContinueType(SVSlideObject::ContinueType::audioMarker);
+    Tutorial::fixContinueType();
+    for (const auto &slide : controller->slideObjects())
+        EXPECT_EQ(slide->continueType(), SVSlideObject::ContinueType::slideDuration);
+}
+
+// The sidebar tests and switch go through the window's toolbar.
+TEST_F(GettingStartedTutorialTest, TheSidebarTabIsReadAndSwitchedThroughTheWindow)
+{
+    const auto document = openDocument();
+    Tutorial::setDocument(document);
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::audio);
+    EXPECT_TRUE(Tutorial::isSidebarShowing(Tutorial::SidebarTab::audio));
+    EXPECT_TRUE(Tutorial::isSidebarNotShowing(Tutorial::SidebarTab::options));
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::options);
+    EXPECT_TRUE(Tutorial::isSidebarShowing(Tutorial::SidebarTab::options));
+}
+
+// The tutorial's texts are their own keys in English and translated in German and French.
+TEST(GettingStartedTutorialTexts, TheStringTableHoldsEnglishGermanAndFrench)
+{
+    const struct {
+        const char *language;
+        const char *expected;
+    } cases[] = {{"en", "The stage"}, {"de", "Die Bühne"}, {"fr", "La scène"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        platform::Localization tables({platform::Localization::builtInTables()});
+        tables.setLanguages({QString::fromLatin1(c.language)});
+        EXPECT_EQ(tables.localized(QStringLiteral("The stage"), Tutorial::stringTable, QString()),
+                  QString::fromUtf8(c.expected));
+    }
+}
