@@ -9,6 +9,7 @@
 #include "SVBuildInfo.h"
 #include "debug/SVMacPlaybackDiagnosticsWindowController.h"
 #include "mediabrowser/SVMacMediaBrowserWindowController.h"
+#include "mediabrowser/SVMacMediaLibrary.h"
 #include "menu/SVMacMainMenu.h"
 #include "onboarding/HVDiagnostics.h"
 #include "onboarding/SVMacOnboardingWindowController.h"
@@ -174,6 +175,17 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     tutorialDocuments.documents = [] { return SVMacDocumentController::shared().documents(); };
     tutorialDocuments.onboardingWindow = []() -> QWidget * {
         return SVMacOnboardingWindowController::shared().window();
+    };
+    // Its chapters read what is selected in the media browser's shared libraries.
+    SVGettingsStartedTutorial::MediaBrowser &tutorialBrowser = SVGettingsStartedTutorial::mediaBrowser();
+    tutorialBrowser.imageLibrary = []() -> platform::mediabrowser::Library * {
+        return SVMacImageLibrary::shared().get();
+    };
+    tutorialBrowser.audioLibrary = []() -> platform::mediabrowser::Library * {
+        return SVMacAudioLibrary::shared().get();
+    };
+    tutorialBrowser.snippetLibrary = []() -> platform::mediabrowser::Library * {
+        return SVMacSnippetLibrary::shared().get();
     };
     SVSnippetTexts::revealHandler = [](const QUrl &file) { platform::FileViewer::reveal(file); };
     SVSnippetTexts::openHandler = [](const QUrl &address) { QDesktopServices::openUrl(address); };

@@ -3,10 +3,10 @@
 #include "chooser/SVMacDemoSlideshowsController.h"
 #include "chooser/SVMacTutorialSlideshowsController.h"
 #include "content/HVRemoteResourcesController.h"
+#include "mediabrowser/SVMacMediaLibrary.h"
 #include "news/HVWebsnippetFeed.h"
 #include "onboarding/SVMacOnboardingWindowController.h"
 #include "preferenceswindow/SVMacPrefsViewDebug.h"
-#include "mediabrowser/SVMacMediaLibrary.h"
 
 namespace SVPrefsDebugActions {
 
