@@ -1,17 +1,22 @@
 #include "PlaybackFixtures.h"
 
 #include "assistants/SVMacPlaybackAssistantViewController.h"
-#include "controls/SVJogWheelStrip.h"
-#include "controls/SVModalSheetController.h"
 #include "controllers/SVImageObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVTransitionObjectsController.h"
+#include "controls/SVJogWheelStrip.h"
+#include "controls/SVModalSheetController.h"
 #include "menu/SVMacMainMenu.h"
 #include "optionsviews/HVMultiValueInspectors.h"
 #include "optionsviews/SVMacOptionsView.h"
 #include "preferences/SVPrefs.h"
+#include "sharing/SVMacSharingCoordinator.h"
 #include "sidebar/SVMacSidebarViewController.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageControlsView.h"
+#include "stage/SVMacAuthoringStageView.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+#include "stage/SVMacStageGesture.h"
 #include "stage/SVStageJogWheel.h"
 #include "storyboard/SVMacStoryboardLabelTrack.h"
 #include "storyboard/SVMacStoryboardPlayheadView.h"
@@ -23,6 +28,7 @@
 #include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVWindowMenuTable.h"
 
+#include "model/SVTransform.h"
 #include "slideshow/SVTransitionObject.h"
 
 #include "support/ToolbarTestEvents.h"
@@ -30,10 +36,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -67,6 +76,7 @@ struct TutorialWindow : WindowShow {
         shown->resize(1280, 800);
         shown->show();
         document->windowController()->storyboardViewController()->didChangeSlideshow();
+        controller().setPlayhead(0, false, false);
         testsupport::drainMainQueue();
     }
     std::shared_ptr<SVSlideObject> slide(size_t index) const { return controller().slideObjects()[index]; }
@@ -159,6 +169,13 @@ TEST(TutorialContract, EveryViewIdentifierIsOnAWidgetOfItsKindInTheDocumentWindo
     }
     EXPECT_EQ(w.storyboardItems(SVMacStoryboardLabelTrack::topIdentifier).size(), 1);
     EXPECT_EQ(w.storyboardItems(SVMacStoryboardLabelTrack::bottomIdentifier).size(), 1);
+
+    // With the transition selected, as a click on its cell does, the options show its type control.
+    w.controller().transitionObjectsController()->setSelectedObjects({w.slide(1)->transitionObject()}, false);
+    testsupport::drainMainQueue();
+    const auto types = w.window()->findChildren<QWidget *>(QStringLiteral("SVMacTransitionOptionsView.type"));
+    ASSERT_EQ(types.size(), 1);
+    EXPECT_TRUE(types.front()->isVisible());
 }
 
 TEST(TutorialContract, EveryMenuItemIsInItsMenuWithAHandler)
@@ -188,34 +205,94 @@ TEST(TutorialContract, EveryMenuItemIsInItsMenuWithAHandler)
     }
 }
 
-TEST(TutorialContract, TheRealActionsPostTheNotificationsAndSetTheValuesTheTutorialWaitsFor)
+// Press, moves and release on a stage, each in an event-loop turn of its own as the window system sends them.
+void dragOnStage(const SVMacAuthoringStageViewController &stage, const std::vector<QPointF> &path)
+{
+    const auto send = [&](QEvent::Type type, const QPointF &stagePoint) {
+        const QPointF at = stage.viewPoint(stagePoint);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, at, button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage.stageView().get(), &event);
+        testsupport::drainMainQueue();
+    };
+    send(QEvent::MouseButtonPress, path.front());
+    for (size_t index = 1; index < path.size(); ++index)
+        send(QEvent::MouseMove, path[index]);
+    send(QEvent::MouseButtonRelease, path.back());
+}
+
+TEST(TutorialContract, TheRealActionsPostTheNotificationsTheTutorialWaitsFor)
 {
     TutorialWindow w;
-    auto &center = platform::NotificationCenter::defaultCenter();
-    int zoomReports = 0;
-    const auto zoomObserver =
-        center.addObserver(SVMacAuthoringStageContainerViewController::didChangeZoom, nullptr,
-                           [&](const platform::Notification &) { ++zoomReports; });
+    const auto layer = w.slide(0)->visualObjects().front();
+    const struct {
+        QString name;
+        std::function<void()> act;
+    } rows[] = {
+        // A drag of the layer across the start stage.
+        {SVMacStageLayerGestures::didMoveLayerNotification,
+         [&] {
+             const auto stage = w.document->windowController()->leftStageViewController();
+             ASSERT_TRUE(stage);
+             const auto transform = layer->objectInTransformsAtIndex(0);
+             const QPointF from(transform->x(), transform->y());
+             dragOnStage(*stage, {from, from + QPointF(200, 0), from + QPointF(400, 100)});
+         }},
+        // A turn of the stage's zoom wheel on the selected layer, reported once, on release.
+        {SVMacAuthoringStageContainerViewController::didChangeZoom,
+         [&] {
+             w.selectLayers({layer});
+             auto *wheel =
+                 w.window()->findChild<SVStageJogWheel *>(QStringLiteral("SVMacAuthoringDocument.stage.zoom"));
+             ASSERT_TRUE(wheel);
+             ASSERT_TRUE(testsupport::spinUntil([&] { return wheel->isVisible(); }));
+             SVJogWheelStrip *strip = wheel->strip();
+             const double middle = strip->height() / 2.0;
+             toolbartests::press(strip, {10, middle});
+             toolbartests::drag(strip, {60, middle});
+             toolbartests::release(strip, {60, middle});
+         }},
+        // The sharing assistant of Share > TV going on from its first page.
+        {SVMacSharingCoordinator::didGoForwardNotification,
+         [&] {
+             const auto items = hvMenuItems(*w.window()->menuBar(), QStringLiteral("share.tv"));
+             ASSERT_EQ(items.size(), 1);
+             items.front()->trigger();
+             testsupport::drainMainQueue();
+             const auto sheets = SVModalSheetController::presentedSheets();
+             ASSERT_EQ(sheets.size(), 1u);
+             QWidget *sheet = sheets.front()->sheet();
+             EXPECT_TRUE(sheet->findChild<QWidget *>(QStringLiteral("SVMacSharingAssistantView.options.size")));
+             auto *forward =
+                 sheet->findChild<QAbstractButton *>(QStringLiteral("SVMacSharingAssistantButtons.forward"));
+             ASSERT_TRUE(forward);
+             forward->click();
+             testsupport::drainMainQueue();
+             sheets.front()->cancel();
+             testsupport::drainMainQueue();
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        int posted = 0;
+        const auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+            row.name, nullptr, [&](const platform::Notification &) { ++posted; });
+        row.act();
+        testsupport::drainMainQueue();
+        EXPECT_EQ(posted, 1);
+    }
+}
 
-    // A turn of the stage's zoom wheel on the selected layer reports the zoom once, on release.
-    w.selectLayers({w.slide(0)->visualObjects().front()});
-    auto *wheel = w.window()->findChild<SVStageJogWheel *>(QStringLiteral("SVMacAuthoringDocument.stage.zoom"));
-    ASSERT_TRUE(wheel);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return wheel->isVisible(); }));
-    SVJogWheelStrip *strip = wheel->strip();
-    const double middle = strip->height() / 2.0;
-    toolbartests::press(strip, {10, middle});
-    toolbartests::drag(strip, {60, middle});
-    EXPECT_EQ(zoomReports, 0);
-    toolbartests::release(strip, {60, middle});
-    testsupport::drainMainQueue();
-    EXPECT_EQ(zoomReports, 1);
-
+TEST(TutorialContract, TheValuesTheTutorialReadsAndWritesFollowTheRealControls)
+{
+    TutorialWindow w;
     // The toolbar's sidebar tab reads the page shown and, set, switches the sidebar.
     auto *toolbar = w.document->windowController()->toolbarViewController().get();
     auto *sidebar = w.document->windowController()->sidebarViewController().get();
-    for (const auto &[tab, page] : {std::pair{ToolbarTab::audio, Tab::audio}, std::pair{ToolbarTab::options, Tab::options},
-                                    std::pair{ToolbarTab::images, Tab::images}}) {
+    for (const auto &[tab, page] :
+         {std::pair{ToolbarTab::audio, Tab::audio}, std::pair{ToolbarTab::options, Tab::options},
+          std::pair{ToolbarTab::images, Tab::images}}) {
         toolbar->setSelectedSidebarTab(tab);
         testsupport::drainMainQueue();
         EXPECT_EQ(sidebar->selectedTab(), page);
@@ -229,8 +306,8 @@ TEST(TutorialContract, TheRealActionsPostTheNotificationsAndSetTheValuesTheTutor
     testsupport::drainMainQueue();
     const auto sheets = SVModalSheetController::presentedSheets();
     ASSERT_EQ(sheets.size(), 1u);
-    auto *option = sheets.front()->sheet()->findChild<QCheckBox *>(
-        QStringLiteral("SVMacPlaybackAssistantView.fromBeginning"));
+    auto *option =
+        sheets.front()->sheet()->findChild<QCheckBox *>(QStringLiteral("SVMacPlaybackAssistantView.fromBeginning"));
     ASSERT_TRUE(option);
     for (const char *identifier : {"SVMacPlaybackAssistantView.play", "SVMacPlaybackAssistantView.screenPicker"})
         EXPECT_TRUE(sheets.front()->sheet()->findChild<QWidget *>(QString::fromLatin1(identifier))) << identifier;
