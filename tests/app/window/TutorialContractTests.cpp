@@ -287,6 +287,21 @@ TEST(TutorialContract, TheRealActionsPostTheNotificationsTheTutorialWaitsFor)
 TEST(TutorialContract, TheValuesTheTutorialReadsAndWritesFollowTheRealControls)
 {
     TutorialWindow w;
+    // The marks the tutorial puts on the first slide's three audio tracks show in the storyboard, and the
+    // empty set takes them away.
+    SVStoryboardDrops &drops = w.document->windowController()->storyboardViewController()->drops();
+    using Location = SVMacStoryboardDropLocation;
+    drops.setDropLocations(
+        {Location::addAudio(0, 0, 1000), Location::addAudio(1, 0, 1000), Location::addAudio(2, 0, 1000)});
+    testsupport::drainMainQueue();
+    ASSERT_EQ(drops.dropLocationLayers().size(), 3);
+    for (const auto &mark : drops.dropLocationLayers()) {
+        EXPECT_TRUE(mark && mark->isVisible());
+    }
+    drops.setDropLocations({});
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(drops.dropLocationLayers().isEmpty());
+
     // The toolbar's sidebar tab reads the page shown and, set, switches the sidebar.
     auto *toolbar = w.document->windowController()->toolbarViewController().get();
     auto *sidebar = w.document->windowController()->sidebarViewController().get();
