@@ -3,6 +3,7 @@
 #include "preferences/SVAppPreferences.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QBuffer>
@@ -782,6 +783,9 @@ void HVRemoteResourcesController::finish(const JobPtr &job, const std::shared_pt
         listed->announceChange();
     }
     package->announceChange();
+    if (!error)
+        platform::NotificationCenter::defaultCenter().post(didInstallPackageNotification, this,
+                                                           {{QStringLiteral("uuid"), package->uuid}});
     const Completion completion = installation->completion;
     platform::DispatchQueue::main().async([completion, error] {
         if (completion)

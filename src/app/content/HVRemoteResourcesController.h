@@ -65,6 +65,11 @@ public:
     };
     using JobPtr = std::shared_ptr<Job>;
 
+    // Posted on the default notification centre, with the controller as sender and the package's uuid under
+    // "uuid", once a package has been installed; a failed or cancelled installation posts nothing.
+    static inline const QString didInstallPackageNotification =
+        QStringLiteral("SVMacStoryboardRootView.didInstallPackage");
+
     static HVRemoteResourcesController &shared();
     HVRemoteResourcesController();
     ~HVRemoteResourcesController();

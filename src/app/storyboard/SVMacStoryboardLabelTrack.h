@@ -58,6 +58,9 @@ class SVMacStoryboardLabelTrack : public QGraphicsObject {
 public:
     // Which edge carries the opaque end of the gradient.
     enum class Style { none, top, bottom };
+    // The object names of the storyboard's two tracks, above and below the slides.
+    static inline const QString topIdentifier = QStringLiteral("SVMacAuthoringDocument.storyboard.labels.top");
+    static inline const QString bottomIdentifier = QStringLiteral("SVMacAuthoringDocument.storyboard.labels.bottom");
 
     explicit SVMacStoryboardLabelTrack(QGraphicsItem *parent = nullptr);
 

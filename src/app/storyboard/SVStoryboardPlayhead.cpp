@@ -70,8 +70,10 @@ void SVStoryboardPlayhead::makeLabelTracks()
         return;
     m_topLabelTrack = new SVMacStoryboardLabelTrack(root);
     m_topLabelTrack->setStyle(SVMacStoryboardLabelTrack::Style::top);
+    m_topLabelTrack->setObjectName(SVMacStoryboardLabelTrack::topIdentifier);
     m_bottomLabelTrack = new SVMacStoryboardLabelTrack(root);
     m_bottomLabelTrack->setStyle(SVMacStoryboardLabelTrack::Style::bottom);
+    m_bottomLabelTrack->setObjectName(SVMacStoryboardLabelTrack::bottomIdentifier);
     for (SVMacStoryboardLabelTrack *track : {m_topLabelTrack.data(), m_bottomLabelTrack.data()}) {
         track->setZValue(zPositionLabelTrack);
         track->setRerouteHitTestView(root);

@@ -5,6 +5,7 @@
 #include "preferences/SVAppPreferences.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "support/TestSupport.h"
@@ -345,7 +346,13 @@ TEST_F(ContentControllerTest, DownloadsWithProgressAndInstallsEachItemIntoItsFol
     std::optional<HVRemoteResourcesError> result;
     int packageChanges = 0;
     auto changes = package->changed().sink([&] { ++packageChanges; });
+    QStringList installedUUIDs;
+    const auto installs = platform::NotificationCenter::defaultCenter().addObserver(
+        HVRemoteResourcesController::didInstallPackageNotification, &controller,
+        [&](const platform::Notification &note) { installedUUIDs << note.userInfo.value("uuid").toString(); });
     const auto job = controller.downloadAndInstallPackage(package, [&](const auto &error) {
+        // The installation is announced before its completion runs.
+        EXPECT_EQ(installedUUIDs, QStringList{"a"});
         result = error;
         done = true;
     });
@@ -357,6 +364,7 @@ TEST_F(ContentControllerTest, DownloadsWithProgressAndInstallsEachItemIntoItsFol
     EXPECT_FALSE(controller.downloadAndInstallPackage(package));
     ASSERT_TRUE(testsupport::spinUntil([&] { return done; }));
     EXPECT_FALSE(result.has_value()) << result->message().toStdString();
+    EXPECT_EQ(installedUUIDs, QStringList{"a"});
     EXPECT_TRUE(job->finished());
     EXPECT_TRUE(controller.jobs().empty());
     EXPECT_TRUE(controller.isInstalled(*package));
@@ -403,12 +411,17 @@ TEST_F(ContentControllerTest, FailedDownloadsInstallNothingAndLeaveNoTemporaryFi
         {"climbing", Code::invalidPackageFile}, {"clashing", Code::invalidPackageFile},
         {"elsewhere", Code::fileNotFound},
     };
+    int installAnnouncements = 0;
+    const auto installs = platform::NotificationCenter::defaultCenter().addObserver(
+        HVRemoteResourcesController::didInstallPackageNotification, nullptr,
+        [&](const platform::Notification &) { ++installAnnouncements; });
     for (const auto &entry : cases) {
         const auto error = install(QString::fromUtf8(entry.uuid));
         ASSERT_TRUE(error.has_value()) << entry.uuid;
         EXPECT_EQ(error->code(), entry.code) << entry.uuid << ": " << error->message().toStdString();
         EXPECT_FALSE(controller.isInstalled(*controller.packageWithUUID(QString::fromUtf8(entry.uuid))));
     }
+    EXPECT_EQ(installAnnouncements, 0);
     EXPECT_TRUE(filesBelow(installed()).isEmpty());
     EXPECT_TRUE(filesBelow(root).isEmpty()) << filesBelow(root).join(u' ').toStdString();
     EXPECT_TRUE(controller.jobs().empty());
