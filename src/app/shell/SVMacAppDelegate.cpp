@@ -7,6 +7,7 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVBuildInfo.h"
+#include "content/HVRemoteResourcesController.h"
 #include "debug/SVMacPlaybackDiagnosticsWindowController.h"
 #include "mediabrowser/SVMacMediaBrowserWindowController.h"
 #include "mediabrowser/SVMacMediaLibrary.h"
@@ -15,6 +16,7 @@
 #include "onboarding/SVMacOnboardingWindowController.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
+#include "preferences/SVLoggerConfig.h"
 #include "preferenceswindow/SVMacPrefsWindowController.h"
 #include "sidebar/SVMediaBrowserViewController.h"
 #include "slideshow/SVTransitionType.h"
@@ -166,6 +168,8 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     SVSnippetsController &snippets = SVSnippetsController::shared();
     snippets.setFrontDocumentProvider(
         []() -> std::shared_ptr<SVDocument> { return SVMacDocumentController::shared().currentDocument(); });
+    // The content packages' log follows the media category's level, as the media browser's lines do.
+    SVLoggerConfig::shared().setContentPackageLoggers({&HVRemoteResourcesController::shared().log()});
     // The getting-started tutorial works on the documents of the document controller.
     SVGettingsStartedTutorial::DocumentController &tutorialDocuments = SVGettingsStartedTutorial::documentController();
     tutorialDocuments.currentDocument = [] { return SVMacDocumentController::shared().currentDocument(); };

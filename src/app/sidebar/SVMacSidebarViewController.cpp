@@ -134,7 +134,7 @@ SVOptionsWindowActions SVMacSidebarViewController::windowActions() const
 QWidget *SVMacSidebarViewController::loadView()
 {
     auto *tabView = new SVMacSidebarTabView;
-    tabView->setObjectName(QStringLiteral("SVMacSidebarViewController"));
+    tabView->setObjectName(QStringLiteral("SVMacAuthoringDocument.sidebar"));
     // Each pane's contents come with its own controller.
     for (Tab tab : allTabs) {
         if (tab == Tab::options) {

@@ -288,7 +288,7 @@ HVScriptCommandList Tutorial::chapter8()
         hideMessage(),
         highlightInOnboarding("SVMacRemoteResourcePackageView.43182484-AC4A-4E57-81FA-486A20C02A2B", -12, 6),
         sayAndGoOn("Download the Base Music Pack and wait until finished."),
-        waitFor("HVRemoteResourcesController.didInstallPackageNotification"),
+        waitFor("SVMacStoryboardRootView.didInstallPackage"),
         feedback(),
         unhiliteView(),
         highlightInOnboarding("SVMacOnboardingAssistantButtons.forward", -8, 10),

@@ -134,8 +134,9 @@ TEST(TutorialContract, EveryViewIdentifierIsOnAWidgetOfItsKindInTheDocumentWindo
         {"SVMacOptionsView", isItem<SVMacOptionsView>},
         {"SVMacSlideOptionsView.duration", is<QWidget>},
         {"SVMacSlideOptionsView.animated", isItem<HVMultiValueBoolInspectorView>},
-        // "SVMacAuthoringDocument.sidebar" (the sidebar's own view) and the media browser's "HVMediaBrowser.*"
-        // views join this table when the sidebar's media browser gives them.
+        {"SVMacAuthoringDocument.sidebar", is<QWidget>},
+        // The media browser's "HVMediaBrowser.*" views are one set per media tab; the browser's own tests
+        // find them.
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.identifier);
