@@ -1,0 +1,804 @@
+#include "SVObjectEditViews.h"
+
+#include "SVValueEditViews.h"
+
+#include "document/SVCacheFileRef.h"
+#include "document/SVFileRef.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
+#include "layers/SVTextObject.h"
+#include "layers/SVVideoObject.h"
+#include "layers/SVVisualObject.h"
+#include "model/SVAudioMarker.h"
+#include "model/SVColor.h"
+#include "model/SVCustomGuide.h"
+#include "model/SVEnvelope.h"
+#include "model/SVTransform.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+#include "slideshow/SVTransitionType.h"
+#include "text/SVAttributedString.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/widgets/HVEditRows.h"
+#include "platform/widgets/HVLabelView.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+using Context = SVEditorContext;
+using EditorOf = const SVClassEditor &(*)();
+
+QWidget *labelled(const QString &label, QWidget *content)
+{
+    return hvEditRow(label, content);
+}
+
+// A number field bounded by the property's traits.
+HVNumberField *boundField(const Context &context, const QString &key, HVNumberStyle style)
+{
+    auto *field = new HVNumberField(sveditor::numberBinding(context.object, key), style);
+    field->setObjectName(key);
+    if (const platform::PropertyTraits *traits = platform::PropertyTable::traits(*context.object, key))
+        field->setBounds(traits->minimum, traits->maximum);
+    return field;
+}
+
+HVNumberStyle styleOf(const Context &context, const QString &key, HVNumberStyle style)
+{
+    // A whole-number property is written as one whatever the row's style.
+    const platform::PropertyTraits *traits = platform::PropertyTable::traits(*context.object, key);
+    if (traits && traits->valueType == platform::PropertyValueType::integer && style == HVNumberStyle::real)
+        return HVNumberStyle::integer;
+    return style;
+}
+
+// The text of a text or attributed-text value; none for an empty value.
+std::optional<QString> optionalTextOf(const QVariant &value, bool rich)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (rich)
+        return value.value<SVAttributedString>().string();
+    return value.toString();
+}
+
+QVariant textValue(const QString &text, bool rich)
+{
+    return rich ? QVariant::fromValue(SVAttributedString(text)) : QVariant(text);
+}
+
+// An element group of a list: one group per element, keyed by the element's identity.
+void addElementGroups(QVBoxLayout *layout, const std::vector<std::shared_ptr<SVModelObject>> &elements,
+                      const std::function<QString(const SVModelObject &)> &title, EditorOf editor,
+                      const std::shared_ptr<SVEditorState> &state)
+{
+    for (const auto &element : elements) {
+        if (element)
+            layout->addWidget(sveditors::objectGroup(title(*element), element, editor(), state));
+    }
+}
+
+template <class T> std::vector<std::shared_ptr<SVModelObject>> asModelObjects(const std::vector<std::shared_ptr<T>> &list)
+{
+    return {list.begin(), list.end()};
+}
+
+// A list group whose header holds the disclosure button and the given buttons.
+SVEditorRow listGroup(const QString &key, const QString &flag,
+                      std::function<std::vector<HVSymbolButton *>(const Context &)> buttons,
+                      std::function<void(const Context &, QVBoxLayout *)> body)
+{
+    return {key, [key, flag, buttons, body](const Context &context) -> QWidget * {
+                const Context copy = context;
+                return new HVDisclosureGroup(
+                    key, context.state->expandedBinding(context.object->uuid(), flag),
+                    [copy, body](QVBoxLayout *layout) { body(copy, layout); },
+                    buttons ? buttons(context) : std::vector<HVSymbolButton *>());
+            }};
+}
+
+// The custom guides of one direction: plus appends a guide at 0, minus removes the last, one field each.
+SVEditorRow guidesRow(const QString &key, bool horizontal)
+{
+    return {key, [key, horizontal](const Context &context) -> QWidget * {
+                const auto settings = std::static_pointer_cast<SVSettings>(context.object);
+                const std::weak_ptr<SVSettings> weak = settings;
+                const auto count = [horizontal](const SVSettings &s) {
+                    return horizontal ? s.countOfCustomHorizontalGuides() : s.countOfCustomVerticalGuides();
+                };
+                const qsizetype n = count(*settings);
+                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true, [weak, count, horizontal] {
+                    const auto live = weak.lock();
+                    if (!live)
+                        return;
+                    sveditor::asOneStep(*live, [&] {
+                        auto guide = SVModelObject::make<SVCustomGuide>(0.0);
+                        if (horizontal)
+                            live->insertObjectInCustomHorizontalGuides(guide, count(*live));
+                        else
+                            live->insertObjectInCustomVerticalGuides(guide, count(*live));
+                    });
+                });
+                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), n > 0, [weak, count, horizontal] {
+                    const auto live = weak.lock();
+                    if (!live || count(*live) == 0)
+                        return;
+                    sveditor::asOneStep(*live, [&] {
+                        if (horizontal)
+                            live->removeObjectFromCustomHorizontalGuidesAtIndex(count(*live) - 1);
+                        else
+                            live->removeObjectFromCustomVerticalGuidesAtIndex(count(*live) - 1);
+                    });
+                });
+                const auto &guides = horizontal ? settings->customHorizontalGuides() : settings->customVerticalGuides();
+                std::vector<std::pair<QString, QWidget *>> fields;
+                for (const auto &guide : guides) {
+                    auto *field = new HVNumberField(sveditor::numberBinding(guide, QStringLiteral("value")));
+                    field->setObjectName(QStringLiteral("value"));
+                    fields.emplace_back(QString(), field);
+                }
+                return hvButtonRow(key, {plus, minus}, hvInlineFields(fields));
+            }};
+}
+
+} // namespace
+
+// ---- SVObjectEditView ----
+
+SVObjectEditView::SVObjectEditView(const std::shared_ptr<SVModelObject> &object, const SVClassEditor &editor,
+                                   std::shared_ptr<SVEditorState> state)
+    : SVObservingView({object},
+                      [this, object, rows = editor.rows, state](QVBoxLayout *layout) {
+                          const SVEditorContext context{object, state, this};
+                          for (const SVEditorRow &row : rows) {
+                              if (QWidget *widget = row.make(context))
+                                  layout->addWidget(widget);
+                          }
+                      }),
+      m_object(object)
+{
+    setObjectName(editor.className);
+}
+
+// ---- Rows ----
+
+namespace svrows {
+
+SVEditorRow identity()
+{
+    return {QStringLiteral("uuid"), [](const Context &context) { return sveditor::identityRow(*context.object); }};
+}
+
+SVEditorRow toggle(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                auto *toggle = new HVToggle(QString(), sveditor::flagBinding(context.object, key));
+                toggle->setObjectName(key);
+                return labelled(key, toggle);
+            }};
+}
+
+SVEditorRow number(const QString &key, HVNumberStyle style)
+{
+    return {key, [key, style](const Context &context) -> QWidget * {
+                return labelled(key, boundField(context, key, styleOf(context, key, style)));
+            }};
+}
+
+SVEditorRow text(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                auto *field = new HVTextField(sveditor::textBinding(context.object, key));
+                field->setObjectName(key);
+                return labelled(key, field);
+            }};
+}
+
+SVEditorRow enumeration(const QString &key, std::optional<std::vector<std::pair<qint64, QString>>> choices)
+{
+    return {key, [key, choices](const Context &context) -> QWidget * {
+                std::vector<std::pair<qint64, QString>> items;
+                if (choices)
+                    items = *choices;
+                else if (const platform::PropertyTraits *traits = platform::PropertyTable::traits(*context.object, key))
+                    items = traits->options;
+                auto *view = new HVIntEnumView(sveditor::numberBinding(context.object, key), items);
+                view->setObjectName(key);
+                return labelled(key, view);
+            }};
+}
+
+SVEditorRow size(const QString &key, HVNumberStyle style)
+{
+    return {key, [key, style](const Context &context) -> QWidget * {
+                auto *field = new HVSizeField(sveditor::sizeBinding(context.object, key), style);
+                field->setObjectName(key);
+                return labelled(key, field);
+            }};
+}
+
+SVEditorRow color(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const auto value = sveditor::childAs<SVColor>(*context.object, key);
+                return value ? new SVColorEditView(value, key) : labelled(key, nullptr);
+            }};
+}
+
+SVEditorRow transform(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const auto value = sveditor::childAs<SVTransform>(*context.object, key);
+                return value ? new SVTransformEditView(key, value) : labelled(key, nullptr);
+            }};
+}
+
+SVEditorRow envelope(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const auto value = sveditor::childAs<SVEnvelope>(*context.object, key);
+                return value ? new SVEnvelopeEditView(value, key) : labelled(key, nullptr);
+            }};
+}
+
+SVEditorRow optionalText(const QString &key, bool rich)
+{
+    return {key, [key, rich](const Context &context) -> QWidget * {
+                const std::weak_ptr<SVModelObject> weak = context.object;
+                const std::shared_ptr<SVEditorState> state = context.state;
+                const QPointer<SVObservingView> view = context.view;
+                const QString owner = context.object->uuid();
+                const std::optional<QString> value = optionalTextOf(sveditor::read(*context.object, key), rich);
+                const bool held = !value && state->isHeldOpen(owner, key);
+                if (value)
+                    state->setHeldOpen(owner, key, false);
+                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !value && !held, [state, owner, key, view] {
+                    // The model keeps an empty text as none: the field stays open, empty, until text is typed.
+                    state->setHeldOpen(owner, key, true);
+                    if (view)
+                        view->requestRebuild();
+                });
+                auto *minus =
+                    new HVSymbolButton(QStringLiteral("minus.circle"), value || held, [weak, state, owner, key, view] {
+                        state->setHeldOpen(owner, key, false);
+                        if (const auto live = weak.lock())
+                            sveditor::write(*live, key, QVariant());
+                        if (view)
+                            view->requestRebuild();
+                    });
+                QWidget *content = nullptr;
+                if (value || held) {
+                    auto *field = new HVTextField(platform::Binding<QString>(
+                        [weak, key, rich] {
+                            const auto live = weak.lock();
+                            return live ? optionalTextOf(sveditor::read(*live, key), rich).value_or(QString())
+                                        : QString();
+                        },
+                        [weak, key, rich](const QString &text) {
+                            if (const auto live = weak.lock())
+                                sveditor::write(*live, key, textValue(text, rich));
+                        }));
+                    field->setObjectName(key);
+                    content = field;
+                }
+                auto *row = hvButtonRow(key, {plus, minus}, content);
+                row->setMinimumHeight(20);
+                return row;
+            }};
+}
+
+SVEditorRow optionalColor(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const std::weak_ptr<SVModelObject> weak = context.object;
+                const auto value = sveditor::childAs<SVColor>(*context.object, key);
+                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !value, [weak, key] {
+                    if (const auto live = weak.lock())
+                        sveditor::write(*live, key, sveditor::objectValue(SVModelObject::make<SVColor>(0.0, 0.0, 0.0, 1.0)));
+                });
+                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), bool(value), [weak, key] {
+                    if (const auto live = weak.lock())
+                        sveditor::write(*live, key, QVariant());
+                });
+                return hvButtonRow(key, {plus, minus}, value ? new SVColorEditView(value) : nullptr);
+            }};
+}
+
+SVEditorRow texts(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const std::weak_ptr<SVModelObject> weak = context.object;
+                const QStringList list = sveditor::read(*context.object, key).toStringList();
+                const auto change = [weak, key](const std::function<void(QStringList &)> &edit) {
+                    const auto live = weak.lock();
+                    if (!live)
+                        return;
+                    QStringList current = sveditor::read(*live, key).toStringList();
+                    edit(current);
+                    sveditor::write(*live, key, current);
+                };
+                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true,
+                                                [change] { change([](QStringList &l) { l.append(QString()); }); });
+                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), !list.isEmpty(), [change] {
+                    change([](QStringList &l) {
+                        if (!l.isEmpty())
+                            l.removeLast();
+                    });
+                });
+                std::vector<std::pair<QString, QWidget *>> fields;
+                for (qsizetype index = 0; index < list.size(); ++index) {
+                    auto *field = new HVTextField(platform::Binding<QString>(
+                        [weak, key, index] {
+                            const auto live = weak.lock();
+                            return live ? sveditor::read(*live, key).toStringList().value(index) : QString();
+                        },
+                        [change, index](const QString &text) {
+                            change([index, &text](QStringList &l) {
+                                if (index < l.size())
+                                    l[index] = text;
+                            });
+                        }));
+                    fields.emplace_back(QString(), field);
+                }
+                return hvButtonRow(key, {plus, minus}, hvInlineFields(fields));
+            }};
+}
+
+SVEditorRow fileReference(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const auto ref = sveditor::childAs<SVFileRef>(*context.object, key);
+                QWidget *content = nullptr;
+                if (ref) {
+                    const std::optional<QString> path = ref->path();
+                    QString text = path.value_or(QStringLiteral("nil"));
+                    if (path && !ref->exists())
+                        text += QStringLiteral(" (missing)");
+                    content = sveditor::plainText(text);
+                }
+                return hvButtonRow(key, {}, content);
+            }};
+}
+
+SVEditorRow childGroup(const QString &key, const QString &flag, EditorOf editor)
+{
+    return {key, [key, flag, editor](const Context &context) -> QWidget * {
+                const auto child = sveditor::childAs<SVModelObject>(*context.object, key);
+                const std::shared_ptr<SVEditorState> state = context.state;
+                return new HVDisclosureGroup(key, state->expandedBinding(context.object->uuid(), flag),
+                                             [child, editor, state](QVBoxLayout *layout) {
+                                                 if (child)
+                                                     layout->addWidget(new SVObjectEditView(child, editor(), state));
+                                             });
+            }};
+}
+
+SVEditorRow optionalChildGroup(const QString &key, const QString &flag, EditorOf editor,
+                               std::function<std::shared_ptr<SVModelObject>(SVModelObject &owner)> make)
+{
+    return {key, [key, flag, editor, make](const Context &context) -> QWidget * {
+                const std::weak_ptr<SVModelObject> weak = context.object;
+                const auto child = sveditor::childAs<SVModelObject>(*context.object, key);
+                const std::shared_ptr<SVEditorState> state = context.state;
+                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !child, [weak, key, make] {
+                    if (const auto live = weak.lock())
+                        sveditor::write(*live, key, sveditor::objectValue(make(*live)));
+                });
+                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), bool(child), [weak, key] {
+                    if (const auto live = weak.lock())
+                        sveditor::write(*live, key, QVariant());
+                });
+                return new HVDisclosureGroup(
+                    key, state->expandedBinding(context.object->uuid(), flag),
+                    [child, editor, state](QVBoxLayout *layout) {
+                        if (child)
+                            layout->addWidget(new SVObjectEditView(child, editor(), state));
+                    },
+                    {plus, minus});
+            }};
+}
+
+} // namespace svrows
+
+// ---- The class editors ----
+
+namespace sveditors {
+
+using namespace svrows;
+
+QString slideTitle(const SVSlideObject &slide)
+{
+    return QStringLiteral("slideObjects[%1]").arg(slide.index().value_or(0));
+}
+
+QString layerTitle(const SVVisualObject &layer)
+{
+    // Map and text layers are image layers too: they are tested first.
+    if (dynamic_cast<const SVMapObject *>(&layer))
+        return QStringLiteral("SVMapObject");
+    if (dynamic_cast<const SVTextObject *>(&layer))
+        return QStringLiteral("SVTextObject");
+    if (dynamic_cast<const SVImageObject *>(&layer))
+        return QStringLiteral("SVImageObject");
+    if (dynamic_cast<const SVVideoObject *>(&layer))
+        return QStringLiteral("SVVideoObject");
+    return QStringLiteral("SVVisualObject");
+}
+
+QString audioTitle(const SVAudioObject &audio)
+{
+    switch (audio.tag()) {
+    case 10:
+        return QStringLiteral("Music");
+    case 20:
+        return QStringLiteral("Effects");
+    case 30:
+        return QStringLiteral("Narration");
+    default:
+        return QStringLiteral("SVAudioObject");
+    }
+}
+
+HVDisclosureGroup *objectGroup(const QString &title, const std::shared_ptr<SVModelObject> &object,
+                               const SVClassEditor &editor, const std::shared_ptr<SVEditorState> &state,
+                               const QString &flag)
+{
+    return new HVDisclosureGroup(title, state->expandedBinding(object->uuid(), flag),
+                                 [object, editor, state](QVBoxLayout *layout) {
+                                     layout->addWidget(new SVObjectEditView(object, editor, state));
+                                 });
+}
+
+const SVClassEditor &slide()
+{
+    // The slide's own effects, its authoring state and its preview image have no rows here.
+    static const SVClassEditor editor{
+        QStringLiteral("SVSlideObject"),
+        {
+            identity(),
+            toggle(QStringLiteral("locked")),
+            toggle(QStringLiteral("animated")),
+            toggle(QStringLiteral("transient")),
+            toggle(QStringLiteral("suppressWarnings")),
+            toggle(QStringLiteral("showForegroundLayer")),
+            toggle(QStringLiteral("showCameraLayer")),
+            // The raw editor offers every case, the network-synchronized one too, which the slide options leave
+            // out of their menu.
+            enumeration(QStringLiteral("continueType"),
+                        std::vector<std::pair<qint64, QString>>{
+                            {0, platform::localized(QStringLiteral("After Duration"), QStringLiteral("SVMacSlideOptionsView"))},
+                            {1, platform::localized(QStringLiteral("Interactive"), QStringLiteral("SVMacSlideOptionsView"))},
+                            {2, platform::localized(QStringLiteral("At Audiomarker"), QStringLiteral("SVMacSlideOptionsView"))},
+                            {3, platform::localized(QStringLiteral("Network Synchronized"),
+                                                    QStringLiteral("SVMacSlideOptionsView"))}}),
+            number(QStringLiteral("duration")),
+            fileReference(QStringLiteral("previewFileRef")),
+            optionalText(QStringLiteral("name")),
+            optionalText(QStringLiteral("notes"), true),
+            childGroup(QStringLiteral("transitionObject"), QStringLiteral("isTransitionObjectExpanded"), &transition),
+            optionalChildGroup(QStringLiteral("chapterObject"), QStringLiteral("isChapterObjectExpanded"), &chapter,
+                               [](SVModelObject &owner) -> std::shared_ptr<SVModelObject> {
+                                   return SVModelObject::make<SVChapterObject>(owner.document(),
+                                                                               owner.shared_from_this());
+                               }),
+            listGroup(QStringLiteral("visualObjects"), QStringLiteral("isVisualObjectsExpanded"), {},
+                      [](const Context &context, QVBoxLayout *layout) {
+                          const auto &slide = static_cast<const SVSlideObject &>(*context.object);
+                          addElementGroups(
+                              layout, asModelObjects(slide.visualObjects()),
+                              [](const SVModelObject &layer) {
+                                  return layerTitle(static_cast<const SVVisualObject &>(layer));
+                              },
+                              &visualObject, context.state);
+                      }),
+            listGroup(QStringLiteral("audioObjects"), QStringLiteral("isAudioObjectsExpanded"), {},
+                      [](const Context &context, QVBoxLayout *layout) {
+                          const auto &slide = static_cast<const SVSlideObject &>(*context.object);
+                          addElementGroups(
+                              layout, asModelObjects(slide.audioObjects()),
+                              [](const SVModelObject &audio) {
+                                  return audioTitle(static_cast<const SVAudioObject &>(audio));
+                              },
+                              &audioObject, context.state);
+                      }),
+        },
+        {QStringLiteral("state"), QStringLiteral("authoringState"), QStringLiteral("previewImage"),
+         QStringLiteral("effectColorCorrection"), QStringLiteral("effectGrayscale"), QStringLiteral("effectSepia"),
+         QStringLiteral("effectMask"), QStringLiteral("effectBackground"), QStringLiteral("effectStroke"),
+         QStringLiteral("effectShadow"), QStringLiteral("effectBlur"), QStringLiteral("effectComic"),
+         QStringLiteral("effectWatercolor"), QStringLiteral("effectEtching"), QStringLiteral("effectWoodcut"),
+         QStringLiteral("effectFilm"), QStringLiteral("effectVideo"), QStringLiteral("effectVignette"),
+         QStringLiteral("effectLensDistortion"), QStringLiteral("effectChromaKey"), QStringLiteral("effectBlendMode"),
+         QStringLiteral("effectBackgroundRemoval")},
+    };
+    return editor;
+}
+
+const SVClassEditor &transition()
+{
+    // The transition menu's items: the real types in display order.
+    static const std::vector<std::pair<qint64, QString>> types = [] {
+        std::vector<std::pair<qint64, QString>> items;
+        for (const SVTransitionType type : SVTransitionType::allTypes())
+            items.emplace_back(type.rawValue(), type.displayName());
+        return items;
+    }();
+    // The page-curl settings have no rows here.
+    static const SVClassEditor editor{
+        QStringLiteral("SVTransitionObject"),
+        {
+            identity(),
+            toggle(QStringLiteral("locked")),
+            enumeration(QStringLiteral("type"), types),
+            number(QStringLiteral("duration")),
+            number(QStringLiteral("angle")),
+            number(QStringLiteral("amount")),
+            number(QStringLiteral("softness")),
+            number(QStringLiteral("direction"), HVNumberStyle::integer),
+            number(QStringLiteral("option"), HVNumberStyle::integer),
+            optionalColor(QStringLiteral("color")),
+        },
+        {QStringLiteral("pageCurlAngle"), QStringLiteral("pageCurlShadow"), QStringLiteral("pageCurlBacksideColor")},
+    };
+    return editor;
+}
+
+const SVClassEditor &chapter()
+{
+    static const SVClassEditor editor{
+        QStringLiteral("SVChapterObject"),
+        {
+            identity(),
+            toggle(QStringLiteral("locked")),
+            toggle(QStringLiteral("expanded")),
+            text(QStringLiteral("name")),
+            optionalText(QStringLiteral("notes"), true),
+            optionalColor(QStringLiteral("color")),
+        },
+        {QStringLiteral("loops")},
+    };
+    return editor;
+}
+
+const SVClassEditor &audioMarker()
+{
+    // One row captioned with the class: the active flag and the time. The name is not shown.
+    static const SVClassEditor editor{
+        QStringLiteral("SVAudioMarker"),
+        {
+            {QStringLiteral("active"),
+             [](const Context &context) -> QWidget * {
+                 auto *active = new HVToggle(QString(), sveditor::flagBinding(context.object, QStringLiteral("active")));
+                 active->setObjectName(QStringLiteral("active"));
+                 return hvEditRow(QStringLiteral("SVAudioMarker"),
+                                  hvInlineFields({{QString(), active},
+                                                  {QString(), boundField(context, QStringLiteral("time"),
+                                                                         HVNumberStyle::seconds)}}));
+             },
+             {QStringLiteral("time")}},
+        },
+        {QStringLiteral("uuid"), QStringLiteral("locked"), QStringLiteral("name")},
+    };
+    return editor;
+}
+
+const SVClassEditor &audioObject()
+{
+    static const SVClassEditor editor{
+        QStringLiteral("SVAudioObject"),
+        {
+            identity(),
+            toggle(QStringLiteral("locked")),
+            fileReference(QStringLiteral("workingFileRef")),
+            fileReference(QStringLiteral("originalFileRef")),
+            optionalText(QStringLiteral("mediaFileIdentifier")),
+            number(QStringLiteral("lifetime"), HVNumberStyle::integer),
+            toggle(QStringLiteral("isDiscardable")),
+            number(QStringLiteral("tag"), HVNumberStyle::integer),
+            number(QStringLiteral("volume")),
+            envelope(QStringLiteral("volumeEnvelope")),
+            toggle(QStringLiteral("duckingEnabled")),
+            number(QStringLiteral("duckingFactor")),
+            toggle(QStringLiteral("fadeinAutomatic")),
+            number(QStringLiteral("fadeinOffset"), HVNumberStyle::seconds),
+            number(QStringLiteral("fadeinDuration"), HVNumberStyle::seconds),
+            toggle(QStringLiteral("fadeoutAutomatic")),
+            number(QStringLiteral("fadeoutOffset"), HVNumberStyle::seconds),
+            number(QStringLiteral("fadeoutDuration"), HVNumberStyle::seconds),
+            number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
+            number(QStringLiteral("outPoint"), HVNumberStyle::seconds),
+            number(QStringLiteral("playbackSpeed")),
+            toggle(QStringLiteral("loops")),
+            toggle(QStringLiteral("linkedToSlides")),
+            toggle(QStringLiteral("lockedTiming")),
+            listGroup(
+                QStringLiteral("audioMarkers"), QStringLiteral("isAudiomarkersExpanded"),
+                [](const Context &context) {
+                    const std::weak_ptr<SVAudioObject> weak = std::static_pointer_cast<SVAudioObject>(context.object);
+                    const qsizetype n = static_cast<const SVAudioObject &>(*context.object).countOfAudioMarkers();
+                    return std::vector<HVSymbolButton *>{
+                        new HVSymbolButton(QStringLiteral("plus.circle"), true,
+                                           [weak] {
+                                               const auto live = weak.lock();
+                                               if (!live)
+                                                   return;
+                                               sveditor::asOneStep(*live, [&] {
+                                                   live->insertObjectInAudioMarkersAtIndex(
+                                                       SVModelObject::make<SVAudioMarker>(0.0, true),
+                                                       live->countOfAudioMarkers());
+                                               });
+                                           }),
+                        new HVSymbolButton(QStringLiteral("minus.circle"), n > 0, [weak] {
+                            const auto live = weak.lock();
+                            if (!live || live->countOfAudioMarkers() == 0)
+                                return;
+                            sveditor::asOneStep(*live, [&] {
+                                live->removeObjectFromAudioMarkersAtIndex(live->countOfAudioMarkers() - 1);
+                            });
+                        })};
+                },
+                [](const Context &context, QVBoxLayout *layout) {
+                    for (const auto &marker : static_cast<const SVAudioObject &>(*context.object).audioMarkers()) {
+                        if (marker)
+                            layout->addWidget(new SVObjectEditView(marker, audioMarker(), context.state));
+                    }
+                }),
+            listGroup(QStringLiteral("metadata"), QStringLiteral("isMetadataExpanded"), {},
+                      [](const Context &context, QVBoxLayout *layout) {
+                          for (const auto &row : {text(QStringLiteral("name")), texts(QStringLiteral("artists")),
+                                                  text(QStringLiteral("album")), texts(QStringLiteral("urls"))})
+                              layout->addWidget(row.make(context));
+                      }),
+        },
+        {},
+    };
+    return editor;
+}
+
+const SVClassEditor &settings()
+{
+    static const SVClassEditor editor{
+        QStringLiteral("SVSettings"),
+        {
+            text(QStringLiteral("identifier")),
+            number(QStringLiteral("width"), HVNumberStyle::pixels),
+            number(QStringLiteral("height"), HVNumberStyle::pixels),
+            toggle(QStringLiteral("loops")),
+            number(QStringLiteral("resizeBehavior"), HVNumberStyle::integer),
+            color(QStringLiteral("backgroundColor")),
+            fileReference(QStringLiteral("backgroundFile")),
+            transform(QStringLiteral("backgroundTransform")),
+            number(QStringLiteral("backgroundOpacity")),
+            toggle(QStringLiteral("backgroundLocked")),
+            toggle(QStringLiteral("backgroundHidden")),
+            fileReference(QStringLiteral("foregroundFile")),
+            transform(QStringLiteral("foregroundTransform")),
+            number(QStringLiteral("foregroundOpacity")),
+            toggle(QStringLiteral("foregroundLocked")),
+            toggle(QStringLiteral("foregroundHidden")),
+            toggle(QStringLiteral("cameraLayerVisible")),
+            size(QStringLiteral("cameraLayerSize")),
+            transform(QStringLiteral("cameraLayerTransform")),
+            childGroup(QStringLiteral("cameraLayerStrokeEffect"), QStringLiteral("isEffectStrokeExpanded"), &generic),
+            childGroup(QStringLiteral("cameraLayerShadowEffect"), QStringLiteral("isEffectShadowExpanded"), &generic),
+            childGroup(QStringLiteral("cameraLayerBackgroundRemovalEffect"),
+                       QStringLiteral("isEffectBackgroundRemovalExpanded"), &generic),
+            text(QStringLiteral("title")),
+            text(QStringLiteral("subtitle")),
+            text(QStringLiteral("notes")),
+            text(QStringLiteral("author")),
+            text(QStringLiteral("organization")),
+            text(QStringLiteral("copyright")),
+            text(QStringLiteral("url")),
+            text(QStringLiteral("email")),
+            guidesRow(QStringLiteral("customHorizontalGuides"), true),
+            guidesRow(QStringLiteral("customVerticalGuides"), false),
+        },
+        {},
+    };
+    return editor;
+}
+
+const SVClassEditor &visualObject()
+{
+    // The sections in their fixed order; the kind-specific one only for map, text and video layers.
+    const auto section = [](const QString &name, std::function<bool(const SVModelObject &)> shows = {}) {
+        return SVEditorRow{QString(), [name, shows](const Context &context) -> QWidget * {
+                               if (shows && !shows(*context.object))
+                                   return nullptr;
+                               QWidget *column = sveditor::column();
+                               column->setObjectName(name);
+                               return column;
+                           }};
+    };
+    static const SVClassEditor editor{
+        QStringLiteral("SVVisualObject"),
+        {
+            identity(),
+            toggle(QStringLiteral("locked")),
+            section(QStringLiteral("mediaObjectEditors")),
+            section(QStringLiteral("mapObjectEditors"),
+                    [](const SVModelObject &layer) { return dynamic_cast<const SVMapObject *>(&layer) != nullptr; }),
+            section(QStringLiteral("textObjectEditors"),
+                    [](const SVModelObject &layer) {
+                        return !dynamic_cast<const SVMapObject *>(&layer) && dynamic_cast<const SVTextObject *>(&layer);
+                    }),
+            section(QStringLiteral("videoObjectEditors"),
+                    [](const SVModelObject &layer) { return dynamic_cast<const SVVideoObject *>(&layer) != nullptr; }),
+            section(QStringLiteral("visualObjectEditors")),
+            section(QStringLiteral("animationEditors")),
+            section(QStringLiteral("thumbnailEditors")),
+            section(QStringLiteral("smartGroupEditors")),
+            section(QStringLiteral("placeholderEditors")),
+            section(QStringLiteral("effectsEditors")),
+        },
+        {},
+    };
+    return editor;
+}
+
+} // namespace sveditors
+
+namespace sveditors {
+
+const SVClassEditor &generic()
+{
+    static const SVClassEditor editor{
+        QStringLiteral("SVModelObject"),
+        {
+            identity(),
+            toggle(QStringLiteral("locked")),
+            {QString(),
+             [](const Context &context) -> QWidget * {
+                 QWidget *rows = sveditor::column();
+                 for (const auto &property : context.object->propertyTable().properties()) {
+                     const QString &key = property->key();
+                     const platform::PropertyTraits &traits = property->traits();
+                     if (property->isReadOnly() || traits.hidden || key == QLatin1String("uuid") ||
+                         key == QLatin1String("locked") || key == QLatin1String("version"))
+                         continue;
+                     std::optional<SVEditorRow> row;
+                     switch (traits.valueType) {
+                     case platform::PropertyValueType::boolean:
+                         row = toggle(key);
+                         break;
+                     case platform::PropertyValueType::integer:
+                         row = traits.options.empty() ? number(key, HVNumberStyle::integer) : enumeration(key);
+                         break;
+                     case platform::PropertyValueType::real:
+                         row = number(key);
+                         break;
+                     case platform::PropertyValueType::text:
+                         row = text(key);
+                         break;
+                     case platform::PropertyValueType::size:
+                         row = size(key);
+                         break;
+                     case platform::PropertyValueType::object:
+                         if (sveditor::childAs<SVColor>(*context.object, key))
+                             row = color(key);
+                         else if (sveditor::childAs<SVEnvelope>(*context.object, key))
+                             row = envelope(key);
+                         else if (sveditor::childAs<SVTransform>(*context.object, key))
+                             row = transform(key);
+                         break;
+                     default:
+                         break;
+                     }
+                     if (row)
+                         sveditor::columnLayout(rows)->addWidget(row->make(context));
+                 }
+                 return rows;
+             }},
+        },
+        {},
+    };
+    return editor;
+}
+
+} // namespace sveditors
