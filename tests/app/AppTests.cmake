@@ -30,3 +30,6 @@ pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 target_link_libraries(app_preferenceswindow_tests PRIVATE PkgConfig::ZBAR)
 # The onboarding's intro video page plays a movie the test makes.
 target_link_libraries(app_onboarding_tests PRIVATE Qt6::Multimedia)
+# The data-model editor's tests type into its fields and click its buttons through QTest.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(app_datamodeleditor_tests PRIVATE Qt6::Test)

@@ -204,8 +204,9 @@ SVObservingView::SVObservingView(const std::vector<std::shared_ptr<platform::Obj
 void SVObservingView::observeKey(const std::shared_ptr<platform::Object> &object, const QString &key)
 {
     if (object)
-        m_keyObservations.emplace_back(object, key, platform::KVO::Options(),
-                                       [this](platform::Object &, const platform::KeyValueChange &) { scheduleRebuild(); });
+        m_keyObservations.emplace_back(
+            object, key, platform::KVO::Options(),
+            [this](platform::Object &, const platform::KeyValueChange &) { scheduleRebuild(); });
 }
 
 void SVObservingView::scheduleRebuild()

@@ -119,32 +119,31 @@ SVMacDocumentEditView::SVMacDocumentEditView(const std::shared_ptr<SVDocument> &
 
     const std::weak_ptr<SVDocument> weak = document;
     const std::shared_ptr<SVEditorState> state = m_state;
-    layout->addWidget(documentGroup(QStringLiteral("settings"), *state, QStringLiteral("isSettingsExpanded"),
-                                    [weak, state](QVBoxLayout *body) {
-                                        const auto live = weak.lock();
-                                        if (live && live->settings())
-                                            body->addWidget(
-                                                new SVObjectEditView(live->settings(), sveditors::settings(), state));
-                                    }));
     layout->addWidget(documentGroup(
-        QStringLiteral("slideObjects"), *state, QStringLiteral("isSlideObjectsExpanded"),
-        [this, weak, state](QVBoxLayout *body) {
+        QStringLiteral("settings"), *state, QStringLiteral("isSettingsExpanded"), [weak, state](QVBoxLayout *body) {
             const auto live = weak.lock();
-            if (!live)
-                return;
-            m_slideList = new SVObservingView({live}, [weak, state](QVBoxLayout *list) {
-                const auto current = weak.lock();
-                if (!current)
-                    return;
-                for (const auto &slide : current->slideObjects()) {
-                    if (slide)
-                        list->addWidget(sveditors::objectGroup(sveditors::slideTitle(*slide), slide, sveditors::slide(),
-                                                               state));
-                }
-            });
-            m_slideList->observeKey(live->slideshowController(), QStringLiteral("slideObjects"));
-            body->addWidget(m_slideList);
+            if (live && live->settings())
+                body->addWidget(new SVObjectEditView(live->settings(), sveditors::settings(), state));
         }));
+    layout->addWidget(
+        documentGroup(QStringLiteral("slideObjects"), *state, QStringLiteral("isSlideObjectsExpanded"),
+                      [this, weak, state](QVBoxLayout *body) {
+                          const auto live = weak.lock();
+                          if (!live)
+                              return;
+                          m_slideList = new SVObservingView({live}, [weak, state](QVBoxLayout *list) {
+                              const auto current = weak.lock();
+                              if (!current)
+                                  return;
+                              for (const auto &slide : current->slideObjects()) {
+                                  if (slide)
+                                      list->addWidget(sveditors::objectGroup(sveditors::slideTitle(*slide), slide,
+                                                                             sveditors::slide(), state));
+                              }
+                          });
+                          m_slideList->observeKey(live->slideshowController(), QStringLiteral("slideObjects"));
+                          body->addWidget(m_slideList);
+                      }));
     layout->addWidget(documentGroup(QStringLiteral("optionalData"), *state, QStringLiteral("isOptionalDataExpanded"),
                                     [weak](QVBoxLayout *body) {
                                         const auto live = weak.lock();

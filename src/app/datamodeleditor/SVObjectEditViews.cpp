@@ -83,7 +83,8 @@ void addElementGroups(QVBoxLayout *layout, const std::vector<std::shared_ptr<SVM
     }
 }
 
-template <class T> std::vector<std::shared_ptr<SVModelObject>> asModelObjects(const std::vector<std::shared_ptr<T>> &list)
+template <class T>
+std::vector<std::shared_ptr<SVModelObject>> asModelObjects(const std::vector<std::shared_ptr<T>> &list)
 {
     return {list.begin(), list.end()};
 }
@@ -248,48 +249,48 @@ SVEditorRow envelope(const QString &key)
 
 SVEditorRow optionalText(const QString &key, bool rich)
 {
-    return {key, [key, rich](const Context &context) -> QWidget * {
-                const std::weak_ptr<SVModelObject> weak = context.object;
-                const std::shared_ptr<SVEditorState> state = context.state;
-                const QPointer<SVObservingView> view = context.view;
-                const QString owner = context.object->uuid();
-                const std::optional<QString> value = optionalTextOf(sveditor::read(*context.object, key), rich);
-                const bool held = !value && state->isHeldOpen(owner, key);
-                if (value)
+    return {
+        key, [key, rich](const Context &context) -> QWidget * {
+            const std::weak_ptr<SVModelObject> weak = context.object;
+            const std::shared_ptr<SVEditorState> state = context.state;
+            const QPointer<SVObservingView> view = context.view;
+            const QString owner = context.object->uuid();
+            const std::optional<QString> value = optionalTextOf(sveditor::read(*context.object, key), rich);
+            const bool held = !value && state->isHeldOpen(owner, key);
+            if (value)
+                state->setHeldOpen(owner, key, false);
+            auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !value && !held, [state, owner, key, view] {
+                // The model keeps an empty text as none: the field stays open, empty, until text is typed.
+                state->setHeldOpen(owner, key, true);
+                if (view)
+                    view->requestRebuild();
+            });
+            auto *minus =
+                new HVSymbolButton(QStringLiteral("minus.circle"), value || held, [weak, state, owner, key, view] {
                     state->setHeldOpen(owner, key, false);
-                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !value && !held, [state, owner, key, view] {
-                    // The model keeps an empty text as none: the field stays open, empty, until text is typed.
-                    state->setHeldOpen(owner, key, true);
+                    if (const auto live = weak.lock())
+                        sveditor::write(*live, key, QVariant());
                     if (view)
                         view->requestRebuild();
                 });
-                auto *minus =
-                    new HVSymbolButton(QStringLiteral("minus.circle"), value || held, [weak, state, owner, key, view] {
-                        state->setHeldOpen(owner, key, false);
+            QWidget *content = nullptr;
+            if (value || held) {
+                auto *field = new HVTextField(platform::Binding<QString>(
+                    [weak, key, rich] {
+                        const auto live = weak.lock();
+                        return live ? optionalTextOf(sveditor::read(*live, key), rich).value_or(QString()) : QString();
+                    },
+                    [weak, key, rich](const QString &text) {
                         if (const auto live = weak.lock())
-                            sveditor::write(*live, key, QVariant());
-                        if (view)
-                            view->requestRebuild();
-                    });
-                QWidget *content = nullptr;
-                if (value || held) {
-                    auto *field = new HVTextField(platform::Binding<QString>(
-                        [weak, key, rich] {
-                            const auto live = weak.lock();
-                            return live ? optionalTextOf(sveditor::read(*live, key), rich).value_or(QString())
-                                        : QString();
-                        },
-                        [weak, key, rich](const QString &text) {
-                            if (const auto live = weak.lock())
-                                sveditor::write(*live, key, textValue(text, rich));
-                        }));
-                    field->setObjectName(key);
-                    content = field;
-                }
-                auto *row = hvButtonRow(key, {plus, minus}, content);
-                row->setMinimumHeight(20);
-                return row;
-            }};
+                            sveditor::write(*live, key, textValue(text, rich));
+                    }));
+                field->setObjectName(key);
+                content = field;
+            }
+            auto *row = hvButtonRow(key, {plus, minus}, content);
+            row->setMinimumHeight(20);
+            return row;
+        }};
 }
 
 SVEditorRow optionalColor(const QString &key)
@@ -299,7 +300,8 @@ SVEditorRow optionalColor(const QString &key)
                 const auto value = sveditor::childAs<SVColor>(*context.object, key);
                 auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !value, [weak, key] {
                     if (const auto live = weak.lock())
-                        sveditor::write(*live, key, sveditor::objectValue(SVModelObject::make<SVColor>(0.0, 0.0, 0.0, 1.0)));
+                        sveditor::write(*live, key,
+                                        sveditor::objectValue(SVModelObject::make<SVColor>(0.0, 0.0, 0.0, 1.0)));
                 });
                 auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), bool(value), [weak, key] {
                     if (const auto live = weak.lock())
@@ -393,13 +395,12 @@ SVEditorRow optionalChildGroup(const QString &key, const QString &flag, EditorOf
                     if (const auto live = weak.lock())
                         sveditor::write(*live, key, QVariant());
                 });
-                return new HVDisclosureGroup(
-                    key, state->expandedBinding(context.object->uuid(), flag),
-                    [child, editor, state](QVBoxLayout *layout) {
-                        if (child)
-                            layout->addWidget(new SVObjectEditView(child, editor(), state));
-                    },
-                    {plus, minus});
+                return new HVDisclosureGroup(key, state->expandedBinding(context.object->uuid(), flag),
+                                             [child, editor, state](QVBoxLayout *layout) {
+                                                 if (child)
+                                                     layout->addWidget(new SVObjectEditView(child, editor(), state));
+                                             },
+                                             {plus, minus});
             }};
 }
 
@@ -469,13 +470,14 @@ const SVClassEditor &slide()
             toggle(QStringLiteral("showCameraLayer")),
             // The raw editor offers every case, the network-synchronized one too, which the slide options leave
             // out of their menu.
-            enumeration(QStringLiteral("continueType"),
-                        std::vector<std::pair<qint64, QString>>{
-                            {0, platform::localized(QStringLiteral("After Duration"), QStringLiteral("SVMacSlideOptionsView"))},
-                            {1, platform::localized(QStringLiteral("Interactive"), QStringLiteral("SVMacSlideOptionsView"))},
-                            {2, platform::localized(QStringLiteral("At Audiomarker"), QStringLiteral("SVMacSlideOptionsView"))},
-                            {3, platform::localized(QStringLiteral("Network Synchronized"),
-                                                    QStringLiteral("SVMacSlideOptionsView"))}}),
+            enumeration(
+                QStringLiteral("continueType"),
+                std::vector<std::pair<qint64, QString>>{
+                    {0, platform::localized(QStringLiteral("After Duration"), QStringLiteral("SVMacSlideOptionsView"))},
+                    {1, platform::localized(QStringLiteral("Interactive"), QStringLiteral("SVMacSlideOptionsView"))},
+                    {2, platform::localized(QStringLiteral("At Audiomarker"), QStringLiteral("SVMacSlideOptionsView"))},
+                    {3, platform::localized(QStringLiteral("Network Synchronized"),
+                                            QStringLiteral("SVMacSlideOptionsView"))}}),
             number(QStringLiteral("duration")),
             fileReference(QStringLiteral("previewFileRef")),
             optionalText(QStringLiteral("name")),
@@ -507,13 +509,27 @@ const SVClassEditor &slide()
                               &audioObject, context.state);
                       }),
         },
-        {QStringLiteral("state"), QStringLiteral("authoringState"), QStringLiteral("previewImage"),
-         QStringLiteral("effectColorCorrection"), QStringLiteral("effectGrayscale"), QStringLiteral("effectSepia"),
-         QStringLiteral("effectMask"), QStringLiteral("effectBackground"), QStringLiteral("effectStroke"),
-         QStringLiteral("effectShadow"), QStringLiteral("effectBlur"), QStringLiteral("effectComic"),
-         QStringLiteral("effectWatercolor"), QStringLiteral("effectEtching"), QStringLiteral("effectWoodcut"),
-         QStringLiteral("effectFilm"), QStringLiteral("effectVideo"), QStringLiteral("effectVignette"),
-         QStringLiteral("effectLensDistortion"), QStringLiteral("effectChromaKey"), QStringLiteral("effectBlendMode"),
+        {QStringLiteral("state"),
+         QStringLiteral("authoringState"),
+         QStringLiteral("previewImage"),
+         QStringLiteral("effectColorCorrection"),
+         QStringLiteral("effectGrayscale"),
+         QStringLiteral("effectSepia"),
+         QStringLiteral("effectMask"),
+         QStringLiteral("effectBackground"),
+         QStringLiteral("effectStroke"),
+         QStringLiteral("effectShadow"),
+         QStringLiteral("effectBlur"),
+         QStringLiteral("effectComic"),
+         QStringLiteral("effectWatercolor"),
+         QStringLiteral("effectEtching"),
+         QStringLiteral("effectWoodcut"),
+         QStringLiteral("effectFilm"),
+         QStringLiteral("effectVideo"),
+         QStringLiteral("effectVignette"),
+         QStringLiteral("effectLensDistortion"),
+         QStringLiteral("effectChromaKey"),
+         QStringLiteral("effectBlendMode"),
          QStringLiteral("effectBackgroundRemoval")},
     };
     return editor;
@@ -543,7 +559,9 @@ const SVClassEditor &transition()
             number(QStringLiteral("option"), HVNumberStyle::integer),
             optionalColor(QStringLiteral("color")),
         },
-        {QStringLiteral("pageCurlAngle"), QStringLiteral("pageCurlShadow"), QStringLiteral("pageCurlBacksideColor")},
+        // The type's name and icons follow from the type.
+        {QStringLiteral("pageCurlAngle"), QStringLiteral("pageCurlShadow"), QStringLiteral("pageCurlBacksideColor"),
+         QStringLiteral("displayName"), QStringLiteral("deselectedIcon"), QStringLiteral("selectedIcon")},
     };
     return editor;
 }
@@ -573,7 +591,8 @@ const SVClassEditor &audioMarker()
         {
             {QStringLiteral("active"),
              [](const Context &context) -> QWidget * {
-                 auto *active = new HVToggle(QString(), sveditor::flagBinding(context.object, QStringLiteral("active")));
+                 auto *active =
+                     new HVToggle(QString(), sveditor::flagBinding(context.object, QStringLiteral("active")));
                  active->setObjectName(QStringLiteral("active"));
                  return hvEditRow(QStringLiteral("SVAudioMarker"),
                                   hvInlineFields({{QString(), active},
@@ -648,14 +667,24 @@ const SVClassEditor &audioObject()
                             layout->addWidget(new SVObjectEditView(marker, audioMarker(), context.state));
                     }
                 }),
-            listGroup(QStringLiteral("metadata"), QStringLiteral("isMetadataExpanded"), {},
-                      [](const Context &context, QVBoxLayout *layout) {
-                          for (const auto &row : {text(QStringLiteral("name")), texts(QStringLiteral("artists")),
-                                                  text(QStringLiteral("album")), texts(QStringLiteral("urls"))})
-                              layout->addWidget(row.make(context));
-                      }),
+            [] {
+                SVEditorRow metadata = listGroup(
+                    QStringLiteral("metadata"), QStringLiteral("isMetadataExpanded"), {},
+                    [](const Context &context, QVBoxLayout *layout) {
+                        for (const auto &row : {text(QStringLiteral("name")), texts(QStringLiteral("artists")),
+                                                text(QStringLiteral("album")), texts(QStringLiteral("urls"))})
+                            layout->addWidget(row.make(context));
+                    });
+                metadata.key.clear();
+                metadata.alsoShows = {QStringLiteral("name"), QStringLiteral("artists"), QStringLiteral("album"),
+                                      QStringLiteral("urls")};
+                return metadata;
+            }(),
         },
-        {},
+        // Derived from the rows' values: the timing the fades and the file give, the editing state.
+        {QStringLiteral("authoringState"), QStringLiteral("duration"), QStringLiteral("effectiveFadeinOffset"),
+         QStringLiteral("effectiveFadeinDuration"), QStringLiteral("effectiveFadeoutOffset"),
+         QStringLiteral("effectiveFadeoutDuration")},
     };
     return editor;
 }
@@ -699,7 +728,12 @@ const SVClassEditor &settings()
             guidesRow(QStringLiteral("customHorizontalGuides"), true),
             guidesRow(QStringLiteral("customVerticalGuides"), false),
         },
-        {},
+        // The settings have no identity rows; the player, export and snippet values are edited elsewhere.
+        {QStringLiteral("uuid"), QStringLiteral("locked"), QStringLiteral("initialized"),
+         QStringLiteral("playbackVariant"), QStringLiteral("expirationType"),
+         QStringLiteral("expirationAllowedPlayCount"), QStringLiteral("expirationRemainingPlayCount"),
+         QStringLiteral("expirationDate"), QStringLiteral("displayInfo"), QStringLiteral("mutedAudioTracks"),
+         QStringLiteral("watermarkString"), QStringLiteral("snippetInfo"), QStringLiteral("allVariants")},
     };
     return editor;
 }

@@ -47,10 +47,9 @@ SVEnvelopeEditView::SVEnvelopeEditView(const std::shared_ptr<SVEnvelope> &value,
 
 SVPointEditView::SVPointEditView(const std::shared_ptr<SVPoint> &value, const QString &label)
     : SVObservingView(observing(value), [value, label](QVBoxLayout *layout) {
-          layout->addWidget(new HVLabelView(label,
-                                            hvInlineFields({{caption("x"), numberField(value, "x")},
-                                                            {caption("y"), numberField(value, "y")}}),
-                                            Qt::AlignLeading));
+          layout->addWidget(new HVLabelView(
+              label, hvInlineFields({{caption("x"), numberField(value, "x")}, {caption("y"), numberField(value, "y")}}),
+              Qt::AlignLeading));
       })
 {
     setObjectName(value->uuid());

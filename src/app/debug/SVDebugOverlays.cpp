@@ -64,7 +64,8 @@ void SVDebugOverlays::showHideDataModelEditor()
     const auto document = m_context.lockedDocument();
     if (!document)
         return;
-    m_dataModelEditorView = makeOverlay(host, new SVMacDocumentEditView(document), QStringLiteral("SVMacDocumentEditView"));
+    m_dataModelEditorView =
+        makeOverlay(host, new SVMacDocumentEditView(document), QStringLiteral("SVMacDocumentEditView"));
     // The stages are GL windows: what covers them is a native window stacked above them.
     m_dataModelEditorView->setAttribute(Qt::WA_NativeWindow);
     m_dataModelEditorView->raise();

@@ -6,8 +6,8 @@
 #include "HVLabelView.h"
 
 #include <QFocusEvent>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
@@ -143,7 +143,8 @@ void HVNumberField::mousePressEvent(QMouseEvent *event)
 
 // ---- HVTextField ----
 
-HVTextField::HVTextField(platform::Binding<QString> value, QWidget *parent) : QLineEdit(parent), m_value(std::move(value))
+HVTextField::HVTextField(platform::Binding<QString> value, QWidget *parent)
+    : QLineEdit(parent), m_value(std::move(value))
 {
     setMinimumWidth(120);
     connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
