@@ -166,7 +166,9 @@ QWidget *plainText(const QString &text, double opacity)
 
 QWidget *identityRow(const SVModelObject &object)
 {
-    return hvEditRow(QStringLiteral("uuid"), plainText(object.uuid(), 0.33));
+    auto *text = static_cast<QLabel *>(plainText(object.uuid(), 0.33));
+    text->setWordWrap(false);
+    return hvEditRow(QStringLiteral("uuid"), text);
 }
 
 QWidget *column(QWidget *parent, int spacing)
@@ -235,4 +237,11 @@ void SVObservingView::rebuild()
     }
     if (m_builder)
         m_builder(m_layout);
+    // Shown now, not at the next turn as a layout shows new children: a layout pass in between would
+    // close the gap of the old rows and open it again, moving everything below the view twice.
+    for (int index = 0; index < m_layout->count(); ++index) {
+        QWidget *widget = m_layout->itemAt(index)->widget();
+        if (widget && isVisible() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            widget->show();
+    }
 }

@@ -65,6 +65,7 @@ QString describeValue(const platform::PlistValue &value)
 }
 
 constexpr int groupBottomMargin = 20;
+constexpr int slidesPerRun = 32;
 
 HVDisclosureGroup *documentGroup(const QString &title, SVEditorState &state, const QString &flag,
                                  HVDisclosureGroup::BodyMaker body, bool indented = true)
@@ -125,25 +126,36 @@ SVMacDocumentEditView::SVMacDocumentEditView(const std::shared_ptr<SVDocument> &
             if (live && live->settings())
                 body->addWidget(new SVObjectEditView(live->settings(), sveditors::settings(), state));
         }));
-    layout->addWidget(
-        documentGroup(QStringLiteral("slideObjects"), *state, QStringLiteral("isSlideObjectsExpanded"),
-                      [this, weak, state](QVBoxLayout *body) {
-                          const auto live = weak.lock();
-                          if (!live)
-                              return;
-                          m_slideList = new SVObservingView({live}, [weak, state](QVBoxLayout *list) {
-                              const auto current = weak.lock();
-                              if (!current)
-                                  return;
-                              for (const auto &slide : current->slideObjects()) {
-                                  if (slide)
-                                      list->addWidget(sveditors::objectGroup(sveditors::slideTitle(*slide), slide,
-                                                                             sveditors::slide(), state));
-                              }
-                          });
-                          m_slideList->observeKey(live->slideshowController(), QStringLiteral("slideObjects"));
-                          body->addWidget(m_slideList);
-                      }));
+    layout->addWidget(documentGroup(QStringLiteral("slideObjects"), *state, QStringLiteral("isSlideObjectsExpanded"),
+                                    [this, weak, state](QVBoxLayout *body) {
+                                        const auto live = weak.lock();
+                                        if (!live)
+                                            return;
+                                        m_slideList = new SVObservingView({live}, [weak, state](QVBoxLayout *list) {
+                                            const auto current = weak.lock();
+                                            if (!current)
+                                                return;
+                                            // In runs of a few dozen: a layout pass after a change inside one slide's
+                                            // group then walks its run and the runs, not every slide of a long show.
+                                            QWidget *run = nullptr;
+                                            int inRun = 0;
+                                            for (const auto &slide : current->slideObjects()) {
+                                                if (!slide)
+                                                    continue;
+                                                if (!run || inRun == slidesPerRun) {
+                                                    run = sveditor::column();
+                                                    list->addWidget(run);
+                                                    inRun = 0;
+                                                }
+                                                sveditor::columnLayout(run)->addWidget(sveditors::objectGroup(
+                                                    sveditors::slideTitle(*slide), slide, sveditors::slide(), state));
+                                                ++inRun;
+                                            }
+                                        });
+                                        m_slideList->observeKey(live->slideshowController(),
+                                                                QStringLiteral("slideObjects"));
+                                        body->addWidget(m_slideList);
+                                    }));
     layout->addWidget(documentGroup(QStringLiteral("optionalData"), *state, QStringLiteral("isOptionalDataExpanded"),
                                     [weak](QVBoxLayout *body) {
                                         const auto live = weak.lock();

@@ -297,7 +297,12 @@ HVSymbolButton::HVSymbolButton(const QString &symbol, bool enabled, std::functio
     setToolTip(symbol);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    const QIcon icon = QIcon::fromTheme(themeIconName(symbol));
+    // Looked up in the theme once per symbol: a lookup reads the theme's index.
+    static QHash<QString, QIcon> icons;
+    auto found = icons.find(symbol);
+    if (found == icons.end())
+        found = icons.insert(symbol, QIcon::fromTheme(themeIconName(symbol)));
+    const QIcon icon = *found;
     if (!icon.isNull()) {
         setIcon(icon);
     } else {

@@ -168,7 +168,8 @@ TEST(DataModelEditor, ATypedValueIsStoredAsOneUndoStepThatUndoRestores)
             field = enumView->field();
         }
         type(field, QString::fromLatin1(c.typed));
-        EXPECT_TRUE(object->isEqualValue(key, object->value(key), c.stored)) << object->value(key).toString().toStdString();
+        EXPECT_TRUE(object->isEqualValue(key, object->value(key), c.stored))
+            << object->value(key).toString().toStdString();
         nextTurn();
         EXPECT_EQ(undoSteps(show.undo()), 1);
         EXPECT_TRUE(object->isEqualValue(key, object->value(key), before));
@@ -181,7 +182,8 @@ TEST(DataModelEditor, ALockedObjectOrAnEqualValueChangesNothingAndLeavesNoStep)
     const auto slide = show.slide(0);
     auto view = show.editor(QStringLiteral("SVSlideObject"));
     const double duration = slide->duration();
-    type(namedOrFail<QLineEdit>(view.get(), QStringLiteral("duration")), HVNumberField::format(duration, HVNumberStyle::real));
+    type(namedOrFail<QLineEdit>(view.get(), QStringLiteral("duration")),
+         HVNumberField::format(duration, HVNumberStyle::real));
     EXPECT_FALSE(show.undo().canUndo());
 
     slide->setLocked(true);
@@ -202,11 +204,11 @@ TEST(DataModelEditor, RefusedNumbersShowTheModelsValueAgain)
         const char *typed;
     };
     const std::vector<Refused> cases{
-        {"SVSlideObject", "continueType", "7"},  {"SVSlideObject", "continueType", "-1"},
+        {"SVSlideObject", "continueType", "7"},   {"SVSlideObject", "continueType", "-1"},
         {"SVSlideObject", "continueType", "1.5"}, {"SVSlideObject", "duration", "abc"},
-        {"SVSlideObject", "duration", "nan"},    {"SVSlideObject", "duration", "inf"},
-        {"SVSlideObject", "duration", "61"},     {"SVSlideObject", "duration", ""},
-        {"SVAudioMarker", "time", "1e999"},      {"SVSettings", "width", "12.5"},
+        {"SVSlideObject", "duration", "nan"},     {"SVSlideObject", "duration", "inf"},
+        {"SVSlideObject", "duration", "61"},      {"SVSlideObject", "duration", ""},
+        {"SVAudioMarker", "time", "1e999"},       {"SVSettings", "width", "12.5"},
     };
     for (const Refused &c : cases) {
         SCOPED_TRACE(std::string(c.className) + "." + c.key + " = " + c.typed);
