@@ -147,7 +147,8 @@ TEST_F(Journey, ASlideDurationTypedIntoTheDataModelEditorIsTheSlidesAndUndoTakes
     menuInDocument('d', 0);
     ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
     const QImage again = keep(QStringLiteral("editor-again"));
-    EXPECT_LT(pixels::changedShare(shown, again, layout.stagePane), 0.01) << "the panel shown again is not the closed one";
+    EXPECT_LT(pixels::changedShare(shown, again, layout.stagePane), 0.01)
+        << "the panel shown again is not the closed one";
     menuInDocument('d', 0);
     ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
 

@@ -1,9 +1,15 @@
 #include "SVObjectEditViews.h"
 
+#include "SVFileRefEditViews.h"
+#include "SVMacDocumentEditView.h"
 #include "SVValueEditViews.h"
 
+#include "document/SVAbsoluteFileRef.h"
 #include "document/SVCacheFileRef.h"
+#include "document/SVDocument.h"
 #include "document/SVFileRef.h"
+#include "document/SVMediaFileRef.h"
+#include "import/SVDraggedFile.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
@@ -13,6 +19,7 @@
 #include "model/SVColor.h"
 #include "model/SVCustomGuide.h"
 #include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -25,7 +32,10 @@
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVEditRows.h"
 #include "platform/widgets/HVLabelView.h"
+#include "platform/widgets/HVOpenPanel.h"
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -351,19 +361,121 @@ SVEditorRow texts(const QString &key)
             }};
 }
 
-SVEditorRow fileReference(const QString &key)
+SVEditorRow fileReference(const QString &key, SVFileRefButtons buttons)
+{
+    return {key, [key, buttons](const Context &context) -> QWidget * {
+                const std::weak_ptr<SVModelObject> weak = context.object;
+                const auto read = [key, get = buttons.get](const SVModelObject &owner) {
+                    return std::dynamic_pointer_cast<SVFileRef>(get ? get(owner)
+                                                                    : sveditor::childAs<SVModelObject>(owner, key));
+                };
+                const std::shared_ptr<SVFileRef> ref = read(*context.object);
+                std::vector<HVSymbolButton *> row;
+                using Plus = SVFileRefButtons::Plus;
+                if (buttons.plus != Plus::none) {
+                    const bool enabled = buttons.plus == Plus::always || (buttons.plus == Plus::whileAbsent && !ref);
+                    row.push_back(new HVSymbolButton(QStringLiteral("plus.circle"), enabled && buttons.add,
+                                                     [weak, add = buttons.add, view = context.view] {
+                                                         if (const auto live = weak.lock(); live && add)
+                                                             add(live, view ? view->window() : nullptr);
+                                                     }));
+                }
+                if (buttons.clears) {
+                    row.push_back(new HVSymbolButton(QStringLiteral("minus.circle"), bool(ref),
+                                                     [weak, key, clear = buttons.clear] {
+                                                         const auto live = weak.lock();
+                                                         if (!live)
+                                                             return;
+                                                         if (clear)
+                                                             sveditor::asOneStep(*live, [&] { clear(*live); });
+                                                         else
+                                                             sveditor::write(*live, key, QVariant());
+                                                     }));
+                }
+                if (!buttons.exportTitle.isEmpty()) {
+                    row.push_back(new HVSymbolButton(
+                        QStringLiteral("square.and.arrow.up"), ref && ref->url() && ref->exists(),
+                        [weak, read, title = buttons.exportTitle, view = context.view] {
+                            const auto live = weak.lock();
+                            const std::shared_ptr<SVFileRef> current = live ? read(*live) : nullptr;
+                            if (!current)
+                                return;
+                            QWidget *window = view ? view->window() : nullptr;
+                            const QString failure =
+                                svfilerefs::exportFile(*current, title, QStringLiteral("Export"), window);
+                            if (!failure.isEmpty()) {
+                                auto *box =
+                                    new QMessageBox(QMessageBox::Warning, title, failure, QMessageBox::Ok, window);
+                                box->setAttribute(Qt::WA_DeleteOnClose);
+                                box->open();
+                            }
+                        }));
+                }
+                return hvButtonRow(key, row, ref ? svfilerefs::fileRefRow(*ref) : nullptr);
+            }};
+}
+
+SVEditorRow textList(const QString &key)
 {
     return {key, [key](const Context &context) -> QWidget * {
-                const auto ref = sveditor::childAs<SVFileRef>(*context.object, key);
-                QWidget *content = nullptr;
-                if (ref) {
-                    const std::optional<QString> path = ref->path();
-                    QString text = path.value_or(QStringLiteral("nil"));
-                    if (path && !ref->exists())
-                        text += QStringLiteral(" (missing)");
-                    content = sveditor::plainText(text);
+                const std::weak_ptr<SVModelObject> weak = context.object;
+                const QStringList list = sveditor::read(*context.object, key).toStringList();
+                const auto change = [weak, key](const std::function<void(QStringList &)> &edit) {
+                    if (const auto live = weak.lock()) {
+                        QStringList current = sveditor::read(*live, key).toStringList();
+                        edit(current);
+                        sveditor::write(*live, key, current);
+                    }
+                };
+                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true,
+                                                [change] { change([](QStringList &l) { l.append(QString()); }); });
+                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), !list.isEmpty(), [change] {
+                    change([](QStringList &l) {
+                        if (!l.isEmpty())
+                            l.removeLast();
+                    });
+                });
+                std::vector<std::pair<QString, QWidget *>> texts;
+                for (const QString &entry : list) {
+                    auto *text = new QLabel;
+                    text->setTextFormat(Qt::PlainText);
+                    text->setText(text->fontMetrics().elidedText(entry, Qt::ElideMiddle, 160));
+                    texts.emplace_back(QString(), text);
                 }
-                return hvButtonRow(key, {}, content);
+                return hvButtonRow(key, {plus, minus}, hvInlineFields(texts));
+            }};
+}
+
+// The buttons of an envelope's points: plus appends (0, 0), minus removes the last point.
+std::vector<HVSymbolButton *> pointButtons(const std::shared_ptr<SVEnvelope> &envelope,
+                                           const std::shared_ptr<SVDocument> &document)
+{
+    const std::weak_ptr<SVEnvelope> weak = envelope;
+    const std::weak_ptr<SVDocument> owner = document;
+    return {new HVSymbolButton(QStringLiteral("plus.circle"), bool(envelope),
+                               [weak, owner] {
+                                   const auto live = weak.lock();
+                                   if (!live)
+                                       return;
+                                   sveditor::asOneStep(*live, [&] {
+                                       auto point = SVModelObject::make<SVPoint>(0.0, 0.0);
+                                       point->setDocument(owner.lock());
+                                       live->insertObjectInPoints(point, live->countOfPoints());
+                                   });
+                               }),
+            new HVSymbolButton(QStringLiteral("minus.circle"), envelope && envelope->countOfPoints() > 0, [weak] {
+                const auto live = weak.lock();
+                if (live && live->countOfPoints() > 0)
+                    sveditor::asOneStep(*live, [&] { live->removeObjectFromPointsAtIndex(live->countOfPoints() - 1); });
+            })};
+}
+
+SVEditorRow envelopeWithPoints(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const auto value = sveditor::childAs<SVEnvelope>(*context.object, key);
+                return hvButtonRow(key, pointButtons(value, context.object->document()),
+                                   value ? new SVEnvelopeEditView(value) : nullptr);
             }};
 }
 
@@ -479,7 +591,8 @@ const SVClassEditor &slide()
                     {3, platform::localized(QStringLiteral("Network Synchronized"),
                                             QStringLiteral("SVMacSlideOptionsView"))}}),
             number(QStringLiteral("duration")),
-            fileReference(QStringLiteral("previewFileRef")),
+            fileReference(QStringLiteral("previewFileRef"),
+                          {SVFileRefButtons::Plus::none, {}, false, QStringLiteral("Export Media File"), {}, {}}),
             optionalText(QStringLiteral("name")),
             optionalText(QStringLiteral("notes"), true),
             childGroup(QStringLiteral("transitionObject"), QStringLiteral("isTransitionObjectExpanded"), &transition),
@@ -606,81 +719,83 @@ const SVClassEditor &audioMarker()
     return editor;
 }
 
+namespace {
+std::vector<SVEditorRow> mediaRows(SVFileRefButtons::Plus workingPlus);
+} // namespace
+
 const SVClassEditor &audioObject()
 {
+    const auto rows = [](std::vector<SVEditorRow> head, std::vector<SVEditorRow> tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
     static const SVClassEditor editor{
         QStringLiteral("SVAudioObject"),
-        {
-            identity(),
-            toggle(QStringLiteral("locked")),
-            fileReference(QStringLiteral("workingFileRef")),
-            fileReference(QStringLiteral("originalFileRef")),
-            optionalText(QStringLiteral("mediaFileIdentifier")),
-            number(QStringLiteral("lifetime"), HVNumberStyle::integer),
-            toggle(QStringLiteral("isDiscardable")),
-            number(QStringLiteral("tag"), HVNumberStyle::integer),
-            number(QStringLiteral("volume")),
-            envelope(QStringLiteral("volumeEnvelope")),
-            toggle(QStringLiteral("duckingEnabled")),
-            number(QStringLiteral("duckingFactor")),
-            toggle(QStringLiteral("fadeinAutomatic")),
-            number(QStringLiteral("fadeinOffset"), HVNumberStyle::seconds),
-            number(QStringLiteral("fadeinDuration"), HVNumberStyle::seconds),
-            toggle(QStringLiteral("fadeoutAutomatic")),
-            number(QStringLiteral("fadeoutOffset"), HVNumberStyle::seconds),
-            number(QStringLiteral("fadeoutDuration"), HVNumberStyle::seconds),
-            number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
-            number(QStringLiteral("outPoint"), HVNumberStyle::seconds),
-            number(QStringLiteral("playbackSpeed")),
-            toggle(QStringLiteral("loops")),
-            toggle(QStringLiteral("linkedToSlides")),
-            toggle(QStringLiteral("lockedTiming")),
-            listGroup(
-                QStringLiteral("audioMarkers"), QStringLiteral("isAudiomarkersExpanded"),
-                [](const Context &context) {
-                    const std::weak_ptr<SVAudioObject> weak = std::static_pointer_cast<SVAudioObject>(context.object);
-                    const qsizetype n = static_cast<const SVAudioObject &>(*context.object).countOfAudioMarkers();
-                    return std::vector<HVSymbolButton *>{
-                        new HVSymbolButton(QStringLiteral("plus.circle"), true,
-                                           [weak] {
-                                               const auto live = weak.lock();
-                                               if (!live)
-                                                   return;
-                                               sveditor::asOneStep(*live, [&] {
-                                                   live->insertObjectInAudioMarkersAtIndex(
-                                                       SVModelObject::make<SVAudioMarker>(0.0, true),
-                                                       live->countOfAudioMarkers());
-                                               });
-                                           }),
-                        new HVSymbolButton(QStringLiteral("minus.circle"), n > 0, [weak] {
-                            const auto live = weak.lock();
-                            if (!live || live->countOfAudioMarkers() == 0)
-                                return;
-                            sveditor::asOneStep(*live, [&] {
-                                live->removeObjectFromAudioMarkersAtIndex(live->countOfAudioMarkers() - 1);
-                            });
-                        })};
-                },
-                [](const Context &context, QVBoxLayout *layout) {
-                    for (const auto &marker : static_cast<const SVAudioObject &>(*context.object).audioMarkers()) {
-                        if (marker)
-                            layout->addWidget(new SVObjectEditView(marker, audioMarker(), context.state));
-                    }
-                }),
-            [] {
-                SVEditorRow metadata = listGroup(
-                    QStringLiteral("metadata"), QStringLiteral("isMetadataExpanded"), {},
-                    [](const Context &context, QVBoxLayout *layout) {
-                        for (const auto &row : {text(QStringLiteral("name")), texts(QStringLiteral("artists")),
-                                                text(QStringLiteral("album")), texts(QStringLiteral("urls"))})
-                            layout->addWidget(row.make(context));
-                    });
-                metadata.key.clear();
-                metadata.alsoShows = {QStringLiteral("name"), QStringLiteral("artists"), QStringLiteral("album"),
-                                      QStringLiteral("urls")};
-                return metadata;
-            }(),
-        },
+        rows(rows({identity(), toggle(QStringLiteral("locked"))}, mediaRows(SVFileRefButtons::Plus::whileAbsent)),
+             std::vector<SVEditorRow>{
+                 number(QStringLiteral("volume")),
+                 envelope(QStringLiteral("volumeEnvelope")),
+                 toggle(QStringLiteral("duckingEnabled")),
+                 number(QStringLiteral("duckingFactor")),
+                 toggle(QStringLiteral("fadeinAutomatic")),
+                 number(QStringLiteral("fadeinOffset"), HVNumberStyle::seconds),
+                 number(QStringLiteral("fadeinDuration"), HVNumberStyle::seconds),
+                 toggle(QStringLiteral("fadeoutAutomatic")),
+                 number(QStringLiteral("fadeoutOffset"), HVNumberStyle::seconds),
+                 number(QStringLiteral("fadeoutDuration"), HVNumberStyle::seconds),
+                 number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
+                 number(QStringLiteral("outPoint"), HVNumberStyle::seconds),
+                 number(QStringLiteral("playbackSpeed")),
+                 toggle(QStringLiteral("loops")),
+                 toggle(QStringLiteral("linkedToSlides")),
+                 toggle(QStringLiteral("lockedTiming")),
+                 listGroup(
+                     QStringLiteral("audioMarkers"), QStringLiteral("isAudiomarkersExpanded"),
+                     [](const Context &context) {
+                         const std::weak_ptr<SVAudioObject> weak =
+                             std::static_pointer_cast<SVAudioObject>(context.object);
+                         const qsizetype n = static_cast<const SVAudioObject &>(*context.object).countOfAudioMarkers();
+                         return std::vector<HVSymbolButton *>{
+                             new HVSymbolButton(QStringLiteral("plus.circle"), true,
+                                                [weak] {
+                                                    const auto live = weak.lock();
+                                                    if (!live)
+                                                        return;
+                                                    sveditor::asOneStep(*live, [&] {
+                                                        live->insertObjectInAudioMarkersAtIndex(
+                                                            SVModelObject::make<SVAudioMarker>(0.0, true),
+                                                            live->countOfAudioMarkers());
+                                                    });
+                                                }),
+                             new HVSymbolButton(QStringLiteral("minus.circle"), n > 0, [weak] {
+                                 const auto live = weak.lock();
+                                 if (!live || live->countOfAudioMarkers() == 0)
+                                     return;
+                                 sveditor::asOneStep(*live, [&] {
+                                     live->removeObjectFromAudioMarkersAtIndex(live->countOfAudioMarkers() - 1);
+                                 });
+                             })};
+                     },
+                     [](const Context &context, QVBoxLayout *layout) {
+                         for (const auto &marker : static_cast<const SVAudioObject &>(*context.object).audioMarkers()) {
+                             if (marker)
+                                 layout->addWidget(new SVObjectEditView(marker, audioMarker(), context.state));
+                         }
+                     }),
+                 [] {
+                     SVEditorRow metadata = listGroup(
+                         QStringLiteral("metadata"), QStringLiteral("isMetadataExpanded"), {},
+                         [](const Context &context, QVBoxLayout *layout) {
+                             for (const auto &row : {text(QStringLiteral("name")), texts(QStringLiteral("artists")),
+                                                     text(QStringLiteral("album")), texts(QStringLiteral("urls"))})
+                                 layout->addWidget(row.make(context));
+                         });
+                     metadata.key.clear();
+                     metadata.alsoShows = {QStringLiteral("name"), QStringLiteral("artists"), QStringLiteral("album"),
+                                           QStringLiteral("urls")};
+                     return metadata;
+                 }(),
+             }),
         // Derived from the rows' values: the timing the fades and the file give, the editing state.
         {QStringLiteral("authoringState"), QStringLiteral("duration"), QStringLiteral("effectiveFadeinOffset"),
          QStringLiteral("effectiveFadeinDuration"), QStringLiteral("effectiveFadeoutOffset"),
@@ -738,40 +853,375 @@ const SVClassEditor &settings()
     return editor;
 }
 
+namespace {
+
+// The layer's transforms, each captioned by its place among the keyframes.
+void addTransformRows(QVBoxLayout *layout, const SVVisualObject &layer,
+                      const std::vector<std::shared_ptr<SVTransform>> &transforms)
+{
+    for (const auto &transform : transforms) {
+        if (transform)
+            layout->addWidget(new SVTransformEditView(transformCaption(layer, *transform), transform));
+    }
+}
+
+// The placeholder values a layer saves when asked first: a layer kind without a size of its own has none.
+QSizeF placeholderSizeOf(SVVisualObject &layer)
+{
+    try {
+        return layer.initialPlaceholderSize();
+    } catch (const std::logic_error &) {
+        return {};
+    }
+}
+
+std::vector<std::shared_ptr<SVTransform>> placeholderTransformsOf(SVVisualObject &layer)
+{
+    try {
+        return layer.initialPlaceholderTransforms();
+    } catch (const std::logic_error &) {
+        return {};
+    }
+}
+
+std::shared_ptr<SVTransform> newTransform(const SVModelObject &owner)
+{
+    auto transform = SVModelObject::make<SVTransform>(0.0, 0.0, 1.0, 0.0);
+    transform->setDocument(owner.document());
+    return transform;
+}
+
+// The text and field readers, renderers and menus read the first and last keyframe and the first animation
+// envelope: the editor never takes a layer below those.
+constexpr qsizetype fewestTransforms = 2;
+constexpr qsizetype fewestAnimations = 1;
+
+SVEditorRow section(const QString &name, std::vector<SVEditorRow> rows,
+                    std::function<bool(const SVModelObject &)> shows = {})
+{
+    QStringList keys;
+    for (const SVEditorRow &row : rows)
+        keys << row.key << row.alsoShows;
+    keys.removeAll(QString());
+    return SVEditorRow{QString(),
+                       [name, rows, shows](const Context &context) -> QWidget * {
+                           if (shows && !shows(*context.object))
+                               return nullptr;
+                           QWidget *column = sveditor::column();
+                           column->setObjectName(name);
+                           for (const SVEditorRow &row : rows) {
+                               if (QWidget *widget = row.make(context))
+                                   sveditor::columnLayout(column)->addWidget(widget);
+                           }
+                           return column;
+                       },
+                       keys};
+}
+
+// Images, movies and sounds.
+const QStringList &mediaFilters()
+{
+    static const QStringList filters = [] {
+        QStringList patterns;
+        for (const char *extension : {"jpg", "jpeg", "png", "heic", "tif", "tiff", "gif", "bmp", "webp", "mov",  "mp4",
+                                      "m4v", "avi",  "mkv", "mp3",  "m4a", "aac",  "wav", "aif", "aiff", "flac", "ogg"})
+            patterns << QStringLiteral("*.") + QString::fromLatin1(extension);
+        return patterns;
+    }();
+    return filters;
+}
+
+std::optional<QUrl> chooseFile(QWidget *window, const QString &title)
+{
+    std::optional<QUrl> chosen;
+    platform::HVOpenPanel::Options options;
+    options.title = title;
+    options.buttonLabel = QStringLiteral("Choose");
+    options.allowedNameFilters = mediaFilters();
+    platform::HVOpenPanel::presentModal(window, options, [&](const QList<QUrl> &urls) {
+        if (!urls.isEmpty())
+            chosen = urls.front();
+    });
+    return chosen;
+}
+
+// The media section's rows, the same for layers and audio items.
+std::vector<SVEditorRow> mediaRows(SVFileRefButtons::Plus workingPlus)
+{
+    return {
+        fileReference(QStringLiteral("workingFileRef"),
+                      {workingPlus, &replaceMediaFile, true, QStringLiteral("Export Media File"), {}, {}}),
+        fileReference(QStringLiteral("originalFileRef"),
+                      {SVFileRefButtons::Plus::whileAbsent, &selectOriginalFileRef, true, QString(), {}, {}}),
+        optionalText(QStringLiteral("mediaFileIdentifier")),
+        number(QStringLiteral("lifetime"), HVNumberStyle::integer),
+        toggle(QStringLiteral("isDiscardable")),
+        number(QStringLiteral("tag"), HVNumberStyle::integer),
+    };
+}
+
+} // namespace
+
+QString transformCaption(const SVVisualObject &layer, const SVModelObject &transform)
+{
+    const auto &transforms = layer.transforms();
+    if (!transforms.empty() && transforms.front().get() == &transform)
+        return QStringLiteral("start");
+    if (!transforms.empty() && transforms.back().get() == &transform)
+        return QStringLiteral("finish");
+    return QStringLiteral(" ");
+}
+
+void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *window)
+{
+    const std::optional<QUrl> chosen = chooseFile(window, QStringLiteral("Replace Media File"));
+    const std::shared_ptr<SVDocument> document = owner->document();
+    if (!chosen || !document)
+        return;
+    std::shared_ptr<SVMediaFileRef> imported;
+    try {
+        imported = document->importMediaFile(*chosen);
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!imported)
+        return;
+    sveditor::asOneStep(*owner, [&] {
+        sveditor::write(*owner, QStringLiteral("workingFileRef"), sveditor::objectValue(imported));
+        if (const auto original = SVAbsoluteFileRef::make(*chosen))
+            sveditor::write(*owner, QStringLiteral("originalFileRef"), sveditor::objectValue(original));
+        sveditor::write(*owner, QStringLiteral("mediaFileIdentifier"), chosen->toLocalFile());
+        // The metadata of the file's own kind: an image's are not a movie's.
+        if (auto *layer = dynamic_cast<SVVisualObject *>(owner.get()))
+            layer->setMetadata(SVDraggedFile::mediaMetadata(*chosen));
+    });
+}
+
+void selectOriginalFileRef(const std::shared_ptr<SVModelObject> &owner, QWidget *window)
+{
+    const std::optional<QUrl> chosen = chooseFile(window, QStringLiteral("Select Original File"));
+    if (!chosen)
+        return;
+    // A location that gives no reference leaves the one there is.
+    const auto original = SVAbsoluteFileRef::make(*chosen);
+    if (!original)
+        return;
+    original->setDocument(owner->document());
+    sveditor::write(*owner, QStringLiteral("originalFileRef"), sveditor::objectValue(original));
+}
+
 const SVClassEditor &visualObject()
 {
-    // The sections in their fixed order; the kind-specific one only for map, text and video layers.
-    const auto section = [](const QString &name, std::function<bool(const SVModelObject &)> shows = {}) {
-        return SVEditorRow{QString(), [name, shows](const Context &context) -> QWidget * {
-                               if (shows && !shows(*context.object))
-                                   return nullptr;
-                               QWidget *column = sveditor::column();
-                               column->setObjectName(name);
-                               return column;
-                           }};
+    const auto isMap = [](const SVModelObject &layer) { return dynamic_cast<const SVMapObject *>(&layer) != nullptr; };
+    const auto isText = [](const SVModelObject &layer) {
+        return !dynamic_cast<const SVMapObject *>(&layer) && dynamic_cast<const SVTextObject *>(&layer);
     };
+    const auto isVideo = [](const SVModelObject &layer) {
+        return dynamic_cast<const SVVideoObject *>(&layer) != nullptr;
+    };
+    const auto layerOf = [](const Context &context) -> SVVisualObject & {
+        return static_cast<SVVisualObject &>(*context.object);
+    };
+    const auto weakLayer = [](const Context &context) {
+        return std::weak_ptr<SVVisualObject>(std::static_pointer_cast<SVVisualObject>(context.object));
+    };
+
+    SVEditorRow metadata =
+        listGroup(QStringLiteral("metadata"), QStringLiteral("isMetadataExpanded"), {},
+                  [layerOf](const Context &context, QVBoxLayout *layout) {
+                      layout->addWidget(
+                          hvEditRow(QStringLiteral(" "),
+                                    sveditor::plainText(SVMacDocumentEditView::describe(layerOf(context).metadata()))));
+                  });
+
+    SVEditorRow transforms = listGroup(
+        QStringLiteral("transforms"), QStringLiteral("isTransformsExpanded"),
+        [weakLayer, layerOf](const Context &context) {
+            const auto weak = weakLayer(context);
+            const qsizetype n = layerOf(context).countOfTransforms();
+            return std::vector<HVSymbolButton *>{
+                new HVSymbolButton(QStringLiteral("plus.circle"), true,
+                                   [weak] {
+                                       if (const auto live = weak.lock())
+                                           sveditor::asOneStep(*live, [&] {
+                                               live->insertObjectInTransforms(newTransform(*live),
+                                                                              live->countOfTransforms());
+                                           });
+                                   }),
+                new HVSymbolButton(QStringLiteral("minus.circle"), n > fewestTransforms, [weak] {
+                    const auto live = weak.lock();
+                    if (live && live->countOfTransforms() > fewestTransforms)
+                        sveditor::asOneStep(
+                            *live, [&] { live->removeObjectFromTransformsAtIndex(live->countOfTransforms() - 1); });
+                })};
+        },
+        [layerOf](const Context &context, QVBoxLayout *layout) {
+            addTransformRows(layout, layerOf(context), layerOf(context).transforms());
+        });
+
+    SVEditorRow animations = listGroup(
+        QStringLiteral("animations"), QStringLiteral("isAnimationsExpanded"),
+        [weakLayer, layerOf](const Context &context) {
+            const auto weak = weakLayer(context);
+            const qsizetype n = layerOf(context).countOfAnimations();
+            return std::vector<HVSymbolButton *>{
+                new HVSymbolButton(QStringLiteral("plus.circle"), true,
+                                   [weak] {
+                                       const auto live = weak.lock();
+                                       if (!live)
+                                           return;
+                                       sveditor::asOneStep(*live, [&] {
+                                           auto envelope = SVModelObject::make<SVEnvelope>();
+                                           envelope->setDocument(live->document());
+                                           live->insertObjectInAnimations(envelope, live->countOfAnimations());
+                                       });
+                                   }),
+                new HVSymbolButton(QStringLiteral("minus.circle"), n > fewestAnimations, [weak] {
+                    const auto live = weak.lock();
+                    if (live && live->countOfAnimations() > fewestAnimations)
+                        sveditor::asOneStep(
+                            *live, [&] { live->removeObjectFromAnimationsAtIndex(live->countOfAnimations() - 1); });
+                })};
+        },
+        [layerOf](const Context &context, QVBoxLayout *layout) {
+            for (const auto &envelope : layerOf(context).animations()) {
+                if (envelope)
+                    layout->addWidget(hvButtonRow(QStringLiteral("points"),
+                                                  pointButtons(envelope, envelope->document()),
+                                                  new SVEnvelopeEditView(envelope)));
+            }
+        });
+
+    SVEditorRow thumbnailImage = {
+        QStringLiteral("thumbnailImage"), [weakLayer, layerOf](const Context &context) -> QWidget * {
+            const auto weak = weakLayer(context);
+            const Context copy = context;
+            auto *refresh = new HVSymbolButton(QStringLiteral("arrow.clockwise"), true, [weak, view = context.view] {
+                if (const auto live = weak.lock())
+                    live->discardThumbnailImage();
+                if (view)
+                    view->requestRebuild();
+            });
+            return new HVDisclosureGroup(
+                QStringLiteral("thumbnailImage"),
+                context.state->expandedBinding(context.object->uuid(), QStringLiteral("isThumbnailImageExpanded")),
+                [copy, layerOf](QVBoxLayout *layout) {
+                    if (const std::optional<QImage> image = layerOf(copy).thumbnailImage()) {
+                        auto *picture = new QLabel;
+                        picture->setPixmap(QPixmap::fromImage(*image));
+                        picture->setStyleSheet(QStringLiteral("border: 1px solid rgba(255, 255, 255, 26)"));
+                        layout->addWidget(picture);
+                    }
+                },
+                {refresh}, false);
+        }};
+
+    // Not in the layer's table: read and cleared directly.
+    SVEditorRow thumbnailFileRef = fileReference(
+        QStringLiteral("thumbnailFileRef"), {SVFileRefButtons::Plus::inert,
+                                             {},
+                                             true,
+                                             QStringLiteral("Export Thumbnail File"),
+                                             [](const SVModelObject &owner) -> std::shared_ptr<SVModelObject> {
+                                                 return static_cast<const SVVisualObject &>(owner).thumbnailFileRef();
+                                             },
+                                             [](SVModelObject &owner) {
+                                                 owner.publishObjectWillChange();
+                                                 static_cast<SVVisualObject &>(owner).setThumbnailFileRef(nullptr);
+                                             }});
+
+    SVEditorRow placeholderSize = {QStringLiteral("initialPlaceholderSize"),
+                                   [weakLayer](const Context &context) -> QWidget * {
+                                       const auto weak = weakLayer(context);
+                                       // Not in the layer's table: a plain store of the layer's, announced to the
+                                       // editor.
+                                       auto *field = new HVSizeField(platform::Binding<QSizeF>(
+                                           [weak] {
+                                               const auto live = weak.lock();
+                                               return live ? placeholderSizeOf(*live) : QSizeF();
+                                           },
+                                           [weak](const QSizeF &size) {
+                                               if (const auto live = weak.lock(); live && !live->locked()) {
+                                                   live->publishObjectWillChange();
+                                                   live->setInitialPlaceholderSize(size);
+                                               }
+                                           }));
+                                       field->setObjectName(QStringLiteral("initialPlaceholderSize"));
+                                       return hvEditRow(QStringLiteral("initialPlaceholderSize"), field);
+                                   }};
+
+    SVEditorRow placeholderTransforms = listGroup(
+        QStringLiteral("initialPlaceholderTransforms"), QStringLiteral("isInitialPlaceholderTransformsExpanded"),
+        [weakLayer, layerOf](const Context &context) {
+            const auto weak = weakLayer(context);
+            const bool any = !placeholderTransformsOf(layerOf(context)).empty();
+            const auto change = [weak](const std::function<void(std::vector<std::shared_ptr<SVTransform>> &)> &edit) {
+                const auto live = weak.lock();
+                if (!live || live->locked())
+                    return;
+                auto list = placeholderTransformsOf(*live);
+                edit(list);
+                live->publishObjectWillChange();
+                live->setInitialPlaceholderTransforms(std::move(list));
+            };
+            return std::vector<HVSymbolButton *>{new HVSymbolButton(QStringLiteral("plus.circle"), true,
+                                                                    [change, weak] {
+                                                                        change([&weak](auto &list) {
+                                                                            if (const auto live = weak.lock()) {
+                                                                                auto transform = newTransform(*live);
+                                                                                transform->setParent(live);
+                                                                                list.push_back(transform);
+                                                                            }
+                                                                        });
+                                                                    }),
+                                                 new HVSymbolButton(QStringLiteral("minus.circle"), any, [change] {
+                                                     change([](auto &list) {
+                                                         if (!list.empty())
+                                                             list.pop_back();
+                                                     });
+                                                 })};
+        },
+        [layerOf](const Context &context, QVBoxLayout *layout) {
+            addTransformRows(layout, layerOf(context), placeholderTransformsOf(layerOf(context)));
+        });
+
+    std::vector<SVEditorRow> effects;
+    for (const char *kind : {"Mask", "Background", "Stroke", "Shadow", "ColorCorrection", "Grayscale", "Sepia", "Blur",
+                             "Comic", "Watercolor", "Etching", "Woodcut", "Vignette", "Film", "Video", "LensDistortion",
+                             "ChromaKey", "BlendMode"}) {
+        const QString name = QString::fromLatin1(kind);
+        effects.push_back(
+            childGroup(QStringLiteral("effect") + name, QStringLiteral("isEffect%1Expanded").arg(name), &generic));
+    }
+
     static const SVClassEditor editor{
         QStringLiteral("SVVisualObject"),
         {
             identity(),
             toggle(QStringLiteral("locked")),
-            section(QStringLiteral("mediaObjectEditors")),
-            section(QStringLiteral("mapObjectEditors"),
-                    [](const SVModelObject &layer) { return dynamic_cast<const SVMapObject *>(&layer) != nullptr; }),
-            section(QStringLiteral("textObjectEditors"),
-                    [](const SVModelObject &layer) {
-                        return !dynamic_cast<const SVMapObject *>(&layer) && dynamic_cast<const SVTextObject *>(&layer);
-                    }),
-            section(QStringLiteral("videoObjectEditors"),
-                    [](const SVModelObject &layer) { return dynamic_cast<const SVVideoObject *>(&layer) != nullptr; }),
-            section(QStringLiteral("visualObjectEditors")),
-            section(QStringLiteral("animationEditors")),
-            section(QStringLiteral("thumbnailEditors")),
-            section(QStringLiteral("smartGroupEditors")),
-            section(QStringLiteral("placeholderEditors")),
-            section(QStringLiteral("effectsEditors")),
+            section(QStringLiteral("mediaObjectEditors"), mediaRows(SVFileRefButtons::Plus::always)),
+            section(QStringLiteral("mapObjectEditors"), {}, isMap),
+            section(QStringLiteral("textObjectEditors"), {}, isText),
+            section(QStringLiteral("videoObjectEditors"), {}, isVideo),
+            section(QStringLiteral("visualObjectEditors"),
+                    {envelopeWithPoints(QStringLiteral("opacityEnvelope")), toggle(QStringLiteral("hidden")),
+                     toggle(QStringLiteral("mirrored")), toggle(QStringLiteral("pseudo3DLayer")),
+                     number(QStringLiteral("pseudo3DFactor")), metadata}),
+            section(QStringLiteral("animationEditors"), {transforms, animations}),
+            section(QStringLiteral("thumbnailEditors"), {thumbnailImage, thumbnailFileRef}),
+            section(QStringLiteral("smartGroupEditors"), {textList(QStringLiteral("smartGroupUUIDs"))}),
+            section(QStringLiteral("placeholderEditors"),
+                    {toggle(QStringLiteral("isPlaceholder")), toggle(QStringLiteral("applyPlaceholderStyle")),
+                     enumeration(QStringLiteral("fileReplaceBehavior")),
+                     number(QStringLiteral("placeholderReplaceCount"), HVNumberStyle::integer), placeholderSize,
+                     placeholderTransforms}),
+            section(QStringLiteral("effectsEditors"), effects),
         },
-        {},
+        // What other rows show or follow from them, the background removal (which has no group here), and the
+        // values of the kind-specific sections, which come with those sections.
+        {QStringLiteral("authoringState"), QStringLiteral("duration"), QStringLiteral("syncTransforms"),
+         QStringLiteral("animationEnvelope"), QStringLiteral("isInSmartGroup"),
+         QStringLiteral("effectBackgroundRemoval")},
     };
     return editor;
 }

@@ -75,8 +75,32 @@ SVEditorRow optionalText(const QString &key, bool rich = false);
 SVEditorRow optionalColor(const QString &key);
 // A list of texts: plus appends an empty entry, minus drops the last; each entry a field.
 SVEditorRow texts(const QString &key);
-// A file reference: its path and whether the file is there, or nothing without one.
-SVEditorRow fileReference(const QString &key);
+// The buttons of a file reference row.
+struct SVFileRefButtons {
+    enum class Plus {
+        none,        // no plus button
+        whileAbsent, // enabled while the row has no reference
+        always,      // always enabled
+        inert,       // shown, disabled: there is no way to make such a reference
+    };
+    Plus plus = Plus::none;
+    // What the plus button does: choose a file for the reference.
+    std::function<void(const std::shared_ptr<SVModelObject> &owner, QWidget *window)> add;
+    // A minus button, enabled while there is a reference, clears it.
+    bool clears = false;
+    // An export button with this panel title, enabled while the referenced file exists; none when empty.
+    QString exportTitle;
+    // For a reference the class's table does not hold: read and clear it directly.
+    std::function<std::shared_ptr<SVModelObject>(const SVModelObject &owner)> get;
+    std::function<void(SVModelObject &owner)> clear;
+};
+
+// A file reference: its path and whether the file is there, or nothing without one, with its buttons.
+SVEditorRow fileReference(const QString &key, SVFileRefButtons buttons = {});
+// The texts of a list of strings, each in one line: plus appends an empty entry, minus drops the last.
+SVEditorRow textList(const QString &key);
+// An envelope with buttons: plus appends the point (0, 0), minus removes the last point.
+SVEditorRow envelopeWithPoints(const QString &key);
 // A collapsible group of the child object's editor; `flag` names the group's open state.
 SVEditorRow childGroup(const QString &key, const QString &flag, const SVClassEditor &(*editor)());
 // The same for a child that may be none: plus makes it with `make`, minus removes it.
@@ -98,6 +122,14 @@ const SVClassEditor &visualObject();
 // Every shown property of the object's own table, each by its value type: for the objects without an editor
 // of their own yet (effects).
 const SVClassEditor &generic();
+
+// The media file actions of a layer or an audio item. A chosen file is imported into the package and becomes
+// the working file, its path the identifier, its metadata read by its kind; a file that gives no original
+// reference keeps the one there is. Nothing changes when the import fails or the panel is cancelled.
+void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *window);
+void selectOriginalFileRef(const std::shared_ptr<SVModelObject> &owner, QWidget *window);
+// The caption of a keyframe transform of the layer: "start" for the first, "finish" for the last, " " else.
+QString transformCaption(const SVVisualObject &layer, const SVModelObject &transform);
 
 // Titles of the groups: "slideObjects[<index>]" (0 without one), the layer's class, the audio item's track.
 QString slideTitle(const SVSlideObject &slide);

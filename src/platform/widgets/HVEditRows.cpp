@@ -235,7 +235,14 @@ HVSizeField::HVSizeField(platform::Binding<QSizeF> value, HVNumberStyle style, Q
 
 HVIntEnumView::HVIntEnumView(platform::Binding<double> value, std::vector<std::pair<qint64, QString>> choices,
                              QWidget *parent)
-    : QWidget(parent), m_value(value), m_popup(new QComboBox), m_field(new HVNumberField(value, HVNumberStyle::integer))
+    : QWidget(parent), m_value(value), m_popup(new QComboBox),
+      m_field(new HVNumberField(platform::Binding<double>([value] { return value.value(); },
+                                                          [this, value](const double &raw) {
+                                                              value.setValue(raw);
+                                                              // The menu follows a number typed beside it.
+                                                              refresh();
+                                                          }),
+                                HVNumberStyle::integer))
 {
     std::vector<double> raws;
     for (const auto &[raw, title] : choices) {

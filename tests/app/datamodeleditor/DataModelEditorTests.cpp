@@ -4,6 +4,7 @@
 #include "datamodeleditor/SVObjectEditViews.h"
 #include "datamodeleditor/SVValueEditViews.h"
 
+#include "layers/SVTransparentObject.h"
 #include "model/SVAudioMarker.h"
 #include "model/SVColor.h"
 #include "model/SVCustomGuide.h"
@@ -104,6 +105,8 @@ struct Editors : Show {
             return audio->audioMarkers().front();
         if (className == QLatin1String("SVSettings"))
             return document->settings();
+        if (className == QLatin1String("SVVisualObject"))
+            return layer;
         return nullptr;
     }
 
@@ -119,6 +122,8 @@ struct Editors : Show {
             return sveditors::audioObject();
         if (className == QLatin1String("SVAudioMarker"))
             return sveditors::audioMarker();
+        if (className == QLatin1String("SVVisualObject"))
+            return sveditors::visualObject();
         return sveditors::settings();
     }
 
@@ -130,6 +135,8 @@ struct Editors : Show {
     }
 
     std::shared_ptr<SVEditorState> state = std::make_shared<SVEditorState>();
+    // A layer of no particular kind: the table of every layer.
+    std::shared_ptr<SVModelObject> layer = SVModelObject::make<SVTransparentObject>(nullptr, nullptr);
 };
 
 struct TypedCase {
@@ -436,7 +443,8 @@ TEST(DataModelEditor, EveryPropertyIsShownOrNamedAsLeftOut)
                            QStringLiteral("isInLockedTree")};
     for (const QString &className :
          {QStringLiteral("SVSlideObject"), QStringLiteral("SVTransitionObject"), QStringLiteral("SVChapterObject"),
-          QStringLiteral("SVAudioObject"), QStringLiteral("SVAudioMarker"), QStringLiteral("SVSettings")}) {
+          QStringLiteral("SVAudioObject"), QStringLiteral("SVAudioMarker"), QStringLiteral("SVSettings"),
+          QStringLiteral("SVVisualObject")}) {
         SCOPED_TRACE(className.toStdString());
         const SVClassEditor &editor = Editors::editorOf(className);
         QStringList covered = editor.leftOut + base;
