@@ -960,6 +960,126 @@ std::vector<SVEditorRow> mediaRows(SVFileRefButtons::Plus workingPlus)
     };
 }
 
+// A row that says what it stands for instead of a value.
+SVEditorRow placeholderText(const QString &label, const char *text)
+{
+    return {QString(), [label, text](const Context &) -> QWidget * {
+                return hvEditRow(label, sveditor::plainText(platform::localized(
+                                            QString::fromLatin1(text), QStringLiteral("Localizable"), QString())));
+            }};
+}
+
+std::vector<SVEditorRow> mapRows()
+{
+    // The editor's own titles: the map types' case names and the line styles' plain names (the map options
+    // show other texts), and no item for a custom map type.
+    return {
+        enumeration(QStringLiteral("mapType"),
+                    std::vector<std::pair<qint64, QString>>{{0, QStringLiteral("standardLight")},
+                                                            {1, QStringLiteral("standardDark")},
+                                                            {2, QStringLiteral("satellite")},
+                                                            {3, QStringLiteral("hybrid")}}),
+        toggle(QStringLiteral("showPOI")),
+        number(QStringLiteral("minX")),
+        number(QStringLiteral("maxX")),
+        number(QStringLiteral("minY")),
+        number(QStringLiteral("maxY")),
+        placeholderText(QStringLiteral("points"), "TODO: implement"),
+        number(QStringLiteral("inPoint")),
+        number(QStringLiteral("outPoint")),
+        toggle(QStringLiteral("renderBeforeInPoint")),
+        number(QStringLiteral("opacityBeforeInPoint")),
+        enumeration(QStringLiteral("lineStyle"),
+                    std::vector<std::pair<qint64, QString>>{
+                        {0, QStringLiteral("solid")}, {1, QStringLiteral("dotted")}, {2, QStringLiteral("dashed")}}),
+        color(QStringLiteral("lineColor")),
+        number(QStringLiteral("lineWidth"), HVNumberStyle::pixels),
+        number(QStringLiteral("waypointWidth"), HVNumberStyle::pixels),
+        envelopeWithPoints(QStringLiteral("animationSpeed")),
+    };
+}
+
+std::vector<SVEditorRow> textRows()
+{
+    SVEditorRow bitmap{
+        QString(), [](const Context &context) -> QWidget * {
+            const std::weak_ptr<SVTextObject> weak = std::static_pointer_cast<SVTextObject>(context.object);
+            auto &text = static_cast<SVTextObject &>(*context.object);
+            const auto ref = text.workingFileRef();
+            auto *render = new HVSymbolButton(QStringLiteral("arrow.clockwise"), true, [weak, view = context.view] {
+                if (const auto live = weak.lock())
+                    (void)live->bitmapImage();
+                if (view)
+                    view->requestRebuild();
+            });
+            auto *exportButton = new HVSymbolButton(
+                QStringLiteral("square.and.arrow.up"), ref && ref->url() && ref->exists(), [weak, view = context.view] {
+                    const auto live = weak.lock();
+                    if (const auto current = live ? live->workingFileRef() : nullptr)
+                        svfilerefs::exportFile(*current, QStringLiteral("Export Media File"), QStringLiteral("Export"),
+                                               view ? view->window() : nullptr);
+                });
+            // The cached bitmap only: reading it here never renders.
+            const std::optional<QImage> cached = text.storedBitmapImage();
+            return new HVDisclosureGroup(
+                QStringLiteral("bitmapImage"),
+                context.state->expandedBinding(context.object->uuid(), QStringLiteral("isBitmapImageExpanded")),
+                [cached](QVBoxLayout *layout) {
+                    if (!cached)
+                        return;
+                    auto *picture = new QLabel;
+                    picture->setPixmap(QPixmap::fromImage(cached->scaled(
+                        QSize(800, 200).boundedTo(cached->size()), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                    picture->setStyleSheet(QStringLiteral("border: 1px solid rgba(255, 255, 255, 26)"));
+                    layout->addWidget(picture);
+                },
+                {render, exportButton}, false);
+        }};
+    SVEditorRow scale{QString(), [](const Context &context) -> QWidget * {
+                          // Read only: what is typed is dropped and the field shows the layer's value again.
+                          const std::weak_ptr<SVTextObject> weak =
+                              std::static_pointer_cast<SVTextObject>(context.object);
+                          auto *field = new HVNumberField(platform::Binding<double>(
+                              [weak] {
+                                  const auto live = weak.lock();
+                                  return live ? live->bitmapScale() : 0.0;
+                              },
+                              [](const double &) {}));
+                          field->setObjectName(QStringLiteral("bitmapScale"));
+                          return hvEditRow(QStringLiteral("bitmapScale"), field);
+                      }};
+    return {placeholderText(QStringLiteral("text"), "NSAttributedStringEditor"),
+            number(QStringLiteral("width"), HVNumberStyle::pixels), bitmap, scale};
+}
+
+std::vector<SVEditorRow> videoRows()
+{
+    // Without a volume envelope the row offers to attach a new one, through the layer's setter.
+    SVEditorRow volumeEnvelope{QStringLiteral("volumeEnvelope"), [](const Context &context) -> QWidget * {
+                                   if (sveditor::childAs<SVEnvelope>(*context.object, QStringLiteral("volumeEnvelope")))
+                                       return envelopeWithPoints(QStringLiteral("volumeEnvelope")).make(context);
+                                   const std::weak_ptr<SVModelObject> weak = context.object;
+                                   auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true, [weak] {
+                                       if (const auto live = weak.lock())
+                                           sveditor::write(*live, QStringLiteral("volumeEnvelope"),
+                                                           sveditor::objectValue(SVModelObject::make<SVEnvelope>()));
+                                   });
+                                   auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), false, {});
+                                   return hvButtonRow(QStringLiteral("volumeEnvelope"), {plus, minus}, nullptr);
+                               }};
+    return {
+        number(QStringLiteral("volume")),
+        volumeEnvelope,
+        toggle(QStringLiteral("loops")),
+        toggle(QStringLiteral("duckingEnabled")),
+        number(QStringLiteral("duckingFactor")),
+        number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
+        number(QStringLiteral("outPoint"), HVNumberStyle::seconds),
+        number(QStringLiteral("fadeinOffset")),
+        number(QStringLiteral("playbackSpeed")),
+    };
+}
+
 } // namespace
 
 QString transformCaption(const SVVisualObject &layer, const SVModelObject &transform)
@@ -1200,9 +1320,9 @@ const SVClassEditor &visualObject()
             identity(),
             toggle(QStringLiteral("locked")),
             section(QStringLiteral("mediaObjectEditors"), mediaRows(SVFileRefButtons::Plus::always)),
-            section(QStringLiteral("mapObjectEditors"), {}, isMap),
-            section(QStringLiteral("textObjectEditors"), {}, isText),
-            section(QStringLiteral("videoObjectEditors"), {}, isVideo),
+            section(QStringLiteral("mapObjectEditors"), mapRows(), isMap),
+            section(QStringLiteral("textObjectEditors"), textRows(), isText),
+            section(QStringLiteral("videoObjectEditors"), videoRows(), isVideo),
             section(QStringLiteral("visualObjectEditors"),
                     {envelopeWithPoints(QStringLiteral("opacityEnvelope")), toggle(QStringLiteral("hidden")),
                      toggle(QStringLiteral("mirrored")), toggle(QStringLiteral("pseudo3DLayer")),

@@ -69,7 +69,8 @@ struct LayerEditor : Show {
         document->setSlideObjects({slide});
         document->attachModelAfterReading();
         undo().removeAllActions();
-        for (const char *flag : {"isTransformsExpanded", "isAnimationsExpanded", "isInitialPlaceholderTransformsExpanded"})
+        for (const char *flag :
+             {"isTransformsExpanded", "isAnimationsExpanded", "isInitialPlaceholderTransformsExpanded"})
             state->setExpanded(layer->uuid(), QString::fromLatin1(flag), true);
         view = std::make_unique<SVObjectEditView>(layer, sveditors::visualObject(), state);
         view->show();
@@ -90,9 +91,9 @@ TEST(LayerEditor, IsTitledByItsClassAndShowsTheSectionOfItsKind)
         {SVModelObject::make<SVVideoObject>(nullptr, nullptr), "SVVideoObject", "videoObjectEditors"},
         {SVModelObject::make<SVTransparentObject>(nullptr, nullptr), "SVVisualObject", nullptr},
     };
-    const QStringList always{QStringLiteral("mediaObjectEditors"),  QStringLiteral("visualObjectEditors"),
-                             QStringLiteral("animationEditors"),    QStringLiteral("thumbnailEditors"),
-                             QStringLiteral("smartGroupEditors"),   QStringLiteral("placeholderEditors"),
+    const QStringList always{QStringLiteral("mediaObjectEditors"), QStringLiteral("visualObjectEditors"),
+                             QStringLiteral("animationEditors"),   QStringLiteral("thumbnailEditors"),
+                             QStringLiteral("smartGroupEditors"),  QStringLiteral("placeholderEditors"),
                              QStringLiteral("effectsEditors")};
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.title);
@@ -204,6 +205,53 @@ TEST(LayerEditor, AChosenFileThatGivesNoReferenceKeepsTheOriginal)
     sveditors::selectOriginalFileRef(editor.layer, nullptr);
     EXPECT_EQ(editor.layer->originalFileRef(), kept);
     platform::HVOpenPanel::setRunner({});
+}
+
+TEST(LayerEditor, AVideoWithoutVolumeEnvelopeGetsOneAttachedAsOneStep)
+{
+    LayerEditor editor(SVModelObject::make<SVVideoObject>(nullptr, nullptr));
+    auto &video = static_cast<SVVideoObject &>(*editor.layer);
+    video.setVolumeEnvelope(nullptr);
+    editor.undo().removeAllActions();
+    nextTurn();
+    ASSERT_FALSE(video.volumeEnvelope());
+    EXPECT_FALSE(button(editor.view.get(), QStringLiteral("volumeEnvelope"), "minus.circle")->isEnabled());
+    button(editor.view.get(), QStringLiteral("volumeEnvelope"), "plus.circle")->click();
+    ASSERT_TRUE(video.volumeEnvelope());
+    EXPECT_EQ(video.volumeEnvelope()->parent(), editor.layer);
+    nextTurn();
+    // The attached envelope's points are the layer's: minus removes the last of them.
+    const qsizetype points = video.volumeEnvelope()->countOfPoints();
+    ASSERT_GT(points, 0);
+    button(editor.view.get(), QStringLiteral("volumeEnvelope"), "minus.circle")->click();
+    EXPECT_EQ(video.volumeEnvelope()->countOfPoints(), points - 1);
+    editor.undo().undo();
+    EXPECT_EQ(video.volumeEnvelope()->countOfPoints(), points);
+    editor.undo().undo();
+    EXPECT_FALSE(video.volumeEnvelope());
+    EXPECT_FALSE(editor.undo().canUndo());
+}
+
+TEST(LayerEditor, KindSectionsEditTheirValuesAndKeepReadOnlyOnes)
+{
+    LayerEditor map(SVModelObject::make<SVMapObject>(nullptr, nullptr));
+    auto *lineStyle = namedOrFail<HVIntEnumView>(map.view.get(), QStringLiteral("lineStyle"));
+    ASSERT_EQ(lineStyle->popup()->count(), 3);
+    EXPECT_EQ(lineStyle->popup()->itemText(2), QStringLiteral("dashed"));
+    lineStyle->popup()->setCurrentIndex(2);
+    emit lineStyle->popup()->activated(2);
+    EXPECT_EQ(static_cast<SVMapObject &>(*map.layer).lineStyle(), 2);
+    EXPECT_EQ(lineStyle->field()->text(), QStringLiteral("2"));
+    auto *mapType = namedOrFail<HVIntEnumView>(map.view.get(), QStringLiteral("mapType"));
+    EXPECT_EQ(mapType->popup()->count(), 4);
+
+    LayerEditor text(SVModelObject::make<SVTextObject>(nullptr, nullptr));
+    auto *scale = namedOrFail<QLineEdit>(text.view.get(), QStringLiteral("bitmapScale"));
+    const QString shown = scale->text();
+    scale->setText(QStringLiteral("3"));
+    QTest::keyClick(scale, Qt::Key_Return);
+    EXPECT_EQ(scale->text(), shown);
+    EXPECT_FALSE(text.undo().canUndo());
 }
 
 TEST(FileReferenceExport, ACopyReplacesTheTargetWholeOrSaysWhyNot)
