@@ -241,6 +241,14 @@ SVEditorRow color(const QString &key)
             }};
 }
 
+SVEditorRow point(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const auto value = sveditor::childAs<SVPoint>(*context.object, key);
+                return value ? new SVPointEditView(value, key) : labelled(key, nullptr);
+            }};
+}
+
 SVEditorRow transform(const QString &key)
 {
     return {key, [key](const Context &context) -> QWidget * {
@@ -828,10 +836,10 @@ const SVClassEditor &settings()
             toggle(QStringLiteral("cameraLayerVisible")),
             size(QStringLiteral("cameraLayerSize")),
             transform(QStringLiteral("cameraLayerTransform")),
-            childGroup(QStringLiteral("cameraLayerStrokeEffect"), QStringLiteral("isEffectStrokeExpanded"), &generic),
-            childGroup(QStringLiteral("cameraLayerShadowEffect"), QStringLiteral("isEffectShadowExpanded"), &generic),
+            childGroup(QStringLiteral("cameraLayerStrokeEffect"), QStringLiteral("isEffectStrokeExpanded"), &effect),
+            childGroup(QStringLiteral("cameraLayerShadowEffect"), QStringLiteral("isEffectShadowExpanded"), &effect),
             childGroup(QStringLiteral("cameraLayerBackgroundRemovalEffect"),
-                       QStringLiteral("isEffectBackgroundRemovalExpanded"), &generic),
+                       QStringLiteral("isEffectBackgroundRemovalExpanded"), &effect),
             text(QStringLiteral("title")),
             text(QStringLiteral("subtitle")),
             text(QStringLiteral("notes")),
@@ -1311,7 +1319,7 @@ const SVClassEditor &visualObject()
                              "ChromaKey", "BlendMode"}) {
         const QString name = QString::fromLatin1(kind);
         effects.push_back(
-            childGroup(QStringLiteral("effect") + name, QStringLiteral("isEffect%1Expanded").arg(name), &generic));
+            childGroup(QStringLiteral("effect") + name, QStringLiteral("isEffect%1Expanded").arg(name), &effect));
     }
 
     static const SVClassEditor editor{
@@ -1402,6 +1410,123 @@ const SVClassEditor &generic()
         },
         {},
     };
+    return editor;
+}
+
+} // namespace sveditors
+
+namespace sveditors {
+
+namespace {
+
+SVClassEditor effectEditor(const QString &className, std::vector<SVEditorRow> own, QStringList leftOut = {})
+{
+    std::vector<SVEditorRow> rows{toggle(QStringLiteral("locked")), toggle(QStringLiteral("enabled")),
+                                  envelope(QStringLiteral("amount"))};
+    rows.insert(rows.end(), own.begin(), own.end());
+    return {className, rows, leftOut};
+}
+
+std::vector<SVEditorRow> numbers(std::initializer_list<const char *> keys, HVNumberStyle style = HVNumberStyle::real)
+{
+    std::vector<SVEditorRow> rows;
+    for (const char *key : keys)
+        rows.push_back(number(QString::fromLatin1(key), style));
+    return rows;
+}
+
+std::vector<SVEditorRow> joined(std::initializer_list<std::vector<SVEditorRow>> parts)
+{
+    std::vector<SVEditorRow> rows;
+    for (const auto &part : parts)
+        rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+} // namespace
+
+const SVClassEditor &effectEditorOf(const SVModelObject &effect)
+{
+    using Style = HVNumberStyle;
+    // The background shapes and stroke placements by the names the raw editor gives them.
+    static const std::vector<std::pair<qint64, QString>> shapes{
+        {0, platform::localized(QStringLiteral("box"), QStringLiteral("SVBackgroundEffectObject"))},
+        {1, platform::localized(QStringLiteral("speechBubble"), QStringLiteral("SVBackgroundEffectObject"))},
+        {2, platform::localized(QStringLiteral("thoughtBubble"), QStringLiteral("SVBackgroundEffectObject"))},
+        {3, platform::localized(QStringLiteral("actionBubble"), QStringLiteral("SVBackgroundEffectObject"))}};
+    static const std::vector<std::pair<qint64, QString>> placements{
+        {0, QStringLiteral("inside")}, {1, QStringLiteral("centered")}, {2, QStringLiteral("outside")}};
+    static const QHash<QString, SVClassEditor> editors = [] {
+        QHash<QString, SVClassEditor> all;
+        const auto add = [&all](const SVClassEditor &editor) { all.insert(editor.className, editor); };
+        add(effectEditor(QStringLiteral("SVBackgroundEffectObject"),
+                         joined({{enumeration(QStringLiteral("shape"), shapes), color(QStringLiteral("color"))},
+                                 numbers({"paddingX", "paddingY", "cornerRadius"}, Style::pixels),
+                                 {point(QStringLiteral("arrowVector"))},
+                                 numbers({"arrowWidth", "arrowBend", "spikeLength", "spikeJitter"})}),
+                         // Follows from the arrow's vector.
+                         {QStringLiteral("arrowLength")}));
+        add(effectEditor(QStringLiteral("SVBackgroundRemovalEffectObject"),
+                         {number(QStringLiteral("quality"), Style::integer)}, {QStringLiteral("fileRef")}));
+        add(effectEditor(QStringLiteral("SVBlendModeEffectObject"), {number(QStringLiteral("mode"), Style::integer)}));
+        add(effectEditor(QStringLiteral("SVBlurEffectObject"), numbers({"radius"})));
+        add(effectEditor(QStringLiteral("SVChromaKeyEffectObject"),
+                         {envelope(QStringLiteral("maskHue")), envelope(QStringLiteral("maskSat")),
+                          envelope(QStringLiteral("maskLuma")), color(QStringLiteral("despillColor")),
+                          number(QStringLiteral("despillFactor")), number(QStringLiteral("debug"), Style::integer)}));
+        add(effectEditor(QStringLiteral("SVColorCorrectionEffectObject"),
+                         joined({{color(QStringLiteral("tint"))}, numbers({"saturation", "contrast", "gamma"})})));
+        add(effectEditor(QStringLiteral("SVFilmEffectObject"),
+                         numbers({"grain", "scratches", "blotches", "jitter", "flicker"})));
+        add(effectEditor(QStringLiteral("SVGrayscaleEffectObject"), numbers({"red", "green", "blue"})));
+        add(effectEditor(QStringLiteral("SVLensDistortionEffectObject"),
+                         {point(QStringLiteral("center")), number(QStringLiteral("factor")),
+                          number(QStringLiteral("radius"), Style::pixels)}));
+        add(effectEditor(QStringLiteral("SVMaskEffectObject"),
+                         joined({{enumeration(QStringLiteral("maskType"))},
+                                 numbers({"width", "height"}, Style::pixels),
+                                 numbers({"feather", "opacity"})}),
+                         {QStringLiteral("fileRef"), QStringLiteral("transforms"), QStringLiteral("size"),
+                          QStringLiteral("filename")}));
+        add(effectEditor(QStringLiteral("SVSepiaEffectObject"), numbers({"tone"})));
+        add(effectEditor(QStringLiteral("SVShadowEffectObject"),
+                         {color(QStringLiteral("color")), number(QStringLiteral("blurRadius"), Style::pixels),
+                          point(QStringLiteral("offset"))}));
+        add(effectEditor(QStringLiteral("SVStrokeEffectObject"),
+                         {color(QStringLiteral("color")), number(QStringLiteral("width"), Style::pixels),
+                          enumeration(QStringLiteral("placement"), placements)}));
+        const std::vector<SVEditorRow> stylize =
+            joined({numbers({"smoothing", "detail", "inkStroke", "inkFill", "colorSteps", "colorFill"}),
+                    {number(QStringLiteral("algorithm"), Style::integer)}});
+        for (const char *kind :
+             {"SVComicEffectObject", "SVWatercolorEffectObject", "SVEtchingEffectObject", "SVWoodcutEffectObject"})
+            add(effectEditor(QString::fromLatin1(kind), stylize));
+        add(effectEditor(QStringLiteral("SVVideoEffectObject"),
+                         joined({numbers({"lineWidth"}, Style::pixels), numbers({"lineContrast", "flicker"})})));
+        add(effectEditor(QStringLiteral("SVVignetteEffectObject"),
+                         {number(QStringLiteral("factor")), number(QStringLiteral("radius"), Style::pixels),
+                          number(QStringLiteral("feather"))}));
+        return all;
+    }();
+    const auto found = editors.constFind(effect.instanceClassName());
+    return found == editors.constEnd() ? generic() : *found;
+}
+
+const SVClassEditor &effect()
+{
+    static const SVClassEditor editor{QStringLiteral("SVEffectObject"),
+                                      {{QString(),
+                                        [](const Context &context) -> QWidget * {
+                                            const SVClassEditor &own = effectEditorOf(*context.object);
+                                            QWidget *rows = sveditor::column();
+                                            rows->setObjectName(own.className);
+                                            for (const SVEditorRow &row : own.rows) {
+                                                if (QWidget *widget = row.make(context))
+                                                    sveditor::columnLayout(rows)->addWidget(widget);
+                                            }
+                                            return rows;
+                                        }}},
+                                      {}};
     return editor;
 }
 

@@ -63,6 +63,8 @@ SVEditorRow text(const QString &key);
 // the editor other items.
 SVEditorRow enumeration(const QString &key, std::optional<std::vector<std::pair<qint64, QString>>> choices = {});
 SVEditorRow size(const QString &key, HVNumberStyle style = HVNumberStyle::points);
+// A point row of a child point.
+SVEditorRow point(const QString &key);
 // The value rows of a child colour, transform or envelope.
 SVEditorRow color(const QString &key);
 SVEditorRow transform(const QString &key);
@@ -119,9 +121,12 @@ const SVClassEditor &audioObject();
 const SVClassEditor &audioMarker();
 const SVClassEditor &settings();
 const SVClassEditor &visualObject();
-// Every shown property of the object's own table, each by its value type: for the objects without an editor
-// of their own yet (effects).
+// Every shown property of the object's own table, each by its value type.
 const SVClassEditor &generic();
+// The editor of an effect of any kind: the rows of its own kind's editor.
+const SVClassEditor &effect();
+// The editor of one effect kind, by the effect's class; the generic editor for a kind without one.
+const SVClassEditor &effectEditorOf(const SVModelObject &effect);
 
 // The media file actions of a layer or an audio item. A chosen file is imported into the package and becomes
 // the working file, its path the identifier, its metadata read by its kind; a file that gives no original

@@ -91,8 +91,6 @@ std::optional<double> HVNumberField::parse(const QString &text) const
         return std::nullopt;
     if ((m_minimum && value < *m_minimum) || (m_maximum && value > *m_maximum))
         return std::nullopt;
-    if (!m_choices.empty() && std::find(m_choices.begin(), m_choices.end(), value) == m_choices.end())
-        return std::nullopt;
     return value;
 }
 
@@ -109,9 +107,9 @@ bool HVNumberField::commit()
     const std::optional<double> typed = parse(text());
     bool written = false;
     if (typed && *typed != m_value->value()) {
-        // The binding may end this field's life (its row is made anew at the next turn, not now).
         m_value->setValue(*typed);
-        written = true;
+        // The owner of the value may refuse it.
+        written = m_value->value() == *typed;
     }
     refresh();
     return written;
@@ -244,13 +242,9 @@ HVIntEnumView::HVIntEnumView(platform::Binding<double> value, std::vector<std::p
                                                           }),
                                 HVNumberStyle::integer))
 {
-    std::vector<double> raws;
-    for (const auto &[raw, title] : choices) {
+    for (const auto &[raw, title] : choices)
         m_popup->addItem(title, raw);
-        raws.push_back(double(raw));
-    }
     m_popup->setFixedWidth(popupWidth);
-    m_field->setChoices(std::move(raws));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_popup, 0, Qt::AlignVCenter);

@@ -36,7 +36,7 @@ enum class HVNumberStyle {
 };
 
 // A one-line number field. Return or leaving the field commits: text that is no number, a number that is
-// not finite, not whole in a whole-number style, outside the bounds or (with choices) not among them is
+// not finite, not whole in a whole-number style or outside the bounds is
 // refused, and the field shows the bound value again. An equal number writes nothing.
 class HVNumberField : public QLineEdit, public HVBindable {
 public:
@@ -44,13 +44,11 @@ public:
                   QWidget *parent = nullptr);
 
     void setBounds(std::optional<double> minimum, std::optional<double> maximum);
-    // Only these numbers are accepted (the raw values of an enumeration); empty accepts any.
-    void setChoices(std::vector<double> choices) { m_choices = std::move(choices); }
     HVNumberStyle style() const { return m_style; }
 
     // Shows the bound value.
     void refresh();
-    // Reads the typed text: true when it was written through the binding.
+    // Reads the typed text: true when the bound value took it.
     bool commit();
     // The number the text holds for this field's style and bounds; none when the field refuses it.
     std::optional<double> parse(const QString &text) const;
@@ -66,7 +64,6 @@ private:
     HVNumberStyle m_style;
     std::optional<double> m_minimum;
     std::optional<double> m_maximum;
-    std::vector<double> m_choices;
     bool m_selectOnClick = false;
 };
 
@@ -107,8 +104,8 @@ private:
 };
 
 // A pop-up menu of an enumeration's choices, 200 points wide, beside a whole-number field bound to the same
-// raw value. Choosing an item writes its value; the field accepts only the raw values of the choices. A
-// stored value that no choice has leaves the menu without a current item.
+// raw value. Choosing an item writes its value; a number typed beside it goes to the setter, which decides
+// which raw values it takes. A stored value that no choice has leaves the menu without a current item.
 class HVIntEnumView : public QWidget, public HVBindable {
 public:
     static constexpr int popupWidth = 200;
