@@ -51,7 +51,8 @@ TEST(EffectEditors, TheMaskTypeTakesItsShapesAndMultipleButNothingElse)
         bool step;
     };
     const qint64 before = mask->maskType();
-    for (const Typed &typed : std::vector<Typed>{{"4", before, false}, {"3", 3, true}, {"-2", 3, false}, {"-1", -1, true}}) {
+    for (const Typed &typed :
+         std::vector<Typed>{{"4", before, false}, {"3", 3, true}, {"-2", 3, false}, {"-1", -1, true}}) {
         SCOPED_TRACE(typed.text);
         show.undo().removeAllActions();
         picker->field()->setText(QString::fromLatin1(typed.text));
@@ -78,7 +79,8 @@ TEST(EffectEditors, EveryKindShowsLockEnabledAmountThenItsOwnRows)
         QStringList keys;
         for (const SVEditorRow &row : editor.rows)
             keys << row.key;
-        EXPECT_EQ(keys, QStringList({QStringLiteral("locked"), QStringLiteral("enabled"), QStringLiteral("amount")}) + own);
+        EXPECT_EQ(keys,
+                  QStringList({QStringLiteral("locked"), QStringLiteral("enabled"), QStringLiteral("amount")}) + own);
     }
     SVObjectEditView stroke(show.layer->effectStroke(), sveditors::effect(), show.state);
     auto *placement = namedOrFail<HVIntEnumView>(&stroke, QStringLiteral("placement"));
@@ -90,17 +92,16 @@ TEST(EffectEditors, EveryKindShowsLockEnabledAmountThenItsOwnRows)
 TEST(EffectEditors, EveryPropertyOfEveryKindIsShownOrNamedAsLeftOut)
 {
     Effects show;
-    const QStringList base{QStringLiteral("uuid"),      QStringLiteral("version"), QStringLiteral("className"),
-                           QStringLiteral("parent"),    QStringLiteral("isInLockedTree")};
-    for (const QString &key : {QStringLiteral("effectMask"), QStringLiteral("effectBackground"),
-                               QStringLiteral("effectStroke"), QStringLiteral("effectShadow"),
-                               QStringLiteral("effectColorCorrection"), QStringLiteral("effectGrayscale"),
-                               QStringLiteral("effectSepia"), QStringLiteral("effectBlur"), QStringLiteral("effectComic"),
-                               QStringLiteral("effectWatercolor"), QStringLiteral("effectEtching"),
-                               QStringLiteral("effectWoodcut"), QStringLiteral("effectVignette"),
-                               QStringLiteral("effectFilm"), QStringLiteral("effectVideo"),
-                               QStringLiteral("effectLensDistortion"), QStringLiteral("effectChromaKey"),
-                               QStringLiteral("effectBlendMode"), QStringLiteral("effectBackgroundRemoval")}) {
+    const QStringList base{QStringLiteral("uuid"), QStringLiteral("version"), QStringLiteral("className"),
+                           QStringLiteral("parent"), QStringLiteral("isInLockedTree")};
+    for (const QString &key :
+         {QStringLiteral("effectMask"), QStringLiteral("effectBackground"), QStringLiteral("effectStroke"),
+          QStringLiteral("effectShadow"), QStringLiteral("effectColorCorrection"), QStringLiteral("effectGrayscale"),
+          QStringLiteral("effectSepia"), QStringLiteral("effectBlur"), QStringLiteral("effectComic"),
+          QStringLiteral("effectWatercolor"), QStringLiteral("effectEtching"), QStringLiteral("effectWoodcut"),
+          QStringLiteral("effectVignette"), QStringLiteral("effectFilm"), QStringLiteral("effectVideo"),
+          QStringLiteral("effectLensDistortion"), QStringLiteral("effectChromaKey"), QStringLiteral("effectBlendMode"),
+          QStringLiteral("effectBackgroundRemoval")}) {
         SCOPED_TRACE(key.toStdString());
         const auto effect = sveditor::childAs<SVModelObject>(*show.layer, key);
         ASSERT_TRUE(effect);
