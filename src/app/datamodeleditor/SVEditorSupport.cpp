@@ -86,63 +86,56 @@ bool write(SVModelObject &object, const QString &key, const QVariant &value)
     return written;
 }
 
-platform::Binding<double> numberBinding(const std::shared_ptr<SVModelObject> &object, const QString &key)
+namespace {
+
+// A binding to the object's value at the key: `read` turns the stored value into the field's, `stored` the
+// field's into what the property's setter takes. Reads none and writes nothing once the object is gone.
+template <class T, class Read, class Stored>
+platform::Binding<T> keyBinding(const std::shared_ptr<SVModelObject> &object, const QString &key, Read read,
+                                Stored stored)
 {
     const std::weak_ptr<SVModelObject> weak = object;
+    return platform::Binding<T>(
+        [weak, key, read] {
+            const auto live = weak.lock();
+            return live ? read(sveditor::read(*live, key)) : T();
+        },
+        [weak, key, stored](const T &value) {
+            if (const auto live = weak.lock())
+                write(*live, key, stored(value));
+        });
+}
+
+} // namespace
+
+platform::Binding<double> numberBinding(const std::shared_ptr<SVModelObject> &object, const QString &key)
+{
     // Whole-number properties take the number as a whole number, so that the table's converter accepts it.
     const platform::PropertyTable::Property *property = object->propertyTable().find(key);
     const bool whole = property && property->traits().valueType == platform::PropertyValueType::integer;
-    return platform::Binding<double>(
-        [weak, key] {
-            const auto live = weak.lock();
-            return live ? read(*live, key).toDouble() : 0.0;
-        },
-        [weak, key, whole](const double &value) {
-            if (const auto live = weak.lock())
-                write(*live, key, whole ? QVariant(qint64(value)) : QVariant(value));
-        });
+    return keyBinding<double>(
+        object, key, [](const QVariant &value) { return value.toDouble(); },
+        [whole](double value) { return whole ? QVariant(qint64(value)) : QVariant(value); });
 }
 
 platform::Binding<bool> flagBinding(const std::shared_ptr<SVModelObject> &object, const QString &key)
 {
-    const std::weak_ptr<SVModelObject> weak = object;
-    return platform::Binding<bool>(
-        [weak, key] {
-            const auto live = weak.lock();
-            return live && read(*live, key).toBool();
-        },
-        [weak, key](const bool &value) {
-            if (const auto live = weak.lock())
-                write(*live, key, value);
-        });
+    return keyBinding<bool>(
+        object, key, [](const QVariant &value) { return value.toBool(); }, [](bool value) { return QVariant(value); });
 }
 
 platform::Binding<QString> textBinding(const std::shared_ptr<SVModelObject> &object, const QString &key)
 {
-    const std::weak_ptr<SVModelObject> weak = object;
-    return platform::Binding<QString>(
-        [weak, key] {
-            const auto live = weak.lock();
-            return live ? read(*live, key).toString() : QString();
-        },
-        [weak, key](const QString &value) {
-            if (const auto live = weak.lock())
-                write(*live, key, value);
-        });
+    return keyBinding<QString>(
+        object, key, [](const QVariant &value) { return value.toString(); },
+        [](const QString &value) { return QVariant(value); });
 }
 
 platform::Binding<QSizeF> sizeBinding(const std::shared_ptr<SVModelObject> &object, const QString &key)
 {
-    const std::weak_ptr<SVModelObject> weak = object;
-    return platform::Binding<QSizeF>(
-        [weak, key] {
-            const auto live = weak.lock();
-            return live ? read(*live, key).toSizeF() : QSizeF();
-        },
-        [weak, key](const QSizeF &value) {
-            if (const auto live = weak.lock())
-                write(*live, key, value);
-        });
+    return keyBinding<QSizeF>(
+        object, key, [](const QVariant &value) { return value.toSizeF(); },
+        [](const QSizeF &value) { return QVariant(value); });
 }
 
 QVariant objectValue(const std::shared_ptr<SVModelObject> &child)

@@ -233,36 +233,37 @@ SVEditorRow size(const QString &key, HVNumberStyle style)
             }};
 }
 
+// The value row of the child object a property holds, or the bare label while it holds none.
+template <class Value, class Row> SVEditorRow valueRow(const QString &key, Row row)
+{
+    return {key, [key, row](const Context &context) -> QWidget * {
+                const auto value = sveditor::childAs<Value>(*context.object, key);
+                return value ? row(value, key) : labelled(key, nullptr);
+            }};
+}
+
 SVEditorRow color(const QString &key)
 {
-    return {key, [key](const Context &context) -> QWidget * {
-                const auto value = sveditor::childAs<SVColor>(*context.object, key);
-                return value ? new SVColorEditView(value, key) : labelled(key, nullptr);
-            }};
+    return valueRow<SVColor>(key,
+                             [](const auto &value, const QString &label) { return new SVColorEditView(value, label); });
 }
 
 SVEditorRow point(const QString &key)
 {
-    return {key, [key](const Context &context) -> QWidget * {
-                const auto value = sveditor::childAs<SVPoint>(*context.object, key);
-                return value ? new SVPointEditView(value, key) : labelled(key, nullptr);
-            }};
+    return valueRow<SVPoint>(key,
+                             [](const auto &value, const QString &label) { return new SVPointEditView(value, label); });
 }
 
 SVEditorRow transform(const QString &key)
 {
-    return {key, [key](const Context &context) -> QWidget * {
-                const auto value = sveditor::childAs<SVTransform>(*context.object, key);
-                return value ? new SVTransformEditView(key, value) : labelled(key, nullptr);
-            }};
+    return valueRow<SVTransform>(
+        key, [](const auto &value, const QString &label) { return new SVTransformEditView(label, value); });
 }
 
 SVEditorRow envelope(const QString &key)
 {
-    return {key, [key](const Context &context) -> QWidget * {
-                const auto value = sveditor::childAs<SVEnvelope>(*context.object, key);
-                return value ? new SVEnvelopeEditView(value, key) : labelled(key, nullptr);
-            }};
+    return valueRow<SVEnvelope>(
+        key, [](const auto &value, const QString &label) { return new SVEnvelopeEditView(value, label); });
 }
 
 SVEditorRow optionalText(const QString &key, bool rich)

@@ -1,4 +1,5 @@
 #include "AuthoringFixtures.h"
+#include "EditorTestSupport.h"
 
 #include "datamodeleditor/SVMacDocumentEditView.h"
 #include "datamodeleditor/SVObjectEditViews.h"
@@ -28,25 +29,11 @@
 
 namespace {
 
+using editortests::named;
+using editortests::namedOrFail;
+using editortests::nextTurn;
+
 using authoringfixtures::Show;
-
-// The first widget of type W named `name` below `root`.
-template <class W> W *named(QWidget *root, const QString &name)
-{
-    for (QWidget *widget : root->findChildren<QWidget *>(name)) {
-        if (auto *typed = dynamic_cast<W *>(widget))
-            return typed;
-    }
-    return nullptr;
-}
-
-template <class W> W *namedOrFail(QWidget *root, const QString &name)
-{
-    W *widget = named<W>(root, name);
-    if (!widget)
-        throw std::runtime_error("no widget named " + name.toStdString());
-    return widget;
-}
 
 // Types the text into the field and presses Return, as the user does.
 void type(QLineEdit *field, const QString &text)
@@ -54,14 +41,6 @@ void type(QLineEdit *field, const QString &text)
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
-}
-
-// Lets the editors make themselves anew, as the next turn of the event loop does.
-void nextTurn()
-{
-    QApplication::processEvents();
-    testsupport::drainMainQueue();
-    QApplication::processEvents();
 }
 
 int undoSteps(platform::UndoManager &undo)

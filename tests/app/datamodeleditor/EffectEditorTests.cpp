@@ -1,4 +1,5 @@
 #include "AuthoringFixtures.h"
+#include "EditorTestSupport.h"
 
 #include "datamodeleditor/SVObjectEditViews.h"
 
@@ -14,14 +15,9 @@
 
 namespace {
 
-template <class W> W *namedOrFail(QWidget *root, const QString &name)
-{
-    for (QWidget *widget : root->findChildren<QWidget *>(name)) {
-        if (auto *typed = dynamic_cast<W *>(widget))
-            return typed;
-    }
-    throw std::runtime_error("no widget named " + name.toStdString());
-}
+using editortests::named;
+using editortests::namedOrFail;
+using editortests::nextTurn;
 
 // An image layer of an open show, whose effects the editors show.
 struct Effects : authoringfixtures::Show {

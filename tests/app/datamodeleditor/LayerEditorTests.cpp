@@ -1,4 +1,5 @@
 #include "AuthoringFixtures.h"
+#include "EditorTestSupport.h"
 
 #include "datamodeleditor/SVFileRefEditViews.h"
 #include "datamodeleditor/SVObjectEditViews.h"
@@ -24,35 +25,15 @@
 
 namespace {
 
+using editortests::named;
+using editortests::namedOrFail;
+using editortests::nextTurn;
+
 using authoringfixtures::Show;
-
-template <class W> W *named(QWidget *root, const QString &name)
-{
-    for (QWidget *widget : root->findChildren<QWidget *>(name)) {
-        if (auto *typed = dynamic_cast<W *>(widget))
-            return typed;
-    }
-    return nullptr;
-}
-
-template <class W> W *namedOrFail(QWidget *root, const QString &name)
-{
-    W *widget = named<W>(root, name);
-    if (!widget)
-        throw std::runtime_error("no widget named " + name.toStdString());
-    return widget;
-}
 
 HVSymbolButton *button(QWidget *root, const QString &row, const char *symbol)
 {
     return namedOrFail<HVSymbolButton>(namedOrFail<QWidget>(root, row), QString::fromLatin1(symbol));
-}
-
-void nextTurn()
-{
-    QApplication::processEvents();
-    testsupport::drainMainQueue();
-    QApplication::processEvents();
 }
 
 // A show whose first slide holds the given layer, with an open editor on it (its inner groups open).
