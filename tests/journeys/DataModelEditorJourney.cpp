@@ -69,7 +69,7 @@ int fieldOnLine(const QImage &image, int y, int fromX, int toX)
 
 // Debug > Data Model Editor lays a dark panel of the document's model over the GL stage. A slide's duration
 // typed into the panel is the slide's duration at once (the status bar's total follows it, and the package
-// has it), Edit > Undo takes it back, and the panel shown again after hiding it is the same closed panel.
+// has it), Ctrl+Z takes it back, and the panel shown again after hiding it is the same closed panel.
 TEST_F(Journey, ASlideDurationTypedIntoTheDataModelEditorIsTheSlidesAndUndoTakesItBack)
 {
     // The Debug menu is shown.
@@ -131,7 +131,8 @@ TEST_F(Journey, ASlideDurationTypedIntoTheDataModelEditorIsTheSlidesAndUndoTakes
     ASSERT_TRUE(save(packagePath));
     EXPECT_NEAR(PackageContents::read(packagePath).slides.at(0).duration, 7.5, 1e-9);
 
-    menuInDocument('e', 0); // Edit > Undo
+    // The field keeps the keyboard: Ctrl+Z is the document's Undo there too.
+    keyInDocument(QStringLiteral("ctrl+z"));
     ASSERT_TRUE(waitForRest(layout.statusBar, 1s, 10s));
     const QImage undone = keep(QStringLiteral("undone"));
     EXPECT_LT(pixels::changedShare(slideOpen, undone, layout.statusBar), 0.0001)

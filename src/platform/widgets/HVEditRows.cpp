@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -42,6 +44,18 @@ bool isWhole(HVNumberStyle style)
 
 // Numbers beyond this are not whole numbers a field can write exactly.
 constexpr double largestWholeNumber = 9007199254740992.0;
+
+// Lets the window's Undo and Redo shortcuts have the key instead of the field's own text undo.
+bool passesUndoKeys(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo))
+        return false;
+    event->ignore();
+    return true;
+}
 
 } // namespace
 
@@ -121,6 +135,11 @@ void HVNumberField::unbind()
     setEnabled(false);
 }
 
+bool HVNumberField::event(QEvent *event)
+{
+    return passesUndoKeys(event) || QLineEdit::event(event);
+}
+
 void HVNumberField::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
@@ -165,6 +184,11 @@ bool HVTextField::commit()
         m_value->setValue(typed);
     refresh();
     return changed;
+}
+
+bool HVTextField::event(QEvent *event)
+{
+    return passesUndoKeys(event) || QLineEdit::event(event);
 }
 
 void HVTextField::unbind()

@@ -24,7 +24,8 @@ class QVBoxLayout;
 
 // The edit rows of the raw-value editors: fields bound to one value living elsewhere, read at each refresh
 // and written when the user commits. None keeps a copy of the value: what a field shows after a commit is
-// what the binding reads back, so a refused write shows the stored value again.
+// what the binding reads back, so a refused write shows the stored value again. Undo and Redo keys in a
+// field are the window's: they undo the committed edits, not the typing.
 
 // How a number field writes its number.
 enum class HVNumberStyle {
@@ -56,6 +57,7 @@ public:
     void unbind() override;
 
 protected:
+    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -74,6 +76,9 @@ public:
     void refresh();
     bool commit();
     void unbind() override;
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     std::optional<platform::Binding<QString>> m_value;
