@@ -30,6 +30,8 @@
 #include "text/SVAttributedString.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/media/AudioMetadataReader.h"
+#include "platform/media/ImageMetadataReader.h"
 #include "platform/widgets/HVEditRows.h"
 #include "platform/widgets/HVLabelView.h"
 #include "platform/widgets/HVOpenPanel.h"
@@ -1101,6 +1103,25 @@ QString transformCaption(const SVVisualObject &layer, const SVModelObject &trans
     return QStringLiteral(" ");
 }
 
+namespace {
+
+// An audio item's title, artists and album from the file's tags, and where the file came from: each only
+// where the file says it, the rest left as it was.
+void applyAudioFacts(SVModelObject &audio, const QString &path)
+{
+    const platform::media::AudioFileMetadata facts = platform::media::AudioMetadataReader::metadata(path);
+    if (const QString title = facts.tags.value(QStringLiteral("title")); !title.isEmpty())
+        sveditor::write(audio, QStringLiteral("name"), title);
+    if (const QString artist = facts.tags.value(QStringLiteral("artist")); !artist.isEmpty())
+        sveditor::write(audio, QStringLiteral("artists"), QStringList{artist});
+    if (const QString album = facts.tags.value(QStringLiteral("album")); !album.isEmpty())
+        sveditor::write(audio, QStringLiteral("album"), album);
+    if (const QStringList origins = platform::media::ImageMetadataReader::whereFroms(path); !origins.isEmpty())
+        sveditor::write(audio, QStringLiteral("urls"), origins);
+}
+
+} // namespace
+
 void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *window)
 {
     const std::optional<QUrl> chosen = chooseFile(window, QStringLiteral("Replace Media File"));
@@ -1123,6 +1144,8 @@ void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *wind
         // The metadata of the file's own kind: an image's are not a movie's.
         if (auto *layer = dynamic_cast<SVVisualObject *>(owner.get()))
             layer->setMetadata(SVDraggedFile::mediaMetadata(*chosen));
+        if (dynamic_cast<SVAudioObject *>(owner.get()))
+            applyAudioFacts(*owner, chosen->toLocalFile());
     });
 }
 

@@ -1,10 +1,13 @@
 #include "AuthoringFixtures.h"
 #include "EditorTestSupport.h"
+#include "platform/media/MediaFixtures.h"
 
 #include "datamodeleditor/SVFileRefEditViews.h"
 #include "datamodeleditor/SVObjectEditViews.h"
 
 #include "document/SVAbsoluteFileRef.h"
+#include "document/SVMediaFileRef.h"
+#include "import/SVDraggedFile.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -233,6 +237,29 @@ TEST(LayerEditor, KindSectionsEditTheirValuesAndKeepReadOnlyOnes)
     QTest::keyClick(scale, Qt::Key_Return);
     EXPECT_EQ(scale->text(), shown);
     EXPECT_FALSE(text.undo().canUndo());
+}
+
+TEST(LayerEditor, AReplacedImageIsImportedWithItsOwnMetadataAsOneStep)
+{
+    LayerEditor editor;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("replacement.jpg"));
+    mediafixtures::writeFile(path,
+                             mediafixtures::jpegWithExif(64, 48, "Halvorn", "H1", "2024:05:01 10:00:00", 28, 250));
+    platform::HVOpenPanel::setRunner([&](QWidget *, const platform::HVOpenPanel::Options &) {
+        return std::optional<QList<QUrl>>(QList<QUrl>{QUrl::fromLocalFile(path)});
+    });
+    sveditors::replaceMediaFile(editor.layer, nullptr);
+    platform::HVOpenPanel::setRunner({});
+    ASSERT_TRUE(editor.layer->workingFileRef()) << "the file was not imported";
+    EXPECT_EQ(editor.layer->mediaFileIdentifier(), std::optional<QString>(path));
+    ASSERT_TRUE(editor.layer->originalFileRef());
+    EXPECT_EQ(editor.layer->originalFileRef()->path(), std::optional<QString>(path));
+    EXPECT_EQ(editor.layer->metadata(), SVDraggedFile::mediaMetadata(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(editor.layer->metadata().isEmpty()) << "the image's own metadata is not stored";
+    editor.undo().undo();
+    EXPECT_FALSE(editor.layer->workingFileRef());
+    EXPECT_FALSE(editor.layer->mediaFileIdentifier().has_value());
 }
 
 TEST(FileReferenceExport, ACopyReplacesTheTargetWholeOrSaysWhyNot)
