@@ -22,8 +22,10 @@
 #include "platform/widgets/HVEditRows.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimeZone>
 #include <cmath>
 #include <limits>
 
@@ -392,6 +394,22 @@ TEST(DataModelEditor, TheDocumentEditorStartsClosedAndDescribesOptionalData)
     data.insert(QStringLiteral("b"), platform::PlistValue(qint64(2)));
     data.insert(QStringLiteral("a"), platform::PlistValue(QStringLiteral("x\"y")));
     EXPECT_EQ(SVMacDocumentEditView::describe(data), QStringLiteral("[\"b\": 2, \"a\": \"x\\\"y\"]"));
+
+    // Values of every kind read as text.
+    platform::PlistDictionary inner;
+    inner.insert(QStringLiteral("on"), platform::PlistValue(true));
+    platform::PlistDictionary mixed;
+    mixed.insert(QStringLiteral("real"), platform::PlistValue(0.5));
+    mixed.insert(QStringLiteral("data"), platform::PlistValue(QByteArray("\x00\xff", 2)));
+    mixed.insert(QStringLiteral("date"),
+                 platform::PlistValue(QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone::utc())));
+    mixed.insert(QStringLiteral("list"),
+                 platform::PlistValue(platform::PlistArray{platform::PlistValue(1), platform::PlistValue("\xc3\xa9")}));
+    mixed.insert(QStringLiteral("inner"), platform::PlistValue(inner));
+    mixed.insert(QStringLiteral("none"), platform::PlistValue());
+    EXPECT_EQ(SVMacDocumentEditView::describe(mixed),
+              QStringLiteral("[\"real\": 0.5, \"data\": 2 bytes, \"date\": 2024-05-01T10:00:00Z, "
+                             "\"list\": [1, \"\u00e9\"], \"inner\": [\"on\": true], \"none\": nil]"));
 }
 
 TEST(DataModelEditor, ValueRowsShowTheirObjectsNumbers)
