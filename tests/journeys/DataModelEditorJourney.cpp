@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 
 using namespace journey;
@@ -63,6 +64,32 @@ int fieldOnLine(const QImage &image, int y, int fromX, int toX)
             return x;
     }
     return -1;
+}
+
+// All the line-edit runs of a field's dark base along the line, left to right: their left ends.
+std::vector<int> fieldsOnLine(const QImage &image, int y, int fromX, int toX)
+{
+    std::vector<int> fields;
+    int run = 0;
+    for (int x = fromX; x <= toX + 1; ++x) {
+        const QColor c(x <= toX ? image.pixel(x, y) : QRgb(0xffffffff));
+        const bool base = x <= toX && c.red() < 60 && std::abs(c.red() - c.blue()) < 8;
+        if (base) {
+            ++run;
+        } else {
+            // Wider than a check box: a field.
+            if (run >= 30)
+                fields.push_back(x - run);
+            run = 0;
+        }
+    }
+    return fields;
+}
+
+// Where a group title of the panel's given depth is clicked: on its title, past the disclosure triangle.
+QPoint titleOf(const QRect &panel, int depth, int line)
+{
+    return QPoint(panel.left() + 33 + 14 * depth, line);
 }
 
 } // namespace
@@ -153,6 +180,107 @@ TEST_F(Journey, ASlideDurationTypedIntoTheDataModelEditorIsTheSlidesAndUndoTakes
     menuInDocument('d', 0);
     ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
 
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+}
+
+// A layer's finish zoom typed into the layer's keyframe transforms in the editor: once the panel is hidden the
+// finish stage shows the picture at the new zoom, and Ctrl+Z gives the stage back as it was.
+TEST_F(Journey, ALayersFinishZoomTypedIntoTheDataModelEditorChangesTheStage)
+{
+    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
+    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write("[General]\nshowDebugMenu=true\n");
+    preferences.close();
+    QRect picture;
+    const auto window = openMadeShow(QStringLiteral("Zoom"), 1, picture);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+    ASSERT_EQ(waitForStoryboardCells(layout, 1, QStringLiteral("opened"), 30s).size(), 1u);
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    const QImage opened = keep(QStringLiteral("opened-stage"));
+
+    menuInDocument('d', 0); // Debug > Data Model Editor
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    const QImage shown = keep(QStringLiteral("editor-shown"));
+    const QRect panel = pixels::regionOf(shown, QColor(shown.pixel(picture.center())), layout.stagePane, 12);
+    ASSERT_GT(panel.width(), layout.stagePane.width() / 2) << "no panel over the stage pane";
+    const QRect labels(panel.left() + 4, panel.top() + 4, 150, panel.height() - 8);
+    std::vector<int> lines = textLines(shown, labels);
+    ASSERT_EQ(lines.size(), 4u);
+    desktop->click(titleOf(panel, 0, lines[1])); // slideObjects
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    lines = textLines(keep(QStringLiteral("slides-listed")), labels);
+    ASSERT_EQ(lines.size(), 5u);
+    desktop->click(titleOf(panel, 1, lines[2])); // slideObjects[0]
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    lines = textLines(keep(QStringLiteral("slide-open")), labels);
+    // The slide's fifteen rows and groups, "visualObjects" the fifteenth, then "optionalData" and "version".
+    ASSERT_EQ(lines.size(), 21u);
+    desktop->click(titleOf(panel, 2, lines[17])); // visualObjects
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    lines = textLines(keep(QStringLiteral("layers-listed")), labels);
+    ASSERT_GE(lines.size(), 19u);
+    const int layerTitle = lines[18];
+    desktop->click(titleOf(panel, 3, layerTitle)); // SVImageObject
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    keep(QStringLiteral("layer-open"));
+
+    // The opacity envelope's row is the first one taller than a line: its points stand beside it. Five lines
+    // after it ("hidden", "mirrored", "pseudo3DLayer", "pseudo3DFactor", "metadata") comes "transforms".
+    // The wheel scrolls two notches at a time until that group has room below it.
+    int transformsLine = -1;
+    for (int step = 0; step < 12 && transformsLine < 0; ++step) {
+        lines = textLines(desktop->screenshot(), labels);
+        for (size_t line = 0; line + 6 < lines.size(); ++line) {
+            if (lines[line + 1] - lines[line] > 90) {
+                if (lines[line + 6] < panel.bottom() - 150)
+                    transformsLine = lines[line + 6];
+                break;
+            }
+        }
+        if (transformsLine < 0) {
+            for (int notch = 0; notch < 2; ++notch)
+                desktop->click(panel.center(), 5);
+            ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+        }
+    }
+    keep(QStringLiteral("scrolled"));
+    ASSERT_GT(transformsLine, 0) << "the transforms group is not in view";
+    desktop->click(titleOf(panel, 4, transformsLine));
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    const QImage listed = keep(QStringLiteral("transforms-open"));
+    lines = textLines(listed, labels);
+    const auto again =
+        std::find_if(lines.begin(), lines.end(), [&](int y) { return std::abs(y - transformsLine) < 4; });
+    ASSERT_NE(again, lines.end());
+    ASSERT_LT(again + 2, lines.end());
+    // The finish transform's row: its locked box, then x, y and zoom.
+    const int finish = *(again + 2);
+    const std::vector<int> fields = fieldsOnLine(listed, finish, labels.left() + 120, panel.right() - 20);
+    ASSERT_GE(fields.size(), 3u) << "no x, y and zoom fields on the finish row";
+    desktop->click(QPoint(fields[2] + 10, finish));
+    pause(300ms);
+    desktop->type(QStringLiteral("6"));
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    keep(QStringLiteral("zoom-typed"));
+    // The finish stage is the right half of the stage pane.
+    const QRect finishStage(layout.stageCanvas.center().x(), layout.stageCanvas.top(), layout.stageCanvas.width() / 2,
+                            layout.stageCanvas.height());
+
+    menuInDocument('d', 0); // the panel hidden
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    const QImage zoomed = keep(QStringLiteral("stage-zoomed"));
+    EXPECT_GT(pixels::changedShare(opened, zoomed, finishStage), 0.05) << "the finish stage does not show the new zoom";
+
+    keyInDocument(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+    const QImage undone = keep(QStringLiteral("undone"));
+    EXPECT_LT(pixels::changedShare(opened, undone, layout.stageCanvas), 0.01) << "Undo does not give the stage back";
+
+    ASSERT_TRUE(save(workPath(QStringLiteral("Zoom.svs"))));
     menuInDocument('f', -1); // File > Quit
     expectCleanExit();
 }
