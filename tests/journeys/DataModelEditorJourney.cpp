@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 
@@ -92,6 +93,16 @@ QPoint titleOf(const QRect &panel, int depth, int line)
     return QPoint(panel.left() + 33 + 14 * depth, line);
 }
 
+// Stores the preference that shows the Debug menu in the program's home, before the program starts.
+bool showDebugMenu(const QTemporaryDir &home)
+{
+    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
+    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+    if (!preferences.open(QIODevice::WriteOnly))
+        return false;
+    return preferences.write("[General]\nshowDebugMenu=true\n") > 0;
+}
+
 } // namespace
 
 // Debug > Data Model Editor lays a dark panel of the document's model over the GL stage. A slide's duration
@@ -99,12 +110,7 @@ QPoint titleOf(const QRect &panel, int depth, int line)
 // has it), Ctrl+Z takes it back, and the panel shown again after hiding it is the same closed panel.
 TEST_F(Journey, ASlideDurationTypedIntoTheDataModelEditorIsTheSlidesAndUndoTakesItBack)
 {
-    // The Debug menu is shown.
-    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
-    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
-    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-    preferences.write("[General]\nshowDebugMenu=true\n");
-    preferences.close();
+    ASSERT_TRUE(showDebugMenu(home));
     QRect picture;
     const auto window = openMadeShow(QStringLiteral("Model"), 2, picture);
     ASSERT_TRUE(window);
@@ -188,11 +194,7 @@ TEST_F(Journey, ASlideDurationTypedIntoTheDataModelEditorIsTheSlidesAndUndoTakes
 // finish stage shows the picture at the new zoom, and Ctrl+Z gives the stage back as it was.
 TEST_F(Journey, ALayersFinishZoomTypedIntoTheDataModelEditorChangesTheStage)
 {
-    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
-    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
-    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-    preferences.write("[General]\nshowDebugMenu=true\n");
-    preferences.close();
+    ASSERT_TRUE(showDebugMenu(home));
     QRect picture;
     const auto window = openMadeShow(QStringLiteral("Zoom"), 1, picture);
     ASSERT_TRUE(window);

@@ -332,18 +332,21 @@ SVEditorRow optionalColor(const QString &key)
             }};
 }
 
-SVEditorRow texts(const QString &key)
+namespace {
+
+// A list of texts with plus (an empty entry appended) and minus (the last dropped), as one list write each;
+// the entries as fields that write their entry back, or as plain texts of one line.
+SVEditorRow textsRow(const QString &key, bool editable)
 {
-    return {key, [key](const Context &context) -> QWidget * {
+    return {key, [key, editable](const Context &context) -> QWidget * {
                 const std::weak_ptr<SVModelObject> weak = context.object;
                 const QStringList list = sveditor::read(*context.object, key).toStringList();
                 const auto change = [weak, key](const std::function<void(QStringList &)> &edit) {
-                    const auto live = weak.lock();
-                    if (!live)
-                        return;
-                    QStringList current = sveditor::read(*live, key).toStringList();
-                    edit(current);
-                    sveditor::write(*live, key, current);
+                    if (const auto live = weak.lock()) {
+                        QStringList current = sveditor::read(*live, key).toStringList();
+                        edit(current);
+                        sveditor::write(*live, key, current);
+                    }
                 };
                 auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true,
                                                 [change] { change([](QStringList &l) { l.append(QString()); }); });
@@ -353,8 +356,15 @@ SVEditorRow texts(const QString &key)
                             l.removeLast();
                     });
                 });
-                std::vector<std::pair<QString, QWidget *>> fields;
+                std::vector<std::pair<QString, QWidget *>> entries;
                 for (qsizetype index = 0; index < list.size(); ++index) {
+                    if (!editable) {
+                        auto *text = new QLabel;
+                        text->setTextFormat(Qt::PlainText);
+                        text->setText(text->fontMetrics().elidedText(list[index], Qt::ElideMiddle, 160));
+                        entries.emplace_back(QString(), text);
+                        continue;
+                    }
                     auto *field = new HVTextField(platform::Binding<QString>(
                         [weak, key, index] {
                             const auto live = weak.lock();
@@ -366,10 +376,17 @@ SVEditorRow texts(const QString &key)
                                     l[index] = text;
                             });
                         }));
-                    fields.emplace_back(QString(), field);
+                    entries.emplace_back(QString(), field);
                 }
-                return hvButtonRow(key, {plus, minus}, hvInlineFields(fields));
+                return hvButtonRow(key, {plus, minus}, hvInlineFields(entries));
             }};
+}
+
+} // namespace
+
+SVEditorRow texts(const QString &key)
+{
+    return textsRow(key, true);
 }
 
 SVEditorRow fileReference(const QString &key, SVFileRefButtons buttons)
@@ -428,33 +445,7 @@ SVEditorRow fileReference(const QString &key, SVFileRefButtons buttons)
 
 SVEditorRow textList(const QString &key)
 {
-    return {key, [key](const Context &context) -> QWidget * {
-                const std::weak_ptr<SVModelObject> weak = context.object;
-                const QStringList list = sveditor::read(*context.object, key).toStringList();
-                const auto change = [weak, key](const std::function<void(QStringList &)> &edit) {
-                    if (const auto live = weak.lock()) {
-                        QStringList current = sveditor::read(*live, key).toStringList();
-                        edit(current);
-                        sveditor::write(*live, key, current);
-                    }
-                };
-                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true,
-                                                [change] { change([](QStringList &l) { l.append(QString()); }); });
-                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), !list.isEmpty(), [change] {
-                    change([](QStringList &l) {
-                        if (!l.isEmpty())
-                            l.removeLast();
-                    });
-                });
-                std::vector<std::pair<QString, QWidget *>> texts;
-                for (const QString &entry : list) {
-                    auto *text = new QLabel;
-                    text->setTextFormat(Qt::PlainText);
-                    text->setText(text->fontMetrics().elidedText(entry, Qt::ElideMiddle, 160));
-                    texts.emplace_back(QString(), text);
-                }
-                return hvButtonRow(key, {plus, minus}, hvInlineFields(texts));
-            }};
+    return textsRow(key, false);
 }
 
 // The buttons of an envelope's points: plus appends (0, 0), minus removes the last point.
