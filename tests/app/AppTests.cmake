@@ -6,7 +6,7 @@ target_include_directories(slidovia_app_test_support INTERFACE
   ${CMAKE_CURRENT_LIST_DIR}/fixtures ${PROJECT_SOURCE_DIR}/tests/authoring)
 # These tests load movies, tones and images that the media fixtures write.
 target_sources(slidovia_app_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/platform/media/MediaFixtures.cpp)
-foreach(_area window shell storyboard sidebar options stage stagerenderers toolbar bottombar assistants mapassistant animationassistant sheets preferences playback debug sharing remote snippets preferenceswindow onboarding settingssheet)
+foreach(_area window shell storyboard sidebar options stage stagerenderers toolbar bottombar assistants mapassistant animationassistant sheets preferences playback debug sharing remote snippets preferenceswindow onboarding settingssheet datamodeleditor)
   slidovia_test_dir(app_${_area}_tests app/${_area} WIDGETS SlidoviaApp slidovia_app_test_support
     platform_gpu PkgConfig::FFMPEG)
 endforeach()
@@ -40,3 +40,6 @@ target_include_directories(app_preferenceswindow_tests PRIVATE ${CMAKE_CURRENT_L
 target_link_libraries(app_preferenceswindow_tests PRIVATE Qt6::Network PkgConfig::LIBZIP)
 # The onboarding's intro video page plays a movie the test makes.
 target_link_libraries(app_onboarding_tests PRIVATE Qt6::Multimedia)
+# The data-model editor's tests type into its fields and click its buttons through QTest.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(app_datamodeleditor_tests PRIVATE Qt6::Test)

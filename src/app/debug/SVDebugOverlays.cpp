@@ -4,6 +4,7 @@
 
 #include "SVAuthoringDocument.h"
 #include "SVUndoManager.h"
+#include "datamodeleditor/SVMacDocumentEditView.h"
 
 #include "platform/foundation/Localization.h"
 
@@ -61,10 +62,14 @@ void SVDebugOverlays::showHideDataModelEditor()
         hideDataModelEditor();
         return;
     }
-    auto *content = new QLabel(platform::Localization::shared().localized(
-        QStringLiteral("Data Model Editor"), QStringLiteral("SVMacAuthoringDocument"), QStringLiteral("-custom")));
-    content->setAlignment(Qt::AlignCenter);
-    m_dataModelEditorView = makeOverlay(host, content, QStringLiteral("SVMacDocumentEditView"));
+    const auto document = m_context.lockedDocument();
+    if (!document)
+        return;
+    m_dataModelEditorView =
+        makeOverlay(host, new SVMacDocumentEditView(document), QStringLiteral("SVMacDocumentEditView"));
+    // The stages are GL windows: what covers them is a native window stacked above them.
+    m_dataModelEditorView->setAttribute(Qt::WA_NativeWindow);
+    m_dataModelEditorView->raise();
 }
 
 void SVDebugOverlays::hideDataModelEditor()

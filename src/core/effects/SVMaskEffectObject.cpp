@@ -209,6 +209,15 @@ const platform::PropertyTable &SVMaskEffectObject::staticPropertyTable()
             .property(toString(Key::amount), &Self::amount, &Self::setAmount)
             .animated()
             .property(toString(Key::maskType), &Self::maskType, &Self::setMaskType)
+            // The shapes a menu offers; several masks of different shapes read "multiple" (-1), which no
+            // menu offers.
+            .offering([] {
+                std::vector<std::pair<qint64, QString>> shapes;
+                for (const SVMaskType type : {SVMaskType(SVMaskType::none), SVMaskType(SVMaskType::rect),
+                                              SVMaskType(SVMaskType::oval), SVMaskType(SVMaskType::image)})
+                    shapes.emplace_back(type.rawValue(), type.displayName());
+                return shapes;
+            }())
             .property(toString(Key::width), &Self::width, &Self::setWidth)
             .ranging(0.0, 4069.0)
             .inUnit(QStringLiteral("px"))

@@ -133,6 +133,13 @@ const platform::PropertyTable &SVVisualObject::staticPropertyTable()
                       &V::setPlaceholderReplaceCount)
             .property(QStringLiteral("applyPlaceholderStyle"), &V::applyPlaceholderStyle, &V::setApplyPlaceholderStyle)
             .property(QStringLiteral("fileReplaceBehavior"), &V::fileReplaceBehavior, &V::setFileReplaceBehavior)
+            .offering({{0, QStringLiteral("None")},
+                       {1, QStringLiteral("fitStage")},
+                       {2, QStringLiteral("fillStage")},
+                       {3, QStringLiteral("fitLayer")},
+                       {4, QStringLiteral("fillLayer (default)")},
+                       {5, QStringLiteral("fitMask")},
+                       {6, QStringLiteral("fillMask")}})
             .property(QStringLiteral("animations"), &V::animations, &V::setAnimations)
             .property(QStringLiteral("animationEnvelope"), &V::animationEnvelope, &V::setAnimationEnvelope)
             .animated()
