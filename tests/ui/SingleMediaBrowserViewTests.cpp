@@ -67,6 +67,8 @@ protected:
             ASSERT_TRUE(library->addFolderURL(QUrl::fromLocalFile(folder)));
         }
         settle();
+        // The library's first load was still under way as the folders were added: they are listed all the same.
+        ASSERT_EQ(library->folderSource->containers().size(), 2u);
     }
     void TearDown() override
     {

@@ -210,6 +210,12 @@ bool SVMacMediaLibrary::addFolderURL(const QUrl &folder)
         return false;
     folders.append(path);
     storeFolders(folders);
+    // A load still under way lists the folders as they were when it began: a new one, from the state as it is
+    // now, takes its place.
+    if (folderSource->isLoading()) {
+        folderSource->load(state());
+        return true;
+    }
     folderSource->addContainer(container);
     folderSource->didLoad().send();
     return true;
@@ -243,7 +249,10 @@ void SVMacMediaLibrary::removeTopLevelFolder(const std::shared_ptr<Container> &c
         folders.removeAll(QDir::cleanPath(folder->url().toLocalFile()));
         storeFolders(folders);
     }
-    folderSource->didLoad().send();
+    if (folderSource->isLoading())
+        folderSource->load(state());
+    else
+        folderSource->didLoad().send();
 }
 
 void SVMacMediaLibrary::observe(const std::optional<QUrl> &folder)
