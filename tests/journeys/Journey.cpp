@@ -435,6 +435,65 @@ bool Journey::waitForYellowPictureFullScreen(std::chrono::milliseconds limit)
         limit, 200ms);
 }
 
+QString Journey::mySnippetsFolder() const
+{
+    return home.filePath(QStringLiteral(".local/share/Slidovia/Snippets/MY-SNIPPETS"));
+}
+
+std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector<QRect> &cells, const QString &name)
+{
+    if (cells.size() != 3) {
+        ADD_FAILURE() << "the storyboard shows " << cells.size() << " slides, not three";
+        return std::nullopt;
+    }
+    desktop->click(cells[0].center());
+    pause(300ms);
+    desktop->clickHolding(QStringLiteral("ctrl"), cells[2].center(), 1);
+    pause(500ms);
+    keep(QStringLiteral("two-selected"));
+
+    // Quit and the three print commands stand below Save as Snippet… at the File menu's end.
+    menuInDocument('f', -5);
+    const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Save Snippet"), 15s);
+    if (!sheet) {
+        ADD_FAILURE() << "the Save Snippet sheet does not open";
+        return std::nullopt;
+    }
+    // The name field's caret blinks: the sheet never comes to rest while it has the keyboard.
+    pause(1s);
+    keep(QStringLiteral("sheet"));
+    // The keyboard starts at the name; the save mode's menu stands before it.
+    desktop->key(QStringLiteral("ctrl+a"));
+    desktop->type(name);
+    desktop->key(QStringLiteral("shift+Tab"));
+    desktop->key(QStringLiteral("End")); // the selected slides
+    pause(1s);
+    keep(QStringLiteral("filled-in"));
+    desktop->key(QStringLiteral("Return"));
+    if (!desktop->waitForWindowGone(sheet->id, 10s)) {
+        ADD_FAILURE() << "Return does not close the sheet";
+        return std::nullopt;
+    }
+
+    const QDir mine(mySnippetsFolder());
+    QString snippet;
+    const bool saved = waitUntil(
+        [&] {
+            const QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            if (found.size() != 1 ||
+                !QFileInfo::exists(mine.filePath(found.front()) + QStringLiteral("/Slideshow.plist")))
+                return false;
+            snippet = mine.filePath(found.front());
+            return true;
+        },
+        20s);
+    if (!saved) {
+        ADD_FAILURE() << "no snippet in " << mine.path().toStdString();
+        return std::nullopt;
+    }
+    return snippet;
+}
+
 void Journey::answerDontSave()
 {
     desktop->key(QStringLiteral("Tab"));

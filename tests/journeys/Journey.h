@@ -104,6 +104,12 @@ protected:
     // menu bar `menuBar` showed in `editing`; then until the yellow picture alone fills it.
     bool waitForTestPictureFullScreen(const QImage &editing, const QRect &menuBar, std::chrono::milliseconds limit);
     bool waitForYellowPictureFullScreen(std::chrono::milliseconds limit = 10s);
+    // In a show of three slides whose storyboard shows `cells`: selects the first and the last, File > Save as
+    // Snippet…, names it `name` and saves the selected slides; answers the snippet's package once it stands in
+    // the user's own snippets folder, none (with the failure told) when it does not.
+    std::optional<QString> saveFirstAndLastSlideAsSnippet(const std::vector<QRect> &cells, const QString &name);
+    // The user's own snippets folder.
+    QString mySnippetsFolder() const;
     // Answers a prompt about unsaved changes with Don't Save (the button after the default one).
     void answerDontSave();
 

@@ -7,7 +7,7 @@
 using namespace journey;
 
 // A folder of three photos added in the Pictures tab of the sidebar, one photo dragged from there onto the
-// stage, saved: the package holds the layer.
+// stage, undone and redone, saved: the package holds the layer.
 TEST_F(Journey, PhotoDraggedFromTheMediaBrowserOntoTheStage)
 {
     const QString packagePath = workPath(QStringLiteral("Browsing.svs"));
@@ -61,11 +61,20 @@ TEST_F(Journey, PhotoDraggedFromTheMediaBrowserOntoTheStage)
     keep(QStringLiteral("folder-shown"));
 
     desktop->drag(beach.center(), layout.stageCanvas.center(), 30);
-    EXPECT_TRUE(waitUntil(
-        [&] { return pixels::regionOf(desktop->screenshot(), photos[0].colour, layout.stageCanvas).width() > 200; },
-        20s))
-        << "the dragged photo does not show on the stage";
+    const auto beachOnStage = [&] {
+        return pixels::regionOf(desktop->screenshot(), photos[0].colour, layout.stageCanvas).width() > 200;
+    };
+    ASSERT_TRUE(waitUntil(beachOnStage, 20s)) << "the dragged photo does not show on the stage";
     keep(QStringLiteral("dropped"));
+    // The drop is one step: Undo takes the photo off the stage again and leaves the slide's own picture,
+    // Redo puts it back.
+    keyInDocument(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(waitUntil([&] { return !beachOnStage(); }, 10s)) << "Undo leaves the dropped photo on the stage";
+    EXPECT_GT(waitForPictureOnStage(layout, 10s).width(), 200) << "Undo takes the slide's own picture too";
+    keep(QStringLiteral("undone"));
+    keyInDocument(QStringLiteral("ctrl+shift+z"));
+    ASSERT_TRUE(waitUntil(beachOnStage, 10s)) << "Redo does not bring the dropped photo back";
+    keep(QStringLiteral("redone"));
     ASSERT_TRUE(save(packagePath)) << "the show was not saved";
     menuInDocument('f', -1); // File > Quit
     EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show just saved asks about changes";
@@ -75,4 +84,140 @@ TEST_F(Journey, PhotoDraggedFromTheMediaBrowserOntoTheStage)
     ASSERT_EQ(contents.error, QString());
     ASSERT_EQ(contents.slides.size(), 1u) << "the drop made a slide of its own";
     EXPECT_EQ(contents.slides.front().layers.size(), 2u) << "the saved slide does not hold the dragged photo";
+}
+
+// Two slides saved as a snippet show in the sidebar's Snippets tab under MY-SNIPPETS, drawn as a snippet that
+// fits the show (not dimmed); Quick Look on it opens the preview panel, which plays the snippet's first slide,
+// and the space key closes the panel again.
+TEST_F(Journey, SavedSnippetIsListedAndPlaysInQuickLook)
+{
+    const QString packagePath = workPath(QStringLiteral("Coast.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 3));
+
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    const auto cells = waitForStoryboardCells(layout, 3, QStringLiteral("opened"), 30s);
+    const std::optional<QString> snippet = saveFirstAndLastSlideAsSnippet(cells, QStringLiteral("Two Slides"));
+    ASSERT_TRUE(snippet);
+
+    const QPoint origin = window->geometry.topLeft();
+    const QRect sidebar(origin + QPoint(layout.stagePane.width(), 19),
+                        QSize(window->geometry.width() - layout.stagePane.width(), layout.stagePane.height()));
+    // The sidebar's tab buttons stand right of the buttons under the stage: Images, Videos, Audio, Snippets.
+    desktop->click(QPoint(origin.x() + 1502, layout.playPause.y()));
+    pause(500ms);
+    keep(QStringLiteral("snippets-tab"));
+    desktop->click(origin + QPoint(1456, 52)); // MY-SNIPPETS, the one row under CUSTOM
+    // The snippet's cell shows its first slide, the test picture; a snippet that does not fit the show is
+    // drawn faded, and its red and blue would not be near the picture's own.
+    const QRect objects(sidebar.left(), origin.y() + 230, sidebar.width(), 440);
+    QRect cell;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            cell = pixels::regionOf(screen, pictureTop, objects, 32) |
+                   pixels::regionOf(screen, pictureBottom, objects, 32);
+            return cell.width() > 40 && showsTestPictureUpright(screen, objects);
+        },
+        20s))
+        << "MY-SNIPPETS does not list the snippet drawn as one that fits the show";
+    keep(QStringLiteral("snippet-listed"));
+
+    // Quick Look from the selected cell: the space key opens the preview panel, titled with the snippet's
+    // name, and plays the snippet from its first slide, the test picture.
+    desktop->click(cell.center());
+    pause(300ms);
+    desktop->key(QStringLiteral("space"));
+    const auto panel = desktop->waitForWindowTitled(QStringLiteral("two-slides-"), 15s);
+    ASSERT_TRUE(panel) << "Quick Look opens no preview panel";
+    // Its stage, above the panel's toolbar.
+    const QRect panelStage = panel->geometry.adjusted(0, 0, 0, -32);
+    EXPECT_TRUE(waitUntil([&] { return bool(showsTestPictureUpright(desktop->screenshot(), panelStage)); }, 20s))
+        << "the preview panel does not play the snippet's first slide: "
+        << showsTestPictureUpright(desktop->screenshot(), panelStage).message();
+    keep(QStringLiteral("quick-look"));
+    desktop->key(QStringLiteral("space"));
+    EXPECT_TRUE(desktop->waitForWindowGone(panel->id, 10s)) << "the space key does not close the preview panel";
+    keep(QStringLiteral("quick-look-closed"));
+
+    menuInDocument('f', -1); // File > Quit
+    // Choosing slides is no change of the show; should the program ask all the same, nothing is kept.
+    if (waitForPrompt(3s))
+        answerDontSave();
+    expectCleanExit();
+}
+
+// The floating Media Browser window, switched to Audio and moved, stays open while the program quits; the
+// next start brings it back with the Audio type and the same frame.
+TEST_F(Journey, MediaBrowserWindowReturnsWithItsTypeAndFrame)
+{
+    const QString packagePath = workPath(QStringLiteral("Browser.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
+
+    start({packagePath});
+    auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+    menuInDocument('w', -2); // Window > Media Browser, above Playback Diagnostics
+    auto browser = desktop->waitForWindowTitled(QStringLiteral("Media Browser"), 15s);
+    ASSERT_TRUE(browser) << "Window > Media Browser opens no window";
+    pause(800ms);
+    const QImage images = keep(QStringLiteral("browser-opened"));
+    const QRect opened = browser->geometry;
+    // The type buttons stand in a row at the top left: Images, Videos, Audio, Snippets.
+    desktop->click(browser->geometry.topLeft() + QPoint(54 * 2 + 27, 25));
+    pause(500ms);
+    keep(QStringLiteral("audio-chosen"));
+    // Moved by its title bar, so that the frame it returns with is not the one it first had.
+    const QPoint titleBar(browser->frame.center().x(),
+                          browser->frame.top() + (browser->geometry.top() - browser->frame.top()) / 2);
+    desktop->drag(titleBar, titleBar + QPoint(-180, 90), 12);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto moved = waitForTopLevel([&](const TopLevel &w) { return w.id == browser->id; }, 1s);
+            if (!moved || moved->geometry.topLeft() == browser->geometry.topLeft())
+                return false;
+            browser = moved;
+            return true;
+        },
+        10s))
+        << "the browser window does not move by its title bar";
+    pause(500ms);
+    const QRect frame = browser->geometry;
+    const QImage audio = keep(QStringLiteral("moved"));
+
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+    program.reset();
+
+    start({packagePath});
+    window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open the second time";
+    const auto back = desktop->waitForWindowTitled(QStringLiteral("Media Browser"), 15s);
+    ASSERT_TRUE(back) << "the browser window does not return";
+    pause(800ms);
+    keep(QStringLiteral("returned"));
+    EXPECT_LE(std::abs(back->geometry.x() - frame.x()), 4) << back->geometry.x() << " against " << frame.x();
+    EXPECT_LE(std::abs(back->geometry.y() - frame.y()), 4) << back->geometry.y() << " against " << frame.y();
+    EXPECT_LE(std::abs(back->geometry.width() - frame.width()), 4);
+    EXPECT_LE(std::abs(back->geometry.height() - frame.height()), 4);
+    // The opened show may stand in front of it: Window > Media Browser brings it forward. Its type buttons
+    // and library list then look as they did with Audio chosen before the quit, not as with Images.
+    menuInDocument('w', -2);
+    pause(800ms);
+    const QImage front = keep(QStringLiteral("returned-in-front"));
+    const auto typePart = [](const QImage &screen, const QRect &geometry) {
+        return screen.copy(QRect(geometry.topLeft(), QSize(230, 120)));
+    };
+    const QRect part(QPoint(0, 0), QSize(230, 120));
+    EXPECT_LT(pixels::changedShare(typePart(audio, frame), typePart(front, back->geometry), part), 0.02)
+        << "the browser does not return with the Audio type";
+    EXPECT_GT(pixels::changedShare(typePart(images, opened), typePart(front, back->geometry), part), 0.005)
+        << "the Images type and the Audio type look the same";
+
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
 }

@@ -10,9 +10,6 @@ using namespace journey;
 
 namespace {
 
-// Presses from the File menu's end up to Save as Snippet…: Quit and the three print commands stand below it.
-constexpr int kSaveSnippetUps = 5;
-
 // The text of a user attribute of the file; none when it has none (or the file system keeps none).
 std::optional<QString> userAttribute(const QString &path, const char *name)
 {
@@ -53,42 +50,10 @@ TEST_F(Journey, TwoSelectedSlidesAreSavedAsASnippet)
     ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
     const auto cells = waitForStoryboardCells(layout, 3, QStringLiteral("opened"), 30s);
     ASSERT_EQ(cells.size(), 3u);
-    desktop->click(cells[0].center());
-    pause(300ms);
-    desktop->clickHolding(QStringLiteral("ctrl"), cells[2].center(), 1);
-    pause(500ms);
-    keep(QStringLiteral("two-selected"));
-
-    menuInDocument('f', -kSaveSnippetUps);
-    const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Save Snippet"), 15s);
-    ASSERT_TRUE(sheet) << "the Save Snippet sheet does not open";
-    // The name field's caret blinks: the sheet never comes to rest while it has the keyboard.
-    pause(1s);
-    keep(QStringLiteral("sheet"));
-
-    // The keyboard starts at the name; the save mode's menu stands before it.
-    desktop->key(QStringLiteral("ctrl+a"));
-    desktop->type(QStringLiteral("Two Slides"));
-    desktop->key(QStringLiteral("shift+Tab"));
-    desktop->key(QStringLiteral("End")); // the selected slides
-    pause(1s);
-    keep(QStringLiteral("filled-in"));
-    desktop->key(QStringLiteral("Return"));
-    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "Return does not close the sheet";
-
-    const QDir mine(home.filePath(QStringLiteral(".local/share/Slidovia/Snippets/MY-SNIPPETS")));
-    QString snippet;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
-            if (found.size() != 1 ||
-                !QFileInfo::exists(mine.filePath(found.front()) + QStringLiteral("/Slideshow.plist")))
-                return false;
-            snippet = mine.filePath(found.front());
-            return true;
-        },
-        20s))
-        << "no snippet in " << mine.path().toStdString();
+    const std::optional<QString> saved = saveFirstAndLastSlideAsSnippet(cells, QStringLiteral("Two Slides"));
+    ASSERT_TRUE(saved);
+    const QString snippet = *saved;
+    const QDir mine(mySnippetsFolder());
     pause(1s);
     keep(QStringLiteral("saved"));
     EXPECT_TRUE(QFileInfo(snippet).fileName().startsWith(QStringLiteral("two-slides-"))) << snippet.toStdString();
