@@ -151,10 +151,12 @@ TEST_F(SettingsSheet, TheMenuItemOpensTheSheetOnTheWindowAndClosingReleasesIt)
     EXPECT_FALSE(item.shortcut().toString().contains(QStringLiteral("Alt"))) << "a shortcut without Alt";
     testsupport::LogCapture log(platform::logGeneral());
     QStringList events;
-    SVAuthoringDocumentHooks hooks = window.document->hooks();
+    const SVAuthoringDocumentHooks kept = window.document->hooks();
+    SVAuthoringDocumentHooks hooks = kept;
     hooks.reportEvent = [&events](const QString &name, const QVariantMap &) { events << name; };
     window.document->setHooks(hooks);
     item.trigger();
+    window.document->setHooks(kept);
     std::weak_ptr<Controller> opened = presentedSheet();
     ASSERT_FALSE(opened.expired());
     EXPECT_EQ(events, QStringList{QStringLiteral("show.settings")});
