@@ -182,15 +182,7 @@ void Controller::runTutorial(int chapter)
 
 HVMessageText Controller::chapterString(const QString &chapter, const QString &title)
 {
-    QFont labelFont = QGuiApplication::font();
-    labelFont.setPixelSize(20);
-    labelFont.setWeight(QFont::Light);
-    QFont titleFont = QGuiApplication::font();
-    titleFont.setPixelSize(44);
-    titleFont.setWeight(QFont::Bold);
-    HVMessageText text(chapter + u'\n', labelFont, Qt::white);
-    text.append(title, titleFont, Qt::white);
-    return text;
+    return HVMessageText::chapterCaption(chapter, title);
 }
 
 HVScriptCommandList Controller::displayChapterTitle(const QString &chapter, const QString &title)

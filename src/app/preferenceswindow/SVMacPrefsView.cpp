@@ -9,6 +9,7 @@
 #include "SVMacPrefsViewSoftwareUpdate.h"
 #include "preferences/SVPrefs.h"
 #include "toolbar/SVMacToolbarRectButton.h"
+#include "toolbar/SVMacToolbarTabBar.h"
 
 #include "SVAppearance.h"
 
@@ -139,19 +140,6 @@ QWidget *SVMacPrefsView::makePane(Tab tab)
 
 void SVMacPrefsView::rebuildTabBar()
 {
-    QLayout *bar = m_tabBar->layout();
-    while (QLayoutItem *item = bar->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_buttons.clear();
-    auto *group = new HVButtonGroup(12, 0, m_tabBar);
-    group->setFixedHeight(52);
-    // The buttons sit together in the middle of the bar.
-    auto *row = static_cast<QHBoxLayout *>(bar);
-    row->addStretch(1);
-    row->addWidget(group);
-    row->addStretch(1);
     const struct {
         Tab tab;
         const char *icon;
@@ -163,18 +151,22 @@ void SVMacPrefsView::rebuildTabBar()
         {Tab::update, "prefs-update", "Software Update", 100}, {Tab::debug, "prefs-debug", "Debug", 64},
     };
     const auto offered = offeredTabs();
+    std::vector<SVMacToolbarTabBar::Tab> tabs;
+    std::vector<Tab> shown;
     for (const auto &button : buttons) {
         if (std::find(offered.begin(), offered.end(), button.tab) == offered.end())
             continue;
         const QString title = QString::fromLatin1(button.title);
         const Tab tab = button.tab;
-        auto *control = new SVMacToolbarRectButton(
-            QString::fromLatin1(button.icon), SVMacPrefsPane::text(title, title), QSizeF(button.width, 52),
-            tab == m_tab, [this, tab] { setTab(tab); }, group);
-        control->setObjectName(QStringLiteral("SVMacPrefsView.") + title);
-        group->addButton(control);
-        m_buttons.emplace_back(tab, control);
+        tabs.push_back({QString::fromLatin1(button.icon), SVMacPrefsPane::text(title, title),
+                        QStringLiteral("SVMacPrefsView.") + title, button.width, tab == m_tab,
+                        [this, tab] { setTab(tab); }});
+        shown.push_back(tab);
     }
+    const std::vector<SVMacToolbarRectButton *> controls = SVMacToolbarTabBar::rebuild(*m_tabBar, 52, tabs);
+    m_buttons.clear();
+    for (size_t index = 0; index < controls.size(); ++index)
+        m_buttons.emplace_back(shown[index], controls[index]);
     updateAppearance();
 }
 

@@ -6,6 +6,7 @@
 #include "SVMacSettingsViewInfo.h"
 #include "snippets/SVMacSettingsViewSnippet.h"
 #include "toolbar/SVMacToolbarRectButton.h"
+#include "toolbar/SVMacToolbarTabBar.h"
 
 #include "controls/SVSheetButtons.h"
 #include "guides/SVMacCustomGuidesAssistantView.h"
@@ -129,18 +130,6 @@ QWidget *SVMacSettingsView::makePane(Tab tab)
 
 void SVMacSettingsView::rebuildTabBar()
 {
-    QLayout *bar = m_tabBar->layout();
-    while (QLayoutItem *item = bar->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_buttons.clear();
-    auto *group = new HVButtonGroup(12, 0, m_tabBar);
-    group->setFixedHeight(48);
-    auto *row = static_cast<QHBoxLayout *>(bar);
-    row->addStretch(1);
-    row->addWidget(group);
-    row->addStretch(1);
     const struct {
         Tab tab;
         const char *icon;
@@ -151,22 +140,24 @@ void SVMacSettingsView::rebuildTabBar()
         {Tab::snippet, "settings-snippet", "Snippet"},
     };
     const auto offered = offeredTabs();
+    std::vector<SVMacToolbarTabBar::Tab> tabs;
+    std::vector<Tab> shown;
     for (const auto &button : buttons) {
         if (std::find(offered.begin(), offered.end(), button.tab) == offered.end())
             continue;
         const QString title = QString::fromLatin1(button.title);
         const Tab tab = button.tab;
-        auto *control = new SVMacToolbarRectButton(
-            QString::fromLatin1(button.icon), SVMacSettingsPane::text(title), QSizeF(60, 48), tab == m_tab,
-            [this, tab] {
-                QMetaObject::invokeMethod(
-                    this, [this, tab] { setTab(tab); }, Qt::QueuedConnection);
-            },
-            group);
-        control->setObjectName(QStringLiteral("SVMacSettingsView.") + title);
-        group->addButton(control);
-        m_buttons.emplace_back(tab, control);
+        tabs.push_back({QString::fromLatin1(button.icon), SVMacSettingsPane::text(title),
+                        QStringLiteral("SVMacSettingsView.") + title, 60, tab == m_tab, [this, tab] {
+                            QMetaObject::invokeMethod(
+                                this, [this, tab] { setTab(tab); }, Qt::QueuedConnection);
+                        }});
+        shown.push_back(tab);
     }
+    const std::vector<SVMacToolbarRectButton *> controls = SVMacToolbarTabBar::rebuild(*m_tabBar, 48, tabs);
+    m_buttons.clear();
+    for (size_t index = 0; index < controls.size(); ++index)
+        m_buttons.emplace_back(shown[index], controls[index]);
 }
 
 void SVMacSettingsView::watchKeys()

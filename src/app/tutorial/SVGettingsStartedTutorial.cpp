@@ -322,15 +322,7 @@ HVMenuItemHandlers Tutorial::menuItemHandlers()
 
 HVMessageText Tutorial::chapterString(const QString &label, const QString &title)
 {
-    QFont labelFont = QGuiApplication::font();
-    labelFont.setPixelSize(20);
-    labelFont.setWeight(QFont::Light);
-    QFont titleFont = QGuiApplication::font();
-    titleFont.setPixelSize(44);
-    titleFont.setWeight(QFont::Bold);
-    HVMessageText text(label + u'\n', labelFont, Qt::white);
-    text.append(title, titleFont, Qt::white);
-    return text;
+    return HVMessageText::chapterCaption(label, title);
 }
 
 HVScriptCommandList Tutorial::displayChapterTitle(const QString &label, const QString &title)

@@ -1,6 +1,7 @@
 #include "HVMessageText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -80,3 +81,16 @@ QColor systemGreen()
 }
 
 } // namespace HVOverlayStyle
+
+HVMessageText HVMessageText::chapterCaption(const QString &label, const QString &title)
+{
+    QFont labelFont = QGuiApplication::font();
+    labelFont.setPixelSize(20);
+    labelFont.setWeight(QFont::Light);
+    QFont titleFont = QGuiApplication::font();
+    titleFont.setPixelSize(44);
+    titleFont.setWeight(QFont::Bold);
+    HVMessageText text(label + u'\n', labelFont, Qt::white);
+    text.append(title, titleFont, Qt::white);
+    return text;
+}

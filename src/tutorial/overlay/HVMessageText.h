@@ -25,6 +25,9 @@ public:
     HVMessageText(const QString &text, const QFont &font, const QColor &color);
 
     HVMessageText &append(const QString &text, const QFont &font, const QColor &color);
+    // The two-line caption of a tutorial chapter: its label small and light, its title large and bold, both
+    // white.
+    static HVMessageText chapterCaption(const QString &label, const QString &title);
     const std::vector<Run> &runs() const { return m_runs; }
     QString plainText() const;
     bool isEmpty() const { return m_runs.empty(); }
