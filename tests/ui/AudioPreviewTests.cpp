@@ -119,6 +119,11 @@ TEST_F(AudioPreviewTest, AnotherSongStopsTheFirstBeforeItStarts)
     EXPECT_EQ(controller.object(), second);
     EXPECT_EQ(posted, (std::vector<QString>{started(first), stopped(first), started(second)}));
 
+    // A browser of pictures shows no player, also while a sound plays.
+    ObjectBrowserView pictures(nullptr, nullptr, SVMacMediaBrowserViewFactory::shared());
+    pictures.show();
+    EXPECT_TRUE(pictures.audioPlayerView()->isHidden());
+
     controller.stop();
     settle();
     EXPECT_TRUE(view.isHidden());
