@@ -28,16 +28,18 @@ public:
             state != SVAudioPlayerState::stopped)
             return;
         const bool playing = state == SVAudioPlayerState::playing;
-        hop([this, &player, playing] { m_controller->playerDidChangeState(player, playing); });
+        const SVAudioPlayer *sender = &player;
+        hop([this, sender, playing] { m_controller->playerDidChangeState(sender, playing); });
     }
     void didFailToLoad(SVAudioPlayer &player, const QString &message) override
     {
-        hop([this, &player, message] { m_controller->playerDidFail(player, message); });
+        const SVAudioPlayer *sender = &player;
+        hop([this, sender, message] { m_controller->playerDidFail(sender, message); });
     }
 
 private:
-    // The controller compares the player's address with the one it holds before touching it, so a player
-    // already released is never read.
+    // The controller compares the sender with the player it holds before touching it, so a player already
+    // released is never read.
     void hop(std::function<void()> work)
     {
         std::weak_ptr<bool> alive = m_alive;
@@ -76,8 +78,8 @@ bool AudioPreviewController::play(const std::shared_ptr<Object> &object)
         return false;
     const std::optional<QUrl> url = object->previewItemURL();
     if (!url || !url->isLocalFile()) {
-        SVAudioPlayer::log().warning(QStringLiteral("AudioPreviewController: \"%1\" has no local file to play")
-                                         .arg(object->name()));
+        SVAudioPlayer::log().warning(
+            QStringLiteral("AudioPreviewController: \"%1\" has no local file to play").arg(object->name()));
         return false;
     }
     std::shared_ptr<SVAudioPlayer> player;
@@ -152,17 +154,17 @@ void AudioPreviewController::setVolume(double volume)
         m_player->setVolume(m_volume);
 }
 
-void AudioPreviewController::playerDidChangeState(const SVAudioPlayer &player, bool playing)
+void AudioPreviewController::playerDidChangeState(const SVAudioPlayer *player, bool playing)
 {
-    if (&player != m_player.get())
+    if (player != m_player.get())
         return;
     announce(playing);
     m_didChange.send();
 }
 
-void AudioPreviewController::playerDidFail(const SVAudioPlayer &player, const QString &message)
+void AudioPreviewController::playerDidFail(const SVAudioPlayer *player, const QString &message)
 {
-    if (&player != m_player.get())
+    if (player != m_player.get())
         return;
     SVAudioPlayer::log().warning(QStringLiteral("AudioPreviewController: cannot play \"%1\": %2")
                                      .arg(m_object ? m_object->name() : QString(), message));

@@ -53,8 +53,8 @@ public:
 
 private:
     class Listener;
-    void playerDidChangeState(const SVAudioPlayer &player, bool playing);
-    void playerDidFail(const SVAudioPlayer &player, const QString &message);
+    void playerDidChangeState(const SVAudioPlayer *player, bool playing);
+    void playerDidFail(const SVAudioPlayer *player, const QString &message);
     void announce(bool playing);
     void release();
 
