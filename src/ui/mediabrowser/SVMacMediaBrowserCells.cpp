@@ -1,5 +1,7 @@
 #include "SVMacMediaBrowserCells.h"
 
+#include "AudioPreviewController.h"
+
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MetadataKeys.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -154,4 +156,9 @@ void SVMacVisualSnippetCell::quickLook(const std::shared_ptr<Object> &object) co
     } else if (preview.show) {
         preview.show(*url);
     }
+}
+
+void AudioObjectCell::open(const std::shared_ptr<platform::mediabrowser::Object> &object) const
+{
+    AudioPreviewController::shared().play(object);
 }

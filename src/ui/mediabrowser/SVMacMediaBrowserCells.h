@@ -29,6 +29,8 @@ public:
     // The line under the name: the file's size, a sound's length.
     virtual QString detailText(const platform::mediabrowser::Object &object) const;
     virtual void quickLook(const std::shared_ptr<platform::mediabrowser::Object> &object) const;
+    // A double-click on the object's cell; nothing unless the cell says otherwise.
+    virtual void open(const std::shared_ptr<platform::mediabrowser::Object> &object) const { (void)object; }
 };
 
 class ImageObjectCell : public ObjectCell {
@@ -40,6 +42,8 @@ class AudioObjectCell : public ObjectCell {
 public:
     QString typeName() const override { return QStringLiteral("AudioObjectCell"); }
     QString detailText(const platform::mediabrowser::Object &object) const override;
+    // Plays the sound in the shared audio preview.
+    void open(const std::shared_ptr<platform::mediabrowser::Object> &object) const override;
 };
 
 // Images and movies, and sounds: "Reveal in Slideshow" at index 3 for media the front show uses, which posts

@@ -1,5 +1,7 @@
 #include "SVMediaBrowserViews.h"
 
+#include "AudioPlayerView.h"
+#include "AudioPreviewController.h"
 #include "SVMediaBrowserItem.h"
 
 #include "import/SVMediaBrowserDraggedFile.h"
@@ -231,6 +233,10 @@ ObjectCollectionView::ObjectCollectionView(const std::shared_ptr<UIState> &uiSta
     setDefaultDropAction(Qt::CopyAction);
     setFrameShape(QFrame::NoFrame);
     setSpacing(2);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (const auto object = m_model->object(index); object && m_model->cell())
+            m_model->cell()->open(object);
+    });
     // A thumbnail size the store gave larger than the cache's largest is shown from that largest picture.
     if (uiState) {
         const QSize size = uiState->thumbnailSize().toSize();
@@ -552,6 +558,8 @@ ObjectBrowserView::ObjectBrowserView(const std::shared_ptr<Library> &library, co
     m_objects = new ObjectCollectionView(m_uiState, grid);
     gridLayout->addWidget(m_objects, 1);
     m_layout->addWidget(grid, 1);
+    m_audioPlayer = new AudioPlayerView(AudioPreviewController::shared(), this);
+    m_layout->addWidget(m_audioPlayer);
     m_layout->addWidget(faintLine(Qt::Horizontal, this));
     m_layout->addWidget(faintLine(Qt::Horizontal, this));
     if (m_library) {
@@ -565,7 +573,9 @@ void ObjectBrowserView::showContainer(const std::shared_ptr<Container> &containe
 {
     const UIState fallback(QString(), QSizeF(150, 150));
     const UIState &state = m_uiState ? *m_uiState : fallback;
-    m_objects->setContainer(container, m_factory.objectCellType(container, state));
+    const std::shared_ptr<const ObjectCell> cell = m_factory.objectCellType(container, state);
+    m_objects->setContainer(container, cell);
+    m_audioPlayer->setShownForContainer(dynamic_cast<const AudioObjectCell *>(cell.get()) != nullptr);
     if (m_header)
         m_header->deleteLater();
     if (m_footer)
@@ -573,8 +583,8 @@ void ObjectBrowserView::showContainer(const std::shared_ptr<Container> &containe
     // Qt's layouts add no padding of their own, so the header and footer sit as the factory made them.
     m_header = m_factory.objectsHeaderView(container, state, this);
     m_footer = m_factory.objectsFooterView(container, state, this);
-    // Between the two lines below the grid, then the footer last.
-    m_layout->insertWidget(2, m_header);
+    // Between the two lines below the grid and the player, then the footer last.
+    m_layout->insertWidget(3, m_header);
     m_layout->addWidget(m_footer);
     if (didShowContainer)
         didShowContainer();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+class AudioPlayerView;
 class QButtonGroup;
 class QLabel;
 class QVBoxLayout;
@@ -65,7 +66,7 @@ private:
 };
 
 // The grid of a container's objects, virtualised: only the cells shown are painted and load their pictures.
-// Its context menu and Quick Look (Space) are the cell's; selecting posts didSelectObjectsNotification.
+// Its context menu, Quick Look (Space) and double-click are the cell's; selecting posts didSelectObjectsNotification.
 class ObjectCollectionView : public QListView {
 public:
     ObjectCollectionView(const std::shared_ptr<platform::mediabrowser::UIState> &uiState, QWidget *parent = nullptr);
@@ -154,6 +155,8 @@ public:
                       QWidget *parent = nullptr);
 
     ObjectCollectionView *collectionView() const { return m_objects; }
+    // Under the grid, shown while the audio preview holds a sound and the container is one of sounds.
+    AudioPlayerView *audioPlayerView() const { return m_audioPlayer; }
     const std::shared_ptr<platform::mediabrowser::UIState> &uiState() const { return m_uiState; }
     // Called each time the shown container changed.
     std::function<void()> didShowContainer;
@@ -165,6 +168,7 @@ private:
     std::shared_ptr<platform::mediabrowser::UIState> m_uiState;
     const ViewFactory &m_factory;
     ObjectCollectionView *m_objects;
+    AudioPlayerView *m_audioPlayer;
     QVBoxLayout *m_layout;
     QWidget *m_header = nullptr;
     QWidget *m_footer = nullptr;
