@@ -81,8 +81,13 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
     // last menu), two items up from either end of it to Getting Started, whose first item is chapter 1.
     EXPECT_TRUE(desktop->focus(*own));
     const DocumentLayout layout(*own);
+    // The keys go to the menu only once it is open: on a busy machine that can take longer than a pause.
+    const QImage closed = desktop->screenshot();
+    const QRect underFile(layout.fileMenu + QPoint(-10, 12), QSize(160, 120));
     desktop->click(layout.fileMenu);
-    pause(500ms);
+    ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(closed, desktop->screenshot(), underFile) > 0.3; }, 10s))
+        << "the File menu does not open";
+    pause(300ms);
     desktop->key(QStringLiteral("Left"));
     pause(300ms);
     for (int i = 0; i < 2; ++i) {
