@@ -84,9 +84,13 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
     // The keys go to the menu only once it is open: on a busy machine that can take longer than a pause.
     const QImage closed = desktop->screenshot();
     const QRect underFile(layout.fileMenu + QPoint(-10, 12), QSize(160, 120));
-    desktop->click(layout.fileMenu);
-    ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(closed, desktop->screenshot(), underFile) > 0.3; }, 10s))
-        << "the File menu does not open";
+    // A click the window takes while it still settles after the import opens nothing: it is given again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        desktop->click(layout.fileMenu);
+        opened = waitUntil([&] { return pixels::changedShare(closed, desktop->screenshot(), underFile) > 0.3; }, 4s);
+    }
+    ASSERT_TRUE(opened) << "the File menu does not open";
     pause(300ms);
     desktop->key(QStringLiteral("Left"));
     pause(300ms);

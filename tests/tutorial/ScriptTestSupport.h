@@ -14,11 +14,17 @@
 namespace scripttest {
 
 // What a script did, in order.
+// What a test's handlers noted. Engines of a test that ended while they still waited stay in the registry
+// until something cancels them (a later test's cancelAll): their handlers then note nothing.
 struct Trace {
-    QStringList events;
+    std::shared_ptr<QStringList> noted = std::make_shared<QStringList>();
+    QStringList &events = *noted;
     std::function<void()> note(const QString &event)
     {
-        return [this, event] { events << event; };
+        return [kept = std::weak_ptr<QStringList>(noted), event] {
+            if (const auto list = kept.lock())
+                *list << event;
+        };
     }
     qsizetype count(const QString &event) const { return events.count(event); }
 };

@@ -19,8 +19,8 @@ std::vector<SVMacToolbarRectButton *> rebuild(QWidget &bar, double height, const
     row->addStretch(1);
     std::vector<SVMacToolbarRectButton *> buttons;
     for (const Tab &tab : tabs) {
-        auto *control =
-            new SVMacToolbarRectButton(tab.icon, tab.title, QSizeF(tab.width, height), tab.isSelected, tab.action, group);
+        auto *control = new SVMacToolbarRectButton(tab.icon, tab.title, QSizeF(tab.width, height), tab.isSelected,
+                                                   tab.action, group);
         control->setObjectName(tab.objectName);
         group->addButton(control);
         buttons.push_back(control);
