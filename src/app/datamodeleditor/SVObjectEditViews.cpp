@@ -1,5 +1,7 @@
 #include "SVObjectEditViews.h"
 
+#include "SVUndoManager.h"
+
 #include "SVFileRefEditViews.h"
 #include "SVMacDocumentEditView.h"
 #include "SVValueEditViews.h"
@@ -1119,14 +1121,23 @@ void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *wind
     const std::shared_ptr<SVDocument> document = owner->document();
     if (!chosen || !document)
         return;
+    // A file that cannot be taken changes nothing; the undo log tells of it.
+    const auto refused = [&](const QString &reason) {
+        if (auto *undo = dynamic_cast<SVUndoManager *>(document->undoManager()))
+            undo->logStep(QStringLiteral("Replace Media File refused %1: %2").arg(chosen->toString(), reason),
+                          SVUndoManager::Kind::error);
+    };
     std::shared_ptr<SVMediaFileRef> imported;
     try {
         imported = document->importMediaFile(*chosen);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        refused(QString::fromUtf8(error.what()));
         return;
     }
-    if (!imported)
+    if (!imported) {
+        refused(QStringLiteral("the file could not be imported"));
         return;
+    }
     sveditor::asOneStep(*owner, [&] {
         sveditor::write(*owner, QStringLiteral("workingFileRef"), sveditor::objectValue(imported));
         if (const auto original = SVAbsoluteFileRef::make(*chosen))

@@ -1,5 +1,6 @@
 #include "AuthoringFixtures.h"
 #include "EditorTestSupport.h"
+#include "SVUndoManager.h"
 #include "platform/media/MediaFixtures.h"
 
 #include "datamodeleditor/SVFileRefEditViews.h"
@@ -182,10 +183,16 @@ TEST(LayerEditor, AChosenFileThatGivesNoReferenceKeepsTheOriginal)
     });
     sveditors::selectOriginalFileRef(editor.layer, nullptr);
     EXPECT_EQ(editor.layer->originalFileRef(), kept);
-    // A replacement that imports nothing changes nothing either.
+    // A replacement that imports nothing changes nothing either, and the undo log tells of it.
+    auto *undo = dynamic_cast<SVUndoManager *>(&editor.undo());
+    ASSERT_TRUE(undo);
+    undo->clearLog();
     sveditors::replaceMediaFile(editor.layer, nullptr);
     EXPECT_EQ(editor.layer->originalFileRef(), kept);
     EXPECT_FALSE(editor.layer->workingFileRef());
+    ASSERT_EQ(undo->log().size(), 1u);
+    EXPECT_EQ(undo->log().front().kind, SVUndoLogKind::error);
+    EXPECT_TRUE(undo->log().front().message.startsWith(QStringLiteral("Replace Media File refused")));
     answer.reset();
     sveditors::selectOriginalFileRef(editor.layer, nullptr);
     EXPECT_EQ(editor.layer->originalFileRef(), kept);
