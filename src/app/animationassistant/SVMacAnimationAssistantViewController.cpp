@@ -113,19 +113,9 @@ void SVMacAnimationAssistantViewController::restorePrefs(const QVariantMap &snap
 
 QWidget *SVMacAnimationAssistantViewController::loadView()
 {
-    const std::weak_ptr<SVMacAnimationAssistantViewController> weak =
-        std::static_pointer_cast<SVMacAnimationAssistantViewController>(shared_from_this());
-    return new SVMacAnimationAssistantView(
-        m_applies,
-        [weak] {
-            if (const auto self = weak.lock())
-                self->cancel();
-        },
-        [weak] {
-            if (const auto self = weak.lock())
-                self->ok();
-        },
-        SVPrefs::shared(), SVImageAI::prefs());
+    return new SVMacAnimationAssistantView(m_applies, weakAction(&SVModalSheetController::cancel),
+                                           weakAction(&SVModalSheetController::ok), SVPrefs::shared(),
+                                           SVImageAI::prefs());
 }
 
 void SVMacAnimationAssistantViewController::viewWillAppear()

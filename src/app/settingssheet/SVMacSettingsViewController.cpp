@@ -107,19 +107,9 @@ SVMacSettingsViewController::~SVMacSettingsViewController()
 
 QWidget *SVMacSettingsViewController::loadView()
 {
-    const std::weak_ptr<SVMacSettingsViewController> weak =
-        std::static_pointer_cast<SVMacSettingsViewController>(shared_from_this());
     std::weak_ptr<SVDocument> document = m_document.lock();
-    return new SVMacSettingsView(
-        document, m_tmpSettings,
-        [weak] {
-            if (const auto self = weak.lock())
-                self->cancel();
-        },
-        [weak] {
-            if (const auto self = weak.lock())
-                self->ok();
-        });
+    return new SVMacSettingsView(document, m_tmpSettings, weakAction(&SVModalSheetController::cancel),
+                                 weakAction(&SVModalSheetController::ok));
 }
 
 void SVMacSettingsViewController::viewWillAppear()

@@ -31,15 +31,8 @@ SVMacSharingAssistantViewController::make(const std::shared_ptr<SVAuthoringDocum
     std::shared_ptr<SVMacSharingAssistantViewController> controller(new SVMacSharingAssistantViewController);
     controller->m_document = document;
     controller->m_coordinator = coordinator;
-    std::weak_ptr<SVMacSharingAssistantViewController> weak = controller;
-    coordinator->cancelHandler = [weak] {
-        if (const auto self = weak.lock())
-            self->cancel();
-    };
-    coordinator->okHandler = [weak] {
-        if (const auto self = weak.lock())
-            self->ok();
-    };
+    coordinator->cancelHandler = controller->weakAction(&SVModalSheetController::cancel);
+    coordinator->okHandler = controller->weakAction(&SVModalSheetController::ok);
     platform::logGeneral().debug([&] {
         return controller->instanceIdentifier() + QStringLiteral(".init(with:coordinator:) coordinator=") +
                coordinator->identifier();

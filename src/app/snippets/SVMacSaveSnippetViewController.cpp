@@ -138,18 +138,8 @@ SVMacSaveSnippetViewController::~SVMacSaveSnippetViewController()
 
 QWidget *SVMacSaveSnippetViewController::loadView()
 {
-    const std::weak_ptr<SVMacSaveSnippetViewController> weak =
-        std::static_pointer_cast<SVMacSaveSnippetViewController>(shared_from_this());
-    return new SVMacSaveSnippetView(
-        *this,
-        [weak] {
-            if (const auto self = weak.lock())
-                self->cancel();
-        },
-        [weak] {
-            if (const auto self = weak.lock())
-                self->ok();
-        });
+    return new SVMacSaveSnippetView(*this, weakAction(&SVModalSheetController::cancel),
+                                    weakAction(&SVModalSheetController::ok));
 }
 
 void SVMacSaveSnippetViewController::viewWillAppear()

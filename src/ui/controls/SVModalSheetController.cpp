@@ -114,13 +114,18 @@ void SVModalSheetController::presentAsSheet(QWidget *presenter)
     m_sheet = sheet;
     presented().push_back(std::static_pointer_cast<SVModalSheetController>(shared_from_this()));
     // Escape and the window's close button cancel.
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    QObject::connect(sheet, &QDialog::rejected, sheet, [weak] {
-        if (auto self = std::static_pointer_cast<SVModalSheetController>(weak.lock()))
-            self->cancel();
-    });
+    QObject::connect(sheet, &QDialog::rejected, sheet, weakAction(&SVModalSheetController::cancel));
     viewWillAppear();
     sheet->show();
+}
+
+std::function<void()> SVModalSheetController::weakAction(void (SVModalSheetController::*action)())
+{
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    return [weak, action] {
+        if (const auto self = std::static_pointer_cast<SVModalSheetController>(weak.lock()))
+            (self.get()->*action)();
+    };
 }
 
 std::vector<std::shared_ptr<SVModalSheetController>> SVModalSheetController::presentedSheets()

@@ -6,6 +6,7 @@
 #include "platform/widgets/ViewController.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     // Subclasses apply or discard their work and then call the inherited version.
     virtual void ok();
     virtual void cancel();
+    // ok() or cancel() as an action for the views and coordinators the sheet makes: it holds the controller
+    // weakly, so that those do not keep it alive, and does nothing once it is gone.
+    std::function<void()> weakAction(void (SVModalSheetController::*action)());
     // Closes the sheet and ends the appearance subscriptions; the presenter lets the controller go.
     virtual void dismiss();
     // Gives the window and the view the appearance the sheets follow.
