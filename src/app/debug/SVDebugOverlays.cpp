@@ -9,7 +9,6 @@
 #include "platform/foundation/Localization.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
