@@ -254,7 +254,10 @@ void SVVisualObject::setFileReplaceBehavior(qint64 raw)
     if (locked() || !behavior || raw == fileReplaceBehavior())
         return;
     const qint64 old = fileReplaceBehavior();
+    publishObjectWillChange();
+    willChangeValue(QStringLiteral("fileReplaceBehavior"));
     m_placeholderValues.fileReplaceBehavior = *behavior;
+    didChangeValue(QStringLiteral("fileReplaceBehavior"));
     registerUndo(QStringLiteral("fileReplaceBehavior"),
                  [old](SVModelObject &target) { static_cast<SVVisualObject &>(target).setFileReplaceBehavior(old); });
 }
