@@ -11,6 +11,7 @@
 #include "document/SVDocument.h"
 #include "document/SVFileRef.h"
 #include "document/SVMediaFileRef.h"
+#include "document/SVTypeIdentifier.h"
 #include "import/SVDraggedFile.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
@@ -725,6 +726,7 @@ const SVClassEditor &audioMarker()
 
 namespace {
 std::vector<SVEditorRow> mediaRows(SVFileRefButtons::Plus workingPlus);
+SVEditorRow settingsFile(const QString &key);
 } // namespace
 
 const SVClassEditor &audioObject()
@@ -819,12 +821,12 @@ const SVClassEditor &settings()
             toggle(QStringLiteral("loops")),
             number(QStringLiteral("resizeBehavior"), HVNumberStyle::integer),
             color(QStringLiteral("backgroundColor")),
-            fileReference(QStringLiteral("backgroundFile")),
+            settingsFile(QStringLiteral("backgroundFile")),
             transform(QStringLiteral("backgroundTransform")),
             number(QStringLiteral("backgroundOpacity")),
             toggle(QStringLiteral("backgroundLocked")),
             toggle(QStringLiteral("backgroundHidden")),
-            fileReference(QStringLiteral("foregroundFile")),
+            settingsFile(QStringLiteral("foregroundFile")),
             transform(QStringLiteral("foregroundTransform")),
             number(QStringLiteral("foregroundOpacity")),
             toggle(QStringLiteral("foregroundLocked")),
@@ -922,31 +924,110 @@ SVEditorRow section(const QString &name, std::vector<SVEditorRow> rows,
                        keys};
 }
 
-// Images, movies and sounds.
-const QStringList &mediaFilters()
+// The one kind of media file the owner takes: movies for a video layer, sounds for an audio item, pictures for
+// every other layer and for the settings' background and foreground.
+const QString &mediaTypeOf(const SVModelObject &owner)
 {
-    static const QStringList filters = [] {
-        QStringList patterns;
-        for (const char *extension : {"jpg", "jpeg", "png", "heic", "tif", "tiff", "gif", "bmp", "webp", "mov",  "mp4",
-                                      "m4v", "avi",  "mkv", "mp3",  "m4a", "aac",  "wav", "aif", "aiff", "flac", "ogg"})
-            patterns << QStringLiteral("*.") + QString::fromLatin1(extension);
-        return patterns;
-    }();
-    return filters;
+    if (dynamic_cast<const SVVideoObject *>(&owner))
+        return SVTypeIdentifier::movie;
+    if (dynamic_cast<const SVAudioObject *>(&owner))
+        return SVTypeIdentifier::audio;
+    return SVTypeIdentifier::image;
 }
 
-std::optional<QUrl> chooseFile(QWidget *window, const QString &title)
+QString kindName(const QString &type)
+{
+    if (type == SVTypeIdentifier::movie)
+        return QStringLiteral("movies");
+    if (type == SVTypeIdentifier::audio)
+        return QStringLiteral("sounds");
+    return QStringLiteral("pictures");
+}
+
+// Why the file cannot be the owner's media: a file of another kind than the owner's, or of no media kind at
+// all. Empty when it is of the owner's kind, and for a location that is no local file, which the import
+// itself refuses.
+QString wrongKind(const SVModelObject &owner, const QUrl &file)
+{
+    if (!file.isLocalFile())
+        return {};
+    const QString &wanted = mediaTypeOf(owner);
+    const std::optional<QString> type = SVTypeIdentifier::forFile(file.toLocalFile());
+    if (type && SVTypeIdentifier::conforms(*type, wanted))
+        return {};
+    QString is = QStringLiteral("the file is of no media kind");
+    for (const QString *kind : {&SVTypeIdentifier::image, &SVTypeIdentifier::movie, &SVTypeIdentifier::audio}) {
+        if (type && SVTypeIdentifier::conforms(*type, *kind))
+            is = QStringLiteral("the file is one of the %1").arg(kindName(*kind));
+    }
+    const QString owned = dynamic_cast<const SVVisualObject *>(&owner)  ? QStringLiteral("this layer")
+                          : dynamic_cast<const SVAudioObject *>(&owner) ? QStringLiteral("an audio item")
+                                                                        : QStringLiteral("the settings");
+    return QStringLiteral("%1, and %2 takes only %3").arg(is, owned, kindName(wanted));
+}
+
+// The file the user picks for the owner, offering the owner's kind of media only.
+std::optional<QUrl> chooseFile(const SVModelObject &owner, QWidget *window, const QString &title,
+                               const QString &buttonLabel)
 {
     std::optional<QUrl> chosen;
     platform::HVOpenPanel::Options options;
     options.title = title;
-    options.buttonLabel = QStringLiteral("Choose");
-    options.allowedNameFilters = mediaFilters();
+    options.buttonLabel = buttonLabel;
+    options.allowedNameFilters = SVTypeIdentifier::namePatterns(mediaTypeOf(owner));
     platform::HVOpenPanel::presentModal(window, options, [&](const QList<QUrl> &urls) {
         if (!urls.isEmpty())
             chosen = urls.front();
     });
     return chosen;
+}
+
+// The chosen file imported into the owner's document as its new media; none when the file is of another kind
+// than the owner takes or the import fails, which changes nothing and which the undo log tells of.
+std::shared_ptr<SVMediaFileRef> importChosen(const SVModelObject &owner, SVDocument &document, const QUrl &chosen)
+{
+    const auto refused = [&](const QString &reason) {
+        if (auto *undo = dynamic_cast<SVUndoManager *>(document.undoManager()))
+            undo->logStep(QStringLiteral("Replace Media File refused %1: %2")
+                              .arg(chosen.isLocalFile() ? chosen.toLocalFile() : chosen.toString(), reason),
+                          SVUndoManager::Kind::error);
+    };
+    if (const QString reason = wrongKind(owner, chosen); !reason.isEmpty()) {
+        refused(reason);
+        return nullptr;
+    }
+    std::shared_ptr<SVMediaFileRef> imported;
+    try {
+        imported = document.importMediaFile(chosen);
+    } catch (const std::exception &error) {
+        refused(QString::fromUtf8(error.what()));
+        return nullptr;
+    }
+    if (!imported)
+        refused(QStringLiteral("the file could not be imported"));
+    return imported;
+}
+
+// The plus of the settings' background and foreground rows: a picture imported into the package becomes the
+// property's file.
+std::function<void(const std::shared_ptr<SVModelObject> &, QWidget *)> replaceSettingsFile(const QString &key)
+{
+    return [key](const std::shared_ptr<SVModelObject> &owner, QWidget *window) {
+        const std::optional<QUrl> chosen =
+            chooseFile(*owner, window, QStringLiteral("Replace Media File"), QStringLiteral("Replace"));
+        const std::shared_ptr<SVDocument> document = owner->document();
+        if (!chosen || !document)
+            return;
+        if (const auto imported = importChosen(*owner, *document, *chosen))
+            sveditor::write(*owner, key, sveditor::objectValue(imported));
+    };
+}
+
+SVEditorRow settingsFile(const QString &key)
+{
+    return fileReference(
+        key,
+        {SVFileRefButtons::Plus::always, replaceSettingsFile(key), true, QStringLiteral("Export Media File"), {}, {}});
 }
 
 // The media section's rows, the same for layers and audio items.
@@ -1117,27 +1198,14 @@ void applyAudioFacts(SVModelObject &audio, const QString &path)
 
 void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *window)
 {
-    const std::optional<QUrl> chosen = chooseFile(window, QStringLiteral("Replace Media File"));
+    const std::optional<QUrl> chosen =
+        chooseFile(*owner, window, QStringLiteral("Replace Media File"), QStringLiteral("Replace"));
     const std::shared_ptr<SVDocument> document = owner->document();
     if (!chosen || !document)
         return;
-    // A file that cannot be taken changes nothing; the undo log tells of it.
-    const auto refused = [&](const QString &reason) {
-        if (auto *undo = dynamic_cast<SVUndoManager *>(document->undoManager()))
-            undo->logStep(QStringLiteral("Replace Media File refused %1: %2").arg(chosen->toString(), reason),
-                          SVUndoManager::Kind::error);
-    };
-    std::shared_ptr<SVMediaFileRef> imported;
-    try {
-        imported = document->importMediaFile(*chosen);
-    } catch (const std::exception &error) {
-        refused(QString::fromUtf8(error.what()));
+    const std::shared_ptr<SVMediaFileRef> imported = importChosen(*owner, *document, *chosen);
+    if (!imported)
         return;
-    }
-    if (!imported) {
-        refused(QStringLiteral("the file could not be imported"));
-        return;
-    }
     sveditor::asOneStep(*owner, [&] {
         sveditor::write(*owner, QStringLiteral("workingFileRef"), sveditor::objectValue(imported));
         if (const auto original = SVAbsoluteFileRef::make(*chosen))
@@ -1153,7 +1221,8 @@ void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *wind
 
 void selectOriginalFileRef(const std::shared_ptr<SVModelObject> &owner, QWidget *window)
 {
-    const std::optional<QUrl> chosen = chooseFile(window, QStringLiteral("Select Original File"));
+    const std::optional<QUrl> chosen =
+        chooseFile(*owner, window, QStringLiteral("Select Media File"), QStringLiteral("Select"));
     if (!chosen)
         return;
     // A location that gives no reference leaves the one there is.

@@ -130,7 +130,9 @@ const SVClassEditor &effectEditorOf(const SVModelObject &effect);
 
 // The media file actions of a layer or an audio item. A chosen file is imported into the package and becomes
 // the working file, its path the identifier, its metadata read by its kind; a file that gives no original
-// reference keeps the one there is. Nothing changes when the import fails or the panel is cancelled.
+// reference keeps the one there is. The panels offer the owner's kind of media only: movies for a video layer,
+// sounds for an audio item, pictures for any other layer. Nothing changes when the panel is cancelled; a file of
+// another kind, or one whose import fails, changes nothing either and is logged as an error step of the undo log.
 void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *window);
 void selectOriginalFileRef(const std::shared_ptr<SVModelObject> &owner, QWidget *window);
 // The caption of a keyframe transform of the layer: "start" for the first, "finish" for the last, " " else.

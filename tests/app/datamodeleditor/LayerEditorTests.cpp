@@ -16,6 +16,7 @@
 #include "layers/SVVideoObject.h"
 #include "model/SVEnvelope.h"
 #include "model/SVTransform.h"
+#include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/widgets/HVEditRows.h"
@@ -158,6 +159,15 @@ TEST(LayerEditor, FileReplaceBehaviorTakesOnlyItsCases)
     nextTurn();
     picker = namedOrFail<HVIntEnumView>(editor.view.get(), QStringLiteral("fileReplaceBehavior"));
     EXPECT_EQ(picker->popup()->currentText(), QStringLiteral("fitStage"));
+    // A change made elsewhere (the stage's menu calls the setter) and its undo show at the next turn.
+    for (const auto &[change, shown] : std::vector<std::pair<std::function<void()>, QString>>{
+             {[&] { editor.layer->setFileReplaceBehavior(6); }, QStringLiteral("6")},
+             {[&] { editor.undo().undo(); }, QStringLiteral("1")}}) {
+        change();
+        nextTurn();
+        EXPECT_EQ(namedOrFail<HVIntEnumView>(editor.view.get(), QStringLiteral("fileReplaceBehavior"))->field()->text(),
+                  shown);
+    }
 }
 
 TEST(LayerEditor, FileReferenceButtonsFollowTheReference)
@@ -267,6 +277,103 @@ TEST(LayerEditor, AReplacedImageIsImportedWithItsOwnMetadataAsOneStep)
     editor.undo().undo();
     EXPECT_FALSE(editor.layer->workingFileRef());
     EXPECT_FALSE(editor.layer->mediaFileIdentifier().has_value());
+}
+
+// A file of each kind, written once for the table below.
+struct MediaFiles {
+    QTemporaryDir folder;
+    QString picture = folder.filePath(QStringLiteral("picture.png"));
+    QString movie = folder.filePath(QStringLiteral("movie.mp4"));
+    QString sound = folder.filePath(QStringLiteral("sound.wav"));
+    QString text = folder.filePath(QStringLiteral("notes.txt"));
+
+    MediaFiles()
+    {
+        QImage(8, 6, QImage::Format_RGB32).save(picture);
+        mediafixtures::writeMovie(movie, 2, 16, 16);
+        mediafixtures::writeTone(sound, 0.1);
+        mediafixtures::writeFile(text, "not a picture");
+    }
+};
+
+TEST(LayerEditor, AReplacementOfAnotherKindThanTheOwnersIsRefusedAndChangesNothing)
+{
+    const MediaFiles files;
+    using Make = std::function<std::shared_ptr<SVMediaObject>()>;
+    const Make image = [] { return SVModelObject::make<SVImageObject>(nullptr, nullptr); };
+    const Make video = [] { return SVModelObject::make<SVVideoObject>(nullptr, nullptr); };
+    const Make text = [] { return SVModelObject::make<SVTextObject>(nullptr, nullptr); };
+    const Make map = [] { return SVModelObject::make<SVMapObject>(nullptr, nullptr); };
+    const Make transparent = [] { return SVModelObject::make<SVTransparentObject>(nullptr, nullptr); };
+    const Make audio = [] { return SVModelObject::make<SVAudioObject>(nullptr, nullptr); };
+    struct Case {
+        const char *owner;
+        Make make;
+        QString file;
+        bool replaced;
+        const char *offered;  // a pattern the panel offers
+        const char *withheld; // one it does not
+    };
+    const std::vector<Case> cases{
+        {"image, picture", image, files.picture, true, "*.png", "*.mp4"},
+        {"image, movie", image, files.movie, false, "*.jpg", "*.mov"},
+        {"image, sound", image, files.sound, false, "*.jpg", "*.wav"},
+        {"image, text", image, files.text, false, "*.jpg", "*.txt"},
+        {"video, movie", video, files.movie, true, "*.mp4", "*.png"},
+        {"video, picture", video, files.picture, false, "*.mov", "*.jpg"},
+        {"text, picture", text, files.picture, true, "*.png", "*.mp4"},
+        {"text, movie", text, files.movie, false, "*.png", "*.mp4"},
+        {"map, movie", map, files.movie, false, "*.png", "*.mp4"},
+        {"transparent, picture", transparent, files.picture, true, "*.png", "*.mp4"},
+        {"transparent, sound", transparent, files.sound, false, "*.png", "*.wav"},
+        {"audio, sound", audio, files.sound, true, "*.wav", "*.png"},
+        {"audio, movie", audio, files.movie, false, "*.wav", "*.mp4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.owner);
+        Show show;
+        auto slide = SVModelObject::make<SVSlideObject>();
+        const std::shared_ptr<SVMediaObject> owner = c.make();
+        if (auto layer = std::dynamic_pointer_cast<SVVisualObject>(owner))
+            slide->insertObjectInVisualObjects(layer, 0);
+        else
+            slide->insertObjectInAudioObjects(std::static_pointer_cast<SVAudioObject>(owner), 0);
+        show.document->setSlideObjects({slide});
+        show.document->attachModelAfterReading();
+        show.undo().removeAllActions();
+        auto *undo = dynamic_cast<SVUndoManager *>(&show.undo());
+        ASSERT_TRUE(undo);
+        undo->clearLog();
+
+        platform::HVOpenPanel::Options offered;
+        platform::HVOpenPanel::setRunner([&](QWidget *, const platform::HVOpenPanel::Options &options) {
+            offered = options;
+            return std::optional<QList<QUrl>>(QList<QUrl>{QUrl::fromLocalFile(c.file)});
+        });
+        sveditors::replaceMediaFile(owner, nullptr);
+        platform::HVOpenPanel::setRunner({});
+
+        EXPECT_EQ(offered.title, QStringLiteral("Replace Media File"));
+        EXPECT_EQ(offered.buttonLabel, QStringLiteral("Replace"));
+        EXPECT_TRUE(offered.allowedNameFilters.contains(QString::fromLatin1(c.offered)));
+        EXPECT_FALSE(offered.allowedNameFilters.contains(QString::fromLatin1(c.withheld)));
+        if (c.replaced) {
+            EXPECT_TRUE(owner->workingFileRef());
+            EXPECT_EQ(owner->mediaFileIdentifier(), std::optional<QString>(c.file));
+            EXPECT_TRUE(show.undo().canUndo());
+            continue;
+        }
+        EXPECT_FALSE(owner->workingFileRef());
+        EXPECT_FALSE(owner->originalFileRef());
+        EXPECT_FALSE(owner->mediaFileIdentifier().has_value());
+        EXPECT_FALSE(show.undo().canUndo());
+        ASSERT_EQ(undo->log().size(), 1u);
+        EXPECT_EQ(undo->log().front().kind, SVUndoLogKind::error);
+        // The message names the file and why it was refused.
+        const QString message = undo->log().front().message;
+        EXPECT_TRUE(message.contains(c.file)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("takes only"))) << message.toStdString();
+    }
 }
 
 TEST(FileReferenceExport, ACopyReplacesTheTargetWholeOrSaysWhyNot)
