@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -27,7 +28,7 @@ namespace {
 struct OpenPanel {
     std::shared_ptr<SVAuthoringDocument> document = SVMacDocument::create<SVAuthoringDocument>();
     std::unique_ptr<SVMacDocumentEditView> panel;
-    HVNumberField *duration = nullptr;
+    QPointer<HVDisclosureGroup> firstSlide;
 
     explicit OpenPanel(int slides)
     {
@@ -55,9 +56,19 @@ struct OpenPanel {
         }
     }
 
-    HVNumberField *durationField() const
+    // Looked up in the first slide's group, which stays while the slide list does: a search of the whole panel
+    // would grow with the show and be timed as if the panel were slower.
+    HVNumberField *durationField()
     {
-        for (QWidget *widget : panel->findChildren<QWidget *>(QStringLiteral("duration"))) {
+        if (!firstSlide) {
+            for (QWidget *widget : panel->findChildren<QWidget *>(QStringLiteral("slideObjects[0]"))) {
+                if (auto *group = dynamic_cast<HVDisclosureGroup *>(widget))
+                    firstSlide = group;
+            }
+        }
+        if (!firstSlide)
+            return nullptr;
+        for (QWidget *widget : firstSlide->findChildren<QWidget *>(QStringLiteral("duration"))) {
             if (auto *field = dynamic_cast<HVNumberField *>(widget))
                 return field;
         }

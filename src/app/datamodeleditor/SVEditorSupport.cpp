@@ -6,7 +6,7 @@
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/widgets/HVLabelView.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +18,45 @@ QString stateKey(const QString &owner, const QString &name)
 {
     return owner + QLatin1Char('/') + name;
 }
+
+// A text drawn in its surroundings' text colour at a fraction of its opacity. The colour is faded rather than
+// the widget painted through an opacity effect: such an effect makes every paint of the label lay out the
+// whole window first, which in a panel of a thousand slides costs more than the rest of an edit.
+class FadedLabel : public QLabel {
+public:
+    FadedLabel(const QString &text, double opacity) : QLabel(text), m_opacity(opacity) { fade(); }
+
+    double opacity() const { return m_opacity; }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+            fade();
+    }
+
+private:
+    void fade()
+    {
+        if (m_fading)
+            return;
+        m_fading = true;
+        const QPalette inherited = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+        // Only the text colour is set here: every other role goes on following the surroundings.
+        QPalette faded;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QColor color = inherited.color(group, QPalette::WindowText);
+            color.setAlphaF(color.alphaF() * float(m_opacity));
+            faded.setColor(group, QPalette::WindowText, color);
+        }
+        setPalette(faded);
+        m_fading = false;
+    }
+
+    double m_opacity;
+    bool m_fading = false;
+};
 
 } // namespace
 
@@ -145,15 +184,10 @@ QVariant objectValue(const std::shared_ptr<SVModelObject> &child)
 
 QWidget *plainText(const QString &text, double opacity)
 {
-    auto *label = new QLabel(text);
+    auto *label = opacity < 1.0 ? new FadedLabel(text, opacity) : new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
-    if (opacity < 1.0) {
-        auto *effect = new QGraphicsOpacityEffect(label);
-        effect->setOpacity(opacity);
-        label->setGraphicsEffect(effect);
-    }
     return label;
 }
 
@@ -185,10 +219,9 @@ QVBoxLayout *columnLayout(QWidget *column)
 
 SVObservingView::SVObservingView(const std::vector<std::shared_ptr<platform::Object>> &observed, Builder builder,
                                  QWidget *parent, int spacing)
-    : QWidget(parent), m_builder(std::move(builder)), m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_builder(std::move(builder)), m_layout(new QVBoxLayout(this)), m_spacing(spacing)
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(spacing);
     for (const auto &object : observed) {
         if (object)
             m_observations.push_back(object->objectWillChange().sink([this] { scheduleRebuild(); }));
@@ -220,21 +253,23 @@ void SVObservingView::rebuild()
 {
     m_pending = false;
     ++m_buildCount;
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            unbindViewHierarchy(widget);
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // The rows are made in a new body, hidden until it is whole, that takes the old body's place. Showing the
+    // body lays out the panel once; showing each new row by itself would lay out every group around this one
+    // again, row by row, and a layout pass at the next turn would close the old rows' gap and open it again.
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m_spacing);
     if (m_builder)
-        m_builder(m_layout);
-    // Shown now, not at the next turn as a layout shows new children: a layout pass in between would
-    // close the gap of the old rows and open it again, moving everything below the view twice.
-    for (int index = 0; index < m_layout->count(); ++index) {
-        QWidget *widget = m_layout->itemAt(index)->widget();
-        if (widget && isVisible() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            widget->show();
+        m_builder(layout);
+    if (QWidget *old = m_body) {
+        unbindViewHierarchy(old);
+        old->hide();
+        m_layout->removeWidget(old);
+        old->deleteLater();
     }
+    m_body = body;
+    m_layout->addWidget(body);
+    if (isVisible())
+        body->show();
 }

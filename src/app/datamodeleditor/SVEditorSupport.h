@@ -8,6 +8,7 @@
 #include "platform/widgets/HVEditRows.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,9 @@ private:
 
     Builder m_builder;
     QVBoxLayout *m_layout;
+    // What the last build made: the rows, in a column of the view's spacing.
+    QPointer<QWidget> m_body;
+    int m_spacing;
     std::vector<platform::Cancellable> m_observations;
     std::vector<platform::KVO> m_keyObservations;
     int m_buildCount = 0;

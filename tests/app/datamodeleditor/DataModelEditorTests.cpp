@@ -23,9 +23,11 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
+#include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
@@ -429,6 +431,33 @@ TEST(DataModelEditor, ValueRowsShowTheirObjectsNumbers)
     transform->setLocked(true);
     SVTransformEditView transformRow(QStringLiteral("backgroundTransform"), transform);
     EXPECT_TRUE(namedOrFail<QLineEdit>(&transformRow, QStringLiteral("zoom"))->isEnabled());
+}
+
+TEST(DataModelEditor, FadedTextTakesItsSurroundingsTextColourAtItsOpacity)
+{
+    QWidget panel;
+    QPalette dark = panel.palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Window, Qt::black);
+    panel.setPalette(dark);
+    auto *row = new QWidget(&panel);
+    auto *layout = new QVBoxLayout(row);
+    auto *faded = qobject_cast<QLabel *>(sveditor::plainText(QStringLiteral("uuid"), 0.33));
+    ASSERT_TRUE(faded);
+    layout->addWidget(faded);
+    const auto expectText = [&](const QColor &color) {
+        const QColor shown = faded->palette().color(QPalette::WindowText);
+        EXPECT_EQ(shown.rgb(), color.rgb());
+        EXPECT_NEAR(shown.alphaF(), 0.33, 0.01);
+        // The other roles still come from the surroundings.
+        EXPECT_EQ(faded->palette().color(QPalette::Window), panel.palette().color(QPalette::Window));
+    };
+    expectText(Qt::white);
+    // The surroundings change their colours: the text follows, still faded, and does not fade twice.
+    dark.setColor(QPalette::WindowText, Qt::yellow);
+    dark.setColor(QPalette::Window, Qt::darkBlue);
+    panel.setPalette(dark);
+    expectText(Qt::yellow);
 }
 
 // Every property of every table the editors cover is shown by a row or named as left out.

@@ -102,7 +102,7 @@ TEST(SettingsEditor, FileRowButtonsAreEnabledByTheReferenceAndItsFile)
         EXPECT_EQ(editor.button("backgroundFile", "square.and.arrow.up")->isEnabled(), c.exports);
         // The row shows the reference's own row only while there is one.
         EXPECT_EQ(namedOrFail<QWidget>(editor.view.get(), QStringLiteral("backgroundFile"))
-                      ->findChild<QWidget *>(QStringLiteral("existence")) != nullptr,
+                          ->findChild<QWidget *>(QStringLiteral("existence")) != nullptr,
                   c.minus);
         // The other row is not touched.
         EXPECT_FALSE(editor.button("foregroundFile", "minus.circle")->isEnabled());
