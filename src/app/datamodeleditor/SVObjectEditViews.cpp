@@ -87,6 +87,17 @@ QVariant textValue(const QString &text, bool rich)
     return rich ? QVariant::fromValue(SVAttributedString(text)) : QVariant(text);
 }
 
+// Saves a copy of the referenced file where the user chooses; a copy that fails says why in a message.
+void exportShowingFailure(const SVFileRef &ref, const QString &title, QWidget *window)
+{
+    const QString failure = svfilerefs::exportFile(ref, title, QStringLiteral("Export"), window);
+    if (failure.isEmpty())
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, title, failure, QMessageBox::Ok, window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 // An element group of a list: one group per element, keyed by the element's identity.
 void addElementGroups(QVBoxLayout *layout, const std::vector<std::shared_ptr<SVModelObject>> &elements,
                       const std::function<QString(const SVModelObject &)> &title, EditorOf editor,
@@ -424,23 +435,15 @@ SVEditorRow fileReference(const QString &key, SVFileRefButtons buttons)
                                                      }));
                 }
                 if (!buttons.exportTitle.isEmpty()) {
-                    row.push_back(new HVSymbolButton(
-                        QStringLiteral("square.and.arrow.up"), ref && ref->url() && ref->exists(),
-                        [weak, read, title = buttons.exportTitle, view = context.view] {
-                            const auto live = weak.lock();
-                            const std::shared_ptr<SVFileRef> current = live ? read(*live) : nullptr;
-                            if (!current)
-                                return;
-                            QWidget *window = view ? view->window() : nullptr;
-                            const QString failure =
-                                svfilerefs::exportFile(*current, title, QStringLiteral("Export"), window);
-                            if (!failure.isEmpty()) {
-                                auto *box =
-                                    new QMessageBox(QMessageBox::Warning, title, failure, QMessageBox::Ok, window);
-                                box->setAttribute(Qt::WA_DeleteOnClose);
-                                box->open();
-                            }
-                        }));
+                    row.push_back(
+                        new HVSymbolButton(QStringLiteral("square.and.arrow.up"), ref && ref->url() && ref->exists(),
+                                           [weak, read, title = buttons.exportTitle, view = context.view] {
+                                               const auto live = weak.lock();
+                                               const std::shared_ptr<SVFileRef> current = live ? read(*live) : nullptr;
+                                               if (!current)
+                                                   return;
+                                               exportShowingFailure(*current, title, view ? view->window() : nullptr);
+                                           }));
                 }
                 return hvButtonRow(key, row, ref ? svfilerefs::fileRefRow(*ref) : nullptr);
             }};
@@ -1101,8 +1104,8 @@ std::vector<SVEditorRow> textRows()
                 QStringLiteral("square.and.arrow.up"), ref && ref->url() && ref->exists(), [weak, view = context.view] {
                     const auto live = weak.lock();
                     if (const auto current = live ? live->workingFileRef() : nullptr)
-                        svfilerefs::exportFile(*current, QStringLiteral("Export Media File"), QStringLiteral("Export"),
-                                               view ? view->window() : nullptr);
+                        exportShowingFailure(*current, QStringLiteral("Export Media File"),
+                                             view ? view->window() : nullptr);
                 });
             // The cached bitmap only: reading it here never renders.
             const std::optional<QImage> cached = text.storedBitmapImage();
