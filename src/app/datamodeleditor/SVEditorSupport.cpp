@@ -26,8 +26,6 @@ class FadedLabel : public QLabel {
 public:
     FadedLabel(const QString &text, double opacity) : QLabel(text), m_opacity(opacity) { fade(); }
 
-    double opacity() const { return m_opacity; }
-
 protected:
     void changeEvent(QEvent *event) override
     {

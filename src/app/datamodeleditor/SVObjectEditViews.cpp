@@ -938,13 +938,14 @@ const QString &mediaTypeOf(const SVModelObject &owner)
     return SVTypeIdentifier::image;
 }
 
-QString kindName(const QString &type)
+// "a movie" or "movies", and so on.
+QString kindName(const QString &type, bool plural)
 {
     if (type == SVTypeIdentifier::movie)
-        return QStringLiteral("movies");
+        return plural ? QStringLiteral("movies") : QStringLiteral("a movie");
     if (type == SVTypeIdentifier::audio)
-        return QStringLiteral("sounds");
-    return QStringLiteral("pictures");
+        return plural ? QStringLiteral("sounds") : QStringLiteral("a sound");
+    return plural ? QStringLiteral("pictures") : QStringLiteral("a picture");
 }
 
 // Why the file cannot be the owner's media: a file of another kind than the owner's, or of no media kind at
@@ -961,12 +962,12 @@ QString wrongKind(const SVModelObject &owner, const QUrl &file)
     QString is = QStringLiteral("the file is of no media kind");
     for (const QString *kind : {&SVTypeIdentifier::image, &SVTypeIdentifier::movie, &SVTypeIdentifier::audio}) {
         if (type && SVTypeIdentifier::conforms(*type, *kind))
-            is = QStringLiteral("the file is one of the %1").arg(kindName(*kind));
+            is = QStringLiteral("the file is %1").arg(kindName(*kind, false));
     }
     const QString owned = dynamic_cast<const SVVisualObject *>(&owner)  ? QStringLiteral("this layer")
                           : dynamic_cast<const SVAudioObject *>(&owner) ? QStringLiteral("an audio item")
                                                                         : QStringLiteral("the settings");
-    return QStringLiteral("%1, and %2 takes only %3").arg(is, owned, kindName(wanted));
+    return QStringLiteral("%1, and %2 takes only %3").arg(is, owned, kindName(wanted, true));
 }
 
 // The file the user picks for the owner, offering the owner's kind of media only.
@@ -1011,18 +1012,32 @@ std::shared_ptr<SVMediaFileRef> importChosen(const SVModelObject &owner, SVDocum
     return imported;
 }
 
+// A new media file for the owner, chosen in the "Replace Media File" panel and imported into its document; none
+// when the panel is cancelled, the owner has no document or the file is refused.
+struct ReplacementFile {
+    QUrl chosen;
+    std::shared_ptr<SVMediaFileRef> imported;
+};
+std::optional<ReplacementFile> chooseReplacement(const SVModelObject &owner, QWidget *window)
+{
+    const std::optional<QUrl> chosen =
+        chooseFile(owner, window, QStringLiteral("Replace Media File"), QStringLiteral("Replace"));
+    const std::shared_ptr<SVDocument> document = owner.document();
+    if (!chosen || !document)
+        return std::nullopt;
+    std::shared_ptr<SVMediaFileRef> imported = importChosen(owner, *document, *chosen);
+    if (!imported)
+        return std::nullopt;
+    return ReplacementFile{*chosen, std::move(imported)};
+}
+
 // The plus of the settings' background and foreground rows: a picture imported into the package becomes the
 // property's file.
 std::function<void(const std::shared_ptr<SVModelObject> &, QWidget *)> replaceSettingsFile(const QString &key)
 {
     return [key](const std::shared_ptr<SVModelObject> &owner, QWidget *window) {
-        const std::optional<QUrl> chosen =
-            chooseFile(*owner, window, QStringLiteral("Replace Media File"), QStringLiteral("Replace"));
-        const std::shared_ptr<SVDocument> document = owner->document();
-        if (!chosen || !document)
-            return;
-        if (const auto imported = importChosen(*owner, *document, *chosen))
-            sveditor::write(*owner, key, sveditor::objectValue(imported));
+        if (const std::optional<ReplacementFile> file = chooseReplacement(*owner, window))
+            sveditor::write(*owner, key, sveditor::objectValue(file->imported));
     };
 }
 
@@ -1201,24 +1216,21 @@ void applyAudioFacts(SVModelObject &audio, const QString &path)
 
 void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *window)
 {
-    const std::optional<QUrl> chosen =
-        chooseFile(*owner, window, QStringLiteral("Replace Media File"), QStringLiteral("Replace"));
-    const std::shared_ptr<SVDocument> document = owner->document();
-    if (!chosen || !document)
+    const std::optional<ReplacementFile> file = chooseReplacement(*owner, window);
+    if (!file)
         return;
-    const std::shared_ptr<SVMediaFileRef> imported = importChosen(*owner, *document, *chosen);
-    if (!imported)
-        return;
+    const QUrl &chosen = file->chosen;
+    const std::shared_ptr<SVMediaFileRef> &imported = file->imported;
     sveditor::asOneStep(*owner, [&] {
         sveditor::write(*owner, QStringLiteral("workingFileRef"), sveditor::objectValue(imported));
-        if (const auto original = SVAbsoluteFileRef::make(*chosen))
+        if (const auto original = SVAbsoluteFileRef::make(chosen))
             sveditor::write(*owner, QStringLiteral("originalFileRef"), sveditor::objectValue(original));
-        sveditor::write(*owner, QStringLiteral("mediaFileIdentifier"), chosen->toLocalFile());
+        sveditor::write(*owner, QStringLiteral("mediaFileIdentifier"), chosen.toLocalFile());
         // The metadata of the file's own kind: an image's are not a movie's.
         if (auto *layer = dynamic_cast<SVVisualObject *>(owner.get()))
-            layer->setMetadata(SVDraggedFile::mediaMetadata(*chosen));
+            layer->setMetadata(SVDraggedFile::mediaMetadata(chosen));
         if (dynamic_cast<SVAudioObject *>(owner.get()))
-            applyAudioFacts(*owner, chosen->toLocalFile());
+            applyAudioFacts(*owner, chosen.toLocalFile());
     });
 }
 
