@@ -207,9 +207,9 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
         QStringList steps;
         size_t commands;
     } chapters[] = {
-        // Four commands beyond the table's 34: the documents open before New are noted, the chooser's steps
-        // are left out when New made the document at once (an if and its endif), and the new one is bound.
-        {1, {"Welcome", "New Slideshow"}, 38},
+        // Two commands beyond the table's 34: the documents open before New are noted, and the one the
+        // chooser makes is bound.
+        {1, {"Welcome", "New Slideshow"}, 36},
         {2, {"User Interface", "Storyboard", "Stage", "Sidebar"}, 44},
         {3, {"Adding Images", "Image Browser", "Drag & Drop"}, 35},
         {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 50},
