@@ -227,19 +227,23 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
     const QRect author = waitForFrame(
         chooser->geometry,
         [&](const QRect &frame) {
-            return frame.height() < 60 && frame.top() > title.bottom() && frame.top() < title.bottom() + 80;
+            return frame.height() < 60 && frame.center().y() > title.center().y() + 15 &&
+                   frame.center().y() < title.center().y() + 80;
         },
         10s);
     if (!author.isEmpty()) {
         keep(QStringLiteral("author-framed"));
+        // It shows the user's name from the system until a name is stored: typed over.
         desktop->click(author.center());
+        desktop->key(QStringLiteral("ctrl+a"));
         desktop->type(QStringLiteral("Ada"));
         // Leaving the field commits it; Return would press the default button.
         desktop->key(QStringLiteral("Tab"));
     }
     // Then the create button, well below the fields.
     const QRect create = waitForFrame(
-        chooser->geometry, [&](const QRect &frame) { return frame.height() < 80 && frame.top() > title.bottom() + 100; },
+        chooser->geometry,
+        [&](const QRect &frame) { return frame.height() < 80 && frame.center().y() > title.center().y() + 100; },
         20s);
     ASSERT_FALSE(create.isEmpty()) << "the chooser's create button is not framed";
     keep(QStringLiteral("create-framed"));
@@ -262,14 +266,25 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
     // Only the two document windows are left once the tutorial is stopped.
     stopTutorial([](const TopLevel &window) { return window.geometry.width() >= 1200; });
 
-    // Quit from the new show's window, in front, without keeping either show.
+    // The new show is saved and the program quit from its window, without keeping the user's own show.
     document = fresh;
+    const QString packagePath = workPath(QStringLiteral("Tutorial.svs"));
+    ASSERT_TRUE(save(packagePath)) << "the new show was not saved";
     menuInDocument('f', -1); // File > Quit
     for (int i = 0; i < 2; ++i) {
         if (waitForPrompt(5s))
             answerDontSave();
     }
     expectCleanExit();
+
+    // The show was made with what was typed into the chooser's fields the tutorial framed.
+    const auto contents = PackageContents::read(packagePath);
+    ASSERT_EQ(contents.error, QString());
+    EXPECT_EQ(contents.settings.title, QStringLiteral("Tutorial Show"));
+    if (!author.isEmpty()) {
+        EXPECT_EQ(contents.settings.author, QStringLiteral("Ada"));
+    }
+    EXPECT_TRUE(contents.slides.empty()) << "the new show took slides of the user's own";
 }
 
 } // namespace journey

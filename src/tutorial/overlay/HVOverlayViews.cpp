@@ -1,8 +1,9 @@
 #include "HVOverlayViews.h"
 
+#include "HVScriptPositions.h"
+
 #include <QDialog>
 #include <QEvent>
-#include <QMainWindow>
 #include <QRegion>
 
 HVFrameObservation::HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler)
@@ -33,11 +34,7 @@ namespace HVOverlayViews {
 
 QWidget *contentView(QWidget *window)
 {
-    if (!window)
-        return nullptr;
-    if (auto *main = qobject_cast<QMainWindow *>(window); main && main->centralWidget())
-        return main->centralWidget();
-    return window;
+    return HVScriptPosition::contentView(window);
 }
 
 QWidget *rootView(QWidget *view)

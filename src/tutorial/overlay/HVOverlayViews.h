@@ -35,7 +35,8 @@ using HVFrameObservers = std::vector<std::shared_ptr<HVFrameObservation>>;
 
 namespace HVOverlayViews {
 
-// The content of a window: a main window's central widget, else the window itself.
+// The content of a window (HVScriptPosition::contentView): a main window's central widget unless that is a
+// splitter, else the window itself.
 QWidget *contentView(QWidget *window);
 // The content view of the view's window; none without a window.
 QWidget *rootView(QWidget *view);
