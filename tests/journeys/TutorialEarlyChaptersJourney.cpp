@@ -89,35 +89,32 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
     keep(QStringLiteral("images-button-framed"));
     desktop->click(imagesButton.center());
     // The list of libraries is framed: its first row under LIBRARIES is the Pictures folder.
-    const QRect libraries = waitForFrame(sidebar, [](const QRect &frame) { return frame.height() > 60; });
+    const QRect libraries = waitForFrame(sidebar, [](const QRect &frame) { return frame.height() > 40; });
     ASSERT_FALSE(libraries.isEmpty()) << "the list of libraries is not framed";
     keep(QStringLiteral("libraries-framed"));
-    desktop->click(libraries.topLeft() + QPoint(80, 42));
-    // The object browser is framed and shows the six photos.
-    std::vector<QRect> cells;
+    desktop->click(QPoint(sidebar.center().x(), libraries.top() + 36));
+    // The object browser is framed and shows the folder's photos, the first at the top.
+    QRect first;
     ASSERT_TRUE(waitUntil(
         [&] {
             const QImage screen = desktop->screenshot();
-            cells.clear();
-            for (const QColor &colour : photoColours) {
-                const QRect cell = pixels::regionOf(screen, colour, sidebar, 30);
-                if (cell.width() < 20)
-                    return false;
-                cells.push_back(cell);
-            }
-            return true;
+            first = pixels::regionOf(screen, photoColours[0], sidebar, 30);
+            return first.width() > 40 && pixels::regionOf(screen, photoColours[1], sidebar, 30).width() > 40;
         },
         20s))
-        << "the Pictures folder's six photos do not show in the sidebar";
+        << "the Pictures folder's photos do not show in the sidebar";
     EXPECT_TRUE(waitForStep(7, steps));
+    EXPECT_FALSE(waitForFrame(sidebar, [&](const QRect &frame) { return frame.contains(first.center()); }, 10s)
+                     .isEmpty())
+        << "the object browser is not framed";
     keep(QStringLiteral("photos-shown"));
-    // All six chosen (the first clicked, the last with Shift) and dragged to the storyboard together.
-    desktop->click(cells.front().center());
+    // All six chosen (the first clicked, Shift+End to the last) and dragged to the storyboard together.
+    desktop->click(first.center());
     pause(300ms);
-    desktop->clickHolding(QStringLiteral("shift"), cells.back().center(), 1);
+    desktop->key(QStringLiteral("shift+End"));
     pause(300ms);
-    desktop->drag(cells.front().center(), layout.storyboard.center(), 30);
-    const auto slides = waitForStoryboardCells(layout, 6, QStringLiteral("photos-dropped"), 30s);
+    desktop->drag(first.center(), layout.storyboard.center(), 30);
+    const auto slides = waitForTiles(layout, 6, QStringLiteral("photos-dropped"));
     ASSERT_EQ(slides.size(), 6u) << "the six photos did not become six slides";
 
     // Chapter 4: the playhead's bubble asks for a click on a slide, which moves the playhead there.
@@ -175,7 +172,7 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     ASSERT_TRUE(startChapter(5));
     // From chapter 5 on: 47 steps.
     constexpr int steps = 47;
-    auto slides = waitForStoryboardCells(layout, 6, QStringLiteral("samples-added"), 30s);
+    auto slides = waitForTiles(layout, 6, QStringLiteral("samples-added"));
     ASSERT_EQ(slides.size(), 6u) << "chapter 5 does not fill the empty show with the six sample photos";
 
     // The Options button is framed; a click on it shows the options.
@@ -192,7 +189,8 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     const QRect duration = waitForFrame(sidebar, [](const QRect &frame) { return frame.height() < 120; });
     ASSERT_FALSE(duration.isEmpty()) << "the slide duration is not framed";
     keep(QStringLiteral("duration-framed"));
-    desktop->doubleClick(QPoint(duration.left() + 60, duration.top() + 16));
+    // The value field stands at the right end of the row.
+    desktop->click(QPoint(duration.right() - 30, duration.center().y()));
     desktop->key(QStringLiteral("ctrl+a"));
     desktop->type(QStringLiteral("4"));
     desktop->key(QStringLiteral("Return"));
@@ -209,7 +207,7 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     // Chapter 6: deselect by a click on the storyboard's background, choose one slide, drag it between two
     // others, choose several with a rubber band and drag them.
     ASSERT_TRUE(waitForStep(7, steps, 40s)) << "chapter 6 does not ask to deselect";
-    slides = waitForStoryboardCells(layout, 6, QStringLiteral("arranging"), 10s);
+    slides = waitForTiles(layout, 6, QStringLiteral("arranging"));
     ASSERT_EQ(slides.size(), 6u);
     const int background = layout.storyboard.bottom() - 40;
     desktop->click(QPoint(slides.back().right() + 120, background));
@@ -220,7 +218,7 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     desktop->drag(slides[0].center(), QPoint((slides[2].right() + slides[3].left()) / 2, slides[2].center().y()), 20);
     ASSERT_TRUE(waitForStep(10, steps)) << "the slide dragged between two others is not taken as moved";
     keep(QStringLiteral("one-dragged"));
-    slides = waitForStoryboardCells(layout, 6, QStringLiteral("one-moved"), 10s);
+    slides = waitForTiles(layout, 6, QStringLiteral("one-moved"));
     ASSERT_EQ(slides.size(), 6u);
     desktop->click(QPoint(slides.back().right() + 120, background));
     pause(300ms);

@@ -74,8 +74,10 @@ std::optional<TopLevel> TutorialJourney::panel() const
     const QSize screen = desktop->screenshot().size();
     for (const TopLevel &window : desktop->topLevels()) {
         const QRect g = window.geometry;
+        // The message window waits far off the screen while no menu places it: it is not the panel.
         if (g.width() > 150 && g.width() < 450 && g.height() > 40 && g.height() < 160 &&
-            g.right() > screen.width() - 120 && g.bottom() > screen.height() - 120)
+            g.right() > screen.width() - 120 && g.bottom() > screen.height() - 120 && g.right() < screen.width() &&
+            g.bottom() < screen.height())
             return window;
     }
     return std::nullopt;
@@ -99,7 +101,7 @@ std::optional<int> TutorialJourney::panelStep(int stepCount) const
             if (grey > 170)
                 filledTo = x;
             else
-                bar = grey > 60 && grey < 140;
+                bar = grey > 60; // the rest, or the pixel where the fill ends part of the way
         }
         if (bar && filledTo >= 0)
             return int(std::lround(double(filledTo - left + 1) / double(right - left + 1) * stepCount));
@@ -120,6 +122,28 @@ std::optional<int> TutorialJourney::panelStep(int stepCount) const
     return ::testing::AssertionFailure() << "the panel does not reach step " << step << "/" << stepCount
                                          << "; it shows " << (seen ? QString::number(*seen) : QStringLiteral("none"))
                                                                  .toStdString();
+}
+
+std::vector<QRect> TutorialJourney::waitForTiles(const DocumentLayout &layout, size_t count, const QString &name,
+                                                 std::chrono::milliseconds limit)
+{
+    std::vector<QRect> tiles;
+    QImage screen;
+    waitUntil(
+        [&] {
+            if (!waitForRest(layout.storyboard, 400ms, 5s))
+                return false;
+            screen = desktop->screenshot();
+            tiles.clear();
+            for (const QRect &cell : storyboardCells(screen, layout)) {
+                if (cell.width() < 160)
+                    tiles.push_back(cell);
+            }
+            return tiles.size() == count;
+        },
+        limit, 100ms);
+    desktop->keepImage(screen, name);
+    return tiles;
 }
 
 ::testing::AssertionResult TutorialJourney::startChapter(int chapter)

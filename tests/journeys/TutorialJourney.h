@@ -34,6 +34,11 @@ protected:
     // Waits until the panel shows step `step` of `stepCount` or a later one; tells the last step seen.
     ::testing::AssertionResult waitForStep(int step, int stepCount, std::chrono::milliseconds limit = 30s);
 
+    // Waits until the storyboard, at rest, shows `count` slide tiles (a bubble over it is no tile) and keeps
+    // that screenshot as `name`; answers the tiles seen last, from left to right.
+    std::vector<QRect> waitForTiles(const DocumentLayout &layout, size_t count, const QString &name,
+                                    std::chrono::milliseconds limit = 30s);
+
     // Help > Getting Started > chapter `chapter` (1 to 11) in the real menu bar of the document window, then
     // waits for the panel.
     ::testing::AssertionResult startChapter(int chapter);

@@ -68,9 +68,17 @@ bool matches(const QWidget *view, const QString &identifier, HVIdentifierMethod 
     return method == HVIdentifierMethod::exactMatch ? own == identifier : own.contains(identifier);
 }
 
-QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method)
+namespace {
+
+// Hidden by the program (a page of a stack that is not the current one), not merely not shown yet.
+bool isExplicitlyHidden(const QWidget *view)
 {
-    if (!view)
+    return view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+QWidget *searchSubviews(QWidget *view, const QString &identifier, HVIdentifierMethod method, bool skipHidden)
+{
+    if (skipHidden && isExplicitlyHidden(view))
         return nullptr;
     if (matches(view, identifier, method))
         return view;
@@ -78,10 +86,23 @@ QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdent
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isWindow())
             continue;
-        if (QWidget *found = subviewWithIdentifier(widget, identifier, method))
+        if (QWidget *found = searchSubviews(widget, identifier, method, skipHidden))
             return found;
     }
     return nullptr;
+}
+
+} // namespace
+
+QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method)
+{
+    if (!view)
+        return nullptr;
+    // Qt keeps the pages a stack does not show among the views, where a window leaves out what it does not
+    // show: a view that is not hidden comes first, a hidden one serves only when there is no other.
+    if (QWidget *shown = searchSubviews(view, identifier, method, true))
+        return shown;
+    return searchSubviews(view, identifier, method, false);
 }
 
 QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier, HVIdentifierMethod method)

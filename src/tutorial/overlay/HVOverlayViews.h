@@ -48,7 +48,8 @@ HVFrameObservers onFrameDidChange(QWidget *view, std::function<void(const QRectF
 
 bool matches(const QWidget *view, const QString &identifier, HVIdentifierMethod method);
 // The view itself if it matches, else its first matching descendant in pre-order; windows among the
-// descendants are not entered.
+// descendants are not entered. Views the program hid (a stack's other pages) are searched only when no
+// other view matches.
 QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method);
 // The first match in the window's own views, then in its sheet (a window-modal dialog on it), then in its
 // other child windows in order; their own child windows are not searched.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QWindow>
 
 #include <QVariantAnimation>
@@ -51,6 +52,18 @@ TEST(HVViewHighlight, SearchFindsTheFirstMatchInPreOrderThenTheSheetThenChildWin
     auto *tool = new QWidget(window.get(), Qt::Tool);
     QWidget *inTool = child(tool, QStringLiteral("tool.only"));
     child(tool, QStringLiteral("sheet.only"));
+    // A stack's pages that it does not show come after the one it shows; one that alone matches is found.
+    auto *pages = new QStackedWidget(window.get());
+    pages->setGeometry(0, 200, 200, 100);
+    for (int page = 0; page < 2; ++page) {
+        auto *view = new QWidget;
+        child(view, QStringLiteral("page.control"));
+        child(view, QStringLiteral("page.%1").arg(page));
+        pages->addWidget(view);
+    }
+    pages->setCurrentIndex(1);
+    pages->show();
+    QWidget *shownPage = pages->currentWidget();
 
     using M = HVIdentifierMethod;
     struct Case {
@@ -66,6 +79,8 @@ TEST(HVViewHighlight, SearchFindsTheFirstMatchInPreOrderThenTheSheetThenChildWin
         {QStringLiteral("sheet.only"), M::exactMatch, inSheet},
         {QStringLiteral("tool.only"), M::exactMatch, inTool},
         {QStringLiteral("none"), M::exactMatch, nullptr},
+        {QStringLiteral("page.control"), M::exactMatch, shownPage->findChild<QWidget *>(QStringLiteral("page.control"))},
+        {QStringLiteral("page.0"), M::exactMatch, pages->widget(0)->findChild<QWidget *>(QStringLiteral("page.0"))},
     };
     for (const Case &c : cases)
         EXPECT_EQ(HVOverlayViews::windowSubviewWithIdentifier(window.get(), c.identifier, c.method), c.expected)
