@@ -29,6 +29,13 @@ QRect sidebarOf(const TopLevel &window, const DocumentLayout &layout)
                  QPoint(window.geometry.right(), layout.stagePane.bottom()));
 }
 
+// Everywhere a frame could stand but the stage, whose own marks of the photos' points of interest are yellow
+// too.
+std::vector<QRect> notStage(const DocumentLayout &layout, const QRect &sidebar)
+{
+    return {toolbarRow(layout), layout.storyboard, sidebar};
+}
+
 bool smallFrame(const QRect &frame)
 {
     return frame.width() < 160 && frame.height() < 100;
@@ -144,7 +151,7 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
     desktop->click(stopButton.center());
     // Chapter 5 begins: its first step.
     EXPECT_TRUE(waitForStep(14, steps));
-    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 1200; });
+    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 1200; }, notStage(layout, sidebar));
 
     const QString packagePath = workPath(QStringLiteral("Tour.svs"));
     ASSERT_TRUE(save(packagePath)) << "the show was not saved";
@@ -222,14 +229,17 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     ASSERT_EQ(slides.size(), 6u);
     desktop->click(QPoint(slides.back().right() + 120, background));
     pause(300ms);
-    desktop->drag(QPoint(slides.back().right() + 60, background), QPoint(slides[3].center().x(), background), 16);
+    // The band from the background right of the last slide (above the tiles a press moves the playhead)
+    // across the last three.
+    desktop->drag(QPoint(slides.back().right() + 60, slides.back().center().y()),
+                  QPoint(slides[3].left() - 4, background), 16);
     ASSERT_TRUE(waitForStep(11, steps)) << "the slides in the rubber band are not chosen";
     pause(300ms);
     desktop->drag(slides[4].center(), QPoint((slides[0].right() + slides[1].left()) / 2, slides[0].center().y()), 20);
     // Chapter 7 begins: its first step.
     ASSERT_TRUE(waitForStep(12, steps)) << "the slides dragged together are not taken as moved";
     keep(QStringLiteral("several-dragged"));
-    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 1200; });
+    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 1200; }, notStage(layout, sidebar));
 
     const QString packagePath = workPath(QStringLiteral("Options.svs"));
     ASSERT_TRUE(save(packagePath)) << "the show was not saved";

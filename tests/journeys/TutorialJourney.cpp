@@ -185,7 +185,8 @@ std::vector<QRect> TutorialJourney::waitForTiles(const DocumentLayout &layout, s
     return ::testing::AssertionSuccess();
 }
 
-void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &kept)
+void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &kept,
+                                   const std::vector<QRect> &watched)
 {
     const auto shown = panel();
     ASSERT_TRUE(shown) << "no panel to stop the tutorial with";
@@ -195,7 +196,12 @@ void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &
     ASSERT_GE(runs.size(), 3u) << "the panel's buttons are not found";
     desktop->click(QPoint((runs.back().first + runs.back().second) / 2, g.bottom() - 23));
     ASSERT_TRUE(waitUntil([&] { return !panel(); }, 10s)) << "the panel stays";
-    EXPECT_TRUE(waitUntil([&] { return frameIn(screenRect()).isEmpty(); }, 10s))
+    const std::vector<QRect> areas = watched.empty() ? std::vector<QRect>{screenRect()} : watched;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(areas.begin(), areas.end(), [&](const QRect &area) { return frameIn(area).isEmpty(); });
+        },
+        10s))
         << "a frame stays after Stop Tutorial";
     // No message window, subtitle strip or menu frame is left.
     EXPECT_TRUE(waitUntil(

@@ -42,9 +42,10 @@ protected:
     // Help > Getting Started > chapter `chapter` (1 to 11) in the real menu bar of the document window, then
     // waits for the panel.
     ::testing::AssertionResult startChapter(int chapter);
-    // Stop Tutorial, the last button of the panel: the panel, every frame and every window of the tutorial
-    // go, leaving the windows `kept` tells.
-    void stopTutorial(const std::function<bool(const TopLevel &)> &kept);
+    // Stop Tutorial, the last button of the panel: the panel, every frame (within `watched`, all the screen
+    // when empty: a stage's own yellow marks are left out so) and every window of the tutorial go, leaving
+    // the windows `kept` tells.
+    void stopTutorial(const std::function<bool(const TopLevel &)> &kept, const std::vector<QRect> &watched = {});
 };
 
 } // namespace journey
