@@ -72,19 +72,19 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
 
     // Chapter 2: the storyboard, the stage, the sidebar and the toolbar are framed in turn, each a large
     // frame, and the panel goes on to the sidebar's step.
-    EXPECT_FALSE(waitForFrame(layout.storyboard.adjusted(-10, -10, 10, 10), [](const QRect &frame) {
-                     return frame.width() > 800;
-                 }).isEmpty())
+    EXPECT_FALSE(waitForFrame(layout.storyboard.adjusted(-10, -10, 10, 10),
+                              [](const QRect &frame) { return frame.width() > 800; })
+                     .isEmpty())
         << "the storyboard is not framed";
     keep(QStringLiteral("storyboard-framed"));
-    EXPECT_FALSE(waitForFrame(layout.stagePane.adjusted(-10, -10, 10, 10), [](const QRect &frame) {
-                     return frame.width() > 800 && frame.height() > 400;
-                 }).isEmpty())
+    EXPECT_FALSE(waitForFrame(layout.stagePane.adjusted(-10, -10, 10, 10),
+                              [](const QRect &frame) { return frame.width() > 800 && frame.height() > 400; })
+                     .isEmpty())
         << "the stage is not framed";
     EXPECT_TRUE(waitForStep(4, steps));
-    EXPECT_FALSE(waitForFrame(sidebar.adjusted(-10, -10, 10, 10), [](const QRect &frame) {
-                     return frame.height() > 400;
-                 }).isEmpty())
+    EXPECT_FALSE(
+        waitForFrame(sidebar.adjusted(-10, -10, 10, 10), [](const QRect &frame) { return frame.height() > 400; })
+            .isEmpty())
         << "the sidebar is not framed";
     keep(QStringLiteral("sidebar-framed"));
 
@@ -111,7 +111,8 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
         20s))
         << "the Pictures folder's photos do not show in the sidebar";
     EXPECT_TRUE(waitForStep(7, steps));
-    EXPECT_FALSE(waitForFrame(sidebar, [&](const QRect &frame) { return frame.contains(first.center()); }, 10s)
+    EXPECT_FALSE(waitForFrame(
+                     sidebar, [&](const QRect &frame) { return frame.contains(first.center()); }, 10s)
                      .isEmpty())
         << "the object browser is not framed";
     keep(QStringLiteral("photos-shown"));
@@ -137,15 +138,17 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
     desktop->click(startButton.center());
     // Then the play button, right of it.
     ASSERT_TRUE(waitForStep(12, steps));
-    const QRect playButton = waitForFrame(
-        toolbarRow(layout), [&](const QRect &frame) { return smallFrame(frame) && frame.left() > startButton.left() + 10; });
+    const QRect playButton = waitForFrame(toolbarRow(layout), [&](const QRect &frame) {
+        return smallFrame(frame) && frame.left() > startButton.left() + 10;
+    });
     ASSERT_FALSE(playButton.isEmpty()) << "the play button is not framed";
     keep(QStringLiteral("play-framed"));
     desktop->click(playButton.center());
     // While the preview plays, the stop button is framed; a click on it ends the preview.
     ASSERT_TRUE(waitForStep(13, steps));
-    const QRect stopButton = waitForFrame(
-        toolbarRow(layout), [&](const QRect &frame) { return smallFrame(frame) && frame.left() > playButton.left() + 10; });
+    const QRect stopButton = waitForFrame(toolbarRow(layout), [&](const QRect &frame) {
+        return smallFrame(frame) && frame.left() > playButton.left() + 10;
+    });
     ASSERT_FALSE(stopButton.isEmpty()) << "the stop button is not framed";
     keep(QStringLiteral("stop-framed"));
     desktop->click(stopButton.center());

@@ -120,8 +120,8 @@ std::optional<int> TutorialJourney::panelStep(int stepCount) const
             limit, 100ms))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the panel does not reach step " << step << "/" << stepCount
-                                         << "; it shows " << (seen ? QString::number(*seen) : QStringLiteral("none"))
-                                                                 .toStdString();
+                                         << "; it shows "
+                                         << (seen ? QString::number(*seen) : QStringLiteral("none")).toStdString();
 }
 
 std::vector<QRect> TutorialJourney::waitForTiles(const DocumentLayout &layout, size_t count, const QString &name,
@@ -185,8 +185,7 @@ std::vector<QRect> TutorialJourney::waitForTiles(const DocumentLayout &layout, s
     return ::testing::AssertionSuccess();
 }
 
-void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &kept,
-                                   const std::vector<QRect> &watched)
+void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &kept, const std::vector<QRect> &watched)
 {
     const auto shown = panel();
     ASSERT_TRUE(shown) << "no panel to stop the tutorial with";
@@ -273,8 +272,7 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
     // Then the create button, well below the fields.
     const QRect create = waitForFrame(
         chooser->geometry,
-        [&](const QRect &frame) { return frame.height() < 80 && frame.center().y() > title.center().y() + 100; },
-        20s);
+        [&](const QRect &frame) { return frame.height() < 80 && frame.center().y() > title.center().y() + 100; }, 20s);
     ASSERT_FALSE(create.isEmpty()) << "the chooser's create button is not framed";
     keep(QStringLiteral("create-framed"));
     desktop->click(create.center());
@@ -289,7 +287,9 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
 
     // Chapter 2 frames the areas of the new show's window, the one the tutorial now follows.
     EXPECT_TRUE(waitForStep(3, steps));
-    ASSERT_FALSE(waitForFrame(fresh->geometry, [](const QRect &frame) { return frame.width() > 200; }, 30s).isEmpty())
+    ASSERT_FALSE(waitForFrame(
+                     fresh->geometry, [](const QRect &frame) { return frame.width() > 200; }, 30s)
+                     .isEmpty())
         << "chapter 2 frames nothing in the new show's window";
     keep(QStringLiteral("chapter-2-framed"));
 

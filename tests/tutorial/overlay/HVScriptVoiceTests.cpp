@@ -136,9 +136,9 @@ TEST_F(HVScriptVoiceTest, OverASplitterTheOverlaysStandOnTheWindowAndLeaveItsPan
     const QList<int> panes = splitter->sizes();
     HVScriptVoice::blockedWindowWhileSpeaking = &window;
 
-    ASSERT_TRUE(overlaytests::runScript({hiliteView(QStringLiteral("bottom"), HVIdentifierMethod::exactMatch,
-                                                    [&] { return static_cast<QWidget *>(&window); }, std::nullopt, -4,
-                                                    6, false)}));
+    ASSERT_TRUE(overlaytests::runScript({hiliteView(
+        QStringLiteral("bottom"), HVIdentifierMethod::exactMatch, [&] { return static_cast<QWidget *>(&window); },
+        std::nullopt, -4, 6, false)}));
     const auto done = run(speakText([] { return QStringLiteral("Look here."); }, true, true));
     ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
     start();

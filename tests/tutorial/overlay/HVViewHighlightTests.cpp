@@ -79,7 +79,8 @@ TEST(HVViewHighlight, SearchFindsTheFirstMatchInPreOrderThenTheSheetThenChildWin
         {QStringLiteral("sheet.only"), M::exactMatch, inSheet},
         {QStringLiteral("tool.only"), M::exactMatch, inTool},
         {QStringLiteral("none"), M::exactMatch, nullptr},
-        {QStringLiteral("page.control"), M::exactMatch, shownPage->findChild<QWidget *>(QStringLiteral("page.control"))},
+        {QStringLiteral("page.control"), M::exactMatch,
+         shownPage->findChild<QWidget *>(QStringLiteral("page.control"))},
         {QStringLiteral("page.0"), M::exactMatch, pages->widget(0)->findChild<QWidget *>(QStringLiteral("page.0"))},
     };
     for (const Case &c : cases)
