@@ -129,38 +129,27 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
     ASSERT_TRUE(waitForStep(10, steps));
     pause(500ms);
     desktop->click(slides[2].center());
-    // The playhead is not on the first slide: the start button is framed; a click on it goes back to the
-    // first slide.
-    ASSERT_TRUE(waitForStep(11, steps));
-    const QRect startButton = waitForFrame(toolbarRow(layout), smallFrame);
-    ASSERT_FALSE(startButton.isEmpty()) << "the start button is not framed";
-    keep(QStringLiteral("start-framed"));
-    desktop->click(startButton.center());
-    // Then the play button, right of it.
-    ASSERT_TRUE(waitForStep(12, steps));
-    const QRect playButton = waitForFrame(toolbarRow(layout), [&](const QRect &frame) {
-        return smallFrame(frame) && frame.left() > startButton.left() + 10;
-    });
-    ASSERT_FALSE(playButton.isEmpty()) << "the play button is not framed";
-    keep(QStringLiteral("play-framed"));
-    desktop->click(playButton.center());
-    // While the preview plays, the stop button is framed; a click on it ends the preview.
-    ASSERT_TRUE(waitForStep(13, steps));
-    const QRect stopButton = waitForFrame(toolbarRow(layout), [&](const QRect &frame) {
-        return smallFrame(frame) && frame.left() > playButton.left() + 10;
-    });
-    ASSERT_FALSE(stopButton.isEmpty()) << "the stop button is not framed";
-    keep(QStringLiteral("stop-framed"));
-    desktop->click(stopButton.center());
+    // The playhead is not on the first slide: the start button is framed (back to the first slide), then the
+    // play button right of it, then, while the preview plays, the stop button right of that; each is clicked
+    // once it is framed.
+    const struct {
+        int step;
+        const char *name;
+    } buttons[] = {{11, "start"}, {12, "play"}, {13, "stop"}};
+    QRect previous;
+    for (const auto &button : buttons) {
+        ASSERT_TRUE(waitForStep(button.step, steps));
+        const QRect framed = waitForFrame(toolbarRow(layout), [&](const QRect &frame) {
+            return smallFrame(frame) && (previous.isEmpty() || frame.left() > previous.left() + 10);
+        });
+        ASSERT_FALSE(framed.isEmpty()) << "the " << button.name << " button is not framed";
+        keep(QStringLiteral("%1-framed").arg(QLatin1String(button.name)));
+        desktop->click(framed.center());
+        previous = framed;
+    }
     // Chapter 5 begins: its first step.
     EXPECT_TRUE(waitForStep(14, steps));
-    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 1200; }, notStage(layout, sidebar));
-
-    const QString packagePath = workPath(QStringLiteral("Tour.svs"));
-    ASSERT_TRUE(save(packagePath)) << "the show was not saved";
-    menuInDocument('f', -1); // File > Quit
-    expectCleanExit();
-    const auto contents = PackageContents::read(packagePath);
+    const auto contents = stopSaveAndQuit(notStage(layout, sidebar), QStringLiteral("Tour.svs"));
     ASSERT_EQ(contents.error, QString());
     ASSERT_EQ(contents.slides.size(), 6u);
     for (const auto &slide : contents.slides)
@@ -242,13 +231,7 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     // Chapter 7 begins: its first step.
     ASSERT_TRUE(waitForStep(12, steps)) << "the slides dragged together are not taken as moved";
     keep(QStringLiteral("several-dragged"));
-    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 1200; }, notStage(layout, sidebar));
-
-    const QString packagePath = workPath(QStringLiteral("Options.svs"));
-    ASSERT_TRUE(save(packagePath)) << "the show was not saved";
-    menuInDocument('f', -1); // File > Quit
-    expectCleanExit();
-    const auto contents = PackageContents::read(packagePath);
+    const auto contents = stopSaveAndQuit(notStage(layout, sidebar), QStringLiteral("Options.svs"));
     ASSERT_EQ(contents.error, QString());
     ASSERT_EQ(contents.slides.size(), 6u);
     for (const auto &slide : contents.slides) {

@@ -213,6 +213,20 @@ void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &
     keep(QStringLiteral("stopped"));
 }
 
+PackageContents TutorialJourney::stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName)
+{
+    PackageContents contents;
+    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 1200; }, watched);
+    const QString packagePath = workPath(packageName);
+    if (HasFatalFailure() || !save(packagePath)) {
+        contents.error = QStringLiteral("the show was not saved");
+        return contents;
+    }
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+    return PackageContents::read(packagePath);
+}
+
 TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNothing)
 {
     const QString picturePath = workPath(QStringLiteral("Own.png"));

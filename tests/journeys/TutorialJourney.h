@@ -46,6 +46,9 @@ protected:
     // when empty: a stage's own yellow marks are left out so) and every window of the tutorial go, leaving
     // the windows `kept` tells.
     void stopTutorial(const std::function<bool(const TopLevel &)> &kept, const std::vector<QRect> &watched = {});
+    // With one show open: Stop Tutorial (as stopTutorial), then the show saved as `packageName` in the work
+    // folder and the program quit; answers what the saved package holds (its error tells what went wrong).
+    PackageContents stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName);
 };
 
 } // namespace journey
