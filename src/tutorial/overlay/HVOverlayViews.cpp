@@ -109,8 +109,6 @@ QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier,
 {
     if (!window)
         return nullptr;
-    if (QWidget *found = subviewWithIdentifier(window, identifier, method))
-        return found;
     std::vector<QWidget *> sheets;
     std::vector<QWidget *> others;
     for (QObject *child : window->children()) {
@@ -121,10 +119,16 @@ QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier,
             qobject_cast<QDialog *>(widget) && widget->windowModality() == Qt::WindowModal && sheets.empty();
         (isSheet ? sheets : others).push_back(widget);
     }
-    for (const auto *list : {&sheets, &others}) {
-        for (QWidget *child : *list) {
-            if (QWidget *found = subviewWithIdentifier(child, identifier, method))
-                return found;
+    // The window, then its sheet, then its other child windows; what is shown anywhere in them before what
+    // is hidden (subviewWithIdentifier).
+    for (const bool skipHidden : {true, false}) {
+        if (QWidget *found = searchSubviews(window, identifier, method, skipHidden))
+            return found;
+        for (const auto *list : {&sheets, &others}) {
+            for (QWidget *child : *list) {
+                if (QWidget *found = searchSubviews(child, identifier, method, skipHidden))
+                    return found;
+            }
         }
     }
     return nullptr;

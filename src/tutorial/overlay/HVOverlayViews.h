@@ -52,7 +52,8 @@ bool matches(const QWidget *view, const QString &identifier, HVIdentifierMethod 
 // other view matches.
 QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method);
 // The first match in the window's own views, then in its sheet (a window-modal dialog on it), then in its
-// other child windows in order; their own child windows are not searched.
+// other child windows in order; their own child windows are not searched. A shown match anywhere comes
+// before a hidden one.
 QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier, HVIdentifierMethod method);
 
 // The sublayer of that name of the view's layers, or none.

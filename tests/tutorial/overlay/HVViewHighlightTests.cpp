@@ -64,6 +64,9 @@ TEST(HVViewHighlight, SearchFindsTheFirstMatchInPreOrderThenTheSheetThenChildWin
     pages->setCurrentIndex(1);
     pages->show();
     QWidget *shownPage = pages->currentWidget();
+    // A view the window hid comes after one shown in a child window.
+    child(window.get(), QStringLiteral("both.places"))->hide();
+    QWidget *inToolToo = child(tool, QStringLiteral("both.places"));
 
     using M = HVIdentifierMethod;
     struct Case {
@@ -81,6 +84,7 @@ TEST(HVViewHighlight, SearchFindsTheFirstMatchInPreOrderThenTheSheetThenChildWin
         {QStringLiteral("none"), M::exactMatch, nullptr},
         {QStringLiteral("page.control"), M::exactMatch,
          shownPage->findChild<QWidget *>(QStringLiteral("page.control"))},
+        {QStringLiteral("both.places"), M::exactMatch, inToolToo},
         {QStringLiteral("page.0"), M::exactMatch, pages->widget(0)->findChild<QWidget *>(QStringLiteral("page.0"))},
     };
     for (const Case &c : cases)
