@@ -70,8 +70,8 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
     // From chapter 2 on: 60 steps.
     constexpr int steps = 60;
 
-    // Chapter 2: the storyboard, the stage, the sidebar and the toolbar are framed in turn, each a large
-    // frame, and the panel goes on to the sidebar's step.
+    // Chapter 2: the storyboard, the stage and the sidebar are framed in turn, each a large frame, and the
+    // panel goes on to the sidebar's step.
     EXPECT_FALSE(waitForFrame(layout.storyboard.adjusted(-10, -10, 10, 10),
                               [](const QRect &frame) { return frame.width() > 800; })
                      .isEmpty())
