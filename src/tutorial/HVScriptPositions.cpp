@@ -6,9 +6,18 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QSplitter>
 #include <QWidget>
 
 namespace HVScriptPosition {
+
+QWidget *contentView(QWidget *window)
+{
+    auto *main = qobject_cast<QMainWindow *>(window);
+    if (!main || !main->centralWidget() || qobject_cast<QSplitter *>(main->centralWidget()))
+        return window;
+    return main->centralWidget();
+}
 
 namespace {
 
@@ -20,9 +29,7 @@ QRectF boundsOf(const QWidget *view)
 
 const QWidget *contentOf(const QWidget *window)
 {
-    if (const auto *main = qobject_cast<const QMainWindow *>(window); main && main->centralWidget())
-        return main->centralWidget();
-    return window;
+    return contentView(const_cast<QWidget *>(window));
 }
 
 QRectF primaryScreenGeometry()

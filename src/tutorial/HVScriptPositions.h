@@ -16,6 +16,11 @@ class QWidget;
 // Main thread only.
 namespace HVScriptPosition {
 
+// The content view of a window, which positions in the window are measured in and overlays on it stand
+// on: a main window's central widget, else the window itself. A central splitter would take an overlay
+// for a pane of its own and squeeze its panes to make room: for it, the main window itself.
+QWidget *contentView(QWidget *window);
+
 // A window rather than a view: its content view's bounds are measured.
 struct Window {
     QWidget *window = nullptr;

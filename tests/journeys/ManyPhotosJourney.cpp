@@ -62,8 +62,9 @@ TEST_F(Journey, FortyPhotos)
     expectCleanExit();
 }
 
-// A saved show open, File > New Slideshow (Ctrl+N) beside it, and forty photos inserted into the new one:
-// once they have come in, the new window answers its menu at once and shows the first photo on its stage.
+// A saved show open, File > New Slideshow (Ctrl+N) and the chooser's Create Slideshow beside it, and forty
+// photos inserted into the new one: once they have come in, the new window answers its menu at once and
+// shows the first photo on its stage.
 TEST_F(Journey, FortyPhotosIntoASecondShow)
 {
     const QStringList photos = writeFortyPhotos(workPath(QStringLiteral("photos")));
@@ -71,7 +72,9 @@ TEST_F(Journey, FortyPhotosIntoASecondShow)
     QRect picture;
     const auto first = openMadeShow(QStringLiteral("Saved"), 2, picture);
     ASSERT_TRUE(first);
+    // New shows the chooser; its Create Slideshow makes the second show.
     keyInDocument(QStringLiteral("ctrl+n"));
+    ASSERT_TRUE(createShow(QStringLiteral("Second"))) << "File > New Slideshow shows no chooser";
     const auto second = waitForTopLevel(
         [&](const TopLevel &w) { return w.id != first->id && w.frame != w.geometry && w.geometry.width() >= 1200; },
         30s);

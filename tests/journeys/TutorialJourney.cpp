@@ -1,31 +1,18 @@
 // The getting-started tutorial from the real Help menu: a user with a slideshow of their own starts chapter
-// 1, is asked for a new slideshow through File > New, and the tutorial goes on in the new slideshow's
-// window, not in the user's own; Stop Tutorial takes the panel and every frame away.
+// 1, is asked for a new slideshow through File > New, gives it a title and creates it in the chooser the
+// tutorial frames, and the tutorial goes on in the new slideshow's window, not in the user's own; Stop
+// Tutorial takes the panel and every frame away.
 
-#include "Journey.h"
+#include "TutorialJourney.h"
 
 #include <QDir>
-#include <QImage>
 #include <algorithm>
 
-using namespace journey;
+namespace journey {
+
+const QColor TutorialJourney::frameYellow(255, 204, 0);
 
 namespace {
-
-// The frames of the tutorial: the system yellow.
-const QColor frameYellow(255, 204, 0);
-
-// The panel: a small undecorated window in the bottom right corner of the screen.
-std::optional<TopLevel> panelIn(const std::vector<TopLevel> &windows, QSize screen)
-{
-    for (const TopLevel &window : windows) {
-        const QRect g = window.geometry;
-        if (g.width() > 150 && g.width() < 450 && g.height() > 40 && g.height() < 160 &&
-            g.right() > screen.width() - 120 && g.bottom() > screen.height() - 120)
-            return window;
-    }
-    return std::nullopt;
-}
 
 // The light marks (symbols and titles) along a row of the panel's buttons, gathered into one run per button;
 // the last run is Stop Tutorial.
@@ -48,49 +35,136 @@ std::vector<std::pair<int, int>> buttonRuns(const QImage &screen, const QRect &b
 
 } // namespace
 
-class TutorialJourney : public Journey {
-protected:
-    void SetUp() override
-    {
-        // The voice ends each sentence at once and the tutorial's waits run twenty times as fast.
-        qputenv("SLIDOVIA_TUTORIAL_FAST", "1");
-        Journey::SetUp();
-    }
-    void TearDown() override
-    {
-        Journey::TearDown();
-        qunsetenv("SLIDOVIA_TUTORIAL_FAST");
-    }
-
-    // A yellow frame within the area of the screen now.
-    QRect frameIn(const QRect &area) { return pixels::regionOf(desktop->screenshot(), frameYellow, area, 40, 1); }
-};
-
-TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNothing)
+void TutorialJourney::SetUp()
 {
-    const QString picturePath = workPath(QStringLiteral("Own.png"));
-    writeTestPicture(picturePath, QSize(800, 450));
-    start();
-    const auto own = createShow(QStringLiteral("Own Show"));
-    ASSERT_TRUE(own) << "no document window";
-    ASSERT_TRUE(insertImages({picturePath})) << "the file dialog did not take the picture";
-    const QSize screen = desktop->screenshot().size();
-    ASSERT_TRUE(frameIn(QRect(QPoint(0, 0), screen)).isEmpty()) << "yellow on the screen before the tutorial";
+    // The voice speaks each sentence for half a second and the tutorial's waits run twenty times as fast.
+    qputenv("SLIDOVIA_TUTORIAL_FAST", "1");
+    Journey::SetUp();
+}
 
-    // Help > Getting Started > 1. Welcome in the real menu bar: File opened by its title, Left to Help (the
-    // last menu), two items up from either end of it to Getting Started, whose first item is chapter 1.
-    EXPECT_TRUE(desktop->focus(*own));
-    const DocumentLayout layout(*own);
+void TutorialJourney::TearDown()
+{
+    Journey::TearDown();
+    qunsetenv("SLIDOVIA_TUTORIAL_FAST");
+}
+
+QRect TutorialJourney::frameIn(const QRect &area) const
+{
+    return pixels::regionOf(desktop->screenshot(), frameYellow, area, 40, 1);
+}
+
+QRect TutorialJourney::waitForFrame(const QRect &area, const std::function<bool(const QRect &)> &fits,
+                                    std::chrono::milliseconds limit)
+{
+    QRect found;
+    waitUntil(
+        [&] {
+            const QRect frame = frameIn(area);
+            if (frame.isEmpty() || !fits(frame))
+                return false;
+            found = frame;
+            return true;
+        },
+        limit, 50ms);
+    return found;
+}
+
+std::optional<TopLevel> TutorialJourney::panel() const
+{
+    const QSize screen = desktop->screenshot().size();
+    for (const TopLevel &window : desktop->topLevels()) {
+        const QRect g = window.geometry;
+        // The message window waits far off the screen while no menu places it: it is not the panel.
+        if (g.width() > 150 && g.width() < 450 && g.height() > 40 && g.height() < 160 &&
+            g.right() > screen.width() - 120 && g.bottom() > screen.height() - 120 && g.right() < screen.width() &&
+            g.bottom() < screen.height())
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> TutorialJourney::panelStep(int stepCount) const
+{
+    const auto shown = panel();
+    if (!shown)
+        return std::nullopt;
+    const QImage screen = desktop->screenshot();
+    // The bar spans the panel within its margins of 12: light as far as it is filled, the rest a quarter of
+    // that light over the panel's dark grey. The buttons' outlines below it are broken by their gaps.
+    const QRect g = shown->geometry;
+    const int left = g.left() + 12, right = g.right() - 12;
+    for (int y = g.top() + 10; y < g.bottom() - 20; ++y) {
+        int filledTo = -1;
+        bool bar = true;
+        for (int x = left + 2; x <= right - 2 && bar; ++x) {
+            const int grey = qGray(screen.pixel(x, y));
+            if (grey > 170)
+                filledTo = x;
+            else
+                bar = grey > 60; // the rest, or the pixel where the fill ends part of the way
+        }
+        if (bar && filledTo >= 0)
+            return int(std::lround(double(filledTo - left + 1) / double(right - left + 1) * stepCount));
+    }
+    return std::nullopt;
+}
+
+::testing::AssertionResult TutorialJourney::waitForStep(int step, int stepCount, std::chrono::milliseconds limit)
+{
+    std::optional<int> seen;
+    if (waitUntil(
+            [&] {
+                seen = panelStep(stepCount);
+                return seen && *seen >= step;
+            },
+            limit, 100ms))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the panel does not reach step " << step << "/" << stepCount
+                                         << "; it shows "
+                                         << (seen ? QString::number(*seen) : QStringLiteral("none")).toStdString();
+}
+
+std::vector<QRect> TutorialJourney::waitForTiles(const DocumentLayout &layout, size_t count, const QString &name,
+                                                 std::chrono::milliseconds limit)
+{
+    std::vector<QRect> tiles;
+    QImage screen;
+    waitUntil(
+        [&] {
+            if (!waitForRest(layout.storyboard, 400ms, 5s))
+                return false;
+            screen = desktop->screenshot();
+            tiles.clear();
+            for (const QRect &cell : storyboardCells(screen, layout)) {
+                if (cell.width() < 160)
+                    tiles.push_back(cell);
+            }
+            return tiles.size() == count;
+        },
+        limit, 100ms);
+    desktop->keepImage(screen, name);
+    return tiles;
+}
+
+::testing::AssertionResult TutorialJourney::startChapter(int chapter)
+{
+    if (!document)
+        return ::testing::AssertionFailure() << "no document window for the menu bar";
+    // Help > Getting Started in the real menu bar: File opened by its title, Left to Help (the last menu),
+    // two items up from either end of it to Getting Started, whose items are the chapters in order.
+    EXPECT_TRUE(desktop->focus(*document));
+    const DocumentLayout layout(*document);
     // The keys go to the menu only once it is open: on a busy machine that can take longer than a pause.
     const QImage closed = desktop->screenshot();
     const QRect underFile(layout.fileMenu + QPoint(-10, 12), QSize(160, 120));
-    // A click the window takes while it still settles after the import opens nothing: it is given again.
+    // A click the window takes while it still settles opens nothing: it is given again.
     bool opened = false;
     for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
         desktop->click(layout.fileMenu);
         opened = waitUntil([&] { return pixels::changedShare(closed, desktop->screenshot(), underFile) > 0.3; }, 4s);
     }
-    ASSERT_TRUE(opened) << "the File menu does not open";
+    if (!opened)
+        return ::testing::AssertionFailure() << "the File menu does not open";
     pause(300ms);
     desktop->key(QStringLiteral("Left"));
     pause(300ms);
@@ -100,66 +174,161 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
     }
     desktop->key(QStringLiteral("Right"));
     pause(300ms);
+    for (int i = 1; i < chapter; ++i) {
+        desktop->key(QStringLiteral("Down"));
+        pause(100ms);
+    }
     keep(QStringLiteral("help-menu"));
     desktop->key(QStringLiteral("Return"));
+    if (!waitUntil([&] { return panel().has_value(); }, 20s))
+        return ::testing::AssertionFailure() << "no tutorial panel at the bottom right";
+    return ::testing::AssertionSuccess();
+}
 
-    // The panel comes at the bottom right.
-    std::optional<TopLevel> panel;
-    ASSERT_TRUE(waitUntil([&] { return (panel = panelIn(desktop->topLevels(), screen)).has_value(); }, 20s))
-        << "no tutorial panel at the bottom right";
-    keep(QStringLiteral("panel"));
-
-    // The show has a slide, so the tutorial asks for a new one: the File menu opens with New Slideshow
-    // framed.
-    QRect newItem;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            newItem = frameIn(QRect(QPoint(0, 0), screen));
-            return !newItem.isEmpty() && newItem.height() < 60 && newItem.width() > 60;
-        },
-        20s))
-        << "the menu item New is not framed";
-    keep(QStringLiteral("file-new-framed"));
-    desktop->click(newItem.center());
-
-    // File > New of this program makes the new show at once, without the chooser.
-    const auto fresh = waitForTopLevel(
-        [&](const TopLevel &window) { return window.id != own->id && window.geometry.width() > 800; }, 30s);
-    ASSERT_TRUE(fresh) << "no window of the new show";
-
-    // Chapter 2 frames the areas of the new show's window, the one the tutorial now follows.
-    ASSERT_TRUE(waitUntil([&] { return frameIn(fresh->geometry).width() > 200; }, 30s))
-        << "chapter 2 frames nothing in the new show's window";
-    keep(QStringLiteral("chapter-2-framed"));
-
-    // Stop Tutorial: the last button of the panel's bottom row.
-    panel = panelIn(desktop->topLevels(), screen);
-    ASSERT_TRUE(panel);
-    const QRect g = panel->geometry;
+void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &kept, const std::vector<QRect> &watched)
+{
+    const auto shown = panel();
+    ASSERT_TRUE(shown) << "no panel to stop the tutorial with";
+    const QRect g = shown->geometry;
     const QImage shot = keep(QStringLiteral("panel-before-stop"));
     const auto runs = buttonRuns(shot, QRect(g.left() + 12, g.bottom() - 30, g.width() - 24, 14));
     ASSERT_GE(runs.size(), 3u) << "the panel's buttons are not found";
     desktop->click(QPoint((runs.back().first + runs.back().second) / 2, g.bottom() - 23));
-    ASSERT_TRUE(waitUntil([&] { return !panelIn(desktop->topLevels(), screen); }, 10s)) << "the panel stays";
-    EXPECT_TRUE(waitUntil([&] { return frameIn(QRect(QPoint(0, 0), screen)).isEmpty(); }, 10s))
+    ASSERT_TRUE(waitUntil([&] { return !panel(); }, 10s)) << "the panel stays";
+    const std::vector<QRect> areas = watched.empty() ? std::vector<QRect>{screenRect()} : watched;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(areas.begin(), areas.end(), [&](const QRect &area) { return frameIn(area).isEmpty(); });
+        },
+        10s))
         << "a frame stays after Stop Tutorial";
-    // Only the two document windows are left: no message window, subtitle strip or menu frame.
+    // No message window, subtitle strip or menu frame is left.
     EXPECT_TRUE(waitUntil(
         [&] {
             const auto windows = desktop->topLevels();
-            return std::all_of(windows.begin(), windows.end(),
-                               [](const TopLevel &window) { return window.geometry.width() > 800; });
+            return std::all_of(windows.begin(), windows.end(), kept);
         },
         10s))
         << "a window of the tutorial stays after Stop Tutorial";
     keep(QStringLiteral("stopped"));
+}
 
-    // Quit from the new show's window, in front, without keeping either show.
+PackageContents TutorialJourney::stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName)
+{
+    PackageContents contents;
+    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 1200; }, watched);
+    const QString packagePath = workPath(packageName);
+    if (HasFatalFailure() || !save(packagePath)) {
+        contents.error = QStringLiteral("the show was not saved");
+        return contents;
+    }
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+    return PackageContents::read(packagePath);
+}
+
+TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNothing)
+{
+    const QString picturePath = workPath(QStringLiteral("Own.png"));
+    writeTestPicture(picturePath, QSize(800, 450));
+    start();
+    const auto own = createShow(QStringLiteral("Own Show"));
+    ASSERT_TRUE(own) << "no document window";
+    ASSERT_TRUE(insertImages({picturePath})) << "the file dialog did not take the picture";
+    ASSERT_TRUE(frameIn(screenRect()).isEmpty()) << "yellow on the screen before the tutorial";
+
+    ASSERT_TRUE(startChapter(1));
+    keep(QStringLiteral("panel"));
+    // Chapter 1 alone and those after it: 62 steps in all.
+    constexpr int steps = 62;
+
+    // The show has a slide, so the tutorial asks for a new one: the File menu opens with New Slideshow
+    // framed, at the second step.
+    const QRect newItem =
+        waitForFrame(screenRect(), [](const QRect &frame) { return frame.height() < 60 && frame.width() > 60; });
+    ASSERT_FALSE(newItem.isEmpty()) << "the menu item New is not framed";
+    EXPECT_TRUE(waitForStep(2, steps, 5s));
+    keep(QStringLiteral("file-new-framed"));
+    desktop->click(newItem.center());
+
+    // File > New shows the chooser (undecorated, smaller than a document window), and the tutorial frames
+    // its title field first.
+    const auto chooser = waitForTopLevel(
+        [](const TopLevel &window) {
+            return window.frame == window.geometry && window.geometry.width() > 700 && window.geometry.width() < 1200 &&
+                   window.geometry.height() > 400;
+        },
+        20s);
+    ASSERT_TRUE(chooser) << "File > New shows no chooser";
+    const QRect title = waitForFrame(
+        chooser->geometry, [](const QRect &frame) { return frame.height() < 60 && frame.width() > 150; }, 20s);
+    ASSERT_FALSE(title.isEmpty()) << "the chooser's title field is not framed";
+    keep(QStringLiteral("title-framed"));
+    desktop->click(title.center());
+    desktop->type(QStringLiteral("Tutorial Show"));
+    // Without an author stored, the author field below is framed next and the tutorial waits for it.
+    const QRect author = waitForFrame(
+        chooser->geometry,
+        [&](const QRect &frame) {
+            return frame.height() < 60 && frame.center().y() > title.center().y() + 15 &&
+                   frame.center().y() < title.center().y() + 80;
+        },
+        10s);
+    if (!author.isEmpty()) {
+        keep(QStringLiteral("author-framed"));
+        // It shows the user's name from the system until a name is stored: typed over.
+        desktop->click(author.center());
+        desktop->key(QStringLiteral("ctrl+a"));
+        desktop->type(QStringLiteral("Ada"));
+        // Leaving the field commits it; Return would press the default button.
+        desktop->key(QStringLiteral("Tab"));
+    }
+    // Then the create button, well below the fields.
+    const QRect create = waitForFrame(
+        chooser->geometry,
+        [&](const QRect &frame) { return frame.height() < 80 && frame.center().y() > title.center().y() + 100; }, 20s);
+    ASSERT_FALSE(create.isEmpty()) << "the chooser's create button is not framed";
+    keep(QStringLiteral("create-framed"));
+    desktop->click(create.center());
+
+    const auto fresh = waitForTopLevel(
+        [&](const TopLevel &window) {
+            return window.id != own->id && window.frame != window.geometry && window.geometry.width() >= 1200;
+        },
+        30s);
+    ASSERT_TRUE(fresh) << "no window of the new show";
+    EXPECT_TRUE(desktop->waitForWindowGone(chooser->id, 10s)) << "the chooser stays";
+
+    // Chapter 2 frames the areas of the new show's window, the one the tutorial now follows.
+    EXPECT_TRUE(waitForStep(3, steps));
+    ASSERT_FALSE(waitForFrame(
+                     fresh->geometry, [](const QRect &frame) { return frame.width() > 200; }, 30s)
+                     .isEmpty())
+        << "chapter 2 frames nothing in the new show's window";
+    keep(QStringLiteral("chapter-2-framed"));
+
+    // Only the two document windows are left once the tutorial is stopped.
+    stopTutorial([](const TopLevel &window) { return window.geometry.width() >= 1200; });
+
+    // The new show is saved and the program quit from its window, without keeping the user's own show.
     document = fresh;
+    const QString packagePath = workPath(QStringLiteral("Tutorial.svs"));
+    ASSERT_TRUE(save(packagePath)) << "the new show was not saved";
     menuInDocument('f', -1); // File > Quit
     for (int i = 0; i < 2; ++i) {
         if (waitForPrompt(5s))
             answerDontSave();
     }
     expectCleanExit();
+
+    // The show was made with what was typed into the chooser's fields the tutorial framed.
+    const auto contents = PackageContents::read(packagePath);
+    ASSERT_EQ(contents.error, QString());
+    EXPECT_EQ(contents.settings.title, QStringLiteral("Tutorial Show"));
+    if (!author.isEmpty()) {
+        EXPECT_EQ(contents.settings.author, QStringLiteral("Ada"));
+    }
+    EXPECT_TRUE(contents.slides.empty()) << "the new show took slides of the user's own";
 }
+
+} // namespace journey

@@ -107,8 +107,9 @@ SVMacAppDelegate::SVMacAppDelegate() : m_menuItemHandlers(makeMenuItemHandlers()
 HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
 {
     HVMenuItemHandlers handlers;
+    // New shows the document chooser, whose New pane makes the document; nothing while it is shown.
     handlers.push_back({QStringLiteral("file.new"), {}, {}, {}, {}, [](QAction &) {
-                            SVMacDocumentController::shared().newDocument();
+                            SVMacDocumentController::shared().showChooser();
                         }});
     handlers.push_back({QStringLiteral("file.open"), {}, {}, {}, {}, [](QAction &) {
                             SVMacDocumentController::shared().openDocument();

@@ -103,29 +103,84 @@ bool selectedContainerNamed(const std::function<platform::mediabrowser::Library 
     return container && container->identifier().toLower().contains(part);
 }
 
-// A voice that says nothing and ends each sentence on the next turn: the journeys run the tutorial with it.
+// A voice that says nothing and speaks each sentence for a short while of the script clock (half a second
+// at the journeys' pace), so that what a step frames while it is spoken stays on screen long enough to be
+// seen: the journeys run the tutorial with it. Stopped, a sentence ends as cancelled; paused, its end waits
+// for the resume.
 class SilentFastSpeaker : public HVSpeaker {
 public:
+    static constexpr double sentenceSeconds = 10;
+
+    ~SilentFastSpeaker() override
+    {
+        if (m_utterance)
+            m_utterance->over = true;
+    }
     void setEvents(Events events) override { m_events = std::move(events); }
     std::vector<Voice> voices() const override { return {}; }
     QString defaultLanguage() const override { return QStringLiteral("en-US"); }
     void speak(const QString &, const std::optional<Voice> &, double) override
     {
-        const auto events = m_events;
-        platform::DispatchQueue::main().async([events] {
-            if (events.didStart)
-                events.didStart();
-            if (events.didFinish)
-                events.didFinish();
+        if (m_utterance)
+            m_utterance->over = true;
+        auto utterance = std::make_shared<Utterance>();
+        utterance->events = m_events;
+        utterance->paused = m_paused;
+        m_utterance = utterance;
+        auto &main = platform::DispatchQueue::main();
+        main.async([utterance] {
+            if (!utterance->over && utterance->events.didStart)
+                utterance->events.didStart();
+        });
+        HVScriptClock::current().after(sentenceSeconds, main.shared_from_this(), [utterance] {
+            if (utterance->paused)
+                utterance->dueWhilePaused = true;
+            else
+                utterance->finish();
         });
     }
-    void stop() override {}
-    void pause() override { m_paused = true; }
-    void resume() override { m_paused = false; }
+    void stop() override
+    {
+        if (!m_utterance || m_utterance->over)
+            return;
+        m_utterance->over = true;
+        if (m_utterance->events.didCancel)
+            m_utterance->events.didCancel();
+    }
+    void pause() override
+    {
+        m_paused = true;
+        if (m_utterance)
+            m_utterance->paused = true;
+    }
+    void resume() override
+    {
+        m_paused = false;
+        if (!m_utterance)
+            return;
+        m_utterance->paused = false;
+        if (m_utterance->dueWhilePaused)
+            m_utterance->finish();
+    }
     bool isPaused() const override { return m_paused; }
 
 private:
+    struct Utterance {
+        Events events;
+        bool over = false;
+        bool paused = false;
+        bool dueWhilePaused = false;
+        void finish()
+        {
+            if (over)
+                return;
+            over = true;
+            if (events.didFinish)
+                events.didFinish();
+        }
+    };
     Events m_events;
+    std::shared_ptr<Utterance> m_utterance;
     bool m_paused = false;
 };
 

@@ -83,16 +83,13 @@ HVScriptCommandList Tutorial::chapter1()
         sayAndGoOn("To create a slideshow document, select New from the File Menu."),
         offscreenMessage("Create new document"),
         hiliteMenuItem(QStringLiteral("file.new"), QStringLiteral("file"), 4, 20),
-        // File > New of this program makes the document at once, without the chooser: then the chooser's
-        // steps are left out.
-        waitUntil([before] { return chooserWindow() != nullptr || before->newDocument(); }),
-        feedback(),
-        hideMessage(),
-        if_([] { return chooserWindow() != nullptr; }, "chooser"),
+        waitUntil([] { return chooserWindow() != nullptr; }),
         action([] {
             if (const auto &select = documentController().setSelectedChooserTab)
                 select(0);
         }),
+        feedback(),
+        hideMessage(),
         wait(1.0),
         highlight("SVMacDocumentChooserNewView.title", -6, 8, std::nullopt, chooserWindow),
         say("Enter the name of your slideshow in the title field."),
@@ -108,12 +105,12 @@ HVScriptCommandList Tutorial::chapter1()
         highlight("SVMacDocumentChooserNewView.button", -6, 8, std::nullopt, chooserWindow),
         sayAndGoOn("Then click on this button to create a new slideshow document."),
         waitFor("SVMacDocumentChooserNewView.didClickNew"),
+        // The chooser makes the document right after it posts the click, before the script's next turn:
+        // bind the new one, so that the feedback and the chapters after this one show in its window.
+        // Without a new one, chapter 2 finds the current document or makes one.
+        action([before] { setDocument(before->newDocument()); }),
         feedback(),
         unhiliteView(),
-        endif("chooser"),
-        // The new document is there by now: bind it. Without a new one, chapter 2 finds the current document
-        // or makes one.
-        action([before] { setDocument(before->newDocument()); }),
         endif("new-document"),
         wait(1.0),
         HVScriptCommands::run(chapter2()),

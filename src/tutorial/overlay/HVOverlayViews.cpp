@@ -1,8 +1,9 @@
 #include "HVOverlayViews.h"
 
+#include "HVScriptPositions.h"
+
 #include <QDialog>
 #include <QEvent>
-#include <QMainWindow>
 #include <QRegion>
 
 HVFrameObservation::HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler)
@@ -33,11 +34,7 @@ namespace HVOverlayViews {
 
 QWidget *contentView(QWidget *window)
 {
-    if (!window)
-        return nullptr;
-    if (auto *main = qobject_cast<QMainWindow *>(window); main && main->centralWidget())
-        return main->centralWidget();
-    return window;
+    return HVScriptPosition::contentView(window);
 }
 
 QWidget *rootView(QWidget *view)
@@ -71,9 +68,17 @@ bool matches(const QWidget *view, const QString &identifier, HVIdentifierMethod 
     return method == HVIdentifierMethod::exactMatch ? own == identifier : own.contains(identifier);
 }
 
-QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method)
+namespace {
+
+// Hidden by the program (a page of a stack that is not the current one), not merely not shown yet.
+bool isExplicitlyHidden(const QWidget *view)
 {
-    if (!view)
+    return view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+QWidget *searchSubviews(QWidget *view, const QString &identifier, HVIdentifierMethod method, bool skipHidden)
+{
+    if (skipHidden && isExplicitlyHidden(view))
         return nullptr;
     if (matches(view, identifier, method))
         return view;
@@ -81,18 +86,29 @@ QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdent
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isWindow())
             continue;
-        if (QWidget *found = subviewWithIdentifier(widget, identifier, method))
+        if (QWidget *found = searchSubviews(widget, identifier, method, skipHidden))
             return found;
     }
     return nullptr;
+}
+
+} // namespace
+
+QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method)
+{
+    if (!view)
+        return nullptr;
+    // Qt keeps the pages a stack does not show among the views, where a window leaves out what it does not
+    // show: a view that is not hidden comes first, a hidden one serves only when there is no other.
+    if (QWidget *shown = searchSubviews(view, identifier, method, true))
+        return shown;
+    return searchSubviews(view, identifier, method, false);
 }
 
 QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier, HVIdentifierMethod method)
 {
     if (!window)
         return nullptr;
-    if (QWidget *found = subviewWithIdentifier(window, identifier, method))
-        return found;
     std::vector<QWidget *> sheets;
     std::vector<QWidget *> others;
     for (QObject *child : window->children()) {
@@ -103,10 +119,16 @@ QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier,
             qobject_cast<QDialog *>(widget) && widget->windowModality() == Qt::WindowModal && sheets.empty();
         (isSheet ? sheets : others).push_back(widget);
     }
-    for (const auto *list : {&sheets, &others}) {
-        for (QWidget *child : *list) {
-            if (QWidget *found = subviewWithIdentifier(child, identifier, method))
-                return found;
+    // The window, then its sheet, then its other child windows; what is shown anywhere in them before what
+    // is hidden (subviewWithIdentifier).
+    for (const bool skipHidden : {true, false}) {
+        if (QWidget *found = searchSubviews(window, identifier, method, skipHidden))
+            return found;
+        for (const auto *list : {&sheets, &others}) {
+            for (QWidget *child : *list) {
+                if (QWidget *found = searchSubviews(child, identifier, method, skipHidden))
+                    return found;
+            }
         }
     }
     return nullptr;

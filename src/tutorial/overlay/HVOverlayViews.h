@@ -35,7 +35,8 @@ using HVFrameObservers = std::vector<std::shared_ptr<HVFrameObservation>>;
 
 namespace HVOverlayViews {
 
-// The content of a window: a main window's central widget, else the window itself.
+// The content of a window (HVScriptPosition::contentView): a main window's central widget unless that is a
+// splitter, else the window itself.
 QWidget *contentView(QWidget *window);
 // The content view of the view's window; none without a window.
 QWidget *rootView(QWidget *view);
@@ -47,10 +48,12 @@ HVFrameObservers onFrameDidChange(QWidget *view, std::function<void(const QRectF
 
 bool matches(const QWidget *view, const QString &identifier, HVIdentifierMethod method);
 // The view itself if it matches, else its first matching descendant in pre-order; windows among the
-// descendants are not entered.
+// descendants are not entered. Views the program hid (a stack's other pages) are searched only when no
+// other view matches.
 QWidget *subviewWithIdentifier(QWidget *view, const QString &identifier, HVIdentifierMethod method);
 // The first match in the window's own views, then in its sheet (a window-modal dialog on it), then in its
-// other child windows in order; their own child windows are not searched.
+// other child windows in order; their own child windows are not searched. A shown match anywhere comes
+// before a hidden one.
 QWidget *windowSubviewWithIdentifier(QWidget *window, const QString &identifier, HVIdentifierMethod method);
 
 // The sublayer of that name of the view's layers, or none.

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <chrono>
 
@@ -243,10 +244,19 @@ HVBlockingView::HVBlockingView(QWidget *contentView) : QWidget(contentView)
 {
     setObjectName(QStringLiteral("HVBlockingView"));
     setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(contentView->rect());
+    setGeometry(blockedArea());
     contentView->installEventFilter(this);
     show();
     raise();
+}
+
+QRect HVBlockingView::blockedArea() const
+{
+    // A main window that is its own content view (its central widget is a splitter) keeps its menu bar.
+    const QWidget *content = parentWidget();
+    if (const auto *main = qobject_cast<const QMainWindow *>(content); main && main->centralWidget())
+        return main->centralWidget()->geometry();
+    return content ? content->rect() : QRect();
 }
 
 void HVBlockingView::mousePressEvent(QMouseEvent *event)
@@ -274,8 +284,8 @@ bool HVBlockingView::eventFilter(QObject *watched, QEvent *event)
 {
     // It covers the content view whatever its size, and stays above what is added later.
     if (watched == parent()) {
-        if (event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            setGeometry(blockedArea());
         else if (event->type() == QEvent::ChildAdded)
             QMetaObject::invokeMethod(
                 this, [this] { raise(); }, Qt::QueuedConnection);

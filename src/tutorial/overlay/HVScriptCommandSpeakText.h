@@ -47,6 +47,8 @@ struct HVScriptCommand_playAudio : HVScriptCommandImpl<HVScriptCommand_playAudio
 class HVBlockingView : public QWidget {
 public:
     explicit HVBlockingView(QWidget *contentView);
+    // What it covers in its content view: all of it, or a main window's central widget.
+    QRect blockedArea() const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -3,25 +3,35 @@
 #include "AppFixtures.h"
 #include "AuthoringFixtures.h"
 
+#include "HVScriptClock.h"
 #include "HVScriptCommands.h"
 #include "HVScriptEngine.h"
 #include "HVScriptEnvironment.h"
 #include "HVScriptWindowController.h"
 #include "overlay/HVScriptVoice.h"
 
+#include "chooser/SVMacDocumentChooserNewView.h"
+
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowSelectionCommands.h"
 #include "controllers/SVSlideObjectsController.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
+#include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using Tutorial = SVGettingsStartedTutorial;
@@ -46,6 +56,29 @@ const Tutorial::SavedDefaults tutorialDefaults{.slideAnimated = true,
                                                .transitionDuration = 0.5,
                                                .fadeOption = 0};
 
+class SilentSpeaker : public HVSpeaker {
+public:
+    void setEvents(Events events) override { m_events = std::move(events); }
+    std::vector<Voice> voices() const override { return {}; }
+    QString defaultLanguage() const override { return QStringLiteral("en-US"); }
+    void speak(const QString &, const std::optional<Voice> &, double) override
+    {
+        platform::DispatchQueue::main().async([events = m_events] {
+            if (events.didStart)
+                events.didStart();
+            if (events.didFinish)
+                events.didFinish();
+        });
+    }
+    void stop() override {}
+    void pause() override {}
+    void resume() override {}
+    bool isPaused() const override { return false; }
+
+private:
+    Events m_events;
+};
+
 // Each test starts with the user's defaults, no document controller and no tutorial running, and leaves
 // none behind.
 class GettingStartedTutorialTest : public ::testing::Test {
@@ -56,8 +89,8 @@ protected:
         m_volume = platform::prefs().value(masterVolumeKey);
         Tutorial::applyDefaults(userDefaults);
         Tutorial::documentController() = {};
-        // The panel's speech stays silent: the voice of these tests ends each sentence at once.
-        HVScriptVoice::makeSpeaker = [] { return std::unique_ptr<HVSpeaker>(); };
+        // The panel's speech stays silent: the voice of these tests ends each sentence on the next turn.
+        HVScriptVoice::makeSpeaker = [] { return std::make_unique<SilentSpeaker>(); };
     }
     void TearDown() override
     {
@@ -207,9 +240,9 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
         QStringList steps;
         size_t commands;
     } chapters[] = {
-        // Four commands beyond the table's 34: the documents open before New are noted, the chooser's steps
-        // are left out when New made the document at once (an if and its endif), and the new one is bound.
-        {1, {"Welcome", "New Slideshow"}, 38},
+        // Two commands beyond the table's 34: the documents open before New are noted, and the one the
+        // chooser makes is bound.
+        {1, {"Welcome", "New Slideshow"}, 36},
         {2, {"User Interface", "Storyboard", "Stage", "Sidebar"}, 44},
         {3, {"Adding Images", "Image Browser", "Drag & Drop"}, 35},
         {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 50},
@@ -248,6 +281,71 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
         HVScriptEngine::make(Tutorial::chapter1(), HVScriptEnvironment::shared(), {}, {}), Tutorial::scriptTitle);
     EXPECT_EQ(total, 62);
     EXPECT_EQ(controller->stepCount(), total);
+}
+
+// Chapter 1 with the user's own show open asks for File > New and waits until the chooser shows; then it
+// waits for the author (none is stored) and for the create button in turn, and follows the document the
+// chooser makes, not the user's own.
+TEST_F(GettingStartedTutorialTest, ChapterOneWaitsInTheChooserAndFollowsTheDocumentItMakes)
+{
+    const auto own = openDocument();
+    own->paneContext().authoringController()->insert(authoringfixtures::slidesWithLayers({1}), 0,
+                                                     SVAuthoringInsertOptions::none);
+    const std::optional<QVariant> storedAuthor = SVSettings::defaultValue(QStringLiteral("author"));
+    SVSettings::setDefaultValue(QString(), QStringLiteral("author"));
+    const auto clock = std::make_shared<HVScriptManualClock>();
+    HVScriptClock::setCurrent(clock);
+
+    // The chooser's new pane with the views the chapter frames; shown once New is chosen.
+    QWidget chooser;
+    for (const char *field : {"SVMacDocumentChooserNewView.title", "SVMacDocumentChooserNewView.author"})
+        (new QLineEdit(&chooser))->setObjectName(QString::fromLatin1(field));
+    (new QPushButton(&chooser))->setObjectName(QStringLiteral("SVMacDocumentChooserNewView.button"));
+    bool chooserShown = false;
+    int selectedTab = -1;
+    auto &controller = Tutorial::documentController();
+    controller.chooserWindow = [&]() -> QWidget * { return chooserShown ? &chooser : nullptr; };
+    controller.setSelectedChooserTab = [&](int tab) { selectedTab = tab; };
+    // Script time passes in small steps, with a little real time for the voice's turn-taking; the File menu
+    // the chapter opens is closed as a user would.
+    const auto let = [&](double seconds) {
+        for (double passed = 0; passed < seconds; passed += 0.05) {
+            clock->advance(0.05);
+            QThread::msleep(2);
+            testsupport::drainMainQueue();
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
+        }
+    };
+    const auto stepName = [] {
+        const auto running = HVScriptWindowController::shared();
+        return running ? running->currentStepName() : QString();
+    };
+
+    Tutorial::run(0);
+    let(20);
+    EXPECT_EQ(stepName(), QStringLiteral("New Slideshow"));
+    EXPECT_EQ(selectedTab, -1) << "the chapter went on without the chooser";
+    chooserShown = true;
+    let(5);
+    EXPECT_EQ(selectedTab, 0);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(QString::fromLatin1(SVMacDocumentChooserNewView::didEditAuthor));
+    let(5);
+    EXPECT_EQ(stepName(), QStringLiteral("New Slideshow")) << "the chapter went on without the create button";
+    // The create button posts its click, then the chooser makes the document and closes.
+    center.post(QString::fromLatin1(SVMacDocumentChooserNewView::didClickNew));
+    const auto made = openDocument();
+    chooserShown = false;
+    let(10);
+    EXPECT_EQ(stepName(), QStringLiteral("User Interface"));
+    EXPECT_EQ(Tutorial::document(), made);
+
+    stopTutorial();
+    HVScriptClock::setCurrent(nullptr);
+    if (storedAuthor) {
+        SVSettings::setDefaultValue(*storedAuthor, QStringLiteral("author"));
+    }
 }
 
 // Without a document the queries answer nothing and the actions do nothing.

@@ -204,15 +204,20 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
     unserved.setProperty(SVMacMainMenu::standardActionProperty, QStringLiteral("cut"));
     EXPECT_FALSE(document.windowController()->menuTable().validate(unserved));
 
-    // Choosing an item that only the delegate serves runs the delegate's handler.
+    // Choosing an item that only the delegate serves runs the delegate's handler: New shows the chooser,
+    // whose New pane makes the document, and makes none itself; chosen again, it shows no second chooser.
     auto &controller = SVMacDocumentController::shared();
-    RestoredDefault zoom(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey));
     const auto before = controller.documents().size();
+    ASSERT_FALSE(controller.chooserWindow());
     document.windowController()->menuTable().execute(&itemOf(window, QStringLiteral("file.new")));
-    ASSERT_EQ(controller.documents().size(), before + 1);
-    const auto added = controller.documents().back();
-    appfixtures::closeWithoutAsking(*added);
-    controller.removeDocument(*added);
+    const QPointer<HVBorderlessWindow> chooser = controller.chooserWindow();
+    ASSERT_TRUE(chooser);
+    document.windowController()->menuTable().execute(&itemOf(window, QStringLiteral("file.new")));
+    EXPECT_EQ(controller.chooserWindow(), chooser.data());
+    EXPECT_EQ(controller.documents().size(), before);
+    controller.closeChooser();
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(chooser);
 }
 
 TEST(MenuTable, HelpItemsNeedAStoredAddress)

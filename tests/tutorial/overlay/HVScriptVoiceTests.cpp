@@ -2,6 +2,7 @@
 #include "OverlayFixtures.h"
 #include "overlay/HVQtSpeaker.h"
 #include "overlay/HVScriptCommandDisplayMessage.h"
+#include "overlay/HVScriptCommandHiliteView.h"
 #include "overlay/HVScriptCommandSpeakText.h"
 #include "overlay/HVScriptVoice.h"
 
@@ -14,7 +15,10 @@
 #include "engine/SVCoreBundle.h"
 
 #include "support/ToolbarTestEvents.h"
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <gtest/gtest.h>
 
 using namespace HVScriptCommands;
@@ -112,6 +116,52 @@ protected:
 };
 
 } // namespace
+
+// A main window whose content is a splitter (the document window): a frame and the blocking view stand on
+// the window over the splitter, which keeps its panes as they were; the blocking view leaves the menu bar
+// usable.
+TEST_F(HVScriptVoiceTest, OverASplitterTheOverlaysStandOnTheWindowAndLeaveItsPanesAsTheyWere)
+{
+    QMainWindow window;
+    window.menuBar()->addMenu(QStringLiteral("File"));
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(new QWidget);
+    auto *bottom = new QPushButton(QStringLiteral("Bottom"));
+    bottom->setObjectName(QStringLiteral("bottom"));
+    splitter->addWidget(bottom);
+    window.setCentralWidget(splitter);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return window.isVisible() && bottom->height() > 0; }));
+    const QList<int> panes = splitter->sizes();
+    HVScriptVoice::blockedWindowWhileSpeaking = &window;
+
+    ASSERT_TRUE(overlaytests::runScript({hiliteView(
+        QStringLiteral("bottom"), HVIdentifierMethod::exactMatch, [&] { return static_cast<QWidget *>(&window); },
+        std::nullopt, -4, 6, false)}));
+    const auto done = run(speakText([] { return QStringLiteral("Look here."); }, true, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
+    start();
+    testsupport::drainMainQueue();
+
+    EXPECT_EQ(splitter->count(), 2);
+    EXPECT_EQ(splitter->sizes(), panes);
+    ASSERT_FALSE(HVScriptCommand_hiliteView::hilitedViews().empty());
+    const HVEventIgnoringView *frame = HVScriptCommand_hiliteView::hilitedViews().back().data();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->parentWidget(), &window);
+    EXPECT_EQ(frame->matchedFrame(), QRectF(QRect(bottom->mapTo(&window, QPoint()), bottom->size())));
+    const auto *blocking = overlaytests::childOf<HVBlockingView>(&window);
+    ASSERT_TRUE(blocking);
+    EXPECT_EQ(blocking->geometry(), splitter->geometry());
+    EXPECT_EQ(window.childAt(QPoint(20, window.menuBar()->height() / 2)), window.menuBar());
+
+    finish();
+    EXPECT_EQ(*done, 1);
+    EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(&window));
+    ASSERT_TRUE(overlaytests::runScript({unhiliteView()}));
+    EXPECT_EQ(splitter->count(), 2);
+}
 
 TEST_F(HVScriptVoiceTest, WaitingSpeechCompletesOnceAfterTheEndWithTheWindowBlockedMeanwhile)
 {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QWindow>
 
 #include <QVariantAnimation>
@@ -51,6 +52,21 @@ TEST(HVViewHighlight, SearchFindsTheFirstMatchInPreOrderThenTheSheetThenChildWin
     auto *tool = new QWidget(window.get(), Qt::Tool);
     QWidget *inTool = child(tool, QStringLiteral("tool.only"));
     child(tool, QStringLiteral("sheet.only"));
+    // A stack's pages that it does not show come after the one it shows; one that alone matches is found.
+    auto *pages = new QStackedWidget(window.get());
+    pages->setGeometry(0, 200, 200, 100);
+    for (int page = 0; page < 2; ++page) {
+        auto *view = new QWidget;
+        child(view, QStringLiteral("page.control"));
+        child(view, QStringLiteral("page.%1").arg(page));
+        pages->addWidget(view);
+    }
+    pages->setCurrentIndex(1);
+    pages->show();
+    QWidget *shownPage = pages->currentWidget();
+    // A view the window hid comes after one shown in a child window.
+    child(window.get(), QStringLiteral("both.places"))->hide();
+    QWidget *inToolToo = child(tool, QStringLiteral("both.places"));
 
     using M = HVIdentifierMethod;
     struct Case {
@@ -66,6 +82,10 @@ TEST(HVViewHighlight, SearchFindsTheFirstMatchInPreOrderThenTheSheetThenChildWin
         {QStringLiteral("sheet.only"), M::exactMatch, inSheet},
         {QStringLiteral("tool.only"), M::exactMatch, inTool},
         {QStringLiteral("none"), M::exactMatch, nullptr},
+        {QStringLiteral("page.control"), M::exactMatch,
+         shownPage->findChild<QWidget *>(QStringLiteral("page.control"))},
+        {QStringLiteral("both.places"), M::exactMatch, inToolToo},
+        {QStringLiteral("page.0"), M::exactMatch, pages->widget(0)->findChild<QWidget *>(QStringLiteral("page.0"))},
     };
     for (const Case &c : cases)
         EXPECT_EQ(HVOverlayViews::windowSubviewWithIdentifier(window.get(), c.identifier, c.method), c.expected)

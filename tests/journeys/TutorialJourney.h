@@ -1,0 +1,54 @@
+#pragma once
+
+// What the journeys of the getting-started tutorial share: the tutorial started from the real Help menu
+// with the fast silent voice, its yellow frames found on the screen, the step its panel shows read from the
+// panel's progress bar, and Stop Tutorial.
+
+#include "Journey.h"
+
+#include <QImage>
+#include <optional>
+
+namespace journey {
+
+class TutorialJourney : public Journey {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The frames of the tutorial: the system yellow.
+    static const QColor frameYellow;
+
+    QRect screenRect() const { return QRect(QPoint(0, 0), desktop->screenshot().size()); }
+    // A yellow frame within the area of the screen now (empty: none).
+    QRect frameIn(const QRect &area) const;
+    // Waits for a yellow frame within the area that `fits`; empty when none came.
+    QRect waitForFrame(const QRect &area, const std::function<bool(const QRect &)> &fits,
+                       std::chrono::milliseconds limit = 20s);
+
+    // The panel: a small undecorated window in the bottom right corner of the screen.
+    std::optional<TopLevel> panel() const;
+    // The step the panel shows (1 for the first of `stepCount`), read from how far its progress bar is
+    // filled; none without a panel or a bar.
+    std::optional<int> panelStep(int stepCount) const;
+    // Waits until the panel shows step `step` of `stepCount` or a later one; tells the last step seen.
+    ::testing::AssertionResult waitForStep(int step, int stepCount, std::chrono::milliseconds limit = 30s);
+
+    // Waits until the storyboard, at rest, shows `count` slide tiles (a bubble over it is no tile) and keeps
+    // that screenshot as `name`; answers the tiles seen last, from left to right.
+    std::vector<QRect> waitForTiles(const DocumentLayout &layout, size_t count, const QString &name,
+                                    std::chrono::milliseconds limit = 30s);
+
+    // Help > Getting Started > chapter `chapter` (1 to 11) in the real menu bar of the document window, then
+    // waits for the panel.
+    ::testing::AssertionResult startChapter(int chapter);
+    // Stop Tutorial, the last button of the panel: the panel, every frame (within `watched`, all the screen
+    // when empty: a stage's own yellow marks are left out so) and every window of the tutorial go, leaving
+    // the windows `kept` tells.
+    void stopTutorial(const std::function<bool(const TopLevel &)> &kept, const std::vector<QRect> &watched = {});
+    // With one show open: Stop Tutorial (as stopTutorial), then the show saved as `packageName` in the work
+    // folder and the program quit; answers what the saved package holds (its error tells what went wrong).
+    PackageContents stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName);
+};
+
+} // namespace journey
