@@ -44,6 +44,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 using namespace HVScriptCommands;
 using Tutorial = SVGettingsStartedTutorial;
@@ -185,6 +186,13 @@ bool Tutorial::isFastMode()
     return qEnvironmentVariable("SLIDOVIA_TUTORIAL_FAST") == QLatin1String("1");
 }
 
+double Tutorial::fastModeTimeScale()
+{
+    bool isNumber = false;
+    const double scale = qEnvironmentVariable("SLIDOVIA_TUTORIAL_TIME_SCALE").toDouble(&isNumber);
+    return isNumber && scale > 1 && std::isfinite(scale) ? scale : 20.0;
+}
+
 // ---- Running ----
 
 Tutorial::SavedDefaults Tutorial::currentDefaults()
@@ -285,7 +293,7 @@ void Tutorial::run(int chapterIndex)
     if (isFastMode()) {
         HVScriptVoice::makeSpeaker = [] { return std::make_unique<SilentFastSpeaker>(); };
         auto clock = std::make_shared<HVScriptSystemClock>();
-        clock->timeScale = 20;
+        clock->timeScale = fastModeTimeScale();
         HVScriptClock::setCurrent(clock);
     }
 

@@ -174,6 +174,8 @@ public:
     static QString spoken(const QString &key);
 
     // Environment switch: "SLIDOVIA_TUTORIAL_FAST" set to 1 gives the voice a fake speaker that ends each
-    // sentence at once and runs the script clock fast, for the journeys.
+    // sentence at once and runs the script clock fast, for the journeys: twenty times as fast, or as many
+    // times as "SLIDOVIA_TUTORIAL_TIME_SCALE" says (a number above 1).
     static bool isFastMode();
+    static double fastModeTimeScale();
 };
