@@ -217,7 +217,8 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
     desktop->click(playItem.center());
     const auto sheet = waitForTopLevel(
         [&](const TopLevel &candidate) {
-            return candidate.id != window->id && candidate.geometry.width() >= 600 && candidate.geometry.height() >= 300;
+            return candidate.id != window->id && candidate.geometry.width() >= 600 &&
+                   candidate.geometry.height() >= 300;
         },
         20s);
     ASSERT_TRUE(sheet) << "Play Full Screen… opens no playback assistant";

@@ -104,32 +104,6 @@ bool selectedContainerNamed(const std::function<platform::mediabrowser::Library 
     return container && container->identifier().toLower().contains(part);
 }
 
-// A voice that says nothing and ends each sentence on the next turn: the journeys run the tutorial with it.
-class SilentFastSpeaker : public HVSpeaker {
-public:
-    void setEvents(Events events) override { m_events = std::move(events); }
-    std::vector<Voice> voices() const override { return {}; }
-    QString defaultLanguage() const override { return QStringLiteral("en-US"); }
-    void speak(const QString &, const std::optional<Voice> &, double) override
-    {
-        const auto events = m_events;
-        platform::DispatchQueue::main().async([events] {
-            if (events.didStart)
-                events.didStart();
-            if (events.didFinish)
-                events.didFinish();
-        });
-    }
-    void stop() override {}
-    void pause() override { m_paused = true; }
-    void resume() override { m_paused = false; }
-    bool isPaused() const override { return m_paused; }
-
-private:
-    Events m_events;
-    bool m_paused = false;
-};
-
 HVSpeechPronunciationFixes pronunciationFixes()
 {
     return {
@@ -291,7 +265,7 @@ void Tutorial::run(int chapterIndex)
     HVScriptVoice::didStartSpeakingHandler = [] { HVScriptVoice::setMusicDucked(true); };
     HVScriptVoice::didStopSpeakingHandler = [] { HVScriptVoice::setMusicDucked(false); };
     if (isFastMode()) {
-        HVScriptVoice::makeSpeaker = [] { return std::make_unique<SilentFastSpeaker>(); };
+        HVScriptVoice::makeSpeaker = HVSpeaker::makeSilent;
         auto clock = std::make_shared<HVScriptSystemClock>();
         clock->timeScale = fastModeTimeScale();
         HVScriptClock::setCurrent(clock);

@@ -3,11 +3,16 @@
 #include "AppFixtures.h"
 #include "AuthoringFixtures.h"
 
+#include "HVScriptClock.h"
 #include "HVScriptCommands.h"
 #include "HVScriptEngine.h"
 #include "HVScriptEnvironment.h"
 #include "HVScriptWindowController.h"
 #include "overlay/HVScriptVoice.h"
+
+#include "pane/SVMacAuthoringDocument.h"
+#include "pane/SVPaneContext.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowSelectionCommands.h"
@@ -18,6 +23,7 @@
 #include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -380,4 +386,61 @@ TEST(GettingStartedTutorialTexts, TheStringTableHoldsEnglishGermanAndFrench)
         EXPECT_EQ(tables.localized(QStringLiteral("The stage"), Tutorial::stringTable, QString()),
                   QString::fromUtf8(c.expected));
     }
+}
+
+// Chapter 7 in a document window, the user's part done through the model: the chapter waits in each step
+// until that step's action is done, and goes on to chapter 8 once the preview has played and stopped.
+TEST_F(GettingStartedTutorialTest, ChapterSevenWaitsInEachStepForTheUsersAction)
+{
+    const auto clock = std::make_shared<HVScriptManualClock>();
+    HVScriptClock::setCurrent(clock);
+    const auto document = openDocument();
+    const SVPaneContext context = document->paneContext();
+    const auto controller = context.authoringController();
+    const auto slides = authoringfixtures::slidesWithLayers({1, 1});
+    controller->insert(slides, 0, SVAuthoringInsertOptions::none);
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{}, false);
+    slides[0]->setAnimated(false);
+    const auto stage = context.stageContainer ? context.stageContainer() : nullptr;
+    ASSERT_TRUE(stage);
+
+    Tutorial::run(6);
+    const auto panel = HVScriptWindowController::shared();
+    ASSERT_TRUE(panel);
+    // The script goes as far as it can without the user; the step it then waits in.
+    const auto waitingStep = [&] {
+        for (int turn = 0; turn < 40; ++turn) {
+            clock->advance(0.5);
+            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
+        }
+        return panel->currentStepName().toStdString();
+    };
+    const auto post = [](const char *name) {
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(waitingStep(), "Layer Animations") << "waits for one selected slide";
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{slides[0]}, false);
+    EXPECT_EQ(waitingStep(), "Layer Animations") << "waits for the slide to be animated";
+    slides[0]->setAnimated(true);
+    // The start is the side edited already: the wheel is next.
+    EXPECT_EQ(waitingStep(), "Zoom Wheel");
+    post("SVMacAuthoringStageContainerViewController.didChangeZoom");
+    EXPECT_EQ(waitingStep(), "Zoom Wheel") << "waits for the finish side with one layer selected";
+    stage->setTargetKeyframeIndex(1);
+    EXPECT_EQ(waitingStep(), "Zoom Wheel") << "no layer is selected yet";
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{slides[0]->visualObjects().front()}, false);
+    EXPECT_EQ(waitingStep(), "Zoom Wheel") << "waits for the finish's zoom";
+    post("SVMacAuthoringStageContainerViewController.didChangeZoom");
+    EXPECT_EQ(waitingStep(), "Position");
+    post("SVMacAuthoringStageViewController.didMoveLayer");
+    EXPECT_EQ(waitingStep(), "Position") << "waits for the finish's position";
+    post("SVMacAuthoringStageViewController.didMoveLayer");
+    EXPECT_EQ(waitingStep(), "Preview");
+    document->setMode(SVControllerMode::playback);
+    EXPECT_EQ(waitingStep(), "Preview") << "waits for the preview to stop";
+    document->setMode(SVControllerMode::authoring);
+    // Chapter 8 follows and waits for the audio browser.
+    EXPECT_EQ(waitingStep(), "Audio Browser");
+    stopTutorial();
+    HVScriptClock::setCurrent(nullptr);
 }
