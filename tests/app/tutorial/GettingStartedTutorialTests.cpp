@@ -12,6 +12,7 @@
 
 #include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneContext.h"
+#include "preferences/SVPrefs.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
@@ -26,6 +27,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/mediabrowser/Container.h"
+#include "platform/mediabrowser/Library.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -442,5 +445,82 @@ TEST_F(GettingStartedTutorialTest, ChapterSevenWaitsInEachStepForTheUsersAction)
     // Chapter 8 follows and waits for the audio browser.
     EXPECT_EQ(waitingStep(), "Audio Browser");
     stopTutorial();
+    HVScriptClock::setCurrent(nullptr);
+}
+
+namespace {
+
+// A snippet category of the media browser, empty.
+class SnippetCategory : public platform::mediabrowser::Container {
+public:
+    using Container::Container;
+
+protected:
+    std::vector<std::shared_ptr<platform::mediabrowser::Object>>
+    loadObjects(const platform::mediabrowser::CancelFlag &) const override
+    {
+        return {};
+    }
+};
+
+} // namespace
+
+// Chapter 9 in a document window, the user's part done through the model and the snippet browser's
+// selection: each step waits for its action; a snippet dropped away from the start asks for the slides to
+// be moved there; the media browser's selection is cleared before each snippet step; the preview leads on
+// to chapter 10.
+TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAtTheStart)
+{
+    const auto clock = std::make_shared<HVScriptManualClock>();
+    HVScriptClock::setCurrent(clock);
+    const auto document = openDocument();
+    const SVPaneContext context = document->paneContext();
+    const auto controller = context.authoringController();
+    controller->insert(authoringfixtures::slidesWithLayers({1, 1, 1}), 0, SVAuthoringInsertOptions::none);
+    controller->setPlayhead(0, false, false);
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::images);
+    platform::mediabrowser::Library snippets(QStringLiteral("snippets"));
+    int deselections = 0;
+    Tutorial::mediaBrowser().snippetLibrary = [&snippets] { return &snippets; };
+    Tutorial::mediaBrowser().deselectAll = [&deselections] { ++deselections; };
+
+    const bool fromBeginning = SVPrefs::shared().playFromBeginning();
+    Tutorial::run(8);
+    const auto panel = HVScriptWindowController::shared();
+    ASSERT_TRUE(panel);
+    const auto waitingStep = [&] {
+        for (int turn = 0; turn < 80; ++turn) {
+            clock->advance(0.5);
+            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
+        }
+        return panel->currentStepName().toStdString();
+    };
+    const auto post = [](const char *name) {
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(waitingStep(), "Snippet Browser") << "waits for the snippet browser";
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::snippets);
+    EXPECT_EQ(waitingStep(), "Snippet Browser") << "waits for the intros";
+    snippets.setSelectedContainer(
+        std::make_shared<SnippetCategory>(QStringLiteral("Intros"), QStringLiteral("Intros")));
+    EXPECT_EQ(waitingStep(), "Simple Intro");
+    post("SVMacStoryboardRootView.didInsertSnippet");
+    // Dropped at the start: the next snippet follows at once.
+    EXPECT_EQ(waitingStep(), "Mountain");
+    controller->setPlayhead(2, false, false);
+    post("SVMacStoryboardRootView.didInsertSnippet");
+    EXPECT_EQ(waitingStep(), "Mountain") << "waits for the slides to be moved to the start";
+    controller->setPlayhead(0, false, false);
+    EXPECT_EQ(waitingStep(), "Play");
+    EXPECT_EQ(deselections, 4);
+    document->setMode(SVControllerMode::playback);
+    EXPECT_EQ(waitingStep(), "Stop");
+    document->setMode(SVControllerMode::authoring);
+    // Chapter 10 follows: it turns the option to play from the beginning off and waits for it.
+    EXPECT_EQ(waitingStep(), "From beginning");
+    EXPECT_FALSE(SVPrefs::shared().playFromBeginning());
+    stopTutorial();
+    SVPrefs::shared().setPlayFromBeginning(fromBeginning);
+    Tutorial::mediaBrowser() = {};
     HVScriptClock::setCurrent(nullptr);
 }
