@@ -22,6 +22,7 @@
 #include "layers/SVTextObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "snippets/SVSnippetsController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -521,6 +522,69 @@ TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAt
     EXPECT_FALSE(SVPrefs::shared().playFromBeginning());
     stopTutorial();
     SVPrefs::shared().setPlayFromBeginning(fromBeginning);
+    Tutorial::mediaBrowser() = {};
+    HVScriptClock::setCurrent(nullptr);
+}
+
+// Chapter 8 in a document window, the user's part done through the model, the audio browser's selection
+// and the notifications of the downloads window and the audio preview: each step waits for its action; a
+// song dropped with the playhead away from the start asks for it to be moved there; the preview leads on to
+// chapter 9.
+TEST_F(GettingStartedTutorialTest, ChapterEightWaitsForTheMusicTheSongAndThePreview)
+{
+    const auto clock = std::make_shared<HVScriptManualClock>();
+    HVScriptClock::setCurrent(clock);
+    const auto document = openDocument();
+    const SVPaneContext context = document->paneContext();
+    const auto controller = context.authoringController();
+    controller->insert(authoringfixtures::slidesWithLayers({1, 1, 1}), 0, SVAuthoringInsertOptions::none);
+    controller->setPlayhead(0, false, false);
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::images);
+    platform::mediabrowser::Library audio(QStringLiteral("audio"));
+    Tutorial::mediaBrowser().audioLibrary = [&audio] { return &audio; };
+
+    Tutorial::run(7);
+    const auto panel = HVScriptWindowController::shared();
+    ASSERT_TRUE(panel);
+    const auto waitingStep = [&] {
+        for (int turn = 0; turn < 80; ++turn) {
+            clock->advance(0.5);
+            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
+        }
+        return panel->currentStepName().toStdString();
+    };
+    const auto post = [](const char *name) {
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(waitingStep(), "Audio Browser") << "waits for the audio browser";
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::audio);
+    // Without the music pack the downloads window installs it first.
+    if (SVSnippetsController::shared().countOfMusicSnippets(QStringLiteral("Cheerful")) == 0) {
+        EXPECT_EQ(waitingStep(), "Download Music Pack") << "waits for the downloads window";
+        post("SVMacOnboardingWindowController.didShow");
+        EXPECT_EQ(waitingStep(), "Download Music Pack") << "waits for the pack";
+        post("SVMacStoryboardRootView.didInstallPackage");
+        EXPECT_EQ(waitingStep(), "Download Music Pack") << "waits for the window to close";
+        post("SVMacOnboardingWindowController.didClose");
+    }
+    EXPECT_EQ(waitingStep(), "Cheerful Music");
+    audio.setSelectedContainer(
+        std::make_shared<SnippetCategory>(QStringLiteral("Cheerful"), QStringLiteral("Cheerful")));
+    EXPECT_EQ(waitingStep(), "Preview Music") << "waits for a song to play";
+    post("AudioPreviewController.didStartPlayingObject");
+    EXPECT_EQ(waitingStep(), "Preview Music") << "waits for the song to be paused";
+    post("AudioPreviewController.didStopPlayingObject");
+    EXPECT_EQ(waitingStep(), "Drag & Drop");
+    controller->setPlayhead(1, false, false);
+    post("SVMacStoryboardRootView.didInsertMusicSnippet");
+    EXPECT_EQ(waitingStep(), "Drag & Drop") << "waits for the song to start at the first slide";
+    controller->setPlayhead(0, false, false);
+    EXPECT_EQ(waitingStep(), "Play");
+    document->setMode(SVControllerMode::playback);
+    EXPECT_EQ(waitingStep(), "Stop");
+    document->setMode(SVControllerMode::authoring);
+    EXPECT_EQ(waitingStep(), "Snippet Browser") << "chapter 9 follows";
+    stopTutorial();
     Tutorial::mediaBrowser() = {};
     HVScriptClock::setCurrent(nullptr);
 }
