@@ -392,67 +392,10 @@ TEST(GettingStartedTutorialTexts, TheStringTableHoldsEnglishGermanAndFrench)
     }
 }
 
-// Chapter 7 in a document window, the user's part done through the model: the chapter waits in each step
-// until that step's action is done, and goes on to chapter 8 once the preview has played and stopped.
-TEST_F(GettingStartedTutorialTest, ChapterSevenWaitsInEachStepForTheUsersAction)
-{
-    const auto clock = std::make_shared<HVScriptManualClock>();
-    HVScriptClock::setCurrent(clock);
-    const auto document = openDocument();
-    const SVPaneContext context = document->paneContext();
-    const auto controller = context.authoringController();
-    const auto slides = authoringfixtures::slidesWithLayers({1, 1});
-    controller->insert(slides, 0, SVAuthoringInsertOptions::none);
-    controller->select(std::vector<std::shared_ptr<SVModelObject>>{}, false);
-    slides[0]->setAnimated(false);
-    const auto stage = context.stageContainer ? context.stageContainer() : nullptr;
-    ASSERT_TRUE(stage);
-
-    Tutorial::run(6);
-    const auto panel = HVScriptWindowController::shared();
-    ASSERT_TRUE(panel);
-    // The script goes as far as it can without the user; the step it then waits in.
-    const auto waitingStep = [&] {
-        for (int turn = 0; turn < 40; ++turn) {
-            clock->advance(0.5);
-            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
-        }
-        return panel->currentStepName().toStdString();
-    };
-    const auto post = [](const char *name) {
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
-    };
-    EXPECT_EQ(waitingStep(), "Layer Animations") << "waits for one selected slide";
-    controller->select(std::vector<std::shared_ptr<SVModelObject>>{slides[0]}, false);
-    EXPECT_EQ(waitingStep(), "Layer Animations") << "waits for the slide to be animated";
-    slides[0]->setAnimated(true);
-    // The start is the side edited already: the wheel is next.
-    EXPECT_EQ(waitingStep(), "Zoom Wheel");
-    post("SVMacAuthoringStageContainerViewController.didChangeZoom");
-    EXPECT_EQ(waitingStep(), "Zoom Wheel") << "waits for the finish side with one layer selected";
-    stage->setTargetKeyframeIndex(1);
-    EXPECT_EQ(waitingStep(), "Zoom Wheel") << "no layer is selected yet";
-    controller->select(std::vector<std::shared_ptr<SVModelObject>>{slides[0]->visualObjects().front()}, false);
-    EXPECT_EQ(waitingStep(), "Zoom Wheel") << "waits for the finish's zoom";
-    post("SVMacAuthoringStageContainerViewController.didChangeZoom");
-    EXPECT_EQ(waitingStep(), "Position");
-    post("SVMacAuthoringStageViewController.didMoveLayer");
-    EXPECT_EQ(waitingStep(), "Position") << "waits for the finish's position";
-    post("SVMacAuthoringStageViewController.didMoveLayer");
-    EXPECT_EQ(waitingStep(), "Preview");
-    document->setMode(SVControllerMode::playback);
-    EXPECT_EQ(waitingStep(), "Preview") << "waits for the preview to stop";
-    document->setMode(SVControllerMode::authoring);
-    // Chapter 8 follows and waits for the audio browser.
-    EXPECT_EQ(waitingStep(), "Audio Browser");
-    stopTutorial();
-    HVScriptClock::setCurrent(nullptr);
-}
-
 namespace {
 
-// A snippet category of the media browser, empty.
-class SnippetCategory : public platform::mediabrowser::Container {
+// A snippet or music category of the media browser, empty.
+class BrowserCategory : public platform::mediabrowser::Container {
 public:
     using Container::Container;
 
@@ -464,7 +407,82 @@ protected:
     }
 };
 
+// A chapter run in a document window on a clock the test moves: the user's part is done through the model
+// and the notifications the real views post.
+class ChapterRun {
+public:
+    ChapterRun() { HVScriptClock::setCurrent(m_clock); }
+    ~ChapterRun() { HVScriptClock::setCurrent(nullptr); }
+
+    // Starts the chapter with that index, as its Help menu item does; false without a panel.
+    bool start(int index)
+    {
+        SVGettingsStartedTutorial::run(index);
+        m_panel = HVScriptWindowController::shared();
+        return m_panel != nullptr;
+    }
+    // The script goes as far as it can without the user; the step it then waits in.
+    std::string waitingStep()
+    {
+        for (int turn = 0; turn < 80; ++turn) {
+            m_clock->advance(0.5);
+            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
+        }
+        return m_panel ? m_panel->currentStepName().toStdString() : std::string();
+    }
+    static void post(const char *name)
+    {
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
+    }
+
+private:
+    std::shared_ptr<HVScriptManualClock> m_clock = std::make_shared<HVScriptManualClock>();
+    std::shared_ptr<HVScriptWindowController> m_panel;
+};
+
 } // namespace
+
+// Chapter 7 in a document window, the user's part done through the model: the chapter waits in each step
+// until that step's action is done, and goes on to chapter 8 once the preview has played and stopped.
+TEST_F(GettingStartedTutorialTest, ChapterSevenWaitsInEachStepForTheUsersAction)
+{
+    ChapterRun chapter;
+    const auto document = openDocument();
+    const SVPaneContext context = document->paneContext();
+    const auto controller = context.authoringController();
+    const auto slides = authoringfixtures::slidesWithLayers({1, 1});
+    controller->insert(slides, 0, SVAuthoringInsertOptions::none);
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{}, false);
+    slides[0]->setAnimated(false);
+    const auto stage = context.stageContainer ? context.stageContainer() : nullptr;
+    ASSERT_TRUE(stage);
+
+    ASSERT_TRUE(chapter.start(6));
+    EXPECT_EQ(chapter.waitingStep(), "Layer Animations") << "waits for one selected slide";
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{slides[0]}, false);
+    EXPECT_EQ(chapter.waitingStep(), "Layer Animations") << "waits for the slide to be animated";
+    slides[0]->setAnimated(true);
+    // The start is the side edited already: the wheel is next.
+    EXPECT_EQ(chapter.waitingStep(), "Zoom Wheel");
+    ChapterRun::post("SVMacAuthoringStageContainerViewController.didChangeZoom");
+    EXPECT_EQ(chapter.waitingStep(), "Zoom Wheel") << "waits for the finish side with one layer selected";
+    stage->setTargetKeyframeIndex(1);
+    EXPECT_EQ(chapter.waitingStep(), "Zoom Wheel") << "no layer is selected yet";
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{slides[0]->visualObjects().front()}, false);
+    EXPECT_EQ(chapter.waitingStep(), "Zoom Wheel") << "waits for the finish's zoom";
+    ChapterRun::post("SVMacAuthoringStageContainerViewController.didChangeZoom");
+    EXPECT_EQ(chapter.waitingStep(), "Position");
+    ChapterRun::post("SVMacAuthoringStageViewController.didMoveLayer");
+    EXPECT_EQ(chapter.waitingStep(), "Position") << "waits for the finish's position";
+    ChapterRun::post("SVMacAuthoringStageViewController.didMoveLayer");
+    EXPECT_EQ(chapter.waitingStep(), "Preview");
+    document->setMode(SVControllerMode::playback);
+    EXPECT_EQ(chapter.waitingStep(), "Preview") << "waits for the preview to stop";
+    document->setMode(SVControllerMode::authoring);
+    // Chapter 8 follows and waits for the audio browser.
+    EXPECT_EQ(chapter.waitingStep(), "Audio Browser");
+    stopTutorial();
+}
 
 // Chapter 9 in a document window, the user's part done through the model and the snippet browser's
 // selection: each step waits for its action; a snippet dropped away from the start asks for the slides to
@@ -472,8 +490,7 @@ protected:
 // to chapter 10.
 TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAtTheStart)
 {
-    const auto clock = std::make_shared<HVScriptManualClock>();
-    HVScriptClock::setCurrent(clock);
+    ChapterRun chapter;
     const auto document = openDocument();
     const SVPaneContext context = document->paneContext();
     const auto controller = context.authoringController();
@@ -486,44 +503,31 @@ TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAt
     Tutorial::mediaBrowser().deselectAll = [&deselections] { ++deselections; };
 
     const bool fromBeginning = SVPrefs::shared().playFromBeginning();
-    Tutorial::run(8);
-    const auto panel = HVScriptWindowController::shared();
-    ASSERT_TRUE(panel);
-    const auto waitingStep = [&] {
-        for (int turn = 0; turn < 80; ++turn) {
-            clock->advance(0.5);
-            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
-        }
-        return panel->currentStepName().toStdString();
-    };
-    const auto post = [](const char *name) {
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
-    };
-    EXPECT_EQ(waitingStep(), "Snippet Browser") << "waits for the snippet browser";
+    ASSERT_TRUE(chapter.start(8));
+    EXPECT_EQ(chapter.waitingStep(), "Snippet Browser") << "waits for the snippet browser";
     Tutorial::selectSidebarTab(Tutorial::SidebarTab::snippets);
-    EXPECT_EQ(waitingStep(), "Snippet Browser") << "waits for the intros";
+    EXPECT_EQ(chapter.waitingStep(), "Snippet Browser") << "waits for the intros";
     snippets.setSelectedContainer(
-        std::make_shared<SnippetCategory>(QStringLiteral("Intros"), QStringLiteral("Intros")));
-    EXPECT_EQ(waitingStep(), "Simple Intro");
-    post("SVMacStoryboardRootView.didInsertSnippet");
+        std::make_shared<BrowserCategory>(QStringLiteral("Intros"), QStringLiteral("Intros")));
+    EXPECT_EQ(chapter.waitingStep(), "Simple Intro");
+    ChapterRun::post("SVMacStoryboardRootView.didInsertSnippet");
     // Dropped at the start: the next snippet follows at once.
-    EXPECT_EQ(waitingStep(), "Mountain");
+    EXPECT_EQ(chapter.waitingStep(), "Mountain");
     controller->setPlayhead(2, false, false);
-    post("SVMacStoryboardRootView.didInsertSnippet");
-    EXPECT_EQ(waitingStep(), "Mountain") << "waits for the slides to be moved to the start";
+    ChapterRun::post("SVMacStoryboardRootView.didInsertSnippet");
+    EXPECT_EQ(chapter.waitingStep(), "Mountain") << "waits for the slides to be moved to the start";
     controller->setPlayhead(0, false, false);
-    EXPECT_EQ(waitingStep(), "Play");
+    EXPECT_EQ(chapter.waitingStep(), "Play");
     EXPECT_EQ(deselections, 4);
     document->setMode(SVControllerMode::playback);
-    EXPECT_EQ(waitingStep(), "Stop");
+    EXPECT_EQ(chapter.waitingStep(), "Stop");
     document->setMode(SVControllerMode::authoring);
     // Chapter 10 follows: it turns the option to play from the beginning off and waits for it.
-    EXPECT_EQ(waitingStep(), "From beginning");
+    EXPECT_EQ(chapter.waitingStep(), "From beginning");
     EXPECT_FALSE(SVPrefs::shared().playFromBeginning());
     stopTutorial();
     SVPrefs::shared().setPlayFromBeginning(fromBeginning);
     Tutorial::mediaBrowser() = {};
-    HVScriptClock::setCurrent(nullptr);
 }
 
 // Chapter 8 in a document window, the user's part done through the model, the audio browser's selection
@@ -532,8 +536,7 @@ TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAt
 // chapter 9.
 TEST_F(GettingStartedTutorialTest, ChapterEightWaitsForTheMusicTheSongAndThePreview)
 {
-    const auto clock = std::make_shared<HVScriptManualClock>();
-    HVScriptClock::setCurrent(clock);
+    ChapterRun chapter;
     const auto document = openDocument();
     const SVPaneContext context = document->paneContext();
     const auto controller = context.authoringController();
@@ -543,48 +546,35 @@ TEST_F(GettingStartedTutorialTest, ChapterEightWaitsForTheMusicTheSongAndThePrev
     platform::mediabrowser::Library audio(QStringLiteral("audio"));
     Tutorial::mediaBrowser().audioLibrary = [&audio] { return &audio; };
 
-    Tutorial::run(7);
-    const auto panel = HVScriptWindowController::shared();
-    ASSERT_TRUE(panel);
-    const auto waitingStep = [&] {
-        for (int turn = 0; turn < 80; ++turn) {
-            clock->advance(0.5);
-            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
-        }
-        return panel->currentStepName().toStdString();
-    };
-    const auto post = [](const char *name) {
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
-    };
-    EXPECT_EQ(waitingStep(), "Audio Browser") << "waits for the audio browser";
+    ASSERT_TRUE(chapter.start(7));
+    EXPECT_EQ(chapter.waitingStep(), "Audio Browser") << "waits for the audio browser";
     Tutorial::selectSidebarTab(Tutorial::SidebarTab::audio);
     // Without the music pack the downloads window installs it first.
     if (SVSnippetsController::shared().countOfMusicSnippets(QStringLiteral("Cheerful")) == 0) {
-        EXPECT_EQ(waitingStep(), "Download Music Pack") << "waits for the downloads window";
-        post("SVMacOnboardingWindowController.didShow");
-        EXPECT_EQ(waitingStep(), "Download Music Pack") << "waits for the pack";
-        post("SVMacStoryboardRootView.didInstallPackage");
-        EXPECT_EQ(waitingStep(), "Download Music Pack") << "waits for the window to close";
-        post("SVMacOnboardingWindowController.didClose");
+        EXPECT_EQ(chapter.waitingStep(), "Download Music Pack") << "waits for the downloads window";
+        ChapterRun::post("SVMacOnboardingWindowController.didShow");
+        EXPECT_EQ(chapter.waitingStep(), "Download Music Pack") << "waits for the pack";
+        ChapterRun::post("SVMacStoryboardRootView.didInstallPackage");
+        EXPECT_EQ(chapter.waitingStep(), "Download Music Pack") << "waits for the window to close";
+        ChapterRun::post("SVMacOnboardingWindowController.didClose");
     }
-    EXPECT_EQ(waitingStep(), "Cheerful Music");
+    EXPECT_EQ(chapter.waitingStep(), "Cheerful Music");
     audio.setSelectedContainer(
-        std::make_shared<SnippetCategory>(QStringLiteral("Cheerful"), QStringLiteral("Cheerful")));
-    EXPECT_EQ(waitingStep(), "Preview Music") << "waits for a song to play";
-    post("AudioPreviewController.didStartPlayingObject");
-    EXPECT_EQ(waitingStep(), "Preview Music") << "waits for the song to be paused";
-    post("AudioPreviewController.didStopPlayingObject");
-    EXPECT_EQ(waitingStep(), "Drag & Drop");
+        std::make_shared<BrowserCategory>(QStringLiteral("Cheerful"), QStringLiteral("Cheerful")));
+    EXPECT_EQ(chapter.waitingStep(), "Preview Music") << "waits for a song to play";
+    ChapterRun::post("AudioPreviewController.didStartPlayingObject");
+    EXPECT_EQ(chapter.waitingStep(), "Preview Music") << "waits for the song to be paused";
+    ChapterRun::post("AudioPreviewController.didStopPlayingObject");
+    EXPECT_EQ(chapter.waitingStep(), "Drag & Drop");
     controller->setPlayhead(1, false, false);
-    post("SVMacStoryboardRootView.didInsertMusicSnippet");
-    EXPECT_EQ(waitingStep(), "Drag & Drop") << "waits for the song to start at the first slide";
+    ChapterRun::post("SVMacStoryboardRootView.didInsertMusicSnippet");
+    EXPECT_EQ(chapter.waitingStep(), "Drag & Drop") << "waits for the song to start at the first slide";
     controller->setPlayhead(0, false, false);
-    EXPECT_EQ(waitingStep(), "Play");
+    EXPECT_EQ(chapter.waitingStep(), "Play");
     document->setMode(SVControllerMode::playback);
-    EXPECT_EQ(waitingStep(), "Stop");
+    EXPECT_EQ(chapter.waitingStep(), "Stop");
     document->setMode(SVControllerMode::authoring);
-    EXPECT_EQ(waitingStep(), "Snippet Browser") << "chapter 9 follows";
+    EXPECT_EQ(chapter.waitingStep(), "Snippet Browser") << "chapter 9 follows";
     stopTutorial();
     Tutorial::mediaBrowser() = {};
-    HVScriptClock::setCurrent(nullptr);
 }
