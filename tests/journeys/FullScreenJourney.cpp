@@ -10,7 +10,7 @@ TEST_F(Journey, FullScreen)
     ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
 
-    keyInDocument(QStringLiteral("ctrl+shift+Return")); // Playback > Play Full Screen
+    ASSERT_TRUE(playFullScreenThroughTheAssistant()) << "Play Full Screen opens no playback assistant";
     // The picture fills the screen's width, where the menu bar and the storyboard were.
     const QRect menuBar(0, 0, Desktop::width, layout.stagePane.top());
     const bool fullScreen = waitUntil(

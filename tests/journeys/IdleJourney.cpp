@@ -55,7 +55,7 @@ TEST_F(IdleJourney, AnIdleWindowIdles)
 
     const QImage editing = keep(QStringLiteral("editing"));
     const QRect menuBar(0, 0, Desktop::width, layout.stagePane.top());
-    keyInDocument(QStringLiteral("ctrl+shift+Return")); // Playback > Play Full Screen
+    ASSERT_TRUE(playFullScreenThroughTheAssistant()) << "Play Full Screen opens no playback assistant";
     EXPECT_TRUE(
         waitUntil([&] { return pixels::changedShare(editing, desktop->screenshot(), menuBar) > 0.5; }, 15s, 200ms))
         << "full-screen playback does not start";

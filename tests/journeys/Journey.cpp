@@ -200,6 +200,21 @@ void Journey::keyInDocument(const QString &combination)
     desktop->key(combination);
 }
 
+std::optional<TopLevel> Journey::playFullScreenThroughTheAssistant()
+{
+    keyInDocument(QStringLiteral("ctrl+shift+Return"));
+    // The keys go to the assistant once it is there (on a busy machine it takes a while to open).
+    const auto sheet = desktop->waitForWindow(
+        [&](const TopLevel &candidate) {
+            return (!document || candidate.id != document->id) && candidate.geometry.width() > 200;
+        },
+        15s);
+    if (!sheet || !desktop->focus(*sheet))
+        return std::nullopt;
+    desktop->key(QStringLiteral("Return"));
+    return sheet;
+}
+
 void Journey::menuInDocument(char letter, int downs)
 {
     if (!document || letter != 'f') {

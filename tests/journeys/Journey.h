@@ -63,6 +63,9 @@ protected:
     // Keys and menu commands for the document window: it gets the keyboard first.
     void keyInDocument(const QString &combination);
     void menuInDocument(char letter, int downs);
+    // Playback > Play Full Screen… by its keys (Ctrl+Shift+Return) in the document window, then Play (Return)
+    // in the playback assistant it opens; answers the assistant's sheet, none when it does not come.
+    std::optional<TopLevel> playFullScreenThroughTheAssistant();
     // In the chooser: gives the show a title and creates it. Answers the document window.
     std::optional<TopLevel> createShow(const QString &title);
     void closeChooser(const TopLevel &chooser);

@@ -13,7 +13,7 @@ TEST_F(Journey, FullScreenKeys)
     ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
 
-    keyInDocument(QStringLiteral("ctrl+shift+Return")); // Playback > Play Full Screen
+    ASSERT_TRUE(playFullScreenThroughTheAssistant()) << "Play Full Screen opens no playback assistant";
     const QRect menuBar(0, 0, Desktop::width, layout.stagePane.top());
     const bool first = waitForTestPictureFullScreen(editing, menuBar, 15s);
     keep(QStringLiteral("first-slide"));

@@ -14,8 +14,8 @@ using namespace journey;
 
 namespace {
 
-// Down presses from Preview, where the Playback menu opens, to Playback Assistant… below Play Full Screen.
-constexpr int kAssistantDowns = 2;
+// Down presses from Preview, where the Playback menu opens, to Play Full Screen…, which opens the assistant.
+constexpr int kAssistantDowns = 1;
 
 // What the program holds on the desktop's clipboard, as a paste would get it; empty when nothing comes.
 QString clipboardText(const QString &displayName)
@@ -87,7 +87,7 @@ TEST_F(Journey, ThePhoneRemoteTellsOfItsTakenPortAndItsCopiedAddressOpensThePage
     const auto sheet = waitForTopLevel(
         [&](const TopLevel &w) { return w.id != window->id && w.geometry.width() >= 790 && w.geometry.width() <= 820; },
         20s);
-    ASSERT_TRUE(sheet) << "Playback > Playback Assistant… opens no sheet";
+    ASSERT_TRUE(sheet) << "Playback > Play Full Screen… opens no sheet";
     pause(800ms);
     keep(QStringLiteral("port-taken"));
 

@@ -39,11 +39,6 @@ bool canPlayFullScreen(const SVPaneContext &context, const SVDocumentPlayback &p
            startSlide(*document) < controller->countOfSlideObjects();
 }
 
-void startFullscreenPlayback(SVDocumentPlayback &playback, const SVDocument &document)
-{
-    playback.startFullscreenPlayback(int(startSlide(document)));
-}
-
 // A whole number of points; what is no finite number within range shows as 0.
 qint64 wholePoints(double value)
 {
@@ -58,33 +53,20 @@ HVMenuItemHandlers SVMacPlaybackAssistantViewController::menuItemHandlers(const 
                                                                           SVDocumentPlayback &playback)
 {
     const std::weak_ptr<SVDocumentPlayback> weak = playback.weak_from_this();
+    // The sheet, whose Play starts full-screen playback on the screen it shows.
     return {panehandlers::handler(
-                context, QStringLiteral("play.fullscreen"),
-                [weak](const SVPaneContext &context, QAction &) {
-                    const auto playback = weak.lock();
-                    const auto document = context.lockedDocument();
-                    if (playback && canPlayFullScreen(context, *playback) &&
-                        SVPlaybackScreen::checkMediaFiles(document))
-                        startFullscreenPlayback(*playback, *document);
-                },
-                [weak](const SVPaneContext &context, QAction &) {
-                    const auto playback = weak.lock();
-                    return playback && canPlayFullScreen(context, *playback);
-                }),
-            // The sheet from the menu too: Alt with a click on Play is often the window manager's.
-            panehandlers::handler(
-                context, QStringLiteral("play.assistant"),
-                [](const SVPaneContext &context, QAction &) {
-                    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(context.lockedDocument());
-                    if (document && SVPlaybackScreen::checkMediaFiles(document))
-                        showSheet(document);
-                },
-                [weak](const SVPaneContext &context, QAction &) {
-                    const auto playback = weak.lock();
-                    const auto document = context.lockedDocument();
-                    return playback && document && context.window && document->mode() != SVControllerMode::playback &&
-                           !playback->isStartingPlayback() && !playback->isPlaybackRunning();
-                })};
+        context, QStringLiteral("play.fullscreen"),
+        [weak](const SVPaneContext &context, QAction &) {
+            const auto playback = weak.lock();
+            const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(context.lockedDocument());
+            if (playback && document && canPlayFullScreen(context, *playback) &&
+                SVPlaybackScreen::checkMediaFiles(document))
+                showSheet(document);
+        },
+        [weak](const SVPaneContext &context, QAction &) {
+            const auto playback = weak.lock();
+            return playback && canPlayFullScreen(context, *playback);
+        })};
 }
 
 void SVMacPlaybackAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)

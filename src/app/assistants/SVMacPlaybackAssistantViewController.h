@@ -17,14 +17,14 @@ struct SVPaneContext;
 
 // The sheet that starts full-screen playback: the screen to play on, the playback variant (when the show
 // has several), whether playback starts at the first slide; Play starts full-screen playback on the chosen
-// screen. Its menu item "play.fullscreen" is enabled while the document could start playing from the slide
-// full-screen playback starts at. Main thread only.
+// screen. Its menu item "play.fullscreen" opens it and is enabled while the document could start playing from
+// the slide full-screen playback starts at. Main thread only.
 class SVMacPlaybackAssistantViewController : public SVModalSheetController {
 public:
     // Shows the sheet on the document's window; nothing without one.
     static void showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document);
-    // The items "play.fullscreen" and "play.assistant" (the sheet itself) over the window's context and its
-    // playback modes; disabled once either is gone.
+    // The item "play.fullscreen" (the sheet, after the check for missing media files) over the window's
+    // context and its playback modes; disabled once either is gone.
     static HVMenuItemHandlers menuItemHandlers(const SVPaneContext &context, SVDocumentPlayback &playback);
 
     static std::shared_ptr<SVMacPlaybackAssistantViewController>

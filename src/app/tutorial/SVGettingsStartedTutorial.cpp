@@ -44,6 +44,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 using namespace HVScriptCommands;
 using Tutorial = SVGettingsStartedTutorial;
@@ -103,14 +104,14 @@ bool selectedContainerNamed(const std::function<platform::mediabrowser::Library 
     return container && container->identifier().toLower().contains(part);
 }
 
-// A voice that says nothing and speaks each sentence for a short while of the script clock (half a second
-// at the journeys' pace), so that what a step frames while it is spoken stays on screen long enough to be
+// A voice that says nothing and speaks each sentence for half a second of real time, however fast the script
+// clock runs, so that what a step frames while it is spoken stays on screen long enough to be
 // seen: the journeys run the tutorial with it. Stopped, a sentence ends as cancelled; paused, its end waits
 // for the resume.
 class SilentFastSpeaker : public HVSpeaker {
 public:
-    static constexpr double sentenceSeconds = 10;
-
+    // `timeScale`: how many script seconds pass in one second of real time.
+    explicit SilentFastSpeaker(double timeScale) : m_sentenceSeconds(0.5 * timeScale) {}
     ~SilentFastSpeaker() override
     {
         if (m_utterance)
@@ -132,7 +133,7 @@ public:
             if (!utterance->over && utterance->events.didStart)
                 utterance->events.didStart();
         });
-        HVScriptClock::current().after(sentenceSeconds, main.shared_from_this(), [utterance] {
+        HVScriptClock::current().after(m_sentenceSeconds, main.shared_from_this(), [utterance] {
             if (utterance->paused)
                 utterance->dueWhilePaused = true;
             else
@@ -179,6 +180,7 @@ private:
                 events.didFinish();
         }
     };
+    double m_sentenceSeconds;
     Events m_events;
     std::shared_ptr<Utterance> m_utterance;
     bool m_paused = false;
@@ -238,6 +240,13 @@ QString Tutorial::spoken(const QString &key)
 bool Tutorial::isFastMode()
 {
     return qEnvironmentVariable("SLIDOVIA_TUTORIAL_FAST") == QLatin1String("1");
+}
+
+double Tutorial::fastModeTimeScale()
+{
+    bool isNumber = false;
+    const double scale = qEnvironmentVariable("SLIDOVIA_TUTORIAL_TIME_SCALE").toDouble(&isNumber);
+    return isNumber && scale > 1 && std::isfinite(scale) ? scale : 20.0;
 }
 
 // ---- Running ----
@@ -338,9 +347,10 @@ void Tutorial::run(int chapterIndex)
     HVScriptVoice::didStartSpeakingHandler = [] { HVScriptVoice::setMusicDucked(true); };
     HVScriptVoice::didStopSpeakingHandler = [] { HVScriptVoice::setMusicDucked(false); };
     if (isFastMode()) {
-        HVScriptVoice::makeSpeaker = [] { return std::make_unique<SilentFastSpeaker>(); };
+        const double timeScale = fastModeTimeScale();
+        HVScriptVoice::makeSpeaker = [timeScale] { return std::make_unique<SilentFastSpeaker>(timeScale); };
         auto clock = std::make_shared<HVScriptSystemClock>();
-        clock->timeScale = 20;
+        clock->timeScale = timeScale;
         HVScriptClock::setCurrent(clock);
     }
 

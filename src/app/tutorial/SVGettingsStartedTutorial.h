@@ -173,7 +173,9 @@ public:
     static QString displayed(const QString &key);
     static QString spoken(const QString &key);
 
-    // Environment switch: "SLIDOVIA_TUTORIAL_FAST" set to 1 runs the script clock twenty times as fast and
-    // gives the voice a silent fake speaker that speaks each sentence for half a second, for the journeys.
+    // Environment switch: "SLIDOVIA_TUTORIAL_FAST" set to 1 gives the voice a silent fake speaker that speaks
+    // each sentence for half a second and runs the script clock fast, for the journeys: twenty times as fast,
+    // or as many times as "SLIDOVIA_TUTORIAL_TIME_SCALE" says (a number above 1).
     static bool isFastMode();
+    static double fastModeTimeScale();
 };

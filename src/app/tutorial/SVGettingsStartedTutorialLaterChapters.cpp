@@ -71,7 +71,11 @@ struct SlidesBefore {
         const auto authoring = tutorialContext().authoringController();
         return authoring ? authoring->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>{};
     }
-    void note() { slides.assign(current().begin(), current().end()); }
+    void note()
+    {
+        const auto now = current();
+        slides.assign(now.begin(), now.end());
+    }
     std::vector<std::shared_ptr<SVSlideObject>> added() const
     {
         std::vector<std::shared_ptr<SVSlideObject>> found;

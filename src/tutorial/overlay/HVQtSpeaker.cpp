@@ -1,5 +1,7 @@
 #include "HVQtSpeaker.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QLocale>
 #include <QTextToSpeech>
 #include <QVoice>
@@ -14,11 +16,41 @@ int speakingLimitMilliseconds(const QString &text)
     return 10000 + int(text.size()) * 200;
 }
 
+class HVSilentSpeaker : public HVSpeaker {
+public:
+    void setEvents(Events events) override { m_events = std::move(events); }
+    std::vector<Voice> voices() const override { return {}; }
+    QString defaultLanguage() const override { return QStringLiteral("en-US"); }
+    void speak(const QString &, const std::optional<Voice> &, double) override
+    {
+        const auto events = m_events;
+        platform::DispatchQueue::main().async([events] {
+            if (events.didStart)
+                events.didStart();
+            if (events.didFinish)
+                events.didFinish();
+        });
+    }
+    void stop() override {}
+    void pause() override { m_paused = true; }
+    void resume() override { m_paused = false; }
+    bool isPaused() const override { return m_paused; }
+
+private:
+    Events m_events;
+    bool m_paused = false;
+};
+
 } // namespace
 
 std::unique_ptr<HVSpeaker> HVSpeaker::makeDefault()
 {
     return std::make_unique<HVQtSpeaker>();
+}
+
+std::unique_ptr<HVSpeaker> HVSpeaker::makeSilent()
+{
+    return std::make_unique<HVSilentSpeaker>();
 }
 
 HVQtSpeaker::HVQtSpeaker(const QString &engine, bool anyEngine)

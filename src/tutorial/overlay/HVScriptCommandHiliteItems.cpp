@@ -52,6 +52,9 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         // Clicks on the ring go to the menu item below it.
         setWindowFlag(Qt::WindowTransparentForInput);
+        // The open menu is a window the window manager does not stack; a window it does stack may end up
+        // under the menu. Left to the window system as the menu is, the frame, shown after it, lies above it.
+        setWindowFlag(Qt::X11BypassWindowManagerHint);
         setAttribute(Qt::WA_DeleteOnClose);
     }
 

@@ -140,6 +140,9 @@ void HVScriptCommand_speakText::speak() const
     observePauses();
     SpeechState &state = speech();
     state.synthesizer = HVScriptVoice::makeSpeaker ? HVScriptVoice::makeSpeaker() : HVSpeaker::makeDefault();
+    // A factory that makes no voice leaves the sentence unspoken: it ends on the next turn.
+    if (!state.synthesizer)
+        state.synthesizer = HVSpeaker::makeSilent();
     HVSpeaker *synthesizer = state.synthesizer.get();
     state.completionHandler = completionHandler;
     state.didCallCompletionHandler = false;

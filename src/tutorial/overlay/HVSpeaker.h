@@ -42,4 +42,6 @@ public:
 
     // The platform's synthesiser; one that finishes at once, silent, where there is no speech engine.
     static std::unique_ptr<HVSpeaker> makeDefault();
+    // A voice that says nothing and ends each text on the next turn of the main queue.
+    static std::unique_ptr<HVSpeaker> makeSilent();
 };

@@ -152,7 +152,7 @@ TEST(PlaybackAssistantRemote, ThePlaybackMenuOpensTheSheetAsAltWithPlayDoes)
     WindowShow show(2);
     show.document->showWindows();
     const auto &handlers = show.document->windowController()->menuTable().handlers();
-    const auto item = QStringLiteral("play.assistant");
+    const auto item = QStringLiteral("play.fullscreen");
     ASSERT_TRUE(commandfixtures::isEnabled(handlers, item));
     commandfixtures::choose(handlers, item);
     const auto sheets = SVModalSheetController::presentedSheets();
@@ -162,6 +162,7 @@ TEST(PlaybackAssistantRemote, ThePlaybackMenuOpensTheSheetAsAltWithPlayDoes)
     EXPECT_TRUE(dynamic_cast<SVMacPlaybackAssistantView *>(assistant->view()));
     assistant->cancel();
     EXPECT_FALSE(assistant->isPresented());
+    EXPECT_FALSE(show.playback().isStartingPlayback()) << "Cancel plays nothing";
 }
 
 TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithItsKey)

@@ -607,7 +607,15 @@ TEST_F(Playback, PlayFullScreenIsThereWheneverTheShowCanStartFullScreen)
     SVPrefs::shared().setPlayFromBeginning(true);
     EXPECT_TRUE(commandfixtures::isEnabled(handlers, fullscreen)) << "it starts at the first slide";
 
+    // The item opens the playback assistant; its Play starts full-screen playback.
     commandfixtures::choose(handlers, fullscreen);
+    const auto sheets = SVModalSheetController::presentedSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto assistant = std::dynamic_pointer_cast<SVMacPlaybackAssistantViewController>(sheets.front());
+    ASSERT_TRUE(assistant);
+    EXPECT_FALSE(show.playback().isStartingPlayback()) << "nothing plays before Play in the sheet";
+    assistant->ok();
+    EXPECT_FALSE(assistant->isPresented());
     EXPECT_TRUE(show.playback().isStartingPlayback());
     EXPECT_EQ(show.controller().playhead(), 0);
     EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen)) << "one start at a time";

@@ -11,6 +11,10 @@
 #include "overlay/HVScriptVoice.h"
 
 #include "chooser/SVMacDocumentChooserNewView.h"
+#include "pane/SVMacAuthoringDocument.h"
+#include "pane/SVPaneContext.h"
+#include "preferences/SVPrefs.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowSelectionCommands.h"
@@ -20,12 +24,15 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "snippets/SVSnippetsController.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/mediabrowser/Container.h"
+#include "platform/mediabrowser/Library.h"
 
 #include <QAction>
 #include <QApplication>
@@ -478,4 +485,191 @@ TEST(GettingStartedTutorialTexts, TheStringTableHoldsEnglishGermanAndFrench)
         EXPECT_EQ(tables.localized(QStringLiteral("The stage"), Tutorial::stringTable, QString()),
                   QString::fromUtf8(c.expected));
     }
+}
+
+namespace {
+
+// A snippet or music category of the media browser, empty.
+class BrowserCategory : public platform::mediabrowser::Container {
+public:
+    using Container::Container;
+
+protected:
+    std::vector<std::shared_ptr<platform::mediabrowser::Object>>
+    loadObjects(const platform::mediabrowser::CancelFlag &) const override
+    {
+        return {};
+    }
+};
+
+// A chapter run in a document window on a clock the test moves: the user's part is done through the model
+// and the notifications the real views post.
+class ChapterRun {
+public:
+    ChapterRun() { HVScriptClock::setCurrent(m_clock); }
+    ~ChapterRun() { HVScriptClock::setCurrent(nullptr); }
+
+    // Starts the chapter with that index, as its Help menu item does; false without a panel.
+    bool start(int index)
+    {
+        SVGettingsStartedTutorial::run(index);
+        m_panel = HVScriptWindowController::shared();
+        return m_panel != nullptr;
+    }
+    // The script goes as far as it can without the user; the step it then waits in.
+    std::string waitingStep()
+    {
+        for (int turn = 0; turn < 80; ++turn) {
+            m_clock->advance(0.5);
+            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
+        }
+        return m_panel ? m_panel->currentStepName().toStdString() : std::string();
+    }
+    static void post(const char *name)
+    {
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
+    }
+
+private:
+    std::shared_ptr<HVScriptManualClock> m_clock = std::make_shared<HVScriptManualClock>();
+    std::shared_ptr<HVScriptWindowController> m_panel;
+};
+
+} // namespace
+
+// Chapter 7 in a document window, the user's part done through the model: the chapter waits in each step
+// until that step's action is done, and goes on to chapter 8 once the preview has played and stopped.
+TEST_F(GettingStartedTutorialTest, ChapterSevenWaitsInEachStepForTheUsersAction)
+{
+    ChapterRun chapter;
+    const auto document = openDocument();
+    const SVPaneContext context = document->paneContext();
+    const auto controller = context.authoringController();
+    const auto slides = authoringfixtures::slidesWithLayers({1, 1});
+    controller->insert(slides, 0, SVAuthoringInsertOptions::none);
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{}, false);
+    slides[0]->setAnimated(false);
+    const auto stage = context.stageContainer ? context.stageContainer() : nullptr;
+    ASSERT_TRUE(stage);
+
+    ASSERT_TRUE(chapter.start(6));
+    EXPECT_EQ(chapter.waitingStep(), "Layer Animations") << "waits for one selected slide";
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{slides[0]}, false);
+    EXPECT_EQ(chapter.waitingStep(), "Layer Animations") << "waits for the slide to be animated";
+    slides[0]->setAnimated(true);
+    // The start is the side edited already: the wheel is next.
+    EXPECT_EQ(chapter.waitingStep(), "Zoom Wheel");
+    ChapterRun::post("SVMacAuthoringStageContainerViewController.didChangeZoom");
+    EXPECT_EQ(chapter.waitingStep(), "Zoom Wheel") << "waits for the finish side with one layer selected";
+    stage->setTargetKeyframeIndex(1);
+    EXPECT_EQ(chapter.waitingStep(), "Zoom Wheel") << "no layer is selected yet";
+    controller->select(std::vector<std::shared_ptr<SVModelObject>>{slides[0]->visualObjects().front()}, false);
+    EXPECT_EQ(chapter.waitingStep(), "Zoom Wheel") << "waits for the finish's zoom";
+    ChapterRun::post("SVMacAuthoringStageContainerViewController.didChangeZoom");
+    EXPECT_EQ(chapter.waitingStep(), "Position");
+    ChapterRun::post("SVMacAuthoringStageViewController.didMoveLayer");
+    EXPECT_EQ(chapter.waitingStep(), "Position") << "waits for the finish's position";
+    ChapterRun::post("SVMacAuthoringStageViewController.didMoveLayer");
+    EXPECT_EQ(chapter.waitingStep(), "Preview");
+    document->setMode(SVControllerMode::playback);
+    EXPECT_EQ(chapter.waitingStep(), "Preview") << "waits for the preview to stop";
+    document->setMode(SVControllerMode::authoring);
+    // Chapter 8 follows and waits for the audio browser.
+    EXPECT_EQ(chapter.waitingStep(), "Audio Browser");
+    stopTutorial();
+}
+
+// Chapter 9 in a document window, the user's part done through the model and the snippet browser's
+// selection: each step waits for its action; a snippet dropped away from the start asks for the slides to
+// be moved there; the media browser's selection is cleared before each snippet step; the preview leads on
+// to chapter 10.
+TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAtTheStart)
+{
+    ChapterRun chapter;
+    const auto document = openDocument();
+    const SVPaneContext context = document->paneContext();
+    const auto controller = context.authoringController();
+    controller->insert(authoringfixtures::slidesWithLayers({1, 1, 1}), 0, SVAuthoringInsertOptions::none);
+    controller->setPlayhead(0, false, false);
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::images);
+    platform::mediabrowser::Library snippets(QStringLiteral("snippets"));
+    int deselections = 0;
+    Tutorial::mediaBrowser().snippetLibrary = [&snippets] { return &snippets; };
+    Tutorial::mediaBrowser().deselectAll = [&deselections] { ++deselections; };
+
+    const bool fromBeginning = SVPrefs::shared().playFromBeginning();
+    ASSERT_TRUE(chapter.start(8));
+    EXPECT_EQ(chapter.waitingStep(), "Snippet Browser") << "waits for the snippet browser";
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::snippets);
+    EXPECT_EQ(chapter.waitingStep(), "Snippet Browser") << "waits for the intros";
+    snippets.setSelectedContainer(
+        std::make_shared<BrowserCategory>(QStringLiteral("Intros"), QStringLiteral("Intros")));
+    EXPECT_EQ(chapter.waitingStep(), "Simple Intro");
+    ChapterRun::post("SVMacStoryboardRootView.didInsertSnippet");
+    // Dropped at the start: the next snippet follows at once.
+    EXPECT_EQ(chapter.waitingStep(), "Mountain");
+    controller->setPlayhead(2, false, false);
+    ChapterRun::post("SVMacStoryboardRootView.didInsertSnippet");
+    EXPECT_EQ(chapter.waitingStep(), "Mountain") << "waits for the slides to be moved to the start";
+    controller->setPlayhead(0, false, false);
+    EXPECT_EQ(chapter.waitingStep(), "Play");
+    EXPECT_EQ(deselections, 4);
+    document->setMode(SVControllerMode::playback);
+    EXPECT_EQ(chapter.waitingStep(), "Stop");
+    document->setMode(SVControllerMode::authoring);
+    // Chapter 10 follows: it turns the option to play from the beginning off and waits for it.
+    EXPECT_EQ(chapter.waitingStep(), "From beginning");
+    EXPECT_FALSE(SVPrefs::shared().playFromBeginning());
+    stopTutorial();
+    SVPrefs::shared().setPlayFromBeginning(fromBeginning);
+    Tutorial::mediaBrowser() = {};
+}
+
+// Chapter 8 in a document window, the user's part done through the model, the audio browser's selection
+// and the notifications of the downloads window and the audio preview: each step waits for its action; a
+// song dropped with the playhead away from the start asks for it to be moved there; the preview leads on to
+// chapter 9.
+TEST_F(GettingStartedTutorialTest, ChapterEightWaitsForTheMusicTheSongAndThePreview)
+{
+    ChapterRun chapter;
+    const auto document = openDocument();
+    const SVPaneContext context = document->paneContext();
+    const auto controller = context.authoringController();
+    controller->insert(authoringfixtures::slidesWithLayers({1, 1, 1}), 0, SVAuthoringInsertOptions::none);
+    controller->setPlayhead(0, false, false);
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::images);
+    platform::mediabrowser::Library audio(QStringLiteral("audio"));
+    Tutorial::mediaBrowser().audioLibrary = [&audio] { return &audio; };
+
+    ASSERT_TRUE(chapter.start(7));
+    EXPECT_EQ(chapter.waitingStep(), "Audio Browser") << "waits for the audio browser";
+    Tutorial::selectSidebarTab(Tutorial::SidebarTab::audio);
+    // Without the music pack the downloads window installs it first.
+    if (SVSnippetsController::shared().countOfMusicSnippets(QStringLiteral("Cheerful")) == 0) {
+        EXPECT_EQ(chapter.waitingStep(), "Download Music Pack") << "waits for the downloads window";
+        ChapterRun::post("SVMacOnboardingWindowController.didShow");
+        EXPECT_EQ(chapter.waitingStep(), "Download Music Pack") << "waits for the pack";
+        ChapterRun::post("SVMacStoryboardRootView.didInstallPackage");
+        EXPECT_EQ(chapter.waitingStep(), "Download Music Pack") << "waits for the window to close";
+        ChapterRun::post("SVMacOnboardingWindowController.didClose");
+    }
+    EXPECT_EQ(chapter.waitingStep(), "Cheerful Music");
+    audio.setSelectedContainer(
+        std::make_shared<BrowserCategory>(QStringLiteral("Cheerful"), QStringLiteral("Cheerful")));
+    EXPECT_EQ(chapter.waitingStep(), "Preview Music") << "waits for a song to play";
+    ChapterRun::post("AudioPreviewController.didStartPlayingObject");
+    EXPECT_EQ(chapter.waitingStep(), "Preview Music") << "waits for the song to be paused";
+    ChapterRun::post("AudioPreviewController.didStopPlayingObject");
+    EXPECT_EQ(chapter.waitingStep(), "Drag & Drop");
+    controller->setPlayhead(1, false, false);
+    ChapterRun::post("SVMacStoryboardRootView.didInsertMusicSnippet");
+    EXPECT_EQ(chapter.waitingStep(), "Drag & Drop") << "waits for the song to start at the first slide";
+    controller->setPlayhead(0, false, false);
+    EXPECT_EQ(chapter.waitingStep(), "Play");
+    document->setMode(SVControllerMode::playback);
+    EXPECT_EQ(chapter.waitingStep(), "Stop");
+    document->setMode(SVControllerMode::authoring);
+    EXPECT_EQ(chapter.waitingStep(), "Snippet Browser") << "chapter 9 follows";
+    stopTutorial();
+    Tutorial::mediaBrowser() = {};
 }

@@ -116,6 +116,7 @@ TEST(HVMenuItemHighlight, FramesTheItemOfTheOpenMenuAndEndsWhenTheMenuCloses)
     EXPECT_EQ(QRectF(panel->geometry()), item.adjusted(-3, -5, 3, 5));
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) << "stacked over the menu as it is";
     EXPECT_FALSE(panel->mask().contains(panel->rect().center())) << "only the ring covers the item";
     EXPECT_TRUE(panel->mask().contains(QPoint(panel->width() / 2, 3)));
     EXPECT_EQ(message->geometry().left(), std::lround(item.adjusted(-3, -5, 3, 5).right() + 20));
