@@ -126,6 +126,13 @@ std::map<std::string, double> &cpuSeconds()
     return kept;
 }
 
+// Where the last export's frames spent their time, printed after the ratios.
+SVExportServiceController::FrameTimes &exportTimes()
+{
+    static SVExportServiceController::FrameTimes kept;
+    return kept;
+}
+
 QTemporaryDir &folder()
 {
     static QTemporaryDir dir;
@@ -247,6 +254,7 @@ void BM_ExportReferenceJob(benchmark::State &state)
             state.SkipWithError(waiter->failure.c_str());
             return;
         }
+        exportTimes() = service->frameTimes();
     }
     cpuSeconds()["export"] = processCpuSeconds() - cpuBefore;
     peaks()["export"] = peakMiB();
@@ -394,6 +402,11 @@ int main(int argc, char **argv)
                     cpuSeconds()["export"] / encode, cpuSeconds()["export"], encode);
     if (const double peak = peaks()["export"]; peak > 0)
         std::printf("export's resident peak: %.0f MiB, %.2f of the bound of 1 GiB\n", peak, peak / 1024.0);
+    if (const SVExportServiceController::FrameTimes &t = exportTimes(); t.drawing > 0)
+        std::printf("export's stages, s: render thread drawing %.1f, starting readbacks %.1f, waiting for them %.1f, "
+                    "blocked on the writer %.1f; writer idle %.1f, converting %.1f, encoding %.1f\n",
+                    t.drawing, t.readbackStart, t.readbackWait, t.writer.producerBlocked, t.writer.writerIdle,
+                    t.writer.converting, t.writer.encoding);
     benchmark::Shutdown();
     return 0;
 }

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QUuid>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -47,6 +48,14 @@ std::optional<QString> localPath(const std::optional<QUrl> &url)
     if (!url || !url->isLocalFile())
         return std::nullopt;
     return QFileInfo(url->toLocalFile()).absoluteFilePath();
+}
+
+// Adds the seconds since `start` to `total` and restarts the clock.
+void lap(std::chrono::steady_clock::time_point &start, double &total)
+{
+    const auto now = std::chrono::steady_clock::now();
+    total += std::chrono::duration<double>(now - start).count();
+    start = now;
 }
 
 void removeItem(const QString &path)
@@ -142,6 +151,12 @@ bool SVExportServiceController::isExporting() const
 {
     const auto raw = toRaw(m_step.load());
     return raw >= 1 && raw <= 7;
+}
+
+SVExportServiceController::FrameTimes SVExportServiceController::frameTimes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frameTimes;
 }
 
 std::optional<SVExportError::Code> SVExportServiceController::error() const
@@ -441,6 +456,7 @@ void SVExportServiceController::renderFrames()
     };
     std::deque<Pending> pending;
     std::exception_ptr renderError;
+    FrameTimes times;
     // Frame buffers come back from the writer once it has encoded them (no other owner left) and take
     // the next readback: a fresh frame of several MB each time would cost page faults and zeroing.
     std::vector<QByteArray> buffers(size_t(inFlight + writerSettings.queueDepth + 2));
@@ -465,7 +481,9 @@ void SVExportServiceController::renderFrames()
         const Pending next = pending.front();
         pending.pop_front();
         QByteArray &buffer = spare();
+        auto clock = std::chrono::steady_clock::now();
         platform::gpu::PixelReadback::Pixels pixels = readback.finish(next.frame, std::move(buffer));
+        lap(clock, times.readbackWait);
         buffer = pixels.bytes;
         if (next.index % cadence == 0) {
             const double progress = double(next.index) / double(frameCount);
@@ -494,13 +512,16 @@ void SVExportServiceController::renderFrames()
             if (!destination)
                 throw SVExportError(SVExportError::Code::renderFailed,
                                     QStringLiteral("Failed to create a frame of %1 x %2").arg(width).arg(height));
+            auto clock = std::chrono::steady_clock::now();
             engine->renderFrame(frame, time, destination);
+            lap(clock, times.drawing);
             Pending read;
             read.index = frame;
             read.frame =
                 planar ? readback.startYuv420(*destination, *library, conversion) : readback.start(*destination);
             if (planar && frame % cadence == 0)
                 read.thumbnail = readback.start(*destination);
+            lap(clock, times.readbackStart);
             pending.push_back(read);
             if (pending.size() >= size_t(inFlight - 1))
                 deliver();
@@ -525,6 +546,11 @@ void SVExportServiceController::renderFrames()
         writeSoundUntil(composition.length());
     report([](SVExportDelegate &d) { d.setExportStep(toRaw(SVExportStep::encoding)); });
     writer.finish();
+    times.writer = writer.waits();
+    {
+        std::lock_guard lock(m_mutex);
+        m_frameTimes = times;
+    }
     if (isCancelled())
         throw canceled();
     if (renderError)

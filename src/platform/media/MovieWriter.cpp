@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -144,6 +145,11 @@ struct AudioJob {
 struct EndJob {};
 using Job = std::variant<VideoJob, PlanesJob, AudioJob, EndJob>;
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 bool isPicture(const Job &job)
 {
     return std::holds_alternative<VideoJob>(job) || std::holds_alternative<PlanesJob>(job);
@@ -181,6 +187,7 @@ struct MovieWriter::Private {
     bool finished = false;
     std::optional<QString> failure;
     int64_t written = 0;
+    MovieWriter::Waits waits;
 
     void open();
     void openVideo();
@@ -268,9 +275,8 @@ void MovieWriter::Private::openVideo()
     switch (v.codec) {
     case VideoCodec::h264:
     case VideoCodec::hevc:
-        threads = v.encoderThreads > 0
-                      ? v.encoderThreads
-                      : automaticEncoderThreads(v.width, v.height, int(std::thread::hardware_concurrency()));
+        // 0 leaves the threads to the encoder, which picks them for the cores this process may run on.
+        threads = std::max(v.encoderThreads, 0);
         av_dict_set(&options, "preset", v.preset.toLatin1().constData(), 0);
         if (v.averageBitRate)
             c.bit_rate = *v.averageBitRate;
@@ -288,7 +294,9 @@ void MovieWriter::Private::openVideo()
                 av_dict_set(&options, "x264-params",
                             QByteArray("rc-lookahead=" + QByteArray::number(v.lookaheadFrames)).constData(), 0);
         } else {
-            const QByteArray x265 = "log-level=error:pools=" + QByteArray::number(threads);
+            QByteArray x265 = "log-level=error";
+            if (threads > 0)
+                x265 += ":pools=" + QByteArray::number(threads);
             av_dict_set(&options, "x265-params", x265.constData(), 0);
             // QuickTime players look for the hvc1 tag.
             c.codec_tag = MKTAG('h', 'v', 'c', '1');
@@ -428,12 +436,16 @@ void MovieWriter::Private::encodePicture(const VideoJob &job)
     source->height = v.height;
     source->data[0] = job.bottomUp ? bytes + int64_t(job.stride) * (v.height - 1) : bytes;
     source->linesize[0] = job.bottomUp ? -job.stride : job.stride;
+    const auto start = std::chrono::steady_clock::now();
     const int converted = sws_scale_frame(scaler.get(), picture.get(), source.get());
     av_frame_unref(source.get());
     check(converted, QStringLiteral("Cannot convert a picture"));
+    const double converting = secondsSince(start);
     picture->pts = videoPts++;
     sendFrame(*video, *videoStream, picture.get());
     std::lock_guard lock(mutex);
+    waits.converting += converting;
+    waits.encoding += secondsSince(start) - converting;
     ++written;
 }
 
@@ -468,8 +480,10 @@ void MovieWriter::Private::encodePlanes(PlanesJob &job)
     frame->colorspace = video->colorspace;
     frame->color_range = video->color_range;
     frame->pts = videoPts++;
+    const auto start = std::chrono::steady_clock::now();
     sendFrame(*video, *videoStream, frame.get());
     std::lock_guard lock(mutex);
+    waits.encoding += secondsSince(start);
     ++written;
 }
 
@@ -539,7 +553,9 @@ void MovieWriter::Private::run()
         Job job;
         {
             std::unique_lock lock(mutex);
+            const auto idle = std::chrono::steady_clock::now();
             changed.wait(lock, [&] { return cancelled || !jobs.empty(); });
+            waits.writerIdle += secondsSince(idle);
             if (cancelled)
                 return;
             job = std::move(jobs.front());
@@ -557,8 +573,10 @@ void MovieWriter::Private::run()
                 if (audio)
                     encodeSound(*sound);
             } else {
+                const auto start = std::chrono::steady_clock::now();
                 finishFile();
                 std::lock_guard lock(mutex);
+                waits.encoding += secondsSince(start);
                 finished = true;
                 return;
             }
@@ -601,7 +619,9 @@ bool MovieWriter::appendVideoFrame(QByteArray bgra, int stride, bool bottomUp)
 bool MovieWriter::Private::enqueuePicture(Job job)
 {
     std::unique_lock lock(mutex);
+    const auto blocked = std::chrono::steady_clock::now();
     changed.wait(lock, [&] { return cancelled || queuedPictures < settings.queueDepth; });
+    waits.producerBlocked += secondsSince(blocked);
     if (cancelled || ended)
         return false;
     jobs.push_back(std::move(job));
@@ -691,6 +711,12 @@ int64_t MovieWriter::videoFramesWritten() const
     return d->written;
 }
 
+MovieWriter::Waits MovieWriter::waits() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->waits;
+}
+
 std::optional<QString> MovieWriter::failure() const
 {
     std::lock_guard lock(d->mutex);
@@ -713,13 +739,6 @@ int MovieWriter::automaticConversionThreads(int width, int height, int cores)
     if (pixels < 640 * 360)
         return 1;
     return std::clamp(cores / 4, 1, 4);
-}
-
-int MovieWriter::automaticEncoderThreads(int width, int height, int cores)
-{
-    const int64_t pixels = int64_t(std::max(width, 1)) * std::max(height, 1);
-    const int most = pixels <= 1920 * 1088 ? 10 : 6;
-    return std::clamp(cores, 2, most);
 }
 
 QStringList MovieWriter::availableVideoEncoders()

@@ -46,15 +46,15 @@ public:
         // H.264 and HEVC: the encoder's speed preset and constant-quality level.
         QString preset = QStringLiteral("medium");
         int crf = 20;
-        // H.264 and HEVC: the encoder's worker threads; 0 picks them with automaticEncoderThreads().
+        // H.264 and HEVC: the encoder's worker threads; 0 leaves them to the encoder's own choice for the
+        // cores this process may use (x264: one and a half a core).
         int encoderThreads = 0;
         // The threads that turn BGRA pictures into the codec's YUV format; 0 picks them with
         // automaticConversionThreads(). Any count gives the same pictures.
         int conversionThreads = 0;
-        // H.264: the most frames the rate control looks ahead, 0 for the preset's own; never more than the
-        // preset's. Medium looks 40 ahead; 20 gives the same quality at the same CRF (within 0.05 dB) and
-        // keeps ~130 MB fewer frames at 1080p.
-        int lookaheadFrames = 20;
+        // H.264: the most frames the rate control looks ahead, 0 for the preset's own (medium: 40); never
+        // more than the preset's.
+        int lookaheadFrames = 0;
     };
     struct AudioSettings {
         AudioCodec codec = AudioCodec::aac;
@@ -111,18 +111,21 @@ public:
     // Stops at once; the file stays incomplete.
     void cancel();
     int64_t videoFramesWritten() const;
+    // Where the pictures' time went so far, in seconds of the clock: the producer blocked on a full queue,
+    // the writer's thread waiting for a picture, turning BGRA into the codec's format, and in the encoder.
+    struct Waits {
+        double producerBlocked = 0;
+        double writerIdle = 0;
+        double converting = 0;
+        double encoding = 0;
+    };
+    Waits waits() const;
     // The first failure, once there is one.
     std::optional<QString> failure() const;
 
-    // The threads the H.264/HEVC encoder is given: the settings' count, else automaticEncoderThreads()
-    // for this machine; 0 for the other codecs.
+    // The threads the H.264/HEVC encoder is given: the settings' count, 0 for the encoder's own choice and
+    // for the other codecs.
     int encoderThreads() const;
-    // The encoders' own choice (one and a half threads a core) buys little speed past a dozen threads,
-    // and each thread keeps frames of its own: ~22 MB at 1080p, four times that at 2160p. An export draws
-    // its frames on the same cores and must stay under 1 GiB: the cores, at most 10 up to 1080p (the
-    // 1080p reference export peaks at 0.94 GiB with 10, and would pass the bound with 12) and 6 above, at
-    // least 2.
-    static int automaticEncoderThreads(int width, int height, int cores);
 
     // The threads that convert BGRA pictures: the settings' count, else automaticConversionThreads().
     int conversionThreads() const;
