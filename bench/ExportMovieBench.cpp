@@ -404,9 +404,10 @@ int main(int argc, char **argv)
         std::printf("export's resident peak: %.0f MiB, %.2f of the bound of 1 GiB\n", peak, peak / 1024.0);
     if (const SVExportServiceController::FrameTimes &t = exportTimes(); t.drawing > 0)
         std::printf("export's stages, s: render thread drawing %.1f, starting readbacks %.1f, waiting for them %.1f, "
-                    "blocked on the writer %.1f; writer idle %.1f, converting %.1f, encoding %.1f\n",
-                    t.drawing, t.readbackStart, t.readbackWait, t.writer.producerBlocked, t.writer.writerIdle,
-                    t.writer.converting, t.writer.encoding);
+                    "blocked on the writer %.1f; conversion idle %.1f, converting %.1f, blocked on the encoder %.1f; "
+                    "encoder idle %.1f, encoding %.1f\n",
+                    t.drawing, t.readbackStart, t.readbackWait, t.writer.producerBlocked, t.writer.conversionIdle,
+                    t.writer.converting, t.writer.conversionBlocked, t.writer.encoderIdle, t.writer.encoding);
     benchmark::Shutdown();
     return 0;
 }

@@ -127,6 +127,55 @@ TEST(MovieWriter, eachCodecWritesExactFramesThatDecodeToTheirColour)
     }
 }
 
+// Pictures pass the conversion and the encoder on threads of their own: whatever the queue's depth, each
+// picture comes out once, in the order appended, at its own time, BGRA rows and planes mixed with sound.
+TEST(MovieWriter, picturesComeOutOnceEachInTheirOrderWhateverTheQueue)
+{
+    constexpr int frames = 16;
+    const auto grey = [](int index) { return 24 + index * 13; };
+    const QString folder = testsupport::temporaryFolder();
+    for (const int depth : {1, 3}) {
+        const QString path = QDir(folder).filePath(QStringLiteral("order%1.mp4").arg(depth));
+        SCOPED_TRACE(path.toStdString());
+        auto settings = tinyMovie(path, MovieWriter::VideoCodec::h264, "mp4");
+        settings.video.crf = 0;
+        settings.queueDepth = depth;
+        settings.audio = MovieWriter::AudioSettings{};
+        const std::vector<float> silence(1601 * 2, 0.0f);
+        {
+            MovieWriter writer(settings);
+            for (int i = 0; i < frames; ++i) {
+                const int level = grey(i);
+                if (i % 2 == 0) {
+                    ASSERT_TRUE(writer.appendVideoFrame(solid(160, 90, QColor(level, level, level)), 160 * 4, false));
+                } else {
+                    // The limited-range luma of the same grey, neutral chroma.
+                    QByteArray packed(160 * 90 * 3 / 2, char(128));
+                    std::fill_n(packed.data(), 160 * 90, char(16 + (level * 219 + 127) / 255));
+                    ASSERT_TRUE(writer.appendVideoPlanes({packed, {0, 160 * 90, 160 * 90 + 80}, {160, 160, 160}}));
+                }
+                ASSERT_TRUE(writer.appendAudio(silence.data(), 1601));
+            }
+            writer.finish();
+            EXPECT_EQ(writer.videoFramesWritten(), frames);
+        }
+        const exporttest::Probe probe = exporttest::probe(path);
+        ASSERT_TRUE(probe.ok);
+        EXPECT_EQ(probe.video.value("nb_read_frames").toString(), QString::number(frames));
+        EXPECT_NEAR(probe.video.value("duration").toString().toDouble(), frames * 1001.0 / 30000.0, 0.002);
+        const auto reader = platform::media::VideoFrameReader::open(path, 160 * 90);
+        ASSERT_TRUE(reader);
+        int index = 0;
+        for (; auto frame = reader->readFrame(); ++index) {
+            const platform::media::VideoPicture &picture = frame->picture;
+            ASSERT_EQ(picture.layout(), platform::media::VideoPicture::Layout::yuv420);
+            const int luma = picture.plane(0)[45 * picture.stride(0) + 80];
+            EXPECT_NEAR(luma, 16 + (grey(index) * 219 + 127) / 255, 2) << "frame " << index;
+        }
+        EXPECT_EQ(index, frames);
+    }
+}
+
 // The picture's top stays on top: rows read bottom first are turned over.
 TEST(MovieWriter, bottomUpRowsComeOutUpright)
 {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <variant>
 
@@ -139,20 +140,29 @@ struct VideoJob {
 struct PlanesJob {
     MovieWriter::Planes planes;
 };
+// A picture in the codec's format, on its way from the conversion to the encoder.
+struct FrameJob {
+    Frame frame;
+};
 struct AudioJob {
     std::vector<float> samples;
 };
 struct EndJob {};
-using Job = std::variant<VideoJob, PlanesJob, AudioJob, EndJob>;
+using Job = std::variant<VideoJob, PlanesJob, FrameJob, AudioJob, EndJob>;
+
+// The cores this process may run on (what taskset or a container leaves it), at least 1.
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool isPicture(const Job &job)
-{
-    return std::holds_alternative<VideoJob>(job) || std::holds_alternative<PlanesJob>(job);
 }
 
 } // namespace
@@ -167,7 +177,6 @@ struct MovieWriter::Private {
     Scaler scaler;
     int conversionThreads = 1;
     Frame source;
-    Frame picture;
     Resampler resampler;
     Fifo fifo;
     Frame sound;
@@ -177,11 +186,17 @@ struct MovieWriter::Private {
     int threads = 0;
     bool headerWritten = false;
 
+    // Two threads in a row: the conversion takes the jobs in order, turns BGRA pictures into the codec's
+    // format and passes them on with everything else; the encoder takes what it passes on. Each waits only
+    // for its own queue, so a picture is converted while the one before is encoded.
+    std::thread converter;
     std::thread worker;
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> jobs;
     int queuedPictures = 0;
+    std::deque<Job> encoderJobs;
+    int queuedFrames = 0;
     bool cancelled = false;
     bool ended = false;
     bool finished = false;
@@ -192,9 +207,12 @@ struct MovieWriter::Private {
     void open();
     void openVideo();
     void openAudio();
-    void run();
-    void encodePicture(const VideoJob &job);
-    void encodePlanes(PlanesJob &job);
+    void runConversion();
+    void runEncoder();
+    void stop(const MovieWriterError &error);
+    Frame convertPicture(const VideoJob &job);
+    Frame wrapPlanes(PlanesJob &job);
+    void encodeFrame(AVFrame &frame);
     bool enqueuePicture(Job job);
     void encodeSound(const AudioJob &job);
     void drainSound(bool flush);
@@ -330,11 +348,10 @@ void MovieWriter::Private::openVideo()
     check(avcodec_parameters_from_context(videoStream->codecpar, &c),
           QStringLiteral("Cannot describe the video track"));
 
-    // The conversion runs on the writer's thread ahead of each picture's encoding, so it is spread over
-    // slice threads: bands of rows, each computed as the whole picture's would be.
-    conversionThreads = v.conversionThreads > 0
-                            ? v.conversionThreads
-                            : automaticConversionThreads(v.width, v.height, int(std::thread::hardware_concurrency()));
+    // The conversion runs on a thread of its own beside the encoder and may be spread over slice threads:
+    // bands of rows, each computed as the whole picture's would be.
+    conversionThreads =
+        v.conversionThreads > 0 ? v.conversionThreads : automaticConversionThreads(v.width, v.height, usableCores());
     scaler.reset(sws_alloc_context());
     const auto set = [&](const char *name, int64_t value) {
         return scaler && av_opt_set_int(scaler.get(), name, value, 0) >= 0;
@@ -349,13 +366,8 @@ void MovieWriter::Private::openVideo()
     sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, c.color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0,
                              1 << 16, 1 << 16);
     source.reset(av_frame_alloc());
-    picture.reset(av_frame_alloc());
-    if (!source || !picture)
+    if (!source)
         throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
-    picture->format = pixels;
-    picture->width = v.width;
-    picture->height = v.height;
-    check(av_frame_get_buffer(picture.get(), 0), QStringLiteral("Cannot allocate a picture"));
 }
 
 void MovieWriter::Private::openAudio()
@@ -420,10 +432,16 @@ void MovieWriter::Private::sendFrame(AVCodecContext &codec, AVStream &stream, co
     }
 }
 
-void MovieWriter::Private::encodePicture(const VideoJob &job)
+Frame MovieWriter::Private::convertPicture(const VideoJob &job)
 {
     const VideoSettings &v = settings.video;
-    check(av_frame_make_writable(picture.get()), QStringLiteral("Cannot reuse a picture"));
+    Frame picture(av_frame_alloc());
+    if (!picture)
+        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
+    picture->format = pixelFormat(v.codec);
+    picture->width = v.width;
+    picture->height = v.height;
+    check(av_frame_get_buffer(picture.get(), 0), QStringLiteral("Cannot allocate a picture"));
     // The rows are wrapped where they lie (the job outlives the conversion), so that the scaler takes a
     // reference to them instead of a copy.
     auto *bytes = reinterpret_cast<uint8_t *>(const_cast<char *>(job.bytes.constData()));
@@ -436,20 +454,13 @@ void MovieWriter::Private::encodePicture(const VideoJob &job)
     source->height = v.height;
     source->data[0] = job.bottomUp ? bytes + int64_t(job.stride) * (v.height - 1) : bytes;
     source->linesize[0] = job.bottomUp ? -job.stride : job.stride;
-    const auto start = std::chrono::steady_clock::now();
     const int converted = sws_scale_frame(scaler.get(), picture.get(), source.get());
     av_frame_unref(source.get());
     check(converted, QStringLiteral("Cannot convert a picture"));
-    const double converting = secondsSince(start);
-    picture->pts = videoPts++;
-    sendFrame(*video, *videoStream, picture.get());
-    std::lock_guard lock(mutex);
-    waits.converting += converting;
-    waits.encoding += secondsSince(start) - converting;
-    ++written;
+    return picture;
 }
 
-void MovieWriter::Private::encodePlanes(PlanesJob &job)
+Frame MovieWriter::Private::wrapPlanes(PlanesJob &job)
 {
     const VideoSettings &v = settings.video;
     // The encoder holds a reference to the bytes for as long as it needs them (it copies them into frames
@@ -475,13 +486,18 @@ void MovieWriter::Private::encodePlanes(PlanesJob &job)
         frame->data[i] = buffer->data + job.planes.offsets[size_t(i)];
         frame->linesize[i] = job.planes.strides[size_t(i)];
     }
-    frame->color_primaries = video->color_primaries;
-    frame->color_trc = video->color_trc;
-    frame->colorspace = video->colorspace;
-    frame->color_range = video->color_range;
-    frame->pts = videoPts++;
+    return frame;
+}
+
+void MovieWriter::Private::encodeFrame(AVFrame &frame)
+{
+    frame.color_primaries = video->color_primaries;
+    frame.color_trc = video->color_trc;
+    frame.colorspace = video->colorspace;
+    frame.color_range = video->color_range;
+    frame.pts = videoPts++;
     const auto start = std::chrono::steady_clock::now();
-    sendFrame(*video, *videoStream, frame.get());
+    sendFrame(*video, *videoStream, &frame);
     std::lock_guard lock(mutex);
     waits.encoding += secondsSince(start);
     ++written;
@@ -547,28 +563,95 @@ void MovieWriter::Private::finishFile()
     check(avio_closep(&format->pb), QStringLiteral("Closing the movie file %1 failed").arg(settings.path));
 }
 
-void MovieWriter::Private::run()
+void MovieWriter::Private::stop(const MovieWriterError &error)
 {
+    {
+        std::lock_guard lock(mutex);
+        if (!failure)
+            failure = QString::fromUtf8(error.what());
+        cancelled = true;
+        jobs.clear();
+        encoderJobs.clear();
+        queuedPictures = 0;
+        queuedFrames = 0;
+    }
+    changed.notify_all();
+}
+
+void MovieWriter::Private::runConversion()
+{
+    // Converted pictures waiting for the encoder: enough to cover an encoder call that takes longer than
+    // one conversion, few enough that the pictures in flight stay those of the queue.
+    constexpr int convertedDepth = 2;
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex);
             const auto idle = std::chrono::steady_clock::now();
             changed.wait(lock, [&] { return cancelled || !jobs.empty(); });
-            waits.writerIdle += secondsSince(idle);
+            waits.conversionIdle += secondsSince(idle);
             if (cancelled)
                 return;
             job = std::move(jobs.front());
             jobs.pop_front();
-            if (isPicture(job))
-                --queuedPictures;
+        }
+        try {
+            const auto start = std::chrono::steady_clock::now();
+            if (auto *picture = std::get_if<VideoJob>(&job))
+                job = FrameJob{convertPicture(*picture)};
+            else if (auto *planes = std::get_if<PlanesJob>(&job))
+                job = FrameJob{wrapPlanes(*planes)};
+            std::lock_guard lock(mutex);
+            waits.converting += secondsSince(start);
+        } catch (const MovieWriterError &error) {
+            stop(error);
+            return;
+        }
+        const bool isFrame = std::holds_alternative<FrameJob>(job);
+        const bool isEnd = std::holds_alternative<EndJob>(job);
+        if (isFrame) {
+            // The picture's place in the queue is given up only now, with its bytes let go.
+            std::lock_guard lock(mutex);
+            --queuedPictures;
+        }
+        changed.notify_all();
+        {
+            std::unique_lock lock(mutex);
+            const auto blocked = std::chrono::steady_clock::now();
+            changed.wait(lock, [&] { return cancelled || !isFrame || queuedFrames < convertedDepth; });
+            waits.conversionBlocked += secondsSince(blocked);
+            if (cancelled)
+                return;
+            if (isFrame)
+                ++queuedFrames;
+            encoderJobs.push_back(std::move(job));
+        }
+        changed.notify_all();
+        if (isEnd)
+            return;
+    }
+}
+
+void MovieWriter::Private::runEncoder()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex);
+            const auto idle = std::chrono::steady_clock::now();
+            changed.wait(lock, [&] { return cancelled || !encoderJobs.empty(); });
+            waits.encoderIdle += secondsSince(idle);
+            if (cancelled)
+                return;
+            job = std::move(encoderJobs.front());
+            encoderJobs.pop_front();
+            if (std::holds_alternative<FrameJob>(job))
+                --queuedFrames;
         }
         changed.notify_all();
         try {
-            if (auto *picture = std::get_if<VideoJob>(&job)) {
-                encodePicture(*picture);
-            } else if (auto *planes = std::get_if<PlanesJob>(&job)) {
-                encodePlanes(*planes);
+            if (auto *frame = std::get_if<FrameJob>(&job)) {
+                encodeFrame(*frame->frame);
             } else if (auto *sound = std::get_if<AudioJob>(&job)) {
                 if (audio)
                     encodeSound(*sound);
@@ -581,12 +664,7 @@ void MovieWriter::Private::run()
                 return;
             }
         } catch (const MovieWriterError &error) {
-            std::lock_guard lock(mutex);
-            failure = QString::fromUtf8(error.what());
-            cancelled = true;
-            jobs.clear();
-            queuedPictures = 0;
-            changed.notify_all();
+            stop(error);
             return;
         }
     }
@@ -597,7 +675,8 @@ MovieWriter::MovieWriter(const Settings &settings) : d(std::make_unique<Private>
     d->settings = settings;
     d->settings.queueDepth = std::max(1, settings.queueDepth);
     d->open();
-    d->worker = std::thread([this] { d->run(); });
+    d->converter = std::thread([this] { d->runConversion(); });
+    d->worker = std::thread([this] { d->runEncoder(); });
 }
 
 MovieWriter::~MovieWriter()
@@ -681,8 +760,9 @@ void MovieWriter::finish()
         }
     }
     d->changed.notify_all();
-    if (d->worker.joinable())
-        d->worker.join();
+    for (std::thread *thread : {&d->converter, &d->worker})
+        if (thread->joinable())
+            thread->join();
     std::lock_guard lock(d->mutex);
     if (d->failure)
         throw MovieWriterError(*d->failure);
@@ -697,10 +777,13 @@ void MovieWriter::cancel()
         d->cancelled = true;
         d->jobs.clear();
         d->queuedPictures = 0;
+        d->encoderJobs.clear();
+        d->queuedFrames = 0;
     }
     d->changed.notify_all();
-    if (d->worker.joinable())
-        d->worker.join();
+    for (std::thread *thread : {&d->converter, &d->worker})
+        if (thread->joinable())
+            thread->join();
     if (d->format && d->format->pb)
         avio_closep(&d->format->pb);
 }
