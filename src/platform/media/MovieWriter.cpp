@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <thread>
 #include <variant>
+#include <vector>
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -197,6 +198,9 @@ struct MovieWriter::Private {
     int queuedPictures = 0;
     std::deque<Job> encoderJobs;
     int queuedFrames = 0;
+    // Converted pictures the encoder is done with (it copies each into frames of its own), taken by the next
+    // conversions instead of fresh pages for every picture.
+    std::vector<Frame> spareFrames;
     bool cancelled = false;
     bool ended = false;
     bool finished = false;
@@ -213,6 +217,7 @@ struct MovieWriter::Private {
     Frame convertPicture(const VideoJob &job);
     Frame wrapPlanes(PlanesJob &job);
     void encodeFrame(AVFrame &frame);
+    void recycle(Frame frame);
     bool enqueuePicture(Job job);
     void encodeSound(const AudioJob &job);
     void drainSound(bool flush);
@@ -435,13 +440,23 @@ void MovieWriter::Private::sendFrame(AVCodecContext &codec, AVStream &stream, co
 Frame MovieWriter::Private::convertPicture(const VideoJob &job)
 {
     const VideoSettings &v = settings.video;
-    Frame picture(av_frame_alloc());
-    if (!picture)
-        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
-    picture->format = pixelFormat(v.codec);
-    picture->width = v.width;
-    picture->height = v.height;
-    check(av_frame_get_buffer(picture.get(), 0), QStringLiteral("Cannot allocate a picture"));
+    Frame picture;
+    {
+        std::lock_guard lock(mutex);
+        if (!spareFrames.empty()) {
+            picture = std::move(spareFrames.back());
+            spareFrames.pop_back();
+        }
+    }
+    if (!picture) {
+        picture.reset(av_frame_alloc());
+        if (!picture)
+            throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
+        picture->format = pixelFormat(v.codec);
+        picture->width = v.width;
+        picture->height = v.height;
+        check(av_frame_get_buffer(picture.get(), 0), QStringLiteral("Cannot allocate a picture"));
+    }
     // The rows are wrapped where they lie (the job outlives the conversion), so that the scaler takes a
     // reference to them instead of a copy.
     auto *bytes = reinterpret_cast<uint8_t *>(const_cast<char *>(job.bytes.constData()));
@@ -501,6 +516,17 @@ void MovieWriter::Private::encodeFrame(AVFrame &frame)
     std::lock_guard lock(mutex);
     waits.encoding += secondsSince(start);
     ++written;
+}
+
+void MovieWriter::Private::recycle(Frame frame)
+{
+    // Only pictures of the conversion's own buffers that nothing else holds; planes handed in stay their
+    // owner's.
+    if (!frame || !av_frame_is_writable(frame.get()))
+        return;
+    std::lock_guard lock(mutex);
+    if (spareFrames.size() < 4)
+        spareFrames.push_back(std::move(frame));
 }
 
 void MovieWriter::Private::encodeSound(const AudioJob &job)
@@ -652,6 +678,7 @@ void MovieWriter::Private::runEncoder()
         try {
             if (auto *frame = std::get_if<FrameJob>(&job)) {
                 encodeFrame(*frame->frame);
+                recycle(std::move(frame->frame));
             } else if (auto *sound = std::get_if<AudioJob>(&job)) {
                 if (audio)
                     encodeSound(*sound);
