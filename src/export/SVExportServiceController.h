@@ -66,8 +66,8 @@ public:
     double endTime() const { return m_endTime; }
 
     // Where the frames' time went in the export, in seconds of the clock (for the benchmarks): the render
-    // thread drawing, starting the readbacks, waiting for them, and the writer's own waits (the render
-    // thread blocked on its queue among them).
+    // thread drawing, starting the readbacks (the whole read where frames are read at once), waiting for
+    // them, and the writer's own waits (the render thread blocked on its queue among them).
     struct FrameTimes {
         double drawing = 0;
         double readbackStart = 0;
