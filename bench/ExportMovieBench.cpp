@@ -464,6 +464,19 @@ void BM_FfmpegGraph(benchmark::State &state)
         }
     }
     const auto [cpu, peak] = childrenCpuSecondsAndPeak();
+    // The graph's movie has the export's frames, or the row compares other work.
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), movie});
+    probe.waitForFinished(-1);
+    const int frames = QString::fromLatin1(probe.readAllStandardOutput()).trimmed().toInt();
+    state.counters["frames"] = frames;
+    if (!exportedFrames().empty() && size_t(frames) != exportedFrames().size()) {
+        state.SkipWithError("ffmpeg's movie has another number of frames than the export's");
+        return;
+    }
     cpuSeconds()["ffmpeg"] = cpu - cpuBefore;
     peaks()["ffmpeg"] = peak;
     state.counters["cpu_s"] = cpuSeconds()["ffmpeg"];

@@ -211,6 +211,9 @@ struct MovieWriter::Private {
     void open();
     void openVideo();
     void openAudio();
+    // Waits for the first job of the queue and moves it into `job`, the wait counted in `idle`; false once
+    // the writer is cancelled.
+    bool take(std::deque<Job> &queue, double &idle, Job &job);
     void runConversion();
     void runEncoder();
     void stop(const MovieWriterError &error);
@@ -604,6 +607,19 @@ void MovieWriter::Private::stop(const MovieWriterError &error)
     changed.notify_all();
 }
 
+bool MovieWriter::Private::take(std::deque<Job> &queue, double &idle, Job &job)
+{
+    std::unique_lock lock(mutex);
+    const auto start = std::chrono::steady_clock::now();
+    changed.wait(lock, [&] { return cancelled || !queue.empty(); });
+    idle += secondsSince(start);
+    if (cancelled)
+        return false;
+    job = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
 void MovieWriter::Private::runConversion()
 {
     // Converted pictures waiting for the encoder: enough to cover an encoder call that takes longer than
@@ -611,16 +627,8 @@ void MovieWriter::Private::runConversion()
     constexpr int convertedDepth = 2;
     for (;;) {
         Job job;
-        {
-            std::unique_lock lock(mutex);
-            const auto idle = std::chrono::steady_clock::now();
-            changed.wait(lock, [&] { return cancelled || !jobs.empty(); });
-            waits.conversionIdle += secondsSince(idle);
-            if (cancelled)
-                return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
-        }
+        if (!take(jobs, waits.conversionIdle, job))
+            return;
         try {
             const auto start = std::chrono::steady_clock::now();
             if (auto *picture = std::get_if<VideoJob>(&job))
@@ -662,17 +670,11 @@ void MovieWriter::Private::runEncoder()
 {
     for (;;) {
         Job job;
-        {
-            std::unique_lock lock(mutex);
-            const auto idle = std::chrono::steady_clock::now();
-            changed.wait(lock, [&] { return cancelled || !encoderJobs.empty(); });
-            waits.encoderIdle += secondsSince(idle);
-            if (cancelled)
-                return;
-            job = std::move(encoderJobs.front());
-            encoderJobs.pop_front();
-            if (std::holds_alternative<FrameJob>(job))
-                --queuedFrames;
+        if (!take(encoderJobs, waits.encoderIdle, job))
+            return;
+        if (std::holds_alternative<FrameJob>(job)) {
+            std::lock_guard lock(mutex);
+            --queuedFrames;
         }
         changed.notify_all();
         try {
