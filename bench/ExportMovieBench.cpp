@@ -8,8 +8,16 @@
 // SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
 // minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
 // width,height" picks any other size, e.g. "3,6000,4000,1920,1080" for a reduced job that keeps the photos' size.
-// SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the writer's own choice);
+// SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the encoder's own choice);
 // SLIDOVIA_BENCH_CONVERSION_THREADS the same for the conversion of its frames to the encoder's planes.
+// A third row runs the same job through ffmpeg's own filter graph (its command line, see ffmpegGraph()), so that
+// export / ffmpeg is printed in the same run, its CPU time and resident peak those of the ffmpeg process.
+// Printed last: where the export's stages spent their time (the render thread drawing, reading back and blocked on
+// the writer; the writer's conversion and encoder threads idle, busy and blocked), to see which stage waits on
+// which.
+// On two cores, as on a laptop or a virtual machine without a usable GPU: the same run under `taskset -c 0,1`
+// (the export, x264 and ffmpeg all pick their threads for the cores they may use), e.g.
+//   SLIDOVIA_BENCH_JOB="3,6000,4000,1920,1080" taskset -c 0,1 bench/ExportMovieBench
 
 #include "RatioReporter.h"
 
@@ -33,6 +41,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -123,6 +132,13 @@ double processCpuSeconds()
 std::map<std::string, double> &cpuSeconds()
 {
     static std::map<std::string, double> kept;
+    return kept;
+}
+
+// Where the last export's frames spent their time, printed after the ratios.
+SVExportServiceController::FrameTimes &exportTimes()
+{
+    static SVExportServiceController::FrameTimes kept;
     return kept;
 }
 
@@ -247,6 +263,7 @@ void BM_ExportReferenceJob(benchmark::State &state)
             state.SkipWithError(waiter->failure.c_str());
             return;
         }
+        exportTimes() = service->frameTimes();
     }
     cpuSeconds()["export"] = processCpuSeconds() - cpuBefore;
     peaks()["export"] = peakMiB();
@@ -376,8 +393,99 @@ void BM_EncoderAlone(benchmark::State &state)
     state.counters["cpu_s"] = cpuSeconds()["encode"];
 }
 
+// ffmpeg's command line for the job: each photo a single picture, cut to the frame's shape, pan-zoomed over its
+// five seconds from filling the frame to 1.2 times that (zoompan's own scaling), then each slide dissolved
+// into the next over one second (xfade, at every fourth second), encoded as the export is: libx264 preset
+// medium, CRF 20, yuv420p, MP4 at 30 fps, no sound, ffmpeg's own threads. For three slides the graph is
+//   [0:v]crop=...,zoompan=z='1+0.2*on/149':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=150:s=1920x1080:fps=30,
+//        format=yuv420p,settb=1/30[s0]; (the same for [1:v] and [2:v] into [s1] and [s2])
+//   [s0][s1]xfade=transition=fade:duration=1:offset=4[x1]; [x1][s2]xfade=transition=fade:duration=1:offset=8[out]
+QStringList ffmpegGraph(const Job &job, const QString &movie)
+{
+    QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                          QStringLiteral("-y")};
+    // The part of the photo the frame shows at zoom 1: the whole width or height, whichever fills the frame.
+    const double fill = std::max(double(job.width) / job.photoWidth, double(job.height) / job.photoHeight);
+    const int cropWidth = std::min(job.photoWidth, int(std::lround(job.width / fill)) / 2 * 2);
+    const int cropHeight = std::min(job.photoHeight, int(std::lround(job.height / fill)) / 2 * 2);
+    QStringList graph;
+    for (int i = 0; i < job.slides; ++i) {
+        arguments << QStringLiteral("-i") << photo(i, job);
+        graph << QStringLiteral("[%1:v]crop=%2:%3,zoompan=z='1+0.2*on/149':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':"
+                                "d=150:s=%4x%5:fps=30,format=yuv420p,settb=1/30[s%1]")
+                     .arg(i)
+                     .arg(cropWidth)
+                     .arg(cropHeight)
+                     .arg(job.width)
+                     .arg(job.height);
+    }
+    QString last = QStringLiteral("s0");
+    for (int i = 1; i < job.slides; ++i) {
+        const QString next = i + 1 == job.slides ? QStringLiteral("out") : QStringLiteral("x%1").arg(i);
+        graph << QStringLiteral("[%1][s%2]xfade=transition=fade:duration=1:offset=%3[%4]")
+                     .arg(last)
+                     .arg(i)
+                     .arg(4 * i)
+                     .arg(next);
+        last = next;
+    }
+    arguments << QStringLiteral("-filter_complex") << graph.join(QLatin1Char(';')) << QStringLiteral("-map")
+              << QStringLiteral("[%1]").arg(last) << QStringLiteral("-c:v") << QStringLiteral("libx264")
+              << QStringLiteral("-preset") << QStringLiteral("medium") << QStringLiteral("-crf") << QStringLiteral("20")
+              << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-r") << QStringLiteral("30")
+              << movie;
+    return arguments;
+}
+
+// The CPU time of the process's children that have ended, in seconds, and the largest resident peak among them
+// in MiB.
+std::pair<double, double> childrenCpuSecondsAndPeak()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return {double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+            double(usage.ru_maxrss) / 1024.0};
+}
+
+void BM_FfmpegGraph(benchmark::State &state)
+{
+    const Job reference = job();
+    const QString movie = QDir(folder().path()).filePath(QStringLiteral("ffmpeg.mp4"));
+    const QStringList arguments = ffmpegGraph(reference, movie);
+    const double cpuBefore = childrenCpuSecondsAndPeak().first;
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+            state.SkipWithError("ffmpeg could not run the graph (is it installed?)");
+            return;
+        }
+    }
+    const auto [cpu, peak] = childrenCpuSecondsAndPeak();
+    // The graph's movie has the export's frames, or the row compares other work.
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), movie});
+    probe.waitForFinished(-1);
+    const int frames = QString::fromLatin1(probe.readAllStandardOutput()).trimmed().toInt();
+    state.counters["frames"] = frames;
+    if (!exportedFrames().empty() && size_t(frames) != exportedFrames().size()) {
+        state.SkipWithError("ffmpeg's movie has another number of frames than the export's");
+        return;
+    }
+    cpuSeconds()["ffmpeg"] = cpu - cpuBefore;
+    peaks()["ffmpeg"] = peak;
+    state.counters["cpu_s"] = cpuSeconds()["ffmpeg"];
+    state.counters["peak_MiB"] = peak;
+}
+
 BENCHMARK(BM_ExportReferenceJob)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_EncoderAlone)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FfmpegGraph)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
@@ -394,6 +502,22 @@ int main(int argc, char **argv)
                     cpuSeconds()["export"] / encode, cpuSeconds()["export"], encode);
     if (const double peak = peaks()["export"]; peak > 0)
         std::printf("export's resident peak: %.0f MiB, %.2f of the bound of 1 GiB\n", peak, peak / 1024.0);
+    if (const double ffmpeg = reporter.time("BM_FfmpegGraph"); ffmpeg > 0) {
+        const double encode = reporter.time("BM_EncoderAlone");
+        std::printf("export / ffmpeg's graph, wall time: %.2f (ffmpeg / encoder alone: %.2f)\n",
+                    reporter.time("BM_ExportReferenceJob") / ffmpeg, encode > 0 ? ffmpeg / encode : 0.0);
+        if (const double cpu = cpuSeconds()["ffmpeg"]; cpu > 0)
+            std::printf("export / ffmpeg's graph, CPU time: %.2f (%.1f s against %.1f s; ffmpeg / encoder alone: "
+                        "%.2f); ffmpeg's resident peak %.0f MiB\n",
+                        cpuSeconds()["export"] / cpu, cpuSeconds()["export"], cpu,
+                        cpuSeconds()["encode"] > 0 ? cpu / cpuSeconds()["encode"] : 0.0, peaks()["ffmpeg"]);
+    }
+    if (const SVExportServiceController::FrameTimes &t = exportTimes(); t.drawing > 0)
+        std::printf("export's stages, s: render thread drawing %.1f, starting readbacks %.1f, waiting for them %.1f, "
+                    "blocked on the writer %.1f; conversion idle %.1f, converting %.1f, blocked on the encoder %.1f; "
+                    "encoder idle %.1f, encoding %.1f\n",
+                    t.drawing, t.readbackStart, t.readbackWait, t.writer.producerBlocked, t.writer.conversionIdle,
+                    t.writer.converting, t.writer.conversionBlocked, t.writer.encoderIdle, t.writer.encoding);
     benchmark::Shutdown();
     return 0;
 }

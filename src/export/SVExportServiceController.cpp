@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QUuid>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -47,6 +48,14 @@ std::optional<QString> localPath(const std::optional<QUrl> &url)
     if (!url || !url->isLocalFile())
         return std::nullopt;
     return QFileInfo(url->toLocalFile()).absoluteFilePath();
+}
+
+// Adds the seconds since `start` to `total` and restarts the clock.
+void lap(std::chrono::steady_clock::time_point &start, double &total)
+{
+    const auto now = std::chrono::steady_clock::now();
+    total += std::chrono::duration<double>(now - start).count();
+    start = now;
 }
 
 void removeItem(const QString &path)
@@ -142,6 +151,12 @@ bool SVExportServiceController::isExporting() const
 {
     const auto raw = toRaw(m_step.load());
     return raw >= 1 && raw <= 7;
+}
+
+SVExportServiceController::FrameTimes SVExportServiceController::frameTimes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frameTimes;
 }
 
 std::optional<SVExportError::Code> SVExportServiceController::error() const
@@ -419,15 +434,19 @@ void SVExportServiceController::renderFrames()
     // bytes comes back and no CPU converts them; the frames of the progress thumbnails come back in BGRA too.
     // Not on a software rasteriser: its conversion pass costs some 75 ms of CPU a 1080p frame, the writer's
     // SIMD conversion 12 ms.
-    constexpr int inFlight = 3;
+    platform::gpu::ShaderLibrary *library = m_stageView->context()->library();
+    const FramePlanes where = framePlanes.load();
+    const bool software = m_stageView->device()->isSoftwareRasteriser();
+    const bool planar = writer.takesPlanes() && library &&
+                        (where == FramePlanes::gpu || (where == FramePlanes::automatic && !software));
+    // A software rasteriser finishes a frame to copy it however the copy is asked for, so there each BGRA
+    // frame is read straight into the writer's buffer as soon as it is drawn: one copy, no pixel buffers
+    // and one frame texture instead of three.
+    const bool direct = software && !planar;
+    const int inFlight = direct ? 1 : 3;
     std::vector<platform::gpu::TexturePtr> destinations;
     for (int i = 0; i < inFlight; ++i)
         destinations.push_back(m_stageView->context()->createTexture(QSizeF(width, height)));
-    platform::gpu::ShaderLibrary *library = m_stageView->context()->library();
-    const FramePlanes where = framePlanes.load();
-    const bool planar = writer.takesPlanes() && library &&
-                        (where == FramePlanes::gpu ||
-                         (where == FramePlanes::automatic && !m_stageView->device()->isSoftwareRasteriser()));
     platform::gpu::PixelReadback::Yuv420 conversion;
     if (writerSettings.video.matrix == MovieWriter::ColorMatrix::bt601) {
         conversion.redWeight = 0.299;
@@ -437,10 +456,13 @@ void SVExportServiceController::renderFrames()
     struct Pending {
         platform::gpu::PixelReadback::Ticket frame = 0;
         platform::gpu::PixelReadback::Ticket thumbnail = 0;
+        // The frame's pixels when they were read at once.
+        std::optional<platform::gpu::PixelReadback::Pixels> read;
         int64_t index = 0;
     };
     std::deque<Pending> pending;
     std::exception_ptr renderError;
+    FrameTimes times;
     // Frame buffers come back from the writer once it has encoded them (no other owner left) and take
     // the next readback: a fresh frame of several MB each time would cost page faults and zeroing.
     std::vector<QByteArray> buffers(size_t(inFlight + writerSettings.queueDepth + 2));
@@ -462,11 +484,18 @@ void SVExportServiceController::renderFrames()
             report([&jpeg](SVExportDelegate &d) { d.setExportThumbnail(jpeg); });
     };
     const auto deliver = [&] {
-        const Pending next = pending.front();
+        Pending next = std::move(pending.front());
         pending.pop_front();
-        QByteArray &buffer = spare();
-        platform::gpu::PixelReadback::Pixels pixels = readback.finish(next.frame, std::move(buffer));
-        buffer = pixels.bytes;
+        platform::gpu::PixelReadback::Pixels pixels;
+        if (next.read) {
+            pixels = std::move(*next.read);
+        } else {
+            QByteArray &buffer = spare();
+            auto clock = std::chrono::steady_clock::now();
+            pixels = readback.finish(next.frame, std::move(buffer));
+            lap(clock, times.readbackWait);
+            buffer = pixels.bytes;
+        }
         if (next.index % cadence == 0) {
             const double progress = double(next.index) / double(frameCount);
             report([progress](SVExportDelegate &d) { d.setExportProgress(progress); });
@@ -494,15 +523,24 @@ void SVExportServiceController::renderFrames()
             if (!destination)
                 throw SVExportError(SVExportError::Code::renderFailed,
                                     QStringLiteral("Failed to create a frame of %1 x %2").arg(width).arg(height));
+            auto clock = std::chrono::steady_clock::now();
             engine->renderFrame(frame, time, destination);
+            lap(clock, times.drawing);
             Pending read;
             read.index = frame;
-            read.frame =
-                planar ? readback.startYuv420(*destination, *library, conversion) : readback.start(*destination);
-            if (planar && frame % cadence == 0)
-                read.thumbnail = readback.start(*destination);
-            pending.push_back(read);
-            if (pending.size() >= size_t(inFlight - 1))
+            if (direct) {
+                QByteArray &buffer = spare();
+                read.read = readback.read(*destination, 0, std::move(buffer));
+                buffer = read.read->bytes;
+            } else {
+                read.frame =
+                    planar ? readback.startYuv420(*destination, *library, conversion) : readback.start(*destination);
+                if (planar && frame % cadence == 0)
+                    read.thumbnail = readback.start(*destination);
+            }
+            lap(clock, times.readbackStart);
+            pending.push_back(std::move(read));
+            if (pending.size() >= size_t(std::max(1, inFlight - 1)))
                 deliver();
             time = SVTime(time.value() + frameDuration.value(), frameDuration.timescale());
         }
@@ -512,7 +550,8 @@ void SVExportServiceController::renderFrames()
         renderError = std::current_exception();
     }
     for (; !pending.empty(); pending.pop_front()) {
-        readback.finish(pending.front().frame);
+        if (pending.front().frame)
+            readback.finish(pending.front().frame);
         if (pending.front().thumbnail)
             readback.finish(pending.front().thumbnail);
     }
@@ -525,6 +564,11 @@ void SVExportServiceController::renderFrames()
         writeSoundUntil(composition.length());
     report([](SVExportDelegate &d) { d.setExportStep(toRaw(SVExportStep::encoding)); });
     writer.finish();
+    times.writer = writer.waits();
+    {
+        std::lock_guard lock(m_mutex);
+        m_frameTimes = times;
+    }
     if (isCancelled())
         throw canceled();
     if (renderError)

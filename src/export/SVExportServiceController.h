@@ -6,6 +6,7 @@
 #include "SVExportSettings.h"
 #include "SVExportStep.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
+#include "platform/media/MovieWriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -63,6 +64,17 @@ public:
     std::optional<SVExportError::Code> error() const;
     double startTime() const { return m_startTime; }
     double endTime() const { return m_endTime; }
+
+    // Where the frames' time went in the export, in seconds of the clock (for the benchmarks): the render
+    // thread drawing, starting the readbacks (the whole read where frames are read at once), waiting for
+    // them, and the writer's own waits (the render thread blocked on its queue among them).
+    struct FrameTimes {
+        double drawing = 0;
+        double readbackStart = 0;
+        double readbackWait = 0;
+        platform::media::MovieWriter::Waits writer;
+    };
+    FrameTimes frameTimes() const;
 
     void exportMovie() override;
     void cancel() override;
@@ -127,4 +139,5 @@ private:
     QString m_moviePath;
     bool m_wroteMovie = false;
     std::vector<Link> m_links;
+    FrameTimes m_frameTimes;
 };

@@ -62,6 +62,5 @@ void SVExportStageView::renderFrame(int64_t frameIndex, const platform::gpu::Tex
         return;
     }
     buffer->commit();
-    buffer->waitUntilCompleted();
     setFrameIndex(this->frameIndex() + 1);
 }

@@ -16,7 +16,8 @@ class Context;
 
 // The stage of a movie export: never shown and never ticked by a display. The render loop hands it one
 // destination texture per frame; the view makes its render delegate (the export engine) draw the current
-// frame into it, commits the frame and waits for the GPU, so the texture is complete when the call returns.
+// frame into it and commits the frame without waiting for the GPU: what reads the texture afterwards on the
+// same context (a readback behind a fence) sees the finished frame, and the next frame is drawn meanwhile.
 // Its drawable is exactly the frame's size (a content scale of 1). Frames are rendered on one thread, the
 // one on which the view's GL context is current.
 class SVExportStageView : public SVStageViewProtocol, public SVMetalViewMixin {
@@ -39,7 +40,7 @@ public:
     double contentScaleFactor() const override { return 1.0; }
     const std::shared_ptr<platform::gpu::Context> &device() const { return m_device; }
 
-    // Renders the delegate's current frame into `destination` and waits until the GPU has finished it.
+    // Renders the delegate's current frame into `destination` and commits it (no wait for the GPU).
     // Throws SVExportError (renderFailed) without a context or a render delegate; any other failure (no
     // destination, the engine's own error) is logged on the export log and the call returns with the
     // destination as it was and frameIndex() unchanged.

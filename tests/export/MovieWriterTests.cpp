@@ -1,5 +1,6 @@
 #include "ExportTestSupport.h"
 
+#include "platform/media/FFmpegPointers.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/MovieWriterError.h"
 #include "platform/media/VideoFrameReader.h"
@@ -17,6 +18,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 namespace {
 
@@ -119,6 +124,55 @@ TEST(MovieWriter, eachCodecWritesExactFramesThatDecodeToTheirColour)
         ASSERT_FALSE(frame.isNull());
         EXPECT_TRUE(exporttest::near(frame.pixelColor(80, 45), colour, row.tolerance))
             << frame.pixelColor(80, 45).name().toStdString();
+    }
+}
+
+// Pictures pass the conversion and the encoder on threads of their own: whatever the queue's depth, each
+// picture comes out once, in the order appended, at its own time, BGRA rows and planes mixed with sound.
+TEST(MovieWriter, picturesComeOutOnceEachInTheirOrderWhateverTheQueue)
+{
+    constexpr int frames = 16;
+    const auto grey = [](int index) { return 24 + index * 13; };
+    const QString folder = testsupport::temporaryFolder();
+    for (const int depth : {1, 3}) {
+        const QString path = QDir(folder).filePath(QStringLiteral("order%1.mp4").arg(depth));
+        SCOPED_TRACE(path.toStdString());
+        auto settings = tinyMovie(path, MovieWriter::VideoCodec::h264, "mp4");
+        settings.video.crf = 0;
+        settings.queueDepth = depth;
+        settings.audio = MovieWriter::AudioSettings{};
+        const std::vector<float> silence(1601 * 2, 0.0f);
+        {
+            MovieWriter writer(settings);
+            for (int i = 0; i < frames; ++i) {
+                const int level = grey(i);
+                if (i % 2 == 0) {
+                    ASSERT_TRUE(writer.appendVideoFrame(solid(160, 90, QColor(level, level, level)), 160 * 4, false));
+                } else {
+                    // The limited-range luma of the same grey, neutral chroma.
+                    QByteArray packed(160 * 90 * 3 / 2, char(128));
+                    std::fill_n(packed.data(), 160 * 90, char(16 + (level * 219 + 127) / 255));
+                    ASSERT_TRUE(writer.appendVideoPlanes({packed, {0, 160 * 90, 160 * 90 + 80}, {160, 160, 160}}));
+                }
+                ASSERT_TRUE(writer.appendAudio(silence.data(), 1601));
+            }
+            writer.finish();
+            EXPECT_EQ(writer.videoFramesWritten(), frames);
+        }
+        const exporttest::Probe probe = exporttest::probe(path);
+        ASSERT_TRUE(probe.ok);
+        EXPECT_EQ(probe.video.value("nb_read_frames").toString(), QString::number(frames));
+        EXPECT_NEAR(probe.video.value("duration").toString().toDouble(), frames * 1001.0 / 30000.0, 0.002);
+        const auto reader = platform::media::VideoFrameReader::open(path, 160 * 90);
+        ASSERT_TRUE(reader);
+        int index = 0;
+        for (; auto frame = reader->readFrame(); ++index) {
+            const platform::media::VideoPicture &picture = frame->picture;
+            ASSERT_EQ(picture.layout(), platform::media::VideoPicture::Layout::yuv420);
+            const int luma = picture.plane(0)[45 * picture.stride(0) + 80];
+            EXPECT_NEAR(luma, 16 + (grey(index) * 219 + 127) / 255, 2) << "frame " << index;
+        }
+        EXPECT_EQ(index, frames);
     }
 }
 
@@ -393,23 +447,77 @@ TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
         EXPECT_TRUE(exporttest::probe(path).ok);
     }
 
-    auto automatic = tinyMovie(QDir(folder).filePath("automatic.mp4"), MovieWriter::VideoCodec::h264, "mp4");
-    EXPECT_EQ(MovieWriter(automatic).encoderThreads(),
-              MovieWriter::automaticEncoderThreads(160, 90, int(std::thread::hardware_concurrency())));
     auto prores = tinyMovie(QDir(folder).filePath("prores.mov"), MovieWriter::VideoCodec::prores422, "mov");
     prores.video.encoderThreads = 5;
     EXPECT_EQ(MovieWriter(prores).encoderThreads(), 0);
+}
 
-    struct Machine {
-        int width, height, cores, threads;
-    };
-    const Machine machines[] = {
-        {1920, 1080, 16, 10}, {1920, 1080, 64, 10}, {1920, 1080, 6, 6}, {1920, 1080, 10, 10}, {1280, 720, 1, 2},
-        {1920, 1080, 0, 2},   {3840, 2160, 16, 6},  {3840, 2160, 4, 4}, {2560, 1440, 32, 6},
-    };
-    for (const Machine &m : machines)
-        EXPECT_EQ(MovieWriter::automaticEncoderThreads(m.width, m.height, m.cores), m.threads)
-            << m.width << " x " << m.height << " on " << m.cores << " cores";
+// The value of one of the options x264 writes into its stream ("threads", "rc_lookahead"); empty when absent.
+QByteArray x264Option(const QByteArray &stream, const QByteArray &name)
+{
+    const QByteArray key = " " + name + "=";
+    const qsizetype at = stream.indexOf(key);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + key.size();
+    return stream.mid(start, stream.indexOf(' ', start) - start);
+}
+
+// Without a count the encoder's threads and look-ahead are x264's own choice for the cores this process may
+// use, exactly what libavcodec leaves it when asked for automatic threads: the same options in the stream as
+// a plain encoding of the same pictures.
+TEST(MovieWriter, withoutACountTheEncoderChoosesItsThreadsAndLookAhead)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const QString path = QDir(folder).filePath("automatic.mp4");
+    auto settings = tinyMovie(path, MovieWriter::VideoCodec::h264, "mp4");
+    settings.video.preset = "medium";
+    {
+        MovieWriter writer(settings);
+        EXPECT_EQ(writer.encoderThreads(), 0);
+        writeFrames(writer, 4, Qt::gray);
+        writer.finish();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+
+    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+    ASSERT_NE(codec, nullptr);
+    platform::media::CodecContext context(avcodec_alloc_context3(codec));
+    context->width = 160;
+    context->height = 90;
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->time_base = AVRational{1001, 30000};
+    context->thread_count = 0;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "preset", "medium", 0);
+    const int opened = avcodec_open2(context.get(), codec, &options);
+    av_dict_free(&options);
+    ASSERT_GE(opened, 0);
+    platform::media::Frame picture(av_frame_alloc());
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = 160;
+    picture->height = 90;
+    ASSERT_GE(av_frame_get_buffer(picture.get(), 0), 0);
+    for (int plane = 0; plane < 3; ++plane)
+        std::fill_n(picture->data[plane], picture->linesize[plane] * (plane == 0 ? 90 : 45), uint8_t(128));
+    platform::media::Packet packet(av_packet_alloc());
+    QByteArray plain;
+    for (int64_t pts = 0; pts <= 1; ++pts) {
+        picture->pts = pts;
+        ASSERT_GE(avcodec_send_frame(context.get(), pts == 0 ? picture.get() : nullptr), 0);
+        while (avcodec_receive_packet(context.get(), packet.get()) == 0) {
+            plain.append(reinterpret_cast<const char *>(packet->data), packet->size);
+            av_packet_unref(packet.get());
+        }
+    }
+
+    for (const char *name : {"threads", "lookahead_threads", "rc_lookahead"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(x264Option(plain, name).isEmpty());
+        EXPECT_EQ(x264Option(written, name), x264Option(plain, name));
+    }
 }
 
 } // namespace

@@ -139,6 +139,37 @@ PixelReadback::Ticket PixelReadback::startYuv420(const Texture &texture, ShaderL
     return queue(*planes_, 0);
 }
 
+void PixelReadback::readPixels(const Texture &texture, int level, void *destination)
+{
+    const ClientLayout l = layout(texture.format());
+    const Framebuffer framebuffer(texture, level);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.id());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, texture.width(level), texture.height(level), l.format, l.type, destination);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+PixelReadback::Pixels PixelReadback::read(const Texture &texture, int level, QByteArray reuse)
+{
+    Pixels pixels;
+    pixels.width = texture.width(level);
+    pixels.height = texture.height(level);
+    pixels.format = texture.format();
+    const auto size = static_cast<qsizetype>(pixels.width) * pixels.height * layout(pixels.format).bytes;
+    if (reuse.size() != size || !reuse.isDetached())
+        reuse = QByteArray(size, Qt::Uninitialized);
+    GLint pack = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    readPixels(texture, level, reuse.data());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(pack));
+    pixels.bytes = std::move(reuse);
+    return pixels;
+}
+
 PixelReadback::Ticket PixelReadback::queue(const Texture &texture, int level)
 {
     const ClientLayout l = layout(texture.format());
@@ -156,16 +187,9 @@ PixelReadback::Ticket PixelReadback::queue(const Texture &texture, int level)
         slots_.push_back({std::make_unique<Buffer>(Buffer::Kind::pixelPack, size, nullptr, GL_STREAM_READ)});
         slot = &slots_.back();
     }
-    const Framebuffer framebuffer(texture, level);
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.id());
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot->buffer->id());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, l.format, l.type, nullptr);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    readPixels(texture, level, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     slot->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     // Without a flush the fence might never reach the GPU, and finish() would wait for ever.
     glFlush();

@@ -38,6 +38,10 @@ public:
     PixelReadback &operator=(const PixelReadback &) = delete;
 
     Ticket start(const Texture &texture, int level = 0);
+    // Reads the level straight into memory and waits for it: on a GPU that draws on the CPU a readback
+    // waits for the drawing however it is made, and this way the pixels are copied once, into `reuse`
+    // when it has their size and no other owner.
+    Pixels read(const Texture &texture, int level = 0, QByteArray reuse = {});
 
     // How an RGB frame becomes a video encoder's 4:2:0 planes in limited range (luma 16 … 235, chroma
     // 16 … 240), as the CPU scaler made them: luma texel by texel; chroma of each two texels side by side
@@ -75,6 +79,8 @@ private:
         PixelFormat format = PixelFormat::rgba8;
     };
     const Slot *find(Ticket ticket) const;
+    // glReadPixels of the level into `destination`: client memory, or an offset in the bound pack buffer.
+    static void readPixels(const Texture &texture, int level, void *destination);
     Ticket queue(const Texture &texture, int level);
 
     std::vector<Slot> slots_;

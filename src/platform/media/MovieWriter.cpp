@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <variant>
+#include <vector>
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -138,15 +141,29 @@ struct VideoJob {
 struct PlanesJob {
     MovieWriter::Planes planes;
 };
+// A picture in the codec's format, on its way from the conversion to the encoder.
+struct FrameJob {
+    Frame frame;
+};
 struct AudioJob {
     std::vector<float> samples;
 };
 struct EndJob {};
-using Job = std::variant<VideoJob, PlanesJob, AudioJob, EndJob>;
+using Job = std::variant<VideoJob, PlanesJob, FrameJob, AudioJob, EndJob>;
 
-bool isPicture(const Job &job)
+// The cores this process may run on (what taskset or a container leaves it), at least 1.
+int usableCores()
 {
-    return std::holds_alternative<VideoJob>(job) || std::holds_alternative<PlanesJob>(job);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -161,7 +178,6 @@ struct MovieWriter::Private {
     Scaler scaler;
     int conversionThreads = 1;
     Frame source;
-    Frame picture;
     Resampler resampler;
     Fifo fifo;
     Frame sound;
@@ -171,23 +187,40 @@ struct MovieWriter::Private {
     int threads = 0;
     bool headerWritten = false;
 
+    // Two threads in a row: the conversion takes the jobs in order, turns BGRA pictures into the codec's
+    // format and passes them on with everything else; the encoder takes what it passes on. Each waits only
+    // for its own queue, so a picture is converted while the one before is encoded.
+    std::thread converter;
     std::thread worker;
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> jobs;
     int queuedPictures = 0;
+    std::deque<Job> encoderJobs;
+    int queuedFrames = 0;
+    // Converted pictures the encoder is done with (it copies each into frames of its own), taken by the next
+    // conversions instead of fresh pages for every picture.
+    std::vector<Frame> spareFrames;
     bool cancelled = false;
     bool ended = false;
     bool finished = false;
     std::optional<QString> failure;
     int64_t written = 0;
+    MovieWriter::Waits waits;
 
     void open();
     void openVideo();
     void openAudio();
-    void run();
-    void encodePicture(const VideoJob &job);
-    void encodePlanes(PlanesJob &job);
+    // Waits for the first job of the queue and moves it into `job`, the wait counted in `idle`; false once
+    // the writer is cancelled.
+    bool take(std::deque<Job> &queue, double &idle, Job &job);
+    void runConversion();
+    void runEncoder();
+    void stop(const MovieWriterError &error);
+    Frame convertPicture(const VideoJob &job);
+    Frame wrapPlanes(PlanesJob &job);
+    void encodeFrame(AVFrame &frame);
+    void recycle(Frame frame);
     bool enqueuePicture(Job job);
     void encodeSound(const AudioJob &job);
     void drainSound(bool flush);
@@ -268,9 +301,8 @@ void MovieWriter::Private::openVideo()
     switch (v.codec) {
     case VideoCodec::h264:
     case VideoCodec::hevc:
-        threads = v.encoderThreads > 0
-                      ? v.encoderThreads
-                      : automaticEncoderThreads(v.width, v.height, int(std::thread::hardware_concurrency()));
+        // 0 leaves the threads to the encoder, which picks them for the cores this process may run on.
+        threads = std::max(v.encoderThreads, 0);
         av_dict_set(&options, "preset", v.preset.toLatin1().constData(), 0);
         if (v.averageBitRate)
             c.bit_rate = *v.averageBitRate;
@@ -288,7 +320,9 @@ void MovieWriter::Private::openVideo()
                 av_dict_set(&options, "x264-params",
                             QByteArray("rc-lookahead=" + QByteArray::number(v.lookaheadFrames)).constData(), 0);
         } else {
-            const QByteArray x265 = "log-level=error:pools=" + QByteArray::number(threads);
+            QByteArray x265 = "log-level=error";
+            if (threads > 0)
+                x265 += ":pools=" + QByteArray::number(threads);
             av_dict_set(&options, "x265-params", x265.constData(), 0);
             // QuickTime players look for the hvc1 tag.
             c.codec_tag = MKTAG('h', 'v', 'c', '1');
@@ -322,11 +356,10 @@ void MovieWriter::Private::openVideo()
     check(avcodec_parameters_from_context(videoStream->codecpar, &c),
           QStringLiteral("Cannot describe the video track"));
 
-    // The conversion runs on the writer's thread ahead of each picture's encoding, so it is spread over
-    // slice threads: bands of rows, each computed as the whole picture's would be.
-    conversionThreads = v.conversionThreads > 0
-                            ? v.conversionThreads
-                            : automaticConversionThreads(v.width, v.height, int(std::thread::hardware_concurrency()));
+    // The conversion runs on a thread of its own beside the encoder and may be spread over slice threads:
+    // bands of rows, each computed as the whole picture's would be.
+    conversionThreads =
+        v.conversionThreads > 0 ? v.conversionThreads : automaticConversionThreads(v.width, v.height, usableCores());
     scaler.reset(sws_alloc_context());
     const auto set = [&](const char *name, int64_t value) {
         return scaler && av_opt_set_int(scaler.get(), name, value, 0) >= 0;
@@ -341,13 +374,8 @@ void MovieWriter::Private::openVideo()
     sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, c.color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0,
                              1 << 16, 1 << 16);
     source.reset(av_frame_alloc());
-    picture.reset(av_frame_alloc());
-    if (!source || !picture)
+    if (!source)
         throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
-    picture->format = pixels;
-    picture->width = v.width;
-    picture->height = v.height;
-    check(av_frame_get_buffer(picture.get(), 0), QStringLiteral("Cannot allocate a picture"));
 }
 
 void MovieWriter::Private::openAudio()
@@ -412,10 +440,26 @@ void MovieWriter::Private::sendFrame(AVCodecContext &codec, AVStream &stream, co
     }
 }
 
-void MovieWriter::Private::encodePicture(const VideoJob &job)
+Frame MovieWriter::Private::convertPicture(const VideoJob &job)
 {
     const VideoSettings &v = settings.video;
-    check(av_frame_make_writable(picture.get()), QStringLiteral("Cannot reuse a picture"));
+    Frame picture;
+    {
+        std::lock_guard lock(mutex);
+        if (!spareFrames.empty()) {
+            picture = std::move(spareFrames.back());
+            spareFrames.pop_back();
+        }
+    }
+    if (!picture) {
+        picture.reset(av_frame_alloc());
+        if (!picture)
+            throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
+        picture->format = pixelFormat(v.codec);
+        picture->width = v.width;
+        picture->height = v.height;
+        check(av_frame_get_buffer(picture.get(), 0), QStringLiteral("Cannot allocate a picture"));
+    }
     // The rows are wrapped where they lie (the job outlives the conversion), so that the scaler takes a
     // reference to them instead of a copy.
     auto *bytes = reinterpret_cast<uint8_t *>(const_cast<char *>(job.bytes.constData()));
@@ -431,13 +475,10 @@ void MovieWriter::Private::encodePicture(const VideoJob &job)
     const int converted = sws_scale_frame(scaler.get(), picture.get(), source.get());
     av_frame_unref(source.get());
     check(converted, QStringLiteral("Cannot convert a picture"));
-    picture->pts = videoPts++;
-    sendFrame(*video, *videoStream, picture.get());
-    std::lock_guard lock(mutex);
-    ++written;
+    return picture;
 }
 
-void MovieWriter::Private::encodePlanes(PlanesJob &job)
+Frame MovieWriter::Private::wrapPlanes(PlanesJob &job)
 {
     const VideoSettings &v = settings.video;
     // The encoder holds a reference to the bytes for as long as it needs them (it copies them into frames
@@ -463,14 +504,32 @@ void MovieWriter::Private::encodePlanes(PlanesJob &job)
         frame->data[i] = buffer->data + job.planes.offsets[size_t(i)];
         frame->linesize[i] = job.planes.strides[size_t(i)];
     }
-    frame->color_primaries = video->color_primaries;
-    frame->color_trc = video->color_trc;
-    frame->colorspace = video->colorspace;
-    frame->color_range = video->color_range;
-    frame->pts = videoPts++;
-    sendFrame(*video, *videoStream, frame.get());
+    return frame;
+}
+
+void MovieWriter::Private::encodeFrame(AVFrame &frame)
+{
+    frame.color_primaries = video->color_primaries;
+    frame.color_trc = video->color_trc;
+    frame.colorspace = video->colorspace;
+    frame.color_range = video->color_range;
+    frame.pts = videoPts++;
+    const auto start = std::chrono::steady_clock::now();
+    sendFrame(*video, *videoStream, &frame);
     std::lock_guard lock(mutex);
+    waits.encoding += secondsSince(start);
     ++written;
+}
+
+void MovieWriter::Private::recycle(Frame frame)
+{
+    // Only pictures of the conversion's own buffers that nothing else holds; planes handed in stay their
+    // owner's.
+    if (!frame || !av_frame_is_writable(frame.get()))
+        return;
+    std::lock_guard lock(mutex);
+    if (spareFrames.size() < 4)
+        spareFrames.push_back(std::move(frame));
 }
 
 void MovieWriter::Private::encodeSound(const AudioJob &job)
@@ -533,42 +592,108 @@ void MovieWriter::Private::finishFile()
     check(avio_closep(&format->pb), QStringLiteral("Closing the movie file %1 failed").arg(settings.path));
 }
 
-void MovieWriter::Private::run()
+void MovieWriter::Private::stop(const MovieWriterError &error)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (!failure)
+            failure = QString::fromUtf8(error.what());
+        cancelled = true;
+        jobs.clear();
+        encoderJobs.clear();
+        queuedPictures = 0;
+        queuedFrames = 0;
+    }
+    changed.notify_all();
+}
+
+bool MovieWriter::Private::take(std::deque<Job> &queue, double &idle, Job &job)
+{
+    std::unique_lock lock(mutex);
+    const auto start = std::chrono::steady_clock::now();
+    changed.wait(lock, [&] { return cancelled || !queue.empty(); });
+    idle += secondsSince(start);
+    if (cancelled)
+        return false;
+    job = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
+void MovieWriter::Private::runConversion()
+{
+    // Converted pictures waiting for the encoder: enough to cover an encoder call that takes longer than
+    // one conversion, few enough that the pictures in flight stay those of the queue.
+    constexpr int convertedDepth = 2;
+    for (;;) {
+        Job job;
+        if (!take(jobs, waits.conversionIdle, job))
+            return;
+        try {
+            const auto start = std::chrono::steady_clock::now();
+            if (auto *picture = std::get_if<VideoJob>(&job))
+                job = FrameJob{convertPicture(*picture)};
+            else if (auto *planes = std::get_if<PlanesJob>(&job))
+                job = FrameJob{wrapPlanes(*planes)};
+            std::lock_guard lock(mutex);
+            waits.converting += secondsSince(start);
+        } catch (const MovieWriterError &error) {
+            stop(error);
+            return;
+        }
+        const bool isFrame = std::holds_alternative<FrameJob>(job);
+        const bool isEnd = std::holds_alternative<EndJob>(job);
+        if (isFrame) {
+            // The picture's place in the queue is given up only now, with its bytes let go.
+            std::lock_guard lock(mutex);
+            --queuedPictures;
+        }
+        changed.notify_all();
+        {
+            std::unique_lock lock(mutex);
+            const auto blocked = std::chrono::steady_clock::now();
+            changed.wait(lock, [&] { return cancelled || !isFrame || queuedFrames < convertedDepth; });
+            waits.conversionBlocked += secondsSince(blocked);
+            if (cancelled)
+                return;
+            if (isFrame)
+                ++queuedFrames;
+            encoderJobs.push_back(std::move(job));
+        }
+        changed.notify_all();
+        if (isEnd)
+            return;
+    }
+}
+
+void MovieWriter::Private::runEncoder()
 {
     for (;;) {
         Job job;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return cancelled || !jobs.empty(); });
-            if (cancelled)
-                return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
-            if (isPicture(job))
-                --queuedPictures;
+        if (!take(encoderJobs, waits.encoderIdle, job))
+            return;
+        if (std::holds_alternative<FrameJob>(job)) {
+            std::lock_guard lock(mutex);
+            --queuedFrames;
         }
         changed.notify_all();
         try {
-            if (auto *picture = std::get_if<VideoJob>(&job)) {
-                encodePicture(*picture);
-            } else if (auto *planes = std::get_if<PlanesJob>(&job)) {
-                encodePlanes(*planes);
+            if (auto *frame = std::get_if<FrameJob>(&job)) {
+                encodeFrame(*frame->frame);
+                recycle(std::move(frame->frame));
             } else if (auto *sound = std::get_if<AudioJob>(&job)) {
                 if (audio)
                     encodeSound(*sound);
             } else {
+                const auto start = std::chrono::steady_clock::now();
                 finishFile();
                 std::lock_guard lock(mutex);
+                waits.encoding += secondsSince(start);
                 finished = true;
                 return;
             }
         } catch (const MovieWriterError &error) {
-            std::lock_guard lock(mutex);
-            failure = QString::fromUtf8(error.what());
-            cancelled = true;
-            jobs.clear();
-            queuedPictures = 0;
-            changed.notify_all();
+            stop(error);
             return;
         }
     }
@@ -579,7 +704,8 @@ MovieWriter::MovieWriter(const Settings &settings) : d(std::make_unique<Private>
     d->settings = settings;
     d->settings.queueDepth = std::max(1, settings.queueDepth);
     d->open();
-    d->worker = std::thread([this] { d->run(); });
+    d->converter = std::thread([this] { d->runConversion(); });
+    d->worker = std::thread([this] { d->runEncoder(); });
 }
 
 MovieWriter::~MovieWriter()
@@ -601,7 +727,9 @@ bool MovieWriter::appendVideoFrame(QByteArray bgra, int stride, bool bottomUp)
 bool MovieWriter::Private::enqueuePicture(Job job)
 {
     std::unique_lock lock(mutex);
+    const auto blocked = std::chrono::steady_clock::now();
     changed.wait(lock, [&] { return cancelled || queuedPictures < settings.queueDepth; });
+    waits.producerBlocked += secondsSince(blocked);
     if (cancelled || ended)
         return false;
     jobs.push_back(std::move(job));
@@ -661,8 +789,9 @@ void MovieWriter::finish()
         }
     }
     d->changed.notify_all();
-    if (d->worker.joinable())
-        d->worker.join();
+    for (std::thread *thread : {&d->converter, &d->worker})
+        if (thread->joinable())
+            thread->join();
     std::lock_guard lock(d->mutex);
     if (d->failure)
         throw MovieWriterError(*d->failure);
@@ -677,10 +806,13 @@ void MovieWriter::cancel()
         d->cancelled = true;
         d->jobs.clear();
         d->queuedPictures = 0;
+        d->encoderJobs.clear();
+        d->queuedFrames = 0;
     }
     d->changed.notify_all();
-    if (d->worker.joinable())
-        d->worker.join();
+    for (std::thread *thread : {&d->converter, &d->worker})
+        if (thread->joinable())
+            thread->join();
     if (d->format && d->format->pb)
         avio_closep(&d->format->pb);
 }
@@ -689,6 +821,12 @@ int64_t MovieWriter::videoFramesWritten() const
 {
     std::lock_guard lock(d->mutex);
     return d->written;
+}
+
+MovieWriter::Waits MovieWriter::waits() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->waits;
 }
 
 std::optional<QString> MovieWriter::failure() const
@@ -713,13 +851,6 @@ int MovieWriter::automaticConversionThreads(int width, int height, int cores)
     if (pixels < 640 * 360)
         return 1;
     return std::clamp(cores / 4, 1, 4);
-}
-
-int MovieWriter::automaticEncoderThreads(int width, int height, int cores)
-{
-    const int64_t pixels = int64_t(std::max(width, 1)) * std::max(height, 1);
-    const int most = pixels <= 1920 * 1088 ? 10 : 6;
-    return std::clamp(cores, 2, most);
 }
 
 QStringList MovieWriter::availableVideoEncoders()

@@ -10,14 +10,15 @@
 
 namespace platform::media {
 
-// Encodes pictures and sound into a movie file with FFmpeg, on a thread of its own, so that the caller
-// renders the next frame while the last one is encoded. Pictures come as BGRA rows and are turned into the
-// codec's YUV format with the colour matrix the file is tagged with (primaries and transfer BT.709), or, for
-// the codecs that take them (takesPlanes()), as 4:2:0 planes already made with that matrix; sound
+// Encodes pictures and sound into a movie file with FFmpeg, on threads of its own, so that the caller
+// renders the next frame while the last one is converted and the one before it encoded. Pictures come as BGRA rows and
+// are turned into the codec's YUV format with the colour matrix the file is tagged with (primaries and transfer
+// BT.709), or, for the codecs that take them (takesPlanes()), as 4:2:0 planes already made with that matrix; sound
 // comes as interleaved float samples and is converted to the codec's rate, layout and sample format.
 // Frame n is presented at n frame durations, exactly; the file holds as many frames as were appended.
 //
-// Threads: one producer thread appends and finishes; the writer's own thread encodes and writes.
+// Threads: one producer thread appends and finishes; the writer's conversion thread turns pictures into the
+// codec's format and its encoder thread encodes and writes, in the order they were appended.
 class MovieWriter {
 public:
     enum class VideoCodec { h264, hevc, mjpeg, prores422, prores422hq, prores4444 };
@@ -46,15 +47,15 @@ public:
         // H.264 and HEVC: the encoder's speed preset and constant-quality level.
         QString preset = QStringLiteral("medium");
         int crf = 20;
-        // H.264 and HEVC: the encoder's worker threads; 0 picks them with automaticEncoderThreads().
+        // H.264 and HEVC: the encoder's worker threads; 0 leaves them to the encoder's own choice for the
+        // cores this process may use (x264: one and a half a core).
         int encoderThreads = 0;
         // The threads that turn BGRA pictures into the codec's YUV format; 0 picks them with
         // automaticConversionThreads(). Any count gives the same pictures.
         int conversionThreads = 0;
-        // H.264: the most frames the rate control looks ahead, 0 for the preset's own; never more than the
-        // preset's. Medium looks 40 ahead; 20 gives the same quality at the same CRF (within 0.05 dB) and
-        // keeps ~130 MB fewer frames at 1080p.
-        int lookaheadFrames = 20;
+        // H.264: the most frames the rate control looks ahead, 0 for the preset's own (medium: 40); never
+        // more than the preset's.
+        int lookaheadFrames = 0;
     };
     struct AudioSettings {
         AudioCodec codec = AudioCodec::aac;
@@ -75,7 +76,8 @@ public:
         bool fastStart = true;
         VideoSettings video;
         std::optional<AudioSettings> audio;
-        // Pictures waiting for the encoder before appendVideoFrame() blocks.
+        // Pictures appended and not yet converted before appendVideoFrame() blocks (those the conversion
+        // has passed on wait in a queue of two for the encoder).
         int queueDepth = 3;
     };
 
@@ -111,24 +113,30 @@ public:
     // Stops at once; the file stays incomplete.
     void cancel();
     int64_t videoFramesWritten() const;
+    // Where the pictures' time went so far, in seconds of the clock: the producer blocked on a full queue;
+    // the conversion's thread waiting for a job, turning pictures into the codec's format and blocked on
+    // the encoder's queue; the encoder's thread waiting for a picture and in the encoder.
+    struct Waits {
+        double producerBlocked = 0;
+        double conversionIdle = 0;
+        double converting = 0;
+        double conversionBlocked = 0;
+        double encoderIdle = 0;
+        double encoding = 0;
+    };
+    Waits waits() const;
     // The first failure, once there is one.
     std::optional<QString> failure() const;
 
-    // The threads the H.264/HEVC encoder is given: the settings' count, else automaticEncoderThreads()
-    // for this machine; 0 for the other codecs.
+    // The threads the H.264/HEVC encoder is given: the settings' count, 0 for the encoder's own choice and
+    // for the other codecs.
     int encoderThreads() const;
-    // The encoders' own choice (one and a half threads a core) buys little speed past a dozen threads,
-    // and each thread keeps frames of its own: ~22 MB at 1080p, four times that at 2160p. An export draws
-    // its frames on the same cores and must stay under 1 GiB: the cores, at most 10 up to 1080p (the
-    // 1080p reference export peaks at 0.94 GiB with 10, and would pass the bound with 12) and 6 above, at
-    // least 2.
-    static int automaticEncoderThreads(int width, int height, int cores);
 
     // The threads that convert BGRA pictures: the settings' count, else automaticConversionThreads().
     int conversionThreads() const;
-    // A 1080p picture takes some 12 ms on one core, on the writer's thread in front of the encoder, which
-    // could take a picture every 10 ms or less: a quarter of the cores, at most 4, share it; pictures
-    // smaller than 640 × 360 are converted on the writer's thread alone.
+    // A 1080p picture takes some 12 ms on one core, on the conversion's thread beside the encoder, which
+    // could take a picture every 10 ms or less: a quarter of the cores this process may use, at most 4,
+    // share it; pictures smaller than 640 × 360 are converted on the conversion's thread alone.
     static int automaticConversionThreads(int width, int height, int cores);
 
     // The names of the video encoders this FFmpeg has.

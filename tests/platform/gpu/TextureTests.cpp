@@ -149,6 +149,33 @@ TEST_F(GpuTest, ReadbackOfABgraTextureGivesQImageByteOrder)
     EXPECT_EQ(pixels.image().pixelColor(1, 1), QColor(200, 100, 50));
 }
 
+// A read at once gives the bytes a queued readback gives (rows of an odd width packed tightly, top first),
+// leaves a readback in flight alone, and writes into the buffer it is handed when that has the size and no
+// other owner.
+TEST_F(GpuTest, AReadAtOnceGivesTheBytesOfAQueuedReadbackIntoTheBufferItIsHanded)
+{
+    QImage image(5, 3, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixelColor(x, y, QColor(40 * x, 80 * y, 7));
+    const auto texture = Texture::fromImage(image, PixelFormat::bgra8);
+    PixelReadback readback;
+    const auto queued = readback.start(*texture);
+    QByteArray reuse(5 * 3 * 4, char(0));
+    const char *const kept = reuse.constData();
+    const PixelReadback::Pixels read = readback.read(*texture, 0, std::move(reuse));
+    EXPECT_EQ(read.bytes.constData(), kept);
+    EXPECT_EQ(read.bytes, readback.finish(queued).bytes);
+    EXPECT_EQ(read.image().pixelColor(4, 2), QColor(160, 160, 7));
+    EXPECT_EQ(read.image().pixelColor(0, 0), QColor(0, 0, 7));
+
+    const QByteArray shared = read.bytes;
+    const PixelReadback::Pixels again = readback.read(*texture, 0, shared);
+    EXPECT_NE(again.bytes.constData(), shared.constData());
+    EXPECT_EQ(again.bytes, shared);
+    EXPECT_EQ(readback.read(*texture, 0, QByteArray(7, char(0))).bytes, shared);
+}
+
 // The 4:2:0 planes come back packed: luma rows top first, then each chroma row with blue chroma on the left
 // and red chroma on the right, in limited range. Grey on the left keeps chroma at 128 whatever the rows do;
 // red on the right gives BT.709's red.
