@@ -1,9 +1,13 @@
 #include "FuzzSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -37,6 +41,25 @@ QString temporaryFolder()
     return folder->path();
 }
 
+QString fixedFile(const QString &name, const QByteArray &contents, qint64 modified)
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/slidovia-fuzz");
+    const QString path = folder + u'/' + name;
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(modified);
+    const QFileInfo info(path);
+    if (info.lastModified() == time && info.size() == contents.size())
+        return path;
+    // Written by a rename, since several fuzzing processes may make it at once.
+    QDir().mkpath(folder);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit())
+        qFatal("cannot write %s", qPrintable(path));
+    QFile written(path);
+    if (!written.open(QIODevice::ReadWrite) || !written.setFileTime(time, QFileDevice::FileModificationTime))
+        qFatal("cannot set the modification time of %s", qPrintable(path));
+    return path;
+}
+
 QString inputFile(const uint8_t *data, size_t size, const QString &name)
 {
     const QString path = temporaryFolder() + u'/' + name;
@@ -45,6 +68,28 @@ QString inputFile(const uint8_t *data, size_t size, const QString &name)
         qFatal("cannot write the fuzz input to %s", qPrintable(path));
     file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
     return path;
+}
+
+void runOnWorker(const std::function<void()> &work)
+{
+    // The worker's thread and an object living there, through which calls run on it.
+    struct Worker {
+        QThread thread;
+        QObject context;
+    };
+    static Worker *worker = [] {
+        ensureApplication();
+        auto *made = new Worker;
+        made->context.moveToThread(&made->thread);
+        made->thread.start();
+        qAddPostRoutine([] {
+            worker->thread.quit();
+            worker->thread.wait();
+            delete worker;
+        });
+        return made;
+    }();
+    QMetaObject::invokeMethod(&worker->context, work, Qt::BlockingQueuedConnection);
 }
 
 bool runEventsUntil(const std::function<bool()> &done)

@@ -27,6 +27,16 @@ QString inputFile(const uint8_t *data, size_t size, const QString &name);
 // A folder of the process's own that lives as long as the process.
 QString temporaryFolder();
 
+// A file of fixed path, contents and modification time (seconds since 1970) under the system's temporary
+// folder, <temp>/slidovia-fuzz/<name>, for readers that compare what they read with a file's path and time
+// (seeds can then match it); made again when missing or changed. Answers its path.
+QString fixedFile(const QString &name, const QByteArray &contents, qint64 modified);
+
+// Runs `work` on a thread of its own and waits for it. The thread ends with the application object, so that
+// what Qt keeps per thread (the font faces of text drawn there) is freed before the process's leak check;
+// the main thread's is never freed.
+void runOnWorker(const std::function<void()> &work);
+
 // Runs the event loop until `done` answers true or the events run out for good; answers `done()`.
 bool runEventsUntil(const std::function<bool()> &done);
 

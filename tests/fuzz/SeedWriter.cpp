@@ -25,14 +25,18 @@
 #include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/media/MediaFixtures.h"
+#include "platform/mediabrowser/ThumbnailCache.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QMimeData>
 #include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
 
 using platform::PlistArray;
 using platform::PlistDictionary;
@@ -352,6 +356,187 @@ void writeMediaSeeds()
     seed("audio_tags", "tone.wav", tone);
 }
 
+// Well-known binary in little-endian order, with the GeoPackage header (an xy envelope, reference system
+// 4326) before it: a multi-polygon of boxes (each a ring of 5 points, the ones after a polygon's first its
+// holes) or a multi-line-string.
+class Wkb {
+public:
+    static QByteArray boxes(const std::vector<std::vector<QRectF>> &polygons)
+    {
+        Wkb body;
+        body.head(6);
+        body.uint32(quint32(polygons.size()));
+        for (const auto &rings : polygons) {
+            body.head(3);
+            body.uint32(quint32(rings.size()));
+            for (const QRectF &r : rings)
+                body.points({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()});
+        }
+        return body.withHeader();
+    }
+    static QByteArray lines(const std::vector<std::vector<QPointF>> &lines)
+    {
+        Wkb body;
+        body.head(5);
+        body.uint32(quint32(lines.size()));
+        for (const auto &line : lines) {
+            body.head(2);
+            body.points(line);
+        }
+        return body.withHeader();
+    }
+
+private:
+    void uint32(quint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_bytes.append(char((value >> (8 * i)) & 0xff));
+    }
+    void real(double value)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 8; ++i)
+            m_bytes.append(char((bits >> (8 * i)) & 0xff));
+    }
+    // The byte order (little-endian) and the type of a geometry.
+    void head(quint32 type)
+    {
+        m_bytes.append(char(1));
+        uint32(type);
+    }
+    void points(const std::vector<QPointF> &points)
+    {
+        uint32(quint32(points.size()));
+        for (const QPointF &p : points) {
+            real(p.x());
+            real(p.y());
+            m_minX = std::min(m_minX, p.x());
+            m_maxX = std::max(m_maxX, p.x());
+            m_minY = std::min(m_minY, p.y());
+            m_maxY = std::max(m_maxY, p.y());
+        }
+    }
+    QByteArray withHeader() const
+    {
+        Wkb header;
+        header.m_bytes = QByteArray("GP\x00\x03", 4);
+        header.uint32(4326);
+        for (const double value : {m_minX, m_maxX, m_minY, m_maxY})
+            header.real(value);
+        return header.m_bytes + m_bytes;
+    }
+
+    QByteArray m_bytes;
+    double m_minX = 1e9, m_maxX = -1e9, m_minY = 1e9, m_maxY = -1e9;
+};
+
+// Runs SQL on a database made in a scratch file, with blobs bound to the "?" of the statements in order,
+// and answers the file's bytes: small pages and a vacuum keep the seed small.
+QByteArray database(const QStringList &statements, const QList<QByteArray> &blobs = {})
+{
+    return fileMadeBy(QStringLiteral("seed.gpkg"), [&](const QString &path) {
+        QFile::remove(path);
+        sqlite3 *db = nullptr;
+        if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+            qFatal("cannot make %s", qPrintable(path));
+        qsizetype blob = 0;
+        for (const QString &sql : QStringList{QStringLiteral("PRAGMA page_size = 512")} + statements +
+                                      QStringList{QStringLiteral("VACUUM")}) {
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+                qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db));
+            for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i, ++blob)
+                sqlite3_bind_blob(statement, i, blobs.at(blob).constData(), int(blobs.at(blob).size()),
+                                  SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db));
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+    });
+}
+
+// The offline world map's three layers with their R-tree indexes, around 5° E 45° N where the fuzz target
+// draws: a country with a hole and an island, one whose parts lie on both sides of the 180th meridian, a
+// state of each, a disputed border; then the same layers holding what a damaged or foreign file may (no
+// geometry, a text for one, names of other types, bounds the wrong way round, an index entry without its
+// feature); and a file with the countries alone.
+void writeMapSeeds()
+{
+    const auto layer = [](const QString &table, const QString &columns) {
+        return QStringList{
+            QStringLiteral("CREATE TABLE %1 (fid INTEGER PRIMARY KEY, geom BLOB, %2)").arg(table, columns),
+            QStringLiteral("CREATE VIRTUAL TABLE rtree_%1_geom USING rtree(id, minx, maxx, miny, maxy)").arg(table)};
+    };
+    const QStringList tables = layer("countries", "NAME TEXT") + layer("states_provinces", "name TEXT, admin TEXT") +
+                               layer("disputed_borders", "name TEXT");
+    const QList<QByteArray> geometries = {
+        Wkb::boxes({{QRectF(2, 42, 8, 6), QRectF(4, 44, 1, 1)}, {QRectF(10, 41, 1, 1)}}),
+        Wkb::boxes({{QRectF(177, -18, 3, 2)}, {QRectF(-180, -17, 1.5, 1)}}),
+        Wkb::boxes({{QRectF(3, 43, 3, 3)}}),
+        Wkb::boxes({{QRectF(178, -17.5, 1, 1)}}),
+        Wkb::lines({{QPointF(2, 48), QPointF(5, 47), QPointF(10, 48)}}),
+    };
+    seed("map_tiles", "world.gpkg",
+         database(tables +
+                      QStringList{
+                          "INSERT INTO countries VALUES (1, ?, 'Lowland'), (2, ?, 'Meridia')",
+                          "INSERT INTO rtree_countries_geom VALUES (1, 2, 10, 41, 48), (2, -180, 180, -18, -16)",
+                          "INSERT INTO states_provinces VALUES (1, ?, 'Upper Lowland', 'Lowland'), "
+                          "(2, ?, 'East Meridia', 'Meridia')",
+                          "INSERT INTO rtree_states_provinces_geom VALUES (1, 3, 6, 43, 46), (2, 178, 179, -17.5, "
+                          "-16.5)",
+                          "INSERT INTO disputed_borders VALUES (1, ?, 'Northern line')",
+                          "INSERT INTO rtree_disputed_borders_geom VALUES (1, 2, 10, 47, 48)",
+                      },
+                  geometries));
+    seed("map_tiles", "odd-values.gpkg",
+         database(tables +
+                      QStringList{
+                          "INSERT INTO countries VALUES (1, NULL, 'No shape'), (2, 'text', 7), (3, ?, NULL), "
+                          "(-4, ?, X'C3')",
+                          "INSERT INTO rtree_countries_geom VALUES (1, 0, 1, 0, 1), (2, 4, 6, 44, 46), "
+                          "(3, 2, 10, 41, 48), (-4, 3, 6, 43, 46), (9, 4, 5, 44, 45)",
+                          "INSERT INTO states_provinces VALUES (1, ?, '  ', 3.5)",
+                          "INSERT INTO rtree_states_provinces_geom VALUES (1, 3, 6, 43, 46)",
+                          "INSERT INTO disputed_borders VALUES (1, ?, NULL)",
+                          "INSERT INTO rtree_disputed_borders_geom VALUES (1, -180, 180, -90, 90)",
+                      },
+                  {geometries[0], geometries[1], geometries[2], geometries[4].left(40)}));
+    seed("map_tiles", "countries-only.gpkg",
+         database(layer("countries", "NAME TEXT") +
+                      QStringList{"INSERT INTO countries VALUES (1, ?, 'Lowland')",
+                                  "INSERT INTO rtree_countries_geom VALUES (1, 2, 10, 41, 48)"},
+                  {geometries[0]}));
+}
+
+// The thumbnail cache's pictures of the fuzz target's fixed file, as the cache writes them: one of each
+// size, its failure note, one whose modification time is not the file's, and one of no tags.
+void writeThumbnailSeeds()
+{
+    using platform::mediabrowser::ThumbnailCache;
+    const QString file = fuzzsupport::fixedFile(QStringLiteral("picture.jpg"), "not decoded", 1700000000);
+    const ThumbnailCache cache(fuzzsupport::temporaryFolder() + QStringLiteral("/thumbnails"));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(30, 90, 160));
+    if (!cache.store(file, ThumbnailCache::Size::normal, picture) ||
+        !cache.store(file, ThumbnailCache::Size::large, picture) || !cache.storeFailure(file))
+        qFatal("cannot write the thumbnail seeds");
+    seed("thumbnail_cache", "normal.png", mediafixtures::readFile(cache.pathFor(file, ThumbnailCache::Size::normal)));
+    seed("thumbnail_cache", "large.png", mediafixtures::readFile(cache.pathFor(file, ThumbnailCache::Size::large)));
+    seed("thumbnail_cache", "failed.png", mediafixtures::readFile(cache.failurePathFor(file)));
+    QImage stale = picture.scaled(48, 32);
+    stale.setText(QStringLiteral("Thumb::URI"), QString::fromUtf8(ThumbnailCache::uriOf(file)));
+    stale.setText(QStringLiteral("Thumb::MTime"), QStringLiteral("1600000000"));
+    QByteArray staleBytes;
+    QBuffer buffer(&staleBytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(stale);
+    seed("thumbnail_cache", "stale.png", staleBytes);
+    seed("thumbnail_cache", "untagged.png", png(4, 4));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -370,5 +555,7 @@ int main(int argc, char **argv)
     writeNewsSeeds();
     writeSnippetSeeds();
     writeTokenSeeds();
+    writeMapSeeds();
+    writeThumbnailSeeds();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -372,6 +373,59 @@ TEST_F(MediaLibrariesTest, ThumbnailsFollowTheDesktopCache)
     // A cache entry that names another file is not taken.
     ASSERT_TRUE(QFile::copy(expected, cache.pathFor(broken, ThumbnailCache::Size::normal)));
     EXPECT_FALSE(cache.lookup(broken, ThumbnailCache::Size::normal));
+}
+
+// A PNG chunk of the type and data, with its length and checksum.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data, quint32 claimedLength = 0)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : type + data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(value, bytes.data());
+        return bytes;
+    };
+    return bigEndian(claimedLength ? claimedLength : quint32(data.size())) + type + data + bigEndian(~crc);
+}
+
+TEST_F(MediaLibrariesTest, ACachedFileIsTrustedOnlyWhileItsChunksFitItAndItIsOfThumbnailSize)
+{
+    const ThumbnailCache cache(testsupport::temporaryFolder());
+    const QString photo = testsupport::temporaryFolder() + QStringLiteral("/photo.jpg");
+    writePhoto(photo);
+    QImage picture(100, 80, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(cache.store(photo, ThumbnailCache::Size::normal, picture));
+    const QString cached = cache.pathFor(photo, ThumbnailCache::Size::normal);
+    QFile file(cached);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    file.close();
+    // The signature and the header chunk; what is inserted comes after them.
+    const qsizetype afterHeader = 8 + 25;
+    ASSERT_EQ(stored.mid(12, 4), "IHDR");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool trusted;
+    } cases[] = {
+        {"as stored", stored, true},
+        {"with a private chunk", QByteArray(stored).insert(afterHeader, pngChunk("slVa", "note")), true},
+        {"with a tag claiming 400 MB", QByteArray(stored).insert(afterHeader, pngChunk("tEXt", "Title", 400 << 20)),
+         false},
+        {"cut short", stored.left(stored.size() - 16), false},
+        {"grown past 8 MB", QByteArray(stored).insert(afterHeader, pngChunk("slVa", QByteArray(9 << 20, 'x'))), false},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(cache.lookup(photo, ThumbnailCache::Size::normal).has_value(), c.trusted) << c.name;
+    }
 }
 
 TEST_F(MediaLibrariesTest, ObjectsShowTheirPictureAndASoundHasNone)

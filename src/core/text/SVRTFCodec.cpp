@@ -261,6 +261,10 @@ private:
 
     void character(const GroupState &state, char16_t c)
     {
+        // U+0000, however spelled, is dropped: no stored form of a text or a font name holds it, so a text
+        // read with one could not be saved again.
+        if (c == 0)
+            return;
         if (state.destination == Destination::fontTable) {
             m_fontName.append(QChar(c));
             return;

@@ -1,5 +1,6 @@
 #include "ThumbnailCache.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QtEndian>
 
 namespace platform::mediabrowser {
 
@@ -46,11 +48,46 @@ bool isCurrent(const QImage &picture, const QString &file)
            picture.text(mtimeTag) == QString::number(*mtime);
 }
 
+// The largest cache file read: far above any thumbnail of the cache's sizes (even a 1024-pixel picture of
+// noise takes some 4 MB), and the bound of what reading one may cost.
+constexpr qint64 maximumFileSize = 8 * 1024 * 1024;
+
+// Whether the bytes are a PNG whose every chunk lies within them, up to its end chunk. The decoder sets
+// aside what a chunk's length claims before reading it: a file of a few bytes claiming gigabytes would
+// cost gigabytes, once for each thumbnail shown.
+bool chunksFit(const QByteArray &bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(signature))
+        return false;
+    // Each chunk: its length (big-endian), its type, its data, a checksum.
+    qsizetype at = signature.size();
+    while (bytes.size() - at >= 12) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > quint64(bytes.size() - at - 12))
+            return false;
+        const QByteArrayView type(bytes.constData() + at + 4, 4);
+        at += 12 + qsizetype(length);
+        if (type == "IEND")
+            return true;
+    }
+    return false;
+}
+
 // A cached picture: never larger than the largest size the cache holds (anything else is no thumbnail of
-// ours to trust), read through the image reader's limits.
+// ours to trust), read through the image reader's limits from a file of bounded size whose chunks fit it.
 std::optional<QImage> readCached(const QString &path)
 {
-    QImageReader reader(path, "png");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
+        return std::nullopt;
+    // As much as the file held when asked: what it gained since is not read.
+    const QByteArray bytes = file.read(file.size());
+    if (!chunksFit(bytes))
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, "png");
     const QSize announced = reader.size();
     if (!announced.isValid() || announced.width() > 1024 || announced.height() > 1024)
         return std::nullopt;

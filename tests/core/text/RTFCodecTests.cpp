@@ -87,3 +87,29 @@ TEST(RTFCodec, UnknownControlWordsAndDestinationsAreSkippedAndTheTextKept)
     EXPECT_FALSE(text->string().contains(QStringLiteral("madeupword")));
     EXPECT_EQ(text->fontSize(SVAttributedString::Range{0, 5}), 24.0);
 }
+
+// No stored form of a text can hold U+0000, so a text read with one could never be saved again: every
+// spelling of it in RTF is dropped, in the text and in font names.
+TEST(RTFCodec, NulCharactersInEveryFormAreDropped)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const struct {
+        const char *name;
+        QByteArray rtf;
+        QString text;
+        QString font;
+    } cases[] = {
+        {"a raw byte", "{\\rtf1{\\fonttbl\\f0 Sans;}\\f0 a\0b}"_ba, QStringLiteral("ab"), QStringLiteral("Sans")},
+        {"a hexadecimal escape", "{\\rtf1{\\fonttbl\\f0 Sans;}\\f0 a\\'00b}", QStringLiteral("ab"),
+         QStringLiteral("Sans")},
+        {"a Unicode escape", "{\\rtf1\\uc0{\\fonttbl\\f0 Sans;}\\f0 a\\u0 b}", QStringLiteral("ab"),
+         QStringLiteral("Sans")},
+        {"in a font name", "{\\rtf1{\\fonttbl\\f0 Sa\0ns;}\\f0 ab}"_ba, QStringLiteral("ab"), QStringLiteral("Sans")},
+    };
+    for (const auto &c : cases) {
+        const std::optional<SVAttributedString> text = SVRTFCodec::read(c.rtf);
+        ASSERT_TRUE(text) << c.name;
+        EXPECT_EQ(text->string(), c.text) << c.name;
+        EXPECT_EQ(SVRTFCodec::usedFontNames(c.rtf), QStringList{c.font}) << c.name;
+    }
+}

@@ -1,13 +1,17 @@
-// A content package's ZIP archive, as the content controller unpacks it: opened with its entry checks, its
-// description read, and every entry written below a fresh folder, which nothing may leave.
+// A content package's ZIP archive, as the content controller installs it: opened with its entry checks, its
+// description read and taken as the installer takes it (items and install folders plain relative paths),
+// and every entry written below a fresh folder, which nothing may leave.
 #include "FuzzSupport.h"
 
 #include "content/HVRemoteResourcesArchive.h"
 #include "content/HVRemoteResourcesError.h"
+#include "content/HVRemoteResourcesPackage.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -22,7 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDir().mkpath(folder);
     try {
         const auto archive = HVRemoteResourcesArchive::openData(bytes, limits);
-        archive.read(QStringLiteral("package.json"), 1 << 16);
+        if (const auto description = archive.read(QStringLiteral("package.json"), 1 << 16)) {
+            const QJsonDocument document = QJsonDocument::fromJson(*description);
+            try {
+                if (document.isObject()) {
+                    const auto package = HVRemoteResourcesPackage::fromJSON(document.object(), false);
+                    for (const auto &item : package->items) {
+                        if (!HVRemoteResourcesPackage::isPlainRelativePath(item.path))
+                            __builtin_trap();
+                        for (const QString &installPath : item.installPaths) {
+                            if (!HVRemoteResourcesPackage::isPlainRelativePath(installPath))
+                                __builtin_trap();
+                        }
+                    }
+                }
+            } catch (const HVRemoteResourcesError &) {
+                // A description that is none: the entries are unpacked all the same.
+            }
+        }
         archive.extract(folder);
     } catch (const HVRemoteResourcesError &) {
     }

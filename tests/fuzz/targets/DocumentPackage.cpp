@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzsupport::runEventsUntil([&] { return document->fileIOGroup().isEmpty(); });
     try {
         document->encodeToPropertyListData();
-    } catch (const platform::CodingError &) {
-        qFatal("an opened document cannot be stored again");
+    } catch (const platform::CodingError &error) {
+        qFatal("an opened document cannot be stored again: %s (at %s)", qPrintable(error.message()),
+               qPrintable(error.codingPath().join(u'/')));
     }
     document->prepareForClosing();
     document->documentWillClose();
