@@ -44,10 +44,13 @@ std::string blurName(double blur)
     return "BM_TransitionFrame1080p_blur_amount" + std::to_string(int(blur));
 }
 
-// Wall time decides the repetitions' length; the process's CPU time is measured beside it.
+// Wall time decides the repetitions' length; the process's CPU time is measured beside it. CTest's quick run
+// (SLIDOVIA_BENCH_SLIDES set) keeps its own tiny time budget.
 void measured(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(1.0);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    if (!qEnvironmentVariableIsSet("SLIDOVIA_BENCH_SLIDES"))
+        benchmark->MinTime(1.0);
 }
 
 void transitionFrame(benchmark::State &state, SVTransitionType type, double typeAmount)
