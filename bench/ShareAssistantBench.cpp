@@ -2,9 +2,10 @@
 // exported at 1280 x 720 and 25 fps as H.264 in MP4 with AAC sound, once through the assistant's sheet (its
 // options, destination, render page with the live frame and time left, finish page) and once through the export
 // service alone with the same settings. The figure is assistant / service alone, the median of interleaved
-// repetitions (an export takes seconds; the load of a shared machine drifts over a run). The assistant starts
-// its export a fixed 0.3 s after the render page came on screen, by design: the second figure leaves that wait
-// out, so that it shows what the sheet itself costs. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show is
+// repetitions (an export takes seconds; the load of a shared machine drifts over a run). The assistant waits
+// twice by design: its destination page opens the save panel 0.3 s after it came on screen, and the export
+// starts 0.3 s after the render page came on screen. The second figure leaves those waits out, so that it shows
+// what the sheet itself costs. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show is
 // 2 slides of 320 x 180 photos at 160 x 90, once each.
 
 #include "RatioReporter.h"
@@ -190,10 +191,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double alone = reporter.time("BM_ExportServiceAlone"); alone > 0) {
         const double assistant = reporter.time("BM_ExportThroughTheAssistant");
-        const double delay = std::chrono::duration<double>(SVMacSharingCoordinator::jobDelay).count();
+        const double waits = std::chrono::duration<double>(SVMacSharingAssistantFileDestinationView::panelDelay +
+                                                           SVMacSharingCoordinator::jobDelay)
+                                 .count();
         std::printf("assistant / export service alone: %.3f (aim: 1.02)\n", assistant / alone);
-        std::printf("assistant less its %.1f s deferred start / export service alone: %.3f\n", delay,
-                    (assistant - delay) / alone);
+        std::printf("assistant less its %.1f s of waits by design / export service alone: %.3f\n", waits,
+                    (assistant - waits) / alone);
     }
     benchmark::Shutdown();
     return 0;
