@@ -1,13 +1,18 @@
 // One colour pick over 1,000 selected text layers as the options panel makes it: the new colour written as a
 // one-value set through the selection controller, then the distinct colours read back as the pickers show
 // them. The baseline is a plain loop that calls each layer's setter with the same colour. The figure is the
-// ratio selection / direct, printed after the run; the aim is 2 or less.
+// ratio selection / direct, printed after the run; the aim is 2 or less. A second figure sets the pick against
+// what it does without key-value access: the same setters, then the distinct colours read back through each
+// layer's getters.
 #include "RatioReporter.h"
 
 #include "controllers/SVTextObjectsController.h"
 #include "effects/SVShadowEffectObject.h"
 #include "layers/SVTextObject.h"
 #include "model/SVColor.h"
+
+#include "platform/foundation/SelectionValue.h"
+#include "platform/foundation/VariantConverter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -49,6 +54,22 @@ void directSetters(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * layerCount);
 }
 
+void directSettersAndRead(benchmark::State &state)
+{
+    const auto layers = makeLayers();
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        const auto colour = pick(iteration++);
+        for (const auto &layer : layers)
+            layer->effectShadow()->setColor(colour);
+        platform::DistinctValues<std::shared_ptr<SVColor>> shown;
+        for (const auto &layer : layers)
+            shown.add(layer->effectShadow()->color(), platform::VariantConverter<std::shared_ptr<SVColor>>::equal);
+        benchmark::DoNotOptimize(shown.values());
+    }
+    state.SetItemsProcessed(state.iterations() * layerCount);
+}
+
 void selectionPick(benchmark::State &state)
 {
     const auto layers = makeLayers();
@@ -67,6 +88,7 @@ void selectionPick(benchmark::State &state)
 }
 
 BENCHMARK(directSetters)->Name("Direct/colourPick")->Unit(benchmark::kMicrosecond);
+BENCHMARK(directSettersAndRead)->Name("DirectAndRead/colourPick")->Unit(benchmark::kMicrosecond);
 BENCHMARK(selectionPick)->Name("Selection/colourPick")->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -79,8 +101,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double direct = reporter.time("Direct/colourPick");
     const double selection = reporter.time("Selection/colourPick");
+    const double directAndRead = reporter.time("DirectAndRead/colourPick");
     if (direct > 0)
         std::printf("ratio selection/direct colourPick %8.1f (aim 2)\n", selection / direct);
+    if (directAndRead > 0)
+        std::printf("ratio selection/direct with the read colourPick %8.1f\n", selection / directAndRead);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,12 @@
 // The cost of the sharing assistant around a movie export: the same show of 6 photos of 2 s (1920 x 1080, JPEG)
 // exported at 1280 x 720 and 25 fps as H.264 in MP4 with AAC sound, once through the assistant's sheet (its
 // options, destination, render page with the live frame and time left, finish page) and once through the export
-// service alone with the same settings. The figure is assistant / service alone. Under CTest
-// (SLIDOVIA_BENCH_SLIDES set) the show is 2 slides of 320 x 180 photos at 160 x 90.
+// service alone with the same settings. The figure is assistant / service alone, the median of interleaved
+// repetitions (an export takes seconds; the load of a shared machine drifts over a run). The assistant waits
+// twice by design: its destination page opens the save panel 0.3 s after it came on screen, and the export
+// starts 0.3 s after the render page came on screen. The second figure leaves those waits out, so that it shows
+// what the sheet itself costs. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show is
+// 2 slides of 320 x 180 photos at 160 x 90, once each.
 
 #include "RatioReporter.h"
 
@@ -30,6 +34,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -161,8 +166,13 @@ void BM_ExportServiceAlone(benchmark::State &state)
         exportAlone(work().filePath(QStringLiteral("service.mp4")));
 }
 
-BENCHMARK(BM_ExportThroughTheAssistant)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_ExportServiceAlone)->Unit(benchmark::kSecond)->Iterations(1);
+int repetitions()
+{
+    return qEnvironmentVariableIsSet("SLIDOVIA_BENCH_SLIDES") ? 1 : 5;
+}
+
+BENCHMARK(BM_ExportThroughTheAssistant)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(repetitions());
+BENCHMARK(BM_ExportServiceAlone)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(repetitions());
 
 } // namespace
 
@@ -171,12 +181,23 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // One export before the measured ones, so that neither gets the photos' first decoding.
     exportAlone(work().filePath(QStringLiteral("warm-up.mp4")));
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of the two take turns unless the command line says otherwise.
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaved);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const double alone = reporter.time("BM_ExportServiceAlone"); alone > 0)
-        std::printf("assistant / export service alone: %.2f (aim: 1.02)\n",
-                    reporter.time("BM_ExportThroughTheAssistant") / alone);
+    if (const double alone = reporter.time("BM_ExportServiceAlone"); alone > 0) {
+        const double assistant = reporter.time("BM_ExportThroughTheAssistant");
+        const double waits = std::chrono::duration<double>(SVMacSharingAssistantFileDestinationView::panelDelay +
+                                                           SVMacSharingCoordinator::jobDelay)
+                                 .count();
+        std::printf("assistant / export service alone: %.3f (aim: 1.02)\n", assistant / alone);
+        std::printf("assistant less its %.1f s of waits by design / export service alone: %.3f\n", waits,
+                    (assistant - waits) / alone);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,9 @@
 // The cost of one transition frame at 1080p on the headless GL context, for every transition type, against
 // the dissolve in the same run: prepare (the blur's passes), one frame pass with the renderer's drawing,
-// the command buffer committed and waited for.
+// the command buffer committed and waited for. The blur runs at the amounts a document keeps (50 to 1000).
+// Each figure is printed twice: in wall time, and in the CPU time of the whole process (the software
+// rasteriser's threads included), which a loaded machine disturbs far less. The repetitions run by wall time
+// and at least a second each, so that a frame's few milliseconds are averaged over enough of them.
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVMetalTransitionRenderer.h"
 #include "platform/gpu/CommandBuffer.h"
@@ -15,6 +18,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -30,11 +34,24 @@ std::string benchmarkName(SVTransitionType type)
 constexpr double fraction = 0.37;
 
 // The amount of every type but the blur, whose documents keep 50 to 1000 (500 unless chosen): it runs at
-// 500 and, as its narrowest kernels, at 50.
+// 500 under its own name and at the other amounts under names of their own.
 constexpr double amount = 20;
 constexpr double blurAmount = 500;
-constexpr double narrowBlurAmount = 50;
-const std::string narrowBlurName = "BM_TransitionFrame1080p_blur_amount50";
+constexpr double otherBlurAmounts[] = {50, 100, 200, 1000};
+
+std::string blurName(double blur)
+{
+    return "BM_TransitionFrame1080p_blur_amount" + std::to_string(int(blur));
+}
+
+// Wall time decides the repetitions' length; the process's CPU time is measured beside it. CTest's quick run
+// (SLIDOVIA_BENCH_SLIDES set) keeps its own tiny time budget.
+void measured(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    if (!qEnvironmentVariableIsSet("SLIDOVIA_BENCH_SLIDES"))
+        benchmark->MinTime(1.0);
+}
 
 void transitionFrame(benchmark::State &state, SVTransitionType type, double typeAmount)
 {
@@ -73,6 +90,31 @@ void transitionFrame(benchmark::State &state, SVTransitionType type, double type
     }
 }
 
+// The console table with the wall times kept, and beside it a silent table that keeps the CPU times.
+class BothClocks : public RatioReporter {
+public:
+    BothClocks()
+    {
+        m_cpu.SetOutputStream(&m_silent);
+        m_cpu.SetErrorStream(&m_silent);
+    }
+    bool ReportContext(const Context &context) override
+    {
+        m_cpu.ReportContext(context);
+        return RatioReporter::ReportContext(context);
+    }
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        m_cpu.ReportRuns(runs);
+        RatioReporter::ReportRuns(runs);
+    }
+    const RatioReporter &cpu() const { return m_cpu; }
+
+private:
+    std::ostringstream m_silent;
+    RatioReporter m_cpu{RatioReporter::Clock::cpu};
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -80,31 +122,33 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     // The dissolve first: every other figure is a ratio to it.
-    benchmark::RegisterBenchmark(benchmarkName(SVTransitionType::dissolve).c_str(), transitionFrame,
-                                 SVTransitionType(SVTransitionType::dissolve), amount)
-        ->Unit(benchmark::kMillisecond);
+    measured(benchmark::RegisterBenchmark(benchmarkName(SVTransitionType::dissolve).c_str(), transitionFrame,
+                                          SVTransitionType(SVTransitionType::dissolve), amount));
     for (const SVTransitionType type : SVTransitionType::allTypes()) {
         if (type != SVTransitionType::dissolve)
-            benchmark::RegisterBenchmark(benchmarkName(type).c_str(), transitionFrame, type,
-                                         type == SVTransitionType::blur ? blurAmount : amount)
-                ->Unit(benchmark::kMillisecond);
+            measured(benchmark::RegisterBenchmark(benchmarkName(type).c_str(), transitionFrame, type,
+                                                  type == SVTransitionType::blur ? blurAmount : amount));
     }
-    benchmark::RegisterBenchmark(narrowBlurName.c_str(), transitionFrame, SVTransitionType(SVTransitionType::blur),
-                                 narrowBlurAmount)
-        ->Unit(benchmark::kMillisecond);
+    for (const double blur : otherBlurAmounts)
+        measured(benchmark::RegisterBenchmark(blurName(blur).c_str(), transitionFrame,
+                                              SVTransitionType(SVTransitionType::blur), blur));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BothClocks reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double dissolve = reporter.time(benchmarkName(SVTransitionType::dissolve));
-    if (dissolve > 0) {
-        std::printf("transition frame / dissolve frame (1080p):\n");
-        for (const SVTransitionType type : SVTransitionType::allTypes()) {
-            const double time = reporter.time(benchmarkName(type));
-            if (time > 0)
-                std::printf("  %-14s %.3f\n", type.name().toUtf8().constData(), time / dissolve);
-        }
-        if (const double time = reporter.time(narrowBlurName); time > 0)
-            std::printf("  %-14s %.3f\n", "blur at 50", time / dissolve);
+    const RatioReporter &wall = reporter;
+    const RatioReporter &cpu = reporter.cpu();
+    const double dissolveWall = wall.time(benchmarkName(SVTransitionType::dissolve));
+    const double dissolveCpu = cpu.time(benchmarkName(SVTransitionType::dissolve));
+    if (dissolveWall > 0 && dissolveCpu > 0) {
+        std::printf("transition frame / dissolve frame (1080p):   wall   process CPU\n");
+        const auto print = [&](const std::string &label, const std::string &name) {
+            if (const double time = wall.time(name); time > 0)
+                std::printf("  %-24s %8.3f %8.3f\n", label.c_str(), time / dissolveWall, cpu.time(name) / dissolveCpu);
+        };
+        for (const SVTransitionType type : SVTransitionType::allTypes())
+            print(type == SVTransitionType::blur ? "blur at 500" : type.name().toStdString(), benchmarkName(type));
+        for (const double blur : otherBlurAmounts)
+            print("blur at " + std::to_string(int(blur)), blurName(blur));
     }
     benchmark::Shutdown();
     return 0;

@@ -136,7 +136,7 @@ void SVMacSharingAssistantFileDestinationView::didAppear()
 {
     // Without a destination the panel opens by itself, once the page is in place.
     QPointer<SVMacSharingAssistantFileDestinationView> page(this);
-    platform::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(300), [page] {
+    platform::DispatchQueue::main().asyncAfter(panelDelay, [page] {
         if (page && page->isVisible() && !page->m_coordinator->settings().file.dstFileURL)
             page->showSavePanel();
     });

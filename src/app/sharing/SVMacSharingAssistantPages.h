@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QSize>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 class HVSlider;
@@ -61,7 +62,9 @@ public:
     explicit SVMacSharingAssistantFileDestinationView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
                                                       QWidget *parent = nullptr);
     void refresh() override;
+    // Without a destination the save panel opens by itself, panelDelay after the page appeared.
     void didAppear() override;
+    static constexpr std::chrono::milliseconds panelDelay{300};
     void showSavePanel();
     // Applies a chosen destination; a destination that cannot take the movie is refused with the reason
     // shown on the page, and nothing on disk is touched.

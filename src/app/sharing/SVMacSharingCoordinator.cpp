@@ -367,7 +367,7 @@ void SVMacSharingCoordinator::goForward()
     std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
     const Step arrived = m_currentStep;
     const quint64 turn = ++m_forwardTurn;
-    platform::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(300), [weak, arrived, turn] {
+    platform::DispatchQueue::main().asyncAfter(jobDelay, [weak, arrived, turn] {
         if (const auto self = weak.lock(); self && self->m_forwardTurn == turn && self->m_currentStep == arrived)
             self->runDeferredJob();
     });

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,6 +131,8 @@ public:
     void goBack();
     bool canGoForward() const;
     void goForward();
+    // How long after its page came on screen the job of a step (export, player, upload) starts.
+    static constexpr std::chrono::milliseconds jobDelay{300};
     // The sidebar's jump: only between steps before the render, and forward only past steps whose Continue
     // would be allowed. Answers whether it moved.
     bool jump(Step step);

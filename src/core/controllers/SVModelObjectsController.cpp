@@ -5,6 +5,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 
+#include <utility>
+
 SVModelObjectsController::SVModelObjectsController(std::shared_ptr<platform::UndoManager> undoManager,
                                                    QString debugName, const QStringList &observedKeyPaths)
     : HVSelectionController(std::move(undoManager), std::move(debugName))
@@ -28,19 +30,31 @@ platform::Cancellable SVModelObjectsController::subscribeToObjectWillChange(cons
     auto *model = dynamic_cast<SVModelObject *>(object.get());
     if (!model)
         return {};
-    std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<platform::Object> changed = object;
     // One main-queue turn later the change has been applied: the controller announces itself, and the views
-    // that show the object hear that it changed.
-    return model->objectWillChange().sink([this, alive, changed] {
-        platform::DispatchQueue::main().async([this, alive, changed] {
-            if (alive.expired())
-                return;
-            publishObjectWillChange();
-            if (const std::shared_ptr<platform::Object> object = changed.lock())
-                reportObjectDidChange(*object);
-        });
+    // that show the object hear that it changed. The changes of one turn share one queued block, so that an
+    // edit of many selected objects queues one, not one per object; it announces each change as it came.
+    return model->objectWillChange().sink([this, changed] {
+        if (m_changedObjects.empty()) {
+            std::weak_ptr<bool> alive = m_alive;
+            platform::DispatchQueue::main().async([this, alive] {
+                if (!alive.expired())
+                    announceChangedObjects();
+            });
+        }
+        m_changedObjects.push_back(changed);
     });
+}
+
+void SVModelObjectsController::announceChangedObjects()
+{
+    // Reports may change objects again: those changes queue the next block.
+    const std::vector<std::weak_ptr<platform::Object>> changed = std::exchange(m_changedObjects, {});
+    for (const std::weak_ptr<platform::Object> &weak : changed) {
+        publishObjectWillChange();
+        if (const std::shared_ptr<platform::Object> object = weak.lock())
+            reportObjectDidChange(*object);
+    }
 }
 
 void SVModelObjectsController::storePropertyController(const QString &key,

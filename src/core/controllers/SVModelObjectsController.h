@@ -62,10 +62,16 @@ private:
                                  std::function<void()> onChange);
     std::shared_ptr<SVPropertyControllerBase> findPropertyController(const QString &key) const;
     static void logMissingPropertyController(const QString &key);
+    // The queued block: for each change since the last block, the controller's announcement and the report
+    // of the changed object.
+    void announceChangedObjects();
 
     std::vector<platform::Cancellable> m_dummyObservers;
     QHash<QString, std::shared_ptr<SVPropertyControllerBase>> m_propertyControllers;
     QHash<QString, std::shared_ptr<platform::KVO>> m_propertyObservers;
+    // The selected objects changed since the last block, one entry a change; not empty while a block is
+    // queued.
+    std::vector<std::weak_ptr<platform::Object>> m_changedObjects;
     // Lets queued announcements find out whether the controller still exists.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -71,6 +72,8 @@ SVMultiValueEnvelopeView::selectionBinding(const std::shared_ptr<HVSelectionCont
             const auto held = weak.lock();
             if (!held)
                 return envelopes;
+            // Every layer of a large selection may hold an envelope of its own: a set finds the repeats.
+            std::unordered_set<const SVEnvelope *> seen;
             for (const auto &object : held->selectedObjects()) {
                 QVariant value;
                 try {
@@ -80,7 +83,7 @@ SVMultiValueEnvelopeView::selectionBinding(const std::shared_ptr<HVSelectionCont
                 }
                 const auto envelope =
                     platform::VariantConverter<std::shared_ptr<SVEnvelope>>::fromVariant(value).value_or(nullptr);
-                if (envelope && std::find(envelopes.begin(), envelopes.end(), envelope) == envelopes.end())
+                if (envelope && seen.insert(envelope.get()).second)
                     envelopes.push_back(envelope);
             }
             return envelopes;
@@ -149,7 +152,7 @@ void SVMultiValueEnvelopeView::follow()
             });
         }
     }
-    syncPointViews();
+    syncPointViews(envelope);
 }
 
 std::shared_ptr<SVEnvelope> SVMultiValueEnvelopeView::uniqueEnvelope() const
@@ -160,7 +163,11 @@ std::shared_ptr<SVEnvelope> SVMultiValueEnvelopeView::uniqueEnvelope() const
 
 SVEnvelope::PointList SVMultiValueEnvelopeView::filteredPoints() const
 {
-    const auto envelope = uniqueEnvelope();
+    return filteredPoints(uniqueEnvelope());
+}
+
+SVEnvelope::PointList SVMultiValueEnvelopeView::filteredPoints(const std::shared_ptr<SVEnvelope> &envelope) const
+{
     const svenvelope::ShownPoints shown =
         svenvelope::filteredPoints(envelope ? envelope->points() : SVEnvelope::PointList());
     // The flags follow on the main queue: they must not change while the view is being drawn.
@@ -178,7 +185,12 @@ SVEnvelope::PointList SVMultiValueEnvelopeView::filteredPoints() const
 
 void SVMultiValueEnvelopeView::syncPointViews()
 {
-    const SVEnvelope::PointList shown = filteredPoints();
+    syncPointViews(uniqueEnvelope());
+}
+
+void SVMultiValueEnvelopeView::syncPointViews(const std::shared_ptr<SVEnvelope> &envelope)
+{
+    const SVEnvelope::PointList shown = filteredPoints(envelope);
     bool same = shown.size() == m_pointViews.size();
     for (std::size_t i = 0; same && i < shown.size(); ++i)
         same = m_pointViews[i]->point() == shown[i];

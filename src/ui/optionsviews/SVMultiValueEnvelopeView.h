@@ -149,6 +149,9 @@ private:
     void openEditPopover();
     void follow();
     void syncPointViews();
+    // The same for the envelope the caller has just read from the bound set (none unless it is unique).
+    void syncPointViews(const std::shared_ptr<SVEnvelope> &envelope);
+    SVEnvelope::PointList filteredPoints(const std::shared_ptr<SVEnvelope> &envelope) const;
     void updateCursor(Qt::KeyboardModifiers modifiers, std::optional<QPointF> at = std::nullopt);
     QColor fillColor() const;
 

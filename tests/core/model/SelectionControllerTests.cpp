@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -164,6 +165,41 @@ TEST_F(SelectionControllerTest, selectedObjectChangesAreReportedForTheObjectAfte
     transitions[1]->setAngle(90);
     testsupport::drainMainQueue();
     EXPECT_TRUE(std::find(heard.begin(), heard.end(), QStringLiteral("second")) == heard.end());
+}
+
+// An edit of several selected objects in one turn: each change is announced and its object reported one turn
+// later, in the order of the changes, the same object as often as it changed; a report that changes an object
+// again is announced in a later turn.
+TEST_F(SelectionControllerTest, changesOfOneTurnAreEachAnnouncedAndReportedInTheirOrder)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(nullptr, 2);
+    selection->setSelectedObjects(objects(transitions));
+    std::vector<QString> heard;
+    auto announced = selection->objectWillChange().sink([&] { heard.push_back(QStringLiteral("controller")); });
+    bool changeAgain = false;
+    const auto first = transitions[0]->selectionDidChange(
+        [&](const platform::Notification &) { heard.push_back(QStringLiteral("first")); });
+    const auto second = transitions[1]->selectionDidChange([&](const platform::Notification &) {
+        heard.push_back(QStringLiteral("second"));
+        if (std::exchange(changeAgain, false))
+            transitions[1]->setAngle(30);
+    });
+
+    transitions[0]->setAngle(45);
+    transitions[1]->setAngle(45);
+    transitions[0]->setAngle(60);
+    EXPECT_TRUE(heard.empty());
+    testsupport::drainMainQueue();
+    const QString c = QStringLiteral("controller");
+    EXPECT_EQ(heard, (std::vector<QString>{c, QStringLiteral("first"), c, QStringLiteral("second"), c,
+                                           QStringLiteral("first")}));
+
+    heard.clear();
+    changeAgain = true;
+    transitions[1]->setAngle(90);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(heard, (std::vector<QString>{c, QStringLiteral("second"), c, QStringLiteral("second")}));
 }
 
 // ---- Property controllers ----
