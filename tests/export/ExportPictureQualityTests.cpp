@@ -5,10 +5,12 @@
 #include "SVExportStageView.h"
 #include "document/SVMacDocument.h"
 #include "document/SVMediaFileRef.h"
+#include "engine/SVEngineImageObject.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVMetalRendererFactory.h"
+#include "gpustage/SVTextureTileLoader.h"
 #include "layers/SVImageObject.h"
 #include "model/SVColor.h"
 #include "model/SVTransform.h"
@@ -105,12 +107,13 @@ std::shared_ptr<SVDocument> show()
 }
 
 // What one layer of a frame showed: its file, where it lay on the stage, its slide's pass (0 for the outgoing
-// slide) and that pass's weight in the frame.
+// slide) and that pass's weight in the frame, and the deflicker's pre-blur its look has.
 struct ShownLayer {
     QString path;
     SVTransform::Values transform; // zoom in the whole picture's pixels per stage unit
     int pass = 1;
     double weight = 1.0;
+    double preBlur = 0.0; // sigma in the whole picture's pixels
 };
 
 // An export engine as the export makes it for a frame of the stage's size, stepped in order on its render
@@ -181,7 +184,13 @@ private:
                 continue;
             SVTransform::Values transform = visual->currentLayerTransform();
             transform.zoom *= visual->zoomCompensationFactor();
-            layers.push_back({visual->url()->toLocalFile(), transform, outgoing ? 0 : 1, weight});
+            // A picture that the deflicker asks to pre-blur is meant blurred by its sigma of the whole picture.
+            double preBlur = 0;
+            if (const auto image = std::dynamic_pointer_cast<SVEngineImageObject>(visual)) {
+                const auto [mipmap, blur] = image->deflickerValues().mipmapParams(image->isAnimated());
+                preBlur = mipmap && blur > 0 ? SVTextureTileLoader::deflickerSigma : 0.0;
+            }
+            layers.push_back({visual->url()->toLocalFile(), transform, outgoing ? 0 : 1, weight, preBlur});
         }
         return layers;
     }
@@ -195,7 +204,7 @@ private:
 // stage picture, the slides weighted and added, over the background.
 Frame reference(const std::vector<ShownLayer> &layers)
 {
-    static std::map<QString, QImage> photos;
+    static std::map<std::pair<QString, double>, QImage> photos;
     const QSize size(frameWidth, frameHeight);
     Frame slides = Frame::blank(size);
     for (int pass = 0; pass < 2; ++pass) {
@@ -204,9 +213,9 @@ Frame reference(const std::vector<ShownLayer> &layers)
         for (const ShownLayer &layer : layers) {
             if (layer.pass != pass)
                 continue;
-            QImage &picture = photos[layer.path];
+            QImage &picture = photos[{layer.path, layer.preBlur}];
             if (picture.isNull())
-                picture = QImage(layer.path);
+                picture = referenceresample::blurred(QImage(layer.path), layer.preBlur);
             // The stage's y runs up, the frame's rows down; the layer's centre is the photo's.
             const double z = layer.transform.zoom;
             const referenceresample::Placement placement{
@@ -224,10 +233,10 @@ Frame reference(const std::vector<ShownLayer> &layers)
 
 } // namespace
 
-// The export's frames against an ideal resample of the same photos with the same transforms: a pan-zoom
-// fading in and under way, the middle of a dissolve, a still and a zoomed-in pan-zoom. Each frame's PSNR holds
-// its floor: what the stage's sampling of the photos reached when these floors were set, less 0.1 dB. SSIM is
-// printed beside it.
+// The export's frames against an ideal resample of the same photos with the same transforms (and the
+// deflicker's pre-blur of the animated ones, part of their look): a pan-zoom fading in and under way, the
+// middle of a dissolve, a still and a zoomed-in pan-zoom. Each frame's PSNR holds its floor: what the stage's
+// sampling of the photos reached when these floors were set, less 0.1 dB. SSIM is printed beside it.
 TEST(ExportPictureQuality, framesComeCloseToAnIdealResampleOfTheWholePhotos)
 {
     Export job(show());
@@ -238,8 +247,8 @@ TEST(ExportPictureQuality, framesComeCloseToAnIdealResampleOfTheWholePhotos)
         int64_t frame;
         double floor; // PSNR in dB
     } moments[] = {
-        {"pan-zoom", 20, 48.06}, {"pan-zoom", 45, 44.82},   {"dissolve", 75, 44.82},
-        {"still", 110, 40.61},   {"zoomed in", 175, 38.23},
+        {"pan-zoom", 20, 48.33}, {"pan-zoom", 45, 45.39},   {"dissolve", 75, 45.10},
+        {"still", 110, 40.61},   {"zoomed in", 175, 47.79},
     };
     int64_t next = 0;
     for (const auto &moment : moments) {
@@ -255,8 +264,9 @@ TEST(ExportPictureQuality, framesComeCloseToAnIdealResampleOfTheWholePhotos)
         std::printf("%-10s frame %3lld: PSNR %.2f dB, SSIM %.4f;", moment.moment, static_cast<long long>(moment.frame),
                     psnr, ssim);
         for (const ShownLayer &layer : layers)
-            std::printf(" [%s zoom %.4f at %.1f, %.1f weight %.3f]", qPrintable(QFileInfo(layer.path).fileName()),
-                        layer.transform.zoom, layer.transform.x, layer.transform.y, layer.weight);
+            std::printf(" [%s zoom %.4f at %.1f, %.1f, weight %.3f, pre-blur %.2f]",
+                        qPrintable(QFileInfo(layer.path).fileName()), layer.transform.zoom, layer.transform.x,
+                        layer.transform.y, layer.weight, layer.preBlur);
         std::printf("\n");
         EXPECT_GE(psnr, moment.floor) << moment.moment << ", frame " << moment.frame << ": SSIM " << ssim;
     }

@@ -115,6 +115,46 @@ Frame placed(const QImage &source, QSize frame, const Placement &placement)
     return result;
 }
 
+QImage blurred(const QImage &source, double sigma)
+{
+    QImage picture = source.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (!(sigma > 0))
+        return picture;
+    const int radius = int(std::ceil(3 * sigma));
+    std::vector<double> kernel(std::size_t(2 * radius + 1));
+    double total = 0;
+    for (int i = -radius; i <= radius; ++i)
+        total += kernel[std::size_t(i + radius)] = std::exp(-i * i / (2 * sigma * sigma));
+    for (double &k : kernel)
+        k /= total;
+    const int w = picture.width();
+    const int h = picture.height();
+    // Across into floats, then down back into the picture.
+    std::vector<float> wide(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const uchar *line = picture.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (int i = -radius; i <= radius; ++i)
+                    sum += kernel[std::size_t(i + radius)] * line[std::clamp(x + i, 0, w - 1) * 4 + c];
+                wide[(std::size_t(y) * w + x) * 4 + std::size_t(c)] = float(sum);
+            }
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar *line = picture.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (int i = -radius; i <= radius; ++i)
+                    sum += kernel[std::size_t(i + radius)] *
+                           wide[(std::size_t(std::clamp(y + i, 0, h - 1)) * w + x) * 4 + std::size_t(c)];
+                line[x * 4 + c] = uchar(std::clamp(std::lround(sum), 0L, 255L));
+            }
+    }
+    return picture;
+}
+
 void over(Frame &under, const Frame &top)
 {
     for (std::size_t i = 0; i < under.rgba.size(); i += 4) {

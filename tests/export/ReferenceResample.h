@@ -29,6 +29,8 @@ struct Placement {
 };
 
 Frame placed(const QImage &picture, QSize frame, const Placement &placement);
+// The picture under a Gaussian of `sigma` of its pixels (edges clamp), as a layer's deflicker pre-blurs it.
+QImage blurred(const QImage &picture, double sigma);
 // `top` over `under`: under * (1 - top's alpha) + top (premultiplied over).
 void over(Frame &under, const Frame &top);
 // `sum` + weight * `part`, as a dissolve adds its two slides.
