@@ -247,8 +247,8 @@ TEST(ExportPictureQuality, framesComeCloseToAnIdealResampleOfTheWholePhotos)
         int64_t frame;
         double floor; // PSNR in dB
     } moments[] = {
-        {"pan-zoom", 20, 48.33}, {"pan-zoom", 45, 45.39},   {"dissolve", 75, 45.10},
-        {"still", 110, 40.61},   {"zoomed in", 175, 47.79},
+        {"pan-zoom", 20, 50.09}, {"pan-zoom", 45, 47.04},   {"dissolve", 75, 49.21},
+        {"still", 110, 46.73},   {"zoomed in", 175, 49.05},
     };
     int64_t next = 0;
     for (const auto &moment : moments) {
