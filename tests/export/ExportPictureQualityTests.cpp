@@ -10,6 +10,7 @@
 #include "engine/SVEngineVisualObject.h"
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVMetalRendererFactory.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "gpustage/SVTextureTileLoader.h"
 #include "layers/SVImageObject.h"
 #include "model/SVColor.h"
@@ -24,6 +25,7 @@
 #include <QRandomGenerator>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -40,11 +42,14 @@ constexpr int frameHeight = 180;
 const QColor background(51, 102, 153);
 
 // As the export benchmark's photos: smooth colour fields of their own under fine noise, JPEG quality 90.
+// Made once a run.
 QString photo(int index)
 {
-    const QString path = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("quality%1.jpg").arg(index));
-    if (QFile::exists(path))
+    static std::map<int, QString> made;
+    QString &path = made[index];
+    if (!path.isEmpty())
         return path;
+    path = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("quality%1.jpg").arg(index));
     QImage picture(photoWidth, photoHeight, QImage::Format_RGB32);
     QRandomGenerator random(quint32(index) * 7919u + 1u);
     const int r0 = random.bounded(256), g0 = random.bounded(256), b0 = random.bounded(256);
@@ -67,8 +72,9 @@ struct SlidePicture {
     std::vector<std::pair<double, QPointF>> keyframes;
 };
 
-// Slides of 2 s joined by 1 s dissolves: a pan-zoom from 1 to 1.2, a still, a zoomed-in pan-zoom.
-std::shared_ptr<SVDocument> show()
+// Slides of 2 s joined by 1 s dissolves: a pan-zoom from 1 to 1.2, a still, a zoomed-in pan-zoom, of the
+// photos numbered from `firstPhoto` on.
+std::shared_ptr<SVDocument> show(int firstPhoto = 0)
 {
     const std::vector<SlidePicture> pictures{
         {{{1.0, {0, 0}}, {1.2, {0, 0}}}},
@@ -94,7 +100,7 @@ std::shared_ptr<SVDocument> show()
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         auto image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
         SVMediaObject::MediaValues values = image->mediaValues();
-        values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(photo(int(i))));
+        values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(photo(firstPhoto + int(i))));
         values.lifetime = 1;
         image->setMediaValues(values);
         std::vector<std::shared_ptr<SVTransform>> transforms;
@@ -142,6 +148,11 @@ public:
         });
     }
 
+    QImage frame(int64_t index)
+    {
+        std::vector<ShownLayer> layers;
+        return frame(index, layers);
+    }
     QImage frame(int64_t index, std::vector<ShownLayer> &layers)
     {
         QImage image;
@@ -270,4 +281,45 @@ TEST(ExportPictureQuality, framesComeCloseToAnIdealResampleOfTheWholePhotos)
         std::printf("\n");
         EXPECT_GE(psnr, moment.floor) << moment.moment << ", frame " << moment.frame << ": SSIM " << ssim;
     }
+}
+
+// An export loads the pictures of the slide after next ahead, and each slide's load takes the copy made for
+// it: the third slide's photo, replaced on disk once its prefetch has ended, is still drawn as it was.
+TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadForIt)
+{
+    Export job(show(10));
+    for (int64_t index = 0; index < 5; ++index)
+        job.frame(index);
+    // A load queues behind the prefetches on the loader's thread: once it is answered, they have ended.
+    const QString other = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("other.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(other);
+    SVTextureTileCache cache;
+    cache.setEnabled(false);
+    std::promise<void> loaded;
+    SVTextureTileLoader::shared().load(
+        cache, other, 1.0, {},
+        [&loaded](std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString>) { loaded.set_value(); });
+    loaded.get_future().wait();
+    QFile third(photo(12));
+    ASSERT_TRUE(third.open(QIODevice::ReadOnly));
+    const QByteArray original = third.readAll();
+    third.close();
+    QImage grey(photoWidth, photoHeight, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(grey.save(third.fileName(), "JPEG", 90));
+    // The third slide under way: its colour fields, not the grey.
+    QImage frame;
+    for (int64_t index = 5; index <= 175; ++index)
+        frame = job.frame(index);
+    ASSERT_TRUE(third.open(QIODevice::WriteOnly));
+    third.write(original);
+    third.close();
+    double darkest = 255, brightest = 0;
+    for (int y = 1; y < frameHeight - 1; ++y)
+        for (int x = 1; x < frameWidth - 1; ++x) {
+            const double luma = qGray(frame.pixel(x, y));
+            darkest = std::min(darkest, luma);
+            brightest = std::max(brightest, luma);
+        }
+    EXPECT_GT(brightest - darkest, 40) << "the third slide shows the grey picture: its load decoded it again";
 }
