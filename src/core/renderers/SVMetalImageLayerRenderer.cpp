@@ -429,7 +429,10 @@ std::optional<double> SVMetalImageLayerRenderer::prefilteredScaleFor(const std::
     // Beyond two octaves one copy would be shrunk too far at the small end for a single bilinear look-up.
     if (largest > 4 * smallest)
         return std::nullopt;
-    const double needed = largest / zoomCompensation * *framePixelsPerStageUnit;
+    // A stage's copy has at least a texel for each of the stage's own pixels, however small its view: the
+    // editing stage and a playback of the show then ask for the same copy and share it.
+    const double density = fixedFrame ? *framePixelsPerStageUnit : std::max(*framePixelsPerStageUnit, 1.0);
+    const double needed = largest / zoomCompensation * density;
     const double steps = fixedFrame ? 4.0 : 1.0;
     // The small allowance keeps a scale that is a step exactly on that step.
     const double rounded = std::exp2(std::ceil(std::log2(needed) * steps - 1e-6) / steps);

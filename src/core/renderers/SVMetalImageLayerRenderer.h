@@ -81,8 +81,9 @@ public:
     // `framePixelsPerStageUnit`, in the decoded picture's pixels (`zoomCompensation`, the engine's render
     // scale times the media content scale, is what the engine divides the zooms by). A fixed frame (an
     // export) gets the copy rounded up to the next quarter octave; a stage whose view may be resized gets
-    // the next power of two, an octave of headroom that a resize seldom outgrows. None where the zoom
-    // varies by more than two octaves (the mip chain serves those) or nothing is known of the frame.
+    // the next power of two, an octave of headroom that a resize seldom outgrows, and never less than its
+    // own pixels want (one a stage unit), so that the editing stage and a playback share it. None where the
+    // zoom varies by more than two octaves (the mip chain serves those) or nothing is known of the frame.
     static std::optional<double> prefilteredScaleFor(const std::vector<SVTransform::Values> &keyframes,
                                                      double zoomCompensation,
                                                      std::optional<double> framePixelsPerStageUnit, bool fixedFrame);

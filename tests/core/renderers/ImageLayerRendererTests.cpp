@@ -528,9 +528,9 @@ TEST_F(LayerGpuTest, aLayerCoveringThePassDrawsTheSamePictureWithoutItsEdgeAndMa
 }
 
 // The copy a layer's frames sample, as a share of the decoded picture: sized for the largest zoom of its
-// keyframes on the frame, an export's to the next quarter octave, a stage's to the next power of two, never
-// above the decoded size nor below 1/64; none (the mip chain) where the zoom varies by more than two octaves
-// or the frame is unknown.
+// keyframes on the frame, an export's to the next quarter octave, a stage's to the next power of two and at
+// least for the stage's own pixels, never above the decoded size nor below 1/64; none (the mip chain) where
+// the zoom varies by more than two octaves or the frame is unknown.
 TEST(ImageLayerRendererSampling, theCopyIsSizedForTheLargestZoomTheFrameShows)
 {
     using Keyframes = std::vector<SVTransform::Values>;
@@ -552,7 +552,8 @@ TEST(ImageLayerRendererSampling, theCopyIsSizedForTheLargestZoomTheFrameShows)
         // 6000-pixel photos at 1080p, decoded at half: 0.384 / 0.5 = 0.768 of the decode.
         {"the reference job's pan-zoom in an export", zooms({0.32, 0.384}), 0.5, 1.0, true, std::exp2(-0.25)},
         {"the same on a stage", zooms({0.32, 0.384}), 0.5, 1.0, false, 1.0},
-        {"a still on a small stage", zooms({0.4}), 1, 0.5, false, 0.25},
+        {"a still on a small stage, copied for the stage's own pixels", zooms({0.4}), 1, 0.5, false, 0.5},
+        {"a still on a large stage", zooms({0.4}), 1, 2.0, false, 1.0},
         {"shown beyond the decoded size", zooms({1.5}), 1, 1.0, true, 1.0},
         {"two octaves of zoom, still one copy", zooms({0.1, 0.4}), 1, 1.0, true, std::exp2(-1.25)},
         {"more than two octaves", zooms({0.1, 0.41}), 1, 1.0, true, std::nullopt},
@@ -582,9 +583,9 @@ TEST(ImageLayerRendererSampling, theCopyIsSizedForTheLargestZoomTheFrameShows)
     EXPECT_TRUE(chained.deflickered);
 }
 
-// The editing stage's form, resized so that its picture's copy is too small (or far too large), loads the
-// copy of the new size in the background and draws the one it has meanwhile; a resize within the copy's
-// octave of headroom loads nothing.
+// The editing stage's form, resized so that its picture's copy is too small (or larger than its stage's own
+// pixels want), loads the copy of the new size in the background and draws the one it has meanwhile; a
+// resize that the copy still serves loads nothing.
 TEST_F(LayerGpuTest, aStageResizedPastItsPicturesCopyLoadsANewOne)
 {
     SVTextureTileCache::shared().purge();
@@ -612,7 +613,7 @@ TEST_F(LayerGpuTest, aStageResizedPastItsPicturesCopyLoadsANewOne)
         metal->updateIntermediateTextures(size);
         renderer->resize(size);
     };
-    // Three quarters of the stage's size: the copy still has a texel a pixel.
+    // Smaller than the stage: the copy made for the stage's own pixels serves.
     resize(QSizeF(48, 24));
     EXPECT_FALSE(renderer->isAwaitingTiles());
     resize(QSizeF(2 * stageWidth, 2 * stageHeight));
@@ -620,8 +621,10 @@ TEST_F(LayerGpuTest, aStageResizedPastItsPicturesCopyLoadsANewOne)
     EXPECT_TRUE(renderer->showsPicture()) << "the old copy goes before the new one comes";
     ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
     EXPECT_EQ(copySize(), QSize(2 * stageWidth, 2 * stageHeight));
+    // Back to a quarter of the stage's size: the stage's own copy again (still in the cache), not a quarter
+    // of it.
     resize(QSizeF(stageWidth / 4, stageHeight / 4));
     ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
-    EXPECT_EQ(copySize(), QSize(stageWidth / 4, stageHeight / 4));
+    EXPECT_EQ(copySize(), QSize(stageWidth, stageHeight));
     SVTextureTileCache::shared().purge();
 }
