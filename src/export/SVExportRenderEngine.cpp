@@ -171,9 +171,16 @@ void SVExportRenderEngine::prefetchPictures(const SVEngineSlideObject &slide)
         const std::optional<QUrl> location = image->url();
         if (!location || !location->isLocalFile())
             continue;
+        // The copy the renderer will ask for, sized for the export's frames as the renderer sizes it.
+        const auto view = std::dynamic_pointer_cast<SVExportStageView>(stageView());
+        const auto prefiltered = SVMetalImageLayerRenderer::prefilteredScaleFor(
+            image->layerTransformValues(), image->zoomCompensationFactor(),
+            SVMetalImageLayerRenderer::framePixelsPerStageUnit(stageSettingsValues(),
+                                                               view ? view->context().get() : nullptr),
+            true);
         SVMetalImageLayerRenderer::prefetchTiles(location->toLocalFile(), image->renderScale(),
                                                  image->deflickerValues(), image->isAnimated(), image->effectValues(),
-                                                 true);
+                                                 true, prefiltered);
     }
 }
 

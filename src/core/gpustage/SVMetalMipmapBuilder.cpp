@@ -90,6 +90,28 @@ void SVMetalMipmapBuilder::createHighQualityMipmapLevels(Texture &texture, doubl
     }
 }
 
+platform::gpu::TexturePtr SVMetalMipmapBuilder::createPrefilteredCopy(const Texture &source, int width, int height,
+                                                                      double blur)
+{
+    if (!context_)
+        return nullptr;
+    const std::lock_guard lock(mutex_);
+    const platform::gpu::EglContext::Scope scope(*context_);
+    try {
+        auto copy = Texture::create(source.format(), width, height);
+        if (scalesBilinear(source.width()))
+            passes_->bilinearScale(source, 0, *copy, 0);
+        else
+            passes_->lanczosScale(source, 0, *copy, 0);
+        if (blur > 0)
+            passes_->gaussianBlur(*copy, *copy, float(blur), 0);
+        // The scope's end waits for the passes, so the copy is whole when another context reads it.
+        return copy;
+    } catch (const platform::gpu::GpuError &) {
+        return nullptr;
+    }
+}
+
 void SVMetalMipmapBuilder::setDebugColors(Texture &texture)
 {
     if (!context_ || !debugMipmapProgram_ || texture.levelCount() < 2)

@@ -35,6 +35,11 @@ public:
     // Fills levels 1 and up of a texture from level 0: with blurLevel0 > 0 a Gaussian of that sigma in
     // pixels blurs level 0 in place first; sharpening runs after all levels are scaled.
     void createHighQualityMipmapLevels(platform::gpu::Texture &texture, double blurLevel0, bool sharpenLevels = false);
+    // A texture of `width` x `height` (no mip levels) holding level 0 of `source` scaled with the same filters
+    // as the levels are; with blur > 0 a Gaussian of that sigma in the new texture's pixels blurs it after.
+    // None without a device or where the texture cannot be made.
+    platform::gpu::TexturePtr createPrefilteredCopy(const platform::gpu::Texture &source, int width, int height,
+                                                    double blur);
     // Tints levels 1 and up with their debug colours.
     void setDebugColors(platform::gpu::Texture &texture);
 

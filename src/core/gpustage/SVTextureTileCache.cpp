@@ -42,7 +42,7 @@ const QString tilesOperation = QStringLiteral("tiles(for:_:completionHandler:)")
 } // namespace
 
 struct SVTextureTileCache::State {
-    using Key = std::tuple<QString, qint64, bool, bool, bool>;
+    using Key = std::tuple<QString, qint64, bool, bool, bool, qint64>;
     struct Entry {
         std::optional<QString> sourceID; // set once the tiles are stored
         std::shared_ptr<const Tiles> tiles;
@@ -57,8 +57,12 @@ struct SVTextureTileCache::State {
 
     static Key keyOf(const QString &path, double scale, Options options)
     {
-        return {path, scalePercent(scale), options.mipmapped, options.deflickered,
-                options.deflickered && options.deflickerScaledToDecode};
+        return {path,
+                scalePercent(scale),
+                options.mipmapped,
+                options.deflickered,
+                options.deflickered && options.deflickerScaledToDecode,
+                prefilteredPermille(options)};
     }
 };
 
@@ -107,6 +111,14 @@ qint64 SVTextureTileCache::scalePercent(double scale)
     return std::llround(scale * 100);
 }
 
+qint64 SVTextureTileCache::prefilteredPermille(const Options &options)
+{
+    const double scale = options.prefilteredScale;
+    return options.mipmapped || !std::isfinite(scale) || !(scale > 0) || scale >= 1
+               ? 1000
+               : std::max<qint64>(1, std::llround(scale * 1000));
+}
+
 QString SVTextureTileCache::key(const QString &path, double scale, Options options)
 {
     QString text = path + QStringLiteral("-@") + QString::number(scalePercent(scale)) + QStringLiteral("%%");
@@ -115,6 +127,8 @@ QString SVTextureTileCache::key(const QString &path, double scale, Options optio
     if (options.deflickered)
         text +=
             options.deflickerScaledToDecode ? QStringLiteral(" deflickered to scale") : QStringLiteral(" deflickered");
+    if (const qint64 permille = prefilteredPermille(options); permille < 1000)
+        text += QStringLiteral(" prefiltered to ") + QString::number(double(permille) / 10.0) + QStringLiteral("%%");
     return text;
 }
 

@@ -16,12 +16,12 @@
 // the same render scale within a few seconds share one load: the first request loads and stores, later
 // requests wait for it or are answered at once. Every store is removed again `purgeDelay` seconds later.
 //
-// Entries are keyed by the exact file path, the render scale in whole percent, and whether the tiles have
-// mipmaps and were deflickered. Each answer gets tile objects of its own over the same input textures (see
-// SVTextureTile::sharingInput), so no renderer's intermediate chain is changed by another's effects.
-// Handlers run after the cache's lock is released; every handler kept by a request is called exactly once:
-// with the tiles, or with none when the load failed, the entry was purged or the cache was switched off
-// before the tiles came (the requester then loads the image itself).
+// Entries are keyed by the exact file path, the render scale in whole percent, whether the tiles have
+// mipmaps and were deflickered, and the scale of their prefiltered copy. Each answer gets tile objects of its
+// own over the same input textures (see SVTextureTile::sharingInput), so no renderer's intermediate chain is
+// changed by another's effects. Handlers run after the cache's lock is released; every handler kept by a
+// request is called exactly once: with the tiles, or with none when the load failed, the entry was purged or
+// the cache was switched off before the tiles came (the requester then loads the image itself).
 class SVTextureTileCache {
 public:
     struct Tiles {
@@ -35,6 +35,11 @@ public:
         // The deflicker's pre-blur is meant in the whole picture's pixels: a picture decoded at a reduced
         // scale is blurred by that much less, as the whole picture's mipmap levels of its size are.
         bool deflickerScaledToDecode = false;
+        // Without mipmaps: the tiles' textures hold a copy of the decoded picture resampled to this share of
+        // its size with a high-quality filter (and pre-blurred when deflickered), for frames that shrink
+        // it little enough for one bilinear look-up a pixel. 1 keeps the decoded size. The tiles' bounds stay
+        // in the decoded picture's pixels either way.
+        double prefilteredScale = 1.0;
     };
     // Runs `work` on the main queue `seconds` from now; tests put in a clock of their own.
     using Scheduler = std::function<void(double seconds, std::function<void()> work)>;
@@ -64,6 +69,8 @@ public:
 
     // The scale in whole percent, halves away from zero: 0.494 gives 49, 0.505 gives 51.
     static qint64 scalePercent(double scale);
+    // The prefiltered copy's scale in tenths of a percent (1000 for none).
+    static qint64 prefilteredPermille(const Options &options);
     // The key as the log lines show it: path, "-@", percent, "%%", and the options.
     static QString key(const QString &path, double scale, Options options);
     // Whether there is an entry of the key, loading or loaded.

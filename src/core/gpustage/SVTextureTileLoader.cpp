@@ -55,6 +55,19 @@ QImage SVTextureTileLoader::decode(const QString &path, double scale)
     return image->scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+SVTextureTileLoader::TexturePtr SVTextureTileLoader::prefilteredCopy(TexturePtr texture, double scale, double sigma)
+{
+    if (!texture || (scale >= 1 && !(sigma > 0)))
+        return texture;
+    const int width = std::max(1, int(std::lround(texture->width() * std::min(scale, 1.0))));
+    const int height = std::max(1, int(std::lround(texture->height() * std::min(scale, 1.0))));
+    // The pre-blur is meant in the decoded picture's pixels: the copy's are larger by the shrink.
+    const double blur = sigma * double(width) / texture->width();
+    // Without the builder's device the decoded picture itself stands in.
+    TexturePtr copy = SVMetalMipmapBuilder::shared().createPrefilteredCopy(*texture, width, height, blur);
+    return copy ? copy : texture;
+}
+
 std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QString &path, int maxTextureSize,
                                                           SVTextureTileCache::Options options, double decodedScale)
 {
@@ -62,6 +75,9 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
     double sigma = options.deflickered ? deflickerSigma : 0.0;
     if (options.deflickerScaledToDecode && decodedScale > 0 && decodedScale < 1)
         sigma *= decodedScale;
+    // The prefiltered copy's share of the decoded size, as the cache's key has it.
+    const double prefiltered =
+        options.mipmapped ? 1.0 : double(SVTextureTileCache::prefilteredPermille(options)) / 1000.0;
     // In place when this is the image's only reference (same depth, so no second buffer).
     QImage premultiplied = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const int width = premultiplied.width();
@@ -85,6 +101,7 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
                     chains.push_back(texture);
                 } else {
                     texture = Texture::fromImage(piece, PixelFormat::rgba8, false);
+                    texture = prefilteredCopy(std::move(texture), prefiltered, sigma);
                 }
             }
             tiles.push_back(std::make_shared<SVTextureTile>(texture, QRectF(bounds), path));

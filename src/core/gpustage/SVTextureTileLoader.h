@@ -34,6 +34,11 @@ public:
     // `decodedScale` is the scale the image was decoded at, for a deflicker scaled to the decode.
     static std::vector<SVTextureTilePtr> upload(QImage image, const QString &path, int maxTextureSize,
                                                 SVTextureTileCache::Options options, double decodedScale = 1.0);
+    // A tile's texture without mipmaps as the options want it: resampled to `scale` of its size with the
+    // mipmap builder's filter and pre-blurred by `sigma` of its own pixels; the texture itself when neither
+    // applies or the copy cannot be made. Needs a current context of the share group.
+    using TexturePtr = platform::gpu::TexturePtr;
+    static TexturePtr prefilteredCopy(TexturePtr texture, double scale, double sigma);
 
     // The tiles of a file from the cache, or loaded on the loader's queue and stored in the cache. The
     // completion runs once: with the tiles, or with none and the reason (droppedLoadMessage() when the

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <limits>
 #include <mutex>
 
 using platform::gpu::GpuError;
@@ -265,21 +266,27 @@ double SVMetalImageLayerRenderer::decodeScaleFor(double renderScale)
 }
 
 SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptionsFor(const SVImageObject::DeflickerValues &deflicker,
-                                                                      bool animated, bool deflickerScaledToDecode)
+                                                                      bool animated, bool deflickerScaledToDecode,
+                                                                      std::optional<double> prefilteredScale)
 {
     const auto [mipmap, blur] = deflicker.mipmapParams(animated);
     const bool deflickered = mipmap && blur > 0;
+    // The copy takes the place of the mip chain; the deflicker's pre-blur is made in it once.
+    if (prefilteredScale)
+        return {false, deflickered, deflickered && deflickerScaledToDecode, *prefilteredScale};
     return {mipmap, deflickered, deflickered && deflickerScaledToDecode};
 }
 
 void SVMetalImageLayerRenderer::prefetchTiles(const QString &path, double renderScale,
                                               const SVImageObject::DeflickerValues &deflicker, bool animated,
-                                              const SVLayerEffectValues &effects, bool deflickerScaledToDecode)
+                                              const SVLayerEffectValues &effects, bool deflickerScaledToDecode,
+                                              std::optional<double> prefilteredScale)
 {
     if (path.isEmpty() || !allowsTextureCaching(effects))
         return;
-    SVTextureTileLoader::shared().prefetch(path, decodeScaleFor(renderScale),
-                                           tileOptionsFor(deflicker, animated, deflickerScaledToDecode));
+    SVTextureTileLoader::shared().prefetch(
+        path, decodeScaleFor(renderScale),
+        tileOptionsFor(deflicker, animated, deflickerScaledToDecode, prefilteredScale));
 }
 
 std::vector<SVMetalImageLayerRenderer::TexturePtr> SVMetalImageLayerRenderer::srcTextures() const
@@ -387,7 +394,85 @@ SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptions() const
         std::lock_guard lock(m_lock);
         scaled = m_deflickerScaledToDecode;
     }
-    return tileOptionsFor(deflickerValues(), isAnimated(), scaled);
+    return tileOptionsFor(deflickerValues(), isAnimated(), scaled, prefilteredScale());
+}
+
+std::optional<double> SVMetalImageLayerRenderer::prefilteredScale() const
+{
+    bool fixedFrame = false;
+    {
+        std::lock_guard lock(m_lock);
+        fixedFrame = m_deflickerScaledToDecode;
+    }
+    const auto metal = context();
+    return prefilteredScaleFor(transformValues(), setup().renderScale * setup().mediaContentScale,
+                               framePixelsPerStageUnit(settingsValues(), metal.get()), fixedFrame);
+}
+
+std::optional<double> SVMetalImageLayerRenderer::prefilteredScaleFor(const std::vector<SVTransform::Values> &keyframes,
+                                                                     double zoomCompensation,
+                                                                     std::optional<double> framePixelsPerStageUnit,
+                                                                     bool fixedFrame)
+{
+    if (keyframes.empty() || !framePixelsPerStageUnit || !(*framePixelsPerStageUnit > 0) ||
+        !std::isfinite(*framePixelsPerStageUnit) || !(zoomCompensation > 0) || !std::isfinite(zoomCompensation))
+        return std::nullopt;
+    double smallest = std::numeric_limits<double>::infinity();
+    double largest = 0;
+    for (const SVTransform::Values &keyframe : keyframes) {
+        const double zoom = std::abs(keyframe.zoom);
+        if (!std::isfinite(zoom) || !(zoom > 0))
+            return std::nullopt;
+        smallest = std::min(smallest, zoom);
+        largest = std::max(largest, zoom);
+    }
+    // Beyond two octaves one copy would be shrunk too far at the small end for a single bilinear look-up.
+    if (largest > 4 * smallest)
+        return std::nullopt;
+    // A stage's copy has at least a texel for each of the stage's own pixels, however small its view: the
+    // editing stage and a playback of the show then ask for the same copy and share it.
+    const double density = fixedFrame ? *framePixelsPerStageUnit : std::max(*framePixelsPerStageUnit, 1.0);
+    const double needed = largest / zoomCompensation * density;
+    const double steps = fixedFrame ? 4.0 : 1.0;
+    // The small allowance keeps a scale that is a step exactly on that step.
+    const double rounded = std::exp2(std::ceil(std::log2(needed) * steps - 1e-6) / steps);
+    return std::clamp(rounded, 1.0 / 64, 1.0);
+}
+
+std::optional<double> SVMetalImageLayerRenderer::framePixelsPerStageUnit(const SVStageSettingsValues &settings,
+                                                                         const SVMetalContext *context)
+{
+    if (!context || settings.width <= 0 || settings.height <= 0)
+        return std::nullopt;
+    QSizeF drawn;
+    if (const TexturePtr stage = context->incomingStageTexture())
+        drawn = QSizeF(stage->width(), stage->height());
+    else
+        drawn = context->viewSize() * double(context->contentScaleFactor());
+    if (drawn.isEmpty())
+        return std::nullopt;
+    // As the layers are placed (letterboxed into the stage texture); across, a pixel may be narrower.
+    const double across = double(drawn.width()) / double(settings.width);
+    const double down = double(drawn.height()) / double(settings.height);
+    const double pixelAspect = context->pixelAspectRatio() > 0 ? context->pixelAspectRatio() : 1.0;
+    const double density = std::min(across * pixelAspect, down);
+    return std::max(density, density / pixelAspect);
+}
+
+void SVMetalImageLayerRenderer::resize(const QSizeF &size)
+{
+    SVMetalLayerRenderer::resize(size);
+    QString path;
+    std::optional<QString> held;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_loadsTilesInBackground || !url() || !url()->isLocalFile())
+            return;
+        path = url()->toLocalFile();
+        held = m_tilesKey;
+    }
+    if (isLoaded() && held && *held != tilesKey(path))
+        reloadMedia();
 }
 
 // ---- loading ----

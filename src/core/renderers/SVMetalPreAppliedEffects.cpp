@@ -170,6 +170,21 @@ void SVMetalPreAppliedEffects::invalidatePreAppliedEffects()
 {
     for (SVEffectType type : preAppliedEffectTypes())
         applied_.erase(type);
+    blurred_.reset();
+}
+
+bool SVMetalPreAppliedEffects::Blurred::holds(float blurSigma, const std::vector<TextureGroup> &current) const
+{
+    if (blurSigma != sigma || current.size() != groups.size())
+        return false;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        const TextureGroup &group = current[i];
+        const TexturePtr source = group.empty() ? nullptr : group.front();
+        const TexturePtr target = group.empty() ? nullptr : group.back();
+        if (groups[i].first.lock() != source || groups[i].second.lock() != target)
+            return false;
+    }
+    return true;
 }
 
 bool SVMetalPreAppliedEffects::ready(SVMetalContext &context, bool needsPipeline, SVMetalContext::Pipeline pipeline)
@@ -221,11 +236,16 @@ void SVMetalPreAppliedEffects::preApplyBlurEffect(SVMetalContext &context, const
         return;
     const double amount = values.blur.amount.y(lifetimeFraction);
     const float sigma = float(amount * values.blur[&SVBlurEffectValues::radius]) * 0.5f;
+    if (_didApplyEffect(SVEffectType::blur) && blurred_ && blurred_->holds(sigma, groups))
+        return;
+    Blurred written{sigma, {}};
     for (const TextureGroup &group : groups) {
+        written.groups.emplace_back(group.empty() ? nullptr : group.front(), group.empty() ? nullptr : group.back());
         if (group.size() < 2 || group.front() == group.back())
             continue;
         gaussianBlur(group.front(), group.back(), sigma);
     }
+    blurred_ = std::move(written);
     didApplyEffect(SVEffectType::blur);
 }
 

@@ -18,8 +18,8 @@
 // a source texture followed by the intermediate textures of that source; the last one is what the layer
 // shows. The source is only ever read: it may be a tile that other renderers share, so every result goes
 // into intermediate textures that belong to one renderer (made by makeGroup()). A stylize result is kept
-// until it is invalidated; the blur follows its envelope and runs every frame. Used on the render thread
-// with the context's device current.
+// until it is invalidated; the blur follows its envelope and runs again when its sigma or its textures
+// change, or once invalidated. Used on the render thread with the context's device current.
 class SVMetalPreAppliedEffects {
 public:
     using TexturePtr = platform::gpu::TexturePtr;
@@ -48,11 +48,21 @@ public:
     bool shouldApplyEffect(const SVLayerEffectValues &values, SVEffectType type) const;
     void didApplyEffect(SVEffectType type) { applied_.insert(type); }
     bool _didApplyEffect(SVEffectType type) const { return applied_.count(type) > 0; }
-    void invalidateEffect(SVEffectType type) { applied_.erase(type); }
-    // The next pre-application renders the enabled stylize effect again (a video's new frame, say).
+    void invalidateEffect(SVEffectType type)
+    {
+        applied_.erase(type);
+        if (type == SVEffectType::blur)
+            blurred_.reset();
+    }
+    // The next pre-application renders the enabled stylize effect and the blur again (a video's new frame,
+    // say).
     void invalidatePreAppliedEffects();
     // Unloading forgets every result.
-    void reset() { applied_.clear(); }
+    void reset()
+    {
+        applied_.clear();
+        blurred_.reset();
+    }
 
     // At most one pass: the blur when it is wanted, else the first stylize kind not yet applied. Needs the
     // context's library and command buffer; without them nothing runs and nothing is marked.
@@ -110,6 +120,15 @@ private:
     static bool ready(SVMetalContext &context, bool needsPipeline, SVMetalContext::Pipeline pipeline);
 
     std::set<SVEffectType> applied_;
+    // What the last blur wrote: its sigma and each group's source and result, so that a still picture is
+    // blurred once while only its transform changes. Weak, so that a texture made since at the same place
+    // is not taken for the old one.
+    struct Blurred {
+        float sigma = 0;
+        std::vector<std::pair<std::weak_ptr<platform::gpu::Texture>, std::weak_ptr<platform::gpu::Texture>>> groups;
+        bool holds(float sigma, const std::vector<TextureGroup> &groups) const;
+    };
+    std::optional<Blurred> blurred_;
     const SVMetalContext *passesContext_ = nullptr;
     std::unique_ptr<platform::gpu::Passes> passes_;
 };

@@ -110,6 +110,27 @@ TEST_F(TileCacheTest, KeysTellApartPathsThatOnlyLookAlikeAndDifferentOptions)
     EXPECT_TRUE(cache.tiles("/a b/x.jpg", 0.504, {}, answers.handler(0)));
 }
 
+// Copies prefiltered to other sizes are other tiles; a mip chain or a copy of the whole size has no copy's
+// scale, and the log's key names the copy's.
+TEST_F(TileCacheTest, KeysTellApartPrefilteredCopiesOfOtherSizes)
+{
+    cache.set(someTiles("/c.jpg"), QSizeF(1, 1), "/c.jpg", 1.0, {false, false, false, 0.5});
+    const std::pair<Options, bool> table[] = {
+        {{false, false, false, 0.5}, true},   {{false, false, false, 0.5004}, true},
+        {{false, false, false, 0.25}, false}, {{false, false, false, 1.0}, false},
+        {{true, false, false, 0.5}, false},
+    };
+    for (const auto &[options, answered] : table) {
+        Answers own;
+        EXPECT_EQ(cache.tiles("/c.jpg", 1.0, options, own.handler(0)), answered)
+            << options.mipmapped << " " << options.prefilteredScale;
+    }
+    EXPECT_EQ(SVTextureTileCache::prefilteredPermille({true, false, false, 0.5}), 1000);
+    EXPECT_EQ(SVTextureTileCache::prefilteredPermille({false, false, false, 2.0}), 1000);
+    EXPECT_EQ(SVTextureTileCache::key("/c.jpg", 1.0, {false, false, false, 0.8409}),
+              "/c.jpg-@100%% no mipmaps prefiltered to 84.1%%");
+}
+
 TEST_F(TileCacheTest, PurgeEmptiesTheCacheAndTellsWaitersToLoadThemselves)
 {
     cache.set(someTiles("/a.jpg"), QSizeF(1, 1), "/a.jpg", 1, {});

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <cmath>
 #include <future>
 
 using platform::gpu::GpuError;
@@ -141,6 +142,57 @@ TEST_F(StageGpuTest, UploadCutsTheImageIntoTilesWithinTheTextureLimit)
     const auto mipmapped = SVTextureTileLoader::upload(image, "/p.png", 4, {true, false});
     EXPECT_EQ(mipmapped[0]->inputTexture()->levelCount(), 3);
     EXPECT_EQ(mipmapped[5]->inputTexture()->levelCount(), 2);
+}
+
+// Without mipmaps a tile can hold a copy of its piece prefiltered to a share of its size: one level, the
+// bounds still in the decoded picture's pixels, each texel the Lanczos resample of what it covers (on a
+// ramp, the ramp's value at its centre).
+TEST_F(StageGpuTest, APrefilteredUploadHoldsASmallerCopyOfEachPiece)
+{
+    QImage ramp(40, 24, QImage::Format_RGB32);
+    for (int y = 0; y < ramp.height(); ++y)
+        for (int x = 0; x < ramp.width(); ++x)
+            ramp.setPixelColor(x, y, QColor(5 * x + 20, 100, 8 * y + 10));
+    const auto tiles = SVTextureTileLoader::upload(ramp, "/ramp.png", 32, {false, false, false, 0.5});
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[0]->bounds(), QRectF(0, 0, 32, 24));
+    EXPECT_EQ(tiles[1]->bounds(), QRectF(32, 0, 8, 24));
+    const auto copy = tiles[0]->inputTexture();
+    EXPECT_EQ(QSize(copy->width(), copy->height()), QSize(16, 12));
+    EXPECT_EQ(copy->levelCount(), 1);
+    EXPECT_EQ(tiles[1]->inputTexture()->width(), 4);
+    // Texel (5, 4) covers pixels 10 and 11 across, 8 and 9 down: their centre is at 11, 9.
+    const QColor texel = copy->readImage().pixelColor(5, 4);
+    EXPECT_NEAR(texel.red(), 5 * 10.5 + 20, 1);
+    EXPECT_NEAR(texel.blue(), 8 * 8.5 + 10, 1);
+
+    // A copy of the whole size is the piece itself, unless it is deflickered: noise then loses much of its
+    // spread under the pre-blur (0.75 of a pixel).
+    QImage noise(64, 64, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int v = int(seed >> 24);
+            noise.setPixelColor(x, y, QColor(v, v, v));
+        }
+    const auto spread = [](const QImage &image) {
+        double sum = 0, squares = 0;
+        const int n = image.width() * image.height();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const double v = image.pixelColor(x, y).red();
+                sum += v;
+                squares += v * v;
+            }
+        return std::sqrt(squares / n - (sum / n) * (sum / n));
+    };
+    const QImage whole =
+        SVTextureTileLoader::upload(noise, "/n.png", 64, {false, false, false, 1.0})[0]->inputTexture()->readImage();
+    EXPECT_EQ(whole.convertToFormat(QImage::Format_RGB32), noise.convertToFormat(QImage::Format_RGB32));
+    const QImage blurred =
+        SVTextureTileLoader::upload(noise, "/n.png", 64, {false, true, false, 1.0})[0]->inputTexture()->readImage();
+    EXPECT_LT(spread(blurred), 0.6 * spread(noise)) << spread(blurred) << " against " << spread(noise);
 }
 
 TEST(TextureTileLoader, LoadsOffTheCallersThreadThroughTheCacheAndReportsFailures)

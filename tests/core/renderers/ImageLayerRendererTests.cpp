@@ -526,3 +526,105 @@ TEST_F(LayerGpuTest, aLayerCoveringThePassDrawsTheSamePictureWithoutItsEdgeAndMa
         EXPECT_EQ(plain, whole) << c.name;
     }
 }
+
+// The copy a layer's frames sample, as a share of the decoded picture: sized for the largest zoom of its
+// keyframes on the frame, an export's to the next quarter octave, a stage's to the next power of two and at
+// least for the stage's own pixels, never above the decoded size nor below 1/64; none (the mip chain) where
+// the zoom varies by more than two octaves or the frame is unknown.
+TEST(ImageLayerRendererSampling, theCopyIsSizedForTheLargestZoomTheFrameShows)
+{
+    using Keyframes = std::vector<SVTransform::Values>;
+    const auto zooms = [](std::initializer_list<double> values) {
+        Keyframes keyframes;
+        for (const double zoom : values)
+            keyframes.push_back({0, 0, zoom, 0});
+        return keyframes;
+    };
+    const struct {
+        const char *name;
+        Keyframes keyframes;
+        double compensation;
+        std::optional<double> density;
+        bool fixedFrame;
+        std::optional<double> scale;
+    } cases[] = {
+        {"a still at a quarter, exactly a step", zooms({0.25}), 1, 1.0, true, 0.25},
+        // 6000-pixel photos at 1080p, decoded at half: 0.384 / 0.5 = 0.768 of the decode.
+        {"the reference job's pan-zoom in an export", zooms({0.32, 0.384}), 0.5, 1.0, true, std::exp2(-0.25)},
+        {"the same on a stage", zooms({0.32, 0.384}), 0.5, 1.0, false, 1.0},
+        {"a still on a small stage, copied for the stage's own pixels", zooms({0.4}), 1, 0.5, false, 0.5},
+        {"a still on a large stage", zooms({0.4}), 1, 2.0, false, 1.0},
+        {"shown beyond the decoded size", zooms({1.5}), 1, 1.0, true, 1.0},
+        {"two octaves of zoom, still one copy", zooms({0.1, 0.4}), 1, 1.0, true, std::exp2(-1.25)},
+        {"more than two octaves", zooms({0.1, 0.41}), 1, 1.0, true, std::nullopt},
+        {"almost nothing of it shown", zooms({0.001}), 1, 1.0, true, 1.0 / 64},
+        {"no frame known", zooms({0.25}), 1, std::nullopt, true, std::nullopt},
+        {"no keyframes", {}, 1, 1.0, true, std::nullopt},
+        {"a zoom of 0", zooms({0.0, 0.5}), 1, 1.0, true, std::nullopt},
+        {"a zoom that is not a number", zooms({std::nan(""), 0.5}), 1, 1.0, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::optional<double> scale =
+            SVMetalImageLayerRenderer::prefilteredScaleFor(c.keyframes, c.compensation, c.density, c.fixedFrame);
+        ASSERT_EQ(scale.has_value(), c.scale.has_value()) << c.name;
+        if (scale) {
+            EXPECT_NEAR(*scale, *c.scale, 1e-9) << c.name;
+        }
+    }
+    // A copy takes the mip chain's place and keeps the deflicker's pre-blur; without one the chain stays.
+    const SVImageObject::DeflickerValues deflicker;
+    const SVTextureTileCache::Options copied = SVMetalImageLayerRenderer::tileOptionsFor(deflicker, true, true, 0.5);
+    EXPECT_FALSE(copied.mipmapped);
+    EXPECT_TRUE(copied.deflickered);
+    EXPECT_TRUE(copied.deflickerScaledToDecode);
+    EXPECT_EQ(copied.prefilteredScale, 0.5);
+    const SVTextureTileCache::Options chained = SVMetalImageLayerRenderer::tileOptionsFor(deflicker, true, true);
+    EXPECT_TRUE(chained.mipmapped);
+    EXPECT_TRUE(chained.deflickered);
+}
+
+// The editing stage's form, resized so that its picture's copy is too small (or larger than its stage's own
+// pixels want), loads the copy of the new size in the background and draws the one it has meanwhile; a
+// resize that the copy still serves loads nothing.
+TEST_F(LayerGpuTest, aStageResizedPastItsPicturesCopyLoadsANewOne)
+{
+    SVTextureTileCache::shared().purge();
+    // Four times the stage's size, shown at a quarter: a copy of the stage's size.
+    const QString path = writePicture(
+        QStringLiteral("resized.png"), [](int x, int y) { return QColor(x % 256, y % 256, 90); },
+        QSize(4 * stageWidth, 4 * stageHeight));
+    const auto renderer = make<SVMetalImageLayerRenderer>();
+    renderer->setLoadsTilesInBackground(true);
+    renderer->setTransformValues({{0, 0, 0.25, 0}});
+    renderer->setUrl(QUrl::fromLocalFile(path));
+    renderer->load();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    ASSERT_EQ(renderer->textureTiles().size(), 1u);
+    const auto copySize = [&] {
+        const auto texture = renderer->textureTiles().front()->inputTexture();
+        return QSize(texture->width(), texture->height());
+    };
+    EXPECT_EQ(copySize(), QSize(stageWidth, stageHeight));
+    EXPECT_EQ(renderer->textureTiles().front()->inputTexture()->levelCount(), 1);
+    EXPECT_EQ(renderer->textureTiles().front()->bounds(), QRectF(0, 0, 4 * stageWidth, 4 * stageHeight));
+
+    const auto resize = [&](QSizeF size) {
+        metal->setViewSize(size);
+        metal->updateIntermediateTextures(size);
+        renderer->resize(size);
+    };
+    // Smaller than the stage: the copy made for the stage's own pixels serves.
+    resize(QSizeF(48, 24));
+    EXPECT_FALSE(renderer->isAwaitingTiles());
+    resize(QSizeF(2 * stageWidth, 2 * stageHeight));
+    ASSERT_TRUE(renderer->isAwaitingTiles());
+    EXPECT_TRUE(renderer->showsPicture()) << "the old copy goes before the new one comes";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    EXPECT_EQ(copySize(), QSize(2 * stageWidth, 2 * stageHeight));
+    // Back to a quarter of the stage's size: the stage's own copy again (still in the cache), not a quarter
+    // of it.
+    resize(QSizeF(stageWidth / 4, stageHeight / 4));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !renderer->isAwaitingTiles(); }));
+    EXPECT_EQ(copySize(), QSize(stageWidth, stageHeight));
+    SVTextureTileCache::shared().purge();
+}

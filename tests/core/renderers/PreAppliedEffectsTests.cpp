@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <functional>
 
 using platform::gpu::PixelFormat;
 using platform::gpu::Texture;
@@ -139,6 +140,45 @@ TEST_F(RendererGpuTest, BlurFollowsItsEnvelopeAndTheSourceStaysAsItIs)
     // The blur runs every frame: at the start of the lifetime its amount is 0 and it copies.
     effects.preApplyEffects(*metal, values, 0.0, {group}, {});
     EXPECT_EQ(rendererstest::largestDifference(group[1]->readImage(), input), 0);
+}
+
+// A still picture is blurred once while its sigma and its textures stay: a cleared result stays cleared. A
+// sigma of its own, other textures, or an invalidation (a video's new frame) blur it again.
+TEST_F(RendererGpuTest, TheBlurRunsAgainOnlyWhenItsSigmaOrItsTexturesChange)
+{
+    const QImage input = column();
+    const auto source = Texture::fromImage(input, PixelFormat::bgra8);
+    const SVLayerEffectValues values = withBlur(8, {{{0.0, 0.0}, {1.0, 1.0}}});
+    const Effects::TextureGroup group = Effects::makeGroup(source, values);
+    ASSERT_EQ(group.size(), 2u);
+    QImage cleared(input.size(), QImage::Format_RGBA8888_Premultiplied);
+    cleared.fill(Qt::transparent);
+    const auto wasBlurred = [&] { return rendererstest::largestDifference(group[1]->readImage(), cleared) > 0; };
+    Effects effects;
+    effects.preApplyEffects(*metal, values, 0.5, {group}, {});
+    ASSERT_TRUE(wasBlurred());
+    const struct {
+        const char *step;
+        std::function<void()> before;
+        double fraction;
+        bool blurs;
+    } steps[] = {
+        {"the same sigma and textures", [] {}, 0.5, false},
+        {"another sigma", [] {}, 0.75, true},
+        {"invalidated", [&] { effects.invalidatePreAppliedEffects(); }, 0.75, true},
+        {"the blur invalidated", [&] { effects.invalidateEffect(SVEffectType::blur); }, 0.75, true},
+        {"reset", [&] { effects.reset(); }, 0.75, true},
+    };
+    for (const auto &step : steps) {
+        group[1]->upload(cleared);
+        step.before();
+        effects.preApplyEffects(*metal, values, step.fraction, {group}, {});
+        EXPECT_EQ(wasBlurred(), step.blurs) << step.step;
+    }
+    // Another result texture for the same source.
+    const Effects::TextureGroup other = Effects::makeGroup(source, values);
+    effects.preApplyEffects(*metal, values, 0.75, {other}, {});
+    EXPECT_GT(rendererstest::largestDifference(other[1]->readImage(), cleared), 0);
 }
 
 TEST_F(RendererGpuTest, OnlyTheBlurRunsWhileItIsOnAndStylizeResultsAreKeptUntilInvalidated)
