@@ -69,6 +69,13 @@ QRect TutorialJourney::waitForFrame(const QRect &area, const std::function<bool(
     return found;
 }
 
+QRect TutorialJourney::waitForFramedMenuItem(int menuLeft, std::chrono::milliseconds limit)
+{
+    return waitForFrame(
+        QRect(menuLeft - 12, 28, 420, 480),
+        [](const QRect &frame) { return frame.height() < 60 && frame.width() > 60; }, limit);
+}
+
 std::optional<TopLevel> TutorialJourney::panel() const
 {
     const QSize screen = desktop->screenshot().size();
@@ -195,13 +202,20 @@ void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &
     ASSERT_GE(runs.size(), 3u) << "the panel's buttons are not found";
     desktop->click(QPoint((runs.back().first + runs.back().second) / 2, g.bottom() - 23));
     ASSERT_TRUE(waitUntil([&] { return !panel(); }, 10s)) << "the panel stays";
+    expectNothingOfTheTutorialLeft(kept, watched, "after Stop Tutorial");
+    keep(QStringLiteral("stopped"));
+}
+
+void TutorialJourney::expectNothingOfTheTutorialLeft(const std::function<bool(const TopLevel &)> &kept,
+                                                     const std::vector<QRect> &watched, const char *when)
+{
     const std::vector<QRect> areas = watched.empty() ? std::vector<QRect>{screenRect()} : watched;
     EXPECT_TRUE(waitUntil(
         [&] {
             return std::all_of(areas.begin(), areas.end(), [&](const QRect &area) { return frameIn(area).isEmpty(); });
         },
         10s))
-        << "a frame stays after Stop Tutorial";
+        << "a frame stays " << when;
     // No message window, subtitle strip or menu frame is left.
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -209,8 +223,7 @@ void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &
             return std::all_of(windows.begin(), windows.end(), kept);
         },
         10s))
-        << "a window of the tutorial stays after Stop Tutorial";
-    keep(QStringLiteral("stopped"));
+        << "a window of the tutorial stays " << when;
 }
 
 PackageContents TutorialJourney::stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName)
