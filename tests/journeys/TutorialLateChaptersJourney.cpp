@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineF>
 
 using namespace journey;
 
@@ -213,3 +214,104 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
     quitWithoutSaving();
 }
 
+// Chapter 7 on a show of one animated slide, chosen: the stage is framed, then its two sides (the start
+// left, the finish right). The zoom wheel under the stage is framed for the start, with the left picture
+// clicked; the right side asks for a click on its picture and the wheel for the finish's zoom; each side's
+// picture is dragged as asked; the preview is played and stopped, and chapter 8 follows. The saved
+// show has the picture zoomed out at its start, zoomed in at its finish and moved.
+TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStage)
+{
+    // A slide long enough that the preview does not end by itself before it is stopped.
+    storePreferences("SVSlideObject-duration=20.0\n");
+    const auto window = oneSlideShow(QStringLiteral("Motion"));
+    ASSERT_TRUE(window) << "no show of one slide";
+    const DocumentLayout layout(*window);
+    const QString packagePath = workPath(QStringLiteral("Motion.svs"));
+    ASSERT_TRUE(save(packagePath));
+    const auto before = PackageContents::read(packagePath);
+    ASSERT_EQ(before.error, QString());
+    ASSERT_EQ(before.slides.size(), 1u);
+    ASSERT_FALSE(before.slides.front().layers.empty());
+    const auto was = before.slides.front().layers.front();
+    ASSERT_TRUE(frameIn(screenRect()).isEmpty()) << "yellow on the screen before the tutorial";
+
+    ASSERT_TRUE(startChapter(7));
+    // From chapter 7 on: 36 steps.
+    constexpr int steps = 36;
+    const QRect pane = layout.stagePane;
+    const QRect leftHalf(pane.topLeft(), QSize(pane.width() / 2, pane.height()));
+    const QRect rightHalf(QPoint(pane.center().x(), pane.top()), pane.bottomRight());
+    EXPECT_FALSE(waitForFrame(pane.adjusted(-10, -10, 10, 10),
+                              [](const QRect &frame) { return frame.width() > 900 && frame.height() > 400; })
+                     .isEmpty())
+        << "the stage is not framed";
+    keep(QStringLiteral("stage-framed"));
+
+    // The slide is animated and chosen, and the start side is the one edited: the chapter goes on to the
+    // zoom wheel, framed under the stage (the wheels show once the start's picture is clicked).
+    const auto zoomFramed = [&](const QRect &frame) { return frame.width() < 300 && frame.height() < 120; };
+    const QRect wheelArea(pane.left(), pane.bottom() - 120, pane.width(), 140);
+    ASSERT_FALSE(waitForStepFramed(3, steps, wheelArea, zoomFramed, "the zoom wheel").isEmpty());
+    keep(QStringLiteral("zoom-framed"));
+    const QRect left = pictureIn(layout, leftHalf);
+    ASSERT_GT(left.width(), 100) << "the start's picture does not show on the left side";
+    desktop->click(left.center());
+    pause(600ms);
+    // The wheel's strip: the control bar sits centred at the foot of the stage pane, the zoom wheel left of
+    // its middle, its strip at its foot.
+    const QPoint strip(pane.center().x() - 60, pane.bottom() - 18);
+    desktop->drag(strip, strip - QPoint(60, 0));
+
+    // The right side is framed: a click on its picture chooses the finish, and the wheel is framed again.
+    const QRect finish = waitForFrame(rightHalf.adjusted(-10, -10, 10, 10), [&](const QRect &frame) {
+        return frame.width() > 300 && frame.height() > 300 && frame.left() > pane.left() + pane.width() / 3;
+    });
+    keep(QStringLiteral("finish-framed"));
+    ASSERT_FALSE(finish.isEmpty()) << "the finish side is not framed after the start's zoom";
+    const QRect right = pictureIn(layout, finish);
+    ASSERT_GT(right.width(), 100) << "the finish's picture does not show on the right side";
+    desktop->click(right.center());
+    ASSERT_FALSE(waitForFrame(wheelArea, zoomFramed).isEmpty()) << "the zoom wheel is not framed for the finish";
+    keep(QStringLiteral("finish-zoom-framed"));
+    pause(300ms);
+    desktop->drag(strip, strip + QPoint(60, 0));
+
+    // Position: the left picture dragged, then the right one.
+    const auto sideFramed = [](const QRect &frame) { return frame.width() > 300 && frame.height() > 300; };
+    const QRect startSide =
+        waitForStepFramed(4, steps, leftHalf.adjusted(-10, -10, 10, 10), sideFramed, "the start side for its position");
+    keep(QStringLiteral("start-position-framed"));
+    ASSERT_FALSE(startSide.isEmpty());
+    const QRect startPicture = pictureIn(layout, startSide);
+    ASSERT_GT(startPicture.width(), 50);
+    desktop->drag(startPicture.center(), startPicture.center() + QPoint(-60, -40), 20);
+    const QRect finishSide = waitForFrame(rightHalf.adjusted(-10, -10, 10, 10), [&](const QRect &frame) {
+        return sideFramed(frame) && frame.left() > pane.left() + pane.width() / 3;
+    });
+    keep(QStringLiteral("finish-position-framed"));
+    ASSERT_FALSE(finishSide.isEmpty()) << "the finish side is not framed for its position";
+    const QRect finishPicture = pictureIn(layout, finishSide);
+    ASSERT_GT(finishPicture.width(), 50);
+    desktop->drag(finishPicture.center(), finishPicture.center() + QPoint(50, 30), 20);
+
+    // Preview: the slide played and, once the voice asks again (a wait and a sentence later), stopped, and
+    // chapter 8 begins. The voice asks for the space bar, which the document window does not take for
+    // playback: the play and stop buttons under the stage do it.
+    ASSERT_TRUE(waitForStep(5, steps));
+    pause(1s);
+    desktop->click(layout.playPause);
+    pause(3s);
+    keep(QStringLiteral("previewing"));
+    desktop->click(layout.stop);
+    EXPECT_TRUE(waitForStep(7, steps)) << "chapter 8 does not follow the stopped preview";
+    keep(QStringLiteral("chapter-8"));
+
+    const auto contents = stopSaveAndQuit({}, QStringLiteral("Motion.svs"));
+    ASSERT_EQ(contents.error, QString());
+    ASSERT_EQ(contents.slides.size(), 1u);
+    ASSERT_FALSE(contents.slides.front().layers.empty());
+    const auto &is = contents.slides.front().layers.front();
+    EXPECT_LT(is.startZoom, was.startZoom) << "the start's zoom is not smaller";
+    EXPECT_GT(is.endZoom, was.endZoom) << "the finish's zoom is not larger";
+    EXPECT_GT(QLineF(is.position, was.position).length(), 0.01) << "the start's position did not move";
+}
