@@ -6,6 +6,7 @@
 #include "TutorialJourney.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 
 namespace journey {
@@ -46,6 +47,14 @@ void TutorialJourney::TearDown()
 {
     Journey::TearDown();
     qunsetenv("SLIDOVIA_TUTORIAL_FAST");
+}
+
+void TutorialJourney::storePreferences(const QByteArray &lines)
+{
+    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
+    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write("[General]\nshowImageLayerPOI=false\n" + lines);
 }
 
 QRect TutorialJourney::frameIn(const QRect &area) const
@@ -244,6 +253,8 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
 {
     const QString picturePath = workPath(QStringLiteral("Own.png"));
     writeTestPicture(picturePath, QSize(800, 450));
+    // The finish side of the stage shows the picture's point of interest beside the File menu.
+    storePreferences();
     start();
     const auto own = createShow(QStringLiteral("Own Show"));
     ASSERT_TRUE(own) << "no document window";

@@ -19,6 +19,10 @@ protected:
     // The frames of the tutorial: the system yellow.
     static const QColor frameYellow;
 
+    // Preferences stored before the program starts, under [General]. The stage's marks of a picture's point
+    // of interest are turned off in them, since they are drawn in the frames' yellow.
+    void storePreferences(const QByteArray &lines = {});
+
     QRect screenRect() const { return QRect(QPoint(0, 0), desktop->screenshot().size()); }
     // A yellow frame within the area of the screen now (empty: none).
     QRect frameIn(const QRect &area) const;

@@ -42,16 +42,6 @@ protected:
         qunsetenv("SLIDOVIA_TUTORIAL_TIME_SCALE");
     }
 
-    // Preferences stored before the program starts, under [General]. The stage's marks of a picture's point
-    // of interest are turned off in them, since they are drawn in the frames' yellow.
-    void storePreferences(const QByteArray &lines)
-    {
-        QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
-        QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
-        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-        preferences.write("[General]\nshowImageLayerPOI=false\n" + lines);
-    }
-
     // A show of one slide with the test picture, chosen in the storyboard; answers its document window.
     std::optional<TopLevel> oneSlideShow(const QString &title)
     {
