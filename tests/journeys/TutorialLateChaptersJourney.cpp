@@ -42,24 +42,28 @@ protected:
         qunsetenv("SLIDOVIA_TUTORIAL_TIME_SCALE");
     }
 
-    // A show of one slide with the test picture, chosen in the storyboard; answers its document window.
-    std::optional<TopLevel> oneSlideShow(const QString &title)
+    // A show of `slides` slides with the test picture, the last chosen in the storyboard; answers its
+    // document window.
+    std::optional<TopLevel> showOfSlides(const QString &title, int slides)
     {
         start();
         const auto window = createShow(title);
         if (!window)
             return std::nullopt;
-        const QString picture = workPath(title + QStringLiteral(".png"));
-        writeTestPicture(picture, {960, 540});
-        if (!insertImages({picture}))
+        QStringList pictures;
+        for (int slide = 1; slide <= slides; ++slide) {
+            pictures << workPath(QStringLiteral("%1 %2.png").arg(title).arg(slide));
+            writeTestPicture(pictures.back(), {960, 540});
+        }
+        if (!insertImages(pictures))
             return std::nullopt;
         const DocumentLayout layout(*window);
         if (waitForPictureOnStage(layout).width() <= 200)
             return std::nullopt;
-        const auto tiles = waitForTiles(layout, 1, QStringLiteral("one-slide"));
-        if (tiles.size() != 1)
+        const auto tiles = waitForTiles(layout, size_t(slides), QStringLiteral("slides"));
+        if (tiles.size() != size_t(slides))
             return std::nullopt;
-        desktop->click(tiles.front().center());
+        desktop->click(tiles.back().center());
         pause(500ms);
         return window;
     }
@@ -101,7 +105,7 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
 {
     // A short slide keeps the movie short.
     storePreferences("SVSlideObject-duration=1.0\n");
-    const auto window = oneSlideShow(QStringLiteral("Evening"));
+    const auto window = showOfSlides(QStringLiteral("Evening"), 1);
     ASSERT_TRUE(window) << "no show of one slide";
     const DocumentLayout layout(*window);
     desktop->click(layout.emptyStageMargin);
@@ -204,7 +208,7 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
     quitWithoutSaving();
 }
 
-// Chapter 7 on a show of one animated slide, chosen: the stage is framed, then its two sides (the start
+// Chapter 7 on a show of two animated slides, the second chosen: the stage is framed, then its two sides (the start
 // left, the finish right). The zoom wheel under the stage is framed for the start, with the left picture
 // clicked; the right side asks for a click on its picture and the wheel for the finish's zoom; each side's
 // picture is dragged as asked; the preview is played and stopped, and chapter 8 follows. The saved
@@ -213,16 +217,16 @@ TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStag
 {
     // A slide long enough that the preview does not end by itself before it is stopped.
     storePreferences("SVSlideObject-duration=20.0\n");
-    const auto window = oneSlideShow(QStringLiteral("Motion"));
-    ASSERT_TRUE(window) << "no show of one slide";
+    const auto window = showOfSlides(QStringLiteral("Motion"), 2);
+    ASSERT_TRUE(window) << "no show of two slides";
     const DocumentLayout layout(*window);
     const QString packagePath = workPath(QStringLiteral("Motion.svs"));
     ASSERT_TRUE(save(packagePath));
     const auto before = PackageContents::read(packagePath);
     ASSERT_EQ(before.error, QString());
-    ASSERT_EQ(before.slides.size(), 1u);
-    ASSERT_FALSE(before.slides.front().layers.empty());
-    const auto was = before.slides.front().layers.front();
+    ASSERT_EQ(before.slides.size(), 2u);
+    ASSERT_FALSE(before.slides.back().layers.empty());
+    const auto was = before.slides.back().layers.front();
     ASSERT_TRUE(frameIn(screenRect()).isEmpty()) << "yellow on the screen before the tutorial";
 
     ASSERT_TRUE(startChapter(7));
@@ -298,9 +302,9 @@ TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStag
 
     const auto contents = stopSaveAndQuit({}, QStringLiteral("Motion.svs"));
     ASSERT_EQ(contents.error, QString());
-    ASSERT_EQ(contents.slides.size(), 1u);
-    ASSERT_FALSE(contents.slides.front().layers.empty());
-    const auto &is = contents.slides.front().layers.front();
+    ASSERT_EQ(contents.slides.size(), 2u);
+    ASSERT_FALSE(contents.slides.back().layers.empty());
+    const auto &is = contents.slides.back().layers.front();
     EXPECT_LT(is.startZoom, was.startZoom) << "the start's zoom is not smaller";
     EXPECT_GT(is.endZoom, was.endZoom) << "the finish's zoom is not larger";
     EXPECT_GT(QLineF(is.position, was.position).length(), 0.01) << "the start's position did not move";
