@@ -6,6 +6,7 @@
 #include "TutorialJourney.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 
 namespace journey {
@@ -48,6 +49,14 @@ void TutorialJourney::TearDown()
     qunsetenv("SLIDOVIA_TUTORIAL_FAST");
 }
 
+void TutorialJourney::storePreferences(const QByteArray &lines)
+{
+    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
+    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write("[General]\nshowImageLayerPOI=false\n" + lines);
+}
+
 QRect TutorialJourney::frameIn(const QRect &area) const
 {
     return pixels::regionOf(desktop->screenshot(), frameYellow, area, 40, 1);
@@ -67,6 +76,13 @@ QRect TutorialJourney::waitForFrame(const QRect &area, const std::function<bool(
         },
         limit, 50ms);
     return found;
+}
+
+QRect TutorialJourney::waitForFramedMenuItem(int menuLeft, std::chrono::milliseconds limit)
+{
+    return waitForFrame(
+        QRect(menuLeft - 12, 28, 420, 480),
+        [](const QRect &frame) { return frame.height() < 60 && frame.width() > 60; }, limit);
 }
 
 std::optional<TopLevel> TutorialJourney::panel() const
@@ -195,13 +211,20 @@ void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &
     ASSERT_GE(runs.size(), 3u) << "the panel's buttons are not found";
     desktop->click(QPoint((runs.back().first + runs.back().second) / 2, g.bottom() - 23));
     ASSERT_TRUE(waitUntil([&] { return !panel(); }, 10s)) << "the panel stays";
+    expectNothingOfTheTutorialLeft(kept, watched, "after Stop Tutorial");
+    keep(QStringLiteral("stopped"));
+}
+
+void TutorialJourney::expectNothingOfTheTutorialLeft(const std::function<bool(const TopLevel &)> &kept,
+                                                     const std::vector<QRect> &watched, const char *when)
+{
     const std::vector<QRect> areas = watched.empty() ? std::vector<QRect>{screenRect()} : watched;
     EXPECT_TRUE(waitUntil(
         [&] {
             return std::all_of(areas.begin(), areas.end(), [&](const QRect &area) { return frameIn(area).isEmpty(); });
         },
         10s))
-        << "a frame stays after Stop Tutorial";
+        << "a frame stays " << when;
     // No message window, subtitle strip or menu frame is left.
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -209,8 +232,7 @@ void TutorialJourney::stopTutorial(const std::function<bool(const TopLevel &)> &
             return std::all_of(windows.begin(), windows.end(), kept);
         },
         10s))
-        << "a window of the tutorial stays after Stop Tutorial";
-    keep(QStringLiteral("stopped"));
+        << "a window of the tutorial stays " << when;
 }
 
 PackageContents TutorialJourney::stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName)
@@ -231,6 +253,8 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
 {
     const QString picturePath = workPath(QStringLiteral("Own.png"));
     writeTestPicture(picturePath, QSize(800, 450));
+    // The finish side of the stage shows the picture's point of interest beside the File menu.
+    storePreferences();
     start();
     const auto own = createShow(QStringLiteral("Own Show"));
     ASSERT_TRUE(own) << "no document window";

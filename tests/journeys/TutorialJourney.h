@@ -19,12 +19,20 @@ protected:
     // The frames of the tutorial: the system yellow.
     static const QColor frameYellow;
 
+    // Preferences stored before the program starts, under [General]. The stage's marks of a picture's point
+    // of interest are turned off in them, since they are drawn in the frames' yellow.
+    void storePreferences(const QByteArray &lines = {});
+
     QRect screenRect() const { return QRect(QPoint(0, 0), desktop->screenshot().size()); }
     // A yellow frame within the area of the screen now (empty: none).
     QRect frameIn(const QRect &area) const;
     // Waits for a yellow frame within the area that `fits`; empty when none came.
     QRect waitForFrame(const QRect &area, const std::function<bool(const QRect &)> &fits,
                        std::chrono::milliseconds limit = 20s);
+    // A menu the tutorial opened with one item framed: a frame of an item's height in the column of the menu
+    // whose title starts at `menuLeft` in the menu bar of a window at the screen's left edge; empty when none
+    // came.
+    QRect waitForFramedMenuItem(int menuLeft, std::chrono::milliseconds limit = 20s);
 
     // The panel: a small undecorated window in the bottom right corner of the screen.
     std::optional<TopLevel> panel() const;
@@ -46,6 +54,10 @@ protected:
     // when empty: a stage's own yellow marks are left out so) and every window of the tutorial go, leaving
     // the windows `kept` tells.
     void stopTutorial(const std::function<bool(const TopLevel &)> &kept, const std::vector<QRect> &watched = {});
+    // Once the panel has gone: every frame (within `watched`, as for stopTutorial) and every window of the
+    // tutorial go too, leaving the windows `kept` tells; `when` names the moment in the failures.
+    void expectNothingOfTheTutorialLeft(const std::function<bool(const TopLevel &)> &kept,
+                                        const std::vector<QRect> &watched, const char *when);
     // With one show open: Stop Tutorial (as stopTutorial), then the show saved as `packageName` in the work
     // folder and the program quit; answers what the saved package holds (its error tells what went wrong).
     PackageContents stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName);

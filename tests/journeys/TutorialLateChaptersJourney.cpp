@@ -1,38 +1,21 @@
 // The getting-started tutorial's later chapters from the real Help menu, with the fast silent voice: each
-// step is done as its words ask, by synthetic input on the real window, and each step is seen to move the
-// panel on and to frame what the next one asks for.
+// step is done as its words ask, by synthetic input on the real window, once the panel shows the step and
+// its frame stands around what it asks for.
 
-#include "Journey.h"
+#include "TutorialJourney.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
-#include <algorithm>
+#include <QLineF>
 
 using namespace journey;
 
 namespace {
 
-// The frames of the tutorial: the system yellow.
-const QColor frameYellow(255, 204, 0);
-
 // Where the titles of the Playback and Share menus start in the document window's menu bar.
 constexpr int playbackMenuLeft = 152;
 constexpr int shareMenuLeft = 217;
-
-// The panel: a small undecorated window in the bottom right corner of the screen.
-std::optional<TopLevel> panelIn(const std::vector<TopLevel> &windows, QSize screen)
-{
-    for (const TopLevel &window : windows) {
-        const QRect g = window.geometry;
-        if (g.width() > 150 && g.width() < 450 && g.height() > 40 && g.height() < 160 &&
-            g.right() > screen.width() - 120 && g.bottom() > screen.height() - 120)
-            return window;
-    }
-    return std::nullopt;
-}
 
 // The stored preferences of the program, as its settings file holds them.
 QString storedPreferences(const QString &home)
@@ -43,129 +26,46 @@ QString storedPreferences(const QString &home)
 
 } // namespace
 
-class TutorialLateChaptersJourney : public Journey {
+class TutorialLateChaptersJourney : public TutorialJourney {
 protected:
     void SetUp() override
     {
-        // The voice ends each sentence at once and the tutorial's waits run four times as fast: faster, the
-        // next chapter's menu opens while the window manager still hands the keyboard back from the
-        // full-screen show, which closes the menu again (at the tutorial's own pace that is seconds before).
-        qputenv("SLIDOVIA_TUTORIAL_FAST", "1");
+        // The tutorial's waits run four times as fast: faster, the next chapter's menu opens while the window
+        // manager still hands the keyboard back from the full-screen show, which closes the menu again (at
+        // the tutorial's own pace that is seconds before).
         qputenv("SLIDOVIA_TUTORIAL_TIME_SCALE", "4");
-        Journey::SetUp();
+        TutorialJourney::SetUp();
     }
     void TearDown() override
     {
-        Journey::TearDown();
-        qunsetenv("SLIDOVIA_TUTORIAL_FAST");
+        TutorialJourney::TearDown();
         qunsetenv("SLIDOVIA_TUTORIAL_TIME_SCALE");
     }
 
-    QRect screenArea() const { return QRect(QPoint(0, 0), QSize(Desktop::width, Desktop::height)); }
-
-    // A yellow frame within the area of the screen now; the stage, where pictures show their point of
-    // interest as a yellow cross, is left out unless asked for (a sheet or a menu over it hides the cross).
-    QRect frameIn(const QRect &area, bool withStage = false)
+    // A show of `slides` slides with the test picture, the last chosen in the storyboard; answers its
+    // document window.
+    std::optional<TopLevel> showOfSlides(const QString &title, int slides)
     {
-        QImage screen = desktop->screenshot();
-        if (!withStage && !stage.isEmpty())
-            QPainter(&screen).fillRect(stage, Qt::black);
-        return pixels::regionOf(screen, frameYellow, area, 40, 1);
-    }
-    // Waits for a frame in `area` that `fits`; empty when none comes.
-    QRect waitForFrame(const QRect &area, const std::function<bool(const QRect &)> &fits,
-                       std::chrono::milliseconds limit = 20s)
-    {
-        QRect frame;
-        waitUntil(
-            [&] {
-                frame = frameIn(area, true);
-                return !frame.isEmpty() && fits(frame);
-            },
-            limit, 100ms);
-        return fits(frame) ? frame : QRect();
-    }
-    // A menu the tutorial opened with one item framed: a frame of an item's height in the column of the menu
-    // whose title starts at `left` in the menu bar (the stage's crosses beside it are left out).
-    QRect waitForFramedMenuItem(int left)
-    {
-        return waitForFrame(QRect(left - 12, 28, 420, 480),
-                            [](const QRect &frame) { return frame.height() < 60 && frame.width() > 60; });
-    }
-
-    // Help > Getting Started > chapter `number` in the real menu bar: File opened by its title, Left to Help
-    // (the last menu), two items up from its end to Getting Started, whose items are the chapters in order.
-    // Answers once the panel has come, with its step shown.
-    bool startChapter(const TopLevel &window, int number)
-    {
-        EXPECT_TRUE(desktop->focus(window));
-        const DocumentLayout layout(window);
-        const QImage closed = desktop->screenshot();
-        const QRect underFile(layout.fileMenu + QPoint(-10, 12), QSize(160, 120));
-        bool opened = false;
-        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            desktop->click(layout.fileMenu);
-            opened =
-                waitUntil([&] { return pixels::changedShare(closed, desktop->screenshot(), underFile) > 0.3; }, 4s);
+        start();
+        const auto window = createShow(title);
+        if (!window)
+            return std::nullopt;
+        QStringList pictures;
+        for (int slide = 1; slide <= slides; ++slide) {
+            pictures << workPath(QStringLiteral("%1 %2.png").arg(title).arg(slide));
+            writeTestPicture(pictures.back(), {960, 540});
         }
-        if (!opened)
-            return false;
-        pause(300ms);
-        desktop->key(QStringLiteral("Left"));
-        pause(300ms);
-        for (int i = 0; i < 2; ++i) {
-            desktop->key(QStringLiteral("Up"));
-            pause(100ms);
-        }
-        desktop->key(QStringLiteral("Right"));
-        pause(300ms);
-        for (int i = 1; i < number; ++i) {
-            desktop->key(QStringLiteral("Down"));
-            pause(100ms);
-        }
-        keep(QStringLiteral("chapter-%1-item").arg(number));
-        desktop->key(QStringLiteral("Return"));
-        if (!waitUntil([&] { return (panel = panelIn(desktop->topLevels(), screenArea().size())).has_value(); }, 20s))
-            return false;
-        lastHeader = panelHeader();
-        return true;
-    }
-
-    // The panel's step number and name, with the progress bar under them.
-    QImage panelHeader()
-    {
-        const QRect g = panel ? panel->geometry : QRect();
-        return desktop->screenshot().copy(QRect(g.left() + 8, g.top() + 2, g.width() - 60, 30));
-    }
-    // The panel shows another step than when last looked at.
-    void expectPanelMovedOn(const QString &step)
-    {
-        const bool moved = waitUntil(
-            [&] {
-                const QImage now = panelHeader();
-                return !now.isNull() &&
-                       pixels::changedShare(lastHeader, now, QRect(QPoint(0, 0), now.size()), 40) > 0.005;
-            },
-            10s, 100ms);
-        EXPECT_TRUE(moved) << "the panel does not move on to the step " << step.toStdString();
-        lastHeader = panelHeader();
-    }
-
-    // The panel goes by itself at the tutorial's end, and with it every frame and every window of the
-    // tutorial: only windows as large as a document window are left.
-    void expectTheTutorialGone()
-    {
-        EXPECT_TRUE(waitUntil([&] { return !panelIn(desktop->topLevels(), screenArea().size()); }, 20s))
-            << "the panel stays at the end";
-        EXPECT_TRUE(waitUntil([&] { return frameIn(screenArea()).isEmpty(); }, 10s)) << "a frame stays at the end";
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                const auto windows = desktop->topLevels();
-                return std::all_of(windows.begin(), windows.end(),
-                                   [](const TopLevel &window) { return window.geometry.width() > 800; });
-            },
-            10s))
-            << "a window of the tutorial stays at its end";
+        if (!insertImages(pictures))
+            return std::nullopt;
+        const DocumentLayout layout(*window);
+        if (waitForPictureOnStage(layout).width() <= 200)
+            return std::nullopt;
+        const auto tiles = waitForTiles(layout, size_t(slides), QStringLiteral("slides"));
+        if (tiles.size() != size_t(slides))
+            return std::nullopt;
+        desktop->click(tiles.back().center());
+        pause(500ms);
+        return window;
     }
 
     void quitWithoutSaving()
@@ -176,10 +76,25 @@ protected:
         expectCleanExit();
     }
 
-    std::optional<TopLevel> panel;
-    QImage lastHeader;
-    // The stage of the document window.
-    QRect stage;
+    // Waits for step `step` in the panel, then for the frame in `area` that `fits`, as a user waits for the
+    // voice to ask before doing what it asks; empty (with the failure told) when either does not come.
+    QRect waitForStepFramed(int step, int steps, const QRect &area, const std::function<bool(const QRect &)> &fits,
+                            const char *what, std::chrono::milliseconds limit = 20s)
+    {
+        const auto reached = waitForStep(step, steps);
+        EXPECT_TRUE(reached) << what;
+        const QRect frame = reached ? waitForFrame(area, fits, limit) : QRect();
+        EXPECT_FALSE(frame.isEmpty()) << what << " is not framed";
+        return frame;
+    }
+
+    // Where the test picture shows now within `area` of the stage pane.
+    QRect pictureIn(const DocumentLayout &layout, const QRect &area) const
+    {
+        DocumentLayout within = layout;
+        within.stagePane = area;
+        return pictureOnStage(desktop->screenshot(), within);
+    }
 };
 
 // Chapters 10 to 12 on a show of one picture: Play > Play Full Screen… framed in its menu opens the
@@ -189,28 +104,21 @@ protected:
 TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssistantAndShareAMovie)
 {
     // A short slide keeps the movie short.
-    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
-    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
-    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-    preferences.write("[General]\nSVSlideObject-duration=1.0\n");
-    preferences.close();
-    start();
-    const auto window = createShow(QStringLiteral("Evening"));
-    ASSERT_TRUE(window) << "no document window after Create";
-    const QString picture = workPath(QStringLiteral("Evening.png"));
-    writeTestPicture(picture, {960, 540});
-    ASSERT_TRUE(insertImages({picture}));
+    storePreferences("SVSlideObject-duration=1.0\n");
+    const auto window = showOfSlides(QStringLiteral("Evening"), 1);
+    ASSERT_TRUE(window) << "no show of one slide";
     const DocumentLayout layout(*window);
-    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
     desktop->click(layout.emptyStageMargin);
     pause(500ms);
     const QImage editing = keep(QStringLiteral("editing"));
-    stage = layout.stageCanvas;
-    ASSERT_TRUE(frameIn(screenArea()).isEmpty()) << "yellow on the screen before the tutorial";
+    ASSERT_TRUE(frameIn(screenRect()).isEmpty()) << "yellow on the screen before the tutorial";
 
-    ASSERT_TRUE(startChapter(*window, 10)) << "Help > Getting Started > 10. starts no tutorial panel";
+    ASSERT_TRUE(startChapter(10));
+    // From chapter 10 on: 13 steps.
+    constexpr int steps = 13;
 
     // Presenting: the Playback menu opens with Play Full Screen… framed; a click on it opens the assistant.
+    ASSERT_TRUE(waitForStep(2, steps));
     const QRect playItem = waitForFramedMenuItem(playbackMenuLeft);
     keep(QStringLiteral("play-fullscreen-framed"));
     ASSERT_FALSE(playItem.isEmpty()) << "the menu item Play Full Screen… is not framed";
@@ -222,23 +130,24 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
         },
         20s);
     ASSERT_TRUE(sheet) << "Play Full Screen… opens no playback assistant";
-    expectPanelMovedOn(QStringLiteral("Choose screen"));
 
-    // From beginning: the option is framed (a row's height, under the screen picker); a click ticks it.
-    const QRect option = waitForFrame(sheet->geometry, [](const QRect &frame) { return frame.height() < 60; });
+    // Choose screen frames the screen picker; From beginning then frames the option (a row's height, under
+    // the picker), and a click on its label ticks it.
+    const QRect option = waitForStepFramed(
+        4, steps, sheet->geometry, [](const QRect &frame) { return frame.height() < 60; }, "the option From beginning");
     keep(QStringLiteral("from-beginning-framed"));
-    ASSERT_FALSE(option.isEmpty()) << "the option to play from the beginning is not framed";
-    expectPanelMovedOn(QStringLiteral("From beginning"));
-    // On its label, which the frame's middle falls on whatever the frame's pulse.
+    ASSERT_FALSE(option.isEmpty());
     desktop->click(option.center());
 
     // Start: Play is framed, at the bottom right of the sheet.
-    const QRect play = waitForFrame(sheet->geometry, [&](const QRect &frame) {
-        return frame.center().x() > sheet->geometry.center().x() && frame.center().y() > option.bottom();
-    });
+    const QRect play = waitForStepFramed(
+        5, steps, sheet->geometry,
+        [&](const QRect &frame) {
+            return frame.center().x() > sheet->geometry.center().x() && frame.center().y() > option.bottom();
+        },
+        "Play, once the option is ticked,");
     keep(QStringLiteral("play-framed"));
-    ASSERT_FALSE(play.isEmpty()) << "Play is not framed once the option is ticked";
-    expectPanelMovedOn(QStringLiteral("Start"));
+    ASSERT_FALSE(play.isEmpty());
     desktop->click(play.center());
 
     // Stop: the show full screen until Escape.
@@ -253,10 +162,10 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
         << "Escape does not end full-screen playback";
 
     // Chapter 11, Exporting a Video: the Share menu opens with TV… framed.
+    ASSERT_TRUE(waitForStep(8, steps));
     const QRect tvItem = waitForFramedMenuItem(shareMenuLeft);
     keep(QStringLiteral("share-tv-framed"));
     ASSERT_FALSE(tvItem.isEmpty()) << "the menu item TV… is not framed";
-    expectPanelMovedOn(QStringLiteral("Exporting a Video"));
     desktop->click(tvItem.center());
     const auto share = desktop->waitForWindowTitled(QStringLiteral("TV"), 20s);
     ASSERT_TRUE(share) << "TV… opens no sharing assistant";
@@ -264,36 +173,139 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
     // Render Size, then Continue framed at the bottom right of the sheet.
     const QRect forwardArea(share->geometry.right() - 200, share->geometry.bottom() - 80, 200, 80);
     const auto forwardFramed = [&](const QRect &frame) { return forwardArea.contains(frame.center()); };
-    QRect forward = waitForFrame(share->geometry, forwardFramed);
+    QRect forward = waitForStepFramed(9, steps, share->geometry, forwardFramed, "Continue in the sharing assistant");
     keep(QStringLiteral("continue-framed"));
-    ASSERT_FALSE(forward.isEmpty()) << "Continue is not framed in the sharing assistant";
-    expectPanelMovedOn(QStringLiteral("Render Size"));
+    ASSERT_FALSE(forward.isEmpty());
     desktop->click(forward.center());
 
     // Choose Destination: the save panel, then Continue framed again.
+    ASSERT_TRUE(waitForStep(10, steps));
     const QString moviePath = workPath(QStringLiteral("Evening.mov"));
     ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), moviePath))
         << "no save panel for the movie";
-    expectPanelMovedOn(QStringLiteral("Choose Destination"));
     forward = waitForFrame(share->geometry, forwardFramed);
     keep(QStringLiteral("destination-chosen"));
     ASSERT_FALSE(forward.isEmpty()) << "Continue is not framed once the destination is chosen";
     desktop->click(forward.center());
 
     // Rendering, then Done framed on the finish page.
+    ASSERT_TRUE(waitForStep(11, steps)) << "Continue does not start the rendering";
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(moviePath); }, 120s, 500ms)) << "no movie was written";
-    const QRect done = waitForFrame(share->geometry, forwardFramed, 60s);
+    const QRect done = waitForStepFramed(12, steps, share->geometry, forwardFramed, "Done on the finish page", 60s);
     keep(QStringLiteral("done-framed"));
-    ASSERT_FALSE(done.isEmpty()) << "Done is not framed on the finish page";
-    expectPanelMovedOn(QStringLiteral("Rendering and then Done"));
+    ASSERT_FALSE(done.isEmpty());
     desktop->click(done.center());
     EXPECT_TRUE(desktop->waitForWindowGone(share->id, 10s)) << "the sharing assistant stays open after Done";
 
-    // Chapter 12 ends the tutorial.
-    expectTheTutorialGone();
+    // Chapter 12 ends the tutorial by itself.
+    EXPECT_TRUE(waitUntil([&] { return !panel(); }, 20s)) << "the panel stays at the end";
+    expectNothingOfTheTutorialLeft([](const TopLevel &shown) { return shown.geometry.width() > 800; }, {},
+                                   "at the tutorial's end");
     keep(QStringLiteral("ended"));
     EXPECT_GT(QFileInfo(moviePath).size(), 0);
     // The option ticked in the assistant is the stored preference (the chapter had turned it off).
     EXPECT_TRUE(storedPreferences(home.path()).contains(QStringLiteral("playFromBeginning=true")));
     quitWithoutSaving();
+}
+
+// Chapter 7 on a show of two animated slides, the second chosen: the stage is framed, then its two sides (the start
+// left, the finish right). The zoom wheel under the stage is framed for the start, with the left picture
+// clicked; the right side asks for a click on its picture and the wheel for the finish's zoom; each side's
+// picture is dragged as asked; the preview is played and stopped, and chapter 8 follows. The saved
+// show has the picture zoomed out at its start, zoomed in at its finish and moved.
+TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStage)
+{
+    // A slide long enough that the preview does not end by itself before it is stopped.
+    storePreferences("SVSlideObject-duration=20.0\n");
+    const auto window = showOfSlides(QStringLiteral("Motion"), 2);
+    ASSERT_TRUE(window) << "no show of two slides";
+    const DocumentLayout layout(*window);
+    const QString packagePath = workPath(QStringLiteral("Motion.svs"));
+    ASSERT_TRUE(save(packagePath));
+    const auto before = PackageContents::read(packagePath);
+    ASSERT_EQ(before.error, QString());
+    ASSERT_EQ(before.slides.size(), 2u);
+    ASSERT_FALSE(before.slides.back().layers.empty());
+    const auto was = before.slides.back().layers.front();
+    ASSERT_TRUE(frameIn(screenRect()).isEmpty()) << "yellow on the screen before the tutorial";
+
+    ASSERT_TRUE(startChapter(7));
+    // From chapter 7 on: 36 steps.
+    constexpr int steps = 36;
+    const QRect pane = layout.stagePane;
+    const QRect leftHalf(pane.topLeft(), QSize(pane.width() / 2, pane.height()));
+    const QRect rightHalf(QPoint(pane.center().x(), pane.top()), pane.bottomRight());
+    EXPECT_FALSE(waitForFrame(pane.adjusted(-10, -10, 10, 10),
+                              [](const QRect &frame) { return frame.width() > 900 && frame.height() > 400; })
+                     .isEmpty())
+        << "the stage is not framed";
+    keep(QStringLiteral("stage-framed"));
+
+    // The slide is animated and chosen, and the start side is the one edited: the chapter goes on to the
+    // zoom wheel, framed under the stage (the wheels show once the start's picture is clicked).
+    const auto zoomFramed = [&](const QRect &frame) { return frame.width() < 300 && frame.height() < 120; };
+    const QRect wheelArea(pane.left(), pane.bottom() - 120, pane.width(), 140);
+    ASSERT_FALSE(waitForStepFramed(3, steps, wheelArea, zoomFramed, "the zoom wheel").isEmpty());
+    keep(QStringLiteral("zoom-framed"));
+    const QRect left = pictureIn(layout, leftHalf);
+    ASSERT_GT(left.width(), 100) << "the start's picture does not show on the left side";
+    desktop->click(left.center());
+    pause(600ms);
+    // The wheel's strip: the control bar sits centred at the foot of the stage pane, the zoom wheel left of
+    // its middle, its strip at its foot.
+    const QPoint strip(pane.center().x() - 60, pane.bottom() - 18);
+    desktop->drag(strip, strip - QPoint(60, 0));
+
+    // The right side is framed: a click on its picture chooses the finish, and the wheel is framed again.
+    const QRect finish = waitForFrame(rightHalf.adjusted(-10, -10, 10, 10), [&](const QRect &frame) {
+        return frame.width() > 300 && frame.height() > 300 && frame.left() > pane.left() + pane.width() / 3;
+    });
+    keep(QStringLiteral("finish-framed"));
+    ASSERT_FALSE(finish.isEmpty()) << "the finish side is not framed after the start's zoom";
+    const QRect right = pictureIn(layout, finish);
+    ASSERT_GT(right.width(), 100) << "the finish's picture does not show on the right side";
+    desktop->click(right.center());
+    ASSERT_FALSE(waitForFrame(wheelArea, zoomFramed).isEmpty()) << "the zoom wheel is not framed for the finish";
+    keep(QStringLiteral("finish-zoom-framed"));
+    pause(300ms);
+    desktop->drag(strip, strip + QPoint(60, 0));
+
+    // Position: the left picture dragged, then the right one.
+    const auto sideFramed = [](const QRect &frame) { return frame.width() > 300 && frame.height() > 300; };
+    const QRect startSide =
+        waitForStepFramed(4, steps, leftHalf.adjusted(-10, -10, 10, 10), sideFramed, "the start side for its position");
+    keep(QStringLiteral("start-position-framed"));
+    ASSERT_FALSE(startSide.isEmpty());
+    const QRect startPicture = pictureIn(layout, startSide);
+    ASSERT_GT(startPicture.width(), 50);
+    desktop->drag(startPicture.center(), startPicture.center() + QPoint(-60, -40), 20);
+    const QRect finishSide = waitForFrame(rightHalf.adjusted(-10, -10, 10, 10), [&](const QRect &frame) {
+        return sideFramed(frame) && frame.left() > pane.left() + pane.width() / 3;
+    });
+    keep(QStringLiteral("finish-position-framed"));
+    ASSERT_FALSE(finishSide.isEmpty()) << "the finish side is not framed for its position";
+    const QRect finishPicture = pictureIn(layout, finishSide);
+    ASSERT_GT(finishPicture.width(), 50);
+    desktop->drag(finishPicture.center(), finishPicture.center() + QPoint(50, 30), 20);
+
+    // Preview: the slide played and, once the voice asks again (a wait and a sentence later), stopped, and
+    // chapter 8 begins. The voice asks for the space bar, which the document window does not take for
+    // playback: the play and stop buttons under the stage do it.
+    ASSERT_TRUE(waitForStep(5, steps));
+    pause(1s);
+    desktop->click(layout.playPause);
+    pause(3s);
+    keep(QStringLiteral("previewing"));
+    desktop->click(layout.stop);
+    EXPECT_TRUE(waitForStep(7, steps)) << "chapter 8 does not follow the stopped preview";
+    keep(QStringLiteral("chapter-8"));
+
+    const auto contents = stopSaveAndQuit({}, QStringLiteral("Motion.svs"));
+    ASSERT_EQ(contents.error, QString());
+    ASSERT_EQ(contents.slides.size(), 2u);
+    ASSERT_FALSE(contents.slides.back().layers.empty());
+    const auto &is = contents.slides.back().layers.front();
+    EXPECT_LT(is.startZoom, was.startZoom) << "the start's zoom is not smaller";
+    EXPECT_GT(is.endZoom, was.endZoom) << "the finish's zoom is not larger";
+    EXPECT_GT(QLineF(is.position, was.position).length(), 0.01) << "the start's position did not move";
 }
