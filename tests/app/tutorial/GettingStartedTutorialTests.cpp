@@ -63,29 +63,6 @@ const Tutorial::SavedDefaults tutorialDefaults{.slideAnimated = true,
                                                .transitionDuration = 0.5,
                                                .fadeOption = 0};
 
-class SilentSpeaker : public HVSpeaker {
-public:
-    void setEvents(Events events) override { m_events = std::move(events); }
-    std::vector<Voice> voices() const override { return {}; }
-    QString defaultLanguage() const override { return QStringLiteral("en-US"); }
-    void speak(const QString &, const std::optional<Voice> &, double) override
-    {
-        platform::DispatchQueue::main().async([events = m_events] {
-            if (events.didStart)
-                events.didStart();
-            if (events.didFinish)
-                events.didFinish();
-        });
-    }
-    void stop() override {}
-    void pause() override {}
-    void resume() override {}
-    bool isPaused() const override { return false; }
-
-private:
-    Events m_events;
-};
-
 // Each test starts with the user's defaults, no document controller and no tutorial running, and leaves
 // none behind.
 class GettingStartedTutorialTest : public ::testing::Test {
@@ -97,7 +74,7 @@ protected:
         Tutorial::applyDefaults(userDefaults);
         Tutorial::documentController() = {};
         // The panel's speech stays silent: the voice of these tests ends each sentence on the next turn.
-        HVScriptVoice::makeSpeaker = [] { return std::make_unique<SilentSpeaker>(); };
+        HVScriptVoice::makeSpeaker = HVSpeaker::makeSilent;
     }
     void TearDown() override
     {
@@ -122,6 +99,17 @@ protected:
         controller.currentDocument = [this] { return m_current; };
         controller.newDocument = [this] { return openDocument(); };
         controller.documents = [this] { return m_documents; };
+        return document;
+    }
+    // A document of three slides as the later chapters find it: the playhead at the start, the Images tab
+    // shown.
+    std::shared_ptr<SVMacAuthoringDocument> openDocumentOfThreeSlides()
+    {
+        auto document = openDocument();
+        const auto controller = document->paneContext().authoringController();
+        controller->insert(authoringfixtures::slidesWithLayers({1, 1, 1}), 0, SVAuthoringInsertOptions::none);
+        controller->setPlayhead(0, false, false);
+        Tutorial::selectSidebarTab(Tutorial::SidebarTab::images);
         return document;
     }
     // The fake controller with no document open yet; its New makes one.
@@ -586,12 +574,8 @@ TEST_F(GettingStartedTutorialTest, ChapterSevenWaitsInEachStepForTheUsersAction)
 TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAtTheStart)
 {
     ChapterRun chapter;
-    const auto document = openDocument();
-    const SVPaneContext context = document->paneContext();
-    const auto controller = context.authoringController();
-    controller->insert(authoringfixtures::slidesWithLayers({1, 1, 1}), 0, SVAuthoringInsertOptions::none);
-    controller->setPlayhead(0, false, false);
-    Tutorial::selectSidebarTab(Tutorial::SidebarTab::images);
+    const auto document = openDocumentOfThreeSlides();
+    const auto controller = document->paneContext().authoringController();
     platform::mediabrowser::Library snippets(QStringLiteral("snippets"));
     int deselections = 0;
     Tutorial::mediaBrowser().snippetLibrary = [&snippets] { return &snippets; };
@@ -632,12 +616,8 @@ TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAt
 TEST_F(GettingStartedTutorialTest, ChapterEightWaitsForTheMusicTheSongAndThePreview)
 {
     ChapterRun chapter;
-    const auto document = openDocument();
-    const SVPaneContext context = document->paneContext();
-    const auto controller = context.authoringController();
-    controller->insert(authoringfixtures::slidesWithLayers({1, 1, 1}), 0, SVAuthoringInsertOptions::none);
-    controller->setPlayhead(0, false, false);
-    Tutorial::selectSidebarTab(Tutorial::SidebarTab::images);
+    const auto document = openDocumentOfThreeSlides();
+    const auto controller = document->paneContext().authoringController();
     platform::mediabrowser::Library audio(QStringLiteral("audio"));
     Tutorial::mediaBrowser().audioLibrary = [&audio] { return &audio; };
 
