@@ -117,8 +117,32 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
     // From chapter 10 on: 13 steps.
     constexpr int steps = 13;
 
-    // Presenting: the Playback menu opens with Play Full Screen… framed; a click on it opens the assistant.
+    // Presenting: two sentences the window waits through, its content taking no clicks meanwhile; both sides
+    // of the stage keep their picture all the while, up to the Playback menu.
     ASSERT_TRUE(waitForStep(2, steps));
+    const QRect pane = layout.stagePane;
+    const QRect startSide(pane.topLeft(), QSize(pane.width() / 2, pane.height()));
+    const QRect finishSide(QPoint(pane.center().x(), pane.top()), pane.bottomRight());
+    const QRect menuColumn(playbackMenuLeft - 12, 28, 420, 480);
+    int shots = 0;
+    int withoutPicture = 0;
+    waitUntil(
+        [&] {
+            const QImage shot = shots == 0 ? keep(QStringLiteral("speaking")) : desktop->screenshot();
+            if (!pixels::regionOf(shot, frameYellow, menuColumn, 40, 1).isEmpty())
+                return true;
+            ++shots;
+            DocumentLayout within = layout;
+            for (const QRect &side : {startSide, finishSide}) {
+                within.stagePane = side;
+                if (pictureOnStage(shot, within).width() <= 100 && withoutPicture++ == 0)
+                    keep(QStringLiteral("stage-without-picture"));
+            }
+            return false;
+        },
+        10s, 100ms);
+    EXPECT_GE(shots, 3) << "too few screenshots while the voice speaks";
+    EXPECT_EQ(withoutPicture, 0) << "a side of the stage loses its picture while the voice speaks";
     const QRect playItem = waitForFramedMenuItem(playbackMenuLeft);
     keep(QStringLiteral("play-fullscreen-framed"));
     ASSERT_FALSE(playItem.isEmpty()) << "the menu item Play Full Screen… is not framed";
