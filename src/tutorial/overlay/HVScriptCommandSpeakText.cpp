@@ -295,16 +295,14 @@ bool HVBlockingView::receivesFor(QObject *receiver) const
 {
     if (!m_content)
         return false;
+    // The window system hands a click to a window first, which passes it on to its widgets (and gives one of
+    // them the keyboard focus): it is caught there, and where it is sent to a widget directly. A window
+    // embedded in the content (the stage's) takes its clicks itself.
     QWidget *window = nullptr;
-    if (auto *widget = qobject_cast<QWidget *>(receiver)) {
+    if (auto *widget = qobject_cast<QWidget *>(receiver))
         window = widget->window();
-    } else if (auto *shown = qobject_cast<QWindow *>(receiver)) {
-        // A widget's own window passes the event on to the widget, where it is looked at; a window embedded in
-        // the content (the stage's) takes it itself.
-        if (shown->inherits("QWidgetWindow"))
-            return false;
+    else if (auto *shown = qobject_cast<QWindow *>(receiver))
         window = widgetShowing(shown);
-    }
     return window && window == m_content->window();
 }
 

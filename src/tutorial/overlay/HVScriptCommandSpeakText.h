@@ -63,8 +63,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Whether `receiver` takes mouse events in the blocked window: one of its widgets, or a window of the window
-    // system embedded in it.
+    // Whether `receiver` takes mouse events in the blocked window: the window, one of its widgets, or a window
+    // of the window system embedded in it.
     bool receivesFor(QObject *receiver) const;
 
     QPointer<QWidget> m_content;

@@ -207,14 +207,19 @@ TEST_F(HVScriptVoiceTest, BlockingBesideANativeStageAddsNoWindowOverItAndStillTa
         }
     } counter(stagePresses);
     stageWindow->installEventFilter(&counter);
-    const auto pressStage = [&] {
-        const QPointF at(10, 10);
-        QMouseEvent press(QEvent::MouseButtonPress, at, stageWindow->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+    // A click as the window system hands it to a window: the stage's own, or the main window's, which passes it
+    // on to the widget there.
+    const auto clickWindow = [](QWindow *shown, QPointF at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, shown->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
-        QGuiApplication::sendEvent(stageWindow, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, stageWindow->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+        QGuiApplication::sendEvent(shown, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, shown->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
-        QGuiApplication::sendEvent(stageWindow, &release);
+        QGuiApplication::sendEvent(shown, &release);
+    };
+    const auto pressStage = [&] { clickWindow(stageWindow, QPointF(10, 10)); };
+    const auto clickButtonInWindow = [&] {
+        clickWindow(window.windowHandle(), QRectF(button->rect()).center() + QPointF(button->mapTo(&window, QPoint())));
     };
     HVScriptVoice::blockedWindowWhileSpeaking = &window;
 
@@ -224,6 +229,7 @@ TEST_F(HVScriptVoiceTest, BlockingBesideANativeStageAddsNoWindowOverItAndStillTa
     testsupport::drainMainQueue();
     EXPECT_EQ(nativeViews(), before) << "a native window was added over the stage";
     toolbartests::click(button, QRectF(button->rect()).center());
+    clickButtonInWindow();
     pressStage();
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(stagePresses, 0);
@@ -236,12 +242,14 @@ TEST_F(HVScriptVoiceTest, BlockingBesideANativeStageAddsNoWindowOverItAndStillTa
     const QRect title = window.menuBar()->actionGeometry(menu->menuAction());
     toolbartests::click(bar, QRectF(title).center());
     EXPECT_TRUE(menuOpened) << "the menu bar is blocked too";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !QApplication::activePopupWidget(); }));
 
     finish();
     EXPECT_EQ(*done, 1);
     toolbartests::click(button, QRectF(button->rect()).center());
+    clickButtonInWindow();
     pressStage();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
     EXPECT_EQ(stagePresses, 1);
     stageWindow->removeEventFilter(&counter);
 }
