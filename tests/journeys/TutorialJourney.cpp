@@ -65,11 +65,26 @@ QRect TutorialJourney::frameIn(const QRect &area) const
 QRect TutorialJourney::waitForFrame(const QRect &area, const std::function<bool(const QRect &)> &fits,
                                     std::chrono::milliseconds limit)
 {
+    // A frame flies in from 1.7 times its size (0.15 s), cut by the edges of its window on the way: it counts
+    // once it has stood still for longer than that, or a click at its centre misses what it frames.
+    constexpr auto still = 200ms;
     QRect found;
+    QRect seen;
+    std::chrono::steady_clock::time_point seenSince;
     waitUntil(
         [&] {
             const QRect frame = frameIn(area);
-            if (frame.isEmpty() || !fits(frame))
+            const auto now = std::chrono::steady_clock::now();
+            if (frame.isEmpty() || !fits(frame)) {
+                seen = QRect();
+                return false;
+            }
+            if (frame != seen) {
+                seen = frame;
+                seenSince = now;
+                return false;
+            }
+            if (now - seenSince < still)
                 return false;
             found = frame;
             return true;

@@ -26,7 +26,8 @@ protected:
     QRect screenRect() const { return QRect(QPoint(0, 0), desktop->screenshot().size()); }
     // A yellow frame within the area of the screen now (empty: none).
     QRect frameIn(const QRect &area) const;
-    // Waits for a yellow frame within the area that `fits`; empty when none came.
+    // Waits for a yellow frame within the area that `fits`, at rest where it stays (not flying in); empty when
+    // none came.
     QRect waitForFrame(const QRect &area, const std::function<bool(const QRect &)> &fits,
                        std::chrono::milliseconds limit = 20s);
     // A menu the tutorial opened with one item framed: a frame of an item's height in the column of the menu

@@ -13,8 +13,16 @@ using namespace journey;
 
 namespace {
 
-// Where the title of the Playback menu starts in the document window's menu bar.
+// Where the titles of the Playback and Share menus start in the document window's menu bar.
 constexpr int playbackMenuLeft = 152;
+constexpr int shareMenuLeft = 217;
+
+// The stored preferences of the program, as its settings file holds them.
+QString storedPreferences(const QString &home)
+{
+    QFile file(home + QStringLiteral("/.config/Slidovia/Slidovia.ini"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 } // namespace
 
@@ -89,14 +97,14 @@ protected:
     }
 };
 
-// Chapter 10 on a show of one picture: Play > Play Full Screen… framed in its menu opens the playback
-// assistant, whose screen picker and option the tutorial frames in turn; Stop Tutorial then leaves the
-// assistant as it was, and Escape closes it without playing.
-// (The chapter's later steps, the show full screen and chapter 11's sharing assistant, are not driven here:
-// clicks into the assistants' sheets while the tutorial frames a control there are lost now and then.)
-TEST_F(TutorialLateChaptersJourney, ChapterTenFramesPlayFullScreenAndTheAssistantsOption)
+// Chapters 10 to 12 on a show of one picture: Play > Play Full Screen… framed in its menu opens the
+// playback assistant, whose option and Play the tutorial frames in turn; the show plays full screen until
+// Escape. Share > TV… opens the sharing assistant, Continue, the save panel, Continue, the render page and
+// Done end in a movie, and the closing chapter ends the tutorial by itself.
+TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssistantAndShareAMovie)
 {
-    storePreferences();
+    // A short slide keeps the movie short.
+    storePreferences("SVSlideObject-duration=1.0\n");
     const auto window = showOfSlides(QStringLiteral("Evening"), 1);
     ASSERT_TRUE(window) << "no show of one slide";
     const DocumentLayout layout(*window);
@@ -109,8 +117,32 @@ TEST_F(TutorialLateChaptersJourney, ChapterTenFramesPlayFullScreenAndTheAssistan
     // From chapter 10 on: 13 steps.
     constexpr int steps = 13;
 
-    // Presenting: the Playback menu opens with Play Full Screen… framed; a click on it opens the assistant.
+    // Presenting: two sentences the window waits through, its content taking no clicks meanwhile; both sides
+    // of the stage keep their picture all the while, up to the Playback menu.
     ASSERT_TRUE(waitForStep(2, steps));
+    const QRect pane = layout.stagePane;
+    const QRect startSide(pane.topLeft(), QSize(pane.width() / 2, pane.height()));
+    const QRect finishSide(QPoint(pane.center().x(), pane.top()), pane.bottomRight());
+    const QRect menuColumn(playbackMenuLeft - 12, 28, 420, 480);
+    int shots = 0;
+    int withoutPicture = 0;
+    waitUntil(
+        [&] {
+            const QImage shot = shots == 0 ? keep(QStringLiteral("speaking")) : desktop->screenshot();
+            if (!pixels::regionOf(shot, frameYellow, menuColumn, 40, 1).isEmpty())
+                return true;
+            ++shots;
+            DocumentLayout within = layout;
+            for (const QRect &side : {startSide, finishSide}) {
+                within.stagePane = side;
+                if (pictureOnStage(shot, within).width() <= 100 && withoutPicture++ == 0)
+                    keep(QStringLiteral("stage-without-picture"));
+            }
+            return false;
+        },
+        10s, 100ms);
+    EXPECT_GE(shots, 3) << "too few screenshots while the voice speaks";
+    EXPECT_EQ(withoutPicture, 0) << "a side of the stage loses its picture while the voice speaks";
     const QRect playItem = waitForFramedMenuItem(playbackMenuLeft);
     keep(QStringLiteral("play-fullscreen-framed"));
     ASSERT_FALSE(playItem.isEmpty()) << "the menu item Play Full Screen… is not framed";
@@ -124,7 +156,7 @@ TEST_F(TutorialLateChaptersJourney, ChapterTenFramesPlayFullScreenAndTheAssistan
     ASSERT_TRUE(sheet) << "Play Full Screen… opens no playback assistant";
 
     // Choose screen frames the screen picker; From beginning then frames the option (a row's height, under
-    // the picker).
+    // the picker), and a click on its label ticks it.
     const QRect picker = waitForStepFramed(
         3, steps, sheet->geometry, [](const QRect &frame) { return frame.height() >= 60; }, "the screen picker");
     keep(QStringLiteral("screen-picker-framed"));
@@ -134,15 +166,74 @@ TEST_F(TutorialLateChaptersJourney, ChapterTenFramesPlayFullScreenAndTheAssistan
     keep(QStringLiteral("from-beginning-framed"));
     ASSERT_FALSE(option.isEmpty());
     EXPECT_GT(option.top(), picker.bottom()) << "the option is not framed under the screen picker";
+    desktop->click(option.center());
 
-    // Stop Tutorial takes its panel and frames and leaves the two windows; Escape closes the assistant
-    // without playing, and the window is the editing one again.
-    stopTutorial([](const TopLevel &shown) { return shown.geometry.width() >= 600; });
-    desktop->key(QStringLiteral("Escape"));
-    EXPECT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "Escape does not close the playback assistant";
+    // Start: Play is framed, at the bottom right of the sheet.
+    const QRect play = waitForStepFramed(
+        5, steps, sheet->geometry,
+        [&](const QRect &frame) {
+            return frame.center().x() > sheet->geometry.center().x() && frame.center().y() > option.bottom();
+        },
+        "Play, once the option is ticked,");
+    keep(QStringLiteral("play-framed"));
+    ASSERT_FALSE(play.isEmpty());
+    desktop->click(play.center());
+
+    // Stop: the show full screen until Escape.
     const QRect menuBar(0, 0, Desktop::width, layout.stagePane.top());
-    EXPECT_LT(pixels::changedShare(editing, desktop->screenshot(), menuBar), 0.2)
-        << "the window is not the editing one";
+    const bool fullScreen = waitForTestPictureFullScreen(editing, menuBar, 20s);
+    keep(QStringLiteral("full-screen"));
+    ASSERT_TRUE(fullScreen) << "Play in the assistant does not play the show full screen";
+    pause(1500ms);
+    desktop->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(
+        waitUntil([&] { return pixels::changedShare(editing, desktop->screenshot(), menuBar) < 0.2; }, 10s, 200ms))
+        << "Escape does not end full-screen playback";
+
+    // Chapter 11, Exporting a Video: the Share menu opens with TV… framed.
+    ASSERT_TRUE(waitForStep(8, steps));
+    const QRect tvItem = waitForFramedMenuItem(shareMenuLeft);
+    keep(QStringLiteral("share-tv-framed"));
+    ASSERT_FALSE(tvItem.isEmpty()) << "the menu item TV… is not framed";
+    desktop->click(tvItem.center());
+    const auto share = desktop->waitForWindowTitled(QStringLiteral("TV"), 20s);
+    ASSERT_TRUE(share) << "TV… opens no sharing assistant";
+
+    // Render Size, then Continue framed at the bottom right of the sheet.
+    const QRect forwardArea(share->geometry.right() - 200, share->geometry.bottom() - 80, 200, 80);
+    const auto forwardFramed = [&](const QRect &frame) { return forwardArea.contains(frame.center()); };
+    QRect forward = waitForStepFramed(9, steps, share->geometry, forwardFramed, "Continue in the sharing assistant");
+    keep(QStringLiteral("continue-framed"));
+    ASSERT_FALSE(forward.isEmpty());
+    desktop->click(forward.center());
+    ASSERT_TRUE(waitForStep(10, steps)) << "Continue does not lead to the destination";
+
+    // Choose Destination: the save panel, then Continue framed again.
+    const QString moviePath = workPath(QStringLiteral("Evening.mov"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), moviePath))
+        << "no save panel for the movie";
+    forward = waitForFrame(share->geometry, forwardFramed);
+    keep(QStringLiteral("destination-chosen"));
+    ASSERT_FALSE(forward.isEmpty()) << "Continue is not framed once the destination is chosen";
+    desktop->click(forward.center());
+
+    // Rendering, then Done framed on the finish page.
+    ASSERT_TRUE(waitForStep(11, steps)) << "Continue does not start the rendering";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(moviePath); }, 120s, 500ms)) << "no movie was written";
+    const QRect done = waitForStepFramed(12, steps, share->geometry, forwardFramed, "Done on the finish page", 60s);
+    keep(QStringLiteral("done-framed"));
+    ASSERT_FALSE(done.isEmpty());
+    desktop->click(done.center());
+    EXPECT_TRUE(desktop->waitForWindowGone(share->id, 10s)) << "the sharing assistant stays open after Done";
+
+    // Chapter 12 ends the tutorial by itself.
+    EXPECT_TRUE(waitUntil([&] { return !panel(); }, 20s)) << "the panel stays at the end";
+    expectNothingOfTheTutorialLeft([](const TopLevel &shown) { return shown.geometry.width() > 800; }, {},
+                                   "at the tutorial's end");
+    keep(QStringLiteral("ended"));
+    EXPECT_GT(QFileInfo(moviePath).size(), 0);
+    // The option ticked in the assistant is the stored preference (the chapter had turned it off).
+    EXPECT_TRUE(storedPreferences(home.path()).contains(QStringLiteral("playFromBeginning=true")));
     quitWithoutSaving();
 }
 

@@ -1,4 +1,5 @@
 #include "SVGettingsStartedTutorial.h"
+#include "SVGettingsStartedTutorialKit.h"
 
 #include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVPrefs.h"
@@ -368,6 +369,7 @@ void Tutorial::run(int chapterIndex)
         HVScriptVoice::didStartSpeakingHandler = {};
         HVScriptVoice::didStopSpeakingHandler = {};
         HVScriptVoice::blockedWindowWhileSpeaking = nullptr;
+        SVTutorialKit::forgetNotices();
         tutorial.document.reset();
         tutorial.musicSnippetSlides.clear();
     };

@@ -9,6 +9,11 @@
 
 #include "pane/SVMacAuthoringDocument.h"
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <map>
+
 using namespace HVScriptCommands;
 using Tutorial = SVGettingsStartedTutorial;
 
@@ -80,6 +85,55 @@ HVAnyScriptCommand feedback()
 HVAnyScriptCommand waitFor(const char *notification)
 {
     return waitForNotification(QString::fromUtf8(notification), 1);
+}
+
+namespace {
+
+// A notification noted from a noticeFrom on: whether it has been posted since.
+struct Notice {
+    platform::NotificationCenter::Token observer;
+    bool posted = false;
+};
+
+std::map<QString, Notice> &notices()
+{
+    static std::map<QString, Notice> table;
+    return table;
+}
+
+} // namespace
+
+HVAnyScriptCommand noticeFrom(const char *notification)
+{
+    const QString name = QString::fromUtf8(notification);
+    return action([name] {
+        Notice &notice = notices()[name];
+        notice.posted = false;
+        if (notice.observer.isActive())
+            return;
+        // Posted from any thread; the table is touched on the main thread only.
+        notice.observer = platform::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [name](const platform::Notification &) {
+                platform::DispatchQueue::main().asyncIfNeeded([name] {
+                    if (const auto found = notices().find(name); found != notices().end())
+                        found->second.posted = true;
+                });
+            });
+    });
+}
+
+HVAnyScriptCommand waitForNoticed(const char *notification)
+{
+    const QString name = QString::fromUtf8(notification);
+    return waitUntil([name] {
+        const auto found = notices().find(name);
+        return found != notices().end() && found->second.posted;
+    });
+}
+
+void forgetNotices()
+{
+    notices().clear();
 }
 
 HVAnyScriptCommand createDocument(bool addImages, bool addAudioTrack)

@@ -45,6 +45,13 @@ HVAnyScriptCommand offscreenMessage(const char *key);
 HVAnyScriptCommand chapterTitle(const char *label, const char *title);
 HVAnyScriptCommand feedback();
 HVAnyScriptCommand waitFor(const char *notification);
+// Notes the postings of the notification from here on, for a later waitForNoticed: what the user does once a
+// frame asks for it is not missed while the sentence after the frame still waits for the one before it.
+HVAnyScriptCommand noticeFrom(const char *notification);
+// Waits until the notification has been posted since its noticeFrom; goes on at once when it has been.
+HVAnyScriptCommand waitForNoticed(const char *notification);
+// Stops noting every notification (at the tutorial's end).
+void forgetNotices();
 HVAnyScriptCommand createDocument(bool addImages = false, bool addAudioTrack = false);
 
 // Whether the tutorial document is in that mode (playing or authoring); false without a document.

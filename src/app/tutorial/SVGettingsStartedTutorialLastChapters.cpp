@@ -198,6 +198,9 @@ HVScriptCommandList Tutorial::chapter11()
 {
     const char *forward = "SVMacSharingAssistantButtons.forward";
     const char *didGoForward = "SVMacSharingCoordinator.didGoForward";
+    const char *didSetDestination = "SVMacSharingAssistantFileDestinationView.didSetDstFileURL";
+    // The user may act on each page as soon as its frame shows, before the sentence that asks for it has
+    // waited for the one before it: the assistant's notifications are noted from before the frame.
     return {
         createDocument(true, true),
         step("Sharing Slideshow"),
@@ -216,24 +219,29 @@ HVScriptCommandList Tutorial::chapter11()
         say("If you have enough free disk space, select 2160p for the best possible video quality."),
         unhiliteView(),
         wait(1.0),
+        noticeFrom(didGoForward),
+        noticeFrom(didSetDestination),
         highlightInSheet(forward, 10),
         sayAndGoOn("Click on Continue."),
-        waitFor(didGoForward),
+        waitForNoticed(didGoForward),
         unhiliteView(),
         step("Choose Destination"),
         sayAndGoOn("Choose a filename and destination folder for the rendered video file."),
-        waitFor("SVMacSharingAssistantFileDestinationView.didSetDstFileURL"),
+        waitForNoticed(didSetDestination),
+        noticeFrom(didGoForward),
         highlightInSheet(forward, 10),
         sayAndGoOn("Click on Continue to start rendering the video file."),
-        waitFor(didGoForward),
+        waitForNoticed(didGoForward),
         unhiliteView(),
+        noticeFrom(didGoForward),
         step("Rendering"),
         sayAndGoOn("Rendering the video file will take a while. Please be patient."),
-        waitFor(didGoForward),
+        waitForNoticed(didGoForward),
         step("Done"),
+        noticeFrom(didGoForward),
         highlightInSheet(forward, 10),
         sayAndGoOn("Click on Done."),
-        waitFor(didGoForward),
+        waitForNoticed(didGoForward),
         unhiliteView(),
         say("You can now switch to your file manager and upload the video file to a video platform or other social "
             "media sites."),

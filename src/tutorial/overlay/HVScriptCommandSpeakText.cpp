@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QWindow>
 #include <chrono>
 
 namespace {
@@ -37,15 +38,11 @@ SpeechState &speech()
     return state;
 }
 
+// The blocking of the window that was blocked when the sentence started, whichever window is to be blocked
+// now: the tutorial may hand over to another window while a sentence is spoken.
 void endBlockingWindow()
 {
-    QWidget *content = HVOverlayViews::contentView(HVScriptVoice::blockedWindowWhileSpeaking);
-    if (!content)
-        return;
-    for (QObject *child : content->children()) {
-        if (auto *blocking = dynamic_cast<HVBlockingView *>(child))
-            delete blocking;
-    }
+    HVBlockingView::endAll();
 }
 
 void cleanup()
@@ -243,57 +240,98 @@ void HVScriptCommand_playAudio::execute()
 
 // ---- blocking view
 
-HVBlockingView::HVBlockingView(QWidget *contentView) : QWidget(contentView)
+namespace {
+
+std::vector<QPointer<HVBlockingView>> &blockingViews()
+{
+    static std::vector<QPointer<HVBlockingView>> views;
+    return views;
+}
+
+// The widget whose window a window of the window system shows: for a window embedded in a container, the
+// top-level widget around the container.
+QWidget *widgetShowing(QWindow *window)
+{
+    while (window && window->parent())
+        window = window->parent();
+    for (QWidget *topLevel : QApplication::topLevelWidgets()) {
+        if (topLevel->windowHandle() == window)
+            return topLevel;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HVBlockingView::HVBlockingView(QWidget *contentView) : QObject(contentView), m_content(contentView)
 {
     setObjectName(QStringLiteral("HVBlockingView"));
-    setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(blockedArea());
-    contentView->installEventFilter(this);
-    show();
-    raise();
+    blockingViews().emplace_back(this);
+    qApp->installEventFilter(this);
+}
+
+HVBlockingView::~HVBlockingView()
+{
+    qApp->removeEventFilter(this);
+    std::erase_if(blockingViews(), [this](const QPointer<HVBlockingView> &view) { return !view || view == this; });
+}
+
+void HVBlockingView::endAll()
+{
+    for (const QPointer<HVBlockingView> &view : std::exchange(blockingViews(), {}))
+        delete view.data();
 }
 
 QRect HVBlockingView::blockedArea() const
 {
     // A main window that is its own content view (its central widget is a splitter) keeps its menu bar.
-    const QWidget *content = parentWidget();
+    const QWidget *content = m_content;
     if (const auto *main = qobject_cast<const QMainWindow *>(content); main && main->centralWidget())
         return main->centralWidget()->geometry();
     return content ? content->rect() : QRect();
 }
 
-void HVBlockingView::mousePressEvent(QMouseEvent *event)
+bool HVBlockingView::receivesFor(QObject *receiver) const
 {
-    QApplication::beep();
-    event->accept();
-}
-
-void HVBlockingView::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void HVBlockingView::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void HVBlockingView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
+    if (!m_content)
+        return false;
+    // The window system hands a click to a window first, which passes it on to its widgets (and gives one of
+    // them the keyboard focus): it is caught there, and where it is sent to a widget directly. A window
+    // embedded in the content (the stage's) takes its clicks itself.
+    QWidget *window = nullptr;
+    if (auto *widget = qobject_cast<QWidget *>(receiver))
+        window = widget->window();
+    else if (auto *shown = qobject_cast<QWindow *>(receiver))
+        window = widgetShowing(shown);
+    return window && window == m_content->window();
 }
 
 bool HVBlockingView::eventFilter(QObject *watched, QEvent *event)
 {
-    // It covers the content view whatever its size, and stays above what is added later.
-    if (watched == parent()) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
-            setGeometry(blockedArea());
-        else if (event->type() == QEvent::ChildAdded)
-            QMetaObject::invokeMethod(
-                this, [this] { raise(); }, Qt::QueuedConnection);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseMove)
+        return QObject::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    bool swallow = false;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        swallow =
+            receivesFor(watched) && blockedArea().contains(m_content->mapFromGlobal(mouse->globalPosition().toPoint()));
+        // The second press of a double click has beeped as a press already.
+        if (swallow && type == QEvent::MouseButtonPress)
+            QApplication::beep();
+        if (swallow)
+            m_swallowing = true;
+    } else if (m_swallowing) {
+        // The release and the drags of a swallowed press, wherever the mouse has gone meanwhile.
+        swallow = (type == QEvent::MouseButtonRelease || mouse->buttons() != Qt::NoButton) && receivesFor(watched);
+        if (mouse->buttons() == Qt::NoButton && (swallow || type == QEvent::MouseMove))
+            m_swallowing = false;
     }
-    return QWidget::eventFilter(watched, event);
+    if (!swallow)
+        return QObject::eventFilter(watched, event);
+    event->accept();
+    return true;
 }
 
 namespace HVScriptCommands {

@@ -2,6 +2,7 @@
 
 #include "HVScriptCommand.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -43,19 +44,32 @@ struct HVScriptCommand_playAudio : HVScriptCommandImpl<HVScriptCommand_playAudio
     static bool play(const QString &name, double volume);
 };
 
-// Covers a window's content while the voice speaks: clicks into it only beep.
-class HVBlockingView : public QWidget {
+// Blocks the mouse in a window's content while the voice speaks: a press there only beeps, and the release and
+// drags of that press go nowhere; other events (keys, wheel, plain movement) take their usual course. It filters
+// the application's events rather than lying over the content as a view: a view there would be made a native
+// window beside the stage's native windows, stacked over them, and hide their pictures.
+class HVBlockingView : public QObject {
 public:
+    // Blocks `contentView` until it is deleted (a child of the content view, it goes with it).
     explicit HVBlockingView(QWidget *contentView);
-    // What it covers in its content view: all of it, or a main window's central widget.
+    ~HVBlockingView() override;
+    // What it blocks in its content view: all of it, or a main window's central widget (the menu bar stays
+    // usable).
     QRect blockedArea() const;
+    // Ends every blocking there is, whichever window it was made for.
+    static void endAll();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Whether `receiver` takes mouse events in the blocked window: the window, one of its widgets, or a window
+    // of the window system embedded in it.
+    bool receivesFor(QObject *receiver) const;
+
+    QPointer<QWidget> m_content;
+    // A blocked press whose release and drags are swallowed too.
+    bool m_swallowing = false;
 };
 
 namespace HVScriptCommands {

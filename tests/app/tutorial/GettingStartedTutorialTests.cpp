@@ -253,7 +253,8 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
          126},
         {9, {"Snippets", "Snippet Browser", "Simple Intro", "Mountain", "Play", "Stop"}, 77},
         {10, {"Fullscreen Playback", "Presenting", "Choose screen", "From beginning", "Start", "Stop"}, 41},
-        {11, {"Sharing Slideshow", "Exporting a Video", "Render Size", "Choose Destination", "Rendering", "Done"}, 38},
+        // Five commands beyond the table's 38 note the sharing assistant's notifications from before its frames.
+        {11, {"Sharing Slideshow", "Exporting a Video", "Render Size", "Choose Destination", "Rendering", "Done"}, 43},
         {12, {"Conclusion"}, 4},
     };
     qint64 total = 0;
@@ -652,4 +653,24 @@ TEST_F(GettingStartedTutorialTest, ChapterEightWaitsForTheMusicTheSongAndThePrev
     EXPECT_EQ(chapter.waitingStep(), "Snippet Browser") << "chapter 9 follows";
     stopTutorial();
     Tutorial::mediaBrowser() = {};
+}
+
+// Chapter 11 in a document window, the sharing assistant's part told by its notifications: what the user
+// does at once after Continue (the destination chosen while the sentence before is still spoken) is noticed
+// all the same, and each Continue leads to the next step.
+TEST_F(GettingStartedTutorialTest, ChapterElevenNoticesADestinationChosenRightAfterContinue)
+{
+    ChapterRun chapter;
+    const auto document = openDocumentOfThreeSlides();
+    ASSERT_TRUE(chapter.start(10));
+    EXPECT_EQ(chapter.waitingStep(), "Render Size") << "waits for Continue";
+    // Continue, and the destination chosen before the script has turned to it.
+    ChapterRun::post("SVMacSharingCoordinator.didGoForward");
+    ChapterRun::post("SVMacSharingAssistantFileDestinationView.didSetDstFileURL");
+    EXPECT_EQ(chapter.waitingStep(), "Choose Destination") << "waits for Continue to start rendering";
+    ChapterRun::post("SVMacSharingCoordinator.didGoForward");
+    EXPECT_EQ(chapter.waitingStep(), "Rendering") << "the chosen destination went unnoticed";
+    ChapterRun::post("SVMacSharingCoordinator.didGoForward");
+    EXPECT_EQ(chapter.waitingStep(), "Done");
+    stopTutorial();
 }

@@ -16,9 +16,12 @@
 
 #include "support/ToolbarTestEvents.h"
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace HVScriptCommands;
@@ -153,7 +156,7 @@ TEST_F(HVScriptVoiceTest, OverASplitterTheOverlaysStandOnTheWindowAndLeaveItsPan
     EXPECT_EQ(frame->matchedFrame(), QRectF(QRect(bottom->mapTo(&window, QPoint()), bottom->size())));
     const auto *blocking = overlaytests::childOf<HVBlockingView>(&window);
     ASSERT_TRUE(blocking);
-    EXPECT_EQ(blocking->geometry(), splitter->geometry());
+    EXPECT_EQ(blocking->blockedArea(), splitter->geometry());
     EXPECT_EQ(window.childAt(QPoint(20, window.menuBar()->height() / 2)), window.menuBar());
 
     finish();
@@ -161,6 +164,129 @@ TEST_F(HVScriptVoiceTest, OverASplitterTheOverlaysStandOnTheWindowAndLeaveItsPan
     EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(&window));
     ASSERT_TRUE(overlaytests::runScript({unhiliteView()}));
     EXPECT_EQ(splitter->count(), 2);
+}
+
+// The document window's stage halves are native windows in its content: blocking the content during a
+// sentence makes no native window of its own, which would lie over them and hide their pictures, and still
+// keeps clicks from the controls beside them and from the stage's own window; the menu bar stays usable.
+TEST_F(HVScriptVoiceTest, BlockingBesideANativeStageAddsNoWindowOverItAndStillTakesItsClicks)
+{
+    QMainWindow window;
+    auto *menu = window.menuBar()->addMenu(QStringLiteral("File"));
+    auto *splitter = new QSplitter(Qt::Vertical);
+    auto *stageWindow = new QWindow;
+    auto *stage = QWidget::createWindowContainer(stageWindow);
+    stage->setAttribute(Qt::WA_NativeWindow);
+    splitter->addWidget(stage);
+    auto *button = new QPushButton(QStringLiteral("Play"));
+    splitter->addWidget(button);
+    window.setCentralWidget(splitter);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return window.isVisible() && button->height() > 0 && stageWindow->isVisible(); }));
+    const auto nativeViews = [&] {
+        QSet<const QWidget *> found;
+        for (const QWidget *view : window.findChildren<QWidget *>()) {
+            if (view->testAttribute(Qt::WA_NativeWindow) || view->internalWinId())
+                found.insert(view);
+        }
+        return found;
+    };
+    const QSet<const QWidget *> before = nativeViews();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    int stagePresses = 0;
+    struct PressCounter : QObject {
+        int &count;
+        explicit PressCounter(int &count) : count(count) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+    } counter(stagePresses);
+    stageWindow->installEventFilter(&counter);
+    // A click as the window system hands it to a window: the stage's own, or the main window's, which passes it
+    // on to the widget there.
+    const auto clickWindow = [](QWindow *shown, QPointF at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, shown->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QGuiApplication::sendEvent(shown, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, shown->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QGuiApplication::sendEvent(shown, &release);
+    };
+    const auto pressStage = [&] { clickWindow(stageWindow, QPointF(10, 10)); };
+    const auto clickButtonInWindow = [&] {
+        clickWindow(window.windowHandle(), QRectF(button->rect()).center() + QPointF(button->mapTo(&window, QPoint())));
+    };
+    HVScriptVoice::blockedWindowWhileSpeaking = &window;
+
+    const auto done = run(speakText([] { return QStringLiteral("Look at the stage."); }, true, true));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
+    start();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(nativeViews(), before) << "a native window was added over the stage";
+    toolbartests::click(button, QRectF(button->rect()).center());
+    clickButtonInWindow();
+    pressStage();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(stagePresses, 0);
+    bool menuOpened = false;
+    QObject::connect(menu, &QMenu::aboutToShow, [&] {
+        menuOpened = true;
+        QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+    });
+    QWidget *bar = window.menuBar();
+    const QRect title = window.menuBar()->actionGeometry(menu->menuAction());
+    toolbartests::click(bar, QRectF(title).center());
+    EXPECT_TRUE(menuOpened) << "the menu bar is blocked too";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !QApplication::activePopupWidget(); }));
+
+    finish();
+    EXPECT_EQ(*done, 1);
+    toolbartests::click(button, QRectF(button->rect()).center());
+    clickButtonInWindow();
+    pressStage();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(stagePresses, 1);
+    stageWindow->removeEventFilter(&counter);
+}
+
+// The window to block may change while a sentence is spoken (the tutorial makes a new document, or an
+// assistant hands the window back): the window blocked at the sentence's start is the one unblocked at its
+// end, whether the sentence finishes or is cancelled.
+TEST_F(HVScriptVoiceTest, TheWindowBlockedAtTheStartIsUnblockedAtTheEndWhicheverWindowIsSetMeanwhile)
+{
+    for (const bool cancelled : {false, true}) {
+        const auto first = shownWindow();
+        const auto second = shownWindow();
+        auto *button = new QPushButton(QStringLiteral("OK"), first.get());
+        button->setGeometry(10, 10, 80, 30);
+        button->show();
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        HVScriptVoice::blockedWindowWhileSpeaking = first.get();
+        run(speakText([] { return QStringLiteral("One moment."); }, true, true));
+        ASSERT_TRUE(testsupport::spinUntil([&] { return HVScriptCommand_speakText::isSpeaking(); }));
+        start();
+        HVScriptVoice::blockedWindowWhileSpeaking = second.get();
+        const auto clickAtTheButton = [&] {
+            QWidget *clicked = first->childAt(QPoint(40, 20));
+            toolbartests::click(clicked, QRectF(clicked->rect()).center());
+        };
+        clickAtTheButton();
+        EXPECT_EQ(clicks, 0) << "cancelled " << cancelled;
+        if (cancelled)
+            HVScriptCommand_speakText{}.cancel();
+        else
+            finish();
+        EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(first.get())) << "cancelled " << cancelled;
+        clickAtTheButton();
+        EXPECT_EQ(clicks, 1) << "the first window stays blocked; cancelled " << cancelled;
+        record.spoken.clear();
+    }
 }
 
 TEST_F(HVScriptVoiceTest, WaitingSpeechCompletesOnceAfterTheEndWithTheWindowBlockedMeanwhile)
@@ -177,10 +303,10 @@ TEST_F(HVScriptVoiceTest, WaitingSpeechCompletesOnceAfterTheEndWithTheWindowBloc
     ASSERT_TRUE(testsupport::spinUntil([&] { return record.spoken.size() == 1; }));
     start();
     EXPECT_EQ(events, QStringList{"start"});
-    // The blocking view covers the content and takes the click.
+    // The content is blocked: the click at the button goes nowhere.
     auto *blocking = overlaytests::childOf<HVBlockingView>(window.get());
     ASSERT_TRUE(blocking);
-    EXPECT_EQ(blocking->geometry(), window->rect());
+    EXPECT_EQ(blocking->blockedArea(), window->rect());
     {
         QWidget *clicked = window->childAt(QPoint(40, 20));
         toolbartests::click(clicked, QRectF(clicked->rect()).center());
