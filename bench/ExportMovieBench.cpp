@@ -98,16 +98,6 @@ Job job()
     return result;
 }
 
-// The process's resident peak since the last resetPeak(), in MiB (VmHWM; 0 where /proc does not tell).
-double peakMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
 // Starts a new resident peak, so that each benchmark's peak is its own and not the photos' making nor the
 // heap the benchmark before left to the allocator.
 void resetPeak()
@@ -116,12 +106,13 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The process's resident memory in MiB as /proc/self/status tells it: all, anonymous (heap and GL buffers) and
-// file pages (libraries).
+// The process's resident memory in MiB as /proc/self/status tells it (0 where it does not): all, anonymous
+// (heap and GL buffers) and file pages (libraries), and the peak of all since the last resetPeak() (VmHWM).
 struct Resident {
     double total = 0;
     double anonymous = 0;
     double file = 0;
+    double peak = 0;
 };
 
 Resident resident()
@@ -136,8 +127,14 @@ Resident resident()
         value("VmRSS:", result.total);
         value("RssAnon:", result.anonymous);
         value("RssFile:", result.file);
+        value("VmHWM:", result.peak);
     }
     return result;
+}
+
+double peakMiB()
+{
+    return resident().peak;
 }
 
 // With SLIDOVIA_BENCH_MEMORY_TRACE=<file>, samples the export's resident memory every 10 ms on a thread of its
