@@ -10,6 +10,8 @@
 // width,height" picks any other size, e.g. "3,6000,4000,1920,1080" for a reduced job that keeps the photos' size.
 // SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the encoder's own choice);
 // SLIDOVIA_BENCH_CONVERSION_THREADS the same for the conversion of its frames to the encoder's planes.
+// SLIDOVIA_BENCH_X264_ALONE gives the encoder-alone row x264 options of its own ("rc-lookahead=20",
+// "threads=8:sync-lookahead=0"), to measure its memory at each: printed is what it adds to the frames it is given.
 // A third row runs the same job through ffmpeg's own filter graph (its command line, see ffmpegGraph()), so that
 // export / ffmpeg is printed in the same run, its CPU time and resident peak those of the ffmpeg process.
 // Printed last: where the export's stages spent their time (the render thread drawing, reading back and blocked on
@@ -58,6 +60,7 @@
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -95,16 +98,6 @@ Job job()
     return result;
 }
 
-// The process's resident peak since the last resetPeak(), in MiB (VmHWM; 0 where /proc does not tell).
-double peakMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
 // Starts a new resident peak, so that each benchmark's peak is its own and not the photos' making nor the
 // heap the benchmark before left to the allocator.
 void resetPeak()
@@ -112,6 +105,74 @@ void resetPeak()
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+// The process's resident memory in MiB as /proc/self/status tells it (0 where it does not): all, anonymous
+// (heap and GL buffers) and file pages (libraries), and the peak of all since the last resetPeak() (VmHWM).
+struct Resident {
+    double total = 0;
+    double anonymous = 0;
+    double file = 0;
+    double peak = 0;
+};
+
+Resident resident()
+{
+    Resident result;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        const auto value = [&line](const char *key, double &into) {
+            if (line.rfind(key, 0) == 0)
+                into = std::strtod(line.c_str() + std::strlen(key), nullptr) / 1024.0;
+        };
+        value("VmRSS:", result.total);
+        value("RssAnon:", result.anonymous);
+        value("RssFile:", result.file);
+        value("VmHWM:", result.peak);
+    }
+    return result;
+}
+
+double peakMiB()
+{
+    return resident().peak;
+}
+
+// With SLIDOVIA_BENCH_MEMORY_TRACE=<file>, samples the export's resident memory every 10 ms on a thread of its
+// own and writes the samples (seconds, resident, anonymous, file, heap in use and held by the allocator, all in
+// MiB) to the file, to see when in the export the peak comes and what makes it.
+class MemoryTrace {
+public:
+    MemoryTrace()
+    {
+        const QString path = qEnvironmentVariable("SLIDOVIA_BENCH_MEMORY_TRACE");
+        if (path.isEmpty())
+            return;
+        out_.open(path.toStdString());
+        sampler_ = std::thread([this] {
+            const auto start = std::chrono::steady_clock::now();
+            while (!stop_) {
+                const Resident now = resident();
+                const struct mallinfo2 heap = mallinfo2();
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                out_ << seconds << ' ' << now.total << ' ' << now.anonymous << ' ' << now.file << ' '
+                     << double(heap.uordblks + heap.hblkhd) / 1048576.0 << ' '
+                     << double(heap.arena + heap.hblkhd) / 1048576.0 << '\n';
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~MemoryTrace()
+    {
+        stop_ = true;
+        if (sampler_.joinable())
+            sampler_.join();
+    }
+
+private:
+    std::ofstream out_;
+    std::atomic<bool> stop_{false};
+    std::thread sampler_;
+};
 
 std::map<std::string, double> &peaks()
 {
@@ -243,7 +304,9 @@ void BM_ExportReferenceJob(benchmark::State &state)
     const Job reference = job();
     const auto document = show(reference);
     resetPeak();
+    const double startMiB = resident().total;
     const double cpuBefore = processCpuSeconds();
+    const MemoryTrace trace;
     for (auto _ : state) {
         const auto service = std::make_shared<SVExportServiceController>(settings(reference));
         const auto waiter = std::make_shared<Waiter>();
@@ -268,6 +331,7 @@ void BM_ExportReferenceJob(benchmark::State &state)
     cpuSeconds()["export"] = processCpuSeconds() - cpuBefore;
     peaks()["export"] = peakMiB();
     state.counters["peak_MiB"] = peaks()["export"];
+    state.counters["start_MiB"] = startMiB;
     state.counters["cpu_s"] = cpuSeconds()["export"];
 }
 
@@ -324,7 +388,13 @@ void BM_EncoderAlone(benchmark::State &state)
     }
     const std::vector<Planes> &frames = exportedFrames();
     state.counters["frames"] = double(frames.size());
+    // x264's own settings for this row alone, to measure its memory at each (e.g. "rc-lookahead=20" or
+    // "threads=8:sync-lookahead=0"); the export keeps its own.
+    const QByteArray x264Params = qgetenv("SLIDOVIA_BENCH_X264_ALONE");
     int threads = 0;
+    // The frames are resident already: what the encoder adds to them is its own memory.
+    resetPeak();
+    const double residentBefore = resident().total;
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
@@ -347,6 +417,8 @@ void BM_EncoderAlone(benchmark::State &state)
         AVDictionary *options = nullptr;
         av_dict_set(&options, "preset", video.preset.toLatin1().constData(), 0);
         av_dict_set_int(&options, "crf", video.crf, 0);
+        if (!x264Params.isEmpty())
+            av_dict_set(&options, "x264-params", x264Params.constData(), 0);
         const int opened = avcodec_open2(context.get(), codec, &options);
         av_dict_free(&options);
         if (opened < 0) {
@@ -389,6 +461,8 @@ void BM_EncoderAlone(benchmark::State &state)
         threads = context->thread_count;
     }
     cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore;
+    peaks()["encoder"] = peakMiB() - residentBefore;
+    state.counters["own_peak_MiB"] = peaks()["encoder"];
     state.counters["threads_asked"] = threads;
     state.counters["cpu_s"] = cpuSeconds()["encode"];
 }
@@ -502,6 +576,10 @@ int main(int argc, char **argv)
                     cpuSeconds()["export"] / encode, cpuSeconds()["export"], encode);
     if (const double peak = peaks()["export"]; peak > 0)
         std::printf("export's resident peak: %.0f MiB, %.2f of the bound of 1 GiB\n", peak, peak / 1024.0);
+    if (const double peak = peaks()["encoder"]; peak > 0)
+        std::printf("the encoder's own memory alone (its resident peak over the frames it is given): %.0f MiB; "
+                    "the export's peak less that: %.0f MiB\n",
+                    peak, peaks()["export"] - peak);
     if (const double ffmpeg = reporter.time("BM_FfmpegGraph"); ffmpeg > 0) {
         const double encode = reporter.time("BM_EncoderAlone");
         std::printf("export / ffmpeg's graph, wall time: %.2f (ffmpeg / encoder alone: %.2f)\n",

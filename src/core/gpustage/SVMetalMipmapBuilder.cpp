@@ -7,6 +7,8 @@
 #include "platform/gpu/Framebuffer.h"
 #include "platform/gpu/GpuError.h"
 
+#include <epoxy/gl.h>
+
 using platform::gpu::Texture;
 
 SVMetalMipmapBuilder &SVMetalMipmapBuilder::shared()
@@ -90,26 +92,37 @@ void SVMetalMipmapBuilder::createHighQualityMipmapLevels(Texture &texture, doubl
     }
 }
 
-platform::gpu::TexturePtr SVMetalMipmapBuilder::createPrefilteredCopy(const Texture &source, int width, int height,
-                                                                      double blur)
+platform::gpu::TexturePtr SVMetalMipmapBuilder::createPrefilteredCopy(platform::gpu::TexturePtr &source, int width,
+                                                                      int height, double blur)
 {
-    if (!context_)
+    if (!context_ || !source)
         return nullptr;
     const std::lock_guard lock(mutex_);
     const platform::gpu::EglContext::Scope scope(*context_);
+    platform::gpu::TexturePtr copy;
     try {
-        auto copy = Texture::create(source.format(), width, height);
-        if (scalesBilinear(source.width()))
-            passes_->bilinearScale(source, 0, *copy, 0);
+        copy = Texture::create(source->format(), width, height);
+        if (scalesBilinear(source->width()))
+            passes_->bilinearScale(*source, 0, *copy, 0);
         else
-            passes_->lanczosScale(source, 0, *copy, 0);
-        if (blur > 0)
-            passes_->gaussianBlur(*copy, *copy, float(blur), 0);
-        // The scope's end waits for the passes, so the copy is whole when another context reads it.
-        return copy;
+            passes_->lanczosScale(*source, 0, *copy, 0);
     } catch (const platform::gpu::GpuError &) {
         return nullptr;
     }
+    if (blur > 0) {
+        // A software rasteriser frees a texture's pixels only once the passes that read it have run: the
+        // picture and the scale's work texture go before the blur makes its own.
+        source.reset();
+        glFinish();
+        try {
+            passes_->gaussianBlur(*copy, *copy, float(blur), 0);
+        } catch (const platform::gpu::GpuError &) {
+            // The copy stays as scaled.
+        }
+    }
+    source.reset();
+    // The scope's end waits for the passes, so the copy is whole when another context reads it.
+    return copy;
 }
 
 void SVMetalMipmapBuilder::setDebugColors(Texture &texture)

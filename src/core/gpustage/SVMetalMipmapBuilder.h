@@ -37,8 +37,10 @@ public:
     void createHighQualityMipmapLevels(platform::gpu::Texture &texture, double blurLevel0, bool sharpenLevels = false);
     // A texture of `width` x `height` (no mip levels) holding level 0 of `source` scaled with the same filters
     // as the levels are; with blur > 0 a Gaussian of that sigma in the new texture's pixels blurs it after.
-    // None without a device or where the texture cannot be made.
-    platform::gpu::TexturePtr createPrefilteredCopy(const platform::gpu::Texture &source, int width, int height,
+    // Once the copy is scaled, `source` is let go (reset) and its pixels freed before the blur makes its work
+    // texture, so that a large picture and the blur's work are never held at once; a blur that fails then
+    // leaves the copy unblurred. None without a device or where the copy cannot be made (`source` is kept).
+    platform::gpu::TexturePtr createPrefilteredCopy(platform::gpu::TexturePtr &source, int width, int height,
                                                     double blur);
     // Tints levels 1 and up with their debug colours.
     void setDebugColors(platform::gpu::Texture &texture);

@@ -63,8 +63,9 @@ SVTextureTileLoader::TexturePtr SVTextureTileLoader::prefilteredCopy(TexturePtr 
     const int height = std::max(1, int(std::lround(texture->height() * std::min(scale, 1.0))));
     // The pre-blur is meant in the decoded picture's pixels: the copy's are larger by the shrink.
     const double blur = sigma * double(width) / texture->width();
-    // Without the builder's device the decoded picture itself stands in.
-    TexturePtr copy = SVMetalMipmapBuilder::shared().createPrefilteredCopy(*texture, width, height, blur);
+    // Without the builder's device the decoded picture itself stands in; with it, the builder lets the
+    // picture go as soon as the copy is scaled.
+    TexturePtr copy = SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, width, height, blur);
     return copy ? copy : texture;
 }
 
@@ -92,7 +93,8 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
                                std::min(side, height - row * side));
             TexturePtr texture;
             {
-                const QImage piece = columns * rows == 1 ? premultiplied : premultiplied.copy(bounds);
+                // A single tile takes the picture itself, which then goes with the piece.
+                const QImage piece = columns * rows == 1 ? std::move(premultiplied) : premultiplied.copy(bounds);
                 if (options.mipmapped) {
                     // The full chain: level 0 is the upload, the builder fills the rest.
                     texture = Texture::create(PixelFormat::rgba8, piece.width(), piece.height(),
@@ -101,9 +103,11 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
                     chains.push_back(texture);
                 } else {
                     texture = Texture::fromImage(piece, PixelFormat::rgba8, false);
-                    texture = prefilteredCopy(std::move(texture), prefiltered, sigma);
                 }
             }
+            // The pixels are in the texture: the copy's passes make their work textures without the piece.
+            if (!options.mipmapped)
+                texture = prefilteredCopy(std::move(texture), prefiltered, sigma);
             tiles.push_back(std::make_shared<SVTextureTile>(texture, QRectF(bounds), path));
             tiles.back()->setWantsLeftMargin(column == 0);
             tiles.back()->setWantsRightMargin(column == columns - 1);

@@ -201,6 +201,9 @@ struct MovieWriter::Private {
     // Converted pictures the encoder is done with (it copies each into frames of its own), taken by the next
     // conversions instead of fresh pages for every picture.
     std::vector<Frame> spareFrames;
+    // Converted pictures waiting for the encoder: one, converted while the encoder takes the one before, so
+    // that the encoder never waits for a conversion and no more pictures are held than that.
+    static constexpr int convertedDepth = 1;
     bool cancelled = false;
     bool ended = false;
     bool finished = false;
@@ -528,7 +531,8 @@ void MovieWriter::Private::recycle(Frame frame)
     if (!frame || !av_frame_is_writable(frame.get()))
         return;
     std::lock_guard lock(mutex);
-    if (spareFrames.size() < 4)
+    // No more than can be in flight at once: one being converted, those waiting and the one encoded.
+    if (spareFrames.size() < size_t(convertedDepth + 2))
         spareFrames.push_back(std::move(frame));
 }
 
@@ -622,9 +626,6 @@ bool MovieWriter::Private::take(std::deque<Job> &queue, double &idle, Job &job)
 
 void MovieWriter::Private::runConversion()
 {
-    // Converted pictures waiting for the encoder: enough to cover an encoder call that takes longer than
-    // one conversion, few enough that the pictures in flight stay those of the queue.
-    constexpr int convertedDepth = 2;
     for (;;) {
         Job job;
         if (!take(jobs, waits.conversionIdle, job))

@@ -76,9 +76,10 @@ public:
         bool fastStart = true;
         VideoSettings video;
         std::optional<AudioSettings> audio;
-        // Pictures appended and not yet converted before appendVideoFrame() blocks (those the conversion
-        // has passed on wait in a queue of two for the encoder).
-        int queueDepth = 3;
+        // Pictures appended and not yet converted before appendVideoFrame() blocks (the one the conversion
+        // has passed on waits for the encoder in a queue of one). Two keep the producer drawing while a
+        // picture is converted and one encoded; each more holds another picture (8 MB at 1080p) for no speed.
+        int queueDepth = 2;
     };
 
     // Opens the file and both encoders; throws MovieWriterError with the reason when any refuses.

@@ -205,3 +205,42 @@ TEST_F(StageGpuTest, SharpenedLanczosLevelsOfAZonePlateMatchTheReference)
         }
     EXPECT_LE(worst, 3);
 }
+
+// The copy lets its picture go once the picture is scaled, before the pre-blur makes its work texture, so that
+// a large photo is never held beside the blur's work; where no copy can be made the picture stays the
+// caller's, to stand in. Either way each texel of a copy is the resample of what it covers (on a ramp, the
+// ramp's value at its centre, which a blur keeps).
+TEST_F(StageGpuTest, APrefilteredCopyLetsItsPictureGoOnceScaled)
+{
+    SVMetalMipmapBuilder &builder = SVMetalMipmapBuilder::shared();
+    ASSERT_TRUE(builder.hasDevice());
+    QImage ramp(64, 32, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < ramp.height(); ++y)
+        for (int x = 0; x < ramp.width(); ++x)
+            ramp.setPixelColor(x, y, QColor(3 * x + 20, 100, 6 * y + 10));
+    struct Case {
+        int width;
+        double blur;
+        bool made;
+    };
+    for (const Case c : {Case{32, 0.0, true}, Case{32, 1.0, true}, Case{0, 1.0, false}}) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " blur " << c.blur);
+        auto picture = Texture::fromImage(ramp, PixelFormat::rgba8, false);
+        const std::weak_ptr<Texture> watched = picture;
+        const auto copy = builder.createPrefilteredCopy(picture, c.width, 16, c.blur);
+        if (!c.made) {
+            EXPECT_FALSE(copy);
+            EXPECT_TRUE(picture);
+            continue;
+        }
+        ASSERT_TRUE(copy);
+        EXPECT_FALSE(picture);
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(QSize(copy->width(), copy->height()), QSize(32, 16));
+        // Texel (10, 6) covers pixels 20 and 21 across, 12 and 13 down.
+        const QColor texel = copy->readImage().pixelColor(10, 6);
+        EXPECT_NEAR(texel.red(), 3 * 20.5 + 20, 1.5);
+        EXPECT_NEAR(texel.green(), 100, 1);
+        EXPECT_NEAR(texel.blue(), 6 * 12.5 + 10, 1.5);
+    }
+}
