@@ -85,8 +85,9 @@ void SVFramePass::render() const
         // stage texture of each is its layers as drawn here, and the weighted sum of the two over the
         // background is the incoming layer laid over the outgoing ones (or the background) at the fraction's
         // opacity.
-        if (coming.layers.size() == 1 && stage->coversFrame(coming.covered) &&
-            (leaving.layers.empty() || stage->coversFrame(leaving.covered))) {
+        // A selected layer's frame is drawn beside its picture and fades with it only in the stage texture.
+        if (coming.layers.size() == 1 && coming.layers.front().first->selectionStyle == SVLayerSelectionStyle::none &&
+            stage->coversFrame(coming.covered) && (leaving.layers.empty() || stage->coversFrame(leaving.covered))) {
             stage->beginRenderingFrame();
             stage->setHiddenRect(leaving.covered);
             drawStageLayer(background);

@@ -63,10 +63,10 @@ struct SVFramePass {
     // slide effects, where the transition would only lay the stage texture over the background as it is.
     bool layersIntoFrame = false;
     // During a cross-fade (SVTransitionRendererProtocol::drawsAsCrossFade) between slides without slide
-    // effects: where the outgoing pass's layers cover the frame opaquely and the incoming pass is one layer
-    // that covers it opaquely too, the outgoing layers go straight into the frame and the incoming layer over
-    // them at the transition's fraction of its opacity, in place of the two stage textures and the transition
-    // (the same sum of the two slides). Otherwise the frame is drawn as without it.
+    // effects: where the outgoing pass's layers cover the frame opaquely (or there are none) and the incoming
+    // pass is one unselected layer that covers it opaquely too, the outgoing layers go straight into the frame
+    // and the incoming layer over them at the transition's fraction of its opacity, in place of the two stage
+    // textures and the transition (the same sum of the two slides). Otherwise the frame is drawn as without it.
     bool crossFadeIntoFrame = false;
     StageLayer background;
     Transition transition;

@@ -273,6 +273,14 @@ const Case cases[] = {
      QStringList{"pre leaving 0.9", "pre coming 0.1", "begin outgoing", "draw leaving f0.9 o1 x1 m2 mirrored=0 t2",
                  "end outgoing", "begin incoming", "draw coming f0.1 o1 x3 m4 mirrored=1 t2", "end incoming"} +
          transitionAndStagePictures},
+    {"aCrossFadeIntoASelectedLayerGoesThroughTheTransition",
+     [](Frame &frame) {
+         crossFade(frame);
+         frame.pass.passes[1].layers[0].selectionStyle = SVLayerSelectionStyle::layer;
+     },
+     QStringList{"pre leaving 0.9", "pre coming 0.1", "begin outgoing", "draw leaving f0.9 o1 x1 m2 mirrored=0 t2",
+                 "end outgoing", "begin incoming", "draw coming f0.1 o1 x3 m4 mirrored=1 t2 selected", "end incoming"} +
+         transitionAndStagePictures},
     {"withoutAStageTheRenderersStillDraw",
      [](Frame &frame) {
          frame.pass.stage = nullptr;
