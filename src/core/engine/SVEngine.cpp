@@ -943,6 +943,10 @@ void SVEngine::renderAt(const SVTime &slideshowTime)
         x > 1.0 && frame.transition.renderer && frame.transition.renderer->drawsOnlyTheSlideOnceOver() &&
         m_stageRenderer->drawsSettledLayersIntoFrame() &&
         !(frame.transition.incomingSlideEffects && frame.transition.incomingSlideEffects->anyEnabled());
+    frame.crossFadeIntoFrame =
+        x <= 1.0 && frame.transition.renderer && frame.transition.renderer->drawsAsCrossFade() &&
+        m_stageRenderer->drawsSettledLayersIntoFrame() && !m_outgoingSlideEffectValues.anyEnabled() &&
+        !(frame.transition.incomingSlideEffects && frame.transition.incomingSlideEffects->anyEnabled());
     frame.render();
 }
 

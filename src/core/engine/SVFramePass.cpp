@@ -4,6 +4,8 @@
 #include "SVStageRendererProtocol.h"
 #include "SVTransitionRendererProtocol.h"
 
+#include <algorithm>
+
 void SVFramePass::render() const
 {
     for (const LayerPass &pass : passes) {
@@ -68,6 +70,37 @@ void SVFramePass::render() const
             layer.renderer->draw(frame);
         }
     };
+    if (crossFadeIntoFrame && stage) {
+        const LayerPass *outgoing = nullptr;
+        const LayerPass *incoming = nullptr;
+        for (const LayerPass &pass : passes) {
+            if (pass.drawn && pass.phase == SVEngineMediaObjectPhase::outgoing)
+                outgoing = &pass;
+            else if (pass.drawn && pass.phase == SVEngineMediaObjectPhase::incoming)
+                incoming = &pass;
+        }
+        const Stack leaving = outgoing ? stackOf({outgoing}) : Stack{};
+        const Stack coming = incoming ? stackOf({incoming}) : Stack{};
+        // The incoming side opaque everywhere, the outgoing one too or empty (the show's first slide): the
+        // stage texture of each is its layers as drawn here, and the weighted sum of the two over the
+        // background is the incoming layer laid over the outgoing ones (or the background) at the fraction's
+        // opacity.
+        // A selected layer's frame is drawn beside its picture and fades with it only in the stage texture.
+        if (coming.layers.size() == 1 && coming.layers.front().first->selectionStyle == SVLayerSelectionStyle::none &&
+            stage->coversFrame(coming.covered) && (leaving.layers.empty() || stage->coversFrame(leaving.covered))) {
+            stage->beginRenderingFrame();
+            stage->setHiddenRect(leaving.covered);
+            drawStageLayer(background);
+            drawStack(leaving);
+            SVLayerDrawContext over = coming.layers.front().second;
+            over.opacity *= std::clamp(transition.fraction, 0.0, 1.0);
+            if (over.opacity > 0.0)
+                coming.layers.front().first->renderer->draw(over);
+            drawStageLayer(foreground);
+            stage->endRenderingFrame();
+            return;
+        }
+    }
     if (layersIntoFrame && stage) {
         std::vector<const LayerPass *> drawn;
         for (const LayerPass &pass : passes) {

@@ -62,6 +62,12 @@ struct SVFramePass {
     // foreground, and the transition is left out: for a slide whose transition is over and which has no
     // slide effects, where the transition would only lay the stage texture over the background as it is.
     bool layersIntoFrame = false;
+    // During a cross-fade (SVTransitionRendererProtocol::drawsAsCrossFade) between slides without slide
+    // effects: where the outgoing pass's layers cover the frame opaquely (or there are none) and the incoming
+    // pass is one unselected layer that covers it opaquely too, the outgoing layers go straight into the frame
+    // and the incoming layer over them at the transition's fraction of its opacity, in place of the two stage
+    // textures and the transition (the same sum of the two slides). Otherwise the frame is drawn as without it.
+    bool crossFadeIntoFrame = false;
     StageLayer background;
     Transition transition;
     StageLayer foreground;

@@ -41,6 +41,9 @@ public:
     // Whether a frame whose transition is over may have the slide's layers drawn straight into the frame
     // (see SVFramePass::layersIntoFrame): one full-frame pass and one clear fewer. Asked at every frame.
     virtual bool drawsSettledLayersIntoFrame() const { return false; }
+    // Whether a rectangle in normalised device coordinates (an opaque rectangle of layers) takes in every
+    // pixel of the frame's pass; never without a destination.
+    virtual bool coversFrame(const std::optional<QRectF> &) const { return false; }
     // The part of the open pass, in normalised device coordinates, that a layer drawn later covers with
     // opaque pixels (SVLayerRendererProtocol::opaqueRect): the draws until the next call may leave it
     // alone, as nothing of them would show there. None draws everywhere again.

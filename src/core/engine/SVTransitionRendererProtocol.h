@@ -34,6 +34,11 @@ public:
     // Whether, once over, it draws the incoming stage texture as it is and nothing else, so that the slide
     // may be drawn straight into the frame in its place (SVFramePass::layersIntoFrame).
     virtual bool drawsOnlyTheSlideOnceOver() const { return false; }
+    // Whether it draws the outgoing stage texture weighted by 1 - fraction plus the incoming one weighted by
+    // the fraction, over the stage and nothing else (without slide effects and played forwards), so that two
+    // slides that each cover the frame opaquely may be drawn straight into the frame in its place
+    // (SVFramePass::crossFadeIntoFrame).
+    virtual bool drawsAsCrossFade() const { return false; }
     virtual void resize(const QSizeF &size) = 0;
     // Points of padding around the stage.
     virtual void setMaskPadding(float padding) = 0;

@@ -193,6 +193,13 @@ bool SVMetalStageRenderer::drawsSettledLayersIntoFrame() const
            !metal->debugRendering();
 }
 
+bool SVMetalStageRenderer::coversFrame(const std::optional<QRectF> &rect) const
+{
+    const auto metal = context();
+    const auto destination = metal ? metal->destinationTexture() : nullptr;
+    return rect && destination && Encoder::takesInEveryPixel(*rect, destination->width(), destination->height());
+}
+
 void SVMetalStageRenderer::setHiddenRect(const std::optional<QRectF> &rect)
 {
     if (const auto encoder = renderCommandEncoder())

@@ -71,6 +71,7 @@ public:
     // size (the same placement and sampling) and "debugRendering" (which tints the transition) is off.
     void setDrawsSettledLayersIntoFrame(bool draws) { m_drawsSettledLayersIntoFrame = draws; }
     bool drawsSettledLayersIntoFrame() const override;
+    bool coversFrame(const std::optional<QRectF> &rect) const override;
     // Off unless set (as for drawsSettledLayersIntoFrame): then the open pass leaves alone what a layer
     // drawn later covers opaquely.
     void setSkipsHiddenPixels(bool skips) { m_skipsHiddenPixels = skips; }

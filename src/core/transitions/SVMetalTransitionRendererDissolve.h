@@ -10,4 +10,5 @@ public:
                                       const SVStageSettingsValues &settingsValues);
 
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+    bool drawsAsCrossFade() const override { return !reversed(); }
 };

@@ -243,18 +243,27 @@ QRect RenderCommandEncoder::hiddenPixels() const
 
 bool RenderCommandEncoder::takesInEveryPixel(const QRectF &rect) const
 {
-    return texture_ && pixelsInside(rect) == QRect(0, 0, texture_->width(), texture_->height());
+    return texture_ && takesInEveryPixel(rect, texture_->width(), texture_->height());
+}
+
+bool RenderCommandEncoder::takesInEveryPixel(const QRectF &rect, int width, int height)
+{
+    return width > 0 && height > 0 && pixelsInside(rect, width, height, false) == QRect(0, 0, width, height);
 }
 
 QRect RenderCommandEncoder::pixelsInside(const QRectF &ndc) const
 {
-    if (!texture_)
-        return {};
-    const double width = texture_->width();
-    const double height = texture_->height();
+    return texture_ ? pixelsInside(ndc, texture_->width(), texture_->height(),
+                                   origin_ == RenderPassDescriptor::Origin::upperLeft)
+                    : QRect();
+}
+
+QRect RenderCommandEncoder::pixelsInside(const QRectF &ndc, int textureWidth, int textureHeight, bool upperLeft)
+{
+    const double width = textureWidth;
+    const double height = textureHeight;
     // Device y runs up; the texture's rows run up from row 0 in GL's origin and down from it in the
     // upper-left one.
-    const bool upperLeft = origin_ == RenderPassDescriptor::Origin::upperLeft;
     const double x0 = (ndc.left() + 1.0) * 0.5 * width;
     const double x1 = (ndc.right() + 1.0) * 0.5 * width;
     const double y0 = upperLeft ? (1.0 - ndc.bottom()) * 0.5 * height : (ndc.top() + 1.0) * 0.5 * height;

@@ -76,6 +76,9 @@ public:
     QRect pixelsInside(const QRectF &rect) const;
     // Whether that is every pixel of the pass's texture.
     bool takesInEveryPixel(const QRectF &rect) const;
+    // The same for a pass on a texture of that size, before the pass is open (either origin: the question
+    // is the same upside down).
+    static bool takesInEveryPixel(const QRectF &rect, int width, int height);
 
     // Nothing without a pipeline, with a count below 1 or once encoding has ended.
     void drawPrimitives(PrimitiveType type, int vertexStart, int vertexCount);
@@ -84,6 +87,7 @@ public:
     bool hasEnded() const { return ended_; }
 
 private:
+    static QRect pixelsInside(const QRectF &ndc, int textureWidth, int textureHeight, bool upperLeft);
     struct VertexBinding {
         std::shared_ptr<const Buffer> buffer;
         std::size_t offset = 0;

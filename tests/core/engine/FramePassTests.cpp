@@ -35,6 +35,9 @@ public:
                             style(frame.selectionStyle));
     }
     void resize(const QSizeF &) override {}
+    std::optional<QRectF> opaqueRect(const SVLayerDrawContext &) const override { return opaque; }
+
+    std::optional<QRectF> opaque;
 
 private:
     static QString style(SVLayerSelectionStyle style)
@@ -62,6 +65,11 @@ public:
     void beginRenderingFrame() override { m_calls << "begin frame"; }
     void endRenderingFrame() override { m_calls << "end frame"; }
     void resize(const QSizeF &) override {}
+    // Covered where the rectangle reaches past every edge of the frame.
+    bool coversFrame(const std::optional<QRectF> &rect) const override
+    {
+        return rect && rect->left() < -1 && rect->top() < -1 && rect->right() > 1 && rect->bottom() > 1;
+    }
 
 private:
     static QString name(Phase phase)
@@ -170,11 +178,27 @@ const QStringList layersOfBothSlides{
     "end incoming",
 };
 
+const QStringList transitionAndStagePictures{"prepare 0.4 0.9 0.1",
+                                             "begin frame",
+                                             "draw background f0 o0.75 x7 m7 t2",
+                                             "outgoing effects sepia 0.1",
+                                             "incoming effects sepia 0.9",
+                                             "transition 0.4 0.9 0.1",
+                                             "draw foreground f0 o0.5 x8 m8 t2",
+                                             "end frame"};
+
+// A cross-fade at 0.4 from an opaque outgoing layer to one opaque incoming layer, both covering the frame.
+void crossFade(Frame &frame)
+{
+    frame.pass.crossFadeIntoFrame = true;
+    frame.pass.passes[0].layers[0].opacity = 1.0;
+    frame.pass.passes[1].layers.pop_back();
+    frame.leaving.opaque = QRectF(-1.5, -1.5, 3, 3);
+    frame.coming.opaque = QRectF(-1.2, -1.2, 2.4, 2.4);
+}
+
 const Case cases[] = {
-    {"aTransitionFrame", [](Frame &) {},
-     layersOfBothSlides + QStringList{"prepare 0.4 0.9 0.1", "begin frame", "draw background f0 o0.75 x7 m7 t2",
-                                      "outgoing effects sepia 0.1", "incoming effects sepia 0.9",
-                                      "transition 0.4 0.9 0.1", "draw foreground f0 o0.5 x8 m8 t2", "end frame"}},
+    {"aTransitionFrame", [](Frame &) {}, layersOfBothSlides + transitionAndStagePictures},
     {"aSlideThatHasLeftPreparesButIsNotDrawn",
      [](Frame &frame) {
          frame.pass.passes[0].drawn = false;
@@ -216,6 +240,47 @@ const Case cases[] = {
      {"pre coming 0.1", "pre text 0.1", "begin incoming", "draw coming f0.1 o1 x3 m4 mirrored=1 t2 mask selected",
       "draw text f0.1 o0.25 x5 m6 mirrored=0 t2 selected", "end incoming", "begin frame",
       "draw background f0 o0.75 x7 m7 t2", "draw foreground f0 o0.5 x8 m8 t2", "end frame"}},
+    // Both slides cover the frame opaquely: the incoming slide's one layer goes over the outgoing ones at the
+    // transition's fraction of its opacity, straight into the frame.
+    {"aCrossFadeBetweenOpaqueSlidesDrawsBothIntoTheFrame",
+     [](Frame &frame) { crossFade(frame); },
+     {"pre leaving 0.9", "pre coming 0.1", "begin frame", "draw background f0 o0.75 x7 m7 t2",
+      "draw leaving f0.9 o1 x1 m2 mirrored=0 t2", "draw coming f0.1 o0.4 x3 m4 mirrored=1 t2",
+      "draw foreground f0 o0.5 x8 m8 t2", "end frame"}},
+    // The show's first slide fades in over the background.
+    {"aCrossFadeFromNothingDrawsTheIncomingLayerOverTheBackground",
+     [](Frame &frame) {
+         crossFade(frame);
+         frame.pass.passes[0].layers.clear();
+     },
+     {"pre coming 0.1", "begin frame", "draw background f0 o0.75 x7 m7 t2", "draw coming f0.1 o0.4 x3 m4 mirrored=1 t2",
+      "draw foreground f0 o0.5 x8 m8 t2", "end frame"}},
+    // Two incoming layers cannot be weighed as one: the stage textures and the transition draw it.
+    {"aCrossFadeIntoTwoLayersGoesThroughTheTransition",
+     [](Frame &frame) {
+         crossFade(frame);
+         frame.pass.passes[1].layers.push_back(
+             {&frame.comingText, &frame.plain, 0.1, 0.25, {5, 0, 1, 0}, {6, 0, 1, 0}});
+     },
+     layersOfBothSlides.mid(0, 4) + QStringList{"draw leaving f0.9 o1 x1 m2 mirrored=0 t2"} +
+         layersOfBothSlides.mid(5) + transitionAndStagePictures},
+    // Where the outgoing slide leaves part of the frame open, so does its stage texture.
+    {"aCrossFadeFromASlideThatLeavesTheFrameOpenGoesThroughTheTransition",
+     [](Frame &frame) {
+         crossFade(frame);
+         frame.leaving.opaque = QRectF(-0.5, -0.5, 1, 1);
+     },
+     QStringList{"pre leaving 0.9", "pre coming 0.1", "begin outgoing", "draw leaving f0.9 o1 x1 m2 mirrored=0 t2",
+                 "end outgoing", "begin incoming", "draw coming f0.1 o1 x3 m4 mirrored=1 t2", "end incoming"} +
+         transitionAndStagePictures},
+    {"aCrossFadeIntoASelectedLayerGoesThroughTheTransition",
+     [](Frame &frame) {
+         crossFade(frame);
+         frame.pass.passes[1].layers[0].selectionStyle = SVLayerSelectionStyle::layer;
+     },
+     QStringList{"pre leaving 0.9", "pre coming 0.1", "begin outgoing", "draw leaving f0.9 o1 x1 m2 mirrored=0 t2",
+                 "end outgoing", "begin incoming", "draw coming f0.1 o1 x3 m4 mirrored=1 t2 selected", "end incoming"} +
+         transitionAndStagePictures},
     {"withoutAStageTheRenderersStillDraw",
      [](Frame &frame) {
          frame.pass.stage = nullptr;

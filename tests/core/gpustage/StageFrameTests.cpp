@@ -64,6 +64,8 @@ struct Picture {
 struct Layout {
     const char *name;
     std::vector<Picture> pictures;
+    // Inner pixels a frame may have off by two steps (see aFrameIsTheSameWhicheverWayTheStageDrawsIt).
+    int innerPixelsOffByTwo = 4;
 };
 
 // Two slides of 2 s with a 1 s dissolve, each with the layout's pictures, on a blue-grey background.
@@ -146,6 +148,8 @@ public:
 const Layout layouts[] = {
     {"aPictureFillingTheStage", {{}}},
     {"threePicturesFillingTheStage", {{}, {}, {}}},
+    // Each slide covers the frame opaquely with one picture: the dissolve goes straight into the frame.
+    {"aPictureZoomedPastTheStage", {{{stageWidth, stageHeight}, {0, 0, 1.1, 0}, {8, -4, 1.3, 0}}}, 16},
     {"threePicturesZoomedPastTheStage",
      {{{stageWidth, stageHeight}, {0, 0, 1.1, 0}, {10, 0, 1.3, 0}},
       {{stageWidth, stageHeight}, {0, 0, 1.1, 0}, {-10, 5, 1.2, 0}},
@@ -161,12 +165,14 @@ const Layout layouts[] = {
 
 } // namespace
 
-// A slide whose transition is over is drawn straight into the frame, and what an opaque picture hides is
-// not drawn: at every time of the show, the settled slides and the dissolve between them, the frame is
-// the one drawn through the stage textures with every layer whole.
+// A slide whose transition is over is drawn straight into the frame, so is a dissolve between two slides
+// that cover the frame opaquely, and what an opaque picture hides is not drawn: at every time of the show,
+// the settled slides and the dissolve between them, the frame is the one drawn through the stage textures
+// with every layer whole.
 // They differ by at most one step in every channel, but where translucent pixels meet (above all the soft
 // edges of pictures filling the stage, on its outermost pixels) the two orders of blending, over the
-// background or over clear and then over the background, may round apart by two.
+// background or over clear and then over the background, may round apart by two. So may a few pixels of a
+// dissolve drawn into the frame: the incoming picture's colour is rounded once weighted, not before.
 TEST_F(StageGpuTest, aFrameIsTheSameWhicheverWayTheStageDrawsIt)
 {
     for (const Layout &layout : layouts) {
@@ -200,7 +206,7 @@ TEST_F(StageGpuTest, aFrameIsTheSameWhicheverWayTheStageDrawsIt)
             ASSERT_TRUE(view->frame(time));
             const Differences found = differences(view->image(), reference);
             EXPECT_LE(found.largest, 2) << layout.name << ", frame " << step;
-            EXPECT_LE(found.innerPixelsOffByMore, 4) << layout.name << ", frame " << step;
+            EXPECT_LE(found.innerPixelsOffByMore, layout.innerPixelsOffByTwo) << layout.name << ", frame " << step;
         }
         EXPECT_GT(direct, 0) << layout.name;
         engine->stop();
