@@ -1,9 +1,12 @@
 #include "SVMetalTransitionRendererBlur.h"
 
+#include "SVSoftwareTentBlur.h"
+#include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 SVMetalTransitionRendererBlur::SVMetalTransitionRendererBlur(const SVStageTransitionValues &transitionValues,
                                                              const SVStageSettingsValues &settingsValues)
@@ -43,6 +46,35 @@ void SVMetalTransitionRendererBlur::unloadResources()
     m_incoming = {};
     m_outgoingPasses.reset();
     m_incomingPasses.reset();
+    m_outgoingCpu = {};
+    m_incomingCpu = {};
+}
+
+bool SVMetalTransitionRendererBlur::blursOnTheCpu(int radius) const
+{
+    if (m_blursOnTheCpu)
+        return *m_blursOnTheCpu;
+    // A software rasteriser pays for a kernel at full size or on a copy halved in each direction several
+    // times what the readback, the CPU's kernel and the upload cost; from a reduction by 4 on, the shaders
+    // run on a sixteenth of the texels or fewer and cost less than that (TransitionFrameBench measures both).
+    const auto metal = context();
+    return metal && metal->device() && metal->device()->isSoftwareRasteriser() &&
+           platform::gpu::Passes::tentReduction(radius) <= 2;
+}
+
+SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(CpuSide &side,
+                                                                                   const TexturePtr &source, int radius)
+{
+    // Read back in the order the texels are kept, which the driver copies as they are; blurred in place and
+    // uploaded in that order into a texture of the same order.
+    QImage slide = source->readImage();
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::uint8_t *texels = slide.bits();
+    side.kernel.blur(texels, texels, slide.width(), slide.height(), radius, threads);
+    if (!side.texture || side.texture->width() != slide.width() || side.texture->height() != slide.height())
+        side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, slide.width(), slide.height());
+    side.texture->upload(slide.constBits());
+    return {side.texture};
 }
 
 void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size)
@@ -61,7 +93,7 @@ void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, c
 }
 
 SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(platform::gpu::Passes &passes,
-                                                                               const TexturePtr &source,
+                                                                               CpuSide &cpu, const TexturePtr &source,
                                                                                const TexturePtr &secondary, double size)
 {
     const int radius = (kernelWidth(size) - 1) / 2;
@@ -69,6 +101,11 @@ SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(p
     if (radius == 0)
         return {source};
     try {
+        // The CPU's kernel takes 8-bit texels; stage textures of another format stay on the GPU.
+        const auto format = source->format();
+        if (blursOnTheCpu(radius) &&
+            (format == platform::gpu::PixelFormat::bgra8 || format == platform::gpu::PixelFormat::rgba8))
+            return blurOnTheCpu(cpu, source, radius);
         // A wide kernel's result stays on its reduced copy, which the frame pass scales up as it reads it.
         const platform::gpu::Passes::ReducedBlur reduced = passes.reducedTentBlur(*source, radius);
         if (reduced.texture)
@@ -101,15 +138,15 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     if (!m_incomingPasses)
         m_incomingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
     const double u = std::clamp(2.0 * transitionFraction, 0.0, 1.0);
-    m_outgoing = blurSide(*m_outgoingPasses, metal->outgoingStageTexture(), metal->outgoingSecondaryStageTexture(),
-                          m_size * std::pow(u, 2.7));
+    m_outgoing = blurSide(*m_outgoingPasses, m_outgoingCpu, metal->outgoingStageTexture(),
+                          metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7));
     // Until a third of the way the incoming slide is drawn at opacity 0, which adds nothing to the frame:
     // neither its blur nor its draw is made.
     if (incomingOpacity(transitionFraction) == 0.0f)
         return;
     const double v = std::clamp(2.0 - 2.0 * transitionFraction, 0.0, 1.0);
-    m_incoming = blurSide(*m_incomingPasses, metal->incomingStageTexture(), metal->incomingSecondaryStageTexture(),
-                          m_size * std::pow(v, 2.7));
+    m_incoming = blurSide(*m_incomingPasses, m_incomingCpu, metal->incomingStageTexture(),
+                          metal->incomingSecondaryStageTexture(), m_size * std::pow(v, 2.7));
 }
 
 float SVMetalTransitionRendererBlur::incomingOpacity(double transitionFraction)

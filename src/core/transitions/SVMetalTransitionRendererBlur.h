@@ -1,9 +1,11 @@
 #pragma once
 
+#include "SVSoftwareTentBlur.h"
 #include "gpustage/SVMetalTransitionRenderer.h"
 #include "platform/gpu/Passes.h"
 
 #include <memory>
+#include <optional>
 
 // The outgoing slide blurs into the incoming one.
 class SVMetalTransitionRendererBlur : public SVMetalTransitionRenderer {
@@ -28,6 +30,10 @@ public:
     static float incomingOpacity(double transitionFraction);
     // One tent blur of the source into the target, outside any render pass.
     void blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size);
+    // Where the frames' kernels run: unset (the default), on the CPU when the context is a software rasteriser
+    // and the kernel is narrow enough that the shaders' passes would cost it more than reading the slide back
+    // (see blursOnTheCpu); true or false forces one way for every kernel (tests draw both).
+    void setBlursOnTheCpu(std::optional<bool> onTheCpu) { m_blursOnTheCpu = onTheCpu; }
 
 protected:
     void loadResources() override;
@@ -40,8 +46,16 @@ private:
         TexturePtr texture;
         SVFloat4 map{1, 1, 0, 0};
     };
+    // One side blurred on the CPU into a texture of its own: the slide read back, blurred and uploaded.
+    struct CpuSide {
+        SVSoftwareTentBlur kernel;
+        TexturePtr texture;
+    };
+    Blurred blurOnTheCpu(CpuSide &side, const TexturePtr &source, int radius);
     // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is.
-    Blurred blurSide(platform::gpu::Passes &passes, const TexturePtr &source, const TexturePtr &secondary, double size);
+    Blurred blurSide(platform::gpu::Passes &passes, CpuSide &cpu, const TexturePtr &source, const TexturePtr &secondary,
+                     double size);
+    bool blursOnTheCpu(int radius) const;
 
     double m_size;
     // One per side: each keeps its reduced copy until the frame pass has read it.
@@ -49,4 +63,7 @@ private:
     std::unique_ptr<platform::gpu::Passes> m_incomingPasses;
     Blurred m_outgoing;
     Blurred m_incoming;
+    std::optional<bool> m_blursOnTheCpu;
+    CpuSide m_outgoingCpu;
+    CpuSide m_incomingCpu;
 };
