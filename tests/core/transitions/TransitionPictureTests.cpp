@@ -251,7 +251,9 @@ TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
             for (int y = 0; y < pictureHeight; ++y)
                 for (int x = 0; x < pictureWidth; ++x)
                     worst = std::max(worst, distance(frames[way].pixelColor(x, y), frames[2].pixelColor(x, y)));
-            EXPECT_LE(worst, 1) << (way ? "on the CPU" : "on the GPU");
+            // The reference's narrow kernels keep their first direction in 8 bits (within a step of the
+            // exact tent) and the CPU's kernel is the exact tent rounded: the two may differ by two steps.
+            EXPECT_LE(worst, way ? 2 : 1) << (way ? "on the CPU" : "on the GPU");
         }
     }
 }
