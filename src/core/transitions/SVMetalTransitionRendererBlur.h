@@ -4,8 +4,11 @@
 #include "gpustage/SVMetalTransitionRenderer.h"
 #include "platform/gpu/Passes.h"
 
+#include <QImage>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The outgoing slide blurs into the incoming one.
 class SVMetalTransitionRendererBlur : public SVMetalTransitionRenderer {
@@ -46,15 +49,21 @@ private:
         TexturePtr texture;
         SVFloat4 map{1, 1, 0, 0};
     };
-    // One side blurred on the CPU into a texture of its own: the slide read back, blurred and uploaded.
-    struct CpuSide {
-        SVSoftwareTentBlur kernel;
-        TexturePtr texture;
+    // What a side keeps on a software rasteriser. A still slide whose kernel stays the same (one side's is the
+    // transition's whole amount for half of it) is blurred once: the slide read back for the last blur, its
+    // radius and its result, which serves again while a readback shows the same texels.
+    struct SoftwareSide {
+        QImage slide; // null when it was not read back
+        int radius = -1;
+        Blurred blurred;
+        TexturePtr texture; // the CPU's blurs of this side
     };
-    Blurred blurOnTheCpu(CpuSide &side, const TexturePtr &source, int radius);
+    // The CPU's blur of a slide read back, uploaded into the side's own texture.
+    Blurred blurOnTheCpu(SoftwareSide &side, const QImage &slide, int radius);
     // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is.
-    Blurred blurSide(platform::gpu::Passes &passes, CpuSide &cpu, const TexturePtr &source, const TexturePtr &secondary,
-                     double size);
+    Blurred blurSide(platform::gpu::Passes &passes, SoftwareSide &side, const TexturePtr &source,
+                     const TexturePtr &secondary, double size);
+    bool onSoftwareRasteriser() const;
     bool blursOnTheCpu(int radius) const;
 
     double m_size;
@@ -64,6 +73,9 @@ private:
     Blurred m_outgoing;
     Blurred m_incoming;
     std::optional<bool> m_blursOnTheCpu;
-    CpuSide m_outgoingCpu;
-    CpuSide m_incomingCpu;
+    SoftwareSide m_outgoingSoftware;
+    SoftwareSide m_incomingSoftware;
+    // The CPU's kernel and its result before the upload, shared by both sides.
+    SVSoftwareTentBlur m_kernel;
+    std::vector<std::uint8_t> m_blurredTexels;
 };

@@ -259,3 +259,36 @@ TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
 }
 
 } // namespace
+
+// A slide that stays the same is blurred once while its kernel does; one whose texels change (drawn again
+// into the same stage texture, as an animated slide is) shows its new blur in the very next frame, on the
+// CPU's kernel and on the GPU's reduced copy alike, for either side.
+TEST_F(TransitionPictureTest, TheBlurFollowsASlideThatChangesUnderTheSameKernel)
+{
+    const double fractions[] = {0.37, 0.6};
+    for (const double amount : {50.0, 500.0}) {
+        for (const double fraction : fractions) {
+            auto values = valuesOf({"blur", T::blur, 0, 1, fraction});
+            values.amount = amount;
+            SCOPED_TRACE(testing::Message() << "amount " << amount << ", fraction " << fraction);
+            metal()->setOutgoingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(false)));
+            metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(true)));
+            const auto kept = SVMetalTransitionRenderer::make(values, pictureStage());
+            kept->setView(view);
+            kept->setMaskPadding(0.0f);
+            kept->load();
+            const QImage first = render(*kept, fraction);
+            EXPECT_EQ(render(*kept, fraction), first);
+            // Both slides drawn again with each other's picture, into the textures they had.
+            metal()->outgoingStageTexture()->upload(detailedSlide(true));
+            metal()->incomingStageTexture()->upload(detailedSlide(false));
+            const QImage changed = render(*kept, fraction);
+            const auto fresh = SVMetalTransitionRenderer::make(values, pictureStage());
+            fresh->setView(view);
+            fresh->setMaskPadding(0.0f);
+            fresh->load();
+            EXPECT_NE(changed, first);
+            EXPECT_EQ(changed, render(*fresh, fraction));
+        }
+    }
+}
