@@ -213,9 +213,15 @@ void SVMetalTransitionRendererBlur::renderTransition(double transitionFraction, 
     transition.parameters = m_outgoing.map;
     transition.referenceDirection = m_incoming.map;
     // A slide that adds nothing to the frame is not read.
-    const QStringList drawn = !incoming   ? QStringList{QStringLiteral("OUTGOING_ONLY")}
-                              : !outgoing ? QStringList{QStringLiteral("INCOMING_ONLY")}
-                                          : QStringList{};
+    QStringList drawn = !incoming   ? QStringList{QStringLiteral("OUTGOING_ONLY")}
+                        : !outgoing ? QStringList{QStringLiteral("INCOMING_ONLY")}
+                                    : QStringList{};
+    // A slide read where the frame is needs no map: the rasteriser then reads it as the dissolve does.
+    const SVFloat4 identity{1, 1, 0, 0};
+    if (outgoing && m_outgoing.map == identity)
+        drawn.append(QStringLiteral("OUTGOING_AS_IS"));
+    if (incoming && m_incoming.map == identity)
+        drawn.append(QStringLiteral("INCOMING_AS_IS"));
     // A texture unit of a side left out holds the other side's texture: it is bound, never read.
     const TexturePtr &outgoingTexture = outgoing ? m_outgoing.texture : m_incoming.texture;
     const TexturePtr &incomingTexture = incoming ? m_incoming.texture : m_outgoing.texture;
