@@ -62,10 +62,10 @@ bool SVMetalTransitionRendererBlur::blursOnTheCpu(int radius) const
 {
     if (m_blursOnTheCpu)
         return *m_blursOnTheCpu;
-    // A software rasteriser pays for a kernel at full size or on a copy halved in each direction several
-    // times what the readback, the CPU's kernel and the upload cost; from a reduction by 4 on, the shaders
-    // run on a sixteenth of the texels or fewer and cost less than that (TransitionFrameBench measures both).
-    return onSoftwareRasteriser() && platform::gpu::Passes::tentReduction(radius) <= 2;
+    // A software rasteriser pays for a kernel at full size or on a copy reduced by 2 or 4 in each direction
+    // more than for the readback, the CPU's kernel and the upload; from a reduction by 8 on, the shaders run
+    // on a 64th of the texels or fewer and cost less than that (TransitionFrameBench measures both).
+    return onSoftwareRasteriser() && platform::gpu::Passes::tentReduction(radius) <= 4;
 }
 
 SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(SoftwareSide &side,
