@@ -30,8 +30,12 @@ std::string benchmarkName(SVTransitionType type)
     return "BM_TransitionFrame1080p_" + type.name().toStdString();
 }
 
-// A fraction where every type shows both slides or its motion (the twirl's slide is not a point yet).
-constexpr double fraction = 0.37;
+// Frames as playback draws them: from a fraction where every type shows both slides or its motion (the
+// twirl's slide is not a point yet) on, each repetition the next frame of a one-second transition at 30 frames
+// a second, four frames in turn. The slides stay still, so what a type keeps from frame to frame while only
+// the fraction moves (the blur's kernel that stays at the transition's amount) is kept here too.
+constexpr double firstFraction = 0.37;
+constexpr int framesInTurn = 4;
 
 // The amount of every type but the blur, whose documents keep 50 to 1000 (500 unless chosen): it runs at
 // 500 under its own name and at the other amounts under names of their own.
@@ -77,6 +81,7 @@ void transitionFrame(benchmark::State &state, SVTransitionType type, double type
     renderer->load();
     int64_t frame = 0;
     for (auto _ : state) {
+        const double fraction = firstFraction + double(frame % framesInTurn) / 30.0;
         const std::optional<SVTime> time = SVTime(frame++, 60);
         metal->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>(QStringLiteral("Render frame")));
         renderer->prepareTransition(fraction, fraction, fraction, time);

@@ -1,9 +1,12 @@
 #include "SVMetalTransitionRendererBlur.h"
 
+#include "SVSoftwareTentBlur.h"
+#include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 SVMetalTransitionRendererBlur::SVMetalTransitionRendererBlur(const SVStageTransitionValues &transitionValues,
                                                              const SVStageSettingsValues &settingsValues)
@@ -43,6 +46,41 @@ void SVMetalTransitionRendererBlur::unloadResources()
     m_incoming = {};
     m_outgoingPasses.reset();
     m_incomingPasses.reset();
+    m_outgoingSoftware = {};
+    m_incomingSoftware = {};
+    m_kernel = {};
+    m_blurredTexels = {};
+}
+
+bool SVMetalTransitionRendererBlur::onSoftwareRasteriser() const
+{
+    const auto metal = context();
+    return metal && metal->device() && metal->device()->isSoftwareRasteriser();
+}
+
+bool SVMetalTransitionRendererBlur::blursOnTheCpu(int radius) const
+{
+    if (m_blursOnTheCpu)
+        return *m_blursOnTheCpu;
+    // A software rasteriser pays for a kernel at full size or on a copy reduced by 2 or 4 in each direction
+    // more than for the readback, the CPU's kernel and the upload; from a reduction by 8 on, the shaders run
+    // on a 64th of the texels or fewer and cost less than that (TransitionFrameBench measures both).
+    return onSoftwareRasteriser() && platform::gpu::Passes::tentReduction(radius) <= 4;
+}
+
+SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(SoftwareSide &side,
+                                                                                   const QImage &slide, int radius)
+{
+    // The texels in the order the texture keeps them (as read back), into a texture of that order. On two
+    // threads: more save little wall time on a busy machine and add CPU time that the rasteriser's own
+    // threads would have had.
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+    m_blurredTexels.resize(std::size_t(slide.sizeInBytes()));
+    m_kernel.blur(slide.constBits(), m_blurredTexels.data(), slide.width(), slide.height(), radius, threads);
+    if (!side.texture || side.texture->width() != slide.width() || side.texture->height() != slide.height())
+        side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, slide.width(), slide.height());
+    side.texture->upload(m_blurredTexels.data());
+    return {side.texture};
 }
 
 void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size)
@@ -53,6 +91,8 @@ void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, c
     try {
         if (!m_outgoingPasses)
             m_outgoingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
+        // The outgoing side's kept result may lie in these passes' textures, which this blur overwrites.
+        m_outgoingSoftware = {};
         // The whole width: a wide kernel runs on a reduced copy at the same result.
         m_outgoingPasses->tentBlur(*source, *target, (kernelWidth(size) - 1) / 2);
     } catch (const platform::gpu::GpuError &error) {
@@ -61,6 +101,7 @@ void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, c
 }
 
 SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(platform::gpu::Passes &passes,
+                                                                               SoftwareSide &side,
                                                                                const TexturePtr &source,
                                                                                const TexturePtr &secondary, double size)
 {
@@ -69,12 +110,37 @@ SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(p
     if (radius == 0)
         return {source};
     try {
-        // A wide kernel's result stays on its reduced copy, which the frame pass scales up as it reads it.
-        const platform::gpu::Passes::ReducedBlur reduced = passes.reducedTentBlur(*source, radius);
-        if (reduced.texture)
-            return {reduced.texture, {reduced.map[0], reduced.map[1], reduced.map[2], reduced.map[3]}};
-        passes.tentBlur(*source, *secondary, radius);
-        return {secondary};
+        // The CPU reads 8-bit texels; stage textures of another format stay on the GPU, blurred every frame.
+        const auto format = source->format();
+        const bool eightBit =
+            format == platform::gpu::PixelFormat::bgra8 || format == platform::gpu::PixelFormat::rgba8;
+        const bool onTheCpu = eightBit && blursOnTheCpu(radius);
+        // Where a readback costs little against a blur, the last one is kept.
+        const bool keeps = eightBit && (onTheCpu || onSoftwareRasteriser());
+        // The slide is read back when the CPU blurs it or when the last blur may serve again.
+        QImage slide;
+        if (onTheCpu || (keeps && radius == side.radius && side.blurred.texture)) {
+            slide = source->readImage();
+            if (radius == side.radius && side.blurred.texture && slide == side.slide)
+                return side.blurred;
+        }
+        Blurred blurred;
+        if (onTheCpu) {
+            blurred = blurOnTheCpu(side, slide, radius);
+        } else {
+            // A wide kernel's result stays on its reduced copy, which the frame pass scales up as it reads it.
+            const platform::gpu::Passes::ReducedBlur reduced = passes.reducedTentBlur(*source, radius);
+            if (reduced.texture) {
+                blurred = {reduced.texture, {reduced.map[0], reduced.map[1], reduced.map[2], reduced.map[3]}};
+            } else {
+                // The secondary textures serve every blur on the context: what they hold cannot be kept.
+                passes.tentBlur(*source, *secondary, radius);
+                return {secondary};
+            }
+        }
+        if (keeps)
+            side = {std::move(slide), radius, blurred, side.texture};
+        return blurred;
     } catch (const platform::gpu::GpuError &error) {
         reportOnce("blurStageTexture", error.message());
         return {};
@@ -101,15 +167,15 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     if (!m_incomingPasses)
         m_incomingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
     const double u = std::clamp(2.0 * transitionFraction, 0.0, 1.0);
-    m_outgoing = blurSide(*m_outgoingPasses, metal->outgoingStageTexture(), metal->outgoingSecondaryStageTexture(),
-                          m_size * std::pow(u, 2.7));
+    m_outgoing = blurSide(*m_outgoingPasses, m_outgoingSoftware, metal->outgoingStageTexture(),
+                          metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7));
     // Until a third of the way the incoming slide is drawn at opacity 0, which adds nothing to the frame:
     // neither its blur nor its draw is made.
     if (incomingOpacity(transitionFraction) == 0.0f)
         return;
     const double v = std::clamp(2.0 - 2.0 * transitionFraction, 0.0, 1.0);
-    m_incoming = blurSide(*m_incomingPasses, metal->incomingStageTexture(), metal->incomingSecondaryStageTexture(),
-                          m_size * std::pow(v, 2.7));
+    m_incoming = blurSide(*m_incomingPasses, m_incomingSoftware, metal->incomingStageTexture(),
+                          metal->incomingSecondaryStageTexture(), m_size * std::pow(v, 2.7));
 }
 
 float SVMetalTransitionRendererBlur::incomingOpacity(double transitionFraction)
@@ -147,9 +213,15 @@ void SVMetalTransitionRendererBlur::renderTransition(double transitionFraction, 
     transition.parameters = m_outgoing.map;
     transition.referenceDirection = m_incoming.map;
     // A slide that adds nothing to the frame is not read.
-    const QStringList drawn = !incoming   ? QStringList{QStringLiteral("OUTGOING_ONLY")}
-                              : !outgoing ? QStringList{QStringLiteral("INCOMING_ONLY")}
-                                          : QStringList{};
+    QStringList drawn = !incoming   ? QStringList{QStringLiteral("OUTGOING_ONLY")}
+                        : !outgoing ? QStringList{QStringLiteral("INCOMING_ONLY")}
+                                    : QStringList{};
+    // A slide read where the frame is needs no map: the rasteriser then reads it as the dissolve does.
+    const SVFloat4 identity{1, 1, 0, 0};
+    if (outgoing && m_outgoing.map == identity)
+        drawn.append(QStringLiteral("OUTGOING_AS_IS"));
+    if (incoming && m_incoming.map == identity)
+        drawn.append(QStringLiteral("INCOMING_AS_IS"));
     // A texture unit of a side left out holds the other side's texture: it is bound, never read.
     const TexturePtr &outgoingTexture = outgoing ? m_outgoing.texture : m_incoming.texture;
     const TexturePtr &incomingTexture = incoming ? m_incoming.texture : m_outgoing.texture;

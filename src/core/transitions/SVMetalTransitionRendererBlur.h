@@ -1,9 +1,14 @@
 #pragma once
 
+#include "SVSoftwareTentBlur.h"
 #include "gpustage/SVMetalTransitionRenderer.h"
 #include "platform/gpu/Passes.h"
 
+#include <QImage>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The outgoing slide blurs into the incoming one.
 class SVMetalTransitionRendererBlur : public SVMetalTransitionRenderer {
@@ -28,6 +33,10 @@ public:
     static float incomingOpacity(double transitionFraction);
     // One tent blur of the source into the target, outside any render pass.
     void blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size);
+    // Where the frames' kernels run: unset (the default), on the CPU when the context is a software rasteriser
+    // and the kernel is narrow enough that the shaders' passes would cost it more than reading the slide back
+    // (see blursOnTheCpu); true or false forces one way for every kernel (tests draw both).
+    void setBlursOnTheCpu(std::optional<bool> onTheCpu) { m_blursOnTheCpu = onTheCpu; }
 
 protected:
     void loadResources() override;
@@ -40,8 +49,22 @@ private:
         TexturePtr texture;
         SVFloat4 map{1, 1, 0, 0};
     };
+    // What a side keeps on a software rasteriser. A still slide whose kernel stays the same (one side's is the
+    // transition's whole amount for half of it) is blurred once: the slide read back for the last blur, its
+    // radius and its result, which serves again while a readback shows the same texels.
+    struct SoftwareSide {
+        QImage slide; // null when it was not read back
+        int radius = -1;
+        Blurred blurred;
+        TexturePtr texture; // the CPU's blurs of this side
+    };
+    // The CPU's blur of a slide read back, uploaded into the side's own texture.
+    Blurred blurOnTheCpu(SoftwareSide &side, const QImage &slide, int radius);
     // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is.
-    Blurred blurSide(platform::gpu::Passes &passes, const TexturePtr &source, const TexturePtr &secondary, double size);
+    Blurred blurSide(platform::gpu::Passes &passes, SoftwareSide &side, const TexturePtr &source,
+                     const TexturePtr &secondary, double size);
+    bool onSoftwareRasteriser() const;
+    bool blursOnTheCpu(int radius) const;
 
     double m_size;
     // One per side: each keeps its reduced copy until the frame pass has read it.
@@ -49,4 +72,10 @@ private:
     std::unique_ptr<platform::gpu::Passes> m_incomingPasses;
     Blurred m_outgoing;
     Blurred m_incoming;
+    std::optional<bool> m_blursOnTheCpu;
+    SoftwareSide m_outgoingSoftware;
+    SoftwareSide m_incomingSoftware;
+    // The CPU's kernel and its result before the upload, shared by both sides.
+    SVSoftwareTentBlur m_kernel;
+    std::vector<std::uint8_t> m_blurredTexels;
 };

@@ -4,6 +4,7 @@
 #include "platform/gpu/Passes.h"
 #include "platform/gpu/ShaderLibrary.h"
 #include "platform/gpu/Texture.h"
+#include "transitions/SVSoftwareTentBlur.h"
 
 #include <QImage>
 #include <QPainter>
@@ -149,6 +150,34 @@ TEST_F(BlurKernelTest, TheWidestKernelReachesPastTheOldCap)
     EXPECT_EQ(cut[farTexel], 0.0);
     EXPECT_GT(wide[farTexel], 4.0);
     EXPECT_LE(largestDifference(result, wide), 1);
+}
+
+// The CPU's kernel (what the transition runs on a software rasteriser) is the exact tent rounded: within a
+// step at every radius, whatever the split over threads, in place or not, on pictures of no whole number of
+// strips or bands, and on the smallest (a column, a row, one texel: the clamped edges stand for all the rest).
+TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
+{
+    struct Case {
+        int width;
+        int height;
+        int radius;
+        int threads;
+        bool inPlace;
+    };
+    const Case cases[] = {{200, 118, 0, 1, false}, {200, 118, 1, 1, false},  {200, 118, 11, 4, false},
+                          {200, 118, 22, 3, true}, {200, 118, 46, 4, false}, {200, 118, 250, 2, false},
+                          {203, 61, 7, 4, true},   {203, 61, 16, 1, false},  {1, 40, 5, 4, false},
+                          {40, 1, 5, 4, false},    {1, 1, 3, 2, true},       {67, 9, 120, 4, false}};
+    SVSoftwareTentBlur kernel;
+    for (const Case &c : cases) {
+        const QImage picture = edges(std::max(c.width, 31), std::max(c.height, 21)).copy(0, 0, c.width, c.height);
+        const std::vector<double> exact = exactTent(picture, c.radius);
+        QImage result = picture.copy();
+        std::uint8_t *target = result.bits();
+        kernel.blur(c.inPlace ? target : picture.constBits(), target, c.width, c.height, c.radius, c.threads);
+        EXPECT_LE(largestDifference(result, exact), 1)
+            << c.width << " x " << c.height << ", radius " << c.radius << ", " << c.threads << " threads";
+    }
 }
 
 TEST(BlurKernelWeights, AFractionalTentFallsLinearlyToItsHalfWidth)

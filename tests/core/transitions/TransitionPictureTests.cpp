@@ -208,8 +208,9 @@ public:
 };
 
 // Each slide read where its kernel left it (a narrow kernel's blur of the whole texture, a wide one's
-// reduced copy, a 1 x 1 kernel's slide itself) shows its full-size tent blur, with the slide effects (the
-// film's grain and jitter, the vignette round the stage's centre) where they fall on the stage.
+// reduced copy, a 1 x 1 kernel's slide itself, or the CPU's blur of the slide read back) shows its full-size
+// tent blur, with the slide effects (the film's grain and jitter, the vignette round the stage's centre) where
+// they fall on the stage: the kernels on the GPU and on the CPU alike, whatever the context is.
 TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
 {
     struct Case {
@@ -225,11 +226,13 @@ TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
         values.amount = c.amount;
         SCOPED_TRACE(testing::Message() << "amount " << c.amount << ", fraction " << c.fraction
                                         << (c.effects ? ", effects" : ""));
-        QImage frames[2];
-        for (int full = 0; full < 2; ++full) {
-            std::shared_ptr<SVMetalTransitionRenderer> renderer =
-                full ? std::make_shared<FullSizeBlur>(values, pictureStage())
-                     : SVMetalTransitionRenderer::make(values, pictureStage());
+        // The frame with the kernels on the GPU, on the CPU, and the full-size reference.
+        QImage frames[3];
+        for (int way = 0; way < 3; ++way) {
+            const auto blur = std::make_shared<SVMetalTransitionRendererBlur>(values, pictureStage());
+            blur->setBlursOnTheCpu(way == 1);
+            const std::shared_ptr<SVMetalTransitionRenderer> renderer =
+                way == 2 ? std::make_shared<FullSizeBlur>(values, pictureStage()) : blur;
             renderer->setView(view);
             renderer->setMaskPadding(0.0f);
             renderer->load();
@@ -241,14 +244,51 @@ TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
                 film.film[&SVFilmEffectValues::jitter] = 1.0;
                 renderer->setOutgoingSlideEffectValues(film);
             }
-            frames[full] = render(*renderer, c.fraction);
+            frames[way] = render(*renderer, c.fraction);
         }
-        int worst = 0;
-        for (int y = 0; y < pictureHeight; ++y)
-            for (int x = 0; x < pictureWidth; ++x)
-                worst = std::max(worst, distance(frames[0].pixelColor(x, y), frames[1].pixelColor(x, y)));
-        EXPECT_LE(worst, 1);
+        for (int way = 0; way < 2; ++way) {
+            int worst = 0;
+            for (int y = 0; y < pictureHeight; ++y)
+                for (int x = 0; x < pictureWidth; ++x)
+                    worst = std::max(worst, distance(frames[way].pixelColor(x, y), frames[2].pixelColor(x, y)));
+            // The reference's narrow kernels keep their first direction in 8 bits (within a step of the
+            // exact tent) and the CPU's kernel is the exact tent rounded: the two may differ by two steps.
+            EXPECT_LE(worst, way ? 2 : 1) << (way ? "on the CPU" : "on the GPU");
+        }
     }
 }
 
 } // namespace
+
+// A slide that stays the same is blurred once while its kernel does; one whose texels change (drawn again
+// into the same stage texture, as an animated slide is) shows its new blur in the very next frame, on the
+// CPU's kernel and on the GPU's reduced copy alike, for either side.
+TEST_F(TransitionPictureTest, TheBlurFollowsASlideThatChangesUnderTheSameKernel)
+{
+    const double fractions[] = {0.37, 0.6};
+    for (const double amount : {50.0, 500.0}) {
+        for (const double fraction : fractions) {
+            auto values = valuesOf({"blur", T::blur, 0, 1, fraction});
+            values.amount = amount;
+            SCOPED_TRACE(testing::Message() << "amount " << amount << ", fraction " << fraction);
+            metal()->setOutgoingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(false)));
+            metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(true)));
+            const auto kept = SVMetalTransitionRenderer::make(values, pictureStage());
+            kept->setView(view);
+            kept->setMaskPadding(0.0f);
+            kept->load();
+            const QImage first = render(*kept, fraction);
+            EXPECT_EQ(render(*kept, fraction), first);
+            // Both slides drawn again with each other's picture, into the textures they had.
+            metal()->outgoingStageTexture()->upload(detailedSlide(true));
+            metal()->incomingStageTexture()->upload(detailedSlide(false));
+            const QImage changed = render(*kept, fraction);
+            const auto fresh = SVMetalTransitionRenderer::make(values, pictureStage());
+            fresh->setView(view);
+            fresh->setMaskPadding(0.0f);
+            fresh->load();
+            EXPECT_NE(changed, first);
+            EXPECT_EQ(changed, render(*fresh, fraction));
+        }
+    }
+}
