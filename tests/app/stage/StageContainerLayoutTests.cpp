@@ -390,6 +390,23 @@ TEST(StageContainerLayout, TheChangeBetweenOneStageAndTwoIsAnimatedAndEndsAtHalf
     }
 }
 
+// The first slide of an empty show comes without a move of the playhead: once it is there, its start and
+// finish stand side by side all the same, since it is animated.
+TEST(StageContainerLayout, TheFirstSlideOfAnEmptyShowShowsItsStartAndFinish)
+{
+    WindowShow show{0};
+    show.document->showWindows();
+    show.document->windowController()->window()->resize(1280, 800);
+    testsupport::drainMainQueue();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
+    EXPECT_EQ(container->stageWidthFactor(), 1.0) << "an empty show has one stage";
+    show.controller().insert(authoringfixtures::slidesWithLayers({1}), 0, SVAuthoringInsertOptions::none);
+    ASSERT_TRUE(show.controller().slideObjects()[0]->animated());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return container->stageWidthFactor() == 0.5; }))
+        << "the stage stays whole for the animated slide";
+    EXPECT_FALSE(container->rightStageViewController()->view()->isHidden());
+}
+
 TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAtItsMinimumSize)
 {
     ShownStage stage;
