@@ -403,6 +403,14 @@ void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVSlide
     reload();
     m_slideIndex = index;
     logSlideIndex(m_slideIndex);
+    // The playhead stays where it is: the container follows the slide that takes the removed one's place once
+    // the removal is done, with one stage or two as that slide is animated or not.
+    if (m_keyframeIndex == 0) {
+        platform::DispatchQueue::main().async([container = m_container] {
+            if (const auto shown = container.lock())
+                shown->syncSlideIndex();
+        });
+    }
 }
 
 void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVVisualObject> &layer,
