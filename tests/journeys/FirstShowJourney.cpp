@@ -57,9 +57,22 @@ TEST_F(Journey, FirstShow)
     keep(QStringLiteral("new-show"));
 
     ASSERT_TRUE(insertImages({picturePath})) << "the file dialog did not take the picture";
-    const QRect picture = waitForPictureOnStage(layout);
-    ASSERT_GT(picture.width(), 200) << "the picture does not show on the stage";
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200) << "the picture does not show on the stage";
+    // The picture's slide moves by its default animation: the stage splits into the slide's start, left, and
+    // its finish, right, and the picture shows on both once the split has come to rest.
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 30s)) << "the stage never comes to rest";
     QImage screen = keep(QStringLiteral("picture-inserted"));
+    // Each half of the stage pane, as the stage pane the picture is looked for in.
+    const int middle = layout.stagePane.center().x();
+    DocumentLayout startStage = layout, finishStage = layout;
+    startStage.stagePane.setRight(middle);
+    finishStage.stagePane.setLeft(middle + 1);
+    const QRect picture = pictureOnStage(screen, startStage);
+    const QRect finishPicture = pictureOnStage(screen, finishStage);
+    ASSERT_GT(picture.width(), 200) << "the picture does not show on the start stage";
+    EXPECT_LT(picture.right(), middle - 20) << "the start stage is not the left half";
+    EXPECT_GT(finishPicture.width(), 200) << "the picture does not show on the finish stage";
+    EXPECT_GT(finishPicture.left(), middle + 20) << "the finish stage is not the right half";
 
     // Upright: red above blue, the lime corner at the top left.
     EXPECT_TRUE(showsTestPictureUpright(screen, picture)) << "on the editing stage";
@@ -70,7 +83,7 @@ TEST_F(Journey, FirstShow)
     desktop->drag(picture.center(), picture.center() + QPoint(0, drop));
     pause(700ms);
     screen = keep(QStringLiteral("dragged-down"));
-    const QRect movedCorner = cornerOf(screen, layout.stagePane);
+    const QRect movedCorner = cornerOf(screen, startStage.stagePane);
     ASSERT_FALSE(movedCorner.isEmpty());
     EXPECT_NEAR(movedCorner.top() - corner.top(), drop, 30) << "the layer did not follow the mouse down";
 

@@ -82,9 +82,12 @@ TEST_F(Journey, ALargePhotoShowsSoonAfterAClickOnItsSlideAndFromTheStartOfPlay)
     sun.fill(pictureYellow);
     ASSERT_TRUE(sun.save(small));
     const QString packagePath = workPath(QStringLiteral("Harbour.svs"));
+    // The yellow picture on the start stage, the left one of an animated slide's two: the pan-and-zoom fix
+    // point is marked in yellow too, once on each stage, and the two marks stand far apart.
     const auto yellowOnStage = [&](const DocumentLayout &layout) {
+        const QRect startStage = layout.stagePane.adjusted(0, 0, -layout.stagePane.width() / 2, 0);
         return waitUntil(
-            [&] { return pixels::regionOf(desktop->screenshot(), pictureYellow, layout.stagePane).width() > 200; }, 30s,
+            [&] { return pixels::regionOf(desktop->screenshot(), pictureYellow, startStage).width() > 200; }, 30s,
             200ms);
     };
     {

@@ -229,8 +229,9 @@ TEST_F(Journey, MapAssistantMakesAMapWithAnImportedTrack)
         << "the package does not hold the map picture";
 
     // ---- Editing it ----
-    // The map layer selected on the stage, the assistant opens on it, with its route.
-    desktop->click(layout.stageCanvas.center());
+    // The map layer selected on the stage, on the start of its animated slide (left of the finish), the
+    // assistant opens on it, with its route.
+    desktop->click(QPoint(layout.stageCanvas.left() + layout.stageCanvas.width() / 4, layout.stageCanvas.center().y()));
     pause(800ms);
     keep(QStringLiteral("map-selected"));
     sheet = openAssistant(QStringLiteral("assistant-again"));

@@ -31,8 +31,8 @@ const QPoint routeStyleGroup(1386, 616);
 const QPoint actionMenu(1567, 616);
 const QPoint pasteItem(1509, 657);
 } // namespace expanded
-// The second slide in the storyboard; with a slide chosen there, the stage shows the slide's start on the
-// left (the layer is chosen there) and its end on the right, where the whole route is drawn.
+// The second slide in the storyboard. The stage shows a map's slide, animated, at its start on the left (the
+// layer is chosen there) and at its end on the right, where the whole route is drawn.
 const QPoint secondSlide(175, 841);
 const QPoint startFrame(328, 380);
 const QRect endFrame(QPoint(730, 240), QPoint(1240, 520));
@@ -123,7 +123,7 @@ TEST_F(Journey, MapOptionsCopyTheRouteStyleOntoAnotherMap)
     // ---- The first map's line, 30 pixels dashed, copied ----
     desktop->click(QPoint(window->geometry.width() - 44, 735)); // the Options tab
     pause(800ms);
-    desktop->click(layout.stageCanvas.center());
+    desktop->click(startFrame);
     pause(1000ms);
     keep(QStringLiteral("map-selected"));
     desktop->click(expanded::routeStyleGroup);

@@ -39,15 +39,20 @@ TEST_F(Journey, TheOptionsSidebarFitsItsPaneScrollsPastSlidersAndKeysOutAGreenSc
     const DocumentLayout layout(*window);
     const QPoint top = window->geometry.topLeft();
     const int sidebar = layout.stagePane.right() + 1;
+    // The photo's slide is animated: the stage splits into its start, left, and its finish, and the person is
+    // looked for on the start once the split has come to rest.
+    const QRect startStage = layout.stageCanvas.adjusted(0, 0, -layout.stageCanvas.width() / 2, 0);
     QRect person;
     ASSERT_TRUE(waitUntil(
         [&] {
-            person = pixels::regionOf(desktop->screenshot(), skin, layout.stageCanvas, 24);
+            person = pixels::regionOf(desktop->screenshot(), skin, startStage, 24);
             return person.width() > 40;
         },
         30s))
         << "the photo does not show on the stage";
+    ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 20s)) << "the stage never comes to rest";
     const QImage shown = keep(QStringLiteral("photo"));
+    person = pixels::regionOf(shown, skin, startStage, 24);
     // The person's column: skin on top, the shirt and the trousers below it.
     const QRect column(QPoint(person.left() - 4, layout.stageCanvas.top()),
                        QPoint(person.right() + 4, layout.stageCanvas.bottom()));

@@ -25,19 +25,25 @@ TEST_F(Journey, ZoomWheelUnderTheStage)
     ASSERT_TRUE(window) << "no document window after Create";
     const DocumentLayout layout(*window);
     ASSERT_TRUE(insertImages({picturePath})) << "the file dialog did not take the picture";
-    const QRect inserted = waitForPictureOnStage(layout);
-    ASSERT_GT(inserted.width(), 200) << "the picture does not show on the stage";
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200) << "the picture does not show on the stage";
+    // The picture's slide is animated: the stage splits into its start, left, and its finish. The wheel zooms
+    // the start, where the picture is chosen, and the picture is measured there once the split has come to rest.
+    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 30s)) << "the stage never comes to rest";
+    DocumentLayout startStage = layout;
+    startStage.stagePane.setRight(layout.stagePane.center().x());
+    const QRect inserted = pictureOnStage(desktop->screenshot(), startStage);
+    ASSERT_GT(inserted.width(), 200) << "the picture does not show on the start stage";
 
     // Selected by a click, the picture gets the control bar with its wheels.
     desktop->click(inserted.center());
     pause(600ms);
-    const QRect before = pictureOnStage(keep(QStringLiteral("selected")), layout);
+    const QRect before = pictureOnStage(keep(QStringLiteral("selected")), startStage);
 
     // Sixty points to the left on the strip: the zoom goes down by 2^0.6, about two thirds.
     const QPoint strip = zoomStrip(layout);
     desktop->drag(strip, strip - QPoint(60, 0));
     pause(700ms);
-    const QRect smaller = pictureOnStage(keep(QStringLiteral("zoomed-out")), layout);
+    const QRect smaller = pictureOnStage(keep(QStringLiteral("zoomed-out")), startStage);
     ASSERT_GT(smaller.width(), 50) << "the picture is gone from the stage after the wheel";
     const double ratio = double(smaller.width()) / before.width();
     EXPECT_GT(ratio, 0.5) << "the wheel zoomed out more than the drag asks";
@@ -48,14 +54,14 @@ TEST_F(Journey, ZoomWheelUnderTheStage)
     pause(300ms);
     keyInDocument(QStringLiteral("ctrl+z"));
     pause(700ms);
-    const QRect undone = pictureOnStage(keep(QStringLiteral("undone")), layout);
+    const QRect undone = pictureOnStage(keep(QStringLiteral("undone")), startStage);
     EXPECT_NEAR(undone.width(), before.width(), 4) << "one undo does not bring back the size before the drag";
     EXPECT_NEAR(undone.center().x(), before.center().x(), 4);
 
     // A second undo takes the picture away: the drag was one step, not many.
     keyInDocument(QStringLiteral("ctrl+z"));
     pause(700ms);
-    EXPECT_LT(pictureOnStage(keep(QStringLiteral("undone-twice")), layout).width(), 50)
+    EXPECT_LT(pictureOnStage(keep(QStringLiteral("undone-twice")), startStage).width(), 50)
         << "the second undo should take back the insert";
 
     menuInDocument('f', -1); // File > Quit

@@ -237,8 +237,8 @@ TEST_F(TutorialLateChaptersJourney, ChaptersTenToTwelvePlayFullScreenFromTheAssi
     quitWithoutSaving();
 }
 
-// Chapter 7 on a show of two animated slides, the second chosen: the stage is framed, then its two sides (the start
-// left, the finish right). The zoom wheel under the stage is framed for the start, with the left picture
+// Chapter 7 on a show of one animated slide, its first, chosen: the stage is framed, then its two sides (the
+// start left, the finish right). The zoom wheel under the stage is framed for the start, with the left picture
 // clicked; the right side asks for a click on its picture and the wheel for the finish's zoom; each side's
 // picture is dragged as asked; the preview is played and stopped, and chapter 8 follows. The saved
 // show has the picture zoomed out at its start, zoomed in at its finish and moved.
@@ -246,16 +246,16 @@ TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStag
 {
     // A slide long enough that the preview does not end by itself before it is stopped.
     storePreferences("SVSlideObject-duration=20.0\n");
-    const auto window = showOfSlides(QStringLiteral("Motion"), 2);
-    ASSERT_TRUE(window) << "no show of two slides";
+    const auto window = showOfSlides(QStringLiteral("Motion"), 1);
+    ASSERT_TRUE(window) << "no show of one slide";
     const DocumentLayout layout(*window);
     const QString packagePath = workPath(QStringLiteral("Motion.svs"));
     ASSERT_TRUE(save(packagePath));
     const auto before = PackageContents::read(packagePath);
     ASSERT_EQ(before.error, QString());
-    ASSERT_EQ(before.slides.size(), 2u);
-    ASSERT_FALSE(before.slides.back().layers.empty());
-    const auto was = before.slides.back().layers.front();
+    ASSERT_EQ(before.slides.size(), 1u);
+    ASSERT_FALSE(before.slides.front().layers.empty());
+    const auto was = before.slides.front().layers.front();
     ASSERT_TRUE(frameIn(screenRect()).isEmpty()) << "yellow on the screen before the tutorial";
 
     ASSERT_TRUE(startChapter(7));
@@ -331,9 +331,9 @@ TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStag
 
     const auto contents = stopSaveAndQuit({}, QStringLiteral("Motion.svs"));
     ASSERT_EQ(contents.error, QString());
-    ASSERT_EQ(contents.slides.size(), 2u);
-    ASSERT_FALSE(contents.slides.back().layers.empty());
-    const auto &is = contents.slides.back().layers.front();
+    ASSERT_EQ(contents.slides.size(), 1u);
+    ASSERT_FALSE(contents.slides.front().layers.empty());
+    const auto &is = contents.slides.front().layers.front();
     EXPECT_LT(is.startZoom, was.startZoom) << "the start's zoom is not smaller";
     EXPECT_GT(is.endZoom, was.endZoom) << "the finish's zoom is not larger";
     EXPECT_GT(QLineF(is.position, was.position).length(), 0.01) << "the start's position did not move";

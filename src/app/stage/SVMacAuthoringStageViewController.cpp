@@ -368,6 +368,10 @@ void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVSlideO
         return;
     if (index == *m_slideIndex) {
         reload();
+        // The container follows the slide now shown too: the first slide of an empty show comes without a
+        // move of the playhead, and its start and finish stand side by side when it is animated.
+        if (const auto container = m_container.lock(); container && m_keyframeIndex == 0)
+            container->syncSlideIndex();
         return;
     }
     // A slide inserted before the one shown moves it one on: the stage keeps showing it, renderers and
@@ -399,6 +403,14 @@ void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVSlide
     reload();
     m_slideIndex = index;
     logSlideIndex(m_slideIndex);
+    // The playhead stays where it is: the container follows the slide that takes the removed one's place once
+    // the removal is done, with one stage or two as that slide is animated or not.
+    if (m_keyframeIndex == 0) {
+        platform::DispatchQueue::main().async([container = m_container] {
+            if (const auto shown = container.lock())
+                shown->syncSlideIndex();
+        });
+    }
 }
 
 void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVVisualObject> &layer,

@@ -390,6 +390,54 @@ TEST(StageContainerLayout, TheChangeBetweenOneStageAndTwoIsAnimatedAndEndsAtHalf
     }
 }
 
+// The first slide of an empty show comes without a move of the playhead: once it is there, its start and
+// finish stand side by side all the same, since it is animated.
+TEST(StageContainerLayout, TheFirstSlideOfAnEmptyShowShowsItsStartAndFinish)
+{
+    WindowShow show{0};
+    show.document->showWindows();
+    show.document->windowController()->window()->resize(1280, 800);
+    testsupport::drainMainQueue();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
+    EXPECT_EQ(container->stageWidthFactor(), 1.0) << "an empty show has one stage";
+    show.controller().insert(authoringfixtures::slidesWithLayers({1}), 0, SVAuthoringInsertOptions::none);
+    ASSERT_TRUE(show.controller().slideObjects()[0]->animated());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return container->stageWidthFactor() == 0.5; }))
+        << "the stage stays whole for the animated slide";
+    EXPECT_FALSE(container->rightStageViewController()->view()->isHidden());
+}
+
+// A slide removed at the playhead, and put back there by an undo, comes to the shown index without a move of
+// the playhead: the stages follow the slide shown then, one stage or two, and watch its animation flag.
+TEST(StageContainerLayout, TheStagesFollowTheSlideThatComesToTheShownIndexWithoutAMoveOfThePlayhead)
+{
+    ShownStage stage;
+    const auto slides = stage.show.controller().slideObjects();
+    slides[1]->setAnimated(false);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stage.container->stageWidthFactor() == 0.5; }));
+    stage.show.document->undoManager()->removeAllActions();
+    QWidget *right = stage.container->rightStageViewController()->view();
+
+    const auto expectShown = [&](const std::shared_ptr<SVSlideObject> &slide) {
+        ASSERT_EQ(stage.show.controller().playhead(), 0);
+        EXPECT_TRUE(testsupport::spinUntil([&] {
+            return stage.container->stageWidthFactor() == (slide->animated() ? 0.5 : 1.0);
+        })) << (slide->animated() ? "the animated slide shows on one stage" : "the still slide shows on two stages");
+        EXPECT_EQ(right->isHidden(), !slide->animated());
+        EXPECT_EQ(stage.container->slideObject(), slide);
+    };
+    stage.show.controller().deleteObject(slides[0]);
+    expectShown(slides[1]);
+    stage.show.document->undoManager()->undo();
+    ASSERT_EQ(stage.show.controller().slideObjects().front(), slides[0]);
+    expectShown(slides[0]);
+    stage.show.document->undoManager()->redo();
+    expectShown(slides[1]);
+    slides[1]->setAnimated(true);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return stage.container->stageWidthFactor() == 0.5; }))
+        << "the stages do not watch the slide shown";
+}
+
 TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAtItsMinimumSize)
 {
     ShownStage stage;
