@@ -176,6 +176,8 @@ void HVScriptWindowController::setCurrentStep(const HVScriptCommand_step &step)
 
 void HVScriptWindowController::willExecuteCommand()
 {
+    if (auto *panel = static_cast<Panel *>(window()))
+        panel->followHostWindow();
     if (!m_currentStep)
         return;
     m_changes.send();

@@ -287,6 +287,16 @@ void HVScriptControllerPanel::placeAt(const QRect &screenFrame, QWidget *host, b
         raise();
 }
 
+void HVScriptControllerPanel::followHostWindow()
+{
+    if (!placesInWindow() || !m_frameIn || isHidden())
+        return;
+    QWidget *host = hostWindow ? hostWindow() : nullptr;
+    if (!host || host->window() == m_host || !host->isVisible())
+        return;
+    placeIn(std::move(m_frameIn), host);
+}
+
 QRect HVScriptControllerPanel::geometryFor(const QRect &screenFrame) const
 {
     return m_host ? QRect(m_host->mapFromGlobal(screenFrame.topLeft()), screenFrame.size()) : screenFrame;

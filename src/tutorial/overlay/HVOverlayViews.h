@@ -113,6 +113,9 @@ public:
     // Shows the panel at a frame in screen coordinates; in a window, at the same place relative to it. A
     // window of its own is raised only when asked; in a window the panel always comes above the content.
     void placeAt(const QRect &screenFrame, QWidget *host = nullptr, bool raised = true);
+    // In a window, moves a panel laid out by placeIn into the host window when that is another one now (the
+    // tutorial went on in another document window, or the one it stood in was closed).
+    void followHostWindow();
     // The geometry that puts the panel at a frame in screen coordinates where it stands now.
     QRect geometryFor(const QRect &screenFrame) const;
     // The in-window panel under a point in screen coordinates, if `window` holds one there.

@@ -171,8 +171,9 @@ TEST_F(HVPanelsInWindowTest, TheMessageWindowAndTheMenuItemFrameStandInTheWindow
     EXPECT_NEAR(message->geometry().center().x(), 300, 1);
     EXPECT_NEAR(message->geometry().center().y(), 200, 1);
 
-    const auto engine = HVScriptEngine::make({hiliteMenuItem(QStringLiteral("file.save"), QStringLiteral("file"), 4, 20)},
-                                             HVScriptEnvironment::shared(), {}, {});
+    const auto engine =
+        HVScriptEngine::make({hiliteMenuItem(QStringLiteral("file.save"), QStringLiteral("file"), 4, 20)},
+                             HVScriptEnvironment::shared(), {}, {});
     engine->run(platform::DispatchQueue::main().shared_from_this());
     ASSERT_TRUE(testsupport::spinUntil([] { return bool(HVScriptCommand_hiliteMenuItem::framePanel()); },
                                        std::chrono::seconds(5)));
@@ -181,6 +182,39 @@ TEST_F(HVPanelsInWindowTest, TheMessageWindowAndTheMenuItemFrameStandInTheWindow
     QAction *save = file->actions().front();
     EXPECT_EQ(QRectF(frame->geometry()), QRectF(file->actionGeometry(save)).adjusted(-3, -5, 3, 5));
     file->hide();
-    ASSERT_TRUE(testsupport::spinUntil([] { return !HVScriptCommand_hiliteMenuItem::framePanel(); },
-                                       std::chrono::seconds(5)));
+    ASSERT_TRUE(
+        testsupport::spinUntil([] { return !HVScriptCommand_hiliteMenuItem::framePanel(); }, std::chrono::seconds(5)));
+}
+
+// The tutorial goes on in another document window: at its next command the control panel moves into that
+// window's corner. When the window it stands in is closed, the panel keeps a window of its own.
+TEST_F(HVPanelsInWindowTest, TheControlPanelFollowsTheTutorialIntoAnotherWindowAndOutlivesItsClosing)
+{
+    HVScriptControllerPanel::forcePlacesInWindow(true);
+    const QString next = QStringLiteral("tests.panels.next");
+    const auto engine = HVScriptEngine::make({waitForNotification(next), waitUntil([] { return false; })},
+                                             HVScriptEnvironment::shared(), {}, {});
+    HVScriptWindowController::run(engine, QStringLiteral("Tutorial"),
+                                  platform::DispatchQueue::main().shared_from_this());
+    const auto controller = HVScriptWindowController::shared();
+    ASSERT_TRUE(controller);
+    const QPointer<QWidget> panel = controller->window();
+    ASSERT_TRUE(panel && panel->parentWidget() == host.get());
+
+    QMainWindow other;
+    other.resize(700, 500);
+    other.show();
+    testsupport::spinUntil([&] { return other.isVisible() && other.size() == QSize(700, 500); });
+    HVScriptControllerPanel::hostWindow = [&other] { return &other; };
+    platform::NotificationCenter::defaultCenter().post(next);
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->parentWidget(), &other);
+    EXPECT_EQ(panel->geometry().bottomRight(), cornerOf(other.rect()));
+
+    other.hide();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_TRUE(panel->isVisible()) << "the panel outlives the window it stood in";
+    EXPECT_TRUE(HVScriptWindowController::shared());
 }
