@@ -115,13 +115,15 @@ QString HVScriptWindowController::run(const std::shared_ptr<HVScriptEngine> &eng
         running->abort();
     const auto controller = make(engine, title);
     sharedSlot() = controller;
-    QWidget *window = controller->window();
-    if (QScreen *screen = QGuiApplication::primaryScreen(); screen && window) {
-        const QRect visible = screen->availableGeometry().adjusted(48, 48, -48, -48);
-        window->adjustSize();
-        window->show();
-        window->raise();
-        window->move(visible.right() + 1 - window->width(), visible.bottom() + 1 - window->height());
+    auto *panel = static_cast<Panel *>(controller->window());
+    if (QGuiApplication::primaryScreen() && panel) {
+        // The bottom right corner of the screen's visible area (or of the window it stands in), 48 points in.
+        panel->adjustSize();
+        panel->placeIn([panel](const QRect &area) {
+            const QRect visible = area.adjusted(48, 48, -48, -48);
+            return QRect(QPoint(visible.right() + 1 - panel->width(), visible.bottom() + 1 - panel->height()),
+                         panel->size());
+        });
     }
     const QString id = engine->run(queue);
     // The script may have ended, and its panel closed, within its first step.
@@ -174,6 +176,8 @@ void HVScriptWindowController::setCurrentStep(const HVScriptCommand_step &step)
 
 void HVScriptWindowController::willExecuteCommand()
 {
+    if (auto *panel = static_cast<Panel *>(window()))
+        panel->followHostWindow();
     if (!m_currentStep)
         return;
     m_changes.send();
@@ -282,7 +286,8 @@ void HVScriptWindowController::clearCriticalRegions()
 void HVScriptWindowController::moveControllerWindowIfNecessary(const QRectF &region)
 {
     QWidget *window = m_window.data();
-    if (!autoMoveWindow || !window || !window->screen())
+    // Screen regions: a panel standing in a window keeps its corner of the window.
+    if (!autoMoveWindow || !window || !window->isWindow() || !window->screen())
         return;
     // Screen coordinates here grow downwards: "up" lowers y.
     const QRectF screen = window->screen()->geometry();

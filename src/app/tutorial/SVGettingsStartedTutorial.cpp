@@ -357,6 +357,8 @@ void Tutorial::run(int chapterIndex)
 
     const auto &controller = documentController();
     setDocument(controller.currentDocument ? controller.currentDocument() : nullptr);
+    // Where the tutorial's panels go into a window (on Wayland): the document window it works in.
+    HVScriptControllerPanel::hostWindow = [] { return documentWindow(); };
 
     const auto cleanup = [thisRun] {
         TutorialState &tutorial = state();
@@ -369,6 +371,7 @@ void Tutorial::run(int chapterIndex)
         HVScriptVoice::didStartSpeakingHandler = {};
         HVScriptVoice::didStopSpeakingHandler = {};
         HVScriptVoice::blockedWindowWhileSpeaking = nullptr;
+        HVScriptControllerPanel::hostWindow = {};
         SVTutorialKit::forgetNotices();
         tutorial.document.reset();
         tutorial.musicSnippetSlides.clear();

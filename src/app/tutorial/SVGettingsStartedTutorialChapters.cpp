@@ -58,6 +58,8 @@ HVScriptCommandList Tutorial::chapter1()
     const HVMessageText caption =
         chapterString(displayed(QStringLiteral("TUTORIAL")), displayed(QStringLiteral("Getting Started")));
     const auto before = std::make_shared<OpenDocuments>();
+    const char *didEditAuthor = "SVMacDocumentChooserNewView.didEditAuthor";
+    const char *didClickNew = "SVMacDocumentChooserNewView.didClickNew";
     return {
         step("Welcome"),
         displayMessage([caption]() -> HVOptionalMessage { return caption; }, Qt::AlignHCenter,
@@ -91,20 +93,23 @@ HVScriptCommandList Tutorial::chapter1()
         feedback(),
         hideMessage(),
         wait(1.0),
+        // The chooser is not blocked while a sentence is spoken: the button may be clicked from its frame on.
+        noticeFrom(didClickNew),
         highlight("SVMacDocumentChooserNewView.title", -6, 8, std::nullopt, chooserWindow),
         say("Enter the name of your slideshow in the title field."),
         unhiliteView(),
         if_([] { return SVSettings::defaultValue(QStringLiteral("author")).value_or(QVariant()).toString().isEmpty(); },
             "author"),
+        noticeFrom(didEditAuthor),
         highlight("SVMacDocumentChooserNewView.author", -6, 8, std::nullopt, chooserWindow),
         sayAndGoOn("Enter your name in the author field."),
-        waitFor("SVMacDocumentChooserNewView.didEditAuthor"),
+        waitForNoticed(didEditAuthor),
         feedback(),
         unhiliteView(),
         endif("author"),
         highlight("SVMacDocumentChooserNewView.button", -6, 8, std::nullopt, chooserWindow),
         sayAndGoOn("Then click on this button to create a new slideshow document."),
-        waitFor("SVMacDocumentChooserNewView.didClickNew"),
+        waitForNoticed(didClickNew),
         // The chooser makes the document right after it posts the click, before the script's next turn:
         // bind the new one, so that the feedback and the chapters after this one show in its window.
         // Without a new one, chapter 2 finds the current document or makes one.
@@ -212,6 +217,7 @@ HVScriptCommandList Tutorial::chapter3()
 
 HVScriptCommandList Tutorial::chapter4()
 {
+    const QString &playheadDidChange = SVSlideshowController::playheadDidChangeNotification;
     return {
         createDocument(true),
         step("Preview Playback"),
@@ -224,10 +230,11 @@ HVScriptCommandList Tutorial::chapter4()
         unhiliteView(),
         wait(1.0),
         step("Playhead"),
+        noticeFrom(playheadDidChange),
         bubble("Playhead", playheadView, HVAnchorPoint::topRight, -4),
         say("Playback always starts at the current playhead position."),
         sayAndGoOn("Click on any slide in the Storyboard to move the playhead to this location"),
-        waitForNotification(SVSlideshowController::playheadDidChangeNotification, 1),
+        waitForNoticed(playheadDidChange),
         feedback(),
         hideBubbleInDocumentWindow(),
         wait(1.0),

@@ -82,11 +82,6 @@ HVAnyScriptCommand feedback()
     return run(Tutorial::feedbackOK());
 }
 
-HVAnyScriptCommand waitFor(const char *notification)
-{
-    return waitForNotification(QString::fromUtf8(notification), 1);
-}
-
 namespace {
 
 // A notification noted from a noticeFrom on: whether it has been posted since.
@@ -103,10 +98,9 @@ std::map<QString, Notice> &notices()
 
 } // namespace
 
-HVAnyScriptCommand noticeFrom(const char *notification)
+HVAnyScriptCommand noticeFrom(const QString &notification)
 {
-    const QString name = QString::fromUtf8(notification);
-    return action([name] {
+    return action([name = notification] {
         Notice &notice = notices()[name];
         notice.posted = false;
         if (notice.observer.isActive())
@@ -122,10 +116,9 @@ HVAnyScriptCommand noticeFrom(const char *notification)
     });
 }
 
-HVAnyScriptCommand waitForNoticed(const char *notification)
+HVAnyScriptCommand waitForNoticed(const QString &notification)
 {
-    const QString name = QString::fromUtf8(notification);
-    return waitUntil([name] {
+    return waitUntil([name = notification] {
         const auto found = notices().find(name);
         return found != notices().end() && found->second.posted;
     });

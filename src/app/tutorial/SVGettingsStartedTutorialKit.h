@@ -44,12 +44,11 @@ HVAnyScriptCommand offscreenMessage(const char *key);
 // The chapter's caption in the centre of the screen ("Chapter 2", "The User Interface").
 HVAnyScriptCommand chapterTitle(const char *label, const char *title);
 HVAnyScriptCommand feedback();
-HVAnyScriptCommand waitFor(const char *notification);
 // Notes the postings of the notification from here on, for a later waitForNoticed: what the user does once a
 // frame asks for it is not missed while the sentence after the frame still waits for the one before it.
-HVAnyScriptCommand noticeFrom(const char *notification);
+HVAnyScriptCommand noticeFrom(const QString &notification);
 // Waits until the notification has been posted since its noticeFrom; goes on at once when it has been.
-HVAnyScriptCommand waitForNoticed(const char *notification);
+HVAnyScriptCommand waitForNoticed(const QString &notification);
 // Stops noting every notification (at the tutorial's end).
 void forgetNotices();
 HVAnyScriptCommand createDocument(bool addImages = false, bool addAudioTrack = false);

@@ -68,6 +68,8 @@ HVScriptCommandList joined(std::initializer_list<HVScriptCommandList> blocks)
 
 HVScriptCommandList Tutorial::chapter9()
 {
+    // Each drop is noted from its snippet's frame on.
+    const char *didInsertSnippet = "SVMacStoryboardRootView.didInsertSnippet";
     return joined({
         {
             createDocument(true, true),
@@ -100,10 +102,11 @@ HVScriptCommandList Tutorial::chapter9()
             unhiliteView(),
             step("Simple Intro"),
             deselectBrowser(),
+            noticeFrom(didInsertSnippet),
             highlightAnimated("Simple%20Intro.svs", 4, HVIdentifierMethod::contains),
             sayAndGoOn("Drag the Simple Intro snippet to the Storyboard. Drop it before the first image in your "
                        "slideshow."),
-            waitFor("SVMacStoryboardRootView.didInsertSnippet"),
+            waitForNoticed(didInsertSnippet),
             unhiliteView(),
         },
         snippetAtTheStart("wrong-location-1"),
@@ -112,9 +115,10 @@ HVScriptCommandList Tutorial::chapter9()
             wait(1.0),
             step("Mountain"),
             deselectBrowser(),
+            noticeFrom(didInsertSnippet),
             highlightAnimated("Paramount.svs", 4, HVIdentifierMethod::contains),
             sayAndGoOn("Next drag the Mountain snippet to the start of the slideshow."),
-            waitFor("SVMacStoryboardRootView.didInsertSnippet"),
+            waitForNoticed(didInsertSnippet),
             unhiliteView(),
         },
         snippetAtTheStart("wrong-location-2"),

@@ -108,6 +108,10 @@ HVAnyScriptCommand markAudioTrack(std::optional<int> track)
 
 HVScriptCommandList Tutorial::chapter6()
 {
+    const char *didInsertSlide = "SVMacStoryboardRootView.didInsertSlide";
+    const char *didInsertObjects = "SVMacStoryboardRootView.didInsertObjects";
+    // Each drop is noted from before the sentence that asks for it, which may wait its turn behind the sentence
+    // before (a selection made at once): a slide dragged meanwhile is not missed.
     return {
         createDocument(true),
         step("Arranging Slides"),
@@ -130,9 +134,10 @@ HVScriptCommandList Tutorial::chapter6()
         feedback(),
         wait(1.0),
         step("Drag One"),
+        noticeFrom(didInsertSlide),
         sayAndGoOn("Now drag the selected slide to a new place in the Storyboard. Drop it between two other slides, "
                    "not on top of another image."),
-        waitFor("SVMacStoryboardRootView.didInsertSlide"),
+        waitForNoticed(didInsertSlide),
         feedback(),
         wait(1.0),
         step("Select Multiple"),
@@ -142,8 +147,9 @@ HVScriptCommandList Tutorial::chapter6()
         feedback(),
         wait(1.0),
         step("Drag Multiple"),
+        noticeFrom(didInsertObjects),
         sayAndGoOn("Now drag these slides to a new location."),
-        waitFor("SVMacStoryboardRootView.didInsertObjects"),
+        waitForNoticed(didInsertObjects),
         feedback(),
         wait(1.0),
         HVScriptCommands::run(chapter7()),
@@ -152,6 +158,9 @@ HVScriptCommandList Tutorial::chapter6()
 
 HVScriptCommandList Tutorial::chapter7()
 {
+    const char *didChangeZoom = "SVMacAuthoringStageContainerViewController.didChangeZoom";
+    const char *didMoveLayer = "SVMacAuthoringStageViewController.didMoveLayer";
+    // The stage's changes are noted from each frame that asks for them on (the one before is over by then).
     return {
         createDocument(true),
         step("Layer Animations"),
@@ -192,11 +201,12 @@ HVScriptCommandList Tutorial::chapter7()
         wait(1.0),
         endif("select-start"),
         step("Zoom Wheel"),
+        noticeFrom(didChangeZoom),
         highlight("SVMacAuthoringDocument.stage.zoom", -12, 4),
         bubble("Zoom Jogwheel", zoomJogwheel, HVAnchorPoint::top, -12),
         sayAndGoOn("Use the Zoom jogwheel to change the zoom factor of the image layer at the start of the "
                    "animation."),
-        waitFor("SVMacAuthoringStageContainerViewController.didChangeZoom"),
+        waitForNoticed(didChangeZoom),
         feedback(),
         hideMessage(zoomJogwheel),
         unhiliteView(),
@@ -209,22 +219,25 @@ HVScriptCommandList Tutorial::chapter7()
         feedback(),
         wait(1.0),
         endif("select-finish"),
+        noticeFrom(didChangeZoom),
         highlight("SVMacAuthoringDocument.stage.zoom", -12, 4),
         sayAndGoOn("Now adjust the zoom factor of the image layer at the finish of the animation."),
-        waitFor("SVMacAuthoringStageContainerViewController.didChangeZoom"),
+        waitForNoticed(didChangeZoom),
         feedback(),
         unhiliteView(),
         wait(1.0),
         step("Position"),
+        noticeFrom(didMoveLayer),
         highlight("SVMacAuthoringDocument.stage.left", 2, 4),
         sayAndGoOn("Click on the left image and drag it to set the start position on the Stage."),
-        waitFor("SVMacAuthoringStageViewController.didMoveLayer"),
+        waitForNoticed(didMoveLayer),
         feedback(),
         unhiliteView(),
         wait(1.0),
+        noticeFrom(didMoveLayer),
         highlight("SVMacAuthoringDocument.stage.right", 2, 4),
         sayAndGoOn("Then click on the right image and drag it to set the finish position on the Stage."),
-        waitFor("SVMacAuthoringStageViewController.didMoveLayer"),
+        waitForNoticed(didMoveLayer),
         feedback(),
         unhiliteView(),
         wait(1.0),
@@ -247,6 +260,12 @@ HVScriptCommandList Tutorial::chapter7()
 HVScriptCommandList Tutorial::chapter8()
 {
     const auto before = std::make_shared<SlidesBefore>();
+    const char *didShowDownloads = "SVMacOnboardingWindowController.didShow";
+    const char *didInstallPackage = "SVMacStoryboardRootView.didInstallPackage";
+    const char *didCloseDownloads = "SVMacOnboardingWindowController.didClose";
+    const char *didStartPreview = "AudioPreviewController.didStartPlayingObject";
+    const char *didStopPreview = "AudioPreviewController.didStopPlayingObject";
+    const char *didInsertMusic = "SVMacStoryboardRootView.didInsertMusicSnippet";
     return {
         createDocument(true),
         step("Audio Tracks"),
@@ -284,20 +303,25 @@ HVScriptCommandList Tutorial::chapter8()
             "no-music-snippets"),
         say("The royalty free music will now be downloaded from our content server."),
         wait(1.0),
+        // The downloads window shows while the menu is still being tracked, and may be used (and closed) while
+        // the sentences before its frames are spoken.
+        noticeFrom(didShowDownloads),
         sayAndGoOn("Next select this menu item to download some free music."),
         offscreenMessage("Download Assistant"),
         hiliteMenuItem(QStringLiteral("connect.download-snippets"), QStringLiteral("connect"), 4, 20),
-        waitFor("SVMacOnboardingWindowController.didShow"),
+        waitForNoticed(didShowDownloads),
         feedback(),
         hideMessage(),
+        noticeFrom(didInstallPackage),
+        noticeFrom(didCloseDownloads),
         highlightInOnboarding("SVMacRemoteResourcePackageView.43182484-AC4A-4E57-81FA-486A20C02A2B", -12, 6),
         sayAndGoOn("Download the Base Music Pack and wait until finished."),
-        waitFor("SVMacStoryboardRootView.didInstallPackage"),
+        waitForNoticed(didInstallPackage),
         feedback(),
         unhiliteView(),
         highlightInOnboarding("SVMacOnboardingAssistantButtons.forward", -8, 10),
         sayAndGoOn("Then click on the Done button"),
-        waitFor("SVMacOnboardingWindowController.didClose"),
+        waitForNoticed(didCloseDownloads),
         feedback(),
         unhiliteView(),
         wait(1.0),
@@ -312,9 +336,12 @@ HVScriptCommandList Tutorial::chapter8()
         wait(1.0),
         endif("cheerful"),
         step("Preview Music"),
+        noticeFrom(didStartPreview),
         highlightAnimated("HVMediaBrowser.ObjectBrowserView", 2, 4),
         sayAndGoOn("Double click a song in the audio browser to preview it."),
-        waitFor("AudioPreviewController.didStartPlayingObject"),
+        waitForNoticed(didStartPreview),
+        // From the start on: a song paused (or at its end) before the pause button is framed is not missed.
+        noticeFrom(didStopPreview),
         unhiliteView(),
         wait(2.0),
         highlightAnimated("AudioPlayerView.timeSlider", -8, 6),
@@ -323,7 +350,7 @@ HVScriptCommandList Tutorial::chapter8()
         wait(4.0),
         highlightAnimated("AudioPlayerView.playPause", -8, 15),
         sayAndGoOn("Click on the pause button to stop audio playback."),
-        waitFor("AudioPreviewController.didStopPlayingObject"),
+        waitForNoticed(didStopPreview),
         unhiliteView(),
         wait(1.0),
         step("Audio Tracks"),
@@ -339,9 +366,10 @@ HVScriptCommandList Tutorial::chapter8()
         step("Drag & Drop"),
         // The slides there before the drop, so that the slides the song brings are known.
         action([before] { before->note(); }),
+        noticeFrom(didInsertMusic),
         sayAndGoOn("Pick a song and drag it down to the music track, so that its beginning lines up with the first "
                    "slide of the Storyboard."),
-        waitFor("SVMacStoryboardRootView.didInsertMusicSnippet"),
+        waitForNoticed(didInsertMusic),
         action([before] { setMusicSnippetSlides(before->added()); }),
         if_([] { return !document() || playhead() != 0; }, "not-aligned"),
         action([] { removeTextLayers(); }),

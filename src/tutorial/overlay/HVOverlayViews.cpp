@@ -2,9 +2,14 @@
 
 #include "HVScriptPositions.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QRegion>
+#include <QScreen>
 
 HVFrameObservation::HVFrameObservation(QWidget *view, std::function<void(const QRectF &)> handler)
     : m_view(view), m_handler(std::move(handler))
@@ -186,11 +191,160 @@ bool HVEventIgnoringView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+std::optional<bool> &forcedPlacesInWindow()
+{
+    static std::optional<bool> forced;
+    return forced;
+}
+
+} // namespace
+
+std::function<QWidget *()> HVScriptControllerPanel::hostWindow;
+
 HVScriptControllerPanel::HVScriptControllerPanel(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+}
+
+HVScriptControllerPanel::~HVScriptControllerPanel()
+{
+    if (m_host)
+        m_host->removeEventFilter(this);
+}
+
+bool HVScriptControllerPanel::placesInWindow()
+{
+    if (const std::optional<bool> forced = forcedPlacesInWindow())
+        return *forced;
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void HVScriptControllerPanel::forcePlacesInWindow(std::optional<bool> inWindow)
+{
+    forcedPlacesInWindow() = inWindow;
+}
+
+void HVScriptControllerPanel::settle(QWidget *host)
+{
+    if (placesInWindow() && !host) {
+        host = hostWindow ? hostWindow() : nullptr;
+        if (!host) {
+            host = QApplication::activeWindow();
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (!host && qobject_cast<QMainWindow *>(window) && window->isVisible())
+                    host = window;
+            }
+        }
+    }
+    QWidget *into = placesInWindow() && host && host != this ? host->window() : nullptr;
+    if (into == m_host && (into || isWindow()))
+        return;
+    if (m_host)
+        m_host->removeEventFilter(this);
+    m_host = into;
+    if (into) {
+        // A child drawn above the window's content; its clicks are its own (HVBlockingView leaves them).
+        if (isWindow()) {
+            m_windowFlags = windowFlags();
+            m_ownParent = parentWidget();
+        }
+        setParent(into, Qt::Widget);
+        into->installEventFilter(this);
+    } else {
+        setParent(m_ownParent, m_windowFlags);
+    }
+}
+
+void HVScriptControllerPanel::layOut()
+{
+    if (!m_frameIn)
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = m_host ? m_host->rect() : screen ? screen->availableGeometry() : QRect();
+    setGeometry(m_frameIn(area));
+}
+
+void HVScriptControllerPanel::placeIn(std::function<QRect(const QRect &area)> frameIn, QWidget *host)
+{
+    settle(host);
+    m_frameIn = std::move(frameIn);
+    layOut();
+    show();
+    raise();
+}
+
+void HVScriptControllerPanel::placeAt(const QRect &screenFrame, QWidget *host, bool raised)
+{
+    settle(host);
+    m_frameIn = {};
+    setGeometry(geometryFor(screenFrame));
+    show();
+    if (raised || m_host)
+        raise();
+}
+
+void HVScriptControllerPanel::followHostWindow()
+{
+    if (!placesInWindow() || !m_frameIn || isHidden())
+        return;
+    QWidget *host = hostWindow ? hostWindow() : nullptr;
+    if (!host || host->window() == m_host || !host->isVisible())
+        return;
+    placeIn(std::move(m_frameIn), host);
+}
+
+QRect HVScriptControllerPanel::geometryFor(const QRect &screenFrame) const
+{
+    return m_host ? QRect(m_host->mapFromGlobal(screenFrame.topLeft()), screenFrame.size()) : screenFrame;
+}
+
+HVScriptControllerPanel *HVScriptControllerPanel::inWindowPanelAt(const QWidget *window, const QPoint &globalPosition)
+{
+    if (!window)
+        return nullptr;
+    for (QObject *child : window->children()) {
+        auto *panel = dynamic_cast<HVScriptControllerPanel *>(child);
+        if (panel && !panel->isWindow() && panel->isVisible() &&
+            panel->rect().contains(panel->mapFromGlobal(globalPosition)))
+            return panel;
+    }
+    return nullptr;
+}
+
+bool HVScriptControllerPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            layOut();
+            break;
+        case QEvent::ChildAdded:
+            // A view the window adds later (a highlight over its content) stays below the panel.
+            if (auto *added = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
+                added && added != this)
+                QMetaObject::invokeMethod(
+                    this, [this] { raise(); }, Qt::QueuedConnection);
+            break;
+        case QEvent::Hide:
+            // The window goes (and may take its children with it): the panel keeps a window of its own.
+            if (!event->spontaneous() && !isHidden()) {
+                const QRect onScreen(mapToGlobal(QPoint()), size());
+                m_host->removeEventFilter(this);
+                m_host = nullptr;
+                setParent(m_ownParent, m_windowFlags);
+                setGeometry(onScreen);
+                show();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HVScriptControllerPanel::setOutline(const QPainterPath &outline)

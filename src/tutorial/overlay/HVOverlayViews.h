@@ -91,9 +91,35 @@ private:
 // The tutorial's own floating windows: they stay above the program's windows and never take the keyboard
 // focus from them. Without a compositor (a bare X server) a window cannot be see-through: a panel is drawn
 // opaque and cut to its outline, so that only its rounded shape covers what lies below.
+//
+// Where a client cannot place its own windows (Wayland), the panels go into the window they serve instead:
+// child widgets of that window, at the place they would take relative to it and raised above its content.
 class HVScriptControllerPanel : public QWidget {
 public:
     explicit HVScriptControllerPanel(QWidget *parent = nullptr);
+    ~HVScriptControllerPanel() override;
+
+    // Whether the panels go into a window: on Wayland, or as a test forces it (none: as the platform says).
+    static bool placesInWindow();
+    static void forcePlacesInWindow(std::optional<bool> inWindow);
+    // The window the panels go into: the window the tutorial works in, as its runner sets it; without one
+    // (or none set) the active window, else the first main window shown.
+    static std::function<QWidget *()> hostWindow;
+
+    // Lays the panel out by `frameIn`, given the area it stands in: the primary screen's available area in
+    // screen coordinates for a window of its own, the host window's rectangle in the host's coordinates in a
+    // window, where it is laid out again whenever the host is resized. Shown and raised.
+    void placeIn(std::function<QRect(const QRect &area)> frameIn, QWidget *host = nullptr);
+    // Shows the panel at a frame in screen coordinates; in a window, at the same place relative to it. A
+    // window of its own is raised only when asked; in a window the panel always comes above the content.
+    void placeAt(const QRect &screenFrame, QWidget *host = nullptr, bool raised = true);
+    // In a window, moves a panel laid out by placeIn into the host window when that is another one now (the
+    // tutorial went on in another document window, or the one it stood in was closed).
+    void followHostWindow();
+    // The geometry that puts the panel at a frame in screen coordinates where it stands now.
+    QRect geometryFor(const QRect &screenFrame) const;
+    // The in-window panel under a point in screen coordinates, if `window` holds one there.
+    static HVScriptControllerPanel *inWindowPanelAt(const QWidget *window, const QPoint &globalPosition);
 
     // Cuts the window to `outline` (in its own coordinates); an empty outline shows the whole window.
     void setOutline(const QPainterPath &outline);
@@ -101,4 +127,18 @@ public:
     static QPainterPath roundedOutline(QSizeF size, double cornerRadius);
     // A colour with partial alpha as it looks over a dark backdrop, made opaque.
     static QColor opaque(const QColor &color, const QColor &backdrop = Qt::black);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Into the host window, or back to a window of its own, as placesInWindow() says now.
+    void settle(QWidget *host);
+    void layOut();
+
+    // What it had as a window of its own, for its way back.
+    Qt::WindowFlags m_windowFlags;
+    QPointer<QWidget> m_ownParent;
+    QPointer<QWidget> m_host;
+    std::function<QRect(const QRect &)> m_frameIn;
 };

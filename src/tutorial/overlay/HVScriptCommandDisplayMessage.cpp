@@ -374,14 +374,12 @@ QWidget *HVScriptCommand_displayMessageWindow::placeWindow(const HVMessageText &
     const QPointF centre = positionOnScreen(text);
     const HVEdgeInsets p = backgroundPadding.value_or(HVEdgeInsets{});
     const QSizeF size = text.naturalSize() + QSizeF(p.left + p.right, p.top + p.bottom);
-    QWidget *window = standaloneWindow();
+    auto *window = static_cast<HVScriptControllerPanel *>(standaloneWindow().data());
     if (!window) {
         window = new HVMessageWindowPanel(cornerRadius);
         standaloneWindow() = window;
     }
-    window->setGeometry(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size).toRect());
-    if (!window->isVisible())
-        window->show();
+    window->placeAt(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size).toRect(), nullptr, false);
     return window;
 }
 
@@ -481,9 +479,10 @@ void HVScriptCommand_moveMessageWindow::execute()
 {
     const HVScriptCommand_moveMessageWindow command = *this;
     HVOverlayDispatch::onMain(queue, [command] {
-        if (QWidget *window = HVScriptCommand_displayMessageWindow::standaloneWindow()) {
+        if (auto *window = static_cast<HVScriptControllerPanel *>(
+                HVScriptCommand_displayMessageWindow::standaloneWindow().data())) {
             const QPointF point = command.position ? command.position() : QPointF();
-            const QRect frame = frameFor(point, command.anchor, QSizeF(window->size())).toRect();
+            const QRect frame = window->geometryFor(frameFor(point, command.anchor, QSizeF(window->size())).toRect());
             if (command.animated) {
                 auto *move = new QPropertyAnimation(window, "geometry", window);
                 move->setDuration(animationMilliseconds);

@@ -107,23 +107,24 @@ struct MenuFrameHelper {
         const QRectF frame = grownItemFrame(screenRect(menu, QRectF(menu->actionGeometry(item))));
         if (!window)
             window = new HVMenuFramePanel(strokeColor, strokeWidth, cornerRadius);
-        window->setGeometry(frame.toRect());
-        window->show();
-        window->raise();
+        // In a window, the frame stands in the open menu, over the item it frames.
+        static_cast<HVScriptControllerPanel *>(window.data())->placeAt(frame.toRect(), menu);
         moveMessage(frame);
     }
 
     // Puts the open message window the gap right of the item, centred on it vertically.
     void moveMessage(const QRectF &itemFrame) const
     {
-        QWidget *message = HVScriptCommand_displayMessageWindow::standaloneWindow();
+        auto *message =
+            static_cast<HVScriptControllerPanel *>(HVScriptCommand_displayMessageWindow::standaloneWindow().data());
         if (!message || !attachMessageWithGap)
             return;
         const QRectF g = itemFrame.adjusted(-*attachMessageWithGap, -*attachMessageWithGap, *attachMessageWithGap,
                                             *attachMessageWithGap);
         const QSizeF size(message->size());
         const QPointF centre(std::round(g.right() + size.width() / 2), std::round(g.center().y()));
-        message->setGeometry(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size).toRect());
+        message->setGeometry(
+            message->geometryFor(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size).toRect()));
     }
 
     // Ends a highlight: no frame, and none to come.

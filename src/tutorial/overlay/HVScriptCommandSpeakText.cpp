@@ -315,8 +315,10 @@ bool HVBlockingView::eventFilter(QObject *watched, QEvent *event)
     auto *mouse = static_cast<QMouseEvent *>(event);
     bool swallow = false;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        swallow =
-            receivesFor(watched) && blockedArea().contains(m_content->mapFromGlobal(mouse->globalPosition().toPoint()));
+        // The tutorial's own panels standing in the window (on Wayland) take their clicks.
+        const QPoint global = mouse->globalPosition().toPoint();
+        swallow = receivesFor(watched) && blockedArea().contains(m_content->mapFromGlobal(global)) &&
+                  !HVScriptControllerPanel::inWindowPanelAt(m_content->window(), global);
         // The second press of a double click has beeped as a press already.
         if (swallow && type == QEvent::MouseButtonPress)
             QApplication::beep();

@@ -121,15 +121,15 @@ void HVSubtitleWindowController::showSubtitle(const QString &text)
 {
     if (!m_window)
         loadWindow();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen || !m_window)
+    auto *panel = static_cast<HVSubtitleView *>(m_window.data());
+    if (!QGuiApplication::primaryScreen() || !panel)
         return;
-    const QRectF frame = frameForText(text, QRectF(screen->availableGeometry()));
-    m_size = frame.size();
-    m_window->setGeometry(frame.toRect());
-    m_window->update();
-    m_window->show();
-    m_window->raise();
+    panel->placeIn([this, text](const QRect &area) {
+        const QRectF frame = frameForText(text, QRectF(area));
+        m_size = frame.size();
+        return frame.toRect();
+    });
+    panel->update();
 }
 
 void HVSubtitleWindowController::hideSubtitle()

@@ -19,6 +19,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowSelectionCommands.h"
 #include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVSlideshowController.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
 #include "slideshow/SVSettings.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using Tutorial = SVGettingsStartedTutorial;
@@ -235,23 +237,25 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
         QStringList steps;
         size_t commands;
     } chapters[] = {
-        // Two commands beyond the table's 34: the documents open before New are noted, and the one the
-        // chooser makes is bound.
-        {1, {"Welcome", "New Slideshow"}, 36},
+        // Four commands beyond the table's 34: the documents open before New are noted, and the one the
+        // chooser makes is bound; the author and the create button are noted from their frames on.
+        {1, {"Welcome", "New Slideshow"}, 38},
         {2, {"User Interface", "Storyboard", "Stage", "Sidebar"}, 44},
         {3, {"Adding Images", "Image Browser", "Drag & Drop"}, 35},
-        {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 50},
+        // Here and in chapters 6 to 9, one command beyond the table's count for each notification waited for:
+        // it is noted from before its frame (chapter 8 also notes a song paused once it started).
+        {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 51},
         {5, {"Changing Options", "Options panel", "Slide Duration", "Transition Type"}, 58},
         {6,
          {"Arranging Slides", "Arranging", "Deselecting", "Select One", "Drag One", "Select Multiple", "Drag Multiple"},
-         36},
-        {7, {"Layer Animations", "Start & Finish", "Zoom Wheel", "Position", "Preview", "Preview"}, 87},
+         38},
+        {7, {"Layer Animations", "Start & Finish", "Zoom Wheel", "Position", "Preview", "Preview"}, 91},
         // Two commands beyond the table's 124 note the slides before the song is dropped and the slides it brought.
         {8,
          {"Audio Tracks", "Audio Browser", "Music Library", "Download Music Pack", "Cheerful Music", "Preview Music",
           "Audio Tracks", "Drag & Drop", "Audio Markers", "Play", "Stop"},
-         126},
-        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Mountain", "Play", "Stop"}, 77},
+         132},
+        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Mountain", "Play", "Stop"}, 79},
         {10, {"Fullscreen Playback", "Presenting", "Choose screen", "From beginning", "Start", "Stop"}, 41},
         // Five commands beyond the table's 38 note the sharing assistant's notifications from before its frames.
         {11, {"Sharing Slideshow", "Exporting a Video", "Render Size", "Choose Destination", "Rendering", "Done"}, 43},
@@ -511,6 +515,9 @@ public:
         for (int turn = 0; turn < 80; ++turn) {
             m_clock->advance(0.5);
             testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(5));
+            // A menu the chapter opens is closed as a user would.
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
         }
         return m_panel ? m_panel->currentStepName().toStdString() : std::string();
     }
@@ -522,6 +529,39 @@ public:
 private:
     std::shared_ptr<HVScriptManualClock> m_clock = std::make_shared<HVScriptManualClock>();
     std::shared_ptr<HVScriptWindowController> m_panel;
+};
+
+// The user doing what a sentence asks as soon as it starts, while it is still spoken: a silent voice that,
+// when it is given a sentence that begins with one of the texts of `acts`, does what goes with it.
+class ActingSpeaker : public HVSpeaker {
+public:
+    using Acts = std::vector<std::pair<QString, std::function<void()>>>;
+
+    // The acts of the running test; the voice is made anew for each sentence.
+    static Acts &acts()
+    {
+        static Acts table;
+        return table;
+    }
+
+    void setEvents(Events events) override { m_voice->setEvents(std::move(events)); }
+    std::vector<Voice> voices() const override { return m_voice->voices(); }
+    QString defaultLanguage() const override { return m_voice->defaultLanguage(); }
+    void speak(const QString &text, const std::optional<Voice> &voice, double volume) override
+    {
+        m_voice->speak(text, voice, volume);
+        const auto act = std::find_if(acts().begin(), acts().end(),
+                                      [&text](const auto &entry) { return text.startsWith(entry.first); });
+        if (act != acts().end())
+            act->second();
+    }
+    void stop() override { m_voice->stop(); }
+    void pause() override { m_voice->pause(); }
+    void resume() override { m_voice->resume(); }
+    bool isPaused() const override { return m_voice->isPaused(); }
+
+private:
+    std::unique_ptr<HVSpeaker> m_voice = HVSpeaker::makeSilent();
 };
 
 } // namespace
@@ -673,4 +713,141 @@ TEST_F(GettingStartedTutorialTest, ChapterElevenNoticesADestinationChosenRightAf
     ChapterRun::post("SVMacSharingCoordinator.didGoForward");
     EXPECT_EQ(chapter.waitingStep(), "Done");
     stopTutorial();
+}
+
+// Every wait of the chapters for a notification, the notification posted while the sentence that asks for it
+// is spoken, before the script has turned to the wait (as a click into a sheet, a window or a menu, or a key,
+// may come): each chapter goes on through all of its waits to the first one it keeps for a condition the
+// user has not made true. The conditions are made true in the same way.
+TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserDoesWhileTheAskIsSpoken)
+{
+    const auto post = [](const QString &name) {
+        return [name] { platform::NotificationCenter::defaultCenter().post(name); };
+    };
+    // Chapter 1: the chooser's new pane, shown once New is chosen, the document its button makes, and no author
+    // stored.
+    QWidget chooser;
+    for (const char *field : {"SVMacDocumentChooserNewView.title", "SVMacDocumentChooserNewView.author"})
+        (new QLineEdit(&chooser))->setObjectName(QString::fromLatin1(field));
+    (new QPushButton(&chooser))->setObjectName(QStringLiteral("SVMacDocumentChooserNewView.button"));
+    bool chooserShown = false;
+    std::shared_ptr<SVMacAuthoringDocument> made;
+    const std::optional<QVariant> storedAuthor = SVSettings::defaultValue(QStringLiteral("author"));
+    SVSettings::setDefaultValue(QString(), QStringLiteral("author"));
+    // Chapters 8 and 9: the category the chapter asks for is the one chosen.
+    platform::mediabrowser::Library audio(QStringLiteral("audio"));
+    audio.setSelectedContainer(
+        std::make_shared<BrowserCategory>(QStringLiteral("Cheerful"), QStringLiteral("Cheerful")));
+    platform::mediabrowser::Library snippets(QStringLiteral("snippets"));
+    snippets.setSelectedContainer(
+        std::make_shared<BrowserCategory>(QStringLiteral("Intros"), QStringLiteral("Intros")));
+    Tutorial::mediaBrowser().audioLibrary = [&audio] { return &audio; };
+    Tutorial::mediaBrowser().snippetLibrary = [&snippets] { return &snippets; };
+    std::shared_ptr<SVMacAuthoringDocument> document;
+    const auto slides = [&document] { return document->paneContext().authoringController()->slideObjects(); };
+    const auto select = [&document](std::vector<std::shared_ptr<SVModelObject>> objects) {
+        document->paneContext().authoringController()->select(objects, false);
+    };
+
+    const struct {
+        int chapterIndex;
+        std::function<void()> setUp;
+        ActingSpeaker::Acts acts;
+        std::string waitsIn;
+    } chapters[] = {
+        {0,
+         [&] {
+             noDocumentOpen();
+             made = appfixtures::documentWithWindow();
+             Tutorial::documentController().chooserWindow = [&]() -> QWidget * {
+                 return chooserShown ? &chooser : nullptr;
+             };
+         },
+         {{"To create a slideshow document", [&] { chooserShown = true; }},
+          {"Enter your name", post(QString::fromLatin1(SVMacDocumentChooserNewView::didEditAuthor))},
+          // The button posts its click, then the chooser makes the document and closes.
+          {"Then click on this button",
+           [&] {
+               post(QString::fromLatin1(SVMacDocumentChooserNewView::didClickNew))();
+               m_documents.push_back(made);
+               m_current = made;
+               chooserShown = false;
+           }}},
+         // Chapter 2 runs through; chapter 3 waits for the image browser.
+         "Image Browser"},
+        {3,
+         [&] { document = openDocumentOfThreeSlides(); },
+         {{"Click on any slide", post(SVSlideshowController::playheadDidChangeNotification)}},
+         "Play"},
+        {5,
+         [&] { document = openDocumentOfThreeSlides(); },
+         {{"Click anywhere on the Storyboard background", [&] { select({}); }},
+          {"Click on an image in the Storyboard", [&] { select({slides()[0]}); }},
+          {"Now drag the selected slide", post(QStringLiteral("SVMacStoryboardRootView.didInsertSlide"))},
+          {"To select several slides",
+           [&] {
+               select({slides()[0], slides()[1]});
+           }},
+          {"Now drag these slides", post(QStringLiteral("SVMacStoryboardRootView.didInsertObjects"))}},
+         // Chapter 7 asks for one slide selected.
+         "Layer Animations"},
+        {6,
+         [&] {
+             document = openDocumentOfThreeSlides();
+             slides()[0]->setAnimated(true);
+             select({slides()[0]});
+         },
+         {{"Use the Zoom jogwheel", post(QStringLiteral("SVMacAuthoringStageContainerViewController.didChangeZoom"))},
+          {"Click on the image layer on the right side",
+           [&] {
+               document->paneContext().stageContainer()->setTargetKeyframeIndex(1);
+               select({slides()[0]->visualObjects().front()});
+           }},
+          {"Now adjust the zoom factor",
+           post(QStringLiteral("SVMacAuthoringStageContainerViewController.didChangeZoom"))},
+          {"Click on the left image", post(QStringLiteral("SVMacAuthoringStageViewController.didMoveLayer"))},
+          {"Then click on the right image", post(QStringLiteral("SVMacAuthoringStageViewController.didMoveLayer"))}},
+         "Preview"},
+        {7,
+         [&] { document = openDocumentOfThreeSlides(); },
+         // The downloads window is asked for only without the music pack.
+         {{"Click on the Audio button", [] { Tutorial::selectSidebarTab(Tutorial::SidebarTab::audio); }},
+          {"Next select this menu item", post(QStringLiteral("SVMacOnboardingWindowController.didShow"))},
+          {"Download the Base Music Pack", post(QStringLiteral("SVMacStoryboardRootView.didInstallPackage"))},
+          {"Then click on the Done button", post(QStringLiteral("SVMacOnboardingWindowController.didClose"))},
+          {"Double click a song", post(QStringLiteral("AudioPreviewController.didStartPlayingObject"))},
+          {"Click on the pause button", post(QStringLiteral("AudioPreviewController.didStopPlayingObject"))},
+          {"Pick a song", post(QStringLiteral("SVMacStoryboardRootView.didInsertMusicSnippet"))}},
+         "Play"},
+        {8,
+         [&] { document = openDocumentOfThreeSlides(); },
+         {{"Click on the Snippets button", [] { Tutorial::selectSidebarTab(Tutorial::SidebarTab::snippets); }},
+          {"Drag the Simple Intro snippet", post(QStringLiteral("SVMacStoryboardRootView.didInsertSnippet"))},
+          {"Next drag the Mountain snippet", post(QStringLiteral("SVMacStoryboardRootView.didInsertSnippet"))}},
+         "Play"},
+        {10,
+         [&] { document = openDocumentOfThreeSlides(); },
+         {{"Click on Continue.", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))},
+          {"Choose a filename", post(QStringLiteral("SVMacSharingAssistantFileDestinationView.didSetDstFileURL"))},
+          {"Click on Continue to start", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))},
+          {"Rendering the video file", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))},
+          {"Click on Done.", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))}},
+         // Chapter 12 follows and ends the tutorial.
+         "Conclusion"},
+    };
+    HVScriptVoice::makeSpeaker = [] { return std::make_unique<ActingSpeaker>(); };
+    for (const auto &c : chapters) {
+        SCOPED_TRACE(c.chapterIndex + 1);
+        c.setUp();
+        ActingSpeaker::acts() = c.acts;
+        ChapterRun chapter;
+        ASSERT_TRUE(chapter.start(c.chapterIndex));
+        EXPECT_EQ(chapter.waitingStep(), c.waitsIn);
+        stopTutorial();
+        ActingSpeaker::acts().clear();
+    }
+    Tutorial::mediaBrowser() = {};
+    if (storedAuthor) {
+        SVSettings::setDefaultValue(*storedAuthor, QStringLiteral("author"));
+    }
 }
