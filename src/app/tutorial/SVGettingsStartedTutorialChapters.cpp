@@ -103,7 +103,8 @@ HVScriptCommandList Tutorial::chapter1()
         noticeFrom(didEditAuthor),
         highlight("SVMacDocumentChooserNewView.author", -6, 8, std::nullopt, chooserWindow),
         sayAndGoOn("Enter your name in the author field."),
-        waitForNoticed(didEditAuthor),
+        // The field may keep the name it shows: a click on New while it is framed goes on as well.
+        waitForAnyNoticed({QString::fromLatin1(didEditAuthor), QString::fromLatin1(didClickNew)}),
         feedback(),
         unhiliteView(),
         endif("author"),

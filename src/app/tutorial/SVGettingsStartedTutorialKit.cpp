@@ -12,6 +12,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace HVScriptCommands;
@@ -118,9 +119,16 @@ HVAnyScriptCommand noticeFrom(const QString &notification)
 
 HVAnyScriptCommand waitForNoticed(const QString &notification)
 {
-    return waitUntil([name = notification] {
-        const auto found = notices().find(name);
-        return found != notices().end() && found->second.posted;
+    return waitForAnyNoticed({notification});
+}
+
+HVAnyScriptCommand waitForAnyNoticed(const QStringList &notifications)
+{
+    return waitUntil([names = notifications] {
+        return std::any_of(names.begin(), names.end(), [](const QString &name) {
+            const auto found = notices().find(name);
+            return found != notices().end() && found->second.posted;
+        });
     });
 }
 

@@ -9,6 +9,7 @@
 #include "controllers/SVControllerMode.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -49,6 +50,8 @@ HVAnyScriptCommand feedback();
 HVAnyScriptCommand noticeFrom(const QString &notification);
 // Waits until the notification has been posted since its noticeFrom; goes on at once when it has been.
 HVAnyScriptCommand waitForNoticed(const QString &notification);
+// Waits until any of the notifications has been posted since its noticeFrom.
+HVAnyScriptCommand waitForAnyNoticed(const QStringList &notifications);
 // Stops noting every notification (at the tutorial's end).
 void forgetNotices();
 HVAnyScriptCommand createDocument(bool addImages = false, bool addAudioTrack = false);

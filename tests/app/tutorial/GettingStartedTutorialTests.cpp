@@ -775,6 +775,27 @@ TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserDoesWhileTheAskIs
            }}},
          // Chapter 2 runs through; chapter 3 waits for the image browser.
          "Image Browser"},
+        // Chapter 1 again, the author's name left as the field shows it: New clicked while the field is framed.
+        {0,
+         [&] {
+             // The first row's new show is gone: no document is open again.
+             m_current = nullptr;
+             m_documents.clear();
+             noDocumentOpen();
+             made = appfixtures::documentWithWindow();
+             Tutorial::documentController().chooserWindow = [&]() -> QWidget * {
+                 return chooserShown ? &chooser : nullptr;
+             };
+         },
+         {{"To create a slideshow document", [&] { chooserShown = true; }},
+          {"Enter your name",
+           [&] {
+               post(QString::fromLatin1(SVMacDocumentChooserNewView::didClickNew))();
+               m_documents.push_back(made);
+               m_current = made;
+               chooserShown = false;
+           }}},
+         "Image Browser"},
         {3,
          [&] { document = openDocumentOfThreeSlides(); },
          {{"Click on any slide", post(SVSlideshowController::playheadDidChangeNotification)}},
