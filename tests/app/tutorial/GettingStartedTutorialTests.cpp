@@ -734,6 +734,21 @@ TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserDoesWhileTheAskIs
     std::shared_ptr<SVMacAuthoringDocument> made;
     const std::optional<QVariant> storedAuthor = SVSettings::defaultValue(QStringLiteral("author"));
     SVSettings::setDefaultValue(QString(), QStringLiteral("author"));
+    // No document open (the row before may have made one), the chooser shown once New is chosen.
+    const auto openChooser = [&] {
+        m_current = nullptr;
+        m_documents.clear();
+        noDocumentOpen();
+        made = appfixtures::documentWithWindow();
+        Tutorial::documentController().chooserWindow = [&]() -> QWidget * { return chooserShown ? &chooser : nullptr; };
+    };
+    // The button posts its click, then the chooser makes the document and closes.
+    const auto clickNew = [&] {
+        post(QString::fromLatin1(SVMacDocumentChooserNewView::didClickNew))();
+        m_documents.push_back(made);
+        m_current = made;
+        chooserShown = false;
+    };
     // Chapters 8 and 9: the category the chapter asks for is the one chosen.
     platform::mediabrowser::Library audio(QStringLiteral("audio"));
     audio.setSelectedContainer(
@@ -756,45 +771,17 @@ TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserDoesWhileTheAskIs
         std::string waitsIn;
     } chapters[] = {
         {0,
-         [&] {
-             noDocumentOpen();
-             made = appfixtures::documentWithWindow();
-             Tutorial::documentController().chooserWindow = [&]() -> QWidget * {
-                 return chooserShown ? &chooser : nullptr;
-             };
-         },
+         openChooser,
          {{"To create a slideshow document", [&] { chooserShown = true; }},
           {"Enter your name", post(QString::fromLatin1(SVMacDocumentChooserNewView::didEditAuthor))},
           // The button posts its click, then the chooser makes the document and closes.
-          {"Then click on this button",
-           [&] {
-               post(QString::fromLatin1(SVMacDocumentChooserNewView::didClickNew))();
-               m_documents.push_back(made);
-               m_current = made;
-               chooserShown = false;
-           }}},
+          {"Then click on this button", clickNew}},
          // Chapter 2 runs through; chapter 3 waits for the image browser.
          "Image Browser"},
         // Chapter 1 again, the author's name left as the field shows it: New clicked while the field is framed.
         {0,
-         [&] {
-             // The first row's new show is gone: no document is open again.
-             m_current = nullptr;
-             m_documents.clear();
-             noDocumentOpen();
-             made = appfixtures::documentWithWindow();
-             Tutorial::documentController().chooserWindow = [&]() -> QWidget * {
-                 return chooserShown ? &chooser : nullptr;
-             };
-         },
-         {{"To create a slideshow document", [&] { chooserShown = true; }},
-          {"Enter your name",
-           [&] {
-               post(QString::fromLatin1(SVMacDocumentChooserNewView::didClickNew))();
-               m_documents.push_back(made);
-               m_current = made;
-               chooserShown = false;
-           }}},
+         openChooser,
+         {{"To create a slideshow document", [&] { chooserShown = true; }}, {"Enter your name", clickNew}},
          "Image Browser"},
         {3,
          [&] { document = openDocumentOfThreeSlides(); },
