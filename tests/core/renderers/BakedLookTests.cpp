@@ -70,22 +70,26 @@ protected:
     QString path;
 };
 
-Effects grayscale(double red, double amount)
+// Effects with one look on at a constant strength and one value of its own set.
+template <class Record, class Values>
+Effects withLook(Record Effects::*look, double Values::*field, double value, double amount)
 {
     Effects e;
-    e.grayscale.enabled = true;
-    e.grayscale[&SVGrayscaleEffectValues::red] = red;
-    e.grayscale.amount = SVEnvelope::Curve{{{0.0, amount}, {1.0, amount}}};
+    Record &record = e.*look;
+    record.enabled = true;
+    record[field] = value;
+    record.amount = SVEnvelope::Curve{{{0.0, amount}, {1.0, amount}}};
     return e;
+}
+
+Effects grayscale(double red, double amount)
+{
+    return withLook(&Effects::grayscale, &SVGrayscaleEffectValues::red, red, amount);
 }
 
 Effects sepia(double tone, double amount)
 {
-    Effects e;
-    e.sepia.enabled = true;
-    e.sepia[&SVSepiaEffectValues::tone] = tone;
-    e.sepia.amount = SVEnvelope::Curve{{{0.0, amount}, {1.0, amount}}};
-    return e;
+    return withLook(&Effects::sepia, &SVSepiaEffectValues::tone, tone, amount);
 }
 
 TEST_F(BakedLookTest, aStillPicturesLookMadeOnceDrawsAsTheFramesLookWithinAStep)
