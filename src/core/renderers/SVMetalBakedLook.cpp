@@ -58,8 +58,7 @@ std::optional<SVMetalBakedLook::Matrix> SVMetalBakedLook::linearLook(const SVLay
     const SVFloat4 &w = record.grayscaleWeights;
     const float weights[3] = {w.x, w.y, w.z};
     const SVFloat4 &c = record.sepiaColor;
-    const float tint[3] = {record.sepiaEnabled ? c.z : 1, record.sepiaEnabled ? c.y : 1,
-                           record.sepiaEnabled ? c.x : 1};
+    const float tint[3] = {record.sepiaEnabled ? c.z : 1, record.sepiaEnabled ? c.y : 1, record.sepiaEnabled ? c.x : 1};
     const float amount = record.sepiaEnabled ? record.sepiaAmount * record.sepiaStrength : record.grayscaleAmount;
     Matrix matrix{};
     for (int i = 0; i < 3; ++i) {
@@ -75,7 +74,8 @@ float SVMetalBakedLook::magnification(const Matrix &matrix)
 {
     float largest = 0;
     for (std::size_t i = 0; i < 3; ++i)
-        largest = std::max(largest, std::abs(matrix[i * 3]) + std::abs(matrix[i * 3 + 1]) + std::abs(matrix[i * 3 + 2]));
+        largest =
+            std::max(largest, std::abs(matrix[i * 3]) + std::abs(matrix[i * 3 + 1]) + std::abs(matrix[i * 3 + 2]));
     return largest;
 }
 

@@ -155,13 +155,13 @@ TEST_F(BakedLookTest, looksThatChangeOrFollowANonLinearStepAreAppliedInEveryFram
     blurred.blur.enabled = true;
     // Scales the frames' own rounding of the filtered colour by 1.4.
     const Effects reddened = grayscale(0.4, 1);
-    for (const auto &[name, effects] : std::vector<std::pair<const char *, Effects>>{
-             {"animated amount", animated},
-             {"after colour correction", corrected},
-             {"after the chroma key", keyed},
-             {"over a blur", blurred},
-             {"a map that magnifies", reddened},
-             {"no look", Effects{}}}) {
+    for (const auto &[name, effects] :
+         std::vector<std::pair<const char *, Effects>>{{"animated amount", animated},
+                                                       {"after colour correction", corrected},
+                                                       {"after the chroma key", keyed},
+                                                       {"over a blur", blurred},
+                                                       {"a map that magnifies", reddened},
+                                                       {"no look", Effects{}}}) {
         const auto renderer = loaded(effects);
         frame(*renderer, 1.9, true);
         EXPECT_FALSE(renderer->drawsBakedLook()) << name;
