@@ -1,6 +1,7 @@
 // The cost of each layer look: one frame of a 1080p picture layer drawn with one effect into a 1080p stage
 // texture on the headless GL context (Mesa's software rasteriser without a GPU), waited for, against the same
-// layer drawn plain. Printed as the ratio of each effect's frame to the plain one.
+// layer drawn plain, each frame as a frame pass makes it (the effects made ahead first, then the draw). Printed
+// as the ratio of each effect's frame to the plain one.
 #include "gpustage/SVMetalContext.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/RenderCommandEncoder.h"
@@ -70,6 +71,8 @@ void drawFrames(benchmark::State &state, const std::function<void(Effects &)> &s
     frame.opacity = 1.0;
     frame.systemTime = SVTime(0, 60);
     for (auto _ : state) {
+        // As a frame pass does: the effects made ahead of the draw first (once, for a still picture).
+        renderer->preApplyEffects(frame.lifetimeFraction, frame.systemTime);
         stage.metal->setRenderCommandEncoder(std::make_shared<platform::gpu::RenderCommandEncoder>(
             stage.metal->renderPassDescriptor(stage.metal->incomingStageTexture(), {0, 0, 0, 1})));
         renderer->draw(frame);

@@ -363,11 +363,58 @@ void SVMetalImageLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
     const std::set<SVEffectType> applied = appliedEffects();
     std::vector<SVEffectType> kinds = SVMetalPreAppliedEffects::preAppliedEffectTypes();
     kinds.push_back(SVEffectType::blur);
-    std::lock_guard lock(m_lock);
-    for (SVEffectType type : kinds) {
-        if (wantsEffect(type) && applied.count(type))
-            m_tileChainsUnwritten = false;
+    {
+        std::lock_guard lock(m_lock);
+        for (SVEffectType type : kinds) {
+            if (wantsEffect(type) && applied.count(type))
+                m_tileChainsUnwritten = false;
+        }
     }
+    if (platform::gpu::hasCurrentContext())
+        updateBakedLook();
+}
+
+std::optional<SVMetalBakedLook::Matrix> SVMetalImageLayerRenderer::bakedLookMatrix() const
+{
+    if (!wantsEffect(SVEffectType::grayscale) || neededIntermediateTextureCount() > 0)
+        return std::nullopt;
+    return SVMetalBakedLook::linearLook(effectValues());
+}
+
+std::vector<SVMetalImageLayerRenderer::TexturePtr> SVMetalImageLayerRenderer::bakedLookSources() const
+{
+    if (m_showsStandIn || m_pendingImage)
+        return {};
+    std::vector<TexturePtr> sources;
+    for (const SVVertexBufferTile &tile : m_vertexTiles) {
+        TexturePtr input = tile.textureTile() ? tile.textureTile()->inputTexture() : nullptr;
+        if (!input)
+            return {};
+        sources.push_back(std::move(input));
+    }
+    return sources;
+}
+
+void SVMetalImageLayerRenderer::updateBakedLook()
+{
+    const std::optional<SVMetalBakedLook::Matrix> look = bakedLookMatrix();
+    const auto metal = context();
+    platform::gpu::Passes *passes = look && metal ? imagePasses(*metal) : nullptr;
+    std::lock_guard lock(m_lock);
+    if (!passes) {
+        m_bakedLook.reset();
+        return;
+    }
+    const std::vector<TexturePtr> sources = bakedLookSources();
+    if (sources.empty() || !m_bakedLook.update(*passes, sources, *look))
+        m_bakedLook.reset();
+}
+
+bool SVMetalImageLayerRenderer::drawsBakedLook() const
+{
+    const std::optional<SVMetalBakedLook::Matrix> look = bakedLookMatrix();
+    std::lock_guard lock(m_lock);
+    return look && m_bakedLook.holds(bakedLookSources(), *look);
 }
 
 std::optional<QString> SVMetalImageLayerRenderer::loadError() const
@@ -786,6 +833,7 @@ void SVMetalImageLayerRenderer::unloadMedia()
     ++m_tileRequest;
     m_awaitingTiles = false;
     m_tilesKey.reset();
+    m_bakedLook.reset();
 }
 
 // ---- geometry ----
@@ -870,9 +918,15 @@ void SVMetalImageLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder 
     if (!buffer)
         return;
     encoder.setVertexBuffer(buffer, 0, 0);
-    for (const SVVertexBufferTile &tile : m_vertexTiles) {
+    // The look's textures follow the tiles' order (bakedLookSources()).
+    const std::vector<TexturePtr> &looked = m_bakedLook.textures();
+    const bool baked = drawingBakedLook() && looked.size() == m_vertexTiles.size();
+    for (std::size_t i = 0; i < m_vertexTiles.size(); ++i) {
+        const SVVertexBufferTile &tile = m_vertexTiles[i];
         const SVTextureTilePtr &drawn = tile.textureTile();
-        drawQuad(m_tileChainsUnwritten ? drawn->inputTexture() : drawn->outputTexture(), tile.index(), tile.count());
+        const TexturePtr texture =
+            baked ? looked[i] : (m_tileChainsUnwritten ? drawn->inputTexture() : drawn->outputTexture());
+        drawQuad(texture, tile.index(), tile.count());
     }
 }
 

@@ -108,6 +108,11 @@ public:
     // before the effects are run on them, so that the frame draws what they wrote.
     void preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &currentSystemTime) override;
     void buildVertexBuffer() override;
+    // Whether the frames draw the grayscale or sepia look from textures made once for the tiles drawn now
+    // (SVMetalBakedLook): a still picture whose look is linear per texel and constant, once a pre-application
+    // made them for the current tiles and look. Until then, and for every other picture, the layer's program
+    // applies the look in each frame.
+    bool drawsBakedLook() const override;
     // Why the picture could not be shown; none after a load that worked.
     std::optional<QString> loadError() const;
     std::optional<QImage> picture() const override;
@@ -176,6 +181,16 @@ private:
     // Gives every tile the intermediate textures the pre-applied effects need; under the lock, with a
     // GL context current (else at the next upload or draw).
     void updateTileChains();
+    // The grayscale or sepia look the frames may draw from textures of its own: none while a pre-applied
+    // effect writes the tiles' output (their pixels are then this renderer's own and change) or where
+    // SVMetalBakedLook::linearLook() gives none.
+    std::optional<SVMetalBakedLook::Matrix> bakedLookMatrix() const;
+    // The input textures of the tiles drawn now, in their order; none while there are none to draw, a
+    // stand-in is drawn or a tile has no input. Under the lock.
+    std::vector<TexturePtr> bakedLookSources() const;
+    // Makes the look's textures for the tiles drawn now when they or the look changed, or lets them go;
+    // with a GL context current.
+    void updateBakedLook();
 
     // The quads of the tiles drawn last, each with the texture it showed.
     struct ShownPicture {
@@ -219,4 +234,6 @@ private:
     std::optional<QString> m_tilesKey;
     // The picture a reload in the background draws until its tiles come.
     std::optional<ShownPicture> m_heldPicture;
+    // A still picture's grayscale or sepia look, made once for its tiles (drawsBakedLook()). Under the lock.
+    SVMetalBakedLook m_bakedLook;
 };

@@ -288,6 +288,10 @@ void SVMetalLayerRenderer::createSpecializedRenderingPipelines()
                             nullptr,
                             std::nullopt,
                             false,
+                            nullptr,
+                            false,
+                            nullptr,
+                            false,
                             nullptr};
     if (platform::gpu::hasCurrentContext())
         buildPipelinesIfNeeded();
@@ -318,18 +322,35 @@ bool SVMetalLayerRenderer::castsKeyedShadow() const
     return e.chromaKey.enabled && e.shadow.enabled && shouldUseShadowShader();
 }
 
-RenderPipelinePtr SVMetalLayerRenderer::coveringPipeline()
+RenderPipelinePtr SVMetalLayerRenderer::layerVariant(bool covering, bool bakedLook)
 {
-    if (!m_pipelines.coveringBuilt && m_pipelines.built && m_pipelines.layer) {
+    if (!covering && !bakedLook)
+        return m_pipelines.layer;
+    bool &built =
+        bakedLook ? (covering ? m_pipelines.bakedCoveringBuilt : m_pipelines.bakedBuilt) : m_pipelines.coveringBuilt;
+    RenderPipelinePtr &variant =
+        bakedLook ? (covering ? m_pipelines.bakedCovering : m_pipelines.baked) : m_pipelines.covering;
+    if (!built && m_pipelines.built && m_pipelines.layer) {
         const auto metal = context();
         if (!metal || !metal->pipelineLibrary() || !platform::gpu::hasCurrentContext())
             return nullptr;
-        m_pipelines.coveringBuilt = true;
+        built = true;
         QStringList constants = m_pipelines.constants;
-        constants.append(QStringLiteral("fc_coversTarget"));
-        m_pipelines.covering = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, constants);
+        if (covering)
+            constants.append(QStringLiteral("fc_coversTarget"));
+        if (bakedLook) {
+            constants.removeAll(QStringLiteral("fc_shouldApplyGrayscaleEffect"));
+            constants.removeAll(QStringLiteral("fc_shouldApplySepiaEffect"));
+        }
+        variant = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, constants);
     }
-    return m_pipelines.covering;
+    return variant;
+}
+
+platform::gpu::Passes *SVMetalLayerRenderer::imagePasses(SVMetalContext &context)
+{
+    std::lock_guard lock(m_lock);
+    return m_preAppliedEffects.passes(context);
 }
 
 RenderPipelinePtr SVMetalLayerRenderer::buildLayerPipeline(SVMetalContext &metal, const char *fragment,
@@ -609,25 +630,10 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
         record.colorCorrectionAmount = envelopeY(cc, t);
         filled.insert(SVEffectType::colorCorrection);
     }
-    if (wantsEffect(SVEffectType::grayscale)) {
-        record.grayscaleEnabled = true;
-        record.grayscaleWeights = {float(e.grayscale[&SVGrayscaleEffectValues::red]) + 0.299f,
-                                   float(e.grayscale[&SVGrayscaleEffectValues::green]) + 0.587f,
-                                   float(e.grayscale[&SVGrayscaleEffectValues::blue]) + 0.114f, 0};
-        record.grayscaleAmount = e.sepia.enabled ? envelopeY(e.sepia, t) : envelopeY(e.grayscale, t);
+    if (wantsEffect(SVEffectType::grayscale) && SVMetalBakedLook::fillRecord(record, e, t)) {
         filled.insert(SVEffectType::grayscale);
-    }
-    if (wantsEffect(SVEffectType::sepia)) {
-        const float u = float(e.sepia[&SVSepiaEffectValues::tone]) * 0.5f + 0.5f;
-        // The slopes are the Float differences of the two end colours.
-        const float slopes[3] = {std::bit_cast<float>(0x3EEB851Eu), std::bit_cast<float>(0x3E2E147Cu),
-                                 std::bit_cast<float>(0x3EB33332u)};
-        record.sepiaColor = {1.02f - slopes[0] * u, 0.93f - slopes[1] * u, 0.8f + slopes[2] * u, 0};
-        record.sepiaEnabled = true;
-        record.sepiaAmount = envelopeY(e.sepia, t);
-        record.sepiaReserved = 0;
-        record.sepiaStrength = 1.0f;
-        filled.insert(SVEffectType::sepia);
+        if (e.sepia.enabled)
+            filled.insert(SVEffectType::sepia);
     }
     if (wantsEffect(SVEffectType::vignette)) {
         const SVLayerEffectValues::Vignette &v = e.vignette;
@@ -1062,14 +1068,22 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
         effectsRecord.filmScratches[2] = 0;
     }
 
+    // A picture whose textures hold its grayscale or sepia look already is drawn without that part of the
+    // program; where that form does not build, drawTexture() binds the picture's own textures instead.
+    const RenderPipelinePtr baked =
+        drawsBakedLook() && m_pipelines.constants.contains(QStringLiteral("fc_shouldApplyGrayscaleEffect"))
+            ? layerVariant(false, true)
+            : nullptr;
+    const bool bakedLook = baked != nullptr;
+    RenderPipelinePtr layerPipeline = bakedLook ? baked : m_pipelines.layer;
     // Inside the opaque rectangle the soft edge and the mask keep the whole fragment, so a target lying
     // within it is drawn the same without them (and without a highlight that is not there).
-    RenderPipelinePtr layerPipeline = m_pipelines.layer;
     if (m_drawsCoveredTargetsPlainly && layerRecord.layerReserved.w == 0.0f) {
         const std::optional<QRectF> bounds = opaqueBounds(opacity);
         const std::optional<QRectF> opaque =
             bounds ? opaqueDeviceRect(*bounds, layerRecord, vertexRecord) : std::nullopt;
-        RenderPipelinePtr covering = opaque && encoder.takesInEveryPixel(*opaque) ? coveringPipeline() : nullptr;
+        RenderPipelinePtr covering =
+            opaque && encoder.takesInEveryPixel(*opaque) ? layerVariant(true, bakedLook) : nullptr;
         if (covering)
             layerPipeline = std::move(covering);
     }
@@ -1111,7 +1125,9 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
         mask = m_blankMaskTexture;
     }
     encoder.setFragmentTexture(mask, 3);
+    m_drawingBakedLook = bakedLook;
     drawTexture(encoder);
+    m_drawingBakedLook = false;
 
     if (shouldUseShadowShader() && !keyedShadow) {
         if (const auto shadow = m_shadowVertices.bufferOnDemand()) {

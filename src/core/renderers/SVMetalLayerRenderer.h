@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVMetalBakedLook.h"
 #include "SVMetalMaskTexture.h"
 #include "SVMetalPreAppliedEffects.h"
 #include "effects/SVEffectType.h"
@@ -230,6 +231,15 @@ protected:
     // The rectangle, in layer coordinates (those of the layer's vertices, origin at its centre), that
     // drawTexture() fills with opaque texels; none (the base) where it draws translucent ones or nothing.
     virtual std::optional<QRectF> opaquePictureBounds() const { return std::nullopt; }
+    // Whether the textures drawTexture() binds now hold the layer's grayscale or sepia look already
+    // (SVMetalBakedLook), so that the layer's program leaves it out; the base's never do.
+    virtual bool drawsBakedLook() const { return false; }
+    // Set while drawTexture() draws the layer with the program that leaves the look out: the textures to
+    // bind are then the look's own.
+    bool drawingBakedLook() const { return m_drawingBakedLook; }
+    // The passes the pre-applied effects run with on the context's device, made on first use; none without
+    // the context's library.
+    platform::gpu::Passes *imagePasses(SVMetalContext &context);
     // A GL buffer kept beside the vertices it was made from; made at the first draw that needs it.
     struct VertexStore {
         std::vector<SVVertex> vertices;
@@ -272,13 +282,22 @@ private:
         // The layer's program for a draw whose every fragment it covers whole (coveringPipeline()).
         bool coveringBuilt = false;
         platform::gpu::RenderPipelinePtr covering;
+        // The layer's program and its covering form without the grayscale and sepia part, for a picture
+        // whose textures hold that look already (drawsBakedLook()).
+        bool bakedBuilt = false;
+        platform::gpu::RenderPipelinePtr baked;
+        bool bakedCoveringBuilt = false;
+        platform::gpu::RenderPipelinePtr bakedCovering;
     };
     bool m_drawsCoveredTargetsPlainly = true;
+    bool m_drawingBakedLook = false;
     void buildPipelinesIfNeeded();
     // The layer's program without its soft edge, mask and highlight, which leave a fragment as it is where
     // the layer covers it opaquely and nothing is highlighted: for a draw whose target lies wholly inside
     // the opaque rectangle. Built when first asked for; none when it cannot be built.
-    platform::gpu::RenderPipelinePtr coveringPipeline();
+    platform::gpu::RenderPipelinePtr coveringPipeline() { return layerVariant(true, false); }
+    // The layer's program, or one of the forms above (built when first asked for; none when it cannot be).
+    platform::gpu::RenderPipelinePtr layerVariant(bool covering, bool bakedLook);
     // One program of the layer's pass with its texture indices tied; none, with the error noted, when it
     // does not build.
     platform::gpu::RenderPipelinePtr buildLayerPipeline(SVMetalContext &metal, const char *fragment,

@@ -69,6 +69,9 @@ public:
     void preApplyEffects(SVMetalContext &context, const SVLayerEffectValues &values, double lifetimeFraction,
                          const std::vector<TextureGroup> &groups, const std::vector<TextureGroup> &guidedGroups);
 
+    // The passes of the context's device, made on first use; none without the context's library.
+    platform::gpu::Passes *passes(SVMetalContext &context);
+
     // ---- Building blocks ----
     // Edge-keeping blur in two directions: input into temporary, temporary into output.
     void applySeparatedBilateralBlur(SVMetalContext &context, const TexturePtr &inputTexture,
@@ -115,8 +118,6 @@ private:
     void runComicKernel(SVMetalContext &context, SVMetalContext::Pipeline which, const std::vector<TexturePtr> &inputs,
                         const TexturePtr &output, const ComicRecord &record);
     void gaussianBlur(const TexturePtr &source, const TexturePtr &target, float sigma);
-    // The passes of the context's device, made on first use.
-    platform::gpu::Passes *passes(SVMetalContext &context);
     static bool ready(SVMetalContext &context, bool needsPipeline, SVMetalContext::Pipeline pipeline);
 
     std::set<SVEffectType> applied_;
