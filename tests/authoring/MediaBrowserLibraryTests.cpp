@@ -161,17 +161,20 @@ TEST_F(MediaBrowserLibraryTest, SelectingAnotherContainerLeavesTheFormerLoad)
 TEST_F(MediaBrowserLibraryTest, SourcesKeepOnlyTheirLatestLoad)
 {
     auto source = std::make_shared<FolderSource>();
-    std::atomic_int calls = 0;
+    // The loads run on workers in any order: each lists as many folders as the loads begun when it runs, so the
+    // latest load always lists two and a first load that ran early one.
+    std::atomic_int begun = 1;
     source->loader.loadHandler = [&](const std::optional<QVariantMap> &, const std::shared_ptr<Object::Filter> &) {
-        const int call = ++calls;
+        const int count = begun.load();
         std::vector<std::shared_ptr<Container>> containers;
-        for (int index = 0; index < call; ++index)
+        for (int index = 0; index < count; ++index)
             containers.push_back(std::make_shared<FolderContainer>(QUrl::fromLocalFile(folder), std::nullopt, nullptr));
         return containers;
     };
     int landed = 0;
     const auto subscription = source->didLoad().sink([&] { ++landed; });
     source->load();
+    begun = 2;
     source->load();
     ASSERT_TRUE(testsupport::spinUntil([&] { return !source->isLoading(); }));
     settle();
