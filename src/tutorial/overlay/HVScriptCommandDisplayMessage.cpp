@@ -349,9 +349,9 @@ private:
 
 } // namespace
 
-QPointer<QWidget> &HVScriptCommand_displayMessageWindow::standaloneWindow()
+QPointer<HVScriptControllerPanel> &HVScriptCommand_displayMessageWindow::standaloneWindow()
 {
-    static QPointer<QWidget> window;
+    static QPointer<HVScriptControllerPanel> window;
     return window;
 }
 
@@ -374,7 +374,7 @@ QWidget *HVScriptCommand_displayMessageWindow::placeWindow(const HVMessageText &
     const QPointF centre = positionOnScreen(text);
     const HVEdgeInsets p = backgroundPadding.value_or(HVEdgeInsets{});
     const QSizeF size = text.naturalSize() + QSizeF(p.left + p.right, p.top + p.bottom);
-    auto *window = static_cast<HVScriptControllerPanel *>(standaloneWindow().data());
+    HVScriptControllerPanel *window = standaloneWindow();
     if (!window) {
         window = new HVMessageWindowPanel(cornerRadius);
         standaloneWindow() = window;
@@ -479,8 +479,7 @@ void HVScriptCommand_moveMessageWindow::execute()
 {
     const HVScriptCommand_moveMessageWindow command = *this;
     HVOverlayDispatch::onMain(queue, [command] {
-        if (auto *window = static_cast<HVScriptControllerPanel *>(
-                HVScriptCommand_displayMessageWindow::standaloneWindow().data())) {
+        if (HVScriptControllerPanel *window = HVScriptCommand_displayMessageWindow::standaloneWindow()) {
             const QPointF point = command.position ? command.position() : QPointF();
             const QRect frame = window->geometryFor(frameFor(point, command.anchor, QSizeF(window->size())).toRect());
             if (command.animated) {

@@ -98,7 +98,7 @@ struct HVScriptCommand_displayMessageWindow
     // The message window's background is fainter: the window's own glass shows through it.
     static constexpr double windowFillAlpha = 0.2;
 
-    static QPointer<QWidget> &standaloneWindow();
+    static QPointer<HVScriptControllerPanel> &standaloneWindow();
 };
 
 // Draws attention to the message shown in a window (or in the message window): a plate of the given colour

@@ -83,7 +83,7 @@ private:
 // What every menu item highlight shares: the frame panel, the timer that brings it once the menu has opened,
 // and the menu whose closing ends the command.
 struct MenuFrameHelper {
-    QPointer<QWidget> window;
+    QPointer<HVMenuFramePanel> window;
     QPointer<QMenu> menu;
     QPointer<QAction> item;
     QColor strokeColor = HVScriptEnvironment::systemYellow();
@@ -108,15 +108,14 @@ struct MenuFrameHelper {
         if (!window)
             window = new HVMenuFramePanel(strokeColor, strokeWidth, cornerRadius);
         // In a window, the frame stands in the open menu, over the item it frames.
-        static_cast<HVScriptControllerPanel *>(window.data())->placeAt(frame.toRect(), menu);
+        window->placeAt(frame.toRect(), menu);
         moveMessage(frame);
     }
 
     // Puts the open message window the gap right of the item, centred on it vertically.
     void moveMessage(const QRectF &itemFrame) const
     {
-        auto *message =
-            static_cast<HVScriptControllerPanel *>(HVScriptCommand_displayMessageWindow::standaloneWindow().data());
+        HVScriptControllerPanel *message = HVScriptCommand_displayMessageWindow::standaloneWindow();
         if (!message || !attachMessageWithGap)
             return;
         const QRectF g = itemFrame.adjusted(-*attachMessageWithGap, -*attachMessageWithGap, *attachMessageWithGap,

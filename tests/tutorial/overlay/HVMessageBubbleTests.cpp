@@ -230,7 +230,7 @@ TEST(HVMessageWindow, PlacedByAnchorAndPaddingReusedAndClosedByHide)
     ASSERT_TRUE(runScript({displayMessage(
         styled(title), Qt::AlignHCenter, [] { return QPointF(800, 500); }, HVAnchorPoint::center,
         HVEdgeInsets{40, 40, 40, 40}, 12, std::nullopt)}));
-    QPointer<QWidget> first = HVScriptCommand_displayMessageWindow::standaloneWindow();
+    QPointer<QWidget> first(HVScriptCommand_displayMessageWindow::standaloneWindow());
     ASSERT_TRUE(first);
     const QRect expected =
         QRectF(QPointF(800, 500) - QPointF((size.width() + 80) / 2, (size.height() + 80) / 2), size + QSizeF(80, 80))

@@ -86,7 +86,7 @@ TEST(HVMessageWindow, AMoveLandsTheAnchorsPointOfTheWindowOnThePosition)
 TEST(HVMessageWindow, ReusedWithItsFirstCornerRadiusUntilAHideAfterWhichAMoveDoesNothing)
 {
     ASSERT_TRUE(runScript({showWindowAt({400, 300}, 12), showWindowAt({420, 320}, 30)}));
-    QPointer<QWidget> window = MessageWindow::standaloneWindow();
+    QPointer<QWidget> window(MessageWindow::standaloneWindow());
     ASSERT_TRUE(window);
     // Cut to a rounded outline of radius 12, not 30: (5, 5) lies inside the first and outside the second.
     EXPECT_TRUE(window->mask().contains(QPoint(5, 5)));
