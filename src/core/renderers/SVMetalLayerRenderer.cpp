@@ -279,20 +279,9 @@ void SVMetalLayerRenderer::createSpecializedRenderingPipelines()
 {
     std::lock_guard lock(m_lock);
     m_pipelineEffectValues = m_setup.effectValues;
-    m_pipelines = Pipelines{functionConstants(),
-                            layerBlendState(),
-                            false,
-                            nullptr,
-                            nullptr,
-                            nullptr,
-                            nullptr,
-                            std::nullopt,
-                            false,
-                            nullptr,
-                            false,
-                            nullptr,
-                            false,
-                            nullptr};
+    m_pipelines = Pipelines{};
+    m_pipelines.constants = functionConstants();
+    m_pipelines.blend = layerBlendState();
     if (platform::gpu::hasCurrentContext())
         buildPipelinesIfNeeded();
 }
@@ -326,15 +315,13 @@ RenderPipelinePtr SVMetalLayerRenderer::layerVariant(bool covering, bool bakedLo
 {
     if (!covering && !bakedLook)
         return m_pipelines.layer;
-    bool &built =
-        bakedLook ? (covering ? m_pipelines.bakedCoveringBuilt : m_pipelines.bakedBuilt) : m_pipelines.coveringBuilt;
-    RenderPipelinePtr &variant =
+    Pipelines::Variant &variant =
         bakedLook ? (covering ? m_pipelines.bakedCovering : m_pipelines.baked) : m_pipelines.covering;
-    if (!built && m_pipelines.built && m_pipelines.layer) {
+    if (!variant.built && m_pipelines.built && m_pipelines.layer) {
         const auto metal = context();
         if (!metal || !metal->pipelineLibrary() || !platform::gpu::hasCurrentContext())
             return nullptr;
-        built = true;
+        variant.built = true;
         QStringList constants = m_pipelines.constants;
         if (covering)
             constants.append(QStringLiteral("fc_coversTarget"));
@@ -342,9 +329,9 @@ RenderPipelinePtr SVMetalLayerRenderer::layerVariant(bool covering, bool bakedLo
             constants.removeAll(QStringLiteral("fc_shouldApplyGrayscaleEffect"));
             constants.removeAll(QStringLiteral("fc_shouldApplySepiaEffect"));
         }
-        variant = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, constants);
+        variant.pipeline = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, constants);
     }
-    return variant;
+    return variant.pipeline;
 }
 
 platform::gpu::Passes *SVMetalLayerRenderer::imagePasses(SVMetalContext &context)
@@ -386,7 +373,7 @@ RenderPipelinePtr SVMetalLayerRenderer::layerPipeline() const
 RenderPipelinePtr SVMetalLayerRenderer::coveringLayerPipeline() const
 {
     std::lock_guard lock(m_lock);
-    return m_pipelines.covering;
+    return m_pipelines.covering.pipeline;
 }
 
 void SVMetalLayerRenderer::setDrawsCoveredTargetsPlainly(bool plainly)

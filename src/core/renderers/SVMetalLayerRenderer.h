@@ -279,24 +279,25 @@ private:
         // The drop shadow cast by what a chroma key keeps (castsKeyedShadow()).
         platform::gpu::RenderPipelinePtr keyedShadow;
         std::optional<QString> error;
-        // The layer's program for a draw whose every fragment it covers whole (coveringPipeline()).
-        bool coveringBuilt = false;
-        platform::gpu::RenderPipelinePtr covering;
-        // The layer's program and its covering form without the grayscale and sepia part, for a picture
-        // whose textures hold that look already (drawsBakedLook()).
-        bool bakedBuilt = false;
-        platform::gpu::RenderPipelinePtr baked;
-        bool bakedCoveringBuilt = false;
-        platform::gpu::RenderPipelinePtr bakedCovering;
+        // A form of the layer's program, built when first asked for (layerVariant()).
+        struct Variant {
+            bool built = false;
+            platform::gpu::RenderPipelinePtr pipeline;
+        };
+        // For a draw whose every fragment it covers whole.
+        Variant covering;
+        // Without the grayscale and sepia part, plain and covering, for a picture whose textures hold that
+        // look already (drawsBakedLook()).
+        Variant baked;
+        Variant bakedCovering;
     };
     bool m_drawsCoveredTargetsPlainly = true;
     bool m_drawingBakedLook = false;
     void buildPipelinesIfNeeded();
-    // The layer's program without its soft edge, mask and highlight, which leave a fragment as it is where
-    // the layer covers it opaquely and nothing is highlighted: for a draw whose target lies wholly inside
-    // the opaque rectangle. Built when first asked for; none when it cannot be built.
-    platform::gpu::RenderPipelinePtr coveringPipeline() { return layerVariant(true, false); }
-    // The layer's program, or one of the forms above (built when first asked for; none when it cannot be).
+    // The layer's program, or one of its forms: `covering` leaves out its soft edge, mask and highlight,
+    // which leave a fragment as it is where the layer covers it opaquely and nothing is highlighted (for a
+    // draw whose target lies wholly inside the opaque rectangle); `bakedLook` leaves out the grayscale and
+    // sepia part. Built when first asked for; none when it cannot be built.
     platform::gpu::RenderPipelinePtr layerVariant(bool covering, bool bakedLook);
     // One program of the layer's pass with its texture indices tied; none, with the error noted, when it
     // does not build.
