@@ -13,6 +13,7 @@
 
 #include "platform/foundation/VariantConverter.h"
 #include "platform/widgets/HVDisclosureButton.h"
+#include "platform/widgets/HVSlider.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -25,12 +26,13 @@ using envelopetests::pointsOf;
 
 const Points box{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
-// The animation group over the image layers of one slide, all selected, expanded.
+// The animation group over the image layers of one slide, all selected, expanded unless told.
 struct Animation : EnvelopePanel {
     SVMacAnimationInspector *view = nullptr;
     bool expanded = true;
 
-    explicit Animation(int layers = 2, bool deflicker = true) : EnvelopePanel(layers)
+    explicit Animation(int layers = 2, bool deflicker = true, bool startsExpanded = true)
+        : EnvelopePanel(layers), expanded(startsExpanded)
     {
         selectAll();
         SVModelPasteboard::shared().setStorage({});
@@ -167,6 +169,36 @@ TEST(AnimationInspector, TheSpeedCrossPastesWithTheAmountsOfTheEffects)
     ASSERT_TRUE(uitests::chooseFromMenu(blur->actionPopup(), QStringLiteral("Copy")));
     animation.choose(QStringLiteral("Paste"));
     EXPECT_EQ(animation.speed(0), (Points{{0.1, 0}, {0.9, 1}}));
+}
+
+// The rows are made when the group first opens: they show the values written while it was collapsed, and
+// follow later edits of the layers.
+TEST(AnimationInspector, TheRowsMadeOnOpeningShowTheValuesOfThatMoment)
+{
+    Animation animation(2, true, false);
+    EXPECT_EQ(animation.view->deflickerModeRow(), nullptr);
+    EXPECT_EQ(animation.view->smoothingRow(), nullptr);
+    animation.setAll("deflickerMode", qint64(1));
+    animation.setAll("deflickerBlur", 0.7);
+    uitests::click(animation.view->disclosureButton());
+    testsupport::drainMainQueue();
+    ASSERT_NE(animation.view->smoothingRow(), nullptr);
+    EXPECT_TRUE(animation.view->smoothingRow()->isVisible());
+    EXPECT_EQ(animation.view->deflickerModeRow()->button()->text(), QStringLiteral("Manual"));
+    EXPECT_TRUE(animation.view->smoothingRow()->isEnabled());
+    EXPECT_NEAR(animation.view->smoothingRow()->slider()->doubleValue(), 0.7, 1e-9);
+
+    // Closed and opened again, it follows the layers again: an edit elsewhere reaches the rows by itself.
+    uitests::click(animation.view->disclosureButton());
+    uitests::click(animation.view->disclosureButton());
+    testsupport::drainMainQueue();
+    animation.undo().makeChangesWithoutUndoRegistration([&] {
+        for (const auto &layer : animation.selectedLayers())
+            layer->setValue(qint64(0), QStringLiteral("deflickerMode"));
+    });
+    testsupport::drainMainQueue();
+    EXPECT_EQ(animation.view->deflickerModeRow()->button()->text(), QStringLiteral("Off"));
+    EXPECT_FALSE(animation.view->smoothingRow()->isEnabled());
 }
 
 TEST(AnimationInspector, MoviesHaveNoDeflickerRowAndCollapsingHidesTheMenu)

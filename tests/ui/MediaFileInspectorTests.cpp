@@ -224,4 +224,24 @@ TEST(MediaFileInspector, ThePreviewShowsTheOneLayersThumbnailElseAPlaceholder)
     }
 }
 
+// The thumbnail is looked up as the group opens: one made while it was collapsed shows then.
+TEST(MediaFileInspector, AThumbnailMadeWhileTheGroupWasCollapsedShowsAsItOpens)
+{
+    FileGroup s(1);
+    uitests::click(s.files().disclosureButton());
+    testsupport::drainMainQueue();
+    SVMacMediaFilePreview &preview = *s.section->imageOptions()->filePreview();
+    EXPECT_FALSE(preview.showsThumbnail());
+    uitests::click(s.files().disclosureButton());
+    QImage image(60, 30, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    s.undo().makeChangesWithoutUndoRegistration([&] { s.layer(0)->setThumbnailImage(image); });
+    testsupport::drainMainQueue();
+    uitests::click(s.files().disclosureButton());
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(preview.isVisibleTo(&s.panel));
+    EXPECT_TRUE(preview.showsThumbnail());
+    EXPECT_EQ(preview.previewRect().size(), QSize(180, 90));
+}
+
 } // namespace

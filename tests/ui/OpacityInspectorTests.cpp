@@ -4,6 +4,7 @@
 #include "optionsviews/SVMacOpacityInspector.h"
 #include "optionsviews/SVMultiValueEnvelopeView.h"
 
+#include "model/SVEnvelope.h"
 #include "pasteboard/SVModelPasteboard.h"
 #include "slideshow/SVSlideObject.h"
 #include "theme/SVMacActionPopup.h"
@@ -24,12 +25,13 @@ using envelopetests::pointsOf;
 const Points box{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 const Points edited{{0, 0}, {0.2, 1}, {0.8, 1}, {1, 0}};
 
-// The opacity group over the image layers of one slide, all selected, expanded.
+// The opacity group over the image layers of one slide, all selected, expanded unless told.
 struct Opacity : EnvelopePanel {
     SVMacOpacityInspector *view = nullptr;
     bool expanded = true;
 
-    explicit Opacity(int layers = 3) : EnvelopePanel(layers, edited)
+    explicit Opacity(int layers = 3, bool startsExpanded = true)
+        : EnvelopePanel(layers, edited), expanded(startsExpanded)
     {
         selectAll();
         SVModelPasteboard::shared().setStorage({});
@@ -157,6 +159,42 @@ TEST(OpacityInspector, TheCurveFollowsTheSelectionAndItsSlides)
     testsupport::drainMainQueue();
     EXPECT_EQ(opacity.view->envelopeView()->uniqueEnvelope(), nullptr);
     EXPECT_FALSE(opacity.view->envelopeView()->options().duration.has_value());
+}
+
+// Collapsed, the group has no curve row and follows nothing: each opening shows the curve of that moment,
+// and while open it follows the selection again.
+TEST(OpacityInspector, TheCurveIsMadeWhenTheGroupOpensAndShowsTheCurveOfThatMoment)
+{
+    Opacity opacity(1, false);
+    EXPECT_EQ(opacity.view->envelopeView(), nullptr);
+    const auto layer = opacity.selectedLayers()[0];
+    const auto replace = [&](const Points &points) {
+        auto curve = svenvelope::curve(points);
+        opacity.undo().makeChangesWithoutUndoRegistration([&] { layer->setOpacityEnvelope(curve); });
+        testsupport::drainMainQueue();
+        return layer->opacityEnvelope();
+    };
+    const auto whileCollapsed = replace(box);
+    uitests::click(opacity.view->disclosureButton());
+    testsupport::drainMainQueue();
+    ASSERT_NE(opacity.view->envelopeView(), nullptr);
+    EXPECT_TRUE(opacity.view->envelopeView()->isVisible());
+    EXPECT_EQ(opacity.view->envelopeView()->uniqueEnvelope(), whileCollapsed);
+    EXPECT_FALSE(opacity.view->envelopeView()->options().duration.has_value());
+
+    uitests::click(opacity.view->disclosureButton());
+    const auto whileCollapsedAgain = replace(edited);
+    uitests::click(opacity.view->disclosureButton());
+    testsupport::drainMainQueue();
+    EXPECT_EQ(opacity.view->envelopeView()->uniqueEnvelope(), whileCollapsedAgain);
+
+    // Open again, it hears of a new selection: the slide's span comes with its slide.
+    opacity.undo().makeChangesWithoutUndoRegistration([&] { opacity.slide(0)->setDuration(4.0); });
+    opacity.controller->select({opacity.slide(0)}, {layer}, {}, false);
+    testsupport::drainMainQueue();
+    const auto &options = opacity.view->envelopeView()->options();
+    ASSERT_TRUE(options.duration && options.upperWarning);
+    EXPECT_DOUBLE_EQ(*options.duration, 4.0 + *options.upperWarning);
 }
 
 TEST(OpacityInspector, EditsOfTheCurveAreNamedOpacity)

@@ -130,6 +130,10 @@ TEST(VideoOptionsSection, TheGroupsStandInOrderAndThePreviewIsAlwaysThePlacehold
     EXPECT_TRUE(order[3]->isAncestorOf(s.section->opacityInspector()));
     ASSERT_NE(s.section->animationInspector(), nullptr);
     EXPECT_TRUE(order[3]->isAncestorOf(s.section->animationInspector()));
+    // Its rows are made as it opens.
+    uitests::click(s.section->animationInspector()->disclosureButton());
+    testsupport::drainMainQueue();
+    EXPECT_NE(s.section->animationInspector()->envelopeView(), nullptr);
     EXPECT_EQ(s.section->animationInspector()->deflickerModeRow(), nullptr);
     EXPECT_EQ(order[4], s.view().effectsGroup());
     EXPECT_TRUE(s.section->lockButton()->isVisibleTo(&s.panel));

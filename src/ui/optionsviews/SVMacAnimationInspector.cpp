@@ -51,7 +51,14 @@ QLabel *faintLabel(const QString &text)
 
 SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionProvider selectionController,
                                                  platform::Binding<bool> isExpanded, QWidget *parent)
-    : QWidget(parent), m_selectionProvider(std::move(selectionController))
+    : QWidget(parent), m_selectionProvider(std::move(selectionController)), m_showsDeflicker(showDeflicker)
+{
+    m_frame = std::make_unique<SVOptionsInspectorFrame>(
+        this, std::move(isExpanded), undoName(), std::vector<QWidget *>{}, [this] { return actionMenuItems(); },
+        std::nullopt, SVOptionsInspectorFrame::Content([this] { return makeRows(); }), [this] { refresh(); });
+}
+
+QWidget *SVMacAnimationInspector::makeRows()
 {
     auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
@@ -74,7 +81,7 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
     SVOptionsContext::setUndoName(m_envelopeView, undoName());
     stack->addWidget(m_speedGroup);
 
-    if (showDeflicker) {
+    if (m_showsDeflicker) {
         auto *deflicker = new QWidget;
         auto *column = new QVBoxLayout(deflicker);
         column->setContentsMargins(0, 12, 0, 0);
@@ -122,10 +129,7 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
         SVOptionsContext::setUndoName(deflicker, optionsText("Deflicker", "Deflicker"));
         stack->addWidget(deflicker);
     }
-
-    m_frame = std::make_unique<SVOptionsInspectorFrame>(
-        this, std::move(isExpanded), undoName(), std::vector<QWidget *>{}, [this] { return actionMenuItems(); },
-        std::nullopt, content, [this] { refresh(); });
+    return content;
 }
 
 SVMacAnimationInspector::~SVMacAnimationInspector() = default;
@@ -225,6 +229,12 @@ void SVMacAnimationInspector::showEvent(QShowEvent *event)
 void SVMacAnimationInspector::refresh()
 {
     m_frame->sync();
+    // Collapsed, the group shows no value: it reads and follows the selection again when it opens.
+    if (!isExpanded()) {
+        m_follower.stop();
+        m_selection.reset();
+        return;
+    }
     follow();
     updateValues();
 }
@@ -238,6 +248,8 @@ void SVMacAnimationInspector::follow()
 
 void SVMacAnimationInspector::updateValues()
 {
+    if (!m_envelopeView)
+        return;
     SVOptionsSelectionFollower::updateSpan(this, *m_envelopeView);
     // The curve is of use only while a selected slide is animated.
     const auto context = SVOptionsContext::of(this);

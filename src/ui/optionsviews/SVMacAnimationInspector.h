@@ -25,7 +25,8 @@ class SVMultiValueEnvelopeView;
 // slides are animated; for pictures also how they are smoothed against flicker (off, manual with a smoothing
 // of 0 to 2, automatic). Its action menu copies, pastes and resets the curve and the deflicker values and
 // offers the curves "Linear", "Ease in", "Ease out" and "Ease in/out". Curve edits and the menu's steps are
-// named "Animation", deflicker edits "Deflicker"; a step that changed nothing names none.
+// named "Animation", deflicker edits "Deflicker"; a step that changed nothing names none. Collapsed, the group
+// reads and follows nothing of the selection, and its rows are made when it first opens.
 class SVMacAnimationInspector : public QWidget, public SVCopyPasteProtocol {
 public:
     using SelectionProvider = std::function<std::shared_ptr<HVSelectionController>()>;
@@ -46,6 +47,7 @@ public:
     bool isExpanded() const;
     HVDisclosureButton *disclosureButton() const;
     SVMacActionPopup *actionPopup() const;
+    // The rows are made when the group first shows expanded: none before.
     SVMultiValueEnvelopeView *envelopeView() const { return m_envelopeView; }
     QWidget *speedGroup() const { return m_speedGroup; }
     // None without the deflicker row.
@@ -63,11 +65,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *makeRows();
     void follow();
     void updateValues();
     void performStep(const std::function<void()> &write);
 
     SelectionProvider m_selectionProvider;
+    bool m_showsDeflicker;
     std::shared_ptr<HVSelectionController> m_selection;
     std::unique_ptr<SVOptionsInspectorFrame> m_frame;
     QWidget *m_speedGroup = nullptr;

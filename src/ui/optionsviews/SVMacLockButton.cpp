@@ -18,12 +18,17 @@ SVMacLockButton::SVMacLockButton(platform::Binding<std::vector<bool>> isLocked, 
 
 SVMacLockButton::State SVMacLockButton::state() const
 {
-    const std::vector<bool> values = m_isLocked.value();
-    if (values.empty())
+    if (m_flags.empty())
         return State::none;
-    if (values.size() > 1)
+    if (m_flags.size() > 1)
         return State::mixed;
-    return values.front() ? State::on : State::off;
+    return m_flags.front() ? State::on : State::off;
+}
+
+void SVMacLockButton::refresh()
+{
+    m_flags = m_isLocked.value();
+    update();
 }
 
 QColor SVMacLockButton::tintColor() const
@@ -67,5 +72,5 @@ void SVMacLockButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     const bool locked = nextToggleValue(values);
     performEditStep(this, {}, [&] { m_isLocked.setValue({locked}); }, {});
-    update();
+    refresh();
 }

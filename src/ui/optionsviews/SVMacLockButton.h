@@ -17,9 +17,13 @@ public:
 
     explicit SVMacLockButton(platform::Binding<std::vector<bool>> isLocked, QWidget *parent = nullptr);
 
+    // Of the flags as last read.
     State state() const;
     QColor tintColor() const;
-    void refresh() { update(); }
+    // The flags read at the last refresh: a repaint reads nothing of the selection.
+    const std::vector<bool> &flags() const { return m_flags; }
+    // Reads the flags again and redraws.
+    void refresh();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,4 +31,5 @@ protected:
 
 private:
     platform::Binding<std::vector<bool>> m_isLocked;
+    std::vector<bool> m_flags;
 };

@@ -187,7 +187,8 @@ void SVMacMediaFileInspector::refresh()
     static_cast<ElidedLabel *>(m_filename)->setFullText(filename());
     const auto selection = m_selection ? m_selection() : nullptr;
     m_popup->setEnabled(selection && selection->selectedObjectCount() == 1);
-    if (auto *preview = dynamic_cast<SVMacMediaFilePreview *>(m_disclosure->body()))
+    // The thumbnail is looked up only while the group shows it: again each time it opens.
+    if (auto *preview = dynamic_cast<SVMacMediaFilePreview *>(m_disclosure->body()); preview && isExpanded())
         preview->refresh();
 }
 

@@ -32,6 +32,13 @@ SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionControll
                                              QWidget *parent)
     : QWidget(parent), m_selectionProvider(std::move(selectionController))
 {
+    m_frame = std::make_unique<SVOptionsInspectorFrame>(
+        this, std::move(isExpanded), undoName(), std::vector<QWidget *>{}, [this] { return actionMenuItems(); },
+        std::nullopt, SVOptionsInspectorFrame::Content([this] { return makeCurveRow(); }), [this] { refresh(); });
+}
+
+QWidget *SVMacOpacityInspector::makeCurveRow()
+{
     SVMultiValueEnvelopeView::Options options;
     options.xAxisLabel = localizedText("Label.effect.time", "Time");
     options.yAxisLabel = localizedText("Label.effect.opacity", "Opacity");
@@ -45,10 +52,7 @@ SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionControll
         localizedText("Tooltip.opacityEnvelope", "How opaque the layer is over the time of its slide"));
     // The curve's edits are named after the group.
     SVOptionsContext::setUndoName(m_envelopeView, undoName());
-
-    m_frame = std::make_unique<SVOptionsInspectorFrame>(
-        this, std::move(isExpanded), undoName(), std::vector<QWidget *>{}, [this] { return actionMenuItems(); },
-        std::nullopt, row, [this] { refresh(); });
+    return row;
 }
 
 SVMacOpacityInspector::~SVMacOpacityInspector() = default;
@@ -93,7 +97,7 @@ void SVMacOpacityInspector::setPreset(const std::shared_ptr<SVEnvelope> &envelop
     follow();
     SVMultiValueEnvelopeView::selectionBinding(m_selection, opacityEnvelopeKey).setValue({envelope});
     setUndoName();
-    m_envelopeView->refresh();
+    showCurve();
 }
 
 HVMenuItemSpecs SVMacOpacityInspector::actionMenuItems()
@@ -105,7 +109,7 @@ HVMenuItemSpecs SVMacOpacityInspector::actionMenuItems()
             follow();
             if (action)
                 action();
-            m_envelopeView->refresh();
+            showCurve();
         };
     }
     items.push_back(HVMenuItemSpec::separator());
@@ -154,22 +158,27 @@ void SVMacOpacityInspector::showEvent(QShowEvent *event)
 void SVMacOpacityInspector::refresh()
 {
     m_frame->sync();
+    // Collapsed, the group shows no curve: it reads and follows the selection again when it opens.
+    if (!isExpanded()) {
+        m_follower.stop();
+        m_selection.reset();
+        return;
+    }
     follow();
-    updateSpan();
-    m_envelopeView->refresh();
+    showCurve();
 }
 
 void SVMacOpacityInspector::follow()
 {
     // A change of the selection, or of a selected layer's curve object (a ready-made curve, an undo), shows
     // the curve of that moment.
-    m_selection = m_follower.follow(this, m_selectionProvider, {opacityEnvelopeKey}, [this] {
-        updateSpan();
-        m_envelopeView->refresh();
-    });
+    m_selection = m_follower.follow(this, m_selectionProvider, {opacityEnvelopeKey}, [this] { showCurve(); });
 }
 
-void SVMacOpacityInspector::updateSpan()
+void SVMacOpacityInspector::showCurve()
 {
+    if (!m_envelopeView)
+        return;
     SVOptionsSelectionFollower::updateSpan(this, *m_envelopeView);
+    m_envelopeView->refresh();
 }

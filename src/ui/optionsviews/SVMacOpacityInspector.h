@@ -25,7 +25,8 @@ class SVMultiValueEnvelopeView;
 // duration and transitions as its span; its header, while expanded, has an action menu with Copy, Paste and
 // Reset and the ready-made curves "Constant", "Fade in", "Fade out" and "Fade in/out". Every choice and every
 // edit of the curve is one undo step "Opacity"; a ready-made curve reaches every selected layer as a curve
-// of its own. The group follows the selection by itself.
+// of its own. While expanded the group follows the selection by itself; collapsed it reads nothing of it, and
+// its curve's row is made when it first opens.
 class SVMacOpacityInspector : public QWidget, public SVCopyPasteProtocol {
 public:
     using SelectionProvider = std::function<std::shared_ptr<HVSelectionController>()>;
@@ -52,8 +53,9 @@ public:
     bool isExpanded() const;
     HVDisclosureButton *disclosureButton() const;
     SVMacActionPopup *actionPopup() const;
+    // None until the group first shows expanded: the curve's row is made then.
     SVMultiValueEnvelopeView *envelopeView() const { return m_envelopeView; }
-    // Shows the body for the flag now and follows the selection again.
+    // Shows the body for the flag now and, while expanded, follows the selection again.
     void refresh();
 
     // SVCopyPasteProtocol
@@ -66,8 +68,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *makeCurveRow();
     void follow();
-    void updateSpan();
+    // The span and the curve of the selection of this moment, once the curve's row is made.
+    void showCurve();
 
     SelectionProvider m_selectionProvider;
     std::shared_ptr<HVSelectionController> m_selection;

@@ -26,6 +26,7 @@
 #include "platform/widgets/HVIndentationView.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -242,9 +243,12 @@ void SVMacOptionsSectionView::updateState()
     if (!m_controls)
         return;
     const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController());
-    m_controls->setEnabled(model && model->hasSelection() && !model->hasLocked());
-    m_lockButton->setVisible(isExpanded());
+    // The lock flags are read once, for the button and for whether the controls take edits.
     m_lockButton->refresh();
+    const std::vector<bool> &locked = m_lockButton->flags();
+    m_controls->setEnabled(model && model->hasSelection() &&
+                           std::find(locked.begin(), locked.end(), true) == locked.end());
+    m_lockButton->setVisible(isExpanded());
     if (m_imageOptions)
         m_imageOptions->refresh();
     if (m_videoOptions)

@@ -11,12 +11,37 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 SVOptionsInspectorFrame::SVOptionsInspectorFrame(QWidget *owner, platform::Binding<bool> isExpanded,
                                                  const QString &title, std::vector<QWidget *> headerWidgets,
                                                  MenuItems menu, std::optional<platform::Binding<int>> chosen,
                                                  QWidget *content, std::function<void()> toggled)
     : m_emptySelection(std::make_shared<HVSelectionController>(nullptr))
+{
+    build(owner, std::move(isExpanded), title, std::move(headerWidgets), std::move(menu), std::move(chosen),
+          subGroupBox(content), std::move(toggled));
+}
+
+SVOptionsInspectorFrame::SVOptionsInspectorFrame(QWidget *owner, platform::Binding<bool> isExpanded,
+                                                 const QString &title, std::vector<QWidget *> headerWidgets,
+                                                 MenuItems menu, std::optional<platform::Binding<int>> chosen,
+                                                 Content makeContent, std::function<void()> toggled)
+    : m_emptySelection(std::make_shared<HVSelectionController>(nullptr)), m_makeContent(std::move(makeContent))
+{
+    // The body is an empty column until the content is made into it.
+    m_lateBody = new QWidget;
+    auto *column = new QVBoxLayout(m_lateBody);
+    column->setContentsMargins(0, 0, 0, 0);
+    build(owner, std::move(isExpanded), title, std::move(headerWidgets), std::move(menu), std::move(chosen), m_lateBody,
+          std::move(toggled));
+    makeContentIfExpanded();
+}
+
+void SVOptionsInspectorFrame::build(QWidget *owner, platform::Binding<bool> isExpanded, const QString &title,
+                                    std::vector<QWidget *> headerWidgets, MenuItems menu,
+                                    std::optional<platform::Binding<int>> chosen, QWidget *body,
+                                    std::function<void()> toggled)
 {
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
@@ -32,12 +57,19 @@ SVOptionsInspectorFrame::SVOptionsInspectorFrame(QWidget *owner, platform::Bindi
     // Asked when the menu opens, so that Copy and Paste are enabled for that moment.
     hvpopupmenu::attach(m_popup, std::move(menu), std::move(chosen), 0);
 
-    m_disclosure =
-        new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, subGroupBox(content));
+    m_disclosure = new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, body);
     auto *layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_disclosure);
     m_popup->hide();
+}
+
+void SVOptionsInspectorFrame::makeContentIfExpanded()
+{
+    if (!m_makeContent || !isExpanded())
+        return;
+    QWidget *content = std::exchange(m_makeContent, {})();
+    m_lateBody->layout()->addWidget(subGroupBox(content));
 }
 
 bool SVOptionsInspectorFrame::isExpanded() const
@@ -47,6 +79,7 @@ bool SVOptionsInspectorFrame::isExpanded() const
 
 void SVOptionsInspectorFrame::sync(bool hasMenu)
 {
+    makeContentIfExpanded();
     m_disclosure->sync();
     m_popup->setVisible(hasMenu && isExpanded());
 }

@@ -34,6 +34,14 @@ std::shared_ptr<HVSelectionController> SVOptionsSelectionFollower::follow(const 
     return selection;
 }
 
+void SVOptionsSelectionFollower::stop()
+{
+    m_observers.clear();
+    m_valueObservers.clear();
+    m_followed = nullptr;
+    m_followedSlides = nullptr;
+}
+
 void SVOptionsSelectionFollower::updateSpan(const QWidget *control, SVMultiValueEnvelopeView &view)
 {
     const auto context = SVOptionsContext::of(control);

@@ -22,6 +22,9 @@ public:
 
     std::shared_ptr<HVSelectionController> follow(const QWidget *control, const Provider &provider,
                                                   const QStringList &keyPaths, const std::function<void()> &changed);
+    // Hears nothing more until the next follow(), which observes the selection again. A collapsed group
+    // shows no value, and observing a key path of a large selection observes every selected object.
+    void stop();
 
     // The curve's span: the common duration of the selected slides of the control's context with their
     // common transitions in and out, none without slides.
