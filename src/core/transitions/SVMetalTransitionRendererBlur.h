@@ -50,16 +50,18 @@ private:
         SVFloat4 map{1, 1, 0, 0};
     };
     // What a side keeps on a software rasteriser. A still slide whose kernel stays the same (one side's is the
-    // transition's whole amount for half of it) is blurred once: the slide read back for the last blur, its
-    // radius and its result, which serves again while a readback shows the same texels.
+    // transition's whole amount for half of it) is blurred once: what the last blur read (the slide as read
+    // back, or the CPU's reduced copy of it), its radius and its result, which serves again while the same
+    // radius reads the same texels.
     struct SoftwareSide {
         QImage slide; // null when it was not read back
         int radius = -1;
         Blurred blurred;
         TexturePtr texture; // the CPU's blurs of this side
     };
-    // The CPU's blur of a slide read back, uploaded into the side's own texture.
-    Blurred blurOnTheCpu(SoftwareSide &side, const QImage &slide, int radius);
+    // The CPU's blur of a slide read back (on a reduced copy for a wide kernel), uploaded into the side's own
+    // texture, or the side's last blur where it read the same texels.
+    Blurred blurOnTheCpu(SoftwareSide &side, QImage slide, int radius);
     // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is.
     Blurred blurSide(platform::gpu::Passes &passes, SoftwareSide &side, const TexturePtr &source,
                      const TexturePtr &secondary, double size);
