@@ -54,7 +54,7 @@ private:
     // back, or the CPU's reduced copy of it), its radius and its result, which serves again while the same
     // radius reads the same texels.
     struct SoftwareSide {
-        QImage slide; // null when it was not read back
+        QImage slide; // null when nothing was read back
         int radius = -1;
         Blurred blurred;
         TexturePtr texture; // the CPU's blurs of this side

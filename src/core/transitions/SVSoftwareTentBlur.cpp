@@ -32,8 +32,8 @@ template <typename Work> void splitOver(int count, int threads, const Work &work
 }
 
 // Texels across a strip of the column pass: its ring of box sums (one row per kernel tap, at most 251 of
-// them) stays within a core's cache.
-constexpr int kStripTexels = 512;
+// them) stays within a core's second-level cache, and each of its rows is half a kilobyte of the picture.
+constexpr int kStripTexels = 128;
 // How many rows ahead the column pass asks for its source rows.
 constexpr int kPrefetchRows = 6;
 

@@ -292,3 +292,38 @@ TEST_F(TransitionPictureTest, TheBlurFollowsASlideThatChangesUnderTheSameKernel)
         }
     }
 }
+
+// What a side keeps serves only the radius it was made for, and a change too small to show in a reduced copy
+// leaves the kept blur equal to a fresh one: a kept renderer drawn at another fraction (both sides' kernels
+// changed), back again, and after a few texels of a slide changed shows what a renderer drawing that frame
+// first shows.
+TEST_F(TransitionPictureTest, TheBlurKeptForOneKernelServesNoOther)
+{
+    for (const double amount : {50.0, 200.0, 500.0}) {
+        SCOPED_TRACE(testing::Message() << "amount " << amount);
+        metal()->setOutgoingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(false)));
+        metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(true)));
+        auto values = valuesOf({"blur", T::blur, 0, 1, 0.37});
+        values.amount = amount;
+        const auto freshFrame = [&](double fraction) {
+            const auto fresh = SVMetalTransitionRenderer::make(values, pictureStage());
+            fresh->setView(view);
+            fresh->setMaskPadding(0.0f);
+            fresh->load();
+            return render(*fresh, fraction);
+        };
+        const auto kept = SVMetalTransitionRenderer::make(values, pictureStage());
+        kept->setView(view);
+        kept->setMaskPadding(0.0f);
+        kept->load();
+        const QImage first = render(*kept, 0.37);
+        EXPECT_EQ(render(*kept, 0.6), freshFrame(0.6));
+        EXPECT_EQ(render(*kept, 0.37), first);
+        QImage touched = detailedSlide(true);
+        for (int y = 50; y < 53; ++y)
+            for (int x = 90; x < 93; ++x)
+                touched.setPixelColor(x, y, Qt::white);
+        metal()->incomingStageTexture()->upload(touched);
+        EXPECT_EQ(render(*kept, 0.37), freshFrame(0.37));
+    }
+}
