@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -259,6 +262,95 @@ void blurRows(const std::uint16_t *middle, std::uint8_t *target, int width, SVSo
 #endif
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SLIDOVIA_TENT_ROWS_AVX2 1
+// The texel at `offset` of two rows, widened to 32 bits a channel.
+__attribute__((target("avx2"))) inline __m256i texelPair(const std::uint16_t *upper, const std::uint16_t *lower,
+                                                         std::size_t offset)
+{
+    return _mm256_cvtepu16_epi32(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(upper + offset)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(lower + offset))));
+}
+
+// The row pass over two rows at once, each texel's four channels of both in one 256-bit register: half the
+// instructions of blurRows for the same sums, on processors that have the wider registers.
+__attribute__((target("avx2"))) void blurRowPairs(const std::uint16_t *middle, std::uint8_t *target, int width,
+                                                  SVSoftwareTentBlur::Kernel kernel, int y0, int y1)
+{
+    const int radius = kernel.radius;
+    const int w = radius + 1;
+    const bool fractional = kernel.fraction > 0.0f;
+    const int pad = radius + (fractional ? 1 : 0);
+    const int shift = pad - radius;
+    const std::size_t stride = std::size_t(width) * 4;
+    const std::size_t length = std::size_t(width + 2 * pad);
+    const std::size_t boxCount = std::size_t(width + shift + radius);
+    const float fraction = kernel.fraction;
+    const float scale = 1.0f / (float(kMiddleScale) * (float(w * w) + fraction * float(2 * w + 1)));
+    struct alignas(32) TexelPair {
+        std::int32_t channels[8];
+    };
+    std::vector<TexelPair> extendedTexels(length);
+    std::vector<TexelPair> boxTexels(boxCount);
+    __m256i *extended = reinterpret_cast<__m256i *>(extendedTexels.data());
+    __m256i *boxes = reinterpret_cast<__m256i *>(boxTexels.data());
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256 scales = _mm256_set1_ps(scale);
+    const __m256 fractions = _mm256_set1_ps(fraction);
+    for (int y = y0; y + 1 < y1; y += 2) {
+        const std::uint16_t *upper = middle + std::size_t(y) * stride;
+        const std::uint16_t *lower = upper + stride;
+        const __m256i first = texelPair(upper, lower, 0);
+        const __m256i last = texelPair(upper, lower, stride - 4);
+        for (int j = 0; j < pad; ++j) {
+            extended[std::size_t(j)] = first;
+            extended[std::size_t(width + pad + j)] = last;
+        }
+        for (int x = 0; x < width; ++x)
+            extended[std::size_t(pad + x)] = texelPair(upper, lower, std::size_t(4 * x));
+        __m256i sum = zero;
+        for (int j = 0; j < w; ++j)
+            sum = _mm256_add_epi32(sum, extended[std::size_t(j)]);
+        boxes[0] = sum;
+        for (std::size_t t = 1; t < boxCount; ++t) {
+            sum = _mm256_add_epi32(sum, _mm256_sub_epi32(extended[t + std::size_t(radius)], extended[t - 1]));
+            boxes[t] = sum;
+        }
+        __m256i wideSum = zero;
+        if (fractional)
+            for (int j = 0; j <= 2 * w; ++j)
+                wideSum = _mm256_add_epi32(wideSum, extended[std::size_t(j)]);
+        sum = zero;
+        for (int j = 0; j < w; ++j)
+            sum = _mm256_add_epi32(sum, boxes[std::size_t(shift + j)]);
+        std::uint8_t *upperOut = target + std::size_t(y) * stride;
+        std::uint8_t *lowerOut = upperOut + stride;
+        for (int x = 0; x < width; ++x) {
+            if (x > 0)
+                sum = _mm256_add_epi32(
+                    sum, _mm256_sub_epi32(boxes[std::size_t(x + shift + radius)], boxes[std::size_t(x + shift - 1)]));
+            __m256 value = _mm256_cvtepi32_ps(sum);
+            if (fractional) {
+                if (x > 0)
+                    wideSum = _mm256_add_epi32(
+                        wideSum, _mm256_sub_epi32(extended[std::size_t(x + 2 * w)], extended[std::size_t(x - 1)]));
+                value = _mm256_add_ps(value, _mm256_mul_ps(_mm256_cvtepi32_ps(wideSum), fractions));
+            }
+            const __m256i rounded = _mm256_cvtps_epi32(_mm256_mul_ps(value, scales));
+            // Each 128-bit half packs its own row's texel into its lowest four bytes.
+            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(rounded, rounded), zero);
+            const int upperBytes = _mm_cvtsi128_si32(_mm256_castsi256_si128(packed));
+            const int lowerBytes = _mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1));
+            std::memcpy(upperOut + 4 * x, &upperBytes, 4);
+            std::memcpy(lowerOut + 4 * x, &lowerBytes, 4);
+        }
+    }
+    if ((y1 - y0) % 2 != 0)
+        blurRows(middle, target, width, kernel, y1 - 1, y1);
+}
+#endif
+
 } // namespace
 
 void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, int width, int height, int radius,
@@ -292,6 +384,16 @@ void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, 
             blurColumns(source, middle, width, height, kernel, std::size_t(x0) * 4, (x1 - x0) * 4);
         }
     });
+#if defined(SLIDOVIA_TENT_ROWS_AVX2)
+    static const bool pairs = __builtin_cpu_supports("avx2");
+    if (pairs) {
+        // Whole pairs of rows to each thread.
+        splitOver((height + 1) / 2, threads, [&](int first, int last) {
+            blurRowPairs(middle, target, width, kernel, 2 * first, std::min(height, 2 * last));
+        });
+        return;
+    }
+#endif
     splitOver(height, threads, [&](int first, int last) { blurRows(middle, target, width, kernel, first, last); });
 }
 
