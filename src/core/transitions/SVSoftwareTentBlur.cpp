@@ -13,6 +13,8 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+// Both passes have a form for 256-bit registers, chosen at run time.
+#define SLIDOVIA_TENT_AVX2 1
 #endif
 
 namespace {
@@ -40,6 +42,79 @@ constexpr int kStripTexels = 128;
 // How many rows ahead the column pass asks for its source rows.
 constexpr int kPrefetchRows = 6;
 
+#if defined(SLIDOVIA_TENT_AVX2)
+// One row's step of the column pass over the channels [0, n) that fill whole 256-bit registers, 32 at a time,
+// as blurColumns' 16 at a time; returns the channels done.
+struct ColumnRow {
+    const std::uint8_t *entering;
+    const std::uint8_t *leaving;
+    const std::uint8_t *wideEntering;
+    const std::uint8_t *wideLeaving;
+    std::uint16_t *trailing;
+    std::uint16_t *slot;
+    std::int32_t *tent;
+    std::uint16_t *wide; // null for a whole radius
+    std::uint16_t *out;  // null for the rows above the first
+    float fraction;
+    float scale;
+};
+
+__attribute__((target("avx2"))) inline __m256i widened(const std::uint8_t *bytes)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)));
+}
+
+__attribute__((target("avx2"))) inline __m256i halfWidened(__m256i values, int half)
+{
+    return _mm256_cvtepu16_epi32(half ? _mm256_extracti128_si256(values, 1) : _mm256_castsi256_si128(values));
+}
+
+__attribute__((target("avx2"))) int columnStepWide(const ColumnRow &row, int n)
+{
+    const __m256 scales = _mm256_set1_ps(row.scale);
+    const __m256 fractions = _mm256_set1_ps(row.fraction);
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i rounded[4];
+        for (int half = 0; half < 2; ++half) {
+            const int at = i + 16 * half;
+            __m256i *boxes = reinterpret_cast<__m256i *>(row.trailing + at);
+            __m256i *ringRow = reinterpret_cast<__m256i *>(row.slot + at);
+            const __m256i box = _mm256_sub_epi16(_mm256_add_epi16(_mm256_loadu_si256(boxes), widened(row.entering + at)),
+                                                 widened(row.leaving + at));
+            const __m256i old = _mm256_loadu_si256(ringRow);
+            _mm256_storeu_si256(boxes, box);
+            _mm256_storeu_si256(ringRow, box);
+            __m256i wideBox = _mm256_setzero_si256();
+            if (row.wide) {
+                __m256i *kept = reinterpret_cast<__m256i *>(row.wide + at);
+                wideBox = _mm256_sub_epi16(_mm256_add_epi16(_mm256_loadu_si256(kept), widened(row.wideEntering + at)),
+                                           widened(row.wideLeaving + at));
+                _mm256_storeu_si256(kept, wideBox);
+            }
+            for (int quarter = 0; quarter < 2; ++quarter) {
+                __m256i *tents = reinterpret_cast<__m256i *>(row.tent + at + 8 * quarter);
+                const __m256i sum = _mm256_add_epi32(
+                    _mm256_loadu_si256(tents), _mm256_sub_epi32(halfWidened(box, quarter), halfWidened(old, quarter)));
+                _mm256_storeu_si256(tents, sum);
+                __m256 value = _mm256_cvtepi32_ps(sum);
+                if (row.wide)
+                    value = _mm256_add_ps(value, _mm256_mul_ps(_mm256_cvtepi32_ps(halfWidened(wideBox, quarter)), fractions));
+                rounded[2 * half + quarter] = _mm256_cvtps_epi32(_mm256_mul_ps(value, scales));
+            }
+        }
+        if (row.out) {
+            // The packing works within each 128-bit half: the permutation puts the sixteen values in order.
+            for (int half = 0; half < 2; ++half)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(row.out + i + 16 * half),
+                                    _mm256_permute4x64_epi64(
+                                        _mm256_packs_epi32(rounded[2 * half], rounded[2 * half + 1]), 0xD8));
+        }
+    }
+    return i;
+}
+#endif
+
 // Down the channels [begin, begin + n) of every row: the kernel of 8-bit texels into fixed point. Each row adds a
 // box of w = radius + 1 rows ending at it (the clamped first row repeating above the top; at most 255 w, so
 // 16 bits hold it); the sum of the last w boxes is the tent of weights w - |d| round the row r above. A
@@ -62,6 +137,9 @@ void blurColumns(const std::uint8_t *source, std::uint16_t *middle, int width, i
     }
     const float fraction = kernel.fraction;
     const float scale = float(kMiddleScale) / (float(w * w) + fraction * float(2 * w + 1));
+#if defined(SLIDOVIA_TENT_AVX2)
+    static const bool wideRegisters = __builtin_cpu_supports("avx2");
+#endif
     int slotIndex = 0;
     for (int t = 0; t < height + radius; ++t) {
         const std::uint8_t *entering = source + std::size_t(std::min(t, height - 1)) * stride + begin;
@@ -79,6 +157,12 @@ void blurColumns(const std::uint8_t *source, std::uint16_t *middle, int width, i
         const std::uint8_t *ahead = source + std::size_t(std::min(t + kPrefetchRows, height - 1)) * stride + begin;
         for (int line = 0; line < n; line += 64)
             _mm_prefetch(reinterpret_cast<const char *>(ahead + line), _MM_HINT_T0);
+#if defined(SLIDOVIA_TENT_AVX2)
+        if (wideRegisters)
+            i = columnStepWide({entering, leaving, wideEntering, wideLeaving, trailing.data(), slot, tent.data(),
+                                fractional ? wide.data() : nullptr, out, fraction, scale},
+                               n);
+#endif
         // Sixteen channels at a time: the boxes in 16 bits, the tents in 32.
         const __m128i zero = _mm_setzero_si128();
         const __m128 scales = _mm_set1_ps(scale);
@@ -262,8 +346,7 @@ void blurRows(const std::uint16_t *middle, std::uint8_t *target, int width, SVSo
 #endif
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define SLIDOVIA_TENT_ROWS_AVX2 1
+#if defined(SLIDOVIA_TENT_AVX2)
 // The texel at `offset` of two rows, widened to 32 bits a channel.
 __attribute__((target("avx2"))) inline __m256i texelPair(const std::uint16_t *upper, const std::uint16_t *lower,
                                                          std::size_t offset)
@@ -384,7 +467,7 @@ void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, 
             blurColumns(source, middle, width, height, kernel, std::size_t(x0) * 4, (x1 - x0) * 4);
         }
     });
-#if defined(SLIDOVIA_TENT_ROWS_AVX2)
+#if defined(SLIDOVIA_TENT_AVX2)
     static const bool pairs = __builtin_cpu_supports("avx2");
     if (pairs) {
         // Whole pairs of rows to each thread.

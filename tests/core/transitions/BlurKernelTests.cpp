@@ -154,7 +154,8 @@ TEST_F(BlurKernelTest, TheWidestKernelReachesPastTheOldCap)
 
 // The CPU's kernel (what the transition runs on a software rasteriser) is the exact tent rounded: within a
 // step at every radius, whatever the split over threads, in place or not, on pictures of no whole number of
-// strips or bands, and on the smallest (a column, a row, one texel: the clamped edges stand for all the rest).
+// strips, bands or registers (an odd row count, a strip's end of 16 to 31 channels) and on the smallest (a
+// column, a row, one texel: the clamped edges stand for all the rest).
 TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
 {
     struct Case {
@@ -167,7 +168,8 @@ TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
     const Case cases[] = {{200, 118, 0, 1, false}, {200, 118, 1, 1, false},  {200, 118, 11, 4, false},
                           {200, 118, 22, 3, true}, {200, 118, 46, 4, false}, {200, 118, 250, 2, false},
                           {203, 61, 7, 4, true},   {203, 61, 16, 1, false},  {1, 40, 5, 4, false},
-                          {40, 1, 5, 4, false},    {1, 1, 3, 2, true},       {67, 9, 120, 4, false}};
+                          {40, 1, 5, 4, false},    {1, 1, 3, 2, true},       {67, 9, 120, 4, false},
+                          {205, 33, 9, 2, false}};
     SVSoftwareTentBlur kernel;
     for (const Case &c : cases) {
         const QImage picture = edges(std::max(c.width, 31), std::max(c.height, 21)).copy(0, 0, c.width, c.height);
