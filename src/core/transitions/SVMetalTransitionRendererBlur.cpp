@@ -93,10 +93,10 @@ SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheC
     }
     if (radius == side.radius && side.blurred.texture && slide == side.slide)
         return side.blurred;
-    // The texels in the order the texture keeps them (as read back), into a texture of that order. On two
-    // threads: more save little wall time on a busy machine and add CPU time that the rasteriser's own
-    // threads would have had.
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+    // The texels in the order the texture keeps them (as read back), into a texture of that order. On up to
+    // four threads: the frame waits for the kernel while the rasteriser's threads are idle, and four cut that
+    // wait to about half of two's at no measurable CPU time more (TransitionFrameBench).
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     m_blurredTexels.resize(std::size_t(slide.sizeInBytes()));
     m_kernel.blur(slide.constBits(), m_blurredTexels.data(), slide.width(), slide.height(),
                   SVSoftwareTentBlur::reducedKernel(radius, factor), threads);

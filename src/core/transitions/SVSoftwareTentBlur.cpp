@@ -80,8 +80,8 @@ __attribute__((target("avx2"))) int columnStepWide(const ColumnRow &row, int n)
             const int at = i + 16 * half;
             __m256i *boxes = reinterpret_cast<__m256i *>(row.trailing + at);
             __m256i *ringRow = reinterpret_cast<__m256i *>(row.slot + at);
-            const __m256i box = _mm256_sub_epi16(_mm256_add_epi16(_mm256_loadu_si256(boxes), widened(row.entering + at)),
-                                                 widened(row.leaving + at));
+            const __m256i box = _mm256_sub_epi16(
+                _mm256_add_epi16(_mm256_loadu_si256(boxes), widened(row.entering + at)), widened(row.leaving + at));
             const __m256i old = _mm256_loadu_si256(ringRow);
             _mm256_storeu_si256(boxes, box);
             _mm256_storeu_si256(ringRow, box);
@@ -99,16 +99,17 @@ __attribute__((target("avx2"))) int columnStepWide(const ColumnRow &row, int n)
                 _mm256_storeu_si256(tents, sum);
                 __m256 value = _mm256_cvtepi32_ps(sum);
                 if (row.wide)
-                    value = _mm256_add_ps(value, _mm256_mul_ps(_mm256_cvtepi32_ps(halfWidened(wideBox, quarter)), fractions));
+                    value = _mm256_add_ps(value,
+                                          _mm256_mul_ps(_mm256_cvtepi32_ps(halfWidened(wideBox, quarter)), fractions));
                 rounded[2 * half + quarter] = _mm256_cvtps_epi32(_mm256_mul_ps(value, scales));
             }
         }
         if (row.out) {
             // The packing works within each 128-bit half: the permutation puts the sixteen values in order.
             for (int half = 0; half < 2; ++half)
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(row.out + i + 16 * half),
-                                    _mm256_permute4x64_epi64(
-                                        _mm256_packs_epi32(rounded[2 * half], rounded[2 * half + 1]), 0xD8));
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i *>(row.out + i + 16 * half),
+                    _mm256_permute4x64_epi64(_mm256_packs_epi32(rounded[2 * half], rounded[2 * half + 1]), 0xD8));
         }
     }
     return i;
