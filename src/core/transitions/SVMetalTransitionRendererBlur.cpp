@@ -81,22 +81,23 @@ SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheC
     // A wide kernel runs on a copy reduced as the GPU's reduced blur does, which the frame pass scales up as
     // it reads it: a 4th or a 16th of the texels to blur and upload. What the kernel reads decides its
     // result, so that copy is what the side keeps for the next frame.
+    // On up to four threads: the frame waits for the kernel while the rasteriser's threads are idle, and four
+    // cut that wait to about half of two's at no measurable CPU time more (TransitionFrameBench).
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     const int factor = platform::gpu::Passes::tentReduction(radius);
     SVFloat4 map{1, 1, 0, 0};
     if (factor > 1) {
         const SVSoftwareTentBlur::Reduction reduction =
             SVSoftwareTentBlur::reduction(slide.width(), slide.height(), factor, kReducedMargin);
         QImage reduced(reduction.width, reduction.height, slide.format());
-        SVSoftwareTentBlur::reduce(slide.constBits(), slide.width(), slide.height(), reduction, reduced.bits());
+        SVSoftwareTentBlur::reduce(slide.constBits(), slide.width(), slide.height(), reduction, reduced.bits(),
+                                   threads);
         slide = std::move(reduced);
         map = {reduction.map[0], reduction.map[1], reduction.map[2], reduction.map[3]};
     }
     if (radius == side.radius && side.blurred.texture && slide == side.slide)
         return side.blurred;
-    // The texels in the order the texture keeps them (as read back), into a texture of that order. On up to
-    // four threads: the frame waits for the kernel while the rasteriser's threads are idle, and four cut that
-    // wait to about half of two's at no measurable CPU time more (TransitionFrameBench).
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // The texels in the order the texture keeps them (as read back), into a texture of that order.
     m_blurredTexels.resize(std::size_t(slide.sizeInBytes()));
     m_kernel.blur(slide.constBits(), m_blurredTexels.data(), slide.width(), slide.height(),
                   SVSoftwareTentBlur::reducedKernel(radius, factor), threads);

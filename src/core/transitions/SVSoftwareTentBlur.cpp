@@ -497,10 +497,17 @@ SVSoftwareTentBlur::Reduction SVSoftwareTentBlur::reduction(int width, int heigh
 }
 
 void SVSoftwareTentBlur::reduce(const std::uint8_t *source, int width, int height, const Reduction &reduction,
-                                std::uint8_t *target)
+                                std::uint8_t *target, int threads)
 {
     if (width <= 0 || height <= 0)
         return;
+    splitOver(reduction.height, threads,
+              [&](int first, int last) { reduceRows(source, width, height, reduction, target, first, last); });
+}
+
+void SVSoftwareTentBlur::reduceRows(const std::uint8_t *source, int width, int height, const Reduction &reduction,
+                                    std::uint8_t *target, int first, int last)
+{
     const int factor = reduction.factor;
     const int margin = reduction.margin;
     const std::size_t stride = std::size_t(width) * 4;
@@ -511,7 +518,7 @@ void SVSoftwareTentBlur::reduce(const std::uint8_t *source, int width, int heigh
     int shift = 0;
     while ((1u << shift) < count)
         ++shift;
-    for (int by = 0; by < reduction.height; ++by) {
+    for (int by = first; by < last; ++by) {
         std::fill(columns.begin(), columns.end(), std::uint16_t(0));
         for (int j = 0; j < factor; ++j) {
             const std::uint8_t *row =

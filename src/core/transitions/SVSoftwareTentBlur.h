@@ -35,15 +35,19 @@ public:
         std::array<float, 4> map{1, 1, 0, 0};
     };
     static Reduction reduction(int width, int height, int factor, int margin);
-    // The block means of `source` (`width` x `height` texels as for blur) into `target`, rounded to 8 bits;
-    // the factor is a power of two up to 16.
+    // The block means of `source` (`width` x `height` texels as for blur) into `target`, rounded to 8 bits,
+    // the rows of blocks split over up to `threads` threads; the factor is a power of two up to 16.
     static void reduce(const std::uint8_t *source, int width, int height, const Reduction &reduction,
-                       std::uint8_t *target);
+                       std::uint8_t *target, int threads);
     // The kernel on the reduced copy whose spread, with the box going down and the bilinear tent coming back
     // to full size, comes nearest to that of the tent of `radius` at full size.
     static Kernel reducedKernel(int radius, int factor);
 
 private:
+    // The rows of blocks [first, last) of reduce.
+    static void reduceRows(const std::uint8_t *source, int width, int height, const Reduction &reduction,
+                           std::uint8_t *target, int first, int last);
+
     // The columns' result in fixed point, kept for the next blur of the same size.
     std::vector<std::uint16_t> m_middle;
 };

@@ -193,7 +193,8 @@ TEST(SoftwareTentBlur, AReducedCopyBlurredAndScaledBackStaysWithinOneStepOfTheEx
         const int factor = Passes::tentReduction(radius);
         const auto reduction = SVSoftwareTentBlur::reduction(picture.width(), picture.height(), factor, 2);
         QImage reduced(reduction.width, reduction.height, QImage::Format_RGBA8888_Premultiplied);
-        SVSoftwareTentBlur::reduce(picture.constBits(), picture.width(), picture.height(), reduction, reduced.bits());
+        SVSoftwareTentBlur::reduce(picture.constBits(), picture.width(), picture.height(), reduction, reduced.bits(),
+                                   radius % 3 + 1);
         kernel.blur(reduced.constBits(), reduced.bits(), reduced.width(), reduced.height(),
                     SVSoftwareTentBlur::reducedKernel(radius, factor), 2);
         // The sampler's bilinear read at each texel's centre through the map.
