@@ -78,31 +78,31 @@ bool SVMetalTransitionRendererBlur::blursOnTheCpu(int radius) const
 SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(SoftwareSide &side, QImage slide,
                                                                                    int radius)
 {
-    // A wide kernel runs on a copy reduced as the GPU's reduced blur does, which the frame pass scales up as
-    // it reads it: a 4th or a 16th of the texels to blur and upload. What the kernel reads decides its
-    // result, so that copy is what the side keeps for the next frame.
+    // The slide as read back decides the result: a side whose last blur read the same texels at the same
+    // radius serves it again (a comparison costs a fraction of the reduction below).
+    if (radius == side.radius && side.blurred.texture && slide == side.slide)
+        return side.blurred;
     // On up to four threads: the frame waits for the kernel while the rasteriser's threads are idle, and four
     // cut that wait to about half of two's at no measurable CPU time more (TransitionFrameBench).
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // A wide kernel runs on a copy reduced as the GPU's reduced blur does, which the frame pass scales up as
+    // it reads it: a 4th or a 16th of the texels to blur and upload.
     const int factor = platform::gpu::Passes::tentReduction(radius);
     SVFloat4 map{1, 1, 0, 0};
+    QImage input = slide;
     if (factor > 1) {
         const SVSoftwareTentBlur::Reduction reduction =
             SVSoftwareTentBlur::reduction(slide.width(), slide.height(), factor, kReducedMargin);
-        QImage reduced(reduction.width, reduction.height, slide.format());
-        SVSoftwareTentBlur::reduce(slide.constBits(), slide.width(), slide.height(), reduction, reduced.bits(),
-                                   threads);
-        slide = std::move(reduced);
+        input = QImage(reduction.width, reduction.height, slide.format());
+        SVSoftwareTentBlur::reduce(slide.constBits(), slide.width(), slide.height(), reduction, input.bits(), threads);
         map = {reduction.map[0], reduction.map[1], reduction.map[2], reduction.map[3]};
     }
-    if (radius == side.radius && side.blurred.texture && slide == side.slide)
-        return side.blurred;
     // The texels in the order the texture keeps them (as read back), into a texture of that order.
-    m_blurredTexels.resize(std::size_t(slide.sizeInBytes()));
-    m_kernel.blur(slide.constBits(), m_blurredTexels.data(), slide.width(), slide.height(),
+    m_blurredTexels.resize(std::size_t(input.sizeInBytes()));
+    m_kernel.blur(input.constBits(), m_blurredTexels.data(), input.width(), input.height(),
                   SVSoftwareTentBlur::reducedKernel(radius, factor), threads);
-    if (!side.texture || side.texture->width() != slide.width() || side.texture->height() != slide.height())
-        side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, slide.width(), slide.height());
+    if (!side.texture || side.texture->width() != input.width() || side.texture->height() != input.height())
+        side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, input.width(), input.height());
     side.texture->upload(m_blurredTexels.data());
     side = {std::move(slide), radius, {side.texture, map}, side.texture};
     return side.blurred;

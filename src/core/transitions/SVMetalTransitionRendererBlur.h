@@ -50,11 +50,10 @@ private:
         SVFloat4 map{1, 1, 0, 0};
     };
     // What a side keeps on a software rasteriser. A still slide whose kernel stays the same (one side's is the
-    // transition's whole amount for half of it) is blurred once: what the last blur read (the slide as read
-    // back, or the CPU's reduced copy of it), its radius and its result, which serves again while the same
-    // radius reads the same texels.
+    // transition's whole amount for half of it) is blurred once: the slide read back for the last blur, its
+    // radius and its result, which serves again while a readback shows the same texels.
     struct SoftwareSide {
-        QImage slide; // null when nothing was read back
+        QImage slide; // null when it was not read back
         int radius = -1;
         Blurred blurred;
         TexturePtr texture; // the CPU's blurs of this side
