@@ -8,6 +8,13 @@
 #include <cmath>
 #include <thread>
 
+namespace {
+
+// Blocks of the CPU's reduced copy past each edge, as on the GPU's.
+constexpr int kReducedMargin = 2;
+
+} // namespace
+
 SVMetalTransitionRendererBlur::SVMetalTransitionRendererBlur(const SVStageTransitionValues &transitionValues,
                                                              const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::blur, transitionValues, settingsValues),
@@ -68,19 +75,37 @@ bool SVMetalTransitionRendererBlur::blursOnTheCpu(int radius) const
     return onSoftwareRasteriser() && platform::gpu::Passes::tentReduction(radius) <= 4;
 }
 
-SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(SoftwareSide &side,
-                                                                                   const QImage &slide, int radius)
+SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(SoftwareSide &side, QImage slide,
+                                                                                   int radius)
 {
-    // The texels in the order the texture keeps them (as read back), into a texture of that order. On two
-    // threads: more save little wall time on a busy machine and add CPU time that the rasteriser's own
-    // threads would have had.
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
-    m_blurredTexels.resize(std::size_t(slide.sizeInBytes()));
-    m_kernel.blur(slide.constBits(), m_blurredTexels.data(), slide.width(), slide.height(), radius, threads);
-    if (!side.texture || side.texture->width() != slide.width() || side.texture->height() != slide.height())
-        side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, slide.width(), slide.height());
+    // The slide as read back decides the result: a side whose last blur read the same texels at the same
+    // radius serves it again (a comparison costs a fraction of the reduction below).
+    if (radius == side.radius && side.blurred.texture && slide == side.slide)
+        return side.blurred;
+    // On up to four threads: the frame waits for the kernel while the rasteriser's threads are idle, and four
+    // cut that wait to about half of two's at no measurable CPU time more (TransitionFrameBench).
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // A wide kernel runs on a copy reduced as the GPU's reduced blur does, which the frame pass scales up as
+    // it reads it: a 4th or a 16th of the texels to blur and upload.
+    const int factor = platform::gpu::Passes::tentReduction(radius);
+    SVFloat4 map{1, 1, 0, 0};
+    QImage input = slide;
+    if (factor > 1) {
+        const SVSoftwareTentBlur::Reduction reduction =
+            SVSoftwareTentBlur::reduction(slide.width(), slide.height(), factor, kReducedMargin);
+        input = QImage(reduction.width, reduction.height, slide.format());
+        SVSoftwareTentBlur::reduce(slide.constBits(), slide.width(), slide.height(), reduction, input.bits(), threads);
+        map = {reduction.map[0], reduction.map[1], reduction.map[2], reduction.map[3]};
+    }
+    // The texels in the order the texture keeps them (as read back), into a texture of that order.
+    m_blurredTexels.resize(std::size_t(input.sizeInBytes()));
+    m_kernel.blur(input.constBits(), m_blurredTexels.data(), input.width(), input.height(),
+                  SVSoftwareTentBlur::reducedKernel(radius, factor), threads);
+    if (!side.texture || side.texture->width() != input.width() || side.texture->height() != input.height())
+        side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, input.width(), input.height());
     side.texture->upload(m_blurredTexels.data());
-    return {side.texture};
+    side = {std::move(slide), radius, {side.texture, map}, side.texture};
+    return side.blurred;
 }
 
 void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size)
@@ -114,30 +139,25 @@ SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(p
         const auto format = source->format();
         const bool eightBit =
             format == platform::gpu::PixelFormat::bgra8 || format == platform::gpu::PixelFormat::rgba8;
-        const bool onTheCpu = eightBit && blursOnTheCpu(radius);
+        if (eightBit && blursOnTheCpu(radius))
+            return blurOnTheCpu(side, source->readImage(), radius);
         // Where a readback costs little against a blur, the last one is kept.
-        const bool keeps = eightBit && (onTheCpu || onSoftwareRasteriser());
-        // The slide is read back when the CPU blurs it or when the last blur may serve again.
+        const bool keeps = eightBit && onSoftwareRasteriser();
+        // The slide is read back when the last blur may serve again.
         QImage slide;
-        if (onTheCpu || (keeps && radius == side.radius && side.blurred.texture)) {
+        if (keeps && radius == side.radius && side.blurred.texture) {
             slide = source->readImage();
-            if (radius == side.radius && side.blurred.texture && slide == side.slide)
+            if (slide == side.slide)
                 return side.blurred;
         }
-        Blurred blurred;
-        if (onTheCpu) {
-            blurred = blurOnTheCpu(side, slide, radius);
-        } else {
-            // A wide kernel's result stays on its reduced copy, which the frame pass scales up as it reads it.
-            const platform::gpu::Passes::ReducedBlur reduced = passes.reducedTentBlur(*source, radius);
-            if (reduced.texture) {
-                blurred = {reduced.texture, {reduced.map[0], reduced.map[1], reduced.map[2], reduced.map[3]}};
-            } else {
-                // The secondary textures serve every blur on the context: what they hold cannot be kept.
-                passes.tentBlur(*source, *secondary, radius);
-                return {secondary};
-            }
+        // A wide kernel's result stays on its reduced copy, which the frame pass scales up as it reads it.
+        const platform::gpu::Passes::ReducedBlur reduced = passes.reducedTentBlur(*source, radius);
+        if (!reduced.texture) {
+            // The secondary textures serve every blur on the context: what they hold cannot be kept.
+            passes.tentBlur(*source, *secondary, radius);
+            return {secondary};
         }
+        const Blurred blurred{reduced.texture, {reduced.map[0], reduced.map[1], reduced.map[2], reduced.map[3]}};
         if (keeps)
             side = {std::move(slide), radius, blurred, side.texture};
         return blurred;

@@ -58,8 +58,9 @@ private:
         Blurred blurred;
         TexturePtr texture; // the CPU's blurs of this side
     };
-    // The CPU's blur of a slide read back, uploaded into the side's own texture.
-    Blurred blurOnTheCpu(SoftwareSide &side, const QImage &slide, int radius);
+    // The CPU's blur of a slide read back (on a reduced copy for a wide kernel), uploaded into the side's own
+    // texture, or the side's last blur where it read the same texels.
+    Blurred blurOnTheCpu(SoftwareSide &side, QImage slide, int radius);
     // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is.
     Blurred blurSide(platform::gpu::Passes &passes, SoftwareSide &side, const TexturePtr &source,
                      const TexturePtr &secondary, double size);

@@ -1,12 +1,20 @@
 #include "SVSoftwareTentBlur.h"
 
+#include "platform/gpu/Passes.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// Both passes have a form for 256-bit registers, chosen at run time.
+#define SLIDOVIA_TENT_AVX2 1
 #endif
 
 namespace {
@@ -29,41 +37,155 @@ template <typename Work> void splitOver(int count, int threads, const Work &work
 }
 
 // Texels across a strip of the column pass: its ring of box sums (one row per kernel tap, at most 251 of
-// them) stays within a core's cache.
-constexpr int kStripTexels = 64;
+// them) stays within a core's second-level cache, and each of its rows is half a kilobyte of the picture.
+constexpr int kStripTexels = 128;
+// How many rows ahead the column pass asks for its source rows.
+constexpr int kPrefetchRows = 6;
 
-// Down the channels [begin, begin + n) of every row: the tent of 8-bit texels into fixed point. Each row adds a
-// box of w = radius + 1 rows ending at it (the clamped first row repeating above the top; at most 255 w, so
-// 16 bits hold it); the sum of the last w boxes is the tent of weights w - |d| round the row r above.
-void blurColumns(const std::uint8_t *source, std::uint16_t *middle, int width, int height, int radius,
-                 std::size_t begin, int n)
+#if defined(SLIDOVIA_TENT_AVX2)
+// One row's step of the column pass over the channels [0, n) that fill whole 256-bit registers, 32 at a time,
+// as blurColumns' 16 at a time; returns the channels done.
+struct ColumnRow {
+    const std::uint8_t *entering;
+    const std::uint8_t *leaving;
+    const std::uint8_t *wideEntering;
+    const std::uint8_t *wideLeaving;
+    std::uint16_t *trailing;
+    std::uint16_t *slot;
+    std::int32_t *tent;
+    std::uint16_t *wide; // null for a whole radius
+    std::uint16_t *out;  // null for the rows above the first
+    float fraction;
+    float scale;
+};
+
+__attribute__((target("avx2"))) inline __m256i widened(const std::uint8_t *bytes)
 {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)));
+}
+
+__attribute__((target("avx2"))) inline __m256i halfWidened(__m256i values, int half)
+{
+    return _mm256_cvtepu16_epi32(half ? _mm256_extracti128_si256(values, 1) : _mm256_castsi256_si128(values));
+}
+
+__attribute__((target("avx2"))) int columnStepWide(const ColumnRow &row, int n)
+{
+    const __m256 scales = _mm256_set1_ps(row.scale);
+    const __m256 fractions = _mm256_set1_ps(row.fraction);
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i rounded[4];
+        for (int half = 0; half < 2; ++half) {
+            const int at = i + 16 * half;
+            __m256i *boxes = reinterpret_cast<__m256i *>(row.trailing + at);
+            __m256i *ringRow = reinterpret_cast<__m256i *>(row.slot + at);
+            const __m256i box = _mm256_sub_epi16(
+                _mm256_add_epi16(_mm256_loadu_si256(boxes), widened(row.entering + at)), widened(row.leaving + at));
+            const __m256i old = _mm256_loadu_si256(ringRow);
+            _mm256_storeu_si256(boxes, box);
+            _mm256_storeu_si256(ringRow, box);
+            __m256i wideBox = _mm256_setzero_si256();
+            if (row.wide) {
+                __m256i *kept = reinterpret_cast<__m256i *>(row.wide + at);
+                wideBox = _mm256_sub_epi16(_mm256_add_epi16(_mm256_loadu_si256(kept), widened(row.wideEntering + at)),
+                                           widened(row.wideLeaving + at));
+                _mm256_storeu_si256(kept, wideBox);
+            }
+            for (int quarter = 0; quarter < 2; ++quarter) {
+                __m256i *tents = reinterpret_cast<__m256i *>(row.tent + at + 8 * quarter);
+                const __m256i sum = _mm256_add_epi32(
+                    _mm256_loadu_si256(tents), _mm256_sub_epi32(halfWidened(box, quarter), halfWidened(old, quarter)));
+                _mm256_storeu_si256(tents, sum);
+                __m256 value = _mm256_cvtepi32_ps(sum);
+                if (row.wide)
+                    value = _mm256_add_ps(value,
+                                          _mm256_mul_ps(_mm256_cvtepi32_ps(halfWidened(wideBox, quarter)), fractions));
+                rounded[2 * half + quarter] = _mm256_cvtps_epi32(_mm256_mul_ps(value, scales));
+            }
+        }
+        if (row.out) {
+            // The packing works within each 128-bit half: the permutation puts the sixteen values in order.
+            for (int half = 0; half < 2; ++half)
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i *>(row.out + i + 16 * half),
+                    _mm256_permute4x64_epi64(_mm256_packs_epi32(rounded[2 * half], rounded[2 * half + 1]), 0xD8));
+        }
+    }
+    return i;
+}
+#endif
+
+// Down the channels [begin, begin + n) of every row: the kernel of 8-bit texels into fixed point. Each row adds a
+// box of w = radius + 1 rows ending at it (the clamped first row repeating above the top; at most 255 w, so
+// 16 bits hold it); the sum of the last w boxes is the tent of weights w - |d| round the row r above. A
+// fractional kernel adds `fraction` times the box of 2 w + 1 rows round that row, kept one row ahead.
+void blurColumns(const std::uint8_t *source, std::uint16_t *middle, int width, int height,
+                 SVSoftwareTentBlur::Kernel kernel, std::size_t begin, int n)
+{
+    const int radius = kernel.radius;
     const int w = radius + 1;
+    const bool fractional = kernel.fraction > 0.0f;
     const std::size_t stride = std::size_t(width) * 4;
     std::vector<std::uint16_t> ring(std::size_t(w) * std::size_t(n), 0);
     std::vector<std::uint16_t> trailing(static_cast<std::size_t>(n));
+    std::vector<std::uint16_t> wide(fractional ? static_cast<std::size_t>(n) : 0);
     std::vector<std::int32_t> tent(static_cast<std::size_t>(n), 0);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         trailing[std::size_t(i)] = std::uint16_t(source[begin + std::size_t(i)] * w);
-    const float scale = float(kMiddleScale) / float(w * w);
+        if (fractional)
+            wide[std::size_t(i)] = std::uint16_t(source[begin + std::size_t(i)] * (2 * w + 1));
+    }
+    const float fraction = kernel.fraction;
+    const float scale = float(kMiddleScale) / (float(w * w) + fraction * float(2 * w + 1));
+#if defined(SLIDOVIA_TENT_AVX2)
+    static const bool wideRegisters = __builtin_cpu_supports("avx2");
+#endif
     int slotIndex = 0;
     for (int t = 0; t < height + radius; ++t) {
         const std::uint8_t *entering = source + std::size_t(std::min(t, height - 1)) * stride + begin;
         const std::uint8_t *leaving = source + std::size_t(std::clamp(t - w, 0, height - 1)) * stride + begin;
+        // The wide box of rows t + 1 - 2 w ... t + 1, round the same row as the tent.
+        const std::uint8_t *wideEntering = source + std::size_t(std::min(t + 1, height - 1)) * stride + begin;
+        const std::uint8_t *wideLeaving = source + std::size_t(std::clamp(t - 2 * w, 0, height - 1)) * stride + begin;
         std::uint16_t *slot = ring.data() + std::size_t(slotIndex) * std::size_t(n);
         slotIndex = slotIndex + 1 == w ? 0 : slotIndex + 1;
         std::uint16_t *out = t >= radius ? middle + std::size_t(t - radius) * stride + begin : nullptr;
         int i = 0;
 #if defined(__SSE2__)
+        // A strip's rows lie a whole row apart, where the hardware's prefetch does not follow: the rows a few
+        // steps ahead are asked for now.
+        const std::uint8_t *ahead = source + std::size_t(std::min(t + kPrefetchRows, height - 1)) * stride + begin;
+        for (int line = 0; line < n; line += 64)
+            _mm_prefetch(reinterpret_cast<const char *>(ahead + line), _MM_HINT_T0);
+#if defined(SLIDOVIA_TENT_AVX2)
+        if (wideRegisters)
+            i = columnStepWide({entering, leaving, wideEntering, wideLeaving, trailing.data(), slot, tent.data(),
+                                fractional ? wide.data() : nullptr, out, fraction, scale},
+                               n);
+#endif
         // Sixteen channels at a time: the boxes in 16 bits, the tents in 32.
         const __m128i zero = _mm_setzero_si128();
         const __m128 scales = _mm_set1_ps(scale);
+        const __m128 fractions = _mm_set1_ps(fraction);
         for (; i + 16 <= n; i += 16) {
             const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(entering + i));
             const __m128i off = _mm_loadu_si128(reinterpret_cast<const __m128i *>(leaving + i));
             __m128i *boxes = reinterpret_cast<__m128i *>(trailing.data() + i);
             __m128i *ringRow = reinterpret_cast<__m128i *>(slot + i);
             __m128i *tents = reinterpret_cast<__m128i *>(tent.data() + i);
+            __m128i wideBoxes[2] = {zero, zero};
+            if (fractional) {
+                const __m128i wideIn = _mm_loadu_si128(reinterpret_cast<const __m128i *>(wideEntering + i));
+                const __m128i wideOff = _mm_loadu_si128(reinterpret_cast<const __m128i *>(wideLeaving + i));
+                __m128i *kept = reinterpret_cast<__m128i *>(wide.data() + i);
+                for (int half = 0; half < 2; ++half) {
+                    const __m128i added = half ? _mm_unpackhi_epi8(wideIn, zero) : _mm_unpacklo_epi8(wideIn, zero);
+                    const __m128i removed = half ? _mm_unpackhi_epi8(wideOff, zero) : _mm_unpacklo_epi8(wideOff, zero);
+                    wideBoxes[half] = _mm_sub_epi16(_mm_add_epi16(_mm_loadu_si128(kept + half), added), removed);
+                    _mm_storeu_si128(kept + half, wideBoxes[half]);
+                }
+            }
             __m128i rounded[4];
             for (int half = 0; half < 2; ++half) {
                 const __m128i added = half ? _mm_unpackhi_epi8(in, zero) : _mm_unpacklo_epi8(in, zero);
@@ -78,7 +200,13 @@ void blurColumns(const std::uint8_t *source, std::uint16_t *middle, int width, i
                     __m128i *at = tents + 2 * half + quarter;
                     const __m128i sum = _mm_add_epi32(_mm_loadu_si128(at), _mm_sub_epi32(now, then));
                     _mm_storeu_si128(at, sum);
-                    rounded[2 * half + quarter] = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), scales));
+                    __m128 value = _mm_cvtepi32_ps(sum);
+                    if (fractional) {
+                        const __m128i box = quarter ? _mm_unpackhi_epi16(wideBoxes[half], zero)
+                                                    : _mm_unpacklo_epi16(wideBoxes[half], zero);
+                        value = _mm_add_ps(value, _mm_mul_ps(_mm_cvtepi32_ps(box), fractions));
+                    }
+                    rounded[2 * half + quarter] = _mm_cvtps_epi32(_mm_mul_ps(value, scales));
                 }
             }
             if (out) {
@@ -93,32 +221,46 @@ void blurColumns(const std::uint8_t *source, std::uint16_t *middle, int width, i
             trailing[std::size_t(i)] = box;
             tent[std::size_t(i)] += int(box) - int(slot[i]);
             slot[i] = box;
+            float value = float(tent[std::size_t(i)]);
+            if (fractional) {
+                wide[std::size_t(i)] = std::uint16_t(wide[std::size_t(i)] + wideEntering[i] - wideLeaving[i]);
+                value += fraction * float(wide[std::size_t(i)]);
+            }
             if (out)
-                out[i] = std::uint16_t(float(tent[std::size_t(i)]) * scale + 0.5f);
+                out[i] = std::uint16_t(value * scale + 0.5f);
         }
     }
 }
 
-// Along the rows [y0, y1): the same two boxes over the fixed-point values, rounded back to 8 bits, through
-// a row reaching the radius past each edge: boxes[t] holds the w texels from t on, the tent of x the w boxes
-// from x on.
-void blurRows(const std::uint16_t *middle, std::uint8_t *target, int width, int radius, int y0, int y1)
+// Along the rows [y0, y1): the same sums over the fixed-point values, rounded back to 8 bits, through a row
+// reaching the radius (and one texel more for a fractional kernel) past each edge: boxes[t] holds the w texels
+// from t on, the tent of x the w boxes from x on, the wide box the 2 w + 1 texels round x.
+void blurRows(const std::uint16_t *middle, std::uint8_t *target, int width, SVSoftwareTentBlur::Kernel kernel, int y0,
+              int y1)
 {
+    const int radius = kernel.radius;
     const int w = radius + 1;
+    const bool fractional = kernel.fraction > 0.0f;
+    // Texels before the row's first in the extended row, and the tent's first box past `radius` of them.
+    const int pad = radius + (fractional ? 1 : 0);
+    const int shift = pad - radius;
     const std::size_t stride = std::size_t(width) * 4;
-    const std::size_t length = std::size_t(width + 2 * radius);
-    const float scale = 1.0f / (float(kMiddleScale) * float(w) * float(w));
+    const std::size_t length = std::size_t(width + 2 * pad);
+    const std::size_t boxCount = std::size_t(width + shift + radius);
+    const float fraction = kernel.fraction;
+    const float scale = 1.0f / (float(kMiddleScale) * (float(w * w) + fraction * float(2 * w + 1)));
 #if defined(__SSE2__)
     // __m128i as a vector's element would lose its alignment attribute: its storage is a vector of Texel.
     struct alignas(16) Texel {
         std::int32_t channels[4];
     };
     std::vector<Texel> extendedTexels(length);
-    std::vector<Texel> boxTexels(length - std::size_t(radius));
+    std::vector<Texel> boxTexels(boxCount);
     __m128i *extended = reinterpret_cast<__m128i *>(extendedTexels.data());
     __m128i *boxes = reinterpret_cast<__m128i *>(boxTexels.data());
     const __m128i zero = _mm_setzero_si128();
     const __m128 scales = _mm_set1_ps(scale);
+    const __m128 fractions = _mm_set1_ps(fraction);
     const auto texel = [&](const std::uint16_t *values) {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(values)), zero);
     };
@@ -126,72 +268,191 @@ void blurRows(const std::uint16_t *middle, std::uint8_t *target, int width, int 
         const std::uint16_t *row = middle + std::size_t(y) * stride;
         const __m128i first = texel(row);
         const __m128i last = texel(row + stride - 4);
-        for (int j = 0; j < radius; ++j) {
+        for (int j = 0; j < pad; ++j) {
             extended[std::size_t(j)] = first;
-            extended[std::size_t(width + radius + j)] = last;
+            extended[std::size_t(width + pad + j)] = last;
         }
         for (int x = 0; x < width; ++x)
-            extended[std::size_t(radius + x)] = texel(row + 4 * x);
+            extended[std::size_t(pad + x)] = texel(row + 4 * x);
         __m128i sum = zero;
         for (int j = 0; j < w; ++j)
             sum = _mm_add_epi32(sum, extended[std::size_t(j)]);
         boxes[0] = sum;
-        for (int t = 1; t < width + radius; ++t) {
-            sum = _mm_add_epi32(sum, _mm_sub_epi32(extended[std::size_t(t + radius)], extended[std::size_t(t - 1)]));
-            boxes[std::size_t(t)] = sum;
+        for (std::size_t t = 1; t < boxCount; ++t) {
+            sum = _mm_add_epi32(sum, _mm_sub_epi32(extended[t + std::size_t(radius)], extended[t - 1]));
+            boxes[t] = sum;
         }
+        // The wide box round texel 0: extended texels 0 ... 2 w (pad is w then).
+        __m128i wideSum = zero;
+        if (fractional)
+            for (int j = 0; j <= 2 * w; ++j)
+                wideSum = _mm_add_epi32(wideSum, extended[std::size_t(j)]);
         sum = zero;
         for (int j = 0; j < w; ++j)
-            sum = _mm_add_epi32(sum, boxes[std::size_t(j)]);
+            sum = _mm_add_epi32(sum, boxes[std::size_t(shift + j)]);
         std::uint8_t *out = target + std::size_t(y) * stride;
         for (int x = 0; x < width; ++x) {
             if (x > 0)
-                sum = _mm_add_epi32(sum, _mm_sub_epi32(boxes[std::size_t(x + radius)], boxes[std::size_t(x - 1)]));
-            const __m128i value = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), scales));
-            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(value, value), zero);
+                sum = _mm_add_epi32(
+                    sum, _mm_sub_epi32(boxes[std::size_t(x + shift + radius)], boxes[std::size_t(x + shift - 1)]));
+            __m128 value = _mm_cvtepi32_ps(sum);
+            if (fractional) {
+                if (x > 0)
+                    wideSum = _mm_add_epi32(
+                        wideSum, _mm_sub_epi32(extended[std::size_t(x + 2 * w)], extended[std::size_t(x - 1)]));
+                value = _mm_add_ps(value, _mm_mul_ps(_mm_cvtepi32_ps(wideSum), fractions));
+            }
+            const __m128i rounded = _mm_cvtps_epi32(_mm_mul_ps(value, scales));
+            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), zero);
             const int bytes = _mm_cvtsi128_si32(packed);
             std::memcpy(out + 4 * x, &bytes, 4);
         }
     }
 #else
     std::vector<std::int32_t> extended(length * 4);
-    std::vector<std::int32_t> boxes((length - std::size_t(radius)) * 4);
+    std::vector<std::int32_t> boxes(boxCount * 4);
     for (int y = y0; y < y1; ++y) {
         const std::uint16_t *row = middle + std::size_t(y) * stride;
         std::uint8_t *out = target + std::size_t(y) * stride;
         for (std::size_t j = 0; j < length; ++j)
             for (int c = 0; c < 4; ++c)
-                extended[j * 4 + c] = row[std::size_t(std::clamp(int(j) - radius, 0, width - 1)) * 4 + c];
+                extended[j * 4 + c] = row[std::size_t(std::clamp(int(j) - pad, 0, width - 1)) * 4 + c];
         for (int c = 0; c < 4; ++c) {
             std::int32_t sum = 0;
             for (int j = 0; j < w; ++j)
                 sum += extended[std::size_t(j) * 4 + c];
-            boxes[c] = sum;
-            for (int t = 1; t < width + radius; ++t) {
-                sum += extended[std::size_t(t + radius) * 4 + c] - extended[std::size_t(t - 1) * 4 + c];
-                boxes[std::size_t(t) * 4 + c] = sum;
+            boxes[std::size_t(c)] = sum;
+            for (std::size_t t = 1; t < boxCount; ++t) {
+                sum += extended[(t + std::size_t(radius)) * 4 + c] - extended[(t - 1) * 4 + c];
+                boxes[t * 4 + c] = sum;
             }
+            std::int32_t wideSum = 0;
+            if (fractional)
+                for (int j = 0; j <= 2 * w; ++j)
+                    wideSum += extended[std::size_t(j) * 4 + c];
             sum = 0;
             for (int j = 0; j < w; ++j)
-                sum += boxes[std::size_t(j) * 4 + c];
+                sum += boxes[std::size_t(shift + j) * 4 + c];
             for (int x = 0; x < width; ++x) {
-                if (x > 0)
-                    sum += boxes[std::size_t(x + radius) * 4 + c] - boxes[std::size_t(x - 1) * 4 + c];
-                out[4 * x + c] = std::uint8_t(std::clamp(float(sum) * scale + 0.5f, 0.0f, 255.0f));
+                if (x > 0) {
+                    sum += boxes[std::size_t(x + shift + radius) * 4 + c] - boxes[std::size_t(x + shift - 1) * 4 + c];
+                    if (fractional)
+                        wideSum += extended[std::size_t(x + 2 * w) * 4 + c] - extended[std::size_t(x - 1) * 4 + c];
+                }
+                const float value = float(sum) + fraction * float(wideSum);
+                out[4 * x + c] = std::uint8_t(std::clamp(value * scale + 0.5f, 0.0f, 255.0f));
             }
         }
     }
 #endif
 }
 
+#if defined(SLIDOVIA_TENT_AVX2)
+// The texel at `offset` of two rows, widened to 32 bits a channel.
+__attribute__((target("avx2"))) inline __m256i texelPair(const std::uint16_t *upper, const std::uint16_t *lower,
+                                                         std::size_t offset)
+{
+    return _mm256_cvtepu16_epi32(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(upper + offset)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(lower + offset))));
+}
+
+// The row pass over two rows at once, each texel's four channels of both in one 256-bit register: half the
+// instructions of blurRows for the same sums, on processors that have the wider registers.
+__attribute__((target("avx2"))) void blurRowPairs(const std::uint16_t *middle, std::uint8_t *target, int width,
+                                                  SVSoftwareTentBlur::Kernel kernel, int y0, int y1)
+{
+    const int radius = kernel.radius;
+    const int w = radius + 1;
+    const bool fractional = kernel.fraction > 0.0f;
+    const int pad = radius + (fractional ? 1 : 0);
+    const int shift = pad - radius;
+    const std::size_t stride = std::size_t(width) * 4;
+    const std::size_t length = std::size_t(width + 2 * pad);
+    const std::size_t boxCount = std::size_t(width + shift + radius);
+    const float fraction = kernel.fraction;
+    const float scale = 1.0f / (float(kMiddleScale) * (float(w * w) + fraction * float(2 * w + 1)));
+    struct alignas(32) TexelPair {
+        std::int32_t channels[8];
+    };
+    std::vector<TexelPair> extendedTexels(length);
+    std::vector<TexelPair> boxTexels(boxCount);
+    __m256i *extended = reinterpret_cast<__m256i *>(extendedTexels.data());
+    __m256i *boxes = reinterpret_cast<__m256i *>(boxTexels.data());
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256 scales = _mm256_set1_ps(scale);
+    const __m256 fractions = _mm256_set1_ps(fraction);
+    for (int y = y0; y + 1 < y1; y += 2) {
+        const std::uint16_t *upper = middle + std::size_t(y) * stride;
+        const std::uint16_t *lower = upper + stride;
+        const __m256i first = texelPair(upper, lower, 0);
+        const __m256i last = texelPair(upper, lower, stride - 4);
+        for (int j = 0; j < pad; ++j) {
+            extended[std::size_t(j)] = first;
+            extended[std::size_t(width + pad + j)] = last;
+        }
+        for (int x = 0; x < width; ++x)
+            extended[std::size_t(pad + x)] = texelPair(upper, lower, std::size_t(4 * x));
+        __m256i sum = zero;
+        for (int j = 0; j < w; ++j)
+            sum = _mm256_add_epi32(sum, extended[std::size_t(j)]);
+        boxes[0] = sum;
+        for (std::size_t t = 1; t < boxCount; ++t) {
+            sum = _mm256_add_epi32(sum, _mm256_sub_epi32(extended[t + std::size_t(radius)], extended[t - 1]));
+            boxes[t] = sum;
+        }
+        __m256i wideSum = zero;
+        if (fractional)
+            for (int j = 0; j <= 2 * w; ++j)
+                wideSum = _mm256_add_epi32(wideSum, extended[std::size_t(j)]);
+        sum = zero;
+        for (int j = 0; j < w; ++j)
+            sum = _mm256_add_epi32(sum, boxes[std::size_t(shift + j)]);
+        std::uint8_t *upperOut = target + std::size_t(y) * stride;
+        std::uint8_t *lowerOut = upperOut + stride;
+        for (int x = 0; x < width; ++x) {
+            if (x > 0)
+                sum = _mm256_add_epi32(
+                    sum, _mm256_sub_epi32(boxes[std::size_t(x + shift + radius)], boxes[std::size_t(x + shift - 1)]));
+            __m256 value = _mm256_cvtepi32_ps(sum);
+            if (fractional) {
+                if (x > 0)
+                    wideSum = _mm256_add_epi32(
+                        wideSum, _mm256_sub_epi32(extended[std::size_t(x + 2 * w)], extended[std::size_t(x - 1)]));
+                value = _mm256_add_ps(value, _mm256_mul_ps(_mm256_cvtepi32_ps(wideSum), fractions));
+            }
+            const __m256i rounded = _mm256_cvtps_epi32(_mm256_mul_ps(value, scales));
+            // Each 128-bit half packs its own row's texel into its lowest four bytes.
+            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(rounded, rounded), zero);
+            const int upperBytes = _mm_cvtsi128_si32(_mm256_castsi256_si128(packed));
+            const int lowerBytes = _mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1));
+            std::memcpy(upperOut + 4 * x, &upperBytes, 4);
+            std::memcpy(lowerOut + 4 * x, &lowerBytes, 4);
+        }
+    }
+    if ((y1 - y0) % 2 != 0)
+        blurRows(middle, target, width, kernel, y1 - 1, y1);
+}
+#endif
+
 } // namespace
 
 void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, int width, int height, int radius,
                               int threads)
 {
+    blur(source, target, width, height, Kernel{radius, 0.0f}, threads);
+}
+
+void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, int width, int height, Kernel kernel,
+                              int threads)
+{
     if (width <= 0 || height <= 0)
         return;
-    if (radius <= 0) {
+    kernel.radius = std::max(kernel.radius, 0);
+    // The wide box's 16-bit sums hold up to 257 texels; a kernel that wide is no fraction away from the next.
+    if (!(kernel.fraction > 0.0f) || 2 * kernel.radius + 3 > 257)
+        kernel.fraction = 0.0f;
+    if (kernel.radius == 0 && kernel.fraction == 0.0f) {
         if (source != target)
             std::memmove(target, source, std::size_t(width) * std::size_t(height) * 4);
         return;
@@ -204,8 +465,134 @@ void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, 
         for (int strip = first; strip < last; ++strip) {
             const int x0 = strip * kStripTexels;
             const int x1 = std::min(width, x0 + kStripTexels);
-            blurColumns(source, middle, width, height, radius, std::size_t(x0) * 4, (x1 - x0) * 4);
+            blurColumns(source, middle, width, height, kernel, std::size_t(x0) * 4, (x1 - x0) * 4);
         }
     });
-    splitOver(height, threads, [&](int first, int last) { blurRows(middle, target, width, radius, first, last); });
+#if defined(SLIDOVIA_TENT_AVX2)
+    static const bool pairs = __builtin_cpu_supports("avx2");
+    if (pairs) {
+        // Whole pairs of rows to each thread.
+        splitOver((height + 1) / 2, threads, [&](int first, int last) {
+            blurRowPairs(middle, target, width, kernel, 2 * first, std::min(height, 2 * last));
+        });
+        return;
+    }
+#endif
+    splitOver(height, threads, [&](int first, int last) { blurRows(middle, target, width, kernel, first, last); });
+}
+
+SVSoftwareTentBlur::Reduction SVSoftwareTentBlur::reduction(int width, int height, int factor, int margin)
+{
+    Reduction reduction;
+    reduction.factor = std::max(factor, 1);
+    reduction.margin = std::max(margin, 0);
+    reduction.width = (width + reduction.factor - 1) / reduction.factor + 2 * reduction.margin;
+    reduction.height = (height + reduction.factor - 1) / reduction.factor + 2 * reduction.margin;
+    // A texel x of the picture (centre at x + 0.5) lies at (x + 0.5) / factor + margin in the reduced copy.
+    reduction.map = {float(width) / float(reduction.factor * reduction.width),
+                     float(height) / float(reduction.factor * reduction.height),
+                     float(reduction.margin) / float(reduction.width),
+                     float(reduction.margin) / float(reduction.height)};
+    return reduction;
+}
+
+void SVSoftwareTentBlur::reduce(const std::uint8_t *source, int width, int height, const Reduction &reduction,
+                                std::uint8_t *target, int threads)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    splitOver(reduction.height, threads,
+              [&](int first, int last) { reduceRows(source, width, height, reduction, target, first, last); });
+}
+
+void SVSoftwareTentBlur::reduceRows(const std::uint8_t *source, int width, int height, const Reduction &reduction,
+                                    std::uint8_t *target, int first, int last)
+{
+    const int factor = reduction.factor;
+    const int margin = reduction.margin;
+    const std::size_t stride = std::size_t(width) * 4;
+    // A block row's column sums (at most 16 rows of 255), then each block's texels across.
+    std::vector<std::uint16_t> columns(stride);
+    // The factors are powers of two: a block's mean is a shift.
+    const std::uint32_t count = std::uint32_t(factor) * std::uint32_t(factor);
+    int shift = 0;
+    while ((1u << shift) < count)
+        ++shift;
+    for (int by = first; by < last; ++by) {
+        std::fill(columns.begin(), columns.end(), std::uint16_t(0));
+        for (int j = 0; j < factor; ++j) {
+            const std::uint8_t *row =
+                source + std::size_t(std::clamp((by - margin) * factor + j, 0, height - 1)) * stride;
+            std::size_t k = 0;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            for (; k + 16 <= stride; k += 16) {
+                const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + k));
+                __m128i *sums = reinterpret_cast<__m128i *>(columns.data() + k);
+                _mm_storeu_si128(sums, _mm_add_epi16(_mm_loadu_si128(sums), _mm_unpacklo_epi8(in, zero)));
+                _mm_storeu_si128(sums + 1, _mm_add_epi16(_mm_loadu_si128(sums + 1), _mm_unpackhi_epi8(in, zero)));
+            }
+#endif
+            for (; k < stride; ++k)
+                columns[k] = std::uint16_t(columns[k] + row[k]);
+        }
+        std::uint8_t *out = target + std::size_t(by) * std::size_t(reduction.width) * 4;
+        for (int bx = 0; bx < reduction.width; ++bx) {
+            const int x0 = (bx - margin) * factor;
+            const bool inside = x0 >= 0 && x0 + factor <= width;
+#if defined(__SSE2__)
+            if (inside) {
+                // A texel's four sums in 32 bits each.
+                const __m128i zero = _mm_setzero_si128();
+                const std::uint16_t *texel = columns.data() + std::size_t(x0) * 4;
+                __m128i sum = _mm_set1_epi32(int(count / 2));
+                for (int i = 0; i < factor; ++i)
+                    sum = _mm_add_epi32(
+                        sum,
+                        _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(texel + 4 * i)), zero));
+                const __m128i mean = _mm_srli_epi32(sum, shift);
+                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(mean, mean), zero));
+                std::memcpy(out + 4 * bx, &bytes, 4);
+                continue;
+            }
+#endif
+            std::uint32_t sums[4] = {0, 0, 0, 0};
+            for (int i = 0; i < factor; ++i) {
+                // Past an edge the edge texels repeat.
+                const int x = inside ? x0 + i : std::clamp(x0 + i, 0, width - 1);
+                const std::uint16_t *texel = columns.data() + std::size_t(x) * 4;
+                for (int c = 0; c < 4; ++c)
+                    sums[c] += texel[c];
+            }
+            for (int c = 0; c < 4; ++c)
+                out[4 * bx + c] = std::uint8_t((sums[c] + count / 2) >> shift);
+        }
+    }
+}
+
+SVSoftwareTentBlur::Kernel SVSoftwareTentBlur::reducedKernel(int radius, int factor)
+{
+    if (factor <= 1)
+        return {std::max(radius, 0), 0.0f};
+    // The spread (variance) of the tent of weights radius + 1 - |i| less those of the d-wide box going down
+    // and the bilinear tent, 2 d wide, coming back, in reduced texels: the reduced tent's half-width h is
+    // the one of that spread (its weights are max(0, h - |i|)).
+    const double d2 = double(factor) * double(factor);
+    const double variance = double(radius) * double(radius + 2) / 6;
+    const double reduced = (variance - (d2 - 1) / 12 - (d2 - 1) / 6) / d2;
+    const auto spread = [](double halfWidth) {
+        const std::vector<float> weights = platform::gpu::Passes::tentWeights(halfWidth);
+        double sum = 0;
+        for (std::size_t i = 1; i < weights.size(); ++i)
+            sum += 2.0 * double(weights[i]) * double(i * i);
+        return sum;
+    };
+    double low = 1.0;
+    double high = double(radius + 2) / factor + 2;
+    for (int step = 0; step < 40; ++step) {
+        const double middle = (low + high) / 2;
+        (spread(middle) < reduced ? low : high) = middle;
+    }
+    const int whole = int(std::floor(low));
+    return {whole - 1, float(low - whole)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +15,39 @@ public:
     // `source` into `target` (which may be `source`), down the columns in strips and then along the rows in
     // bands, each axis split over up to `threads` threads. A radius of 0 or below copies.
     void blur(const std::uint8_t *source, std::uint8_t *target, int width, int height, int radius, int threads);
+    // A tent of a fractional half-width: weights max(0, radius + 1 + fraction - |i|), which is the tent of the
+    // radius plus `fraction` times the box of 2 radius + 3 texels round the same texel (a second running sum).
+    struct Kernel {
+        int radius = 0;
+        float fraction = 0.0f; // 0 ... 1
+    };
+    void blur(const std::uint8_t *source, std::uint8_t *target, int width, int height, Kernel kernel, int threads);
+
+    // A copy of a picture reduced by `factor` in each direction, for a wide kernel: a texel stands for the mean
+    // of a factor x factor block, and `margin` blocks before and after each edge repeat the edge texels, so
+    // that the edges weigh in the reduced kernel as much as in the full one (the GPU's reduced copy).
+    struct Reduction {
+        int factor = 1;
+        int margin = 0;
+        int width = 0; // texels of the reduced copy, margins included
+        int height = 0;
+        // Texture coordinates of the picture to those of the reduced copy: scale x, y, then offset x, y.
+        std::array<float, 4> map{1, 1, 0, 0};
+    };
+    static Reduction reduction(int width, int height, int factor, int margin);
+    // The block means of `source` (`width` x `height` texels as for blur) into `target`, rounded to 8 bits,
+    // the rows of blocks split over up to `threads` threads; the factor is a power of two up to 16.
+    static void reduce(const std::uint8_t *source, int width, int height, const Reduction &reduction,
+                       std::uint8_t *target, int threads);
+    // The kernel on the reduced copy whose spread, with the box going down and the bilinear tent coming back
+    // to full size, comes nearest to that of the tent of `radius` at full size.
+    static Kernel reducedKernel(int radius, int factor);
 
 private:
+    // The rows of blocks [first, last) of reduce.
+    static void reduceRows(const std::uint8_t *source, int width, int height, const Reduction &reduction,
+                           std::uint8_t *target, int first, int last);
+
     // The columns' result in fixed point, kept for the next blur of the same size.
     std::vector<std::uint16_t> m_middle;
 };

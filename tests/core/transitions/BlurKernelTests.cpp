@@ -154,7 +154,8 @@ TEST_F(BlurKernelTest, TheWidestKernelReachesPastTheOldCap)
 
 // The CPU's kernel (what the transition runs on a software rasteriser) is the exact tent rounded: within a
 // step at every radius, whatever the split over threads, in place or not, on pictures of no whole number of
-// strips or bands, and on the smallest (a column, a row, one texel: the clamped edges stand for all the rest).
+// strips, bands or registers (an odd row count, a strip's end of 16 to 31 channels) and on the smallest (a
+// column, a row, one texel: the clamped edges stand for all the rest).
 TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
 {
     struct Case {
@@ -167,7 +168,8 @@ TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
     const Case cases[] = {{200, 118, 0, 1, false}, {200, 118, 1, 1, false},  {200, 118, 11, 4, false},
                           {200, 118, 22, 3, true}, {200, 118, 46, 4, false}, {200, 118, 250, 2, false},
                           {203, 61, 7, 4, true},   {203, 61, 16, 1, false},  {1, 40, 5, 4, false},
-                          {40, 1, 5, 4, false},    {1, 1, 3, 2, true},       {67, 9, 120, 4, false}};
+                          {40, 1, 5, 4, false},    {1, 1, 3, 2, true},       {67, 9, 120, 4, false},
+                          {205, 33, 9, 2, false}};
     SVSoftwareTentBlur kernel;
     for (const Case &c : cases) {
         const QImage picture = edges(std::max(c.width, 31), std::max(c.height, 21)).copy(0, 0, c.width, c.height);
@@ -177,6 +179,46 @@ TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
         kernel.blur(c.inPlace ? target : picture.constBits(), target, c.width, c.height, c.radius, c.threads);
         EXPECT_LE(largestDifference(result, exact), 1)
             << c.width << " x " << c.height << ", radius " << c.radius << ", " << c.threads << " threads";
+    }
+}
+
+// A wide kernel on the CPU runs on a reduced copy that the frame's bilinear read scales back: that picture,
+// read texel by texel where the frame reads it, is the exact full-size tent within a step, from each
+// reduction's smallest radius to the transition's widest, on hard edges and blocks reaching past the edges.
+TEST(SoftwareTentBlur, AReducedCopyBlurredAndScaledBackStaysWithinOneStepOfTheExactTent)
+{
+    const QImage picture = edges(200, 118);
+    SVSoftwareTentBlur kernel;
+    for (const int radius : {23, 46, 95, 250}) {
+        const int factor = Passes::tentReduction(radius);
+        const auto reduction = SVSoftwareTentBlur::reduction(picture.width(), picture.height(), factor, 2);
+        QImage reduced(reduction.width, reduction.height, QImage::Format_RGBA8888_Premultiplied);
+        SVSoftwareTentBlur::reduce(picture.constBits(), picture.width(), picture.height(), reduction, reduced.bits(),
+                                   radius % 3 + 1);
+        kernel.blur(reduced.constBits(), reduced.bits(), reduced.width(), reduced.height(),
+                    SVSoftwareTentBlur::reducedKernel(radius, factor), 2);
+        // The sampler's bilinear read at each texel's centre through the map.
+        QImage result(picture.size(), QImage::Format_RGBA8888_Premultiplied);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const double u = ((x + 0.5) / picture.width() * reduction.map[0] + reduction.map[2]) * reduced.width();
+                const double v =
+                    ((y + 0.5) / picture.height() * reduction.map[1] + reduction.map[3]) * reduced.height();
+                const int x0 = int(std::floor(u - 0.5));
+                const int y0 = int(std::floor(v - 0.5));
+                const double fx = u - 0.5 - x0;
+                const double fy = v - 0.5 - y0;
+                for (int c = 0; c < 4; ++c) {
+                    const auto at = [&](int tx, int ty) {
+                        return double(reduced.constScanLine(
+                            std::clamp(ty, 0, reduced.height() - 1))[std::clamp(tx, 0, reduced.width() - 1) * 4 + c]);
+                    };
+                    const double value = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+                                         fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+                    result.scanLine(y)[x * 4 + c] = std::uint8_t(std::lround(value));
+                }
+            }
+        EXPECT_LE(largestDifference(result, exactTent(picture, radius)), 1) << "radius " << radius;
     }
 }
 

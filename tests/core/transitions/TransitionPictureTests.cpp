@@ -131,12 +131,19 @@ protected:
         metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(true)));
     }
 
-    QImage picture(const Picture &picture)
+    // A renderer of these values on the test's view, loaded.
+    std::shared_ptr<SVMetalTransitionRenderer> loaded(const SVTransitionObject::Values &values)
     {
-        auto renderer = SVMetalTransitionRenderer::make(valuesOf(picture), pictureStage());
+        auto renderer = SVMetalTransitionRenderer::make(values, pictureStage());
         renderer->setView(view);
         renderer->setMaskPadding(0.0f);
         renderer->load();
+        return renderer;
+    }
+
+    QImage picture(const Picture &picture)
+    {
+        const auto renderer = loaded(valuesOf(picture));
         if (picture.effects)
             setEffects(*renderer);
         return render(*renderer, picture.fraction, picture.reversed);
@@ -153,10 +160,7 @@ TEST_F(TransitionPictureTest, EveryTypeDrawsItsKeptPictureWithinOneStep)
 TEST_F(TransitionPictureTest, ARendererDrawsTheSameFrameAgainAfterOthers)
 {
     for (const Picture &p : pictures()) {
-        auto renderer = SVMetalTransitionRenderer::make(valuesOf(p), pictureStage());
-        renderer->setView(view);
-        renderer->setMaskPadding(0.0f);
-        renderer->load();
+        const auto renderer = loaded(valuesOf(p));
         if (p.effects)
             setEffects(*renderer);
         const QImage first = render(*renderer, p.fraction, p.reversed);
@@ -273,22 +277,39 @@ TEST_F(TransitionPictureTest, TheBlurFollowsASlideThatChangesUnderTheSameKernel)
             SCOPED_TRACE(testing::Message() << "amount " << amount << ", fraction " << fraction);
             metal()->setOutgoingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(false)));
             metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(true)));
-            const auto kept = SVMetalTransitionRenderer::make(values, pictureStage());
-            kept->setView(view);
-            kept->setMaskPadding(0.0f);
-            kept->load();
+            const auto kept = loaded(values);
             const QImage first = render(*kept, fraction);
             EXPECT_EQ(render(*kept, fraction), first);
             // Both slides drawn again with each other's picture, into the textures they had.
             metal()->outgoingStageTexture()->upload(detailedSlide(true));
             metal()->incomingStageTexture()->upload(detailedSlide(false));
             const QImage changed = render(*kept, fraction);
-            const auto fresh = SVMetalTransitionRenderer::make(values, pictureStage());
-            fresh->setView(view);
-            fresh->setMaskPadding(0.0f);
-            fresh->load();
             EXPECT_NE(changed, first);
-            EXPECT_EQ(changed, render(*fresh, fraction));
+            EXPECT_EQ(changed, render(*loaded(values), fraction));
         }
+    }
+}
+
+// What a side keeps serves only the radius and the texels it was made from: a kept renderer drawn at another
+// fraction (both sides' kernels changed), back again, and after a few texels of a slide changed, shows what a
+// renderer drawing that frame first shows, at full size, on the CPU's reduced copy and on the GPU's.
+TEST_F(TransitionPictureTest, TheBlurKeptForOneKernelServesNoOther)
+{
+    for (const double amount : {50.0, 200.0, 500.0}) {
+        SCOPED_TRACE(testing::Message() << "amount " << amount);
+        metal()->setOutgoingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(false)));
+        metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(true)));
+        auto values = valuesOf({"blur", T::blur, 0, 1, 0.37});
+        values.amount = amount;
+        const auto kept = loaded(values);
+        const QImage first = render(*kept, 0.37);
+        EXPECT_EQ(render(*kept, 0.6), render(*loaded(values), 0.6));
+        EXPECT_EQ(render(*kept, 0.37), first);
+        QImage touched = detailedSlide(true);
+        for (int y = 50; y < 53; ++y)
+            for (int x = 90; x < 93; ++x)
+                touched.setPixelColor(x, y, Qt::white);
+        metal()->incomingStageTexture()->upload(touched);
+        EXPECT_EQ(render(*kept, 0.37), render(*loaded(values), 0.37));
     }
 }
