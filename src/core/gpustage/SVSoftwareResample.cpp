@@ -1,27 +1,18 @@
 #include "SVSoftwareResample.h"
 
+#include "SVThreadSplit.h"
+
 #include "platform/gpu/Passes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
-
-double lanczos3(double x)
-{
-    x = std::abs(x);
-    if (x < 1e-5)
-        return 1.0;
-    if (x >= 3.0)
-        return 0.0;
-    const double px = M_PI * x;
-    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
-}
 
 // The weights of one output texel over the input texels [first, first + weights.size()).
 struct Row {
@@ -53,7 +44,7 @@ std::vector<Row> lanczosRows(int sourceSize, int targetSize)
         row.weights.assign(std::size_t(high - low + 1), 0.0);
         double total = 0;
         for (int i = first; i <= last; ++i) {
-            const double w = lanczos3((i + 0.5 - centre) / stretch);
+            const double w = SVSoftwareResample::lanczos3((i + 0.5 - centre) / stretch);
             row.weights[std::size_t(std::clamp(i, 0, sourceSize - 1) - low)] += w;
             total += w;
         }
@@ -61,19 +52,6 @@ std::vector<Row> lanczosRows(int sourceSize, int targetSize)
             w /= total;
     }
     return rows;
-}
-
-// Runs work(first, last) over [0, count) cut into up to `threads` parts, one on the calling thread.
-template <typename Work> void splitOver(int count, int threads, const Work &work)
-{
-    const int parts = std::clamp(threads, 1, std::max(1, count));
-    std::vector<std::thread> others;
-    others.reserve(std::size_t(parts - 1));
-    for (int part = 1; part < parts; ++part)
-        others.emplace_back([&work, part, parts, count] { work(count * part / parts, count * (part + 1) / parts); });
-    work(0, count / parts);
-    for (std::thread &thread : others)
-        thread.join();
 }
 
 // A row of 8-bit texels as floats, four a texel.
@@ -162,6 +140,17 @@ void down(const float *const *rows, const float *weights, int taps, std::uint8_t
 
 } // namespace
 
+double SVSoftwareResample::lanczos3(double x)
+{
+    x = std::abs(x);
+    if (x < 1e-5)
+        return 1.0;
+    if (x >= 3.0)
+        return 0.0;
+    const double px = std::numbers::pi * x;
+    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
 SVSoftwareResample::Axis SVSoftwareResample::axis(int sourceSize, int targetSize, double sigma)
 {
     sourceSize = std::max(sourceSize, 1);
@@ -236,5 +225,5 @@ void SVSoftwareResample::resample(const std::uint8_t *source, int width, int hei
                  target + std::ptrdiff_t(y) * targetStride, targetWidth, swapRedBlue, opaque);
         }
     };
-    splitOver(targetHeight, threads, band);
+    svSplitOverThreads(targetHeight, threads, band);
 }

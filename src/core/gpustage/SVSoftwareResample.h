@@ -18,6 +18,8 @@ public:
         std::vector<int> first;
         std::vector<float> weights;
     };
+    // The Lanczos-3 window: sinc(x) sinc(x / 3) within three lobes, 0 beyond.
+    static double lanczos3(double x);
     // The Lanczos resample of `sourceSize` texels into `targetSize` (the identity when they are equal), then
     // a Gaussian of `sigma` target texels (none for 0), as one kernel whose weights sum to 1.
     static Axis axis(int sourceSize, int targetSize, double sigma);

@@ -104,7 +104,7 @@ SVTextureTileLoader::TexturePtr SVTextureTileLoader::prefilteredCopy(TexturePtr 
     // Without the builder's device the decoded picture itself stands in; with it, the builder lets the
     // picture go as soon as the copy is scaled.
     TexturePtr copy = SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, copied.size.width(),
-                                                                          copied.size.height(), copied.blur);
+                                                                           copied.size.height(), copied.blur);
     return copy ? copy : texture;
 }
 
@@ -168,8 +168,7 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
         image = QImage();
     }
     // In place when this is the image's only reference (same depth, so no second buffer).
-    QImage premultiplied =
-        onCpu ? QImage() : std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QImage premultiplied = onCpu ? QImage() : std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     std::vector<SVTextureTilePtr> tiles;
     std::vector<TexturePtr> chains;
     for (int row = 0; row < rows; ++row) {

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 using platform::gpu::PixelFormat;
 using platform::gpu::Texture;
@@ -55,16 +56,6 @@ struct Plane {
     double &at(int x, int y, int c) { return texels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + c]; }
 };
 
-double lanczos3(double x)
-{
-    x = std::abs(x);
-    if (x < 1e-5)
-        return 1;
-    if (x >= 3)
-        return 0;
-    return 3 * std::sin(M_PI * x) * std::sin(M_PI * x / 3) / (M_PI * x * M_PI * x);
-}
-
 // One output texel along an axis as a weighted sum of read(i) over input texels i.
 template <typename Read> double lanczosAt(int p, int sourceSize, int targetSize, const Read &read)
 {
@@ -75,7 +66,7 @@ template <typename Read> double lanczosAt(int p, int sourceSize, int targetSize,
     const double centre = (p + 0.5) * scale;
     double sum = 0, total = 0;
     for (int i = int(std::floor(centre - 3 * stretch)); i <= int(std::ceil(centre + 3 * stretch)); ++i) {
-        const double w = lanczos3((i + 0.5 - centre) / stretch);
+        const double w = SVSoftwareResample::lanczos3((i + 0.5 - centre) / stretch);
         sum += w * read(std::clamp(i, 0, sourceSize - 1));
         total += w;
     }
@@ -93,8 +84,7 @@ Plane reference(const QImage &picture, int targetWidth, int targetHeight, double
     for (int y = 0; y < across.height; ++y)
         for (int x = 0; x < targetWidth; ++x)
             for (int c = 0; c < 4; ++c)
-                across.at(x, y, c) =
-                    lanczosAt(x, source.width, targetWidth, [&](int i) { return source.at(i, y, c); });
+                across.at(x, y, c) = lanczosAt(x, source.width, targetWidth, [&](int i) { return source.at(i, y, c); });
     Plane scaled{targetWidth, targetHeight, std::vector<double>(std::size_t(targetWidth) * targetHeight * 4)};
     for (int y = 0; y < targetHeight; ++y)
         for (int x = 0; x < targetWidth; ++x)
@@ -170,9 +160,8 @@ struct Case {
 };
 // Shrinks little and much, odd sizes, a scale of exactly 1 with a blur, a picture of one row, and one column.
 const Case cases[] = {
-    {{96, 64}, {48, 32}, 0.0},   {{120, 80}, {101, 67}, 0.32}, {{61, 47}, {43, 33}, 0.0},
-    {{64, 48}, {64, 48}, 0.75},  {{200, 150}, {20, 15}, 0.5},  {{301, 1}, {111, 1}, 0.3},
-    {{1, 90}, {1, 37}, 0.6},     {{77, 5}, {70, 3}, 1.4},
+    {{96, 64}, {48, 32}, 0.0},   {{120, 80}, {101, 67}, 0.32}, {{61, 47}, {43, 33}, 0.0}, {{64, 48}, {64, 48}, 0.75},
+    {{200, 150}, {20, 15}, 0.5}, {{301, 1}, {111, 1}, 0.3},    {{1, 90}, {1, 37}, 0.6},   {{77, 5}, {70, 3}, 1.4},
 };
 
 } // namespace
@@ -208,15 +197,14 @@ TEST_F(StageGpuTest, TheCopyMadeOnTheCpuMatchesTheGpuPasses)
                                         << c.target.width() << " x " << c.target.height() << ", sigma " << c.sigma);
         const QImage picture = pattern(c.source.width(), c.source.height());
         auto texture = Texture::fromImage(picture, PixelFormat::rgba8, false);
-        const auto gpu = SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, c.target.width(),
-                                                                              c.target.height(), c.sigma);
+        const auto gpu =
+            SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, c.target.width(), c.target.height(), c.sigma);
         ASSERT_TRUE(gpu);
         const QImage drawn = gpu->readImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         Plane drawnPlane = planeOf(drawn);
         const Difference d = compare(softwareCopy(picture, c.target.width(), c.target.height(), c.sigma), drawnPlane);
         std::printf("%3d x %3d into %3d x %3d, sigma %.2f: CPU and GPU at most %d steps apart, PSNR %.1f dB\n",
-                    c.source.width(), c.source.height(), c.target.width(), c.target.height(), c.sigma, d.worst,
-                    d.psnr);
+                    c.source.width(), c.source.height(), c.target.width(), c.target.height(), c.sigma, d.worst, d.psnr);
         EXPECT_GE(d.psnr, 50.0);
         if (c.sigma == 0) {
             EXPECT_LE(d.worst, 1);
@@ -235,16 +223,16 @@ TEST(SoftwareResample, ATilesCopyReadsItsPieceInEveryFormat)
     const QImage expected =
         softwareCopy(rgba.copy(piece), 31, 25, 0.4).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const QImage opaque = rgba.convertToFormat(QImage::Format_RGB32);
-    const QImage expectedOpaque = softwareCopy(opaque.convertToFormat(QImage::Format_RGBA8888_Premultiplied).copy(piece),
-                                               31, 25, 0.4);
+    const QImage expectedOpaque =
+        softwareCopy(opaque.convertToFormat(QImage::Format_RGBA8888_Premultiplied).copy(piece), 31, 25, 0.4);
     struct Format {
         QImage::Format format;
         bool opaque;
     };
-    for (const Format f : {Format{QImage::Format_RGBA8888_Premultiplied, false},
-                           Format{QImage::Format_ARGB32_Premultiplied, false}, Format{QImage::Format_ARGB32, false},
-                           Format{QImage::Format_RGB32, true}, Format{QImage::Format_RGBX8888, true},
-                           Format{QImage::Format_RGB888, true}}) {
+    for (const Format f :
+         {Format{QImage::Format_RGBA8888_Premultiplied, false}, Format{QImage::Format_ARGB32_Premultiplied, false},
+          Format{QImage::Format_ARGB32, false}, Format{QImage::Format_RGB32, true},
+          Format{QImage::Format_RGBX8888, true}, Format{QImage::Format_RGB888, true}}) {
         const QImage picture = (f.opaque ? opaque : rgba).convertToFormat(f.format);
         const QImage copy = SVTextureTileLoader::softwarePrefilteredCopy(picture, piece, 31.0 / 50, 0.4 * 50 / 31);
         ASSERT_EQ(copy.size(), QSize(31, 25)) << f.format;
