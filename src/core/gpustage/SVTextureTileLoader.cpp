@@ -113,7 +113,7 @@ QImage SVTextureTileLoader::softwarePrefilteredCopy(const QImage &picture, const
 {
     const QImage::Format format = picture.format();
     const QImage source = readsAsIs(format) ? picture : picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const bool bgra = readsAsIs(format) && isBgra(format);
+    const bool bgra = isBgra(format);
     const bool opaque = format == QImage::Format_RGB32 || format == QImage::Format_RGBX8888;
     const CopySize copied = copySize(piece.size(), scale, sigma);
     QImage copy(copied.size, QImage::Format_RGBA8888_Premultiplied);
