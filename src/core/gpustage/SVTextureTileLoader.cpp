@@ -1,12 +1,15 @@
 #include "SVTextureTileLoader.h"
 
 #include "SVMetalMipmapBuilder.h"
+#include "SVSoftwareResample.h"
 
+#include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/media/ImageFactsReader.h"
 
 #include <QImageReader>
+#include <QSysInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -55,18 +58,81 @@ QImage SVTextureTileLoader::decode(const QString &path, double scale)
     return image->scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+namespace {
+
+// Whether a piece gets a prefiltered copy at all.
+bool wantsCopy(double scale, double sigma)
+{
+    return scale < 1 || sigma > 0;
+}
+
+// The size of a piece's prefiltered copy, and its pre-blur in the copy's pixels: the blur is meant in the
+// decoded picture's pixels, and the copy's are larger by the shrink.
+struct CopySize {
+    QSize size;
+    double blur = 0;
+};
+CopySize copySize(QSize piece, double scale, double sigma)
+{
+    const int width = std::max(1, int(std::lround(piece.width() * std::min(scale, 1.0))));
+    const int height = std::max(1, int(std::lround(piece.height() * std::min(scale, 1.0))));
+    return {QSize(width, height), sigma * double(width) / piece.width()};
+}
+
+// Pictures of four premultiplied 8-bit channels are resampled as they are: those in the byte order B, G, R,
+// A (Qt's 32-bit formats on a little-endian machine) with red and blue swapped on the way out.
+bool isBgra(QImage::Format format)
+{
+    return QSysInfo::ByteOrder == QSysInfo::LittleEndian &&
+           (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied);
+}
+bool readsAsIs(QImage::Format format)
+{
+    return isBgra(format) || format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBX8888;
+}
+
+// The threads of a copy made on the CPU: the loading thread and one more.
+constexpr int resampleThreads = 2;
+
+} // namespace
+
 SVTextureTileLoader::TexturePtr SVTextureTileLoader::prefilteredCopy(TexturePtr texture, double scale, double sigma)
 {
-    if (!texture || (scale >= 1 && !(sigma > 0)))
+    if (!texture || !wantsCopy(scale, sigma))
         return texture;
-    const int width = std::max(1, int(std::lround(texture->width() * std::min(scale, 1.0))));
-    const int height = std::max(1, int(std::lround(texture->height() * std::min(scale, 1.0))));
-    // The pre-blur is meant in the decoded picture's pixels: the copy's are larger by the shrink.
-    const double blur = sigma * double(width) / texture->width();
+    const CopySize copied = copySize(QSize(texture->width(), texture->height()), scale, sigma);
     // Without the builder's device the decoded picture itself stands in; with it, the builder lets the
     // picture go as soon as the copy is scaled.
-    TexturePtr copy = SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, width, height, blur);
+    TexturePtr copy = SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, copied.size.width(),
+                                                                           copied.size.height(), copied.blur);
     return copy ? copy : texture;
+}
+
+QImage SVTextureTileLoader::softwarePrefilteredCopy(const QImage &picture, const QRect &piece, double scale,
+                                                    double sigma)
+{
+    const QImage::Format format = picture.format();
+    const QImage source = readsAsIs(format) ? picture : picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const bool bgra = isBgra(format);
+    const bool opaque = format == QImage::Format_RGB32 || format == QImage::Format_RGBX8888;
+    const CopySize copied = copySize(piece.size(), scale, sigma);
+    QImage copy(copied.size, QImage::Format_RGBA8888_Premultiplied);
+    SVSoftwareResample::resample(source.constBits() + qsizetype(piece.y()) * source.bytesPerLine() + piece.x() * 4,
+                                 piece.width(), piece.height(), source.bytesPerLine(), copy.bits(), copy.width(),
+                                 copy.height(), copy.bytesPerLine(), copied.blur, bgra, opaque, resampleThreads);
+    return copy;
+}
+
+bool SVTextureTileLoader::prefiltersOnTheCpu()
+{
+    static const bool software = [] {
+        try {
+            return platform::gpu::isSoftwareRasteriser(platform::gpu::Device::shared().name());
+        } catch (const GpuError &) {
+            return false;
+        }
+    }();
+    return software;
 }
 
 std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QString &path, int maxTextureSize,
@@ -79,20 +145,42 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
     // The prefiltered copy's share of the decoded size, as the cache's key has it.
     const double prefiltered =
         options.mipmapped ? 1.0 : double(SVTextureTileCache::prefilteredPermille(options)) / 1000.0;
-    // In place when this is the image's only reference (same depth, so no second buffer).
-    QImage premultiplied = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const int width = premultiplied.width();
-    const int height = premultiplied.height();
+    const int width = image.width();
+    const int height = image.height();
     const int columns = (width + side - 1) / side;
     const int rows = (height + side - 1) / side;
+    const auto pieceBounds = [&](int row, int column) {
+        return QRect(column * side, row * side, std::min(side, width - column * side),
+                     std::min(side, height - row * side));
+    };
+    // On a software rasteriser the GPU's scale and blur passes are the CPU's work anyway, at several
+    // full-size passes and work textures: the copies are made on the CPU from the decoded picture, which
+    // goes before they are uploaded, so only the copies ever become textures.
+    std::vector<QImage> copies;
+    const bool onCpu = !options.mipmapped && wantsCopy(prefiltered, sigma) && prefiltersOnTheCpu();
+    if (onCpu) {
+        // Other formats are made premultiplied RGBA once for every piece, in place where they can be.
+        if (!readsAsIs(image.format()))
+            image = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                copies.push_back(softwarePrefilteredCopy(image, pieceBounds(row, column), prefiltered, sigma));
+        image = QImage();
+    }
+    // In place when this is the image's only reference (same depth, so no second buffer).
+    QImage premultiplied = onCpu ? QImage() : std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     std::vector<SVTextureTilePtr> tiles;
     std::vector<TexturePtr> chains;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const QRect bounds(column * side, row * side, std::min(side, width - column * side),
-                               std::min(side, height - row * side));
+            const QRect bounds = pieceBounds(row, column);
             TexturePtr texture;
-            {
+            if (onCpu) {
+                // Each copy goes once it is uploaded.
+                QImage &copy = copies[std::size_t(row * columns + column)];
+                texture = Texture::fromImage(copy, PixelFormat::rgba8, false);
+                copy = QImage();
+            } else {
                 // A single tile takes the picture itself, which then goes with the piece.
                 const QImage piece = columns * rows == 1 ? std::move(premultiplied) : premultiplied.copy(bounds);
                 if (options.mipmapped) {
@@ -106,7 +194,7 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
                 }
             }
             // The pixels are in the texture: the copy's passes make their work textures without the piece.
-            if (!options.mipmapped)
+            if (!options.mipmapped && !onCpu)
                 texture = prefilteredCopy(std::move(texture), prefiltered, sigma);
             tiles.push_back(std::make_shared<SVTextureTile>(texture, QRectF(bounds), path));
             tiles.back()->setWantsLeftMargin(column == 0);

@@ -39,6 +39,11 @@ public:
     // applies or the copy cannot be made. Needs a current context of the share group.
     using TexturePtr = platform::gpu::TexturePtr;
     static TexturePtr prefilteredCopy(TexturePtr texture, double scale, double sigma);
+    // The same copy of the `piece` of a decoded picture made on the CPU (SVSoftwareResample), premultiplied
+    // RGBA; any thread. upload() makes its copies so where prefiltersOnTheCpu().
+    static QImage softwarePrefilteredCopy(const QImage &picture, const QRect &piece, double scale, double sigma);
+    // Whether the process's GPU is a software rasteriser, where the copies are cheaper made on the CPU.
+    static bool prefiltersOnTheCpu();
 
     // The tiles of a file from the cache, or loaded on the loader's queue and stored in the cache. The
     // completion runs once: with the tiles, or with none and the reason (droppedLoadMessage() when the

@@ -1,6 +1,7 @@
 #include "LayerTestSupport.h"
 
 #include "gpustage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileLoader.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 
 #include <QBuffer>
@@ -318,6 +319,9 @@ TEST_F(StandInTest, aLateStandInIsDrawnAndAFailedLoadDropsIt)
     const QString broken = tooLargeJpeg();
     ASSERT_FALSE(broken.isEmpty());
     const auto failing = standInRenderer(broken);
+    // A file that fails at its header fails at once on an idle loader, maybe before load() returns: the
+    // loader's queue is given a whole picture's load first, so that the failure comes while the stand-in is up.
+    SVTextureTileLoader::shared().prefetch(unseen, 1, {});
     failing->load();
     ASSERT_TRUE(failing->isAwaitingTiles());
     EXPECT_TRUE(failing->showsStandInPicture());
@@ -325,6 +329,7 @@ TEST_F(StandInTest, aLateStandInIsDrawnAndAFailedLoadDropsIt)
     EXPECT_TRUE(failing->loadFailed());
     EXPECT_FALSE(failing->showsStandInPicture());
     EXPECT_EQ(drawOnce(*failing).pixelColor(32, 16).alpha(), 0);
+    SVTextureTileLoader::shared().dropPrefetched();
     SVTextureTileCache::shared().purge();
 }
 
