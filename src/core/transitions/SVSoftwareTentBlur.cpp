@@ -1,11 +1,11 @@
 #include "SVSoftwareTentBlur.h"
 
+#include "gpustage/SVThreadSplit.h"
 #include "platform/gpu/Passes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -22,19 +22,6 @@ namespace {
 // The fixed point between the two axes: 1/64 of an 8-bit step. The row pass's sums (at most 255 * 64 * 251^2)
 // stay below 2^31, and the rounding adds at most 1/128 of a step.
 constexpr int kMiddleScale = 64;
-
-// Runs work(first, last) over [0, count) cut into up to `threads` parts, one on the calling thread.
-template <typename Work> void splitOver(int count, int threads, const Work &work)
-{
-    const int parts = std::clamp(threads, 1, std::max(1, count));
-    std::vector<std::thread> others;
-    others.reserve(std::size_t(parts - 1));
-    for (int part = 1; part < parts; ++part)
-        others.emplace_back([&work, part, parts, count] { work(count * part / parts, count * (part + 1) / parts); });
-    work(0, count / parts);
-    for (std::thread &thread : others)
-        thread.join();
-}
 
 // Texels across a strip of the column pass: its ring of box sums (one row per kernel tap, at most 251 of
 // them) stays within a core's second-level cache, and each of its rows is half a kilobyte of the picture.
@@ -461,7 +448,7 @@ void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, 
     m_middle.resize(std::size_t(width) * std::size_t(height) * 4);
     std::uint16_t *middle = m_middle.data();
     const int strips = (width + kStripTexels - 1) / kStripTexels;
-    splitOver(strips, threads, [&](int first, int last) {
+    svSplitOverThreads(strips, threads, [&](int first, int last) {
         for (int strip = first; strip < last; ++strip) {
             const int x0 = strip * kStripTexels;
             const int x1 = std::min(width, x0 + kStripTexels);
@@ -472,13 +459,14 @@ void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, 
     static const bool pairs = __builtin_cpu_supports("avx2");
     if (pairs) {
         // Whole pairs of rows to each thread.
-        splitOver((height + 1) / 2, threads, [&](int first, int last) {
+        svSplitOverThreads((height + 1) / 2, threads, [&](int first, int last) {
             blurRowPairs(middle, target, width, kernel, 2 * first, std::min(height, 2 * last));
         });
         return;
     }
 #endif
-    splitOver(height, threads, [&](int first, int last) { blurRows(middle, target, width, kernel, first, last); });
+    svSplitOverThreads(height, threads,
+                       [&](int first, int last) { blurRows(middle, target, width, kernel, first, last); });
 }
 
 SVSoftwareTentBlur::Reduction SVSoftwareTentBlur::reduction(int width, int height, int factor, int margin)
@@ -501,8 +489,8 @@ void SVSoftwareTentBlur::reduce(const std::uint8_t *source, int width, int heigh
 {
     if (width <= 0 || height <= 0)
         return;
-    splitOver(reduction.height, threads,
-              [&](int first, int last) { reduceRows(source, width, height, reduction, target, first, last); });
+    svSplitOverThreads(reduction.height, threads,
+                       [&](int first, int last) { reduceRows(source, width, height, reduction, target, first, last); });
 }
 
 void SVSoftwareTentBlur::reduceRows(const std::uint8_t *source, int width, int height, const Reduction &reduction,
