@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <system_error>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -36,17 +38,6 @@ inline quint32 scaled(quint32 p, quint32 a)
     quint32 ga = ((p >> 8) & 0x00ff00ffu) * a + 0x00800080u;
     ga = (ga + ((ga >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
     return rb | ga;
-}
-
-inline quint32 faded(quint32 p, quint32 o)
-{
-    constexpr std::uint64_t half = 0x0000800000008000ull;
-    constexpr std::uint64_t bytes = 0x000000ff000000ffull;
-    const std::uint64_t rb =
-        (((std::uint64_t(p & 0xffu) | (std::uint64_t((p >> 16) & 0xffu) << 32)) * o + half) >> 16) & bytes;
-    const std::uint64_t ga =
-        (((std::uint64_t((p >> 8) & 0xffu) | (std::uint64_t(p >> 24) << 32)) * o + half) >> 16) & bytes;
-    return quint32(rb | (rb >> 16)) | (quint32(ga | (ga >> 16)) << 8);
 }
 
 #if !defined(__SSE2__)
@@ -141,6 +132,54 @@ inline quint32 sampleRounded(const SVExportSoftwareFrame::Source &source, std::i
 {
     const Neighbours n = neighbours(source, x, y);
     return lerp(lerp(n.topLeft, n.topRight, n.right), lerp(n.bottomLeft, n.bottomRight, n.right), n.down);
+}
+
+#if defined(__SSE2__)
+// A texel's channels in the low four 16-bit lanes and another's in the high four.
+inline __m128i pairOf(quint32 first, quint32 second)
+{
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(first)), _mm_cvtsi32_si128(int(second))),
+                             _mm_setzero_si128());
+}
+
+// The low and the high four lanes weighted by 256 - w and w, rounded to 8 bits, in the low four lanes.
+inline __m128i lerpLanes(__m128i pair, quint32 w)
+{
+    const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - w)), _mm_set1_epi16(short(w)));
+    const __m128i products = _mm_mullo_epi16(pair, weights);
+    const __m128i sum = _mm_add_epi16(products, _mm_srli_si128(products, 8));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// sampleRounded() in 16-bit lanes.
+inline __m128i sampleRoundedLanes(const SVExportSoftwareFrame::Source &source, std::int64_t x, std::int64_t y)
+{
+    const Neighbours n = neighbours(source, x, y);
+    const __m128i upper = lerpLanes(pairOf(n.topLeft, n.topRight), n.right);
+    const __m128i lower = lerpLanes(pairOf(n.bottomLeft, n.bottomRight), n.right);
+    return lerpLanes(_mm_unpacklo_epi64(upper, lower), n.down);
+}
+
+// Lanes of 8-bit values times a / 255, rounded.
+inline __m128i scaledLanes(__m128i lanes, quint32 a)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16(short(a))), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+// The dissolve's pixel: the upper picture's look-up at opacity alpha / 255 over the lower one's, as the
+// 8-bit blend keeps (255 - alpha) / 255 of what lies beneath.
+inline quint32 blended(const SVExportSoftwareFrame::Source &lower, std::int64_t x, std::int64_t y,
+                       const SVExportSoftwareFrame::Source &upper, std::int64_t u, std::int64_t v, quint32 alpha)
+{
+#if defined(__SSE2__)
+    const __m128i sum = _mm_add_epi16(scaledLanes(sampleRoundedLanes(upper, u, v), alpha),
+                                      scaledLanes(sampleRoundedLanes(lower, x, y), 255 - alpha));
+    return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    return scaled(sampleRounded(upper, u, v), alpha) + scaled(sampleRounded(lower, x, y), 255 - alpha);
+#endif
 }
 
 // The layer's picture and its placement in the frame, where a plain draw of it covers the frame opaquely.
@@ -276,7 +315,6 @@ void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, do
 {
     // The fragment and the blend's factor for what lies beneath take the opacity in 8 bits.
     const auto alpha = quint32(std::lround(std::clamp(overOpacity, 0.0, 1.0) * 255.0));
-    const auto fade = quint32(std::lround(std::clamp(overOpacity, 0.0, 1.0) * 65536.0));
     for (int row = first; row < last; ++row) {
         quint32 *out = frame + std::size_t(row) * std::size_t(width);
         std::int64_t x = bottom.x0 + bottom.xRow * row;
@@ -292,9 +330,7 @@ void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, do
         std::int64_t u = top->x0 + top->xRow * row;
         std::int64_t v = top->y0 + top->yRow * row;
         for (int column = 0; column < width; ++column) {
-            const quint32 under = sampleRounded(bottom, x, y);
-            const quint32 above = sampleRounded(*top, u, v);
-            out[column] = (faded(above, fade) + scaled(under, 255 - alpha)) | 0xff000000u;
+            out[column] = blended(bottom, x, y, *top, u, v, alpha) | 0xff000000u;
             x += bottom.xColumn;
             y += bottom.yColumn;
             u += top->xColumn;
@@ -386,13 +422,19 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
     auto *pixels = reinterpret_cast<quint32 *>(bgra.data());
     const Source *over = top ? &*top : nullptr;
     const int bands = std::clamp(bandThreads.load(), 1, std::max(1, height / 16));
+    const auto drawBand = [&](int band) {
+        drawRows(*bottom, over, overOpacity, pixels, width, height * band / bands, height * (band + 1) / bands);
+    };
     std::vector<std::thread> helpers;
     for (int band = 1; band < bands; ++band) {
-        helpers.emplace_back([&, band] {
-            drawRows(*bottom, over, overOpacity, pixels, width, height * band / bands, height * (band + 1) / bands);
-        });
+        // A band whose thread cannot be had is drawn here.
+        try {
+            helpers.emplace_back(drawBand, band);
+        } catch (const std::system_error &) {
+            drawBand(band);
+        }
     }
-    drawRows(*bottom, over, overOpacity, pixels, width, 0, height / bands);
+    drawBand(0);
     for (std::thread &helper : helpers)
         helper.join();
     return true;
