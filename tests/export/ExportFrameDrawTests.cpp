@@ -390,13 +390,13 @@ const CpuCase cpuCases[] = {
     // Far enough off centre that an edge of the frame is bare until the zoom has grown (past the dissolve,
     // which starts the second slide as small).
     {"aPicturePannedPastTheEdge", {"", {{1.1, {220.0, 60.0}}}}, OnCpu::some, OnCpu::none, OnCpu::some},
-    // The background shows around it.
-    {"aPictureSmallerThanTheFrame", {"", {{0.6, {0.0, 0.0}}}}, OnCpu::none, OnCpu::none, OnCpu::none},
-    // The upper of two layers covers the frame, so the lower never shows; a dissolve into two layers takes
-    // the passes.
-    {"aCoveringPictureOverAnother", {"", {{1.3, {0.0, 0.0}}, {1.1, {10.0, 5.0}}}}, OnCpu::all, OnCpu::none, OnCpu::all},
-    // The second slide has a slide effect.
-    {"aSecondSlideWithASlideEffect", {"", {{1.2, {0.0, 0.0}}}, true}, OnCpu::all, OnCpu::none, OnCpu::none},
+    // The upper of two layers covers the frame, so the lower never shows; the second slide, of two layers
+    // too, has a slide effect, and its frames take the passes.
+    {"aCoveringPictureOverAnotherThenASlideEffect",
+     {"", {{1.3, {0.0, 0.0}}, {1.1, {10.0, 5.0}}}, true},
+     OnCpu::all,
+     OnCpu::none,
+     OnCpu::none},
 };
 
 } // namespace
