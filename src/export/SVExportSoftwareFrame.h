@@ -21,10 +21,13 @@ class PixelReadback;
 // without any effect the layer's program would add). On a software rasteriser these frames cost a fraction
 // of their drawing and readback there. Every other frame is left to the passes.
 //
-// The pixels are those of the GPU's draw: the layer's own transform to the frame, bilinear look-ups at texel
-// centres clamped to the edge, the incoming picture laid over at its opacity as the blend does in 8 bits.
-// Each picture's texture is read back once and kept while frames still draw it. Use on one thread, with the
-// GL context current (for those readbacks).
+// The pixels are those of the GPU's draw, rounded as the software rasteriser rounds them: the layer's own
+// transform to the frame, bilinear look-ups at texel centres clamped to the edge with 8-bit weights (rounded
+// once for a settled slide, row by row as the layer's full program does in a cross-fade), the incoming
+// picture laid over at its opacity as the 8-bit blend does. A settled frame comes within 1 step of the GPU's,
+// a cross-fade's within 1 at all but about 1 % of its pixels (within 3 at those). Each picture's texture is
+// read back once and kept while frames still draw it. Use on one thread, with the GL context current (for
+// those readbacks).
 class SVExportSoftwareFrame {
 public:
     SVExportSoftwareFrame();
@@ -32,7 +35,8 @@ public:
     SVExportSoftwareFrame(const SVExportSoftwareFrame &) = delete;
     SVExportSoftwareFrame &operator=(const SVExportSoftwareFrame &) = delete;
 
-    // How many threads draw a frame, each a band of its rows (at least 1). Read at every frame.
+    // How many threads draw a frame, each a band of its rows (at least 1), read at every frame. Two unless
+    // set: with one the encoder waits on the render thread more often, four cost CPU time for no gain.
     static std::atomic<int> bandThreads;
 
     // Draws the frame into `bgra` (made width × height × 4 bytes where it has another size or other owners)
