@@ -10,6 +10,8 @@
 // width,height" picks any other size, e.g. "3,6000,4000,1920,1080" for a reduced job that keeps the photos' size.
 // SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the encoder's own choice);
 // SLIDOVIA_BENCH_CONVERSION_THREADS the same for the conversion of its frames to the encoder's planes.
+// SLIDOVIA_BENCH_CPU_FRAMES=0 draws every frame on the GPU (by default a software rasteriser leaves the plainest
+// frames to the CPU); SLIDOVIA_BENCH_CPU_BANDS gives that drawing so many threads.
 // SLIDOVIA_BENCH_X264_ALONE gives the encoder-alone row x264 options of its own ("rc-lookahead=20",
 // "threads=8:sync-lookahead=0"), to measure its memory at each: printed is what it adds to the frames it is given.
 // A third row runs the same job through ffmpeg's own filter graph (its command line, see ffmpegGraph()), so that
@@ -21,12 +23,14 @@
 // (the export, x264 and ffmpeg all pick their threads for the cores they may use), e.g.
 //   SLIDOVIA_BENCH_JOB="3,6000,4000,1920,1080" taskset -c 0,1 bench/ExportMovieBench
 
+#include "BenchResidentMemory.h"
 #include "RatioReporter.h"
 
 #include "SVExportDelegate.h"
 #include "SVExportPreflightEngine.h"
 #include "SVExportServiceController.h"
 #include "SVExportSettings.h"
+#include "SVExportSoftwareFrame.h"
 #include "document/SVMacDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
@@ -54,9 +58,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -98,38 +100,13 @@ Job job()
     return result;
 }
 
-// Starts a new resident peak, so that each benchmark's peak is its own and not the photos' making nor the
-// heap the benchmark before left to the allocator.
+using benchmemory::Resident;
+using benchmemory::resident;
+
+// Each benchmark's peak is its own, not the photos' making nor the heap the benchmark before left.
 void resetPeak()
 {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The process's resident memory in MiB as /proc/self/status tells it (0 where it does not): all, anonymous
-// (heap and GL buffers) and file pages (libraries), and the peak of all since the last resetPeak() (VmHWM).
-struct Resident {
-    double total = 0;
-    double anonymous = 0;
-    double file = 0;
-    double peak = 0;
-};
-
-Resident resident()
-{
-    Resident result;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        const auto value = [&line](const char *key, double &into) {
-            if (line.rfind(key, 0) == 0)
-                into = std::strtod(line.c_str() + std::strlen(key), nullptr) / 1024.0;
-        };
-        value("VmRSS:", result.total);
-        value("RssAnon:", result.anonymous);
-        value("RssFile:", result.file);
-        value("VmHWM:", result.peak);
-    }
-    return result;
+    benchmemory::resetPeak(true);
 }
 
 double peakMiB()
@@ -293,6 +270,11 @@ SVExportSettings settings(const Job &job)
     result.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
     result.video.encoderThreads = qEnvironmentVariableIntValue("SLIDOVIA_BENCH_ENCODER_THREADS");
     result.video.conversionThreads = qEnvironmentVariableIntValue("SLIDOVIA_BENCH_CONVERSION_THREADS");
+    if (qEnvironmentVariableIsSet("SLIDOVIA_BENCH_CPU_FRAMES"))
+        SVExportServiceController::drawsPlainFramesOnCpu =
+            qEnvironmentVariableIntValue("SLIDOVIA_BENCH_CPU_FRAMES") != 0;
+    if (const int bands = qEnvironmentVariableIntValue("SLIDOVIA_BENCH_CPU_BANDS"); bands > 0)
+        SVExportSoftwareFrame::bandThreads = bands;
     result.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work"));
     result.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work/movie.mp4"));
     result.file.dstFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("Show.mp4"));
@@ -591,11 +573,13 @@ int main(int argc, char **argv)
                         cpuSeconds()["encode"] > 0 ? cpu / cpuSeconds()["encode"] : 0.0, peaks()["ffmpeg"]);
     }
     if (const SVExportServiceController::FrameTimes &t = exportTimes(); t.drawing > 0)
-        std::printf("export's stages, s: render thread drawing %.1f, starting readbacks %.1f, waiting for them %.1f, "
+        std::printf("export's stages, s: render thread drawing %.1f (%lld frames on the CPU), starting readbacks %.1f, "
+                    "waiting for them %.1f, "
                     "blocked on the writer %.1f; conversion idle %.1f, converting %.1f, blocked on the encoder %.1f; "
                     "encoder idle %.1f, encoding %.1f\n",
-                    t.drawing, t.readbackStart, t.readbackWait, t.writer.producerBlocked, t.writer.conversionIdle,
-                    t.writer.converting, t.writer.conversionBlocked, t.writer.encoderIdle, t.writer.encoding);
+                    t.drawing, static_cast<long long>(t.cpuFrames), t.readbackStart, t.readbackWait,
+                    t.writer.producerBlocked, t.writer.conversionIdle, t.writer.converting, t.writer.conversionBlocked,
+                    t.writer.encoderIdle, t.writer.encoding);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "editingrenderers/SVGpxDocument.h"
 #include "editingrenderers/SVMapRouteImport.h"
 
+#include "BenchResidentMemory.h"
 #include "RatioReporter.h"
 
 #include <QCoreApplication>
@@ -56,34 +57,19 @@ const QString &trackFile()
     return path;
 }
 
-long long residentKilobytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::atoll(line.c_str() + std::string(field).size());
-    return 0;
-}
-
-// The peak of resident memory starts again from what the process holds now.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 template <class Pass> void measured(benchmark::State &state, Pass &&pass)
 {
     const QString &path = trackFile();
-    long long grown = 0;
+    double grown = 0; // MiB
     for (auto _ : state) {
-        resetPeak();
-        const long long before = residentKilobytes("VmRSS:");
+        benchmemory::resetPeak();
+        const double before = benchmemory::resident().total;
         pass(path);
-        grown = std::max(grown, residentKilobytes("VmHWM:") - before);
+        grown = std::max(grown, benchmemory::resident().peak - before);
     }
     state.counters["points"] = double(pointCount());
-    state.counters["peak_MB"] = double(grown) / 1024.0;
-    state.counters["bytes_per_point"] = double(grown) * 1024.0 / double(pointCount());
+    state.counters["peak_MB"] = grown;
+    state.counters["bytes_per_point"] = grown * 1024.0 * 1024.0 / double(pointCount());
 }
 
 void readBytes(benchmark::State &state)

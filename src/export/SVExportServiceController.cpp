@@ -7,6 +7,7 @@
 #include "SVExportRenderEngine.h"
 #include "SVExportRenderQueue.h"
 #include "SVExportRendererFactory.h"
+#include "SVExportStageRenderer.h"
 #include "SVExportStageView.h"
 #include "audio/SVAudioMixer.h"
 #include "document/SVDocument.h"
@@ -68,6 +69,7 @@ void removeItem(const QString &path)
 
 std::atomic<SVExportServiceController::FramePlanes> SVExportServiceController::framePlanes{
     SVExportServiceController::FramePlanes::automatic};
+std::atomic<bool> SVExportServiceController::drawsPlainFramesOnCpu{true};
 
 enum class LinkQueue { main, serial };
 
@@ -443,6 +445,10 @@ void SVExportServiceController::renderFrames()
     // frame is read straight into the writer's buffer as soon as it is drawn: one copy, no pixel buffers
     // and one frame texture instead of three.
     const bool direct = software && !planar;
+    // The plainest frames go to the CPU on that road, with the same BGRA rows.
+    const auto softwareStage = direct && drawsPlainFramesOnCpu.load()
+                                   ? std::dynamic_pointer_cast<SVExportStageRenderer>(engine->stageRenderer())
+                                   : nullptr;
     const int inFlight = direct ? 1 : 3;
     std::vector<platform::gpu::TexturePtr> destinations;
     for (int i = 0; i < inFlight; ++i)
@@ -524,11 +530,23 @@ void SVExportServiceController::renderFrames()
                 throw SVExportError(SVExportError::Code::renderFailed,
                                     QStringLiteral("Failed to create a frame of %1 x %2").arg(width).arg(height));
             auto clock = std::chrono::steady_clock::now();
-            engine->renderFrame(frame, time, destination);
-            lap(clock, times.drawing);
             Pending read;
             read.index = frame;
-            if (direct) {
+            QByteArray *drawn = softwareStage ? &spare() : nullptr;
+            if (softwareStage)
+                softwareStage->setSoftwareTarget(drawn);
+            engine->renderFrame(frame, time, destination);
+            lap(clock, times.drawing);
+            if (softwareStage && softwareStage->drewOnCpu()) {
+                // Drawn on the CPU into the spare buffer: no readback.
+                platform::gpu::PixelReadback::Pixels pixels;
+                pixels.width = width;
+                pixels.height = height;
+                pixels.format = platform::gpu::PixelFormat::bgra8;
+                pixels.bytes = *drawn;
+                read.read = std::move(pixels);
+                ++times.cpuFrames;
+            } else if (direct) {
                 QByteArray &buffer = spare();
                 read.read = readback.read(*destination, 0, std::move(buffer));
                 buffer = read.read->bytes;
@@ -549,6 +567,8 @@ void SVExportServiceController::renderFrames()
     } catch (...) {
         renderError = std::current_exception();
     }
+    if (softwareStage)
+        softwareStage->setSoftwareTarget(nullptr);
     for (; !pending.empty(); pending.pop_front()) {
         if (pending.front().frame)
             readback.finish(pending.front().frame);

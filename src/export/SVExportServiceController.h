@@ -72,6 +72,8 @@ public:
         double drawing = 0;
         double readbackStart = 0;
         double readbackWait = 0;
+        // How many frames were drawn on the CPU (drawsPlainFramesOnCpu), their time within `drawing`.
+        int64_t cpuFrames = 0;
         platform::media::MovieWriter::Waits writer;
     };
     FrameTimes frameTimes() const;
@@ -83,6 +85,10 @@ public:
     // is a software rasteriser (automatic), or always on one side. Read when the frames start.
     enum class FramePlanes { automatic, gpu, cpu };
     static std::atomic<FramePlanes> framePlanes;
+    // Whether, on a software rasteriser, the plainest frames (a settled picture covering the frame, a
+    // cross-fade between two) are drawn on the CPU straight into the writer's frames (SVExportStageRenderer).
+    // On unless turned off. Read when the frames start.
+    static std::atomic<bool> drawsPlainFramesOnCpu;
 
     // What the engine step chooses: 1.0 above two thirds of the stage, else the factor.
     static double renderScaleFor(const SVExportSettings::Render &render, double stageWidth, double stageHeight);

@@ -2,6 +2,7 @@
 #include "SVExportRenderEngine.h"
 #include "SVExportRenderQueue.h"
 #include "SVExportRendererFactory.h"
+#include "SVExportStageRenderer.h"
 #include "SVExportStageView.h"
 #include "document/SVMacDocument.h"
 #include "document/SVMediaFileRef.h"
@@ -180,6 +181,27 @@ public:
         return pixels;
     }
 
+    // The frame drawn with the stage allowed to draw it on the CPU, and whether it did.
+    std::pair<QImage, bool> frameAllowingTheCpu(int64_t index)
+    {
+        std::pair<QImage, bool> result;
+        m_queue.sync([&] {
+            const auto stage = std::dynamic_pointer_cast<SVExportStageRenderer>(m_engine->stageRenderer());
+            ASSERT_TRUE(stage);
+            const auto destination = m_view->context()->createTexture(QSizeF(frameWidth, frameHeight));
+            QByteArray bgra;
+            stage->setSoftwareTarget(&bgra);
+            m_engine->renderFrame(index, SVTime(index * 20, 600), destination);
+            result.second = stage->drewOnCpu();
+            stage->setSoftwareTarget(nullptr);
+            result.first = result.second ? QImage(reinterpret_cast<const uchar *>(bgra.constData()), frameWidth,
+                                                  frameHeight, frameWidth * 4, QImage::Format_ARGB32)
+                                               .copy()
+                                         : destination->readImage();
+        });
+        return result;
+    }
+
     QImage stageTexture()
     {
         QImage image;
@@ -322,4 +344,107 @@ TEST(ExportFrameDraw, theGpuPlanesOfAShortJobAreTheWritersOwnConversionOfItsFram
     for (const char *tag : {"pix_fmt", "color_range", "color_space", "color_primaries", "color_transfer"})
         EXPECT_EQ(after.video.value(tag).toString(), before.video.value(tag).toString()) << tag;
     EXPECT_EQ(after.video.value("color_space").toString(), "bt709");
+}
+
+namespace {
+
+// Per channel, the largest difference and how many pixels differ by more than one step.
+std::pair<int, int> differences(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    int largest = 0;
+    int off = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar *p = x.constScanLine(row);
+        const uchar *q = y.constScanLine(row);
+        for (int column = 0; column < x.width(); ++column) {
+            int pixel = 0;
+            for (int i = 0; i < 4; ++i)
+                pixel = std::max(pixel, std::abs(int(p[column * 4 + i]) - int(q[column * 4 + i])));
+            largest = std::max(largest, pixel);
+            off += pixel > 1 ? 1 : 0;
+        }
+    }
+    return {largest, off};
+}
+
+// How many frames of a stretch of the show the CPU draws.
+enum class OnCpu { none, some, all };
+
+struct CpuCase {
+    const char *name;
+    Layout layout;
+    // The first slide once it has faded in from the background (which the CPU never draws), the dissolve,
+    // the second slide until the show fades out.
+    OnCpu firstSlide;
+    OnCpu dissolve;
+    OnCpu secondSlide;
+};
+
+const CpuCase cpuCases[] = {
+    // Covers the frame from its first frame on and pans and zooms on to 1.2 times that.
+    {"aPictureJustPastTheFrame", {"", {{1.02, {0.0, 0.0}}}}, OnCpu::all, OnCpu::all, OnCpu::all},
+    // Magnified: the copy's texels are larger than the frame's pixels.
+    {"aPictureZoomedIn", {"", {{2.5, {30.0, -20.0}}}}, OnCpu::all, OnCpu::all, OnCpu::all},
+    // Far enough off centre that an edge of the frame is bare until the zoom has grown (past the dissolve,
+    // which starts the second slide as small).
+    {"aPicturePannedPastTheEdge", {"", {{1.1, {220.0, 60.0}}}}, OnCpu::some, OnCpu::none, OnCpu::some},
+    // The upper of two layers covers the frame, so the lower never shows; the second slide, of two layers
+    // too, has a slide effect, and its frames take the passes.
+    {"aCoveringPictureOverAnotherThenASlideEffect",
+     {"", {{1.3, {0.0, 0.0}}, {1.1, {10.0, 5.0}}}, true},
+     OnCpu::all,
+     OnCpu::none,
+     OnCpu::none},
+};
+
+} // namespace
+
+// On a software rasteriser the plainest frames are drawn on the CPU straight into the writer's rows, and
+// they match the frames the GPU draws of the same show: a settled slide's within 1 step, a dissolve's
+// (whose incoming picture the GPU rounds after weighting) within a few steps at a few pixels. Frames that
+// do not qualify are left to the GPU.
+TEST(ExportFrameDraw, thePlainFramesDrawnOnTheCpuMatchTheGpusFrames)
+{
+    for (const CpuCase &c : cpuCases) {
+        const auto document = show(c.layout, SVTransitionType::dissolve);
+        Export gpu(document, false);
+        Export cpu(document, false);
+        // Of frames 33 to 57, 63 to 87 (the dissolve from 2 s to 3 s) and 93 to 117, how many the CPU drew.
+        int drawn[3] = {0, 0, 0};
+        int frames[3] = {0, 0, 0};
+        for (int64_t index = 0; index < 150; index += 3) {
+            const QImage reference = gpu.frame(index);
+            const auto [picture, onCpu] = cpu.frameAllowingTheCpu(index);
+            ASSERT_FALSE(picture.isNull());
+            const int stretch = index < 33 || index > 117 || index % 30 == 0 ? -1 : int(index / 30) - 1;
+            if (index < 30) {
+                EXPECT_FALSE(onCpu) << c.name << ", frame " << index;
+            }
+            if (stretch >= 0) {
+                drawn[stretch] += onCpu ? 1 : 0;
+                ++frames[stretch];
+            }
+            const auto [largest, off] = differences(picture, reference);
+            const bool dissolving = index >= 60 && index <= 90;
+            EXPECT_LE(largest, dissolving ? 3 : 1) << c.name << ", frame " << index;
+            EXPECT_LE(off, dissolving ? frameWidth * frameHeight / 50 : 0) << c.name << ", frame " << index;
+        }
+        const OnCpu expected[3] = {c.firstSlide, c.dissolve, c.secondSlide};
+        for (int stretch = 0; stretch < 3; ++stretch) {
+            const int count = drawn[stretch];
+            switch (expected[stretch]) {
+            case OnCpu::none:
+                EXPECT_EQ(count, 0) << c.name << ", stretch " << stretch;
+                break;
+            case OnCpu::some:
+                EXPECT_TRUE(count > 0 && count < frames[stretch]) << c.name << ", stretch " << stretch << ": " << count;
+                break;
+            case OnCpu::all:
+                EXPECT_EQ(count, frames[stretch]) << c.name << ", stretch " << stretch;
+                break;
+            }
+        }
+    }
 }

@@ -6,23 +6,28 @@
 
 #include <algorithm>
 
+SVLayerDrawContext SVFramePass::drawContextOf(const Layer &layer) const
+{
+    SVLayerDrawContext frame;
+    frame.visualValues = layer.visualValues;
+    frame.lifetimeFraction = layer.lifetimeFraction;
+    frame.opacity = layer.opacity;
+    frame.layerTransform = layer.layerTransform;
+    frame.maskTransform = layer.maskTransform;
+    frame.systemTime = systemTime;
+    frame.selectionStyle = layer.selectionStyle;
+    return frame;
+}
+
 void SVFramePass::render() const
 {
     for (const LayerPass &pass : passes) {
         for (const Layer &layer : pass.layers)
             layer.renderer->preApplyEffects(layer.lifetimeFraction, systemTime);
     }
-    const auto drawContext = [this](const Layer &layer) {
-        SVLayerDrawContext frame;
-        frame.visualValues = layer.visualValues;
-        frame.lifetimeFraction = layer.lifetimeFraction;
-        frame.opacity = layer.opacity;
-        frame.layerTransform = layer.layerTransform;
-        frame.maskTransform = layer.maskTransform;
-        frame.systemTime = systemTime;
-        frame.selectionStyle = layer.selectionStyle;
-        return frame;
-    };
+    if (stage && stage->drawsFrame(*this))
+        return;
+    const auto drawContext = [this](const Layer &layer) { return drawContextOf(layer); };
     // The layers of passes drawn together, bottom to top, each with the largest rectangle that the layers
     // above it cover opaquely; `covered` is the one of the whole stack.
     struct Stack {

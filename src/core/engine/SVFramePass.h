@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVEngineMediaObjectPhase.h"
+#include "SVLayerRendererSetup.h"
 #include "SVLayerSelectionStyle.h"
 #include "SVLayerVisualValues.h"
 #include "SVSlideEffectValues.h"
@@ -74,4 +75,6 @@ struct SVFramePass {
     std::optional<SVTime> systemTime;
 
     void render() const;
+    // What a layer of the passes is drawn with in this frame.
+    SVLayerDrawContext drawContextOf(const Layer &layer) const;
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+struct SVFramePass;
 class SVStageViewProtocol;
 namespace platform {
 class DispatchGroup;
@@ -48,4 +49,8 @@ public:
     // opaque pixels (SVLayerRendererProtocol::opaqueRect): the draws until the next call may leave it
     // alone, as nothing of them would show there. None draws everywhere again.
     virtual void setHiddenRect(const std::optional<QRectF> &) {}
+    // Draws the whole frame itself, in place of the passes and the renderers' draws, where it has a cheaper
+    // way to the same pixels; asked once the layers' effects are prepared. False leaves the frame to the
+    // passes (the default).
+    virtual bool drawsFrame(const SVFramePass &) { return false; }
 };

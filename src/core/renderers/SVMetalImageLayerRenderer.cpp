@@ -930,6 +930,21 @@ void SVMetalImageLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder 
     }
 }
 
+std::optional<SVMetalImageLayerRenderer::PlainTile> SVMetalImageLayerRenderer::plainTile() const
+{
+    std::lock_guard lock(m_lock);
+    if (m_vertexTiles.size() != 1 || m_showsStandIn || m_pendingImage || m_pendingStandIn || m_tileChainsPending ||
+        m_tileChainsUnwritten || !m_bakedLook.textures().empty())
+        return std::nullopt;
+    const SVTextureTilePtr &tile = m_vertexTiles.front().textureTile();
+    if (!tile || tile->inputTexture() != tile->outputTexture() || !tile->inputTexture())
+        return std::nullopt;
+    std::vector<SVVertex> vertices = layerVertices();
+    if (vertices.size() != 6)
+        return std::nullopt;
+    return PlainTile{tile->inputTexture(), std::move(vertices)};
+}
+
 std::optional<QRectF> SVMetalImageLayerRenderer::opaquePictureBounds() const
 {
     std::lock_guard lock(m_lock);

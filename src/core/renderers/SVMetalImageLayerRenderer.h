@@ -113,6 +113,14 @@ public:
     // made them for the current tiles and look. Until then, and for every other picture, the layer's program
     // applies the look in each frame.
     bool drawsBakedLook() const override;
+    // The one texture and quad a draw of the picture samples as it is, for a caller that draws the layer by
+    // other means: none unless the picture is a single uploaded tile drawn from its own texture (no stand-in,
+    // held picture, baked look, pre-applied effect or upload still pending).
+    struct PlainTile {
+        TexturePtr texture;
+        std::vector<SVVertex> vertices;
+    };
+    std::optional<PlainTile> plainTile() const;
     // Why the picture could not be shown; none after a load that worked.
     std::optional<QString> loadError() const;
     std::optional<QImage> picture() const override;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/gpu/Texture.h"
+
+#include <QByteArray>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct SVFramePass;
+class SVStageRendererProtocol;
+namespace platform::gpu {
+class PixelReadback;
+}
+
+// Draws the plainest frames of an export on the CPU, straight into BGRA rows (top row first, as a frame is
+// read back for the encoder), with no draw and no readback on the GPU: a settled slide whose top layer is a
+// picture covering the frame opaquely, and a cross-fade between two such slides (the frame pass's one-pass
+// forms, layersIntoFrame and crossFadeIntoFrame, narrowed to pictures drawn from one prefiltered texture
+// without any effect the layer's program would add). On a software rasteriser these frames cost a fraction
+// of their drawing and readback there. Every other frame is left to the passes.
+//
+// The pixels are those of the GPU's draw, rounded as the software rasteriser rounds them: the layer's own
+// transform to the frame, bilinear look-ups at texel centres clamped to the edge with 8-bit weights (rounded
+// once for a settled slide, row by row as the layer's full program does in a cross-fade), the incoming
+// picture laid over at its opacity as the 8-bit blend does. A settled frame comes within 1 step of the GPU's,
+// a cross-fade's within 1 at all but about 1 % of its pixels (within 3 at those). Each picture's texture is
+// read back once and kept while frames still draw it. Use on one thread, with the GL context current (for
+// those readbacks).
+class SVExportSoftwareFrame {
+public:
+    SVExportSoftwareFrame();
+    ~SVExportSoftwareFrame();
+    SVExportSoftwareFrame(const SVExportSoftwareFrame &) = delete;
+    SVExportSoftwareFrame &operator=(const SVExportSoftwareFrame &) = delete;
+
+    // How many threads draw a frame, each a band of its rows (at least 1), read at every frame. Two unless
+    // set: with one the encoder waits on the render thread more often, four cost CPU time for no gain.
+    static std::atomic<int> bandThreads;
+
+    // Draws the frame into `bgra` (made width × height × 4 bytes where it has another size or other owners)
+    // when it qualifies; false, and `bgra` untouched, otherwise. `stage` tells what covers the frame.
+    bool draw(const SVFramePass &frame, const SVStageRendererProtocol &stage, int width, int height, QByteArray &bgra);
+    // Lets go of the pictures' pixels kept; with the GL context current.
+    void clear();
+
+    // One layer as the CPU samples it: its picture's texels (BGRA, tightly packed) and, in 2^-24 texel
+    // units, the texel position of frame pixel (0, 0)'s centre and its steps a column and a row to the right
+    // and down, already less half a texel, as the bilinear look-up takes it.
+    struct Source {
+        const quint32 *texels = nullptr;
+        int width = 0;
+        int height = 0;
+        std::int64_t x0 = 0, xColumn = 0, xRow = 0;
+        std::int64_t y0 = 0, yColumn = 0, yRow = 0;
+    };
+    // Rows `first` to `last` (exclusive) of a frame `width` wide: the bottom source, and where there is one the
+    // top source laid over it at `overOpacity` (0 … 1), as the GPU's blend lays it over in 8 bits.
+    static void drawRows(const Source &bottom, const Source *top, double overOpacity, quint32 *frame, int width,
+                         int first, int last);
+
+private:
+    struct Kept;
+    std::vector<std::unique_ptr<Kept>> m_kept;
+    std::unique_ptr<platform::gpu::PixelReadback> m_readback;
+
+    // The texels of a picture's texture, read back at its first use.
+    const Kept *texels(const platform::gpu::TexturePtr &texture);
+};
