@@ -53,7 +53,11 @@ KeyPathAccessor::End KeyPathAccessor::resolve(const Object &root) const
 
 QVariant KeyPathAccessor::value(const Object &root) const
 {
-    const End end = resolve(root);
+    return value(root, resolve(root));
+}
+
+QVariant KeyPathAccessor::value(const Object &root, const End &end) const
+{
     switch (end.kind) {
     case End::Kind::property:
         return end.property->get(*end.object);
@@ -65,9 +69,8 @@ QVariant KeyPathAccessor::value(const Object &root) const
     return root.value(m_keyPath);
 }
 
-bool KeyPathAccessor::isEqualValue(const Object &root, const QVariant &a, const QVariant &b) const
+bool KeyPathAccessor::isEqualValue(const Object &root, const End &end, const QVariant &a, const QVariant &b) const
 {
-    const End end = resolve(root);
     switch (end.kind) {
     case End::Kind::property:
         return end.property->equal(a, b);

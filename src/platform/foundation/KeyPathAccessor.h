@@ -43,13 +43,15 @@ public:
 
     // Object::value(keyPath) of the object.
     QVariant value(const Object &root) const;
+    // The same at the end resolve() found for the object, for callers that also compare its values.
+    QVariant value(const Object &root, const End &end) const;
     // The value at the path as a T, as VariantConverter<T>::fromVariant makes it from Object::value; none for
     // nil, a value of another type, or a key the object lacks (the KeyValueError is swallowed).
     template <class T> std::optional<T> heldValue(const Object &root) const;
     // Object::setValue(toVariant(value), keyPath) of the object, errors included.
     template <class T> void setValue(Object &root, const T &value) const;
-    // Object::isEqualValue(keyPath, a, b) of the object.
-    bool isEqualValue(const Object &root, const QVariant &a, const QVariant &b) const;
+    // Object::isEqualValue(keyPath, a, b) of the object, at the end resolve() found for it.
+    bool isEqualValue(const Object &root, const End &end, const QVariant &a, const QVariant &b) const;
 
 private:
     struct Step {

@@ -53,7 +53,8 @@ void PrintTo(const Outcome &outcome, std::ostream *os)
     if (outcome.error)
         *os << "KeyValueError " << static_cast<int>(*outcome.error);
     else
-        *os << (outcome.value.isValid() ? outcome.value.typeName() : "nil") << ' ' << qPrintable(outcome.value.toString());
+        *os << (outcome.value.isValid() ? outcome.value.typeName() : "nil") << ' '
+            << qPrintable(outcome.value.toString());
 }
 
 Outcome attempt(const std::function<QVariant()> &access)
@@ -93,9 +94,9 @@ TEST(KeyPathAccessor, ReadsWhatTheObjectReadsAcrossClassesInAnyOrder)
                                              shape(3.0, std::make_shared<ShadeSwatch>(0.125)),
                                              badge,
                                              shape(1.0, std::make_shared<Swatch>(0.75))};
-    const QString keyPaths[] = {"x",       "name",         "caption",     "swatch",   "swatch.level", "self.x",
-                                "x.level", "swatch.depth", "swatch.self", "opacity",  "length",       "kind",
-                                "dots",    "",             "swatch.",     "selectedObjects"};
+    const QString keyPaths[] = {
+        "x",           "name",    "caption", "swatch", "swatch.level", "self.x", "x.level", "swatch.depth",
+        "swatch.self", "opacity", "length",  "kind",   "dots",         "",       "swatch.", "selectedObjects"};
     for (const QString &keyPath : keyPaths) {
         const KeyPathAccessor accessor(keyPath);
         for (int pass = 0; pass < 2; ++pass) {
@@ -105,9 +106,9 @@ TEST(KeyPathAccessor, ReadsWhatTheObjectReadsAcrossClassesInAnyOrder)
                 EXPECT_EQ(attempt([&] { return accessor.value(*object); }), expected);
 
                 // Typed reads are the object's value converted, none for nil, another type or an error.
-                const auto asDouble =
-                    expected.value.isValid() ? platform::VariantConverter<double>::fromVariant(expected.value)
-                                             : std::nullopt;
+                const auto asDouble = expected.value.isValid()
+                                          ? platform::VariantConverter<double>::fromVariant(expected.value)
+                                          : std::nullopt;
                 EXPECT_EQ(accessor.heldValue<double>(*object), asDouble);
                 const auto asSwatch =
                     expected.value.isValid()
@@ -119,7 +120,9 @@ TEST(KeyPathAccessor, ReadsWhatTheObjectReadsAcrossClassesInAnyOrder)
                                         : std::nullopt;
                 EXPECT_EQ(accessor.heldValue<QString>(*object), asText);
 
-                EXPECT_EQ(attempt([&] { return QVariant(accessor.isEqualValue(*object, 1.0, 1.004)); }),
+                EXPECT_EQ(attempt([&] {
+                              return QVariant(accessor.isEqualValue(*object, accessor.resolve(*object), 1.0, 1.004));
+                          }),
                           attempt([&] { return QVariant(object->isEqualValue(keyPath, 1.0, 1.004)); }));
             }
         }
@@ -159,7 +162,8 @@ TEST(KeyPathAccessor, WritesWhatTheObjectWritesErrorsIncluded)
         {"enum", plain, "kind", write(Shape::Kind::star), int(Shape::Kind::star)},
         {"empty optional", plain, "opacity", write(std::optional<double>()), QVariant()},
         {"empty optional into a number", plain, "x", write(std::optional<double>()), QVariant()},
-        {"object", plain, "swatch", write(swatch), platform::VariantConverter<std::shared_ptr<Swatch>>::toVariant(swatch)},
+        {"object", plain, "swatch", write(swatch),
+         platform::VariantConverter<std::shared_ptr<Swatch>>::toVariant(swatch)},
         {"no object", plain, "swatch", write(std::shared_ptr<Swatch>()), QVariant()},
         {"read-only key of a subclass", badge, "name", write(QStringLiteral("n")), QStringLiteral("n")},
         {"key of a subclass", badge, "caption", write(QStringLiteral("c")), QStringLiteral("c")},
