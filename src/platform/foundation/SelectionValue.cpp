@@ -16,19 +16,24 @@ auto equalityAt(const KeyPathAccessor &accessor, const Object &object, const Key
     };
 }
 
+// The object's value at the end the accessor found for it; none for a key the object lacks.
+std::optional<QVariant> valueAt(const KeyPathAccessor &accessor, const Object &object, const KeyPathAccessor::End &end)
+{
+    try {
+        return accessor.value(object, end);
+    } catch (const KeyValueError &) {
+        return std::nullopt;
+    }
+}
+
 // Calls visit(object, end, value) for each object that holds a value at the path, passing over nil and objects
 // without the path, until visit answers true; answers whether it did.
 template <class Visit> bool visitHeldValues(const ObjectList &objects, const KeyPathAccessor &accessor, Visit &&visit)
 {
     for (const ObjectPointer &object : objects) {
         const KeyPathAccessor::End end = accessor.resolve(*object);
-        QVariant value;
-        try {
-            value = accessor.value(*object, end);
-        } catch (const KeyValueError &) {
-            continue;
-        }
-        if (value.isValid() && visit(*object, end, value))
+        const std::optional<QVariant> value = valueAt(accessor, *object, end);
+        if (value && value->isValid() && visit(*object, end, *value))
             return true;
     }
     return false;
@@ -74,13 +79,10 @@ SelectionValue selectionValue(const ObjectList &objects, const QString &keyPath)
     DistinctValues<QVariant> values;
     for (const ObjectPointer &object : objects) {
         const KeyPathAccessor::End end = accessor.resolve(*object);
-        QVariant value;
-        try {
-            value = accessor.value(*object, end);
-        } catch (const KeyValueError &) {
+        const std::optional<QVariant> value = valueAt(accessor, *object, end);
+        if (!value)
             return {SelectionValue::Kind::notApplicable, {}};
-        }
-        values.add(value, equalityAt(accessor, *object, end));
+        values.add(*value, equalityAt(accessor, *object, end));
         if (values.isMixed())
             return {SelectionValue::Kind::multipleValues, {}};
     }
