@@ -3,7 +3,10 @@
 // them. The baseline is a plain loop that calls each layer's setter with the same colour. The figure is the
 // ratio selection / direct, printed after the run; the aim is 2 or less. A second figure sets the pick against
 // what it does without key-value access: the same setters, then the distinct colours read back through each
-// layer's getters.
+// layer's getters. The controller announces the changed layers one main-queue turn after the pick, as the
+// program's event loop runs it; the pick's figures run that turn untimed after each pick (left queued, the
+// controller's record of changed layers would grow by a thousand entries a pick), and a third figure times it
+// with the pick.
 #include "RatioReporter.h"
 
 #include "controllers/SVTextObjectsController.h"
@@ -11,6 +14,7 @@
 #include "layers/SVTextObject.h"
 #include "model/SVColor.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SelectionValue.h"
 #include "platform/foundation/VariantConverter.h"
 
@@ -70,7 +74,7 @@ void directSettersAndRead(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * layerCount);
 }
 
-void selectionPick(benchmark::State &state)
+void selectionPick(benchmark::State &state, bool timeAnnouncements)
 {
     const auto layers = makeLayers();
     auto selection = std::make_shared<SVTextObjectsController>(nullptr);
@@ -83,13 +87,21 @@ void selectionPick(benchmark::State &state)
         benchmark::DoNotOptimize(shown);
         if (shown.size() != 1)
             state.SkipWithError("the layers do not show one colour after the pick");
+        if (timeAnnouncements) {
+            platform::DispatchQueue::main().runPending();
+        } else {
+            state.PauseTiming();
+            platform::DispatchQueue::main().runPending();
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations() * layerCount);
 }
 
 BENCHMARK(directSetters)->Name("Direct/colourPick")->Unit(benchmark::kMicrosecond);
 BENCHMARK(directSettersAndRead)->Name("DirectAndRead/colourPick")->Unit(benchmark::kMicrosecond);
-BENCHMARK(selectionPick)->Name("Selection/colourPick")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(selectionPick, pick, false)->Name("Selection/colourPick")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(selectionPick, announced, true)->Name("SelectionAnnounced/colourPick")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -104,8 +116,11 @@ int main(int argc, char **argv)
     const double directAndRead = reporter.time("DirectAndRead/colourPick");
     if (direct > 0)
         std::printf("ratio selection/direct colourPick %8.1f (aim 2)\n", selection / direct);
+    const double announced = reporter.time("SelectionAnnounced/colourPick");
     if (directAndRead > 0)
         std::printf("ratio selection/direct with the read colourPick %8.1f\n", selection / directAndRead);
+    if (direct > 0)
+        std::printf("ratio selection/direct with the announcements colourPick %8.1f\n", announced / direct);
     benchmark::Shutdown();
     return 0;
 }

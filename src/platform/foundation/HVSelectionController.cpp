@@ -308,12 +308,6 @@ const QString &HVSelectionController::handlerKey() const
     return m_handlerKey;
 }
 
-void HVSelectionController::forEachValue(const QString &keyPath,
-                                         const std::function<void(const Object &, const QVariant &)> &visit) const
-{
-    platform::forEachHeldValue(selectedObjects(), keyPath, visit);
-}
-
 QVariantList HVSelectionController::values(const QString &keyPath) const
 {
     const platform::DistinctValues<QVariant> distinct = platform::distinctValues(selectedObjects(), keyPath);
@@ -345,11 +339,16 @@ void HVSelectionController::setValues(const QVariantList &values, const QString 
 
 void HVSelectionController::writeToSelection(const QVariant &value, const QString &keyPath)
 {
+    writeToSelection([&](Object &object) { object.setValue(value, keyPath); });
+}
+
+void HVSelectionController::writeToSelection(const std::function<void(Object &)> &write)
+{
     // Every object that can take the value gets it; the first failure is reported afterwards.
     std::optional<KeyValueError> failure;
     for (const auto &object : selectedObjects()) {
         try {
-            object->setValue(value, keyPath);
+            write(*object);
         } catch (const KeyValueError &error) {
             if (!failure)
                 failure = error;

@@ -3,6 +3,7 @@
 #include "Binding.h"
 #include "Cancellable.h"
 #include "KVO.h"
+#include "KeyPathAccessor.h"
 #include "Object.h"
 #include "SelectionValue.h"
 #include "VariantConverter.h"
@@ -72,6 +73,8 @@ public:
     // compare by the equality of the property they come from.
     QVariantList values(const QString &keyPath) const;
     template <class T> std::vector<T> values(const QString &keyPath) const;
+    // The same through an accessor kept for repeated use of one key path.
+    template <class T> std::vector<T> values(const platform::KeyPathAccessor &keyPath) const;
     // The value when the selection holds exactly one distinct value, else none (an empty variant).
     QVariant uniqueValue(const QString &keyPath) const;
     template <class T> std::optional<T> uniqueValue(const QString &keyPath) const;
@@ -80,6 +83,7 @@ public:
     // Writes the first of the values to every selected object; nothing at all for an empty list.
     void setValues(const QVariantList &values, const QString &keyPath);
     template <class T> void setValues(const std::vector<T> &values, const QString &keyPath);
+    template <class T> void setValues(const std::vector<T> &values, const platform::KeyPathAccessor &keyPath);
     // The distinct values at the key path as a getter and setter pair, read and written at each use.
     // It refers to the controller weakly when the controller is held by a shared pointer.
     template <class T> platform::Binding<std::vector<T>> binding(const QString &keyPath);
@@ -105,9 +109,9 @@ protected:
 private:
     struct Entry;
 
-    void forEachValue(const QString &keyPath,
-                      const std::function<void(const platform::Object &, const QVariant &)> &visit) const;
     void writeToSelection(const QVariant &value, const QString &keyPath);
+    // Calls write for every selected object; the first KeyValueError is thrown once all have been written.
+    void writeToSelection(const std::function<void(platform::Object &)> &write);
     void changeSelection(const platform::ObjectList &objects, bool registerUndo, const QString &undoName);
     void dropDestroyedObject(const platform::Object &object);
     std::unique_ptr<Entry> makeEntry(const platform::ObjectPointer &object);
@@ -137,12 +141,16 @@ template <class T> std::vector<std::shared_ptr<T>> HVSelectionController::select
 
 template <class T> std::vector<T> HVSelectionController::values(const QString &keyPath) const
 {
-    using Converter = platform::VariantConverter<T>;
+    return values<T>(platform::KeyPathAccessor(keyPath));
+}
+
+template <class T> std::vector<T> HVSelectionController::values(const platform::KeyPathAccessor &keyPath) const
+{
     platform::DistinctValues<T> distinct;
-    forEachValue(keyPath, [&distinct](const platform::Object &, const QVariant &value) {
-        if (const std::optional<T> converted = Converter::fromVariant(value))
-            distinct.add(*converted, Converter::equal);
-    });
+    for (const platform::ObjectPointer &object : selectedObjects()) {
+        if (std::optional<T> held = keyPath.heldValue<T>(*object))
+            distinct.add(*held, platform::VariantConverter<T>::equal);
+    }
     return distinct.values();
 }
 
@@ -160,6 +168,13 @@ template <class T> void HVSelectionController::setValues(const std::vector<T> &v
         writeToSelection(platform::VariantConverter<T>::toVariant(values.front()), keyPath);
 }
 
+template <class T>
+void HVSelectionController::setValues(const std::vector<T> &values, const platform::KeyPathAccessor &keyPath)
+{
+    if (!values.empty())
+        writeToSelection([&](platform::Object &object) { keyPath.setValue(object, values.front()); });
+}
+
 template <class T> platform::Binding<std::vector<T>> HVSelectionController::binding(const QString &keyPath)
 {
     // A view may keep the binding longer than the controller lives; a weak reference then reads
@@ -172,14 +187,16 @@ template <class T> platform::Binding<std::vector<T>> HVSelectionController::bind
         auto strong = weak.lock();
         return {strong, static_cast<HVSelectionController *>(strong.get())};
     };
+    // Both directions share one accessor, which learns the classes of the selection at the first use.
+    auto accessor = std::make_shared<const platform::KeyPathAccessor>(keyPath);
     return platform::Binding<std::vector<T>>(
-        [locate, keyPath] {
+        [locate, accessor] {
             const auto [hold, controller] = locate();
-            return controller ? controller->template values<T>(keyPath) : std::vector<T>();
+            return controller ? controller->template values<T>(*accessor) : std::vector<T>();
         },
-        [locate, keyPath](const std::vector<T> &values) {
+        [locate, accessor](const std::vector<T> &values) {
             const auto [hold, controller] = locate();
             if (controller)
-                controller->setValues(values, keyPath);
+                controller->setValues(values, *accessor);
         });
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
         virtual void set(Object &object, const QVariant &value) const = 0;
         // The child object of an object-valued property; empty for other properties.
         virtual ObjectPointer child(const Object &object) const = 0;
+        // Whether the getter's value type is exactly V, so that the property can be read and written as a
+        // detail::ValueProperty<V> without a variant.
+        template <class V> bool holds() const { return *m_valueType == typeid(V); }
         bool equal(const QVariant &a, const QVariant &b) const
         {
             return m_customEquality ? m_customEquality(a, b) : defaultEqual(a, b);
@@ -68,9 +72,9 @@ public:
 
     protected:
         Property(QString key, bool readOnly, bool isObject, bool acceptsNil, QStringList dependencies,
-                 PropertyValueType valueType, TableFunction childTable)
+                 PropertyValueType valueType, TableFunction childTable, const std::type_info &valueTypeInfo)
             : m_key(std::move(key)), m_readOnly(readOnly), m_isObject(isObject), m_acceptsNil(acceptsNil),
-              m_dependencies(std::move(dependencies)), m_childTable(childTable)
+              m_dependencies(std::move(dependencies)), m_childTable(childTable), m_valueType(&valueTypeInfo)
         {
             m_traits.valueType = valueType;
         }
@@ -86,6 +90,7 @@ public:
         Equality m_customEquality;
         PropertyTraits m_traits;
         TableFunction m_childTable = nullptr;
+        const std::type_info *m_valueType;
     };
 
     template <class T> class Builder;
@@ -159,21 +164,42 @@ template <class V> constexpr PropertyTable::Property::TableFunction childTableOf
     }
 }
 
-template <class T, class V, class Getter, class Setter> class TypedProperty final : public PropertyTable::Property {
+// A property whose value type is V, read and written as V itself: what callers that know the type use
+// instead of the variant forms (after checking holds<V>()).
+template <class V> class ValueProperty : public PropertyTable::Property {
+public:
+    virtual V getValue(const Object &object) const = 0;
+    // Throws KeyValueError(readOnly) without a setter.
+    virtual void setValue(Object &object, const V &value) const = 0;
+
+protected:
+    using Property::Property;
+};
+
+template <class T, class V, class Getter, class Setter> class TypedProperty final : public ValueProperty<V> {
 public:
     using Converter = VariantConverter<V>;
     static constexpr bool hasSetter = !std::is_same_v<Setter, std::nullptr_t>;
 
     TypedProperty(QString key, Getter getter, Setter setter, QStringList dependencies)
-        : Property(std::move(key), !hasSetter, IsObjectPointer<V>::value, Converter::acceptsNil,
-                   std::move(dependencies), propertyValueTypeOf<V>(), childTableOf<V>()),
+        : ValueProperty<V>(std::move(key), !hasSetter, IsObjectPointer<V>::value, Converter::acceptsNil,
+                           std::move(dependencies), propertyValueTypeOf<V>(), childTableOf<V>(), typeid(V)),
           m_getter(std::move(getter)), m_setter(std::move(setter))
     {
     }
 
-    QVariant get(const Object &object) const override
+    QVariant get(const Object &object) const override { return Converter::toVariant(getValue(object)); }
+
+    V getValue(const Object &object) const override { return std::invoke(m_getter, static_cast<const T &>(object)); }
+
+    void setValue(Object &object, const V &value) const override
     {
-        return Converter::toVariant(std::invoke(m_getter, static_cast<const T &>(object)));
+        if constexpr (hasSetter) {
+            std::invoke(m_setter, static_cast<T &>(object), value);
+        } else {
+            Q_UNUSED(value);
+            throw KeyValueError(KeyValueError::Code::readOnly, this->key(), object.instanceClassName());
+        }
     }
 
     void set(Object &object, const QVariant &value) const override
@@ -181,11 +207,11 @@ public:
         if constexpr (hasSetter) {
             std::optional<V> converted = Converter::fromVariant(value);
             if (!converted)
-                throw KeyValueError(KeyValueError::Code::typeMismatch, key(), object.instanceClassName());
+                throw KeyValueError(KeyValueError::Code::typeMismatch, this->key(), object.instanceClassName());
             std::invoke(m_setter, static_cast<T &>(object), std::move(*converted));
         } else {
             Q_UNUSED(value);
-            throw KeyValueError(KeyValueError::Code::readOnly, key(), object.instanceClassName());
+            throw KeyValueError(KeyValueError::Code::readOnly, this->key(), object.instanceClassName());
         }
     }
 

@@ -40,7 +40,14 @@ protected:
     {
         if (!hasSubscribers())
             return;
-        // Handlers may subscribe or cancel while we deliver; they act on the next send.
+        // Handlers may subscribe or cancel while we deliver; they act on the next send. A lone subscriber,
+        // the common case, is held without copying the list.
+        if (m_state->subscribers.size() == 1) {
+            const std::shared_ptr<Subscriber> subscriber = m_state->subscribers.front();
+            if (subscriber->active)
+                subscriber->handler(args...);
+            return;
+        }
         const auto subscribers = m_state->subscribers;
         for (const auto &subscriber : subscribers) {
             if (subscriber->active)

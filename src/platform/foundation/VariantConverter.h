@@ -83,6 +83,21 @@ template <class T> struct VariantConverter {
         }
     }
 
+    // Whether the value travels as an empty variant (toVariant answers an invalid one), without making it.
+    static bool isNil(const T &value)
+    {
+        if constexpr (std::is_same_v<T, QVariant>) {
+            return !value.isValid();
+        } else if constexpr (detail::IsObjectPointer<T>::value) {
+            return !value;
+        } else if constexpr (detail::IsOptional<T>::value) {
+            return !value || VariantConverter<typename T::value_type>::isNil(*value);
+        } else {
+            Q_UNUSED(value);
+            return false;
+        }
+    }
+
     // Empty when the variant holds no value of a convertible type.
     static std::optional<T> fromVariant(const QVariant &variant)
     {

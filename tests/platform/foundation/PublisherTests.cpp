@@ -52,6 +52,22 @@ TEST(Publisher, HandlersMayCancelAndSubscribeWhileTheyAreCalled)
     subject.send();
     EXPECT_EQ(firstCalls, 2);
     EXPECT_EQ(lateCalls, 1);
+
+    // A lone subscriber may end its own subscription while it is called, and one that joins then waits too.
+    Subject<> alone;
+    int ownCalls = 0;
+    int joinedCalls = 0;
+    Cancellable joined;
+    Cancellable own = alone.sink([&] {
+        ++ownCalls;
+        own.cancel();
+        joined = alone.sink([&] { ++joinedCalls; });
+    });
+    alone.send();
+    EXPECT_EQ(joinedCalls, 0);
+    alone.send();
+    EXPECT_EQ(ownCalls, 1);
+    EXPECT_EQ(joinedCalls, 1);
 }
 
 TEST(Publisher, TokensMayOutliveTheirSubject)
