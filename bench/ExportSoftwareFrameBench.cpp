@@ -106,8 +106,8 @@ inline __m128i scaledLanes(__m128i lanes, quint32 a)
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16(short(a))), _mm_set1_epi16(128));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
-inline quint32 blended(const Source &lower, std::int64_t x, std::int64_t y,
-                       const Source &upper, std::int64_t u, std::int64_t v, quint32 alpha)
+inline quint32 blended(const Source &lower, std::int64_t x, std::int64_t y, const Source &upper, std::int64_t u,
+                       std::int64_t v, quint32 alpha)
 {
     const __m128i sum = _mm_add_epi16(scaledLanes(sampleRoundedLanes(upper, u, v), alpha),
                                       scaledLanes(sampleRoundedLanes(lower, x, y), 255 - alpha));
@@ -221,12 +221,30 @@ void crossFade(benchmark::State &state, Loops loops)
     }
 }
 
-void BM_SettledFrameBaseline(benchmark::State &state) { settledBaseline(state); }
-void BM_SettledFrame(benchmark::State &state) { settled(state, Loops::fastest); }
-void BM_SettledFrameSse2(benchmark::State &state) { settled(state, Loops::sse2); }
-void BM_CrossFadeFrameBaseline(benchmark::State &state) { crossFadeBaseline(state); }
-void BM_CrossFadeFrame(benchmark::State &state) { crossFade(state, Loops::fastest); }
-void BM_CrossFadeFrameSse2(benchmark::State &state) { crossFade(state, Loops::sse2); }
+void BM_SettledFrameBaseline(benchmark::State &state)
+{
+    settledBaseline(state);
+}
+void BM_SettledFrame(benchmark::State &state)
+{
+    settled(state, Loops::fastest);
+}
+void BM_SettledFrameSse2(benchmark::State &state)
+{
+    settled(state, Loops::sse2);
+}
+void BM_CrossFadeFrameBaseline(benchmark::State &state)
+{
+    crossFadeBaseline(state);
+}
+void BM_CrossFadeFrame(benchmark::State &state)
+{
+    crossFade(state, Loops::fastest);
+}
+void BM_CrossFadeFrameSse2(benchmark::State &state)
+{
+    crossFade(state, Loops::sse2);
+}
 BENCHMARK(BM_SettledFrameBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettledFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettledFrameSse2)->Unit(benchmark::kMillisecond);

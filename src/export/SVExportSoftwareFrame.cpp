@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -347,7 +347,7 @@ void blendedSse2(const RowLookups &lower, const RowLookups &upper, quint32 alpha
 }
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #define SV_SOFTWARE_FRAME_AVX2 1
 // The same with 256-bit vectors, eight pixels a step. Unpacking and packing keep to 128-bit halves, so the
 // texels are gathered in the order 0 1 4 5 2 3 6 7: unpacked, the low vector holds pixels 0 to 3 and the

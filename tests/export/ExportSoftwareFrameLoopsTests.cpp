@@ -62,7 +62,9 @@ const LoopCase loopCases[] = {
     {"cross-fade just begun", {1.5, 0.9, 0.0, 1.2, 0.0, 0.9}, Placement{-2.0, 1.1, 0.0, -1.0, 0.0, 1.1}, 0.06},
     {"cross-fade half way", {-3.1, 1.23, 0.0, 0.6, 0.0, 1.23}, Placement{4.4, 0.61, 0.0, 2.2, 0.0, 0.61}, 0.5},
     {"cross-fade nearly done", {0.7, 0.77, 0.0, 0.9, 0.0, 0.77}, Placement{0.1, 1.4, 0.0, -5.0, 0.0, 1.4}, 0.93},
-    {"cross-fade over a turned picture", {20.0, 0.8, -0.35, -3.0, 0.35, 0.8}, Placement{2.0, 0.9, 0.0, 1.0, 0.0, 0.9},
+    {"cross-fade over a turned picture",
+     {20.0, 0.8, -0.35, -3.0, 0.35, 0.8},
+     Placement{2.0, 0.9, 0.0, 1.0, 0.0, 0.9},
      0.37},
 };
 
@@ -98,14 +100,15 @@ TEST(ExportSoftwareFrameLoops, theVectorLoopsDrawTheBytesOfThePlainLoop)
                     const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
                     const std::size_t offset = (32 - start % 32) % 32 / 4 + std::size_t(shift);
                     // Two bands, as the export draws them.
-                    SVExportSoftwareFrame::drawRows(bottom, over, c.overOpacity, buffer.data() + offset, width, 0, 2, l);
+                    SVExportSoftwareFrame::drawRows(bottom, over, c.overOpacity, buffer.data() + offset, width, 0, 2,
+                                                    l);
                     SVExportSoftwareFrame::drawRows(bottom, over, c.overOpacity, buffer.data() + offset, width, 2,
                                                     height, l);
                     const std::string where = std::string(c.name) + ", width " + std::to_string(width) + ", loops " +
                                               std::to_string(int(l)) + ", shift " + std::to_string(shift);
                     for (std::size_t i = 0; i < size; ++i) {
-                        ASSERT_EQ(buffer[offset + i], plain[i]) << where << ", pixel " << i % std::size_t(width)
-                                                                << " of row " << i / std::size_t(width);
+                        ASSERT_EQ(buffer[offset + i], plain[i])
+                            << where << ", pixel " << i % std::size_t(width) << " of row " << i / std::size_t(width);
                     }
                     for (std::size_t i = 0; i < buffer.size(); ++i) {
                         if (i < offset || i >= offset + size) {
