@@ -13,7 +13,7 @@
 #include <thread>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 std::atomic<int> SVExportSoftwareFrame::bandThreads{2};
@@ -40,18 +40,29 @@ inline quint32 scaled(quint32 p, quint32 a)
     return rb | ga;
 }
 
-#if !defined(__SSE2__)
 // A texel's channels in four 16-bit lanes: blue, red (the low lane of each half), green, alpha.
 inline std::uint64_t spread(quint32 p)
 {
     const std::uint64_t x = p;
     return (x & 0xffu) | ((x & 0xff00u) << 8) | ((x & 0xff0000u) << 16) | ((x & 0xff000000u) << 24);
 }
-#endif
 
-// The four texels around a texel position in 2^-24 texels (less half a texel), clamped to the edge, and the
-// weights of the right and the lower ones: the position's 8 bits below the texel, as the rasteriser's
+// A texel position in 2^-24 texels (less half a texel) along one axis: the two texels around it, clamped to
+// the edge, and the weight of the second, the position's 8 bits below the texel, as the rasteriser's
 // filtering of 8-bit textures takes them.
+struct Axis {
+    int first, second;
+    quint32 weight;
+};
+
+inline Axis axis(std::int64_t position, int size)
+{
+    const std::int64_t index = position >> 24;
+    return {int(std::clamp<std::int64_t>(index, 0, size - 1)), int(std::clamp<std::int64_t>(index + 1, 0, size - 1)),
+            quint32((position >> 16) & 255)};
+}
+
+// The four texels around a texel position and the weights of the right and the lower ones.
 struct Neighbours {
     quint32 topLeft, topRight, bottomLeft, bottomRight;
     quint32 right, down;
@@ -59,47 +70,18 @@ struct Neighbours {
 
 inline Neighbours neighbours(const SVExportSoftwareFrame::Source &source, std::int64_t x, std::int64_t y)
 {
-    const std::int64_t ix = x >> 24;
-    const std::int64_t iy = y >> 24;
-    const int lastX = source.width - 1;
-    const int lastY = source.height - 1;
-    const int x0 = int(std::clamp<std::int64_t>(ix, 0, lastX));
-    const int x1 = int(std::clamp<std::int64_t>(ix + 1, 0, lastX));
-    const int y0 = int(std::clamp<std::int64_t>(iy, 0, lastY));
-    const int y1 = int(std::clamp<std::int64_t>(iy + 1, 0, lastY));
-    const quint32 *top = source.texels + std::size_t(y0) * std::size_t(source.width);
-    const quint32 *bottom = source.texels + std::size_t(y1) * std::size_t(source.width);
-    return {top[x0], top[x1], bottom[x0], bottom[x1], quint32((x >> 16) & 255), quint32((y >> 16) & 255)};
+    const Axis across = axis(x, source.width);
+    const Axis down = axis(y, source.height);
+    const quint32 *top = source.texels + std::size_t(down.first) * std::size_t(source.width);
+    const quint32 *bottom = source.texels + std::size_t(down.second) * std::size_t(source.width);
+    return {top[across.first],     top[across.second], bottom[across.first],
+            bottom[across.second], across.weight,      down.weight};
 }
 
 // One bilinear look-up as the layer's program covering the frame makes it: the weighted sum rounded once.
 inline quint32 sample(const SVExportSoftwareFrame::Source &source, std::int64_t x, std::int64_t y)
 {
     const Neighbours n = neighbours(source, x, y);
-#if defined(__SSE2__)
-    // A channel in each 16-bit lane: the left texel's four and the right one's, the columns' weights beside
-    // them; each row's sum stays below 2^16, as the weights add up to 256.
-    const __m128i zero = _mm_setzero_si128();
-    const auto pair = [&zero](quint32 left, quint32 right) {
-        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(left)), _mm_cvtsi32_si128(int(right))), zero);
-    };
-    const auto weights = [](quint32 second) {
-        return _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - second)), _mm_set1_epi16(short(second)));
-    };
-    const __m128i across = weights(n.right);
-    const __m128i upper = _mm_mullo_epi16(pair(n.topLeft, n.topRight), across);
-    const __m128i lower = _mm_mullo_epi16(pair(n.bottomLeft, n.bottomRight), across);
-    const __m128i rows = _mm_add_epi16(_mm_unpacklo_epi64(upper, lower), _mm_unpackhi_epi64(upper, lower));
-    // The rows' sum needs 24 bits a channel: the 16-bit products' low and high halves joined.
-    const __m128i down = weights(n.down);
-    const __m128i low = _mm_mullo_epi16(rows, down);
-    const __m128i high = _mm_mulhi_epu16(rows, down);
-    __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)),
-                                _mm_set1_epi32(32768));
-    sum = _mm_srli_epi32(sum, 16);
-    sum = _mm_packs_epi32(sum, sum);
-    return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-#else
     const std::uint64_t wx = n.right;
     const std::uint64_t wy = n.down;
     // Each lane of a row's sum stays below 2^16: the columns' weights add up to 256.
@@ -114,7 +96,6 @@ inline quint32 sample(const SVExportSoftwareFrame::Source &source, std::int64_t 
     // a holds blue and red, b green and alpha, each at bits 0 and 32.
     return quint32(a & 0xffu) | (quint32(b & 0xffu) << 8) | (quint32((a >> 32) & 0xffu) << 16) |
            (quint32((b >> 32) & 0xffu) << 24);
-#endif
 }
 
 // a (1 - w) + b w per 8-bit channel, w in 256ths, rounded; two channels at a time in 16-bit lanes.
@@ -134,53 +115,361 @@ inline quint32 sampleRounded(const SVExportSoftwareFrame::Source &source, std::i
     return lerp(lerp(n.topLeft, n.topRight, n.right), lerp(n.bottomLeft, n.bottomRight, n.right), n.down);
 }
 
-#if defined(__SSE2__)
-// A texel's channels in the low four 16-bit lanes and another's in the high four.
-inline __m128i pairOf(quint32 first, quint32 second)
+// One pixel of a frame, one look-up at a time: the settled slide's, or where `top` is given the dissolve's,
+// the upper picture's look-up at opacity alpha / 255 over the lower one's, as the 8-bit blend keeps
+// (255 - alpha) / 255 of what lies beneath.
+inline quint32 plainPixel(const SVExportSoftwareFrame::Source &bottom, const SVExportSoftwareFrame::Source *top,
+                          quint32 alpha, int column, int row)
 {
-    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(first)), _mm_cvtsi32_si128(int(second))),
-                             _mm_setzero_si128());
+    const std::int64_t x = bottom.x0 + bottom.xRow * row + bottom.xColumn * column;
+    const std::int64_t y = bottom.y0 + bottom.yRow * row + bottom.yColumn * column;
+    if (!top)
+        return sample(bottom, x, y) | 0xff000000u;
+    const std::int64_t u = top->x0 + top->xRow * row + top->xColumn * column;
+    const std::int64_t v = top->y0 + top->yRow * row + top->yColumn * column;
+    return (scaled(sampleRounded(*top, u, v), alpha) + scaled(sampleRounded(bottom, x, y), 255 - alpha)) | 0xff000000u;
 }
 
-// The low and the high four lanes weighted by 256 - w and w, rounded to 8 bits, in the low four lanes.
-inline __m128i lerpLanes(__m128i pair, quint32 w)
+// The look-ups of one source along a frame row, for the loops that take several pixels a step. Each takes
+// two neighbouring texels from one load: per column the first of the pair of texel columns and the second's
+// weight (four times, a 16-bit lane per channel), and where the texel rows change along the frame row, the
+// same for the rows (the first row's offset into the texels). Where the look-up is clamped to an edge, the
+// pair is the edge's two texels with the weight of the edge's own 0 or 256, which weighs the edge texel
+// alone as clamping does. The frame's transform is affine, so where a row of the frame runs along a texel
+// row (no rotation) the rows are the same all along it, and the columns the same in every frame row: those
+// are worked out once. The pictures need at least 2 × 2 texels.
+class RowLookups {
+public:
+    // `varying`: the rows per column, even where they are the same all along (as the loops drawing another
+    // source beside this one take them).
+    RowLookups(const SVExportSoftwareFrame::Source &source, int width, bool varying)
+        : m_source(source), m_width(width), m_varying(varying), m_x(std::size_t(width)), m_wx(std::size_t(width))
+    {
+        if (varying) {
+            m_y.resize(std::size_t(width));
+            m_wy.resize(std::size_t(width));
+        }
+    }
+
+    bool varies() const { return m_varying; }
+
+    // Makes the look-ups of frame row `row`.
+    void prepare(int row)
+    {
+        const SVExportSoftwareFrame::Source &s = m_source;
+        if (!m_columnsMade || s.xRow != 0) {
+            const std::int64_t start = s.x0 + s.xRow * row;
+            for (int column = 0; column < m_width; ++column) {
+                const Pair p = pair(start + s.xColumn * column, s.width);
+                m_x[std::size_t(column)] = p.first;
+                m_wx[std::size_t(column)] = p.weight * 0x0001000100010001ull;
+            }
+            m_columnsMade = true;
+        }
+        const std::int64_t start = s.y0 + s.yRow * row;
+        if (!m_varying) {
+            const Pair p = pair(start, s.height);
+            top = s.texels + std::size_t(p.first) * std::size_t(s.width);
+            wy = p.weight;
+            return;
+        }
+        top = s.texels;
+        for (int column = 0; column < m_width; ++column) {
+            const Pair p = pair(start + s.yColumn * column, s.height);
+            m_y[std::size_t(column)] = p.first * s.width;
+            m_wy[std::size_t(column)] = p.weight * 0x0001000100010001ull;
+        }
+    }
+
+    // Where the rows are the same all along: the upper texel row of the pair and the lower's weight;
+    // otherwise the texels.
+    const quint32 *top = nullptr;
+    quint32 wy = 0;
+    const std::uint64_t *wx() const { return m_wx.data(); }
+    const std::uint64_t *wyColumns() const { return m_wy.data(); }
+
+    // The upper and the lower pair of texels of column c's look-up.
+    template <bool varying> const quint32 *upperPair(int c) const
+    {
+        return varying ? top + m_y[std::size_t(c)] + m_x[std::size_t(c)] : top + m_x[std::size_t(c)];
+    }
+    template <bool varying> const quint32 *lowerPair(int c) const { return upperPair<varying>(c) + m_source.width; }
+
+private:
+    struct Pair {
+        int first;
+        quint32 weight;
+    };
+    static Pair pair(std::int64_t position, int size)
+    {
+        const std::int64_t index = position >> 24;
+        if (index < 0)
+            return {0, 0};
+        if (index >= size - 1)
+            return {size - 2, 256};
+        return {int(index), quint32((position >> 16) & 255)};
+    }
+
+    const SVExportSoftwareFrame::Source &m_source;
+    int m_width;
+    bool m_varying;
+    bool m_columnsMade = false;
+    std::vector<std::int32_t> m_x, m_y;
+    std::vector<std::uint64_t> m_wx, m_wy;
+};
+
+#if defined(__SSE2__)
+// The loops below keep a channel in each 16-bit lane, two pixels to 128 bits. A lerp of 8-bit values,
+// a (256 - w) + b w, is taken as a 256 + (b - a) w: the 16-bit lanes wrap in between, but the result fits.
+
+// Two pixels' 16-bit lanes u and l of each channel (the rows' sums) weighted by 256 - w and w (`first`'s
+// weights for the first pixel, `second`'s for the other), rounded to 8 bits in 16-bit lanes. The sum needs 24
+// bits a channel: the lanes are moved to signed (less 2^15) for the signed multiply-add in 32 bits, and the
+// 2^15 (256 - w + w) added back with half of the 2^16 the sum is divided by.
+inline __m128i rowsSum(__m128i upper, __m128i lower, __m128i first, __m128i second)
 {
-    const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - w)), _mm_set1_epi16(short(w)));
-    const __m128i products = _mm_mullo_epi16(pair, weights);
-    const __m128i sum = _mm_add_epi16(products, _mm_srli_si128(products, 8));
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i bias = _mm_set1_epi32((1 << 23) + (1 << 15));
+    const __m128i u = _mm_xor_si128(upper, flip), l = _mm_xor_si128(lower, flip);
+    const __m128i one = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(u, l), first), bias), 16);
+    const __m128i two = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(u, l), second), bias), 16);
+    return _mm_packs_epi32(one, two);
+}
+
+// The four texels around the look-ups of frame columns c0 … c3: the upper left ones, the upper right
+// ones, the lower left and the lower right, each of the four columns in turn.
+template <bool varying>
+[[gnu::always_inline]] inline void quad(const RowLookups &s, int c0, int c1, int c2, int c3, __m128i out[4])
+{
+    for (int lower = 0; lower < 2; ++lower) {
+        const auto load = [&](int c) {
+            return _mm_loadl_epi64(
+                reinterpret_cast<const __m128i *>(lower ? s.lowerPair<varying>(c) : s.upperPair<varying>(c)));
+        };
+        const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(load(c0), load(c1)));
+        const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(load(c2), load(c3)));
+        out[2 * lower] = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        out[2 * lower + 1] = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+}
+
+// sample() of four frame columns c … c + 3, in BGRA bytes.
+template <bool varying> [[gnu::always_inline]] inline __m128i sampleFourSse2(const RowLookups &s, int c, __m128i wyPair)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i texels[4];
+    quad<varying>(s, c, c + 1, c + 2, c + 3, texels);
+    const __m128i tl = texels[0], tr = texels[1], bl = texels[2], br = texels[3];
+    __m128i halves[2];
+    for (int h = 0; h < 2; ++h) {
+        const auto unpack = [&](__m128i texels) {
+            return h == 0 ? _mm_unpacklo_epi8(texels, zero) : _mm_unpackhi_epi8(texels, zero);
+        };
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.wx() + c + 2 * h));
+        const __m128i t = unpack(tl), b = unpack(bl);
+        const __m128i upper = _mm_add_epi16(_mm_slli_epi16(t, 8), _mm_mullo_epi16(_mm_sub_epi16(unpack(tr), t), w));
+        const __m128i lower = _mm_add_epi16(_mm_slli_epi16(b, 8), _mm_mullo_epi16(_mm_sub_epi16(unpack(br), b), w));
+        __m128i first = wyPair, second = wyPair;
+        if (varying) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.wyColumns() + c + 2 * h));
+            const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), v);
+            first = _mm_unpacklo_epi16(rest, v);
+            second = _mm_unpackhi_epi16(rest, v);
+        }
+        halves[h] = rowsSum(upper, lower, first, second);
+    }
+    return _mm_packus_epi16(halves[0], halves[1]);
+}
+
+// (a (256 - w) + b w + 128) / 256 in 16-bit lanes of 8-bit values.
+inline __m128i lerpLanes(__m128i a, __m128i b, __m128i w)
+{
+    const __m128i sum = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w));
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
-// sampleRounded() in 16-bit lanes.
-inline __m128i sampleRoundedLanes(const SVExportSoftwareFrame::Source &source, std::int64_t x, std::int64_t y)
-{
-    const Neighbours n = neighbours(source, x, y);
-    const __m128i upper = lerpLanes(pairOf(n.topLeft, n.topRight), n.right);
-    const __m128i lower = lerpLanes(pairOf(n.bottomLeft, n.bottomRight), n.right);
-    return lerpLanes(_mm_unpacklo_epi64(upper, lower), n.down);
-}
-
 // Lanes of 8-bit values times a / 255, rounded.
-inline __m128i scaledLanes(__m128i lanes, quint32 a)
+inline __m128i scaledLanes(__m128i lanes, __m128i a)
 {
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16(short(a))), _mm_set1_epi16(128));
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, a), _mm_set1_epi16(128));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
+
+// sampleRounded() of four frame columns, times a / 255, in two vectors of 16-bit lanes.
+template <bool varying>
+[[gnu::always_inline]] inline void roundedFourSse2(const RowLookups &s, int c, __m128i a, __m128i out[2])
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i texels[4];
+    quad<varying>(s, c, c + 1, c + 2, c + 3, texels);
+    const __m128i tl = texels[0], tr = texels[1], bl = texels[2], br = texels[3];
+    for (int h = 0; h < 2; ++h) {
+        const auto unpack = [&](__m128i texels) {
+            return h == 0 ? _mm_unpacklo_epi8(texels, zero) : _mm_unpackhi_epi8(texels, zero);
+        };
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.wx() + c + 2 * h));
+        const __m128i v = varying ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.wyColumns() + c + 2 * h))
+                                  : _mm_set1_epi16(short(s.wy));
+        const __m128i upper = lerpLanes(unpack(tl), unpack(tr), w);
+        const __m128i lower = lerpLanes(unpack(bl), unpack(br), w);
+        out[h] = scaledLanes(lerpLanes(upper, lower, v), a);
+    }
+}
+
+inline __m128i rowPairSse2(quint32 wy)
+{
+    return _mm_set1_epi32(int((256 - wy) | (wy << 16)));
+}
+
+// Columns begin … end (a multiple of 4 apart, out + begin aligned to 16 bytes) of a frame row.
+template <bool varying> void settledSse2(const RowLookups &s, quint32 *out, int begin, int end)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i pair = rowPairSse2(s.wy);
+    for (int c = begin; c < end; c += 4)
+        _mm_store_si128(reinterpret_cast<__m128i *>(out + c),
+                        _mm_or_si128(sampleFourSse2<varying>(s, c, pair), opaque));
+}
+
+template <bool varying>
+void blendedSse2(const RowLookups &lower, const RowLookups &upper, quint32 alpha, quint32 *out, int begin, int end)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i over = _mm_set1_epi16(short(alpha));
+    const __m128i under = _mm_set1_epi16(short(255 - alpha));
+    for (int c = begin; c < end; c += 4) {
+        __m128i a[2], b[2];
+        roundedFourSse2<varying>(upper, c, over, a);
+        roundedFourSse2<varying>(lower, c, under, b);
+        const __m128i sum = _mm_packus_epi16(_mm_add_epi16(a[0], b[0]), _mm_add_epi16(a[1], b[1]));
+        _mm_store_si128(reinterpret_cast<__m128i *>(out + c), _mm_or_si128(sum, opaque));
+    }
+}
 #endif
 
-// The dissolve's pixel: the upper picture's look-up at opacity alpha / 255 over the lower one's, as the
-// 8-bit blend keeps (255 - alpha) / 255 of what lies beneath.
-inline quint32 blended(const SVExportSoftwareFrame::Source &lower, std::int64_t x, std::int64_t y,
-                       const SVExportSoftwareFrame::Source &upper, std::int64_t u, std::int64_t v, quint32 alpha)
+#if defined(__x86_64__)
+#define SV_SOFTWARE_FRAME_AVX2 1
+// The same with 256-bit vectors, eight pixels a step. Unpacking and packing keep to 128-bit halves, so the
+// texels are gathered in the order 0 1 4 5 2 3 6 7: unpacked, the low vector holds pixels 0 to 3 and the
+// high one 4 to 7, as the weights load; the last pack's 64-bit quarters are put back in order.
+
+template <bool varying>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void eight(const RowLookups &s, int c, __m256i &tl,
+                                                                         __m256i &tr, __m256i &bl, __m256i &br)
 {
-#if defined(__SSE2__)
-    const __m128i sum = _mm_add_epi16(scaledLanes(sampleRoundedLanes(upper, u, v), alpha),
-                                      scaledLanes(sampleRoundedLanes(lower, x, y), 255 - alpha));
-    return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-#else
-    return scaled(sampleRounded(upper, u, v), alpha) + scaled(sampleRounded(lower, x, y), 255 - alpha);
-#endif
+    __m128i low[4], high[4];
+    quad<varying>(s, c, c + 1, c + 4, c + 5, low);
+    quad<varying>(s, c + 2, c + 3, c + 6, c + 7, high);
+    tl = _mm256_set_m128i(high[0], low[0]);
+    tr = _mm256_set_m128i(high[1], low[1]);
+    bl = _mm256_set_m128i(high[2], low[2]);
+    br = _mm256_set_m128i(high[3], low[3]);
 }
+
+__attribute__((target("avx2"))) inline __m256i rowsSumAvx2(__m256i upper, __m256i lower, __m256i first, __m256i second)
+{
+    const __m256i flip = _mm256_set1_epi16(short(0x8000));
+    const __m256i bias = _mm256_set1_epi32((1 << 23) + (1 << 15));
+    const __m256i u = _mm256_xor_si256(upper, flip), l = _mm256_xor_si256(lower, flip);
+    const __m256i one =
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(u, l), first), bias), 16);
+    const __m256i two =
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(u, l), second), bias), 16);
+    return _mm256_packs_epi32(one, two);
+}
+
+template <bool varying>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i sampleEightAvx2(const RowLookups &s, int c,
+                                                                                      __m256i wyPair)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i tl, tr, bl, br;
+    eight<varying>(s, c, tl, tr, bl, br);
+    __m256i halves[2];
+    for (int h = 0; h < 2; ++h) {
+        const auto unpack = [&](__m256i texels) __attribute__((target("avx2")))
+        {
+            return h == 0 ? _mm256_unpacklo_epi8(texels, zero) : _mm256_unpackhi_epi8(texels, zero);
+        };
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.wx() + c + 4 * h));
+        const __m256i t = unpack(tl), b = unpack(bl);
+        const __m256i upper =
+            _mm256_add_epi16(_mm256_slli_epi16(t, 8), _mm256_mullo_epi16(_mm256_sub_epi16(unpack(tr), t), w));
+        const __m256i lower =
+            _mm256_add_epi16(_mm256_slli_epi16(b, 8), _mm256_mullo_epi16(_mm256_sub_epi16(unpack(br), b), w));
+        __m256i first = wyPair, second = wyPair;
+        if (varying) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.wyColumns() + c + 4 * h));
+            const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), v);
+            first = _mm256_unpacklo_epi16(rest, v);
+            second = _mm256_unpackhi_epi16(rest, v);
+        }
+        halves[h] = rowsSumAvx2(upper, lower, first, second);
+    }
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(halves[0], halves[1]), 0xd8);
+}
+
+__attribute__((target("avx2"))) inline __m256i lerpLanesAvx2(__m256i a, __m256i b, __m256i w)
+{
+    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i scaledLanesAvx2(__m256i lanes, __m256i a)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(lanes, a), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+template <bool varying>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void roundedEightAvx2(const RowLookups &s, int c,
+                                                                                    __m256i a, __m256i out[2])
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i tl, tr, bl, br;
+    eight<varying>(s, c, tl, tr, bl, br);
+    for (int h = 0; h < 2; ++h) {
+        const auto unpack = [&](__m256i texels) __attribute__((target("avx2")))
+        {
+            return h == 0 ? _mm256_unpacklo_epi8(texels, zero) : _mm256_unpackhi_epi8(texels, zero);
+        };
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.wx() + c + 4 * h));
+        const __m256i v = varying ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.wyColumns() + c + 4 * h))
+                                  : _mm256_set1_epi16(short(s.wy));
+        const __m256i upper = lerpLanesAvx2(unpack(tl), unpack(tr), w);
+        const __m256i lower = lerpLanesAvx2(unpack(bl), unpack(br), w);
+        out[h] = scaledLanesAvx2(lerpLanesAvx2(upper, lower, v), a);
+    }
+}
+
+// Columns begin … end (a multiple of 8 apart, out + begin aligned to 32 bytes) of a frame row.
+template <bool varying>
+__attribute__((target("avx2"))) void settledAvx2(const RowLookups &s, quint32 *out, int begin, int end)
+{
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i pair = _mm256_set1_epi32(int((256 - s.wy) | (s.wy << 16)));
+    for (int c = begin; c < end; c += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out + c),
+                           _mm256_or_si256(sampleEightAvx2<varying>(s, c, pair), opaque));
+}
+
+template <bool varying>
+__attribute__((target("avx2"))) void blendedAvx2(const RowLookups &lower, const RowLookups &upper, quint32 alpha,
+                                                 quint32 *out, int begin, int end)
+{
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i over = _mm256_set1_epi16(short(alpha));
+    const __m256i under = _mm256_set1_epi16(short(255 - alpha));
+    for (int c = begin; c < end; c += 8) {
+        __m256i a[2], b[2];
+        roundedEightAvx2<varying>(upper, c, over, a);
+        roundedEightAvx2<varying>(lower, c, under, b);
+        const __m256i sum = _mm256_packus_epi16(_mm256_add_epi16(a[0], b[0]), _mm256_add_epi16(a[1], b[1]));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out + c),
+                           _mm256_or_si256(_mm256_permute4x64_epi64(sum, 0xd8), opaque));
+    }
+}
+#endif
 
 // The layer's picture and its placement in the frame, where a plain draw of it covers the frame opaquely.
 struct Placed {
@@ -310,32 +599,87 @@ const SVExportSoftwareFrame::Kept *SVExportSoftwareFrame::texels(const platform:
     return m_kept.back().get();
 }
 
+bool SVExportSoftwareFrame::supports(Loops loops)
+{
+    switch (loops) {
+    case Loops::plain:
+    case Loops::fastest:
+        return true;
+    case Loops::sse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case Loops::avx2:
+#if defined(SV_SOFTWARE_FRAME_AVX2)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        return avx2;
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
 void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, double overOpacity, quint32 *frame,
-                                     int width, int first, int last)
+                                     int width, int first, int last, Loops loops)
 {
     // The fragment and the blend's factor for what lies beneath take the opacity in 8 bits.
     const auto alpha = quint32(std::lround(std::clamp(overOpacity, 0.0, 1.0) * 255.0));
+    if (loops == Loops::fastest)
+        loops = supports(Loops::avx2) ? Loops::avx2 : supports(Loops::sse2) ? Loops::sse2 : Loops::plain;
+    if (!supports(loops))
+        loops = Loops::plain;
+    const auto tiny = [](const Source &s) { return s.width < 2 || s.height < 2; };
+    if (loops == Loops::plain || width < 8 || tiny(bottom) || (top && tiny(*top))) {
+        for (int row = first; row < last; ++row) {
+            quint32 *out = frame + std::size_t(row) * std::size_t(width);
+            for (int column = 0; column < width; ++column)
+                out[column] = plainPixel(bottom, top, alpha, column, row);
+        }
+        return;
+    }
+    // Several pixels a step between a first few and a last few drawn one at a time, so that the stores of
+    // the steps are aligned.
+    const int step = loops == Loops::avx2 ? 8 : 4;
+    // Where the texel rows change along a frame row (a turned picture), they are looked up per column.
+    const bool varying = bottom.yColumn != 0 || (top && top->yColumn != 0);
+    RowLookups lower(bottom, width, varying);
+    std::optional<RowLookups> upper;
+    if (top)
+        upper.emplace(*top, width, varying);
     for (int row = first; row < last; ++row) {
         quint32 *out = frame + std::size_t(row) * std::size_t(width);
-        std::int64_t x = bottom.x0 + bottom.xRow * row;
-        std::int64_t y = bottom.y0 + bottom.yRow * row;
-        if (!top) {
-            for (int column = 0; column < width; ++column) {
-                out[column] = sample(bottom, x, y) | 0xff000000u;
-                x += bottom.xColumn;
-                y += bottom.yColumn;
-            }
+        const auto misplaced = int((reinterpret_cast<std::uintptr_t>(out) / sizeof(quint32)) % std::uintptr_t(step));
+        const int begin = std::min(width, misplaced == 0 ? 0 : step - misplaced);
+        const int end = begin + (width - begin) / step * step;
+        for (int column = 0; column < begin; ++column)
+            out[column] = plainPixel(bottom, top, alpha, column, row);
+        for (int column = end; column < width; ++column)
+            out[column] = plainPixel(bottom, top, alpha, column, row);
+        if (begin == end)
+            continue;
+        lower.prepare(row);
+        if (upper)
+            upper->prepare(row);
+#if defined(SV_SOFTWARE_FRAME_AVX2)
+        if (loops == Loops::avx2) {
+            if (!upper)
+                varying ? settledAvx2<true>(lower, out, begin, end) : settledAvx2<false>(lower, out, begin, end);
+            else
+                varying ? blendedAvx2<true>(lower, *upper, alpha, out, begin, end)
+                        : blendedAvx2<false>(lower, *upper, alpha, out, begin, end);
             continue;
         }
-        std::int64_t u = top->x0 + top->xRow * row;
-        std::int64_t v = top->y0 + top->yRow * row;
-        for (int column = 0; column < width; ++column) {
-            out[column] = blended(bottom, x, y, *top, u, v, alpha) | 0xff000000u;
-            x += bottom.xColumn;
-            y += bottom.yColumn;
-            u += top->xColumn;
-            v += top->yColumn;
-        }
+#endif
+#if defined(__SSE2__)
+        if (!upper)
+            varying ? settledSse2<true>(lower, out, begin, end) : settledSse2<false>(lower, out, begin, end);
+        else
+            varying ? blendedSse2<true>(lower, *upper, alpha, out, begin, end)
+                    : blendedSse2<false>(lower, *upper, alpha, out, begin, end);
+#endif
     }
 }
 
