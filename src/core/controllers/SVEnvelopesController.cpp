@@ -6,7 +6,8 @@
 namespace {
 
 const QString pointsKey = QStringLiteral("points");
-const QString selfKey = QStringLiteral("self");
+// The key path of each envelope itself.
+const QString envelopeKey = platform::Object::selfKey.toString();
 
 } // namespace
 
@@ -48,7 +49,7 @@ void SVEnvelopesController::subscribeToSelectedObjects()
 
 std::vector<std::shared_ptr<SVEnvelope>> SVEnvelopesController::envelopes() const
 {
-    return values<std::shared_ptr<SVEnvelope>>(selfKey);
+    return values<std::shared_ptr<SVEnvelope>>(envelopeKey);
 }
 
 void SVEnvelopesController::setEnvelopes(const std::vector<std::shared_ptr<SVEnvelope>> &envelopes)
@@ -56,7 +57,7 @@ void SVEnvelopesController::setEnvelopes(const std::vector<std::shared_ptr<SVEnv
     if (envelopes.empty())
         return;
     publishObjectWillChange();
-    setValues(envelopes, selfKey);
+    setValues(envelopes, envelopeKey);
 }
 
 std::vector<SVEnvelopesController::PointList> SVEnvelopesController::points() const

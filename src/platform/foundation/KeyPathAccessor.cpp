@@ -5,7 +5,7 @@ namespace platform {
 KeyPathAccessor::KeyPathAccessor(QString keyPath) : m_keyPath(std::move(keyPath))
 {
     for (const QStringView key : QStringView(m_keyPath).split(u'.')) {
-        if (key == u"self") {
+        if (key == Object::selfKey) {
             m_steps.clear();
             return;
         }

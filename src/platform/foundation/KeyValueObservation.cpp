@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-const QString selfKey = QStringLiteral("self");
-
 template <class List> List elementsOf(const List &list, const std::vector<qsizetype> &indexes)
 {
     List result;
@@ -182,7 +180,7 @@ void KeyValueObservation::attach(std::size_t level, Object *object)
     for (std::size_t l = level; object && l < count; ++l) {
         Level &entry = m_levels[static_cast<qsizetype>(l)];
         const bool last = l + 1 == count;
-        const bool known = last || entry.component == selfKey || object->propertyTable().find(entry.component);
+        const bool known = last || entry.component == Object::selfKey || object->propertyTable().find(entry.component);
         entry.target = object;
         entry.key = known ? entry.component : suffix(l);
         std::vector<ObserverStorage::Registration> &registrations = object->observerStorage().registrations;

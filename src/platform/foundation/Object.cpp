@@ -12,8 +12,6 @@ namespace platform {
 
 namespace {
 
-constexpr QStringView selfKey = u"self";
-
 // The object holding the last key of a key path, found by walking the child objects before it.
 struct PathEnd {
     const Object *object = nullptr; // null when an empty child ended the walk
@@ -42,7 +40,7 @@ PathEnd walkToLastKey(const Object &root, const QString &keyPath)
         if (dot < 0)
             return end;
         const QStringView key = QStringView(keyPath).mid(end.start, dot - end.start);
-        if (key == selfKey) {
+        if (key == Object::selfKey) {
             end.start = dot + 1;
             continue;
         }

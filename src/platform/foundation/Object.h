@@ -43,6 +43,9 @@ public:
     static const PropertyTable &staticPropertyTable();
     virtual const PropertyTable &propertyTable() const;
 
+    // The key that names the object itself, in any key path.
+    static constexpr QStringView selfKey = u"self";
+
     // Key-value access. Keys not in the table go to the undefined-key hooks, whose defaults throw
     // KeyValueError(unknownKey). An empty child along a path reads as an empty value and swallows
     // writes. The key "self" names the object itself. Writing an empty value to a property that cannot
