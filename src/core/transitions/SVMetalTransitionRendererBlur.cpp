@@ -55,8 +55,8 @@ void SVMetalTransitionRendererBlur::unloadResources()
     m_incomingPasses.reset();
     m_outgoingSoftware = {};
     m_incomingSoftware = {};
-    m_kernel = {};
-    m_blurredTexels = {};
+    m_outgoingWork = {};
+    m_incomingWork = {};
 }
 
 bool SVMetalTransitionRendererBlur::onSoftwareRasteriser() const
@@ -75,37 +75,66 @@ bool SVMetalTransitionRendererBlur::blursOnTheCpu(int radius) const
     return onSoftwareRasteriser() && platform::gpu::Passes::tentReduction(radius) <= 4;
 }
 
-SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(SoftwareSide &side, QImage slide,
-                                                                                   int radius)
+namespace {
+
+// The threads of one side's kernel: the frame waits for the kernel while the rasteriser's threads are idle,
+// and four cut that wait to about half of two's at no measurable CPU time more (TransitionFrameBench). Two
+// sides blurred at once share the cores.
+int kernelThreads(int sides)
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(cores / std::max(1, sides), 1, 4);
+}
+
+} // namespace
+
+bool SVMetalTransitionRendererBlur::keptBlurServes(const SoftwareSide &side, const QImage &slide, int radius)
 {
     // The slide as read back decides the result: a side whose last blur read the same texels at the same
     // radius serves it again (a comparison costs a fraction of the reduction below).
-    if (radius == side.radius && side.blurred.texture && slide == side.slide)
-        return side.blurred;
-    // On up to four threads: the frame waits for the kernel while the rasteriser's threads are idle, and four
-    // cut that wait to about half of two's at no measurable CPU time more (TransitionFrameBench).
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return radius == side.radius && side.blurred.texture && slide == side.slide;
+}
+
+void SVMetalTransitionRendererBlur::runOnTheCpu(CpuBlur &job, int threads)
+{
     // A wide kernel runs on a copy reduced as the GPU's reduced blur does, which the frame pass scales up as
     // it reads it: a 4th or a 16th of the texels to blur and upload.
-    const int factor = platform::gpu::Passes::tentReduction(radius);
-    SVFloat4 map{1, 1, 0, 0};
-    QImage input = slide;
+    const int factor = platform::gpu::Passes::tentReduction(job.radius);
+    job.map = {1, 1, 0, 0};
+    job.input = job.slide;
     if (factor > 1) {
         const SVSoftwareTentBlur::Reduction reduction =
-            SVSoftwareTentBlur::reduction(slide.width(), slide.height(), factor, kReducedMargin);
-        input = QImage(reduction.width, reduction.height, slide.format());
-        SVSoftwareTentBlur::reduce(slide.constBits(), slide.width(), slide.height(), reduction, input.bits(), threads);
-        map = {reduction.map[0], reduction.map[1], reduction.map[2], reduction.map[3]};
+            SVSoftwareTentBlur::reduction(job.slide.width(), job.slide.height(), factor, kReducedMargin);
+        job.input = QImage(reduction.width, reduction.height, job.slide.format());
+        SVSoftwareTentBlur::reduce(job.slide.constBits(), job.slide.width(), job.slide.height(), reduction,
+                                   job.input.bits(), threads);
+        job.map = {reduction.map[0], reduction.map[1], reduction.map[2], reduction.map[3]};
     }
     // The texels in the order the texture keeps them (as read back), into a texture of that order.
-    m_blurredTexels.resize(std::size_t(input.sizeInBytes()));
-    m_kernel.blur(input.constBits(), m_blurredTexels.data(), input.width(), input.height(),
-                  SVSoftwareTentBlur::reducedKernel(radius, factor), threads);
-    if (!side.texture || side.texture->width() != input.width() || side.texture->height() != input.height())
-        side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, input.width(), input.height());
-    side.texture->upload(m_blurredTexels.data());
-    side = {std::move(slide), radius, {side.texture, map}, side.texture};
+    job.work->texels.resize(std::size_t(job.input.sizeInBytes()));
+    job.work->kernel.blur(job.input.constBits(), job.work->texels.data(), job.input.width(), job.input.height(),
+                          SVSoftwareTentBlur::reducedKernel(job.radius, factor), threads);
+}
+
+SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::upload(CpuBlur &job)
+{
+    SoftwareSide &side = *job.side;
+    if (!side.texture || side.texture->width() != job.input.width() || side.texture->height() != job.input.height())
+        side.texture =
+            platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, job.input.width(), job.input.height());
+    side.texture->upload(job.work->texels.data());
+    side = {std::move(job.slide), job.radius, {side.texture, job.map}, side.texture};
     return side.blurred;
+}
+
+SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(SoftwareSide &side, CpuWork &work,
+                                                                                   QImage slide, int radius)
+{
+    if (keptBlurServes(side, slide, radius))
+        return side.blurred;
+    CpuBlur job{&side, &work, std::move(slide), radius, {}, {1, 1, 0, 0}};
+    runOnTheCpu(job, kernelThreads(1));
+    return upload(job);
 }
 
 void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size)
@@ -126,9 +155,10 @@ void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, c
 }
 
 SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(platform::gpu::Passes &passes,
-                                                                               SoftwareSide &side,
+                                                                               SoftwareSide &side, CpuWork &work,
                                                                                const TexturePtr &source,
-                                                                               const TexturePtr &secondary, double size)
+                                                                               const TexturePtr &secondary, double size,
+                                                                               std::optional<CpuBlur> *pending)
 {
     const int radius = (kernelWidth(size) - 1) / 2;
     // A 1 x 1 kernel copies: the frame reads the slide itself.
@@ -139,8 +169,13 @@ SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(p
         const auto format = source->format();
         const bool eightBit =
             format == platform::gpu::PixelFormat::bgra8 || format == platform::gpu::PixelFormat::rgba8;
-        if (eightBit && blursOnTheCpu(radius))
-            return blurOnTheCpu(side, source->readImage(), radius);
+        if (eightBit && blursOnTheCpu(radius)) {
+            QImage slide = source->readImage();
+            if (!pending || keptBlurServes(side, slide, radius))
+                return blurOnTheCpu(side, work, std::move(slide), radius);
+            *pending = CpuBlur{&side, &work, std::move(slide), radius, {}, {1, 1, 0, 0}};
+            return {};
+        }
         // Where a readback costs little against a blur, the last one is kept.
         const bool keeps = eightBit && onSoftwareRasteriser();
         // The slide is read back when the last blur may serve again.
@@ -187,15 +222,38 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     if (!m_incomingPasses)
         m_incomingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
     const double u = std::clamp(2.0 * transitionFraction, 0.0, 1.0);
-    m_outgoing = blurSide(*m_outgoingPasses, m_outgoingSoftware, metal->outgoingStageTexture(),
-                          metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7));
     // Until a third of the way the incoming slide is drawn at opacity 0, which adds nothing to the frame:
     // neither its blur nor its draw is made.
-    if (incomingOpacity(transitionFraction) == 0.0f)
+    if (incomingOpacity(transitionFraction) == 0.0f) {
+        m_outgoing = blurSide(*m_outgoingPasses, m_outgoingSoftware, m_outgoingWork, metal->outgoingStageTexture(),
+                              metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7));
         return;
+    }
+    // Where both sides blur on the CPU, both slides are read back first and both kernels run at once, the
+    // outgoing one on a thread of its own: the frame waits for one kernel's time instead of two.
+    std::optional<CpuBlur> outgoingPending;
+    std::optional<CpuBlur> incomingPending;
+    m_outgoing = blurSide(*m_outgoingPasses, m_outgoingSoftware, m_outgoingWork, metal->outgoingStageTexture(),
+                          metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7), &outgoingPending);
     const double v = std::clamp(2.0 - 2.0 * transitionFraction, 0.0, 1.0);
-    m_incoming = blurSide(*m_incomingPasses, m_incomingSoftware, metal->incomingStageTexture(),
-                          metal->incomingSecondaryStageTexture(), m_size * std::pow(v, 2.7));
+    m_incoming = blurSide(*m_incomingPasses, m_incomingSoftware, m_incomingWork, metal->incomingStageTexture(),
+                          metal->incomingSecondaryStageTexture(), m_size * std::pow(v, 2.7), &incomingPending);
+    if (outgoingPending && incomingPending) {
+        const int threads = kernelThreads(2);
+        std::thread outgoingKernel([&] { runOnTheCpu(*outgoingPending, threads); });
+        runOnTheCpu(*incomingPending, threads);
+        outgoingKernel.join();
+    } else if (outgoingPending || incomingPending) {
+        runOnTheCpu(outgoingPending ? *outgoingPending : *incomingPending, kernelThreads(1));
+    }
+    try {
+        if (outgoingPending)
+            m_outgoing = upload(*outgoingPending);
+        if (incomingPending)
+            m_incoming = upload(*incomingPending);
+    } catch (const platform::gpu::GpuError &error) {
+        reportOnce("blurStageTexture", error.message());
+    }
 }
 
 float SVMetalTransitionRendererBlur::incomingOpacity(double transitionFraction)

@@ -58,12 +58,35 @@ private:
         Blurred blurred;
         TexturePtr texture; // the CPU's blurs of this side
     };
+    // A side's blur on the CPU between the readback and the upload: the slide as read back, the kernel's
+    // radius, the copy the kernel runs on (the slide or a reduced copy) with its map, and the kernel's
+    // scratch and result, one set per side so that both sides can be blurred at once off the GL thread.
+    struct CpuWork {
+        SVSoftwareTentBlur kernel;
+        std::vector<std::uint8_t> texels;
+    };
+    struct CpuBlur {
+        SoftwareSide *side = nullptr;
+        CpuWork *work = nullptr;
+        QImage slide;
+        int radius = 0;
+        QImage input;
+        SVFloat4 map{1, 1, 0, 0};
+    };
     // The CPU's blur of a slide read back (on a reduced copy for a wide kernel), uploaded into the side's own
     // texture, or the side's last blur where it read the same texels.
-    Blurred blurOnTheCpu(SoftwareSide &side, QImage slide, int radius);
-    // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is.
-    Blurred blurSide(platform::gpu::Passes &passes, SoftwareSide &side, const TexturePtr &source,
-                     const TexturePtr &secondary, double size);
+    Blurred blurOnTheCpu(SoftwareSide &side, CpuWork &work, QImage slide, int radius);
+    // Whether the side's last blur serves for this slide and radius.
+    static bool keptBlurServes(const SoftwareSide &side, const QImage &slide, int radius);
+    // The kernel of a pending blur on `threads` threads; touches nothing but the job (any thread).
+    static void runOnTheCpu(CpuBlur &job, int threads);
+    // The pending blur's result into the side's texture (on the GL thread).
+    static Blurred upload(CpuBlur &job);
+    // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is. Where `pending` is
+    // given and the side's blur runs on the CPU, the slide is read back into it and the blur is left to the
+    // caller (the result then comes from upload).
+    Blurred blurSide(platform::gpu::Passes &passes, SoftwareSide &side, CpuWork &work, const TexturePtr &source,
+                     const TexturePtr &secondary, double size, std::optional<CpuBlur> *pending = nullptr);
     bool onSoftwareRasteriser() const;
     bool blursOnTheCpu(int radius) const;
 
@@ -76,7 +99,6 @@ private:
     std::optional<bool> m_blursOnTheCpu;
     SoftwareSide m_outgoingSoftware;
     SoftwareSide m_incomingSoftware;
-    // The CPU's kernel and its result before the upload, shared by both sides.
-    SVSoftwareTentBlur m_kernel;
-    std::vector<std::uint8_t> m_blurredTexels;
+    CpuWork m_outgoingWork;
+    CpuWork m_incomingWork;
 };
