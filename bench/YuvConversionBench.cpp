@@ -92,8 +92,7 @@ void scale(SwsContext *scaler, AVFrame *target)
 void convert(const YuvConversion &conversion, AVFrame *target, Loops loops)
 {
     const AVFrame *source = frames().source;
-    conversion.convert(source->data[0], source->linesize[0], target->data, target->linesize, 0, frameHeight / 2,
-                       loops);
+    conversion.convert(source->data[0], source->linesize[0], target->data, target->linesize, 0, frameHeight / 2, loops);
 }
 
 bool samePlanes()
@@ -114,9 +113,9 @@ bool samePlanes()
             const int width = i == 0 ? frameWidth : frameWidth / 2;
             const int rows = i == 0 ? frameHeight : frameHeight / 2;
             for (int y = 0; y < rows; ++y)
-                same = same && std::equal(ours->data[i] + y * ours->linesize[i],
-                                          ours->data[i] + y * ours->linesize[i] + width,
-                                          frames().target->data[i] + y * frames().target->linesize[i]);
+                same = same &&
+                       std::equal(ours->data[i] + y * ours->linesize[i], ours->data[i] + y * ours->linesize[i] + width,
+                                  frames().target->data[i] + y * frames().target->linesize[i]);
         }
     }
     av_frame_free(&ours);

@@ -97,7 +97,7 @@ void filterPlain(const int16_t *const rows[8], uint8_t *out, int from, int count
 
 #if defined(__SSE2__)
 // Four pixels' words (two a vector) times a weight per channel give two 32-bit halves a pixel; added in
-// pairs across two vectors they give one value a pixel, and across four, one a pair of pixels.
+// pairs across two vectors they give one value a pixel. Chroma adds a pair's channels first, as words.
 __m128i pairSums(__m128i a, __m128i b)
 {
     const __m128 fa = _mm_castsi128_ps(a);
@@ -108,8 +108,8 @@ __m128i pairSums(__m128i a, __m128i b)
 
 __m128i weightsOf(const int w[3])
 {
-    return _mm_setr_epi16(int16_t(w[2]), int16_t(w[1]), int16_t(w[0]), 0, int16_t(w[2]), int16_t(w[1]),
-                          int16_t(w[0]), 0);
+    return _mm_setr_epi16(int16_t(w[2]), int16_t(w[1]), int16_t(w[0]), 0, int16_t(w[2]), int16_t(w[1]), int16_t(w[0]),
+                          0);
 }
 
 // The smaller of each lane and `limit`, and its product with `scale` (both lanes' values under 2^15).
@@ -154,18 +154,17 @@ void rowSse2(const Row &row, int)
         const __m128i p[4] = {_mm_unpacklo_epi8(first, zero), _mm_unpackhi_epi8(first, zero),
                               _mm_unpacklo_epi8(second, zero), _mm_unpackhi_epi8(second, zero)};
         if (row.luma) {
-            const __m128i low = lumaSse2(pairSums(_mm_madd_epi16(p[0], wy), _mm_madd_epi16(p[1], wy)), row.fullRange);
-            const __m128i high =
-                lumaSse2(pairSums(_mm_madd_epi16(p[2], wy), _mm_madd_epi16(p[3], wy)), row.fullRange);
-            const __m128i words = _mm_packs_epi32(low, high);
+            const __m128i first4 =
+                lumaSse2(pairSums(_mm_madd_epi16(p[0], wy), _mm_madd_epi16(p[1], wy)), row.fullRange);
+            const __m128i last4 = lumaSse2(pairSums(_mm_madd_epi16(p[2], wy), _mm_madd_epi16(p[3], wy)), row.fullRange);
+            const __m128i words = _mm_packs_epi32(first4, last4);
             _mm_storel_epi64(reinterpret_cast<__m128i *>(row.luma + x), _mm_packus_epi16(words, words));
         }
-        const __m128i u = chromaSse2(pairSums(pairSums(_mm_madd_epi16(p[0], wu), _mm_madd_epi16(p[1], wu)),
-                                              pairSums(_mm_madd_epi16(p[2], wu), _mm_madd_epi16(p[3], wu))),
-                                     row.fullRange);
-        const __m128i v = chromaSse2(pairSums(pairSums(_mm_madd_epi16(p[0], wv), _mm_madd_epi16(p[1], wv)),
-                                              pairSums(_mm_madd_epi16(p[2], wv), _mm_madd_epi16(p[3], wv))),
-                                     row.fullRange);
+        // The channels of pairs 0 and 1, and of 2 and 3, added as words (each sum under 2^9).
+        const __m128i low = _mm_add_epi16(_mm_unpacklo_epi64(p[0], p[1]), _mm_unpackhi_epi64(p[0], p[1]));
+        const __m128i high = _mm_add_epi16(_mm_unpacklo_epi64(p[2], p[3]), _mm_unpackhi_epi64(p[2], p[3]));
+        const __m128i u = chromaSse2(pairSums(_mm_madd_epi16(low, wu), _mm_madd_epi16(high, wu)), row.fullRange);
+        const __m128i v = chromaSse2(pairSums(_mm_madd_epi16(low, wv), _mm_madd_epi16(high, wv)), row.fullRange);
         _mm_storel_epi64(reinterpret_cast<__m128i *>(row.u + x / 2), _mm_packs_epi32(u, u));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(row.v + x / 2), _mm_packs_epi32(v, v));
     }
@@ -228,11 +227,10 @@ __attribute__((target("avx2"))) inline __m256i lumaAvx2(__m256i sums, bool fullR
     return _mm256_srai_epi32(_mm256_add_epi32(value, _mm256_set1_epi32(64)), 7);
 }
 
-// Eight chroma values in order as words.
-__attribute__((target("avx2"))) inline __m128i chromaAvx2(const __m256i p[4], __m256i w, bool fullRange)
+// Eight chroma values in order as words, of the pairs' channels 0 1 | 2 3 and 4 5 | 6 7.
+__attribute__((target("avx2"))) inline __m128i chromaAvx2(__m256i low, __m256i high, __m256i w, bool fullRange)
 {
-    const __m256i sums = pairSumsAvx2(pairSumsAvx2(_mm256_madd_epi16(p[0], w), _mm256_madd_epi16(p[1], w)),
-                                      pairSumsAvx2(_mm256_madd_epi16(p[2], w), _mm256_madd_epi16(p[3], w)));
+    const __m256i sums = pairSumsAvx2(_mm256_madd_epi16(low, w), _mm256_madd_epi16(high, w));
     __m256i value = _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(chromaOffset)), 10);
     value = _mm256_add_epi32(value, value);
     if (fullRange)
@@ -263,9 +261,13 @@ __attribute__((target("avx2"))) void rowAvx2(const Row &row, int)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(row.luma + x),
                              _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(row.u + x / 2), chromaAvx2(p, wu, row.fullRange));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(row.v + x / 2), chromaAvx2(p, wv, row.fullRange));
+        const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi64(p[0], p[1]), _mm256_unpackhi_epi64(p[0], p[1]));
+        const __m256i high = _mm256_add_epi16(_mm256_unpacklo_epi64(p[2], p[3]), _mm256_unpackhi_epi64(p[2], p[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(row.u + x / 2), chromaAvx2(low, high, wu, row.fullRange));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(row.v + x / 2), chromaAvx2(low, high, wv, row.fullRange));
     }
+    // The compiler leaves the upper halves dirty here; 128-bit code after it would run at half speed.
+    _mm256_zeroupper();
     rowPlain(row, x);
 }
 
@@ -287,6 +289,7 @@ __attribute__((target("avx2"))) void filterAvx2(const int16_t *const rows[8], ui
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x),
                          _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
     }
+    _mm256_zeroupper();
     filterPlain(rows, out, x, count);
 }
 #endif

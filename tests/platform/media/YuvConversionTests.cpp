@@ -40,13 +40,13 @@ Picture makePicture(const Case &c, unsigned seed)
     std::mt19937 random(seed);
     // Corners and edges of the cube: the values clip hardest there.
     static const std::array<std::array<uint8_t, 3>, 8> saturated = {{{0, 0, 0},
-                                                                      {255, 255, 255},
-                                                                      {255, 0, 0},
-                                                                      {0, 255, 0},
-                                                                      {0, 0, 255},
-                                                                      {255, 255, 0},
-                                                                      {0, 255, 255},
-                                                                      {255, 0, 255}}};
+                                                                     {255, 255, 255},
+                                                                     {255, 0, 0},
+                                                                     {0, 255, 0},
+                                                                     {0, 0, 255},
+                                                                     {255, 255, 0},
+                                                                     {0, 255, 255},
+                                                                     {255, 0, 255}}};
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
             uint8_t *p = &picture.bgra[(size_t(y) * c.width + x) * 4];
@@ -105,8 +105,7 @@ Planes scaled(const Picture &picture, Matrix matrix, bool fullRange)
     target->width = picture.width;
     target->height = picture.height;
     EXPECT_GE(av_frame_get_buffer(target, 0), 0);
-    EXPECT_GE(sws_scale(scaler, source->data, source->linesize, 0, picture.height, target->data, target->linesize),
-              0);
+    EXPECT_GE(sws_scale(scaler, source->data, source->linesize, 0, picture.height, target->data, target->linesize), 0);
     Planes planes;
     for (int i = 0; i < 3; ++i) {
         const int width = i == 0 ? picture.width : picture.width / 2;
@@ -195,9 +194,9 @@ const char *nameOf(Loops loops)
 TEST(YuvConversion, GivesTheScalersBytesForEveryLoopMatrixRangeAndRowOrder)
 {
     const Case cases[] = {
-        {2, 12, Pattern::noise},         {6, 12, Pattern::checkerboard}, {14, 14, Pattern::saturated},
-        {30, 16, Pattern::noise},        {34, 18, Pattern::checkerboard}, {46, 20, Pattern::saturated},
-        {1922, 14, Pattern::noise},      {1922, 12, Pattern::checkerboard}, {34, 1080, Pattern::noise},
+        {2, 12, Pattern::noise},           {6, 12, Pattern::checkerboard},    {14, 14, Pattern::saturated},
+        {30, 16, Pattern::noise},          {34, 18, Pattern::checkerboard},   {46, 20, Pattern::saturated},
+        {1922, 14, Pattern::noise},        {1922, 12, Pattern::checkerboard}, {34, 1080, Pattern::noise},
         {16, 1080, Pattern::checkerboard},
     };
     unsigned seed = 1;
