@@ -112,7 +112,8 @@ __m128i weightsOf(const int w[3])
                           0);
 }
 
-// The smaller of each lane and `limit`, and its product with `scale` (both lanes' values under 2^15).
+// The full range's stretch of 15-bit values: the smaller of each and `limit`, times `scale`, less `shift`,
+// shifted down by `bits`. The multiply-add takes each 32-bit lane as two words, of which the upper is 0.
 __m128i stretchSse2(__m128i value, int limit, int scale, int shift, int bits)
 {
     const __m128i top = _mm_set1_epi32(limit);
