@@ -2,6 +2,7 @@
 
 #include "FFmpegPointers.h"
 #include "MovieWriterError.h"
+#include "YuvConversion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -176,6 +178,8 @@ struct MovieWriter::Private {
     AVStream *videoStream = nullptr;
     AVStream *audioStream = nullptr;
     Scaler scaler;
+    // The converter of our own for BGRA to 8-bit 4:2:0, where it applies; the scaler for every other case.
+    std::optional<YuvConversion> yuv;
     int conversionThreads = 1;
     Frame source;
     Resampler resampler;
@@ -222,6 +226,7 @@ struct MovieWriter::Private {
     void runEncoder();
     void stop(const MovieWriterError &error);
     Frame convertPicture(const VideoJob &job);
+    void convertOwn(const VideoJob &job, AVFrame &picture) const;
     Frame wrapPlanes(PlanesJob &job);
     void encodeFrame(AVFrame &frame);
     void recycle(Frame frame);
@@ -364,6 +369,16 @@ void MovieWriter::Private::openVideo()
     // bands of rows, each computed as the whole picture's would be.
     conversionThreads =
         v.conversionThreads > 0 ? v.conversionThreads : automaticConversionThreads(v.width, v.height, usableCores());
+    source.reset(av_frame_alloc());
+    if (!source)
+        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
+    // Our own loops give the scaler's bytes for 8-bit 4:2:0 at a fraction of its time.
+    if (halvesChroma && YuvConversion::handles(v.width, v.height)) {
+        yuv.emplace(v.width, v.height,
+                    v.matrix == ColorMatrix::bt709 ? YuvConversion::Matrix::bt709 : YuvConversion::Matrix::bt601,
+                    c.color_range == AVCOL_RANGE_JPEG);
+        return;
+    }
     scaler.reset(sws_alloc_context());
     const auto set = [&](const char *name, int64_t value) {
         return scaler && av_opt_set_int(scaler.get(), name, value, 0) >= 0;
@@ -377,9 +392,6 @@ void MovieWriter::Private::openVideo()
     const int *coefficients = sws_getCoefficients(v.matrix == ColorMatrix::bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
     sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, c.color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0,
                              1 << 16, 1 << 16);
-    source.reset(av_frame_alloc());
-    if (!source)
-        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
 }
 
 void MovieWriter::Private::openAudio()
@@ -464,6 +476,10 @@ Frame MovieWriter::Private::convertPicture(const VideoJob &job)
         picture->height = v.height;
         check(av_frame_get_buffer(picture.get(), 0), QStringLiteral("Cannot allocate a picture"));
     }
+    if (yuv) {
+        convertOwn(job, *picture);
+        return picture;
+    }
     // The rows are wrapped where they lie (the job outlives the conversion), so that the scaler takes a
     // reference to them instead of a copy.
     auto *bytes = reinterpret_cast<uint8_t *>(const_cast<char *>(job.bytes.constData()));
@@ -480,6 +496,36 @@ Frame MovieWriter::Private::convertPicture(const VideoJob &job)
     av_frame_unref(source.get());
     check(converted, QStringLiteral("Cannot convert a picture"));
     return picture;
+}
+
+void MovieWriter::Private::convertOwn(const VideoJob &job, AVFrame &picture) const
+{
+    const int height = yuv->height();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(job.bytes.constData());
+    const uint8_t *top = job.bottomUp ? bytes + int64_t(job.stride) * (height - 1) : bytes;
+    const ptrdiff_t stride = job.bottomUp ? -ptrdiff_t(job.stride) : ptrdiff_t(job.stride);
+    uint8_t *const planes[3] = {picture.data[0], picture.data[1], picture.data[2]};
+    const int strides[3] = {picture.linesize[0], picture.linesize[1], picture.linesize[2]};
+    // Bands of chroma rows as the scaler's slice threads take them, the first on this thread; each band gives
+    // the bytes the whole picture's conversion would.
+    const int rows = height / 2;
+    const int bands = std::clamp(conversionThreads, 1, rows);
+    const auto band = [&](int i) {
+        yuv->convert(top, stride, planes, strides, rows * i / bands, rows * (i + 1) / bands);
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(bands - 1));
+    for (int i = 1; i < bands; ++i) {
+        try {
+            helpers.emplace_back(band, i);
+        } catch (const std::system_error &) {
+            // No thread to be had: the band is converted here.
+            band(i);
+        }
+    }
+    band(0);
+    for (std::thread &helper : helpers)
+        helper.join();
 }
 
 Frame MovieWriter::Private::wrapPlanes(PlanesJob &job)
