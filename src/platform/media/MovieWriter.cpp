@@ -372,8 +372,12 @@ void MovieWriter::Private::openVideo()
     source.reset(av_frame_alloc());
     if (!source)
         throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
-    // Our own loops give the scaler's bytes for 8-bit 4:2:0 at a fraction of its time.
+    // Our own loops give the scaler's bytes for 8-bit 4:2:0 at a fraction of its time: some 1.5 ms of one
+    // core a 1080p picture, 6 ms a 2160p one, against the encoder's 10 ms or more, so unless the settings
+    // say otherwise they run on the conversion's thread alone.
     if (halvesChroma && YuvConversion::handles(v.width, v.height)) {
+        if (v.conversionThreads <= 0)
+            conversionThreads = 1;
         yuv.emplace(v.width, v.height,
                     v.matrix == ColorMatrix::bt709 ? YuvConversion::Matrix::bt709 : YuvConversion::Matrix::bt601,
                     c.color_range == AVCOL_RANGE_JPEG);

@@ -50,8 +50,8 @@ public:
         // H.264 and HEVC: the encoder's worker threads; 0 leaves them to the encoder's own choice for the
         // cores this process may use (x264: one and a half a core).
         int encoderThreads = 0;
-        // The threads that turn BGRA pictures into the codec's YUV format; 0 picks them with
-        // automaticConversionThreads(). Any count gives the same pictures.
+        // The threads that turn BGRA pictures into the codec's YUV format; 0 picks them as
+        // conversionThreads() says. Any count gives the same pictures.
         int conversionThreads = 0;
         // H.264: the most frames the rate control looks ahead, 0 for the preset's own (medium: 40); never
         // more than the preset's.
@@ -133,11 +133,13 @@ public:
     // for the other codecs.
     int encoderThreads() const;
 
-    // The threads that convert BGRA pictures: the settings' count, else automaticConversionThreads().
+    // The threads that convert BGRA pictures: the settings' count, else one for 8-bit 4:2:0 (the writer's
+    // own loops) and automaticConversionThreads() for the other formats.
     int conversionThreads() const;
-    // A 1080p picture takes some 12 ms on one core, on the conversion's thread beside the encoder, which
-    // could take a picture every 10 ms or less: a quarter of the cores this process may use, at most 4,
-    // share it; pictures smaller than 640 × 360 are converted on the conversion's thread alone.
+    // The scaler takes some 12 ms of one core for a 1080p picture of the other formats, on the conversion's
+    // thread beside the encoder, which could take a picture every 10 ms or less: a quarter of the cores this
+    // process may use, at most 4, share it; pictures smaller than 640 × 360 are converted on the
+    // conversion's thread alone.
     static int automaticConversionThreads(int width, int height, int cores);
 
     // The names of the video encoders this FFmpeg has.
