@@ -1,6 +1,6 @@
 #include "SVSoftwareResample.h"
 
-#include "SVThreadSplit.h"
+#include "platform/foundation/ThreadSplit.h"
 
 #include "platform/gpu/Passes.h"
 
@@ -225,5 +225,5 @@ void SVSoftwareResample::resample(const std::uint8_t *source, int width, int hei
                  target + std::ptrdiff_t(y) * targetStride, targetWidth, swapRedBlue, opaque);
         }
     };
-    svSplitOverThreads(targetHeight, threads, band);
+    platform::splitOverThreads(targetHeight, threads, band);
 }

@@ -1,6 +1,6 @@
 #include "SVSoftwareTentBlur.h"
 
-#include "gpustage/SVThreadSplit.h"
+#include "platform/foundation/ThreadSplit.h"
 #include "platform/gpu/Passes.h"
 
 #include <algorithm>
@@ -448,7 +448,7 @@ void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, 
     m_middle.resize(std::size_t(width) * std::size_t(height) * 4);
     std::uint16_t *middle = m_middle.data();
     const int strips = (width + kStripTexels - 1) / kStripTexels;
-    svSplitOverThreads(strips, threads, [&](int first, int last) {
+    platform::splitOverThreads(strips, threads, [&](int first, int last) {
         for (int strip = first; strip < last; ++strip) {
             const int x0 = strip * kStripTexels;
             const int x1 = std::min(width, x0 + kStripTexels);
@@ -459,14 +459,14 @@ void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, 
     static const bool pairs = __builtin_cpu_supports("avx2");
     if (pairs) {
         // Whole pairs of rows to each thread.
-        svSplitOverThreads((height + 1) / 2, threads, [&](int first, int last) {
+        platform::splitOverThreads((height + 1) / 2, threads, [&](int first, int last) {
             blurRowPairs(middle, target, width, kernel, 2 * first, std::min(height, 2 * last));
         });
         return;
     }
 #endif
-    svSplitOverThreads(height, threads,
-                       [&](int first, int last) { blurRows(middle, target, width, kernel, first, last); });
+    platform::splitOverThreads(height, threads,
+                               [&](int first, int last) { blurRows(middle, target, width, kernel, first, last); });
 }
 
 SVSoftwareTentBlur::Reduction SVSoftwareTentBlur::reduction(int width, int height, int factor, int margin)
@@ -489,8 +489,9 @@ void SVSoftwareTentBlur::reduce(const std::uint8_t *source, int width, int heigh
 {
     if (width <= 0 || height <= 0)
         return;
-    svSplitOverThreads(reduction.height, threads,
-                       [&](int first, int last) { reduceRows(source, width, height, reduction, target, first, last); });
+    platform::splitOverThreads(reduction.height, threads, [&](int first, int last) {
+        reduceRows(source, width, height, reduction, target, first, last);
+    });
 }
 
 void SVSoftwareTentBlur::reduceRows(const std::uint8_t *source, int width, int height, const Reduction &reduction,

@@ -3,6 +3,7 @@
 #include "FFmpegPointers.h"
 #include "MovieWriterError.h"
 #include "YuvConversion.h"
+#include "platform/foundation/ThreadSplit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -512,24 +513,8 @@ void MovieWriter::Private::convertOwn(const VideoJob &job, AVFrame &picture) con
     const int strides[3] = {picture.linesize[0], picture.linesize[1], picture.linesize[2]};
     // Bands of chroma rows as the scaler's slice threads take them, the first on this thread; each band gives
     // the bytes the whole picture's conversion would.
-    const int rows = height / 2;
-    const int bands = std::clamp(conversionThreads, 1, rows);
-    const auto band = [&](int i) {
-        yuv->convert(top, stride, planes, strides, rows * i / bands, rows * (i + 1) / bands);
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(bands - 1));
-    for (int i = 1; i < bands; ++i) {
-        try {
-            helpers.emplace_back(band, i);
-        } catch (const std::system_error &) {
-            // No thread to be had: the band is converted here.
-            band(i);
-        }
-    }
-    band(0);
-    for (std::thread &helper : helpers)
-        helper.join();
+    platform::splitOverThreads(height / 2, conversionThreads,
+                               [&](int first, int last) { yuv->convert(top, stride, planes, strides, first, last); });
 }
 
 Frame MovieWriter::Private::wrapPlanes(PlanesJob &job)
