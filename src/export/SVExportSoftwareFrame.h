@@ -28,10 +28,12 @@ class PixelReadback;
 // The pixels are those of the GPU's draw, rounded as the software rasteriser rounds them: the layer's own
 // transform to the frame, bilinear look-ups at texel centres clamped to the edge with 8-bit weights (rounded
 // once for a settled slide, row by row as the layer's full program does in a cross-fade), the incoming
-// picture laid over at its opacity as the 8-bit blend does. A settled frame comes within 1 step of the GPU's,
-// a cross-fade's within 1 at all but about 1 % of its pixels (within 3 at those). Each picture's texture is
-// read back once and kept while frames still draw it. Use on one thread, with the GL context current (for
-// those readbacks).
+// picture laid over at its opacity as the 8-bit blend does (over the background colour weighted before it is
+// rounded, as the rasteriser weighs the program's colour). A settled frame comes within 1 step of the GPU's,
+// a cross-fade's within 1 at all but about 1 % of its pixels (within 3 at those), a fade from or to the
+// background within 1 at all but a handful (within 2 at those), the bare colour exactly. Each picture's
+// texture is read back once and kept while frames still draw it. Use on one thread, with the GL context
+// current (for those readbacks).
 class SVExportSoftwareFrame {
 public:
     SVExportSoftwareFrame();
