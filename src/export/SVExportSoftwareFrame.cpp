@@ -3,6 +3,7 @@
 #include "engine/SVFramePass.h"
 #include "engine/SVStageRendererProtocol.h"
 #include "gpustage/SVMetalRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 #include "platform/gpu/PixelReadback.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 
@@ -128,6 +129,26 @@ inline quint32 plainPixel(const SVExportSoftwareFrame::Source &bottom, const SVE
     const std::int64_t u = top->x0 + top->xRow * row + top->xColumn * column;
     const std::int64_t v = top->y0 + top->yRow * row + top->yColumn * column;
     return (scaled(sampleRounded(*top, u, v), alpha) + scaled(sampleRounded(bottom, x, y), 255 - alpha)) | 0xff000000u;
+}
+
+// A picture's look-up at an opacity over a uniform colour: each channel weighted by the opacity in 2^-16
+// (`weight`, below 2^16), rounded, and no more than the 8-bit alpha of that opacity (which the weighted 255
+// would reach), as the rasteriser turns the program's weighted colour into 8 bits; then the colour, already
+// weighted by (255 - alpha) / 255 as the blend keeps it (`under`), added.
+inline quint32 weighted(quint32 channel, quint32 weight, quint32 alpha)
+{
+    return std::min(alpha, (((channel << 8) * weight >> 16) + 128) >> 8);
+}
+
+inline quint32 overColourPixel(const SVExportSoftwareFrame::Source &source, quint32 weight, quint32 alpha,
+                               quint32 under, int column, int row)
+{
+    const std::int64_t x = source.x0 + source.xRow * row + source.xColumn * column;
+    const std::int64_t y = source.y0 + source.yRow * row + source.yColumn * column;
+    const quint32 p = sampleRounded(source, x, y);
+    const quint32 over = weighted(p & 0xffu, weight, alpha) | (weighted((p >> 8) & 0xffu, weight, alpha) << 8) |
+                         (weighted((p >> 16) & 0xffu, weight, alpha) << 16);
+    return (over + under) | 0xff000000u;
 }
 
 // The look-ups of one source along a frame row, for the loops that take several pixels a step. Each takes
@@ -295,9 +316,8 @@ inline __m128i scaledLanes(__m128i lanes, __m128i a)
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
-// sampleRounded() of four frame columns, times a / 255, in two vectors of 16-bit lanes.
-template <bool varying>
-[[gnu::always_inline]] inline void roundedFourSse2(const RowLookups &s, int c, __m128i a, __m128i out[2])
+// sampleRounded() of four frame columns in two vectors of 16-bit lanes.
+template <bool varying> [[gnu::always_inline]] inline void roundedFourSse2(const RowLookups &s, int c, __m128i out[2])
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i texels[4];
@@ -312,7 +332,7 @@ template <bool varying>
                                   : _mm_set1_epi16(short(s.wy));
         const __m128i upper = lerpLanes(unpack(tl), unpack(tr), w);
         const __m128i lower = lerpLanes(unpack(bl), unpack(br), w);
-        out[h] = scaledLanes(lerpLanes(upper, lower, v), a);
+        out[h] = lerpLanes(upper, lower, v);
     }
 }
 
@@ -339,9 +359,35 @@ void blendedSse2(const RowLookups &lower, const RowLookups &upper, quint32 alpha
     const __m128i under = _mm_set1_epi16(short(255 - alpha));
     for (int c = begin; c < end; c += 4) {
         __m128i a[2], b[2];
-        roundedFourSse2<varying>(upper, c, over, a);
-        roundedFourSse2<varying>(lower, c, under, b);
-        const __m128i sum = _mm_packus_epi16(_mm_add_epi16(a[0], b[0]), _mm_add_epi16(a[1], b[1]));
+        roundedFourSse2<varying>(upper, c, a);
+        roundedFourSse2<varying>(lower, c, b);
+        const __m128i sum = _mm_packus_epi16(_mm_add_epi16(scaledLanes(a[0], over), scaledLanes(b[0], under)),
+                                             _mm_add_epi16(scaledLanes(a[1], over), scaledLanes(b[1], under)));
+        _mm_store_si128(reinterpret_cast<__m128i *>(out + c), _mm_or_si128(sum, opaque));
+    }
+}
+#endif
+
+#if defined(__SSE2__)
+// The look-ups weighted as weighted() weighs them, in 16-bit lanes: (l 2^8 w / 2^16 + 128) / 2^8.
+inline __m128i weightedLanes(__m128i lanes, __m128i weight, __m128i alpha)
+{
+    const __m128i t = _mm_mulhi_epu16(_mm_slli_epi16(lanes, 8), weight);
+    return _mm_min_epi16(_mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(128)), 8), alpha);
+}
+
+template <bool varying>
+void overColourSse2(const RowLookups &s, quint32 weight, quint32 alpha, quint32 under, quint32 *out, int begin, int end)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i w = _mm_set1_epi16(short(weight));
+    const __m128i a = _mm_set1_epi16(short(alpha));
+    const __m128i beneath = _mm_unpacklo_epi8(_mm_set1_epi32(int(under)), _mm_setzero_si128());
+    for (int c = begin; c < end; c += 4) {
+        __m128i p[2];
+        roundedFourSse2<varying>(s, c, p);
+        const __m128i sum = _mm_packus_epi16(_mm_add_epi16(weightedLanes(p[0], w, a), beneath),
+                                             _mm_add_epi16(weightedLanes(p[1], w, a), beneath));
         _mm_store_si128(reinterpret_cast<__m128i *>(out + c), _mm_or_si128(sum, opaque));
     }
 }
@@ -423,7 +469,7 @@ __attribute__((target("avx2"))) inline __m256i scaledLanesAvx2(__m256i lanes, __
 
 template <bool varying>
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void roundedEightAvx2(const RowLookups &s, int c,
-                                                                                    __m256i a, __m256i out[2])
+                                                                                    __m256i out[2])
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i tl, tr, bl, br;
@@ -438,7 +484,7 @@ template <bool varying>
                                   : _mm256_set1_epi16(short(s.wy));
         const __m256i upper = lerpLanesAvx2(unpack(tl), unpack(tr), w);
         const __m256i lower = lerpLanesAvx2(unpack(bl), unpack(br), w);
-        out[h] = scaledLanesAvx2(lerpLanesAvx2(upper, lower, v), a);
+        out[h] = lerpLanesAvx2(upper, lower, v);
     }
 }
 
@@ -462,9 +508,35 @@ __attribute__((target("avx2"))) void blendedAvx2(const RowLookups &lower, const 
     const __m256i under = _mm256_set1_epi16(short(255 - alpha));
     for (int c = begin; c < end; c += 8) {
         __m256i a[2], b[2];
-        roundedEightAvx2<varying>(upper, c, over, a);
-        roundedEightAvx2<varying>(lower, c, under, b);
-        const __m256i sum = _mm256_packus_epi16(_mm256_add_epi16(a[0], b[0]), _mm256_add_epi16(a[1], b[1]));
+        roundedEightAvx2<varying>(upper, c, a);
+        roundedEightAvx2<varying>(lower, c, b);
+        const __m256i sum =
+            _mm256_packus_epi16(_mm256_add_epi16(scaledLanesAvx2(a[0], over), scaledLanesAvx2(b[0], under)),
+                                _mm256_add_epi16(scaledLanesAvx2(a[1], over), scaledLanesAvx2(b[1], under)));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out + c),
+                           _mm256_or_si256(_mm256_permute4x64_epi64(sum, 0xd8), opaque));
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256i weightedLanesAvx2(__m256i lanes, __m256i weight, __m256i alpha)
+{
+    const __m256i t = _mm256_mulhi_epu16(_mm256_slli_epi16(lanes, 8), weight);
+    return _mm256_min_epi16(_mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8), alpha);
+}
+
+template <bool varying>
+__attribute__((target("avx2"))) void overColourAvx2(const RowLookups &s, quint32 weight, quint32 alpha, quint32 under,
+                                                    quint32 *out, int begin, int end)
+{
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i w = _mm256_set1_epi16(short(weight));
+    const __m256i a = _mm256_set1_epi16(short(alpha));
+    const __m256i beneath = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(under)), _mm256_setzero_si256());
+    for (int c = begin; c < end; c += 8) {
+        __m256i p[2];
+        roundedEightAvx2<varying>(s, c, p);
+        const __m256i sum = _mm256_packus_epi16(_mm256_add_epi16(weightedLanesAvx2(p[0], w, a), beneath),
+                                                _mm256_add_epi16(weightedLanesAvx2(p[1], w, a), beneath));
         _mm256_store_si256(reinterpret_cast<__m256i *>(out + c),
                            _mm256_or_si256(_mm256_permute4x64_epi64(sum, 0xd8), opaque));
     }
@@ -622,76 +694,149 @@ bool SVExportSoftwareFrame::supports(Loops loops)
     return false;
 }
 
-void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, double overOpacity, quint32 *frame,
-                                     int width, int first, int last, Loops loops)
+namespace {
+
+// The opacity in the 8 bits that the fragment and the blend's factor for what lies beneath take it in.
+quint32 eightBits(double opacity)
 {
-    // The fragment and the blend's factor for what lies beneath take the opacity in 8 bits.
-    const auto alpha = quint32(std::lround(std::clamp(overOpacity, 0.0, 1.0) * 255.0));
+    return quint32(std::lround(std::clamp(opacity, 0.0, 1.0) * 255.0));
+}
+
+SVExportSoftwareFrame::Loops chosen(SVExportSoftwareFrame::Loops loops)
+{
+    using Loops = SVExportSoftwareFrame::Loops;
     if (loops == Loops::fastest)
-        loops = supports(Loops::avx2) ? Loops::avx2 : supports(Loops::sse2) ? Loops::sse2 : Loops::plain;
-    if (!supports(loops))
-        loops = Loops::plain;
-    const auto tiny = [](const Source &s) { return s.width < 2 || s.height < 2; };
-    if (loops == Loops::plain || width < 8 || tiny(bottom) || (top && tiny(*top))) {
-        for (int row = first; row < last; ++row) {
-            quint32 *out = frame + std::size_t(row) * std::size_t(width);
-            for (int column = 0; column < width; ++column)
-                out[column] = plainPixel(bottom, top, alpha, column, row);
-        }
-        return;
+        loops = SVExportSoftwareFrame::supports(Loops::avx2)   ? Loops::avx2
+                : SVExportSoftwareFrame::supports(Loops::sse2) ? Loops::sse2
+                                                               : Loops::plain;
+    return SVExportSoftwareFrame::supports(loops) ? loops : Loops::plain;
+}
+
+bool tiny(const SVExportSoftwareFrame::Source &s)
+{
+    return s.width < 2 || s.height < 2;
+}
+
+// Rows first … last of a frame `width` wide, `pixel(column, row)` one at a time.
+template <typename Pixel> void plainRows(quint32 *frame, int width, int first, int last, const Pixel &pixel)
+{
+    for (int row = first; row < last; ++row) {
+        quint32 *out = frame + std::size_t(row) * std::size_t(width);
+        for (int column = 0; column < width; ++column)
+            out[column] = pixel(column, row);
     }
-    // Several pixels a step between a first few and a last few drawn one at a time, so that the stores of
-    // the steps are aligned.
-    const int step = loops == Loops::avx2 ? 8 : 4;
-    // Where the texel rows change along a frame row (a turned picture), they are looked up per column.
-    const bool varying = bottom.yColumn != 0 || (top && top->yColumn != 0);
-    RowLookups lower(bottom, width, varying);
-    std::optional<RowLookups> upper;
-    if (top)
-        upper.emplace(*top, width, varying);
+}
+
+// Rows first … last, `step` pixels at a time by `span(row, out, begin, end)` between a first few and a last
+// few drawn one at a time by `pixel`, so that the stores of the steps are aligned.
+template <typename Pixel, typename Span>
+void steppedRows(quint32 *frame, int width, int first, int last, int step, const Pixel &pixel, const Span &span)
+{
     for (int row = first; row < last; ++row) {
         quint32 *out = frame + std::size_t(row) * std::size_t(width);
         const auto misplaced = int((reinterpret_cast<std::uintptr_t>(out) / sizeof(quint32)) % std::uintptr_t(step));
         const int begin = std::min(width, misplaced == 0 ? 0 : step - misplaced);
         const int end = begin + (width - begin) / step * step;
         for (int column = 0; column < begin; ++column)
-            out[column] = plainPixel(bottom, top, alpha, column, row);
+            out[column] = pixel(column, row);
         for (int column = end; column < width; ++column)
-            out[column] = plainPixel(bottom, top, alpha, column, row);
-        if (begin == end)
-            continue;
-        lower.prepare(row);
-        if (upper)
-            upper->prepare(row);
-#if defined(SV_SOFTWARE_FRAME_AVX2)
-        if (loops == Loops::avx2) {
-            if (!upper)
-                varying ? settledAvx2<true>(lower, out, begin, end) : settledAvx2<false>(lower, out, begin, end);
-            else
-                varying ? blendedAvx2<true>(lower, *upper, alpha, out, begin, end)
-                        : blendedAvx2<false>(lower, *upper, alpha, out, begin, end);
-            continue;
-        }
-#endif
-#if defined(__SSE2__)
-        if (!upper)
-            varying ? settledSse2<true>(lower, out, begin, end) : settledSse2<false>(lower, out, begin, end);
-        else
-            varying ? blendedSse2<true>(lower, *upper, alpha, out, begin, end)
-                    : blendedSse2<false>(lower, *upper, alpha, out, begin, end);
-#endif
+            out[column] = pixel(column, row);
+        if (begin != end)
+            span(row, out, begin, end);
     }
 }
 
-bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRendererProtocol &stage, int width, int height,
-                                 QByteArray &bgra)
+} // namespace
+
+void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, double overOpacity, quint32 *frame,
+                                     int width, int first, int last, Loops loops)
+{
+    const quint32 alpha = eightBits(overOpacity);
+    loops = chosen(loops);
+    const auto pixel = [&](int column, int row) { return plainPixel(bottom, top, alpha, column, row); };
+    if (loops == Loops::plain || width < 8 || tiny(bottom) || (top && tiny(*top))) {
+        plainRows(frame, width, first, last, pixel);
+        return;
+    }
+    // Where the texel rows change along a frame row (a turned picture), they are looked up per column.
+    const bool varying = bottom.yColumn != 0 || (top && top->yColumn != 0);
+    RowLookups lower(bottom, width, varying);
+    std::optional<RowLookups> upper;
+    if (top)
+        upper.emplace(*top, width, varying);
+    steppedRows(
+        frame, width, first, last, loops == Loops::avx2 ? 8 : 4, pixel, [&](int row, quint32 *out, int begin, int end) {
+            lower.prepare(row);
+            if (upper)
+                upper->prepare(row);
+#if defined(SV_SOFTWARE_FRAME_AVX2)
+            if (loops == Loops::avx2) {
+                if (!upper)
+                    varying ? settledAvx2<true>(lower, out, begin, end) : settledAvx2<false>(lower, out, begin, end);
+                else
+                    varying ? blendedAvx2<true>(lower, *upper, alpha, out, begin, end)
+                            : blendedAvx2<false>(lower, *upper, alpha, out, begin, end);
+                return;
+            }
+#endif
+#if defined(__SSE2__)
+            if (!upper)
+                varying ? settledSse2<true>(lower, out, begin, end) : settledSse2<false>(lower, out, begin, end);
+            else
+                varying ? blendedSse2<true>(lower, *upper, alpha, out, begin, end)
+                        : blendedSse2<false>(lower, *upper, alpha, out, begin, end);
+#endif
+        });
+}
+
+void SVExportSoftwareFrame::drawRowsOverColour(const Source &source, double opacity, quint32 colour, quint32 *frame,
+                                               int width, int first, int last, Loops loops)
+{
+    // The fragment's alpha as the rasteriser turns it into 8 bits for the blend: scaled by 255 / 256 in
+    // single precision and rounded to the nearest 256th (half way to the even one).
+    const float clamped = std::clamp(float(opacity), 0.0f, 1.0f);
+    const auto alpha = quint32(std::nearbyint(clamped * (255.0f / 256.0f) * 256.0f));
+    const auto weight = quint32(std::min(65535L, std::lround(double(clamped) * 65536.0)));
+    const quint32 under = scaled(colour, 255 - alpha);
+    loops = chosen(loops);
+    const auto pixel = [&](int column, int row) { return overColourPixel(source, weight, alpha, under, column, row); };
+    if (loops == Loops::plain || width < 8 || tiny(source)) {
+        plainRows(frame, width, first, last, pixel);
+        return;
+    }
+    const bool varying = source.yColumn != 0;
+    RowLookups lookups(source, width, varying);
+    steppedRows(frame, width, first, last, loops == Loops::avx2 ? 8 : 4, pixel,
+                [&](int row, quint32 *out, int begin, int end) {
+                    lookups.prepare(row);
+#if defined(SV_SOFTWARE_FRAME_AVX2)
+                    if (loops == Loops::avx2) {
+                        varying ? overColourAvx2<true>(lookups, weight, alpha, under, out, begin, end)
+                                : overColourAvx2<false>(lookups, weight, alpha, under, out, begin, end);
+                        return;
+                    }
+#endif
+#if defined(__SSE2__)
+                    varying ? overColourSse2<true>(lookups, weight, alpha, under, out, begin, end)
+                            : overColourSse2<false>(lookups, weight, alpha, under, out, begin, end);
+#endif
+                });
+}
+
+bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRendererProtocol &stage,
+                                 const std::array<double, 4> &clearColour, int width, int height, QByteArray &bgra)
 {
     if (width < 1 || height < 1 || (frame.foreground.renderer && frame.foreground.opacity > 0.0))
         return false;
-    // The top layer of the slide drawn (a settled slide), or of each side of a cross-fade.
+    // The top layer of the slide drawn (a settled slide), or of each side of a cross-fade. Where there is
+    // none beneath, the frame's clear colour lies there: before the first slide has faded in, under it as it
+    // fades in (no outgoing layers) and under the last one as it fades out (no incoming layers; the outgoing
+    // stage texture, which is its covering picture, weighted as the transition weighs it), and after that.
     const SVFramePass::Layer *settled = nullptr;
     const SVFramePass::Layer *coming = nullptr;
     double fraction = 0.0;
+    const SVFramePass::Layer *fading = nullptr;
+    double fadingWeight = 0.0;
     if (frame.crossFadeIntoFrame) {
         const SVFramePass::LayerPass *outgoing = nullptr;
         const SVFramePass::LayerPass *incoming = nullptr;
@@ -701,22 +846,39 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
             else if (pass.drawn && pass.phase == SVEngineMediaObjectPhase::incoming)
                 incoming = &pass;
         }
-        if (!outgoing || outgoing->layers.empty() || !incoming || incoming->layers.size() != 1)
+        if (!incoming)
             return false;
-        settled = &outgoing->layers.back();
-        coming = &incoming->layers.front();
-        fraction = std::clamp(frame.transition.fraction, 0.0, 1.0);
+        const bool leaving = outgoing && !outgoing->layers.empty();
+        if (incoming->layers.size() == 1) {
+            if (leaving)
+                settled = &outgoing->layers.back();
+            coming = &incoming->layers.front();
+            fraction = std::clamp(frame.transition.fraction, 0.0, 1.0);
+        } else if (!incoming->layers.empty() || !outgoing) {
+            return false;
+        } else if (leaving) {
+            // Without an incoming layer the frame takes both stage textures through the transition.
+            const auto *transition = dynamic_cast<const SVMetalTransitionRenderer *>(frame.transition.renderer);
+            if (!transition)
+                return false;
+            fading = &outgoing->layers.back();
+            fadingWeight =
+                std::clamp(double(transition->transitionUniforms(frame.transition.fraction).outgoingAlpha), 0.0, 1.0);
+        }
     } else if (frame.layersIntoFrame) {
         for (const SVFramePass::LayerPass &pass : frame.passes) {
             if (pass.drawn && !pass.layers.empty())
                 settled = &pass.layers.back();
         }
+    } else {
+        return false;
     }
-    if (!settled)
-        return false;
-    const std::optional<Placed> below = placed(frame, *settled, stage, width, height);
-    if (!below)
-        return false;
+    std::optional<Placed> below;
+    if (settled) {
+        below = placed(frame, *settled, stage, width, height);
+        if (!below)
+            return false;
+    }
     std::optional<Placed> above;
     double overOpacity = 0.0;
     if (coming) {
@@ -731,7 +893,26 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
                 ->layerUniforms(coming->lifetimeFraction, coming->opacity * fraction, coming->layerTransform, mask)
                 .opacity;
         overOpacity = std::clamp(opacity, 0.0, 1.0);
+    } else if (fading) {
+        above = placed(frame, *fading, stage, width, height);
+        if (!above)
+            return false;
+        overOpacity = fadingWeight;
     }
+    // Faded in wholly, or not at all yet, one side is the frame. The stage texture fading out is weighted
+    // over the colour however little it has faded.
+    const bool wholly = coming && overOpacity * 255.0 >= 254.5;
+    const bool blends = above && !wholly && (fading || overOpacity * 255.0 >= 0.5);
+    // The clear colour shows: the frame is cleared to it opaquely, and no background picture lies over it.
+    const bool bare = !wholly && !below;
+    if (bare && (frame.background.renderer || !(clearColour[3] >= 1.0)))
+        return false;
+    // A channel of the clear colour as the rasteriser stores it: in single precision, to the nearest step.
+    const auto channel = [&clearColour](int i) {
+        return quint32(std::nearbyint(std::clamp(float(clearColour[std::size_t(i)]), 0.0f, 1.0f) * 255.0f));
+    };
+    const quint32 colour = 0xff000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
+
     for (const auto &kept : m_kept)
         kept->used = false;
     const auto source = [this](const Placed &layer) -> std::optional<Source> {
@@ -751,12 +932,9 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
         result.yRow = fixed(layer.y[2]);
         return result;
     };
-    // Faded in wholly, or not at all yet, one side is the frame.
-    const bool wholly = above && overOpacity * 255.0 >= 254.5;
-    const bool blends = above && !wholly && overOpacity * 255.0 >= 0.5;
-    const std::optional<Source> bottom = wholly ? source(*above) : source(*below);
+    const std::optional<Source> bottom = wholly ? source(*above) : below ? source(*below) : std::nullopt;
     const std::optional<Source> top = blends ? source(*above) : std::nullopt;
-    if (!bottom || (blends && !top))
+    if ((!bare && !bottom) || (blends && !top))
         return false;
     std::erase_if(m_kept, [](const auto &kept) { return !kept->used; });
 
@@ -767,7 +945,14 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
     const Source *over = top ? &*top : nullptr;
     const int bands = std::clamp(bandThreads.load(), 1, std::max(1, height / 16));
     const auto drawBand = [&](int band) {
-        drawRows(*bottom, over, overOpacity, pixels, width, height * band / bands, height * (band + 1) / bands);
+        const int first = height * band / bands, last = height * (band + 1) / bands;
+        if (!bare)
+            drawRows(*bottom, over, overOpacity, pixels, width, first, last);
+        else if (over)
+            drawRowsOverColour(*over, overOpacity, colour, pixels, width, first, last);
+        else
+            std::fill(pixels + std::size_t(first) * std::size_t(width), pixels + std::size_t(last) * std::size_t(width),
+                      colour);
     };
     std::vector<std::thread> helpers;
     for (int band = 1; band < bands; ++band) {

@@ -3,6 +3,7 @@
 #include "platform/gpu/Texture.h"
 
 #include <QByteArray>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -18,16 +19,21 @@ class PixelReadback;
 // read back for the encoder), with no draw and no readback on the GPU: a settled slide whose top layer is a
 // picture covering the frame opaquely, and a cross-fade between two such slides (the frame pass's one-pass
 // forms, layersIntoFrame and crossFadeIntoFrame, narrowed to pictures drawn from one prefiltered texture
-// without any effect the layer's program would add). On a software rasteriser these frames cost a fraction
-// of their drawing and readback there. Every other frame is left to the passes.
+// without any effect the layer's program would add). So are the frames of the show's first and last
+// cross-fades, from and to the background colour with nothing on the other side: the first slide's picture
+// laid over the colour at its opacity, the last slide's stage texture (its covering picture) weighted over
+// the colour, and the bare colour before and after them. On a software rasteriser these frames cost a
+// fraction of their drawing and readback there. Every other frame is left to the passes.
 //
 // The pixels are those of the GPU's draw, rounded as the software rasteriser rounds them: the layer's own
 // transform to the frame, bilinear look-ups at texel centres clamped to the edge with 8-bit weights (rounded
 // once for a settled slide, row by row as the layer's full program does in a cross-fade), the incoming
-// picture laid over at its opacity as the 8-bit blend does. A settled frame comes within 1 step of the GPU's,
-// a cross-fade's within 1 at all but about 1 % of its pixels (within 3 at those). Each picture's texture is
-// read back once and kept while frames still draw it. Use on one thread, with the GL context current (for
-// those readbacks).
+// picture laid over at its opacity as the 8-bit blend does (over the background colour weighted before it is
+// rounded, as the rasteriser weighs the program's colour). A settled frame comes within 1 step of the GPU's,
+// a cross-fade's within 1 at all but about 1 % of its pixels (within 3 at those), a fade from or to the
+// background within 1 at all but a handful (within 2 at those), the bare colour exactly. Each picture's
+// texture is read back once and kept while frames still draw it. Use on one thread, with the GL context
+// current (for those readbacks).
 class SVExportSoftwareFrame {
 public:
     SVExportSoftwareFrame();
@@ -40,8 +46,10 @@ public:
     static std::atomic<int> bandThreads;
 
     // Draws the frame into `bgra` (made width × height × 4 bytes where it has another size or other owners)
-    // when it qualifies; false, and `bgra` untouched, otherwise. `stage` tells what covers the frame.
-    bool draw(const SVFramePass &frame, const SVStageRendererProtocol &stage, int width, int height, QByteArray &bgra);
+    // when it qualifies; false, and `bgra` untouched, otherwise. `stage` tells what covers the frame, and
+    // `clearColour` (red, green, blue, alpha, 0 … 1) is what the frame is cleared to before its draws.
+    bool draw(const SVFramePass &frame, const SVStageRendererProtocol &stage, const std::array<double, 4> &clearColour,
+              int width, int height, QByteArray &bgra);
     // Lets go of the pictures' pixels kept; with the GL context current.
     void clear();
 
@@ -64,6 +72,12 @@ public:
     // top source laid over it at `overOpacity` (0 … 1), as the GPU's blend lays it over in 8 bits.
     static void drawRows(const Source &bottom, const Source *top, double overOpacity, quint32 *frame, int width,
                          int first, int last, Loops loops = Loops::fastest);
+    // Rows `first` to `last` of the source laid at `opacity` (0 … 1) over a frame of one opaque colour (BGRA):
+    // a picture fading in over the background, or a slide's stage texture fading out to it. Each look-up is
+    // made as the layer's full program makes it, weighted by the opacity before it is rounded to 8 bits, and
+    // laid over as the 8-bit blend lays it.
+    static void drawRowsOverColour(const Source &source, double opacity, quint32 colour, quint32 *frame, int width,
+                                   int first, int last, Loops loops = Loops::fastest);
 
 private:
     struct Kept;

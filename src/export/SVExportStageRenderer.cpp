@@ -45,7 +45,8 @@ bool SVExportStageRenderer::drawsFrame(const SVFramePass &frame)
     const auto destination = metal ? metal->destinationTexture() : nullptr;
     if (!destination || metal->debugRendering() || !stageCoversFrame())
         return false;
-    m_drewOnCpu = m_software.draw(frame, *this, destination->width(), destination->height(), *m_target);
+    m_drewOnCpu =
+        m_software.draw(frame, *this, metal->clearColor(), destination->width(), destination->height(), *m_target);
     return m_drewOnCpu;
 }
 

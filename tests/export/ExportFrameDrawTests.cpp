@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
+#include <array>
 #include <gtest/gtest.h>
 #include <variant>
 
@@ -62,9 +63,12 @@ struct Layout {
     bool grayscaleSecondSlide = false;
     // A stage narrower than the frame is framed with bars beside it.
     int stageWidth = 1920;
+    // Red, green and blue of the background colour the show fades in from and out to.
+    std::array<double, 3> background = {0.2, 0.4, 0.6};
 };
 
-// Two slides of 2 s with a 1 s transition of `kind` between them, on a blue-grey background.
+// Two slides of 2 s with a 1 s transition of `kind` between them, on a background of the layout's colour
+// (blue-grey unless given).
 std::shared_ptr<SVDocument> show(const Layout &layout, SVTransitionType::Value kind)
 {
     const auto document = SVMacDocument::create();
@@ -84,7 +88,8 @@ std::shared_ptr<SVDocument> show(const Layout &layout, SVTransitionType::Value k
     document->setSlideObjects(slides);
     document->settings()->setWidth(layout.stageWidth);
     document->settings()->setHeight(1080);
-    document->settings()->setBackgroundColor(std::make_shared<SVColor>(0.2, 0.4, 0.6, 1.0));
+    document->settings()->setBackgroundColor(
+        std::make_shared<SVColor>(layout.background[0], layout.background[1], layout.background[2], 1.0));
     document->attachModelAfterReading();
     const double fill = std::max(layout.stageWidth / 480.0, 1080.0 / 320);
     for (int i = 0; i < 2; ++i) {
@@ -372,77 +377,106 @@ std::pair<int, int> differences(const QImage &a, const QImage &b)
 // How many frames of a stretch of the show the CPU draws.
 enum class OnCpu { none, some, all };
 
+// Stretches of the show, by frame (every third frame is drawn): the first slide fading in from the
+// background, the first slide settled, the dissolve, the second slide settled, the show's short fade out to
+// the background, and the bare background after that.
+// How close the CPU's frames come: the largest difference of a channel, and at how many pixels it is
+// more than 1. Laid over another picture, the incoming one is weighted after it is rounded to 8 bits (the
+// GPU rounds it after); over the background both weigh it first.
+struct Stretch {
+    int64_t first, last;
+    int largest, off;
+};
+constexpr int fewPixels = frameWidth * frameHeight / 1000;
+constexpr Stretch stretches[] = {
+    {0, 27, 2, fewPixels}, {33, 57, 1, 0},           {63, 87, 3, frameWidth *frameHeight / 50},
+    {93, 117, 1, 0},       {120, 126, 2, fewPixels}, {129, 147, 0, 0}};
+
 struct CpuCase {
     const char *name;
     Layout layout;
-    // The first slide once it has faded in from the background (which the CPU never draws), the dissolve,
-    // the second slide until the show fades out.
-    OnCpu firstSlide;
-    OnCpu dissolve;
-    OnCpu secondSlide;
+    OnCpu fadeIn, firstSlide, dissolve, secondSlide, fadeOut, bare;
 };
 
 const CpuCase cpuCases[] = {
     // Covers the frame from its first frame on and pans and zooms on to 1.2 times that.
-    {"aPictureJustPastTheFrame", {"", {{1.02, {0.0, 0.0}}}}, OnCpu::all, OnCpu::all, OnCpu::all},
-    // Magnified: the copy's texels are larger than the frame's pixels.
-    {"aPictureZoomedIn", {"", {{2.5, {30.0, -20.0}}}}, OnCpu::all, OnCpu::all, OnCpu::all},
+    {"aPictureJustPastTheFrame",
+     {"", {{1.02, {0.0, 0.0}}}},
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all},
+    // Magnified: the copy's texels are larger than the frame's pixels. The background's channels lie half a
+    // step or nearly so from 8-bit ones, which its clear rounds in single precision.
+    {"aPictureZoomedInOverAnotherBackground",
+     {"", {{2.5, {30.0, -20.0}}}, false, 1920, {0.9, 0.5, 0.002}},
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all},
     // Far enough off centre that an edge of the frame is bare until the zoom has grown (past the dissolve,
-    // which starts the second slide as small).
-    {"aPicturePannedPastTheEdge", {"", {{1.1, {220.0, 60.0}}}}, OnCpu::some, OnCpu::none, OnCpu::some},
-    // The upper of two layers covers the frame, so the lower never shows; the second slide, of two layers
-    // too, has a slide effect, and its frames take the passes.
+    // which starts the second slide as small), so that the first slide fades in on the GPU.
+    {"aPicturePannedPastTheEdge",
+     {"", {{1.1, {220.0, 60.0}}}},
+     OnCpu::none,
+     OnCpu::some,
+     OnCpu::none,
+     OnCpu::some,
+     OnCpu::all,
+     OnCpu::all},
+    // The upper of two layers covers the frame, so the lower never shows, but two layers fade in on the GPU;
+    // the second slide, of two layers too, has a slide effect, and its frames take the passes until the
+    // show has faded out to the bare background.
     {"aCoveringPictureOverAnotherThenASlideEffect",
      {"", {{1.3, {0.0, 0.0}}, {1.1, {10.0, 5.0}}}, true},
+     OnCpu::none,
      OnCpu::all,
      OnCpu::none,
-     OnCpu::none},
+     OnCpu::none,
+     OnCpu::none,
+     OnCpu::all},
 };
 
 } // namespace
 
 // On a software rasteriser the plainest frames are drawn on the CPU straight into the writer's rows, and
-// they match the frames the GPU draws of the same show: a settled slide's within 1 step, a dissolve's
-// (whose incoming picture the GPU rounds after weighting) within a few steps at a few pixels. Frames that
-// do not qualify are left to the GPU.
+// they match the frames the GPU draws of the same show: a settled slide's within 1 step, a dissolve's (whose
+// incoming picture the GPU rounds after weighting) within a few steps at a few pixels, the fades from and to
+// the background within 2 steps at a handful of pixels, the bare background's exactly. Frames that do not
+// qualify are left to the GPU.
 TEST(ExportFrameDraw, thePlainFramesDrawnOnTheCpuMatchTheGpusFrames)
 {
     for (const CpuCase &c : cpuCases) {
         const auto document = show(c.layout, SVTransitionType::dissolve);
         Export gpu(document, false);
         Export cpu(document, false);
-        // Of frames 33 to 57, 63 to 87 (the dissolve from 2 s to 3 s) and 93 to 117, how many the CPU drew.
-        int drawn[3] = {0, 0, 0};
-        int frames[3] = {0, 0, 0};
-        for (int64_t index = 0; index < 150; index += 3) {
-            const QImage reference = gpu.frame(index);
-            const auto [picture, onCpu] = cpu.frameAllowingTheCpu(index);
-            ASSERT_FALSE(picture.isNull());
-            const int stretch = index < 33 || index > 117 || index % 30 == 0 ? -1 : int(index / 30) - 1;
-            if (index < 30) {
-                EXPECT_FALSE(onCpu) << c.name << ", frame " << index;
+        const OnCpu expected[] = {c.fadeIn, c.firstSlide, c.dissolve, c.secondSlide, c.fadeOut, c.bare};
+        for (std::size_t s = 0; s < std::size(stretches); ++s) {
+            const Stretch &stretch = stretches[s];
+            int drawn = 0, frames = 0;
+            for (int64_t index = stretch.first; index <= stretch.last; index += 3) {
+                const QImage reference = gpu.frame(index);
+                const auto [picture, onCpu] = cpu.frameAllowingTheCpu(index);
+                ASSERT_FALSE(picture.isNull());
+                drawn += onCpu ? 1 : 0;
+                ++frames;
+                const auto [largest, off] = differences(picture, reference);
+                EXPECT_LE(largest, stretch.largest) << c.name << ", frame " << index;
+                EXPECT_LE(off, stretch.off) << c.name << ", frame " << index;
             }
-            if (stretch >= 0) {
-                drawn[stretch] += onCpu ? 1 : 0;
-                ++frames[stretch];
-            }
-            const auto [largest, off] = differences(picture, reference);
-            const bool dissolving = index >= 60 && index <= 90;
-            EXPECT_LE(largest, dissolving ? 3 : 1) << c.name << ", frame " << index;
-            EXPECT_LE(off, dissolving ? frameWidth * frameHeight / 50 : 0) << c.name << ", frame " << index;
-        }
-        const OnCpu expected[3] = {c.firstSlide, c.dissolve, c.secondSlide};
-        for (int stretch = 0; stretch < 3; ++stretch) {
-            const int count = drawn[stretch];
-            switch (expected[stretch]) {
+            switch (expected[s]) {
             case OnCpu::none:
-                EXPECT_EQ(count, 0) << c.name << ", stretch " << stretch;
+                EXPECT_EQ(drawn, 0) << c.name << ", stretch " << s;
                 break;
             case OnCpu::some:
-                EXPECT_TRUE(count > 0 && count < frames[stretch]) << c.name << ", stretch " << stretch << ": " << count;
+                EXPECT_TRUE(drawn > 0 && drawn < frames) << c.name << ", stretch " << s << ": " << drawn;
                 break;
             case OnCpu::all:
-                EXPECT_EQ(count, frames[stretch]) << c.name << ", stretch " << stretch;
+                EXPECT_EQ(drawn, frames) << c.name << ", stretch " << s;
                 break;
             }
         }

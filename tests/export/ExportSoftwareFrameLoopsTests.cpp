@@ -49,6 +49,8 @@ struct LoopCase {
     Placement bottom;
     std::optional<Placement> top;
     double overOpacity;
+    // Where given, the bottom picture is laid at overOpacity over a frame of this colour instead.
+    std::optional<quint32> colour = std::nullopt;
 };
 
 // Pictures of 53 × 31 texels in frames whose widths are no multiple of 4 or 8.
@@ -66,12 +68,19 @@ const LoopCase loopCases[] = {
      {20.0, 0.8, -0.35, -3.0, 0.35, 0.8},
      Placement{2.0, 0.9, 0.0, 1.0, 0.0, 0.9},
      0.37},
+    // One texel a pixel, so that whole channels of 255 come through: at 0.3 they weigh one more than the
+    // alpha in 8 bits, and are held to it.
+    {"over a colour, a third faded in", {3.0, 1.0, 0.0, 2.0, 0.0, 1.0}, std::nullopt, 0.3, 0xff336699u},
+    {"over a colour, half way, zoomed out", {0.2, 1.71, 0.0, 0.4, 0.0, 1.63}, std::nullopt, 0.5, 0xffe68001u},
+    {"over a colour, nearly opaque, turned", {20.0, 0.8, -0.35, -3.0, 0.35, 0.8}, std::nullopt, 0.9, 0xff000000u},
+    {"over a colour, wholly", {-6.6, 1.37, 0.0, -4.2, 0.0, 1.21}, std::nullopt, 1.0, 0xffffffffu},
 };
 
 } // namespace
 
 // The loops that take several pixels a step draw the very bytes of the one-look-up-at-a-time loop, for
-// settled slides and cross-fades at any zoom, pan and turn, with the copy's edges clamped, at every width
+// settled slides, cross-fades and pictures over a colour at any zoom, pan and turn, with the copy's edges
+// clamped, at every width
 // (the pixels drawn one at a time before and after the aligned steps included) and at any alignment of the
 // frame's rows.
 TEST(ExportSoftwareFrameLoops, theVectorLoopsDrawTheBytesOfThePlainLoop)
@@ -89,10 +98,17 @@ TEST(ExportSoftwareFrameLoops, theVectorLoopsDrawTheBytesOfThePlainLoop)
         const auto bottom = source(lowerTexels, pictureWidth, pictureHeight, c.bottom);
         const auto top = c.top ? std::optional(source(upperTexels, pictureWidth, pictureHeight, *c.top)) : std::nullopt;
         const SVExportSoftwareFrame::Source *over = top ? &*top : nullptr;
+        const auto draw = [&](quint32 *frame, int width, int first, int last, Loops l) {
+            if (c.colour)
+                SVExportSoftwareFrame::drawRowsOverColour(bottom, c.overOpacity, *c.colour, frame, width, first, last,
+                                                          l);
+            else
+                SVExportSoftwareFrame::drawRows(bottom, over, c.overOpacity, frame, width, first, last, l);
+        };
         for (const int width : {1, 7, 13, 38, 61}) {
             const std::size_t size = std::size_t(width) * height;
             std::vector<quint32> plain(size);
-            SVExportSoftwareFrame::drawRows(bottom, over, c.overOpacity, plain.data(), width, 0, height, Loops::plain);
+            draw(plain.data(), width, 0, height, Loops::plain);
             for (const Loops l : loops) {
                 for (const int shift : {0, 1, 3}) {
                     // The frame starts `shift` pixels past a 32-byte boundary; the pixels around it stay.
@@ -100,10 +116,8 @@ TEST(ExportSoftwareFrameLoops, theVectorLoopsDrawTheBytesOfThePlainLoop)
                     const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
                     const std::size_t offset = (32 - start % 32) % 32 / 4 + std::size_t(shift);
                     // Two bands, as the export draws them.
-                    SVExportSoftwareFrame::drawRows(bottom, over, c.overOpacity, buffer.data() + offset, width, 0, 2,
-                                                    l);
-                    SVExportSoftwareFrame::drawRows(bottom, over, c.overOpacity, buffer.data() + offset, width, 2,
-                                                    height, l);
+                    draw(buffer.data() + offset, width, 0, 2, l);
+                    draw(buffer.data() + offset, width, 2, height, l);
                     const std::string where = std::string(c.name) + ", width " + std::to_string(width) + ", loops " +
                                               std::to_string(int(l)) + ", shift " + std::to_string(shift);
                     for (std::size_t i = 0; i < size; ++i) {
