@@ -4,14 +4,13 @@
 #include "engine/SVStageRendererProtocol.h"
 #include "gpustage/SVMetalRenderer.h"
 #include "gpustage/SVMetalTransitionRenderer.h"
+#include "platform/foundation/ThreadSplit.h"
 #include "platform/gpu/PixelReadback.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -671,45 +670,12 @@ const SVExportSoftwareFrame::Kept *SVExportSoftwareFrame::texels(const platform:
     return m_kept.back().get();
 }
 
-bool SVExportSoftwareFrame::supports(Loops loops)
-{
-    switch (loops) {
-    case Loops::plain:
-    case Loops::fastest:
-        return true;
-    case Loops::sse2:
-#if defined(__SSE2__)
-        return true;
-#else
-        return false;
-#endif
-    case Loops::avx2:
-#if defined(SV_SOFTWARE_FRAME_AVX2)
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        return avx2;
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
 namespace {
 
 // The opacity in the 8 bits that the fragment and the blend's factor for what lies beneath take it in.
 quint32 eightBits(double opacity)
 {
     return quint32(std::lround(std::clamp(opacity, 0.0, 1.0) * 255.0));
-}
-
-SVExportSoftwareFrame::Loops chosen(SVExportSoftwareFrame::Loops loops)
-{
-    using Loops = SVExportSoftwareFrame::Loops;
-    if (loops == Loops::fastest)
-        loops = SVExportSoftwareFrame::supports(Loops::avx2)   ? Loops::avx2
-                : SVExportSoftwareFrame::supports(Loops::sse2) ? Loops::sse2
-                                                               : Loops::plain;
-    return SVExportSoftwareFrame::supports(loops) ? loops : Loops::plain;
 }
 
 bool tiny(const SVExportSoftwareFrame::Source &s)
@@ -752,7 +718,7 @@ void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, do
                                      int width, int first, int last, Loops loops)
 {
     const quint32 alpha = eightBits(overOpacity);
-    loops = chosen(loops);
+    loops = platform::chosenVectorLoops(loops);
     const auto pixel = [&](int column, int row) { return plainPixel(bottom, top, alpha, column, row); };
     if (loops == Loops::plain || width < 8 || tiny(bottom) || (top && tiny(*top))) {
         plainRows(frame, width, first, last, pixel);
@@ -798,7 +764,7 @@ void SVExportSoftwareFrame::drawRowsOverColour(const Source &source, double opac
     const auto alpha = quint32(std::nearbyint(clamped * (255.0f / 256.0f) * 256.0f));
     const auto weight = quint32(std::min(65535L, std::lround(double(clamped) * 65536.0)));
     const quint32 under = scaled(colour, 255 - alpha);
-    loops = chosen(loops);
+    loops = platform::chosenVectorLoops(loops);
     const auto pixel = [&](int column, int row) { return overColourPixel(source, weight, alpha, under, column, row); };
     if (loops == Loops::plain || width < 8 || tiny(source)) {
         plainRows(frame, width, first, last, pixel);
@@ -943,28 +909,15 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
         bgra = QByteArray(size, Qt::Uninitialized);
     auto *pixels = reinterpret_cast<quint32 *>(bgra.data());
     const Source *over = top ? &*top : nullptr;
-    const int bands = std::clamp(bandThreads.load(), 1, std::max(1, height / 16));
-    const auto drawBand = [&](int band) {
-        const int first = height * band / bands, last = height * (band + 1) / bands;
-        if (!bare)
-            drawRows(*bottom, over, overOpacity, pixels, width, first, last);
-        else if (over)
-            drawRowsOverColour(*over, overOpacity, colour, pixels, width, first, last);
-        else
-            std::fill(pixels + std::size_t(first) * std::size_t(width), pixels + std::size_t(last) * std::size_t(width),
-                      colour);
-    };
-    std::vector<std::thread> helpers;
-    for (int band = 1; band < bands; ++band) {
-        // A band whose thread cannot be had is drawn here.
-        try {
-            helpers.emplace_back(drawBand, band);
-        } catch (const std::system_error &) {
-            drawBand(band);
-        }
-    }
-    drawBand(0);
-    for (std::thread &helper : helpers)
-        helper.join();
+    platform::splitOverThreads(height, std::min(bandThreads.load(), std::max(1, height / 16)),
+                               [&](int first, int last) {
+                                   if (!bare)
+                                       drawRows(*bottom, over, overOpacity, pixels, width, first, last);
+                                   else if (over)
+                                       drawRowsOverColour(*over, overOpacity, colour, pixels, width, first, last);
+                                   else
+                                       std::fill(pixels + std::size_t(first) * std::size_t(width),
+                                                 pixels + std::size_t(last) * std::size_t(width), colour);
+                               });
     return true;
 }

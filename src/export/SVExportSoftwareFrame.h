@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/VectorLoops.h"
 #include "platform/gpu/Texture.h"
 
 #include <QByteArray>
@@ -66,8 +67,8 @@ public:
     // The loops that draw the rows: one look-up at a time (the reference the others match bit for bit), four
     // pixels a step in 128-bit vectors, eight in 256-bit ones (where the processor has them), or the fastest
     // of those the processor runs.
-    enum class Loops { plain, sse2, avx2, fastest };
-    static bool supports(Loops loops);
+    using Loops = platform::VectorLoops;
+    static bool supports(Loops loops) { return platform::supportsVectorLoops(loops); }
     // Rows `first` to `last` (exclusive) of a frame `width` wide: the bottom source, and where there is one the
     // top source laid over it at `overOpacity` (0 … 1), as the GPU's blend lays it over in 8 bits.
     static void drawRows(const Source &bottom, const Source *top, double overOpacity, quint32 *frame, int width,

@@ -302,29 +302,6 @@ bool YuvConversion::handles(int width, int height)
     return width >= 2 && height >= 12 && width % 2 == 0 && height % 2 == 0;
 }
 
-bool YuvConversion::supports(Loops loops)
-{
-    switch (loops) {
-    case Loops::plain:
-    case Loops::fastest:
-        return true;
-    case Loops::sse2:
-#if defined(__SSE2__)
-        return true;
-#else
-        return false;
-#endif
-    case Loops::avx2:
-#if defined(SLIDOVIA_YUV_AVX2)
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        return avx2;
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
 YuvConversion::YuvConversion(int width, int height, Matrix matrix, bool fullRange)
     : m_width(width), m_height(height), m_fullRange(fullRange)
 {
@@ -336,10 +313,7 @@ YuvConversion::YuvConversion(int width, int height, Matrix matrix, bool fullRang
 void YuvConversion::convert(const uint8_t *bgra, ptrdiff_t stride, uint8_t *const planes[3], const int strides[3],
                             int first, int last, Loops loops) const
 {
-    if (loops == Loops::fastest)
-        loops = supports(Loops::avx2) ? Loops::avx2 : supports(Loops::sse2) ? Loops::sse2 : Loops::plain;
-    if (!supports(loops))
-        loops = Loops::plain;
+    loops = platform::chosenVectorLoops(loops);
     void (*row)(const Row &, int) = rowPlain;
     void (*filter)(const int16_t *const[8], uint8_t *, int, int) = filterPlain;
 #if defined(__SSE2__)

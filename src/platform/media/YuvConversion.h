@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/VectorLoops.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,12 +13,12 @@ namespace platform::media {
 // bicubic weights, the rows beyond the edges repeating the edge row. Alpha is ignored.
 class YuvConversion {
 public:
-    enum class Loops { plain, sse2, avx2, fastest };
+    using Loops = platform::VectorLoops;
     enum class Matrix { bt601, bt709 };
 
     // Even widths from 2, even heights from 12: the scaler shortens its filter for pictures of fewer rows.
     static bool handles(int width, int height);
-    static bool supports(Loops loops);
+    static bool supports(Loops loops) { return platform::supportsVectorLoops(loops); }
 
     YuvConversion(int width, int height, Matrix matrix, bool fullRange);
 
