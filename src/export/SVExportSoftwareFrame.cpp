@@ -115,19 +115,29 @@ inline quint32 sampleRounded(const SVExportSoftwareFrame::Source &source, std::i
     return lerp(lerp(n.topLeft, n.topRight, n.right), lerp(n.bottomLeft, n.bottomRight, n.right), n.down);
 }
 
+// Where frame pixel (column, row)'s centre lies in a source's texels, as the source's steps give it.
+struct TexelPosition {
+    std::int64_t x, y;
+};
+inline TexelPosition texelPosition(const SVExportSoftwareFrame::Source &source, int column, int row)
+{
+    return {source.x0 + source.xRow * row + source.xColumn * column,
+            source.y0 + source.yRow * row + source.yColumn * column};
+}
+
 // One pixel of a frame, one look-up at a time: the settled slide's, or where `top` is given the dissolve's,
 // the upper picture's look-up at opacity alpha / 255 over the lower one's, as the 8-bit blend keeps
 // (255 - alpha) / 255 of what lies beneath.
 inline quint32 plainPixel(const SVExportSoftwareFrame::Source &bottom, const SVExportSoftwareFrame::Source *top,
                           quint32 alpha, int column, int row)
 {
-    const std::int64_t x = bottom.x0 + bottom.xRow * row + bottom.xColumn * column;
-    const std::int64_t y = bottom.y0 + bottom.yRow * row + bottom.yColumn * column;
+    const TexelPosition below = texelPosition(bottom, column, row);
     if (!top)
-        return sample(bottom, x, y) | 0xff000000u;
-    const std::int64_t u = top->x0 + top->xRow * row + top->xColumn * column;
-    const std::int64_t v = top->y0 + top->yRow * row + top->yColumn * column;
-    return (scaled(sampleRounded(*top, u, v), alpha) + scaled(sampleRounded(bottom, x, y), 255 - alpha)) | 0xff000000u;
+        return sample(bottom, below.x, below.y) | 0xff000000u;
+    const TexelPosition above = texelPosition(*top, column, row);
+    return (scaled(sampleRounded(*top, above.x, above.y), alpha) +
+            scaled(sampleRounded(bottom, below.x, below.y), 255 - alpha)) |
+           0xff000000u;
 }
 
 // A picture's look-up at an opacity over a uniform colour: each channel weighted by the opacity in 2^-16
@@ -142,9 +152,8 @@ inline quint32 weighted(quint32 channel, quint32 weight, quint32 alpha)
 inline quint32 overColourPixel(const SVExportSoftwareFrame::Source &source, quint32 weight, quint32 alpha,
                                quint32 under, int column, int row)
 {
-    const std::int64_t x = source.x0 + source.xRow * row + source.xColumn * column;
-    const std::int64_t y = source.y0 + source.yRow * row + source.yColumn * column;
-    const quint32 p = sampleRounded(source, x, y);
+    const TexelPosition at = texelPosition(source, column, row);
+    const quint32 p = sampleRounded(source, at.x, at.y);
     const quint32 over = weighted(p & 0xffu, weight, alpha) | (weighted((p >> 8) & 0xffu, weight, alpha) << 8) |
                          (weighted((p >> 16) & 0xffu, weight, alpha) << 16);
     return (over + under) | 0xff000000u;

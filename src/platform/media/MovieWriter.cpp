@@ -13,7 +13,6 @@
 #include <deque>
 #include <mutex>
 #include <sched.h>
-#include <system_error>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -366,19 +365,19 @@ void MovieWriter::Private::openVideo()
     check(avcodec_parameters_from_context(videoStream->codecpar, &c),
           QStringLiteral("Cannot describe the video track"));
 
-    // The conversion runs on a thread of its own beside the encoder and may be spread over slice threads:
-    // bands of rows, each computed as the whole picture's would be.
-    conversionThreads =
-        v.conversionThreads > 0 ? v.conversionThreads : automaticConversionThreads(v.width, v.height, usableCores());
-    source.reset(av_frame_alloc());
-    if (!source)
-        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
     // Our own loops give the scaler's bytes for 8-bit 4:2:0 at a fraction of its time: some 1.5 ms of one
     // core a 1080p picture, 6 ms a 2160p one, against the encoder's 10 ms or more, so unless the settings
     // say otherwise they run on the conversion's thread alone.
-    if (halvesChroma && YuvConversion::handles(v.width, v.height)) {
-        if (v.conversionThreads <= 0)
-            conversionThreads = 1;
+    const bool ownLoops = halvesChroma && YuvConversion::handles(v.width, v.height);
+    // The conversion runs on a thread of its own beside the encoder and may be spread over slice threads:
+    // bands of rows, each computed as the whole picture's would be.
+    conversionThreads = v.conversionThreads > 0 ? v.conversionThreads
+                        : ownLoops              ? 1
+                                                : automaticConversionThreads(v.width, v.height, usableCores());
+    source.reset(av_frame_alloc());
+    if (!source)
+        throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
+    if (ownLoops) {
         yuv.emplace(v.width, v.height,
                     v.matrix == ColorMatrix::bt709 ? YuvConversion::Matrix::bt709 : YuvConversion::Matrix::bt601,
                     c.color_range == AVCOL_RANGE_JPEG);
