@@ -56,9 +56,12 @@ TEST_F(Journey, ASlideIsLengthenedAtItsEdgeOnTheTimelineAndTheWholeShowFitsAtThe
     ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
     keyInDocument(QStringLiteral("ctrl+alt+2"));
+    // A slow program (under the sanitizers, on two cores) can rest a second before it takes the key: the
+    // timeline is there once its columns' ends show.
+    const int tileRow = layout.storyboard.top() + 127;
+    waitUntil([&] { return columnEnds(desktop->screenshot(), layout.storyboard, tileRow).size() >= 2; }, 30s);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
     const QImage timeline = keep(QStringLiteral("timeline"));
-    const int tileRow = layout.storyboard.top() + 127;
     const std::vector<int> ends = columnEnds(timeline, layout.storyboard, tileRow);
     ASSERT_GE(ends.size(), 2u) << "no two columns' ends show on the timeline";
     // A column a slide long: points per second on the screen.
@@ -81,6 +84,7 @@ TEST_F(Journey, ASlideIsLengthenedAtItsEdgeOnTheTimelineAndTheWholeShowFitsAtThe
     const QRect blue = pixels::regionOf(missed, pictureBottom, layout.storyboard);
     const QPoint edge(endsNow[0] - 1, blue.center().y());
     desktop->drag(edge, edge + QPoint(int(std::lround(perSecond)), 0), 12);
+    waitUntil([&] { return pixels::changedShare(missed, desktop->screenshot(), layout.statusBar) > 0.0002; }, 10s);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
     const QImage lengthened = keep(QStringLiteral("lengthened"));
     EXPECT_GT(pixels::changedShare(missed, lengthened, layout.statusBar), 0.0002)
@@ -109,6 +113,7 @@ TEST_F(Journey, ASlideIsLengthenedAtItsEdgeOnTheTimelineAndTheWholeShowFitsAtThe
         << "more than the dragged slide changed";
 
     keyInDocument(QStringLiteral("ctrl+z"));
+    waitUntil([&] { return pixels::changedShare(missed, desktop->screenshot(), layout.statusBar) < 0.0001; }, 10s);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
     const QImage undone = keep(QStringLiteral("undone"));
     EXPECT_LT(pixels::changedShare(missed, undone, layout.statusBar), 0.0001)
@@ -120,6 +125,9 @@ TEST_F(Journey, ASlideIsLengthenedAtItsEdgeOnTheTimelineAndTheWholeShowFitsAtThe
     desktop->click(window->geometry.topLeft() + QPoint(120, 966));
     pause(300ms);
     desktop->key(QStringLiteral("Home"));
+    waitUntil(
+        [&] { return columnEnds(desktop->screenshot(), layout.storyboard, tileRow).size() >= size_t(slideCount); },
+        10s);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
     const QImage smallest = keep(QStringLiteral("smallest-scale"));
     // From the first thumbnail to the last, inside the window, and every column's end with them.
