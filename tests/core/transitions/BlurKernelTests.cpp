@@ -182,6 +182,31 @@ TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
     }
 }
 
+// The kernel runs in bands of rows, each starting from the boxes of the rows above it: however the rows are cut
+// (one band, several, bands no taller than twice the kernel), whole and fractional kernels give the very same
+// texels, at the edges of the picture and of every band.
+TEST(SoftwareTentBlur, TheSplitIntoBandsChangesNoTexel)
+{
+    struct Case {
+        int width;
+        int height;
+        SVSoftwareTentBlur::Kernel kernel;
+    };
+    const Case cases[] = {{120, 97, {4, 0.0f}}, {120, 97, {4, 0.6f}}, {37, 200, {11, 0.25f}}, {64, 61, {1, 0.9f}}};
+    SVSoftwareTentBlur kernel;
+    for (const Case &c : cases) {
+        const QImage picture = edges(c.width, c.height);
+        QImage whole(picture.size(), picture.format());
+        kernel.blur(picture.constBits(), whole.bits(), c.width, c.height, c.kernel, 1);
+        for (const int threads : {2, 5, 16}) {
+            QImage banded(picture.size(), picture.format());
+            kernel.blur(picture.constBits(), banded.bits(), c.width, c.height, c.kernel, threads);
+            EXPECT_EQ(banded, whole) << c.width << " x " << c.height << ", radius " << c.kernel.radius << " + "
+                                     << c.kernel.fraction << ", " << threads << " threads";
+        }
+    }
+}
+
 // A wide kernel on the CPU runs on a reduced copy that the frame's bilinear read scales back: that picture,
 // read texel by texel where the frame reads it, is the exact full-size tent within a step, from each
 // reduction's smallest radius to the transition's widest, on hard edges and blocks reaching past the edges.
