@@ -77,8 +77,8 @@ bool SVMetalTransitionRendererBlur::blursOnTheCpu() const
 namespace {
 
 // The threads of one side's kernel: the frame waits for the kernel while the rasteriser's threads are idle.
-// The kernel's bands keep their work in each core's cache, so it gains up to about eight threads
-// (TransitionFrameBench); two sides blurred at once share the cores.
+// The kernel's bands keep their work in each core's cache, and a 1080p slide's blur still gains from four
+// threads to eight (from about 2 to 1.3-1.5 ms on an idle machine); two sides blurred at once share the cores.
 int kernelThreads(int sides)
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -217,6 +217,9 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
         }
         // Each side's comparison and kernel start as soon as its slide is read back, beside the GL thread's
         // readback of the other side: the frame waits for about one readback and one kernel instead of the sum.
+        // A side whose kernel changed is blurred for certain: its slide is read first.
+        std::stable_partition(jobs.begin(), jobs.end(),
+                              [](const CpuBlur &job) { return job.radius != job.side->radius; });
         const int threads = kernelThreads(int(jobs.size()));
         // The kernels started are waited for however this frame ends (a readback that fails among them).
         struct Kernels {

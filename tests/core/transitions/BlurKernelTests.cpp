@@ -154,7 +154,7 @@ TEST_F(BlurKernelTest, TheWidestKernelReachesPastTheOldCap)
 
 // The CPU's kernel (what the transition runs on a software rasteriser) is the exact tent rounded: within a
 // step at every radius, whatever the split over threads, in place or not, on pictures of no whole number of
-// strips, bands or registers (an odd row count, a strip's end of 16 to 31 channels) and on the smallest (a
+// bands or registers (an odd row count, a row's end of 16 to 31 channels) and on the smallest (a
 // column, a row, one texel: the clamped edges stand for all the rest).
 TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
 {
