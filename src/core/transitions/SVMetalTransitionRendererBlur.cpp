@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -65,40 +66,37 @@ bool SVMetalTransitionRendererBlur::onSoftwareRasteriser() const
     return metal && metal->device() && metal->device()->isSoftwareRasteriser();
 }
 
-bool SVMetalTransitionRendererBlur::blursOnTheCpu(int radius) const
+bool SVMetalTransitionRendererBlur::blursOnTheCpu() const
 {
-    if (m_blursOnTheCpu)
-        return *m_blursOnTheCpu;
-    // A software rasteriser pays for a kernel at full size or on a copy reduced by 2 or 4 in each direction
-    // more than for the readback, the CPU's kernel and the upload; from a reduction by 8 on, the shaders run
-    // on a 64th of the texels or fewer and cost less than that (TransitionFrameBench measures both).
-    return onSoftwareRasteriser() && platform::gpu::Passes::tentReduction(radius) <= 4;
+    // A software rasteriser pays for the shaders' kernel passes, even on a wide kernel's reduced copy, more than
+    // for reading the slide back, the CPU's reduction and kernel and the upload of the result (TransitionFrameBench
+    // measures both).
+    return m_blursOnTheCpu ? *m_blursOnTheCpu : onSoftwareRasteriser();
 }
 
 namespace {
 
-// The threads of one side's kernel: the frame waits for the kernel while the rasteriser's threads are idle,
-// and four cut that wait to about half of two's at no measurable CPU time more (TransitionFrameBench). Two
-// sides blurred at once share the cores.
+// The threads of one side's kernel: the frame waits for the kernel while the rasteriser's threads are idle.
+// The kernel's bands keep their work in each core's cache, and a 1080p slide's blur still gains from four
+// threads to eight (from about 2 to 1.3-1.5 ms on an idle machine); two sides blurred at once share the cores.
 int kernelThreads(int sides)
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(cores / std::max(1, sides), 1, 4);
+    return std::clamp(cores / std::max(1, sides), 1, 8);
 }
 
 } // namespace
 
-bool SVMetalTransitionRendererBlur::keptBlurServes(const SoftwareSide &side, const QImage &slide, int radius)
+void SVMetalTransitionRendererBlur::runOnTheCpu(CpuBlur &job, int threads)
 {
     // The slide as read back decides the result: a side whose last blur read the same texels at the same
     // radius serves it again (a comparison costs a fraction of the reduction below).
-    return radius == side.radius && side.blurred.texture && slide == side.slide;
-}
-
-void SVMetalTransitionRendererBlur::runOnTheCpu(CpuBlur &job, int threads)
-{
+    const SoftwareSide &side = *job.side;
+    job.blurs = !(job.radius == side.radius && side.blurred.texture && job.slide == side.slide);
+    if (!job.blurs)
+        return;
     // A wide kernel runs on a copy reduced as the GPU's reduced blur does, which the frame pass scales up as
-    // it reads it: a 4th or a 16th of the texels to blur and upload.
+    // it reads it: a 4th to a 256th of the texels to blur and upload.
     const int factor = platform::gpu::Passes::tentReduction(job.radius);
     job.map = {1, 1, 0, 0};
     job.input = job.slide;
@@ -116,25 +114,32 @@ void SVMetalTransitionRendererBlur::runOnTheCpu(CpuBlur &job, int threads)
                           SVSoftwareTentBlur::reducedKernel(job.radius, factor), threads);
 }
 
-SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::upload(CpuBlur &job)
+void SVMetalTransitionRendererBlur::finishOnTheCpu(CpuBlur &job)
 {
     SoftwareSide &side = *job.side;
-    if (!side.texture || side.texture->width() != job.input.width() || side.texture->height() != job.input.height())
-        side.texture =
-            platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, job.input.width(), job.input.height());
-    side.texture->upload(job.work->texels.data());
-    side = {std::move(job.slide), job.radius, {side.texture, job.map}, side.texture};
-    return side.blurred;
+    if (job.blurs) {
+        if (!side.texture || side.texture->width() != job.input.width() || side.texture->height() != job.input.height())
+            side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, job.input.width(),
+                                                          job.input.height());
+        side.texture->upload(job.work->texels.data());
+        side = {std::move(job.slide), job.radius, {side.texture, job.map}, side.texture};
+    }
+    *job.result = side.blurred;
 }
 
-SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheCpu(SoftwareSide &side, CpuWork &work,
-                                                                                   QImage slide, int radius)
+SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurOnTheGpu(platform::gpu::Passes &passes,
+                                                                                   const TexturePtr &source,
+                                                                                   const TexturePtr &secondary,
+                                                                                   int radius)
 {
-    if (keptBlurServes(side, slide, radius))
-        return side.blurred;
-    CpuBlur job{&side, &work, std::move(slide), radius, {}, {1, 1, 0, 0}};
-    runOnTheCpu(job, kernelThreads(1));
-    return upload(job);
+    // A wide kernel's result stays on its reduced copy, which the frame pass scales up as it reads it.
+    const platform::gpu::Passes::ReducedBlur reduced = passes.reducedTentBlur(*source, radius);
+    if (!reduced.texture) {
+        // The secondary textures serve every blur on the context.
+        passes.tentBlur(*source, *secondary, radius);
+        return {secondary};
+    }
+    return {reduced.texture, {reduced.map[0], reduced.map[1], reduced.map[2], reduced.map[3]}};
 }
 
 void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size)
@@ -145,60 +150,10 @@ void SVMetalTransitionRendererBlur::blurStageTexture(const TexturePtr &source, c
     try {
         if (!m_outgoingPasses)
             m_outgoingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
-        // The outgoing side's kept result may lie in these passes' textures, which this blur overwrites.
-        m_outgoingSoftware = {};
         // The whole width: a wide kernel runs on a reduced copy at the same result.
         m_outgoingPasses->tentBlur(*source, *target, (kernelWidth(size) - 1) / 2);
     } catch (const platform::gpu::GpuError &error) {
         reportOnce("blurStageTexture", error.message());
-    }
-}
-
-SVMetalTransitionRendererBlur::Blurred SVMetalTransitionRendererBlur::blurSide(platform::gpu::Passes &passes,
-                                                                               SoftwareSide &side, CpuWork &work,
-                                                                               const TexturePtr &source,
-                                                                               const TexturePtr &secondary, double size,
-                                                                               std::optional<CpuBlur> *pending)
-{
-    const int radius = (kernelWidth(size) - 1) / 2;
-    // A 1 x 1 kernel copies: the frame reads the slide itself.
-    if (radius == 0)
-        return {source};
-    try {
-        // The CPU reads 8-bit texels; stage textures of another format stay on the GPU, blurred every frame.
-        const auto format = source->format();
-        const bool eightBit =
-            format == platform::gpu::PixelFormat::bgra8 || format == platform::gpu::PixelFormat::rgba8;
-        if (eightBit && blursOnTheCpu(radius)) {
-            QImage slide = source->readImage();
-            if (!pending || keptBlurServes(side, slide, radius))
-                return blurOnTheCpu(side, work, std::move(slide), radius);
-            *pending = CpuBlur{&side, &work, std::move(slide), radius, {}, {1, 1, 0, 0}};
-            return {};
-        }
-        // Where a readback costs little against a blur, the last one is kept.
-        const bool keeps = eightBit && onSoftwareRasteriser();
-        // The slide is read back when the last blur may serve again.
-        QImage slide;
-        if (keeps && radius == side.radius && side.blurred.texture) {
-            slide = source->readImage();
-            if (slide == side.slide)
-                return side.blurred;
-        }
-        // A wide kernel's result stays on its reduced copy, which the frame pass scales up as it reads it.
-        const platform::gpu::Passes::ReducedBlur reduced = passes.reducedTentBlur(*source, radius);
-        if (!reduced.texture) {
-            // The secondary textures serve every blur on the context: what they hold cannot be kept.
-            passes.tentBlur(*source, *secondary, radius);
-            return {secondary};
-        }
-        const Blurred blurred{reduced.texture, {reduced.map[0], reduced.map[1], reduced.map[2], reduced.map[3]}};
-        if (keeps)
-            side = {std::move(slide), radius, blurred, side.texture};
-        return blurred;
-    } catch (const platform::gpu::GpuError &error) {
-        reportOnce("blurStageTexture", error.message());
-        return {};
     }
 }
 
@@ -221,36 +176,77 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
         m_outgoingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
     if (!m_incomingPasses)
         m_incomingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
+    struct Side {
+        platform::gpu::Passes &passes;
+        SoftwareSide &software;
+        CpuWork &work;
+        Blurred &result;
+        TexturePtr source;
+        TexturePtr secondary;
+        double size;
+    };
     const double u = std::clamp(2.0 * transitionFraction, 0.0, 1.0);
+    const double v = std::clamp(2.0 - 2.0 * transitionFraction, 0.0, 1.0);
+    Side sides[] = {{*m_outgoingPasses, m_outgoingSoftware, m_outgoingWork, m_outgoing, metal->outgoingStageTexture(),
+                     metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7)},
+                    {*m_incomingPasses, m_incomingSoftware, m_incomingWork, m_incoming, metal->incomingStageTexture(),
+                     metal->incomingSecondaryStageTexture(), m_size * std::pow(v, 2.7)}};
     // Until a third of the way the incoming slide is drawn at opacity 0, which adds nothing to the frame:
     // neither its blur nor its draw is made.
-    if (incomingOpacity(transitionFraction) == 0.0f) {
-        m_outgoing = blurSide(*m_outgoingPasses, m_outgoingSoftware, m_outgoingWork, metal->outgoingStageTexture(),
-                              metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7));
-        return;
-    }
-    // Where both sides blur on the CPU, both slides are read back first and both kernels run at once, the
-    // outgoing one on a thread of its own: the frame waits for one kernel's time instead of two.
-    std::optional<CpuBlur> outgoingPending;
-    std::optional<CpuBlur> incomingPending;
-    m_outgoing = blurSide(*m_outgoingPasses, m_outgoingSoftware, m_outgoingWork, metal->outgoingStageTexture(),
-                          metal->outgoingSecondaryStageTexture(), m_size * std::pow(u, 2.7), &outgoingPending);
-    const double v = std::clamp(2.0 - 2.0 * transitionFraction, 0.0, 1.0);
-    m_incoming = blurSide(*m_incomingPasses, m_incomingSoftware, m_incomingWork, metal->incomingStageTexture(),
-                          metal->incomingSecondaryStageTexture(), m_size * std::pow(v, 2.7), &incomingPending);
-    if (outgoingPending && incomingPending) {
-        const int threads = kernelThreads(2);
-        std::thread outgoingKernel([&] { runOnTheCpu(*outgoingPending, threads); });
-        runOnTheCpu(*incomingPending, threads);
-        outgoingKernel.join();
-    } else if (outgoingPending || incomingPending) {
-        runOnTheCpu(outgoingPending ? *outgoingPending : *incomingPending, kernelThreads(1));
-    }
+    const int sideCount = incomingOpacity(transitionFraction) == 0.0f ? 1 : 2;
     try {
-        if (outgoingPending)
-            m_outgoing = upload(*outgoingPending);
-        if (incomingPending)
-            m_incoming = upload(*incomingPending);
+        std::vector<CpuBlur> jobs;
+        for (int i = 0; i < sideCount; ++i) {
+            const Side &side = sides[i];
+            const int radius = (kernelWidth(side.size) - 1) / 2;
+            // A 1 x 1 kernel copies: the frame reads the slide itself.
+            if (radius == 0) {
+                side.result = {side.source};
+                continue;
+            }
+            // The CPU reads 8-bit texels; stage textures of another format stay on the GPU.
+            const auto format = side.source->format();
+            const bool eightBit =
+                format == platform::gpu::PixelFormat::bgra8 || format == platform::gpu::PixelFormat::rgba8;
+            if (eightBit && blursOnTheCpu()) {
+                jobs.push_back(
+                    {&side.software, &side.work, &side.result, side.source, radius, {}, {}, {1, 1, 0, 0}, false});
+            } else {
+                side.result = blurOnTheGpu(side.passes, side.source, side.secondary, radius);
+            }
+        }
+        // Each side's comparison and kernel start as soon as its slide is read back, beside the GL thread's
+        // readback of the other side: the frame waits for about one readback and one kernel instead of the sum.
+        // A side whose kernel changed is blurred for certain: its slide is read first.
+        std::stable_partition(jobs.begin(), jobs.end(),
+                              [](const CpuBlur &job) { return job.radius != job.side->radius; });
+        const int threads = kernelThreads(int(jobs.size()));
+        // The kernels started are waited for however this frame ends (a readback that fails among them).
+        struct Kernels {
+            std::vector<std::thread> threads;
+            ~Kernels()
+            {
+                for (std::thread &thread : threads)
+                    thread.join();
+            }
+        } kernels;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            CpuBlur &job = jobs[i];
+            job.slide = job.source->readImage();
+            if (i + 1 < jobs.size()) {
+                try {
+                    kernels.threads.emplace_back([&job, threads] { runOnTheCpu(job, threads); });
+                    continue;
+                } catch (const std::system_error &) {
+                }
+            }
+            runOnTheCpu(job, threads);
+        }
+        for (std::thread &kernel : kernels.threads)
+            kernel.join();
+        kernels.threads.clear();
+        for (CpuBlur &job : jobs)
+            finishOnTheCpu(job);
     } catch (const platform::gpu::GpuError &error) {
         reportOnce("blurStageTexture", error.message());
     }

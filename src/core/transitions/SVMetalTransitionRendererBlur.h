@@ -34,8 +34,8 @@ public:
     // One tent blur of the source into the target, outside any render pass.
     void blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size);
     // Where the frames' kernels run: unset (the default), on the CPU when the context is a software rasteriser
-    // and the kernel is narrow enough that the shaders' passes would cost it more than reading the slide back
-    // (see blursOnTheCpu); true or false forces one way for every kernel (tests draw both).
+    // (on the slide read back, a wide kernel on a reduced copy of it); true or false forces one way for every
+    // kernel (tests draw both).
     void setBlursOnTheCpu(std::optional<bool> onTheCpu) { m_blursOnTheCpu = onTheCpu; }
 
 protected:
@@ -49,46 +49,45 @@ private:
         TexturePtr texture;
         SVFloat4 map{1, 1, 0, 0};
     };
-    // What a side keeps on a software rasteriser. A still slide whose kernel stays the same (one side's is the
-    // transition's whole amount for half of it) is blurred once: the slide read back for the last blur, its
-    // radius and its result, which serves again while a readback shows the same texels.
+    // What a side keeps on the CPU: the slide as read back for its last blur, that blur's radius and its result,
+    // which serves again while a readback shows the same texels at the same radius (a still slide whose kernel
+    // stays at the transition's whole amount, as one side's does for half of it).
     struct SoftwareSide {
-        QImage slide; // null when it was not read back
+        QImage slide; // null when nothing was read back
         int radius = -1;
         Blurred blurred;
         TexturePtr texture; // the CPU's blurs of this side
     };
-    // A side's blur on the CPU between the readback and the upload: the slide as read back, the kernel's
-    // radius, the copy the kernel runs on (the slide or a reduced copy) with its map, and the kernel's
-    // scratch and result, one set per side so that both sides can be blurred at once off the GL thread.
+    // A side's kernel scratch and result, one set per side so that both sides can be blurred at once off the
+    // GL thread.
     struct CpuWork {
         SVSoftwareTentBlur kernel;
         std::vector<std::uint8_t> texels;
     };
+    // One side's blur on the CPU in this frame: where its result goes, the stage texture, the kernel's radius, the
+    // slide as read back, the copy the kernel runs on (the slide or a reduced copy) with its map, and whether the
+    // side's last blur serves instead.
     struct CpuBlur {
         SoftwareSide *side = nullptr;
         CpuWork *work = nullptr;
-        QImage slide;
+        Blurred *result = nullptr;
+        TexturePtr source;
         int radius = 0;
+        QImage slide;
         QImage input;
         SVFloat4 map{1, 1, 0, 0};
+        bool blurs = false;
     };
-    // The CPU's blur of a slide read back (on a reduced copy for a wide kernel), uploaded into the side's own
-    // texture, or the side's last blur where it read the same texels.
-    Blurred blurOnTheCpu(SoftwareSide &side, CpuWork &work, QImage slide, int radius);
-    // Whether the side's last blur serves for this slide and radius.
-    static bool keptBlurServes(const SoftwareSide &side, const QImage &slide, int radius);
-    // The kernel of a pending blur on `threads` threads; touches nothing but the job (any thread).
+    // The comparison with the side's last blur and, where that does not serve, the kernel of the slide read
+    // back on `threads` threads; touches nothing but the job and its side (any thread).
     static void runOnTheCpu(CpuBlur &job, int threads);
-    // The pending blur's result into the side's texture (on the GL thread).
-    static Blurred upload(CpuBlur &job);
-    // Blurs one side for the frame; a 1 x 1 kernel leaves the stage texture as it is. Where `pending` is
-    // given and the side's blur runs on the CPU, the slide is read back into it and the blur is left to the
-    // caller (the result then comes from upload).
-    Blurred blurSide(platform::gpu::Passes &passes, SoftwareSide &side, CpuWork &work, const TexturePtr &source,
-                     const TexturePtr &secondary, double size, std::optional<CpuBlur> *pending = nullptr);
+    // The blur's result into the side's texture, or the side's last blur where it serves (on the GL thread).
+    static void finishOnTheCpu(CpuBlur &job);
+    // The shaders' blur of one side for the frame (on a reduced copy for a wide kernel).
+    static Blurred blurOnTheGpu(platform::gpu::Passes &passes, const TexturePtr &source, const TexturePtr &secondary,
+                                int radius);
     bool onSoftwareRasteriser() const;
-    bool blursOnTheCpu(int radius) const;
+    bool blursOnTheCpu() const;
 
     double m_size;
     // One per side: each keeps its reduced copy until the frame pass has read it.

@@ -23,15 +23,9 @@ namespace {
 // stay below 2^31, and the rounding adds at most 1/128 of a step.
 constexpr int kMiddleScale = 64;
 
-// Texels across a strip of the column pass: its ring of box sums (one row per kernel tap, at most 251 of
-// them) stays within a core's second-level cache, and each of its rows is half a kilobyte of the picture.
-constexpr int kStripTexels = 128;
-// How many rows ahead the column pass asks for its source rows.
-constexpr int kPrefetchRows = 6;
-
-#if defined(SLIDOVIA_TENT_AVX2)
-// One row's step of the column pass over the channels [0, n) that fill whole 256-bit registers, 32 at a time,
-// as blurColumns' 16 at a time; returns the channels done.
+// One row's step of the column pass over the channels [0, n) of a band: the row entering the boxes and the one
+// leaving them (and the wide box's pair), the running boxes, the ring slot of the box leaving the tent, the
+// tents, and where the row's fixed-point result goes (null while the band's tents fill).
 struct ColumnRow {
     const std::uint8_t *entering;
     const std::uint8_t *leaving;
@@ -41,11 +35,12 @@ struct ColumnRow {
     std::uint16_t *slot;
     std::int32_t *tent;
     std::uint16_t *wide; // null for a whole radius
-    std::uint16_t *out;  // null for the rows above the first
+    std::uint16_t *out;  // null for the rows above the band's first
     float fraction;
     float scale;
 };
 
+#if defined(SLIDOVIA_TENT_AVX2)
 __attribute__((target("avx2"))) inline __m256i widened(const std::uint8_t *bytes)
 {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)));
@@ -56,6 +51,8 @@ __attribute__((target("avx2"))) inline __m256i halfWidened(__m256i values, int h
     return _mm256_cvtepu16_epi32(half ? _mm256_extracti128_si256(values, 1) : _mm256_castsi256_si128(values));
 }
 
+// The step over the channels that fill whole 256-bit registers, 32 at a time, as columnStep's 16 at a time;
+// returns the channels done.
 __attribute__((target("avx2"))) int columnStepWide(const ColumnRow &row, int n)
 {
     const __m256 scales = _mm256_set1_ps(row.scale);
@@ -103,127 +100,121 @@ __attribute__((target("avx2"))) int columnStepWide(const ColumnRow &row, int n)
 }
 #endif
 
-// Down the channels [begin, begin + n) of every row: the kernel of 8-bit texels into fixed point. Each row adds a
-// box of w = radius + 1 rows ending at it (the clamped first row repeating above the top; at most 255 w, so
-// 16 bits hold it); the sum of the last w boxes is the tent of weights w - |d| round the row r above. A
-// fractional kernel adds `fraction` times the box of 2 w + 1 rows round that row, kept one row ahead.
-void blurColumns(const std::uint8_t *source, std::uint16_t *middle, int width, int height,
-                 SVSoftwareTentBlur::Kernel kernel, std::size_t begin, int n)
+// One row of the column pass: each row adds a box of w = radius + 1 rows ending at it (at most 255 w, so 16 bits
+// hold it); the sum of the last w boxes is the tent of weights w - |d| round the row r above. A fractional
+// kernel adds `fraction` times the box of 2 w + 1 rows round that row, kept one row ahead.
+void columnStep(const ColumnRow &row, int n)
 {
-    const int radius = kernel.radius;
-    const int w = radius + 1;
-    const bool fractional = kernel.fraction > 0.0f;
-    const std::size_t stride = std::size_t(width) * 4;
-    std::vector<std::uint16_t> ring(std::size_t(w) * std::size_t(n), 0);
-    std::vector<std::uint16_t> trailing(static_cast<std::size_t>(n));
-    std::vector<std::uint16_t> wide(fractional ? static_cast<std::size_t>(n) : 0);
-    std::vector<std::int32_t> tent(static_cast<std::size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
-        trailing[std::size_t(i)] = std::uint16_t(source[begin + std::size_t(i)] * w);
-        if (fractional)
-            wide[std::size_t(i)] = std::uint16_t(source[begin + std::size_t(i)] * (2 * w + 1));
-    }
-    const float fraction = kernel.fraction;
-    const float scale = float(kMiddleScale) / (float(w * w) + fraction * float(2 * w + 1));
 #if defined(SLIDOVIA_TENT_AVX2)
     static const bool wideRegisters = __builtin_cpu_supports("avx2");
 #endif
-    int slotIndex = 0;
-    for (int t = 0; t < height + radius; ++t) {
-        const std::uint8_t *entering = source + std::size_t(std::min(t, height - 1)) * stride + begin;
-        const std::uint8_t *leaving = source + std::size_t(std::clamp(t - w, 0, height - 1)) * stride + begin;
-        // The wide box of rows t + 1 - 2 w ... t + 1, round the same row as the tent.
-        const std::uint8_t *wideEntering = source + std::size_t(std::min(t + 1, height - 1)) * stride + begin;
-        const std::uint8_t *wideLeaving = source + std::size_t(std::clamp(t - 2 * w, 0, height - 1)) * stride + begin;
-        std::uint16_t *slot = ring.data() + std::size_t(slotIndex) * std::size_t(n);
-        slotIndex = slotIndex + 1 == w ? 0 : slotIndex + 1;
-        std::uint16_t *out = t >= radius ? middle + std::size_t(t - radius) * stride + begin : nullptr;
-        int i = 0;
+    const bool fractional = row.wide != nullptr;
+    const float fraction = row.fraction;
+    const float scale = row.scale;
+    const std::uint8_t *entering = row.entering;
+    const std::uint8_t *leaving = row.leaving;
+    const std::uint8_t *wideEntering = row.wideEntering;
+    const std::uint8_t *wideLeaving = row.wideLeaving;
+    std::uint16_t *trailing = row.trailing;
+    std::uint16_t *slot = row.slot;
+    std::int32_t *tent = row.tent;
+    std::uint16_t *wide = row.wide;
+    std::uint16_t *out = row.out;
+    int i = 0;
 #if defined(__SSE2__)
-        // A strip's rows lie a whole row apart, where the hardware's prefetch does not follow: the rows a few
-        // steps ahead are asked for now.
-        const std::uint8_t *ahead = source + std::size_t(std::min(t + kPrefetchRows, height - 1)) * stride + begin;
-        for (int line = 0; line < n; line += 64)
-            _mm_prefetch(reinterpret_cast<const char *>(ahead + line), _MM_HINT_T0);
 #if defined(SLIDOVIA_TENT_AVX2)
-        if (wideRegisters)
-            i = columnStepWide({entering, leaving, wideEntering, wideLeaving, trailing.data(), slot, tent.data(),
-                                fractional ? wide.data() : nullptr, out, fraction, scale},
-                               n);
+    if (wideRegisters)
+        i = columnStepWide(row, n);
 #endif
-        // Sixteen channels at a time: the boxes in 16 bits, the tents in 32.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128 scales = _mm_set1_ps(scale);
-        const __m128 fractions = _mm_set1_ps(fraction);
-        for (; i + 16 <= n; i += 16) {
-            const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(entering + i));
-            const __m128i off = _mm_loadu_si128(reinterpret_cast<const __m128i *>(leaving + i));
-            __m128i *boxes = reinterpret_cast<__m128i *>(trailing.data() + i);
-            __m128i *ringRow = reinterpret_cast<__m128i *>(slot + i);
-            __m128i *tents = reinterpret_cast<__m128i *>(tent.data() + i);
-            __m128i wideBoxes[2] = {zero, zero};
-            if (fractional) {
-                const __m128i wideIn = _mm_loadu_si128(reinterpret_cast<const __m128i *>(wideEntering + i));
-                const __m128i wideOff = _mm_loadu_si128(reinterpret_cast<const __m128i *>(wideLeaving + i));
-                __m128i *kept = reinterpret_cast<__m128i *>(wide.data() + i);
-                for (int half = 0; half < 2; ++half) {
-                    const __m128i added = half ? _mm_unpackhi_epi8(wideIn, zero) : _mm_unpacklo_epi8(wideIn, zero);
-                    const __m128i removed = half ? _mm_unpackhi_epi8(wideOff, zero) : _mm_unpacklo_epi8(wideOff, zero);
-                    wideBoxes[half] = _mm_sub_epi16(_mm_add_epi16(_mm_loadu_si128(kept + half), added), removed);
-                    _mm_storeu_si128(kept + half, wideBoxes[half]);
-                }
-            }
-            __m128i rounded[4];
+    // Sixteen channels at a time: the boxes in 16 bits, the tents in 32.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 scales = _mm_set1_ps(scale);
+    const __m128 fractions = _mm_set1_ps(fraction);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(entering + i));
+        const __m128i off = _mm_loadu_si128(reinterpret_cast<const __m128i *>(leaving + i));
+        __m128i *boxes = reinterpret_cast<__m128i *>(trailing + i);
+        __m128i *ringRow = reinterpret_cast<__m128i *>(slot + i);
+        __m128i *tents = reinterpret_cast<__m128i *>(tent + i);
+        __m128i wideBoxes[2] = {zero, zero};
+        if (fractional) {
+            const __m128i wideIn = _mm_loadu_si128(reinterpret_cast<const __m128i *>(wideEntering + i));
+            const __m128i wideOff = _mm_loadu_si128(reinterpret_cast<const __m128i *>(wideLeaving + i));
+            __m128i *kept = reinterpret_cast<__m128i *>(wide + i);
             for (int half = 0; half < 2; ++half) {
-                const __m128i added = half ? _mm_unpackhi_epi8(in, zero) : _mm_unpacklo_epi8(in, zero);
-                const __m128i removed = half ? _mm_unpackhi_epi8(off, zero) : _mm_unpacklo_epi8(off, zero);
-                const __m128i box = _mm_sub_epi16(_mm_add_epi16(_mm_loadu_si128(boxes + half), added), removed);
-                const __m128i old = _mm_loadu_si128(ringRow + half);
-                _mm_storeu_si128(boxes + half, box);
-                _mm_storeu_si128(ringRow + half, box);
-                for (int quarter = 0; quarter < 2; ++quarter) {
-                    const __m128i now = quarter ? _mm_unpackhi_epi16(box, zero) : _mm_unpacklo_epi16(box, zero);
-                    const __m128i then = quarter ? _mm_unpackhi_epi16(old, zero) : _mm_unpacklo_epi16(old, zero);
-                    __m128i *at = tents + 2 * half + quarter;
-                    const __m128i sum = _mm_add_epi32(_mm_loadu_si128(at), _mm_sub_epi32(now, then));
-                    _mm_storeu_si128(at, sum);
-                    __m128 value = _mm_cvtepi32_ps(sum);
-                    if (fractional) {
-                        const __m128i box = quarter ? _mm_unpackhi_epi16(wideBoxes[half], zero)
-                                                    : _mm_unpacklo_epi16(wideBoxes[half], zero);
-                        value = _mm_add_ps(value, _mm_mul_ps(_mm_cvtepi32_ps(box), fractions));
-                    }
-                    rounded[2 * half + quarter] = _mm_cvtps_epi32(_mm_mul_ps(value, scales));
-                }
-            }
-            if (out) {
-                // At most 255 * 64: the signed packing saturates nothing.
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(rounded[0], rounded[1]));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_packs_epi32(rounded[2], rounded[3]));
+                const __m128i added = half ? _mm_unpackhi_epi8(wideIn, zero) : _mm_unpacklo_epi8(wideIn, zero);
+                const __m128i removed = half ? _mm_unpackhi_epi8(wideOff, zero) : _mm_unpacklo_epi8(wideOff, zero);
+                wideBoxes[half] = _mm_sub_epi16(_mm_add_epi16(_mm_loadu_si128(kept + half), added), removed);
+                _mm_storeu_si128(kept + half, wideBoxes[half]);
             }
         }
-#endif
-        for (; i < n; ++i) {
-            const std::uint16_t box = std::uint16_t(trailing[std::size_t(i)] + entering[i] - leaving[i]);
-            trailing[std::size_t(i)] = box;
-            tent[std::size_t(i)] += int(box) - int(slot[i]);
-            slot[i] = box;
-            float value = float(tent[std::size_t(i)]);
-            if (fractional) {
-                wide[std::size_t(i)] = std::uint16_t(wide[std::size_t(i)] + wideEntering[i] - wideLeaving[i]);
-                value += fraction * float(wide[std::size_t(i)]);
+        __m128i rounded[4];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i added = half ? _mm_unpackhi_epi8(in, zero) : _mm_unpacklo_epi8(in, zero);
+            const __m128i removed = half ? _mm_unpackhi_epi8(off, zero) : _mm_unpacklo_epi8(off, zero);
+            const __m128i box = _mm_sub_epi16(_mm_add_epi16(_mm_loadu_si128(boxes + half), added), removed);
+            const __m128i old = _mm_loadu_si128(ringRow + half);
+            _mm_storeu_si128(boxes + half, box);
+            _mm_storeu_si128(ringRow + half, box);
+            for (int quarter = 0; quarter < 2; ++quarter) {
+                const __m128i now = quarter ? _mm_unpackhi_epi16(box, zero) : _mm_unpacklo_epi16(box, zero);
+                const __m128i then = quarter ? _mm_unpackhi_epi16(old, zero) : _mm_unpacklo_epi16(old, zero);
+                __m128i *at = tents + 2 * half + quarter;
+                const __m128i sum = _mm_add_epi32(_mm_loadu_si128(at), _mm_sub_epi32(now, then));
+                _mm_storeu_si128(at, sum);
+                __m128 value = _mm_cvtepi32_ps(sum);
+                if (fractional) {
+                    const __m128i box =
+                        quarter ? _mm_unpackhi_epi16(wideBoxes[half], zero) : _mm_unpacklo_epi16(wideBoxes[half], zero);
+                    value = _mm_add_ps(value, _mm_mul_ps(_mm_cvtepi32_ps(box), fractions));
+                }
+                rounded[2 * half + quarter] = _mm_cvtps_epi32(_mm_mul_ps(value, scales));
             }
-            if (out)
-                out[i] = std::uint16_t(value * scale + 0.5f);
+        }
+        if (out) {
+            // At most 255 * 64: the signed packing saturates nothing.
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(rounded[0], rounded[1]));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_packs_epi32(rounded[2], rounded[3]));
         }
     }
+#endif
+    for (; i < n; ++i) {
+        const std::uint16_t box = std::uint16_t(trailing[i] + entering[i] - leaving[i]);
+        trailing[i] = box;
+        tent[i] += int(box) - int(slot[i]);
+        slot[i] = box;
+        float value = float(tent[i]);
+        if (fractional) {
+            wide[i] = std::uint16_t(wide[i] + wideEntering[i] - wideLeaving[i]);
+            value += fraction * float(wide[i]);
+        }
+        if (out)
+            out[i] = std::uint16_t(value * scale + 0.5f);
+    }
 }
+
+// The row pass's extended row and its boxes (four channels of one or two rows a block), kept across the rows of
+// a band.
+struct RowScratch {
+    struct alignas(32) Block {
+        std::int32_t channels[8];
+    };
+    std::vector<Block> extended;
+    std::vector<Block> boxes;
+    void reserve(std::size_t length, std::size_t boxCount)
+    {
+        if (extended.size() < length)
+            extended.resize(length);
+        if (boxes.size() < boxCount)
+            boxes.resize(boxCount);
+    }
+};
 
 // Along the rows [y0, y1): the same sums over the fixed-point values, rounded back to 8 bits, through a row
 // reaching the radius (and one texel more for a fractional kernel) past each edge: boxes[t] holds the w texels
 // from t on, the tent of x the w boxes from x on, the wide box the 2 w + 1 texels round x.
 void blurRows(const std::uint16_t *middle, std::uint8_t *target, int width, SVSoftwareTentBlur::Kernel kernel, int y0,
-              int y1)
+              int y1, RowScratch &scratch)
 {
     const int radius = kernel.radius;
     const int w = radius + 1;
@@ -236,15 +227,11 @@ void blurRows(const std::uint16_t *middle, std::uint8_t *target, int width, SVSo
     const std::size_t boxCount = std::size_t(width + shift + radius);
     const float fraction = kernel.fraction;
     const float scale = 1.0f / (float(kMiddleScale) * (float(w * w) + fraction * float(2 * w + 1)));
+    scratch.reserve(length, boxCount);
 #if defined(__SSE2__)
-    // __m128i as a vector's element would lose its alignment attribute: its storage is a vector of Texel.
-    struct alignas(16) Texel {
-        std::int32_t channels[4];
-    };
-    std::vector<Texel> extendedTexels(length);
-    std::vector<Texel> boxTexels(boxCount);
-    __m128i *extended = reinterpret_cast<__m128i *>(extendedTexels.data());
-    __m128i *boxes = reinterpret_cast<__m128i *>(boxTexels.data());
+    // __m128i as a vector's element would lose its alignment attribute: its storage is the scratch's blocks.
+    __m128i *extended = reinterpret_cast<__m128i *>(scratch.extended.data());
+    __m128i *boxes = reinterpret_cast<__m128i *>(scratch.boxes.data());
     const __m128i zero = _mm_setzero_si128();
     const __m128 scales = _mm_set1_ps(scale);
     const __m128 fractions = _mm_set1_ps(fraction);
@@ -296,8 +283,8 @@ void blurRows(const std::uint16_t *middle, std::uint8_t *target, int width, SVSo
         }
     }
 #else
-    std::vector<std::int32_t> extended(length * 4);
-    std::vector<std::int32_t> boxes(boxCount * 4);
+    std::int32_t *extended = scratch.extended.data()->channels;
+    std::int32_t *boxes = scratch.boxes.data()->channels;
     for (int y = y0; y < y1; ++y) {
         const std::uint16_t *row = middle + std::size_t(y) * stride;
         std::uint8_t *out = target + std::size_t(y) * stride;
@@ -347,7 +334,8 @@ __attribute__((target("avx2"))) inline __m256i texelPair(const std::uint16_t *up
 // The row pass over two rows at once, each texel's four channels of both in one 256-bit register: half the
 // instructions of blurRows for the same sums, on processors that have the wider registers.
 __attribute__((target("avx2"))) void blurRowPairs(const std::uint16_t *middle, std::uint8_t *target, int width,
-                                                  SVSoftwareTentBlur::Kernel kernel, int y0, int y1)
+                                                  SVSoftwareTentBlur::Kernel kernel, int y0, int y1,
+                                                  RowScratch &scratch)
 {
     const int radius = kernel.radius;
     const int w = radius + 1;
@@ -359,13 +347,9 @@ __attribute__((target("avx2"))) void blurRowPairs(const std::uint16_t *middle, s
     const std::size_t boxCount = std::size_t(width + shift + radius);
     const float fraction = kernel.fraction;
     const float scale = 1.0f / (float(kMiddleScale) * (float(w * w) + fraction * float(2 * w + 1)));
-    struct alignas(32) TexelPair {
-        std::int32_t channels[8];
-    };
-    std::vector<TexelPair> extendedTexels(length);
-    std::vector<TexelPair> boxTexels(boxCount);
-    __m256i *extended = reinterpret_cast<__m256i *>(extendedTexels.data());
-    __m256i *boxes = reinterpret_cast<__m256i *>(boxTexels.data());
+    scratch.reserve(length, boxCount);
+    __m256i *extended = reinterpret_cast<__m256i *>(scratch.extended.data());
+    __m256i *boxes = reinterpret_cast<__m256i *>(scratch.boxes.data());
     const __m256i zero = _mm256_setzero_si256();
     const __m256 scales = _mm256_set1_ps(scale);
     const __m256 fractions = _mm256_set1_ps(fraction);
@@ -418,9 +402,73 @@ __attribute__((target("avx2"))) void blurRowPairs(const std::uint16_t *middle, s
         }
     }
     if ((y1 - y0) % 2 != 0)
-        blurRows(middle, target, width, kernel, y1 - 1, y1);
+        blurRows(middle, target, width, kernel, y1 - 1, y1, scratch);
 }
 #endif
+
+// The rows [0, count) of `middle` along the rows into `target`, two at a time where the wider registers serve.
+void rowPass(const std::uint16_t *middle, std::uint8_t *target, int width, SVSoftwareTentBlur::Kernel kernel, int count,
+             RowScratch &scratch)
+{
+#if defined(SLIDOVIA_TENT_AVX2)
+    static const bool pairs = __builtin_cpu_supports("avx2");
+    if (pairs) {
+        blurRowPairs(middle, target, width, kernel, 0, count, scratch);
+        return;
+    }
+#endif
+    blurRows(middle, target, width, kernel, 0, count, scratch);
+}
+
+// The output rows [y0, y1) of the whole kernel: the column pass over the band's whole width, starting with the
+// boxes of the rows above it, each pair of its rows handed straight to the row pass, so that the fixed-point
+// rows stay in the core's cache instead of going to memory and back between the passes.
+void blurBand(const std::uint8_t *source, std::uint8_t *target, int width, int height,
+              SVSoftwareTentBlur::Kernel kernel, int y0, int y1)
+{
+    const int radius = kernel.radius;
+    const int w = radius + 1;
+    const bool fractional = kernel.fraction > 0.0f;
+    const std::size_t stride = std::size_t(width) * 4;
+    const int n = int(stride);
+    const auto row = [&](int y) { return source + std::size_t(std::clamp(y, 0, height - 1)) * stride; };
+    std::vector<std::uint16_t> ring(std::size_t(w) * stride, 0);
+    std::vector<std::int32_t> tent(stride, 0);
+    // The box ending at the row above the band (the clamped edge rows repeating above the top), and the wide
+    // box one row ahead of it.
+    std::vector<std::uint16_t> trailing(stride, 0);
+    std::vector<std::uint16_t> wide(fractional ? stride : 0, 0);
+    for (int y = y0 - w; y < y0; ++y) {
+        const std::uint8_t *texels = row(y);
+        for (std::size_t i = 0; i < stride; ++i)
+            trailing[i] = std::uint16_t(trailing[i] + texels[i]);
+    }
+    if (fractional)
+        for (int y = y0 - 2 * w; y <= y0; ++y) {
+            const std::uint8_t *texels = row(y);
+            for (std::size_t i = 0; i < stride; ++i)
+                wide[i] = std::uint16_t(wide[i] + texels[i]);
+        }
+    std::vector<std::uint16_t> middle(2 * stride);
+    RowScratch scratch;
+    const float fraction = kernel.fraction;
+    const float scale = float(kMiddleScale) / (float(w * w) + fraction * float(2 * w + 1));
+    int slotIndex = 0;
+    int held = 0;
+    for (int t = y0; t < y1 + radius; ++t) {
+        std::uint16_t *slot = ring.data() + std::size_t(slotIndex) * stride;
+        slotIndex = slotIndex + 1 == w ? 0 : slotIndex + 1;
+        // The row centred on t - radius, once the band's tents hold all of their w boxes.
+        std::uint16_t *out = t - radius >= y0 ? middle.data() + std::size_t(held) * stride : nullptr;
+        columnStep({row(t), row(t - w), row(t + 1), row(t - 2 * w), trailing.data(), slot, tent.data(),
+                    fractional ? wide.data() : nullptr, out, fraction, scale},
+                   n);
+        if (out && (++held == 2 || t - radius == y1 - 1)) {
+            rowPass(middle.data(), target + std::size_t(t - radius + 1 - held) * stride, width, kernel, held, scratch);
+            held = 0;
+        }
+    }
+}
 
 } // namespace
 
@@ -444,29 +492,19 @@ void SVSoftwareTentBlur::blur(const std::uint8_t *source, std::uint8_t *target, 
             std::memmove(target, source, std::size_t(width) * std::size_t(height) * 4);
         return;
     }
-    // Every texel of it is written before the rows read it.
-    m_middle.resize(std::size_t(width) * std::size_t(height) * 4);
-    std::uint16_t *middle = m_middle.data();
-    const int strips = (width + kStripTexels - 1) / kStripTexels;
-    platform::splitOverThreads(strips, threads, [&](int first, int last) {
-        for (int strip = first; strip < last; ++strip) {
-            const int x0 = strip * kStripTexels;
-            const int x1 = std::min(width, x0 + kStripTexels);
-            blurColumns(source, middle, width, height, kernel, std::size_t(x0) * 4, (x1 - x0) * 4);
-        }
-    });
-#if defined(SLIDOVIA_TENT_AVX2)
-    static const bool pairs = __builtin_cpu_supports("avx2");
-    if (pairs) {
-        // Whole pairs of rows to each thread.
-        platform::splitOverThreads((height + 1) / 2, threads, [&](int first, int last) {
-            blurRowPairs(middle, target, width, kernel, 2 * first, std::min(height, 2 * last));
-        });
-        return;
+    // The bands read rows above and below their own: blurred in place, they read a copy of the picture.
+    if (source == target) {
+        m_source.assign(source, source + std::size_t(width) * std::size_t(height) * 4);
+        source = m_source.data();
     }
-#endif
-    platform::splitOverThreads(height, threads,
-                               [&](int first, int last) { blurRows(middle, target, width, kernel, first, last); });
+    // Each band starts with the boxes of the rows above it and fills its tents over `radius` rows: bands
+    // shorter than the kernel would mostly repeat that start.
+    const int bands = std::clamp(height / std::max(1, 2 * (kernel.radius + 1)), 1, std::max(1, threads));
+    platform::splitOverThreads(bands, bands, [&](int first, int last) {
+        for (int band = first; band < last; ++band)
+            blurBand(source, target, width, height, kernel, int(std::int64_t(height) * band / bands),
+                     int(std::int64_t(height) * (band + 1) / bands));
+    });
 }
 
 SVSoftwareTentBlur::Reduction SVSoftwareTentBlur::reduction(int width, int height, int factor, int margin)

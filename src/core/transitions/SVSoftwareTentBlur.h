@@ -12,8 +12,8 @@
 class SVSoftwareTentBlur {
 public:
     // Blurs `width` x `height` texels of four 8-bit channels each (any channel order, tightly packed rows) from
-    // `source` into `target` (which may be `source`), down the columns in strips and then along the rows in
-    // bands, each axis split over up to `threads` threads. A radius of 0 or below copies.
+    // `source` into `target` (which may be `source`), in bands of rows over up to `threads` threads, each down
+    // its columns and along its rows. A radius of 0 or below copies.
     void blur(const std::uint8_t *source, std::uint8_t *target, int width, int height, int radius, int threads);
     // A tent of a fractional half-width: weights max(0, radius + 1 + fraction - |i|), which is the tent of the
     // radius plus `fraction` times the box of 2 radius + 3 texels round the same texel (a second running sum).
@@ -48,6 +48,6 @@ private:
     static void reduceRows(const std::uint8_t *source, int width, int height, const Reduction &reduction,
                            std::uint8_t *target, int first, int last);
 
-    // The columns' result in fixed point, kept for the next blur of the same size.
-    std::vector<std::uint16_t> m_middle;
+    // The picture of a blur in place, kept for the next one.
+    std::vector<std::uint8_t> m_source;
 };

@@ -154,7 +154,7 @@ TEST_F(BlurKernelTest, TheWidestKernelReachesPastTheOldCap)
 
 // The CPU's kernel (what the transition runs on a software rasteriser) is the exact tent rounded: within a
 // step at every radius, whatever the split over threads, in place or not, on pictures of no whole number of
-// strips, bands or registers (an odd row count, a strip's end of 16 to 31 channels) and on the smallest (a
+// bands or registers (an odd row count, a row's end of 16 to 31 channels) and on the smallest (a
 // column, a row, one texel: the clamped edges stand for all the rest).
 TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
 {
@@ -179,6 +179,31 @@ TEST(SoftwareTentBlur, EveryRadiusStaysWithinOneStepOfTheExactTent)
         kernel.blur(c.inPlace ? target : picture.constBits(), target, c.width, c.height, c.radius, c.threads);
         EXPECT_LE(largestDifference(result, exact), 1)
             << c.width << " x " << c.height << ", radius " << c.radius << ", " << c.threads << " threads";
+    }
+}
+
+// The kernel runs in bands of rows, each starting from the boxes of the rows above it: however the rows are cut
+// (one band, several, bands no taller than twice the kernel), whole and fractional kernels give the very same
+// texels, at the edges of the picture and of every band.
+TEST(SoftwareTentBlur, TheSplitIntoBandsChangesNoTexel)
+{
+    struct Case {
+        int width;
+        int height;
+        SVSoftwareTentBlur::Kernel kernel;
+    };
+    const Case cases[] = {{120, 97, {4, 0.0f}}, {120, 97, {4, 0.6f}}, {37, 200, {11, 0.25f}}, {64, 61, {1, 0.9f}}};
+    SVSoftwareTentBlur kernel;
+    for (const Case &c : cases) {
+        const QImage picture = edges(c.width, c.height);
+        QImage whole(picture.size(), picture.format());
+        kernel.blur(picture.constBits(), whole.bits(), c.width, c.height, c.kernel, 1);
+        for (const int threads : {2, 5, 16}) {
+            QImage banded(picture.size(), picture.format());
+            kernel.blur(picture.constBits(), banded.bits(), c.width, c.height, c.kernel, threads);
+            EXPECT_EQ(banded, whole) << c.width << " x " << c.height << ", radius " << c.kernel.radius << " + "
+                                     << c.kernel.fraction << ", " << threads << " threads";
+        }
     }
 }
 

@@ -265,8 +265,8 @@ TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
 } // namespace
 
 // A slide that stays the same is blurred once while its kernel does; one whose texels change (drawn again
-// into the same stage texture, as an animated slide is) shows its new blur in the very next frame, on the
-// CPU's kernel and on the GPU's reduced copy alike, for either side.
+// into the same stage texture, as an animated slide is) shows its new blur in the very next frame, for a narrow
+// kernel and a wide one (on a reduced copy) alike, for either side.
 TEST_F(TransitionPictureTest, TheBlurFollowsASlideThatChangesUnderTheSameKernel)
 {
     const double fractions[] = {0.37, 0.6};
@@ -291,8 +291,8 @@ TEST_F(TransitionPictureTest, TheBlurFollowsASlideThatChangesUnderTheSameKernel)
 }
 
 // What a side keeps serves only the radius and the texels it was made from: a kept renderer drawn at another
-// fraction (both sides' kernels changed), back again, and after a few texels of a slide changed, shows what a
-// renderer drawing that frame first shows, at full size, on the CPU's reduced copy and on the GPU's.
+// fraction (both sides' kernels changed), back again, and after a few texels of one slide changed (the other
+// side's blur kept), shows what a renderer drawing that frame first shows, at full size and on reduced copies.
 TEST_F(TransitionPictureTest, TheBlurKeptForOneKernelServesNoOther)
 {
     for (const double amount : {50.0, 200.0, 500.0}) {
