@@ -141,9 +141,13 @@ protected:
         return renderer;
     }
 
+    // The kept pictures are the shaders' frames: on a software rasteriser the blur's kernels run on the CPU
+    // (held against the full-size reference below), so here they run the shaders' passes as on a GPU.
     QImage picture(const Picture &picture)
     {
         const auto renderer = loaded(valuesOf(picture));
+        if (const auto blur = std::dynamic_pointer_cast<SVMetalTransitionRendererBlur>(renderer))
+            blur->setBlursOnTheCpu(false);
         if (picture.effects)
             setEffects(*renderer);
         return render(*renderer, picture.fraction, picture.reversed);
