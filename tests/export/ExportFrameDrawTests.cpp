@@ -381,15 +381,15 @@ enum class OnCpu { none, some, all };
 // background, the first slide settled, the dissolve, the second slide settled, the show's short fade out to
 // the background, and the bare background after that.
 // How close the CPU's frames come: the largest difference of a channel, and at how many pixels it is
-// more than 1. Laid over another picture, the incoming one is weighted after it is rounded to 8 bits (the
-// GPU rounds it after); over the background both weigh it first.
+// more than 1. The incoming picture is weighted by its opacity before it is rounded to 8 bits, as the GPU
+// weighs the program's colour, whether it is laid over another picture or over the background.
 struct Stretch {
     int64_t first, last;
     int largest, off;
 };
 constexpr int fewPixels = frameWidth * frameHeight / 1000;
 constexpr Stretch stretches[] = {
-    {0, 27, 2, fewPixels}, {33, 57, 1, 0},           {63, 87, 3, frameWidth *frameHeight / 50},
+    {0, 27, 2, fewPixels}, {33, 57, 1, 0},           {63, 87, 2, frameWidth *frameHeight / 500},
     {93, 117, 1, 0},       {120, 126, 2, fewPixels}, {129, 147, 0, 0}};
 
 struct CpuCase {
@@ -444,8 +444,8 @@ const CpuCase cpuCases[] = {
 } // namespace
 
 // On a software rasteriser the plainest frames are drawn on the CPU straight into the writer's rows, and
-// they match the frames the GPU draws of the same show: a settled slide's within 1 step, a dissolve's (whose
-// incoming picture the GPU rounds after weighting) within a few steps at a few pixels, the fades from and to
+// they match the frames the GPU draws of the same show: a settled slide's within 1 step, a dissolve's within
+// 2 steps at a fifth of a percent of its pixels, the fades from and to
 // the background within 2 steps at a handful of pixels, the bare background's exactly. Frames that do not
 // qualify are left to the GPU.
 TEST(ExportFrameDraw, thePlainFramesDrawnOnTheCpuMatchTheGpusFrames)
