@@ -143,7 +143,7 @@ void SVExportRenderEngine::advance(int slideIndex)
     SVExportEngineStepping::logAdvance(*this, slideIndex);
 }
 
-void SVExportRenderEngine::loadMediaObjects(const SVTime &)
+void SVExportRenderEngine::loadMediaObjects(const SVTime &slideshowTime)
 {
     const int next = nextSlideIndex();
     if (next < 0 || next >= count())
@@ -157,8 +157,25 @@ void SVExportRenderEngine::loadMediaObjects(const SVTime &)
     // load at the next slide change takes them instead of stalling the frames. A slide names its successor
     // only where it is not the one after it (a chapter's end).
     const int after = nextSlide->nextSlideIndex().value_or(next + 1);
-    if (after != next && after >= 0 && after < count())
+    if (after != next && after >= 0 && after < count() && prefetchIsDue(slideshowTime))
         prefetchPictures(*slideObjects()[static_cast<size_t>(after)]);
+}
+
+bool SVExportRenderEngine::prefetchIsDue(const SVTime &slideshowTime) const
+{
+    const int current = currentSlideIndex();
+    const int next = nextSlideIndex();
+    if (current < 0 || current >= count() || next < 0 || next >= count())
+        return true;
+    const SVEngineSlideObject &slide = *slideObjects()[static_cast<size_t>(current)];
+    const SVTime settled = slide.checkpointTime() + slide.transitionValues().duration;
+    const SVTime nextChange = slideObjects()[static_cast<size_t>(next)]->checkpointTime();
+    // The dissolve into the current slide draws two pictures a frame and reads the incoming one back at its
+    // start: the decode waits until the slide has settled, where the frames are cheapest. A slide whose
+    // transition leaves no frame settled before the next change starts it at once, as does the last frame
+    // before that change.
+    return slideshowTime >= settled || settled + frameDuration() > nextChange ||
+           slideshowTime + frameDuration() >= nextChange;
 }
 
 void SVExportRenderEngine::prefetchPictures(const SVEngineSlideObject &slide)

@@ -74,6 +74,9 @@ private:
 private:
     // Starts the background decode of the slide's pictures, once per picture.
     void prefetchPictures(const SVEngineSlideObject &slide);
+    // Whether the pictures of the slide after the next are decoded ahead at `slideshowTime`: once the current
+    // slide has settled after its transition.
+    bool prefetchIsDue(const SVTime &slideshowTime) const;
 
     double m_outputPixelsPerStageUnit = 0.0;
     std::set<const SVEngineMediaObject *> m_prefetched;

@@ -283,12 +283,24 @@ TEST(ExportPictureQuality, framesComeCloseToAnIdealResampleOfTheWholePhotos)
     }
 }
 
-// An export loads the pictures of the slide after next ahead, and each slide's load takes the copy made for
-// it: the third slide's photo, replaced on disk once its prefetch has ended, is still drawn as it was.
-TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadForIt)
+// An export loads the pictures of the slide after next ahead, once the slide before them has settled after
+// its transition (the frames of a dissolve are the dearest), and each slide's load takes the copy made for it.
+// The third slide's photo, replaced on disk just before the first slide settles and put back once the
+// prefetch has ended, is drawn as the replacement: not decoded during the fade in, nor again at its load.
+TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadOnceTheSlideBeforeHasSettled)
 {
     Export job(show(10));
-    for (int64_t index = 0; index < 5; ++index)
+    // The fade in (1 s) lasts until frame 30.
+    for (int64_t index = 0; index < 29; ++index)
+        job.frame(index);
+    QFile third(photo(12));
+    ASSERT_TRUE(third.open(QIODevice::ReadOnly));
+    const QByteArray original = third.readAll();
+    third.close();
+    QImage grey(photoWidth, photoHeight, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(grey.save(third.fileName(), "JPEG", 90));
+    for (int64_t index = 29; index < 32; ++index)
         job.frame(index);
     // A load queues behind the prefetches on the loader's thread: once it is answered, they have ended.
     const QString other = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("other.png"));
@@ -300,20 +312,13 @@ TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadForIt)
         cache, other, 1.0, {},
         [&loaded](std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString>) { loaded.set_value(); });
     loaded.get_future().wait();
-    QFile third(photo(12));
-    ASSERT_TRUE(third.open(QIODevice::ReadOnly));
-    const QByteArray original = third.readAll();
-    third.close();
-    QImage grey(photoWidth, photoHeight, QImage::Format_RGB32);
-    grey.fill(QColor(128, 128, 128));
-    ASSERT_TRUE(grey.save(third.fileName(), "JPEG", 90));
-    // The third slide under way: its colour fields, not the grey.
-    QImage frame;
-    for (int64_t index = 5; index <= 175; ++index)
-        frame = job.frame(index);
     ASSERT_TRUE(third.open(QIODevice::WriteOnly));
     third.write(original);
     third.close();
+    // The third slide under way.
+    QImage frame;
+    for (int64_t index = 32; index <= 175; ++index)
+        frame = job.frame(index);
     double darkest = 255, brightest = 0;
     for (int y = 1; y < frameHeight - 1; ++y)
         for (int x = 1; x < frameWidth - 1; ++x) {
@@ -321,5 +326,6 @@ TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadForIt)
             darkest = std::min(darkest, luma);
             brightest = std::max(brightest, luma);
         }
-    EXPECT_GT(brightest - darkest, 40) << "the third slide shows the grey picture: its load decoded it again";
+    EXPECT_LT(brightest - darkest, 8) << "the third slide shows its photo, not the grey picture: it was decoded "
+                                         "before the first slide settled, or again at its load";
 }
