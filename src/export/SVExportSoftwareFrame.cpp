@@ -837,7 +837,13 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
         if (!incoming)
             return false;
         const bool leaving = outgoing && !outgoing->layers.empty();
-        if (incoming->layers.size() == 1) {
+        if (frame.transition.fraction <= 0.0 && !incoming->layers.empty()) {
+            // The transition's first frame: the incoming slide, at none of its opacity yet, adds nothing
+            // whatever it holds, and the frame is the outgoing slide as it settled (or the bare colour before
+            // the first slide).
+            if (leaving)
+                settled = &outgoing->layers.back();
+        } else if (incoming->layers.size() == 1) {
             if (leaving)
                 settled = &outgoing->layers.back();
             coming = &incoming->layers.front();

@@ -23,8 +23,10 @@ class PixelReadback;
 // without any effect the layer's program would add). So are the frames of the show's first and last
 // cross-fades, from and to the background colour with nothing on the other side: the first slide's picture
 // laid over the colour at its opacity, the last slide's stage texture (its covering picture) weighted over
-// the colour, and the bare colour before and after them. On a software rasteriser these frames cost a
-// fraction of their drawing and readback there. Every other frame is left to the passes.
+// the colour, and the bare colour before and after them. So is a cross-fade's first frame, where the incoming
+// side adds nothing yet whatever it holds: the outgoing slide as it settled, or the bare colour before the
+// first slide. On a software rasteriser these frames cost a fraction of their drawing and readback there.
+// Every other frame is left to the passes.
 //
 // The pixels are those of the GPU's draw, rounded as the software rasteriser rounds them: the layer's own
 // transform to the frame, bilinear look-ups at texel centres clamped to the edge with 8-bit weights (rounded
