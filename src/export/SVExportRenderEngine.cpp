@@ -146,7 +146,7 @@ void SVExportRenderEngine::advance(int slideIndex)
 void SVExportRenderEngine::loadMediaObjects(const SVTime &slideshowTime)
 {
     const int next = nextSlideIndex();
-    if (next < 0 || next >= count())
+    if (next < 0 || next >= count() || !loadsAheadAreDue(slideshowTime))
         return;
     const auto &nextSlide = slideObjects()[static_cast<size_t>(next)];
     for (const auto &object : nextSlide->mediaObjects()) {
@@ -157,11 +157,11 @@ void SVExportRenderEngine::loadMediaObjects(const SVTime &slideshowTime)
     // load at the next slide change takes them instead of stalling the frames. A slide names its successor
     // only where it is not the one after it (a chapter's end).
     const int after = nextSlide->nextSlideIndex().value_or(next + 1);
-    if (after != next && after >= 0 && after < count() && prefetchIsDue(slideshowTime))
+    if (after != next && after >= 0 && after < count())
         prefetchPictures(*slideObjects()[static_cast<size_t>(after)]);
 }
 
-bool SVExportRenderEngine::prefetchIsDue(const SVTime &slideshowTime) const
+bool SVExportRenderEngine::loadsAheadAreDue(const SVTime &slideshowTime) const
 {
     const int current = currentSlideIndex();
     const int next = nextSlideIndex();
@@ -171,11 +171,10 @@ bool SVExportRenderEngine::prefetchIsDue(const SVTime &slideshowTime) const
     const SVTime settled = slide.checkpointTime() + slide.transitionValues().duration;
     const SVTime nextChange = slideObjects()[static_cast<size_t>(next)]->checkpointTime();
     // The dissolve into the current slide draws two pictures a frame and reads the incoming one back at its
-    // start: the decode waits until the slide has settled, where the frames are cheapest. A slide whose
-    // transition leaves no frame settled before the next change starts it at once, as does the last frame
-    // before that change.
-    return slideshowTime >= settled || settled + frameDuration() > nextChange ||
-           slideshowTime + frameDuration() >= nextChange;
+    // start: the loads wait until the slide has settled, where the frames are cheapest (and the next slide's
+    // pictures, decoded ahead since the slide before settled, are ready to take), and at the latest come on
+    // the last frame before the next change, so that the next slide is loaded before the frame that needs it.
+    return slideshowTime >= settled || slideshowTime + frameDuration() >= nextChange;
 }
 
 void SVExportRenderEngine::prefetchPictures(const SVEngineSlideObject &slide)

@@ -72,9 +72,9 @@ struct SlidePicture {
     std::vector<std::pair<double, QPointF>> keyframes;
 };
 
-// Slides of 2 s joined by 1 s dissolves: a pan-zoom from 1 to 1.2, a still, a zoomed-in pan-zoom, of the
-// photos numbered from `firstPhoto` on.
-std::shared_ptr<SVDocument> show(int firstPhoto = 0)
+// Slides of 2 s joined by 1 s dissolves (unless given other durations): a pan-zoom from 1 to 1.2, a still, a
+// zoomed-in pan-zoom, of the photos numbered from `firstPhoto` on.
+std::shared_ptr<SVDocument> show(int firstPhoto = 0, double slideSeconds = 2.0, double transitionSeconds = 1.0)
 {
     const std::vector<SlidePicture> pictures{
         {{{1.0, {0, 0}}, {1.2, {0, 0}}}},
@@ -85,8 +85,9 @@ std::shared_ptr<SVDocument> show(int firstPhoto = 0)
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     for (const SlidePicture &picture : pictures) {
         auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
-        slide->setTransitionObject(SVModelObject::make<SVTransitionObject>(SVTransitionType::dissolve, 1.0));
-        slide->setDuration(2.0);
+        slide->setTransitionObject(
+            SVModelObject::make<SVTransitionObject>(SVTransitionType::dissolve, transitionSeconds));
+        slide->setDuration(slideSeconds);
         slide->setAnimated(picture.keyframes.size() > 1);
         slides.push_back(slide);
     }
@@ -163,6 +164,24 @@ public:
             layers = shownLayers();
         });
         return image;
+    }
+
+    // Whether the slide on screen (the incoming one during a transition) has every media object loaded and
+    // among the engine's current ones, as the frames that draw it and its start need them; and its index.
+    std::pair<bool, int> currentSlideLoaded()
+    {
+        std::pair<bool, int> result{true, -1};
+        m_queue.sync([&] {
+            result.second = m_engine->currentSlideIndex();
+            if (result.second < 0 || result.second >= m_engine->count())
+                return;
+            for (const auto &object : m_engine->slideObjects()[std::size_t(result.second)]->mediaObjects()) {
+                if (object->phase() < SVEngineMediaObject::Phase::loaded ||
+                    !m_engine->currentMediaObjects().contains(object.get()))
+                    result.first = false;
+            }
+        });
+        return result;
     }
 
 private:
@@ -328,4 +347,29 @@ TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadOnceTheSlideBeforeH
         }
     EXPECT_LT(brightest - darkest, 8) << "the third slide shows its photo, not the grey picture: it was decoded "
                                          "before the first slide settled, or again at its load";
+}
+
+// The next slide loads once the current one has settled after its transition: each slide is loaded, and
+// among the engine's current media objects, from its first frame on, with a second settled between the
+// transitions and with the one frame that a transition as long as its slide leaves settled.
+TEST(ExportPictureQuality, eachSlideIsLoadedFromItsFirstFrameOn)
+{
+    const struct {
+        const char *name;
+        double slideSeconds, transitionSeconds;
+    } cases[] = {
+        {"a settled second between the transitions", 2.0, 1.0},
+        {"transitions as long as the slides", 1.0, 1.0},
+    };
+    for (const auto &c : cases) {
+        Export job(show(20, c.slideSeconds, c.transitionSeconds));
+        int reached = 0;
+        for (int64_t index = 0; index < 200 && reached < 2; ++index) {
+            job.frame(index);
+            const auto [loaded, slide] = job.currentSlideLoaded();
+            EXPECT_TRUE(loaded) << c.name << ": slide " << slide << " at frame " << index;
+            reached = std::max(reached, slide);
+        }
+        EXPECT_EQ(reached, 2) << c.name;
+    }
 }
