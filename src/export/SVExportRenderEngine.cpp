@@ -143,10 +143,10 @@ void SVExportRenderEngine::advance(int slideIndex)
     SVExportEngineStepping::logAdvance(*this, slideIndex);
 }
 
-void SVExportRenderEngine::loadMediaObjects(const SVTime &)
+void SVExportRenderEngine::loadMediaObjects(const SVTime &slideshowTime)
 {
     const int next = nextSlideIndex();
-    if (next < 0 || next >= count())
+    if (next < 0 || next >= count() || !loadsAheadAreDue(slideshowTime))
         return;
     const auto &nextSlide = slideObjects()[static_cast<size_t>(next)];
     for (const auto &object : nextSlide->mediaObjects()) {
@@ -159,6 +159,22 @@ void SVExportRenderEngine::loadMediaObjects(const SVTime &)
     const int after = nextSlide->nextSlideIndex().value_or(next + 1);
     if (after != next && after >= 0 && after < count())
         prefetchPictures(*slideObjects()[static_cast<size_t>(after)]);
+}
+
+bool SVExportRenderEngine::loadsAheadAreDue(const SVTime &slideshowTime) const
+{
+    const int current = currentSlideIndex();
+    const int next = nextSlideIndex();
+    if (current < 0 || current >= count() || next < 0 || next >= count())
+        return true;
+    const SVEngineSlideObject &slide = *slideObjects()[static_cast<size_t>(current)];
+    const SVTime settled = slide.checkpointTime() + slide.transitionValues().duration;
+    const SVTime nextChange = slideObjects()[static_cast<size_t>(next)]->checkpointTime();
+    // The dissolve into the current slide draws two pictures a frame and reads the incoming one back at its
+    // start: the loads wait until the slide has settled, where the frames are cheapest (and the next slide's
+    // pictures, decoded ahead since the slide before settled, are ready to take), and at the latest come on
+    // the last frame before the next change, so that the next slide is loaded before the frame that needs it.
+    return slideshowTime >= settled || slideshowTime + frameDuration() >= nextChange;
 }
 
 void SVExportRenderEngine::prefetchPictures(const SVEngineSlideObject &slide)

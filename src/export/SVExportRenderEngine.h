@@ -11,9 +11,10 @@ class SVEngineSlideObject;
 
 // The engine a movie export steps offline: the caller hands it each frame's presentation time and a
 // destination, and it renders the slideshow at exactly that time through the export stage view. Slideshow
-// time is the frame time; the coming slide's media load synchronously before the frame that needs them,
-// while the pictures of the slide after it are decoded ahead on the tile loader's thread; audio items stay
-// silent (the sound is composed apart); videos decode the exact frame; the show never loops. Make it with
+// time is the frame time; once the current slide has settled after its transition, the coming slide's
+// media load synchronously (at the latest before the frame that needs them) and the pictures of the slide
+// after it are decoded ahead on the tile loader's thread; audio items stay silent (the sound is composed
+// apart); videos decode the exact frame; the show never loops. Make it with
 // SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate, outputPixelsPerStageUnit).
 class SVExportRenderEngine : public SVEngine, public SVExportFramerateMixin {
 public:
@@ -74,6 +75,9 @@ private:
 private:
     // Starts the background decode of the slide's pictures, once per picture.
     void prefetchPictures(const SVEngineSlideObject &slide);
+    // Whether the next slide is loaded and the pictures of the one after it decoded ahead at `slideshowTime`:
+    // once the current slide has settled after its transition.
+    bool loadsAheadAreDue(const SVTime &slideshowTime) const;
 
     double m_outputPixelsPerStageUnit = 0.0;
     std::set<const SVEngineMediaObject *> m_prefetched;

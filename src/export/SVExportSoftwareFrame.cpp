@@ -125,38 +125,43 @@ inline TexelPosition texelPosition(const SVExportSoftwareFrame::Source &source, 
             source.y0 + source.yRow * row + source.yColumn * column};
 }
 
-// One pixel of a frame, one look-up at a time: the settled slide's, or where `top` is given the dissolve's,
-// the upper picture's look-up at opacity alpha / 255 over the lower one's, as the 8-bit blend keeps
-// (255 - alpha) / 255 of what lies beneath.
-inline quint32 plainPixel(const SVExportSoftwareFrame::Source &bottom, const SVExportSoftwareFrame::Source *top,
-                          quint32 alpha, int column, int row)
-{
-    const TexelPosition below = texelPosition(bottom, column, row);
-    if (!top)
-        return sample(bottom, below.x, below.y) | 0xff000000u;
-    const TexelPosition above = texelPosition(*top, column, row);
-    return (scaled(sampleRounded(*top, above.x, above.y), alpha) +
-            scaled(sampleRounded(bottom, below.x, below.y), 255 - alpha)) |
-           0xff000000u;
-}
-
-// A picture's look-up at an opacity over a uniform colour: each channel weighted by the opacity in 2^-16
-// (`weight`, below 2^16), rounded, and no more than the 8-bit alpha of that opacity (which the weighted 255
-// would reach), as the rasteriser turns the program's weighted colour into 8 bits; then the colour, already
-// weighted by (255 - alpha) / 255 as the blend keeps it (`under`), added.
+// A look-up laid over at an opacity: each channel weighted by the opacity in 2^-16 (`weight`, below 2^16),
+// rounded, and no more than the 8-bit alpha of that opacity (which the weighted 255 would reach), as the
+// rasteriser turns the program's weighted colour into 8 bits. The blend then adds what lies beneath, weighted
+// by (255 - alpha) / 255.
 inline quint32 weighted(quint32 channel, quint32 weight, quint32 alpha)
 {
     return std::min(alpha, (((channel << 8) * weight >> 16) + 128) >> 8);
 }
 
+inline quint32 weightedPixel(quint32 p, quint32 weight, quint32 alpha)
+{
+    return weighted(p & 0xffu, weight, alpha) | (weighted((p >> 8) & 0xffu, weight, alpha) << 8) |
+           (weighted((p >> 16) & 0xffu, weight, alpha) << 16);
+}
+
+// One pixel of a frame, one look-up at a time: the settled slide's, or where `top` is given the dissolve's,
+// the upper picture's look-up weighted over the lower one's, as the 8-bit blend keeps (255 - alpha) / 255
+// of what lies beneath.
+inline quint32 plainPixel(const SVExportSoftwareFrame::Source &bottom, const SVExportSoftwareFrame::Source *top,
+                          quint32 weight, quint32 alpha, int column, int row)
+{
+    const TexelPosition below = texelPosition(bottom, column, row);
+    if (!top)
+        return sample(bottom, below.x, below.y) | 0xff000000u;
+    const TexelPosition above = texelPosition(*top, column, row);
+    return (weightedPixel(sampleRounded(*top, above.x, above.y), weight, alpha) +
+            scaled(sampleRounded(bottom, below.x, below.y), 255 - alpha)) |
+           0xff000000u;
+}
+
+// A picture's look-up weighted over a uniform colour, the colour already weighted by (255 - alpha) / 255
+// (`under`).
 inline quint32 overColourPixel(const SVExportSoftwareFrame::Source &source, quint32 weight, quint32 alpha,
                                quint32 under, int column, int row)
 {
     const TexelPosition at = texelPosition(source, column, row);
-    const quint32 p = sampleRounded(source, at.x, at.y);
-    const quint32 over = weighted(p & 0xffu, weight, alpha) | (weighted((p >> 8) & 0xffu, weight, alpha) << 8) |
-                         (weighted((p >> 16) & 0xffu, weight, alpha) << 16);
-    return (over + under) | 0xff000000u;
+    return (weightedPixel(sampleRounded(source, at.x, at.y), weight, alpha) + under) | 0xff000000u;
 }
 
 // The look-ups of one source along a frame row, for the loops that take several pixels a step. Each takes
@@ -359,29 +364,29 @@ template <bool varying> void settledSse2(const RowLookups &s, quint32 *out, int 
                         _mm_or_si128(sampleFourSse2<varying>(s, c, pair), opaque));
 }
 
-template <bool varying>
-void blendedSse2(const RowLookups &lower, const RowLookups &upper, quint32 alpha, quint32 *out, int begin, int end)
-{
-    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
-    const __m128i over = _mm_set1_epi16(short(alpha));
-    const __m128i under = _mm_set1_epi16(short(255 - alpha));
-    for (int c = begin; c < end; c += 4) {
-        __m128i a[2], b[2];
-        roundedFourSse2<varying>(upper, c, a);
-        roundedFourSse2<varying>(lower, c, b);
-        const __m128i sum = _mm_packus_epi16(_mm_add_epi16(scaledLanes(a[0], over), scaledLanes(b[0], under)),
-                                             _mm_add_epi16(scaledLanes(a[1], over), scaledLanes(b[1], under)));
-        _mm_store_si128(reinterpret_cast<__m128i *>(out + c), _mm_or_si128(sum, opaque));
-    }
-}
-#endif
-
-#if defined(__SSE2__)
 // The look-ups weighted as weighted() weighs them, in 16-bit lanes: (l 2^8 w / 2^16 + 128) / 2^8.
 inline __m128i weightedLanes(__m128i lanes, __m128i weight, __m128i alpha)
 {
     const __m128i t = _mm_mulhi_epu16(_mm_slli_epi16(lanes, 8), weight);
     return _mm_min_epi16(_mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(128)), 8), alpha);
+}
+
+template <bool varying>
+void blendedSse2(const RowLookups &lower, const RowLookups &upper, quint32 weight, quint32 alpha, quint32 *out,
+                 int begin, int end)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i w = _mm_set1_epi16(short(weight));
+    const __m128i a8 = _mm_set1_epi16(short(alpha));
+    const __m128i under = _mm_set1_epi16(short(255 - alpha));
+    for (int c = begin; c < end; c += 4) {
+        __m128i a[2], b[2];
+        roundedFourSse2<varying>(upper, c, a);
+        roundedFourSse2<varying>(lower, c, b);
+        const __m128i sum = _mm_packus_epi16(_mm_add_epi16(weightedLanes(a[0], w, a8), scaledLanes(b[0], under)),
+                                             _mm_add_epi16(weightedLanes(a[1], w, a8), scaledLanes(b[1], under)));
+        _mm_store_si128(reinterpret_cast<__m128i *>(out + c), _mm_or_si128(sum, opaque));
+    }
 }
 
 template <bool varying>
@@ -507,29 +512,30 @@ __attribute__((target("avx2"))) void settledAvx2(const RowLookups &s, quint32 *o
                            _mm256_or_si256(sampleEightAvx2<varying>(s, c, pair), opaque));
 }
 
+__attribute__((target("avx2"))) inline __m256i weightedLanesAvx2(__m256i lanes, __m256i weight, __m256i alpha)
+{
+    const __m256i t = _mm256_mulhi_epu16(_mm256_slli_epi16(lanes, 8), weight);
+    return _mm256_min_epi16(_mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8), alpha);
+}
+
 template <bool varying>
-__attribute__((target("avx2"))) void blendedAvx2(const RowLookups &lower, const RowLookups &upper, quint32 alpha,
-                                                 quint32 *out, int begin, int end)
+__attribute__((target("avx2"))) void blendedAvx2(const RowLookups &lower, const RowLookups &upper, quint32 weight,
+                                                 quint32 alpha, quint32 *out, int begin, int end)
 {
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
-    const __m256i over = _mm256_set1_epi16(short(alpha));
+    const __m256i w = _mm256_set1_epi16(short(weight));
+    const __m256i a8 = _mm256_set1_epi16(short(alpha));
     const __m256i under = _mm256_set1_epi16(short(255 - alpha));
     for (int c = begin; c < end; c += 8) {
         __m256i a[2], b[2];
         roundedEightAvx2<varying>(upper, c, a);
         roundedEightAvx2<varying>(lower, c, b);
         const __m256i sum =
-            _mm256_packus_epi16(_mm256_add_epi16(scaledLanesAvx2(a[0], over), scaledLanesAvx2(b[0], under)),
-                                _mm256_add_epi16(scaledLanesAvx2(a[1], over), scaledLanesAvx2(b[1], under)));
+            _mm256_packus_epi16(_mm256_add_epi16(weightedLanesAvx2(a[0], w, a8), scaledLanesAvx2(b[0], under)),
+                                _mm256_add_epi16(weightedLanesAvx2(a[1], w, a8), scaledLanesAvx2(b[1], under)));
         _mm256_store_si256(reinterpret_cast<__m256i *>(out + c),
                            _mm256_or_si256(_mm256_permute4x64_epi64(sum, 0xd8), opaque));
     }
-}
-
-__attribute__((target("avx2"))) inline __m256i weightedLanesAvx2(__m256i lanes, __m256i weight, __m256i alpha)
-{
-    const __m256i t = _mm256_mulhi_epu16(_mm256_slli_epi16(lanes, 8), weight);
-    return _mm256_min_epi16(_mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8), alpha);
 }
 
 template <bool varying>
@@ -681,10 +687,19 @@ const SVExportSoftwareFrame::Kept *SVExportSoftwareFrame::texels(const platform:
 
 namespace {
 
-// The opacity in the 8 bits that the fragment and the blend's factor for what lies beneath take it in.
+// The fragment's alpha as the rasteriser turns it into 8 bits for the blend: scaled by 255 / 256 in single
+// precision and rounded to the nearest 256th (half way to the even one).
 quint32 eightBits(double opacity)
 {
-    return quint32(std::lround(std::clamp(opacity, 0.0, 1.0) * 255.0));
+    const float clamped = std::clamp(float(opacity), 0.0f, 1.0f);
+    return quint32(std::nearbyint(clamped * (255.0f / 256.0f) * 256.0f));
+}
+
+// The opacity in 2^-16 that the program's colour is weighted by, below 2^16.
+quint32 weightOf(double opacity)
+{
+    const float clamped = std::clamp(float(opacity), 0.0f, 1.0f);
+    return quint32(std::min(65535L, std::lround(double(clamped) * 65536.0)));
 }
 
 bool tiny(const SVExportSoftwareFrame::Source &s)
@@ -727,8 +742,9 @@ void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, do
                                      int width, int first, int last, Loops loops)
 {
     const quint32 alpha = eightBits(overOpacity);
+    const quint32 weight = weightOf(overOpacity);
     loops = platform::chosenVectorLoops(loops);
-    const auto pixel = [&](int column, int row) { return plainPixel(bottom, top, alpha, column, row); };
+    const auto pixel = [&](int column, int row) { return plainPixel(bottom, top, weight, alpha, column, row); };
     if (loops == Loops::plain || width < 8 || tiny(bottom) || (top && tiny(*top))) {
         plainRows(frame, width, first, last, pixel);
         return;
@@ -749,8 +765,8 @@ void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, do
                 if (!upper)
                     varying ? settledAvx2<true>(lower, out, begin, end) : settledAvx2<false>(lower, out, begin, end);
                 else
-                    varying ? blendedAvx2<true>(lower, *upper, alpha, out, begin, end)
-                            : blendedAvx2<false>(lower, *upper, alpha, out, begin, end);
+                    varying ? blendedAvx2<true>(lower, *upper, weight, alpha, out, begin, end)
+                            : blendedAvx2<false>(lower, *upper, weight, alpha, out, begin, end);
                 return;
             }
 #endif
@@ -758,8 +774,8 @@ void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, do
             if (!upper)
                 varying ? settledSse2<true>(lower, out, begin, end) : settledSse2<false>(lower, out, begin, end);
             else
-                varying ? blendedSse2<true>(lower, *upper, alpha, out, begin, end)
-                        : blendedSse2<false>(lower, *upper, alpha, out, begin, end);
+                varying ? blendedSse2<true>(lower, *upper, weight, alpha, out, begin, end)
+                        : blendedSse2<false>(lower, *upper, weight, alpha, out, begin, end);
 #endif
         });
 }
@@ -767,11 +783,8 @@ void SVExportSoftwareFrame::drawRows(const Source &bottom, const Source *top, do
 void SVExportSoftwareFrame::drawRowsOverColour(const Source &source, double opacity, quint32 colour, quint32 *frame,
                                                int width, int first, int last, Loops loops)
 {
-    // The fragment's alpha as the rasteriser turns it into 8 bits for the blend: scaled by 255 / 256 in
-    // single precision and rounded to the nearest 256th (half way to the even one).
-    const float clamped = std::clamp(float(opacity), 0.0f, 1.0f);
-    const auto alpha = quint32(std::nearbyint(clamped * (255.0f / 256.0f) * 256.0f));
-    const auto weight = quint32(std::min(65535L, std::lround(double(clamped) * 65536.0)));
+    const quint32 alpha = eightBits(opacity);
+    const quint32 weight = weightOf(opacity);
     const quint32 under = scaled(colour, 255 - alpha);
     loops = platform::chosenVectorLoops(loops);
     const auto pixel = [&](int column, int row) { return overColourPixel(source, weight, alpha, under, column, row); };
@@ -824,7 +837,13 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
         if (!incoming)
             return false;
         const bool leaving = outgoing && !outgoing->layers.empty();
-        if (incoming->layers.size() == 1) {
+        if (frame.transition.fraction <= 0.0 && !incoming->layers.empty()) {
+            // The transition's first frame: the incoming slide, at none of its opacity yet, adds nothing
+            // whatever it holds, and the frame is the outgoing slide as it settled (or the bare colour before
+            // the first slide).
+            if (leaving)
+                settled = &outgoing->layers.back();
+        } else if (incoming->layers.size() == 1) {
             if (leaving)
                 settled = &outgoing->layers.back();
             coming = &incoming->layers.front();

@@ -23,18 +23,20 @@ class PixelReadback;
 // without any effect the layer's program would add). So are the frames of the show's first and last
 // cross-fades, from and to the background colour with nothing on the other side: the first slide's picture
 // laid over the colour at its opacity, the last slide's stage texture (its covering picture) weighted over
-// the colour, and the bare colour before and after them. On a software rasteriser these frames cost a
-// fraction of their drawing and readback there. Every other frame is left to the passes.
+// the colour, and the bare colour before and after them. So is a cross-fade's first frame, where the incoming
+// side adds nothing yet whatever it holds: the outgoing slide as it settled, or the bare colour before the
+// first slide. On a software rasteriser these frames cost a fraction of their drawing and readback there.
+// Every other frame is left to the passes.
 //
 // The pixels are those of the GPU's draw, rounded as the software rasteriser rounds them: the layer's own
 // transform to the frame, bilinear look-ups at texel centres clamped to the edge with 8-bit weights (rounded
 // once for a settled slide, row by row as the layer's full program does in a cross-fade), the incoming
-// picture laid over at its opacity as the 8-bit blend does (over the background colour weighted before it is
-// rounded, as the rasteriser weighs the program's colour). A settled frame comes within 1 step of the GPU's,
-// a cross-fade's within 1 at all but about 1 % of its pixels (within 3 at those), a fade from or to the
-// background within 1 at all but a handful (within 2 at those), the bare colour exactly. Each picture's
-// texture is read back once and kept while frames still draw it. Use on one thread, with the GL context
-// current (for those readbacks).
+// picture weighted by its opacity before it is rounded, as the rasteriser weighs the program's colour, and
+// laid over what lies beneath (another picture or the background colour) as the 8-bit blend lays it. A
+// settled frame comes within 1 step of the GPU's, a cross-fade's within 1 at all but about 0.2 % of its
+// pixels (within 2 at those), a fade from or to the background within 1 at all but a handful (within 2 at
+// those), the bare colour exactly. Each picture's texture is read back once and kept while frames still draw
+// it. Use on one thread, with the GL context current (for those readbacks).
 class SVExportSoftwareFrame {
 public:
     SVExportSoftwareFrame();
@@ -70,7 +72,8 @@ public:
     using Loops = platform::VectorLoops;
     static bool supports(Loops loops) { return platform::supportsVectorLoops(loops); }
     // Rows `first` to `last` (exclusive) of a frame `width` wide: the bottom source, and where there is one the
-    // top source laid over it at `overOpacity` (0 … 1), as the GPU's blend lays it over in 8 bits.
+    // top source weighted by `overOpacity` (0 … 1) and laid over it, as the rasteriser weighs the program's
+    // colour and the GPU's blend lays it over in 8 bits.
     static void drawRows(const Source &bottom, const Source *top, double overOpacity, quint32 *frame, int width,
                          int first, int last, Loops loops = Loops::fastest);
     // Rows `first` to `last` of the source laid at `opacity` (0 … 1) over a frame of one opaque colour (BGRA):

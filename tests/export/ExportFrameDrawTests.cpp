@@ -378,30 +378,32 @@ std::pair<int, int> differences(const QImage &a, const QImage &b)
 enum class OnCpu { none, some, all };
 
 // Stretches of the show, by frame (every third frame is drawn): the first slide fading in from the
-// background, the first slide settled, the dissolve, the second slide settled, the show's short fade out to
-// the background, and the bare background after that.
+// background, the first slide settled, the dissolve's first frame (where the second slide adds nothing yet),
+// the rest of the dissolve, the second slide settled, the show's short fade out to the background, and the
+// bare background after that.
 // How close the CPU's frames come: the largest difference of a channel, and at how many pixels it is
-// more than 1. Laid over another picture, the incoming one is weighted after it is rounded to 8 bits (the
-// GPU rounds it after); over the background both weigh it first.
+// more than 1. The incoming picture is weighted by its opacity before it is rounded to 8 bits, as the GPU
+// weighs the program's colour, whether it is laid over another picture or over the background.
 struct Stretch {
     int64_t first, last;
     int largest, off;
 };
 constexpr int fewPixels = frameWidth * frameHeight / 1000;
 constexpr Stretch stretches[] = {
-    {0, 27, 2, fewPixels}, {33, 57, 1, 0},           {63, 87, 3, frameWidth *frameHeight / 50},
+    {0, 27, 2, fewPixels}, {33, 57, 1, 0},           {60, 60, 1, 0},  {63, 87, 2, frameWidth *frameHeight / 500},
     {93, 117, 1, 0},       {120, 126, 2, fewPixels}, {129, 147, 0, 0}};
 
 struct CpuCase {
     const char *name;
     Layout layout;
-    OnCpu fadeIn, firstSlide, dissolve, secondSlide, fadeOut, bare;
+    OnCpu fadeIn, firstSlide, dissolveStart, dissolve, secondSlide, fadeOut, bare;
 };
 
 const CpuCase cpuCases[] = {
     // Covers the frame from its first frame on and pans and zooms on to 1.2 times that.
     {"aPictureJustPastTheFrame",
      {"", {{1.02, {0.0, 0.0}}}},
+     OnCpu::all,
      OnCpu::all,
      OnCpu::all,
      OnCpu::all,
@@ -417,24 +419,29 @@ const CpuCase cpuCases[] = {
      OnCpu::all,
      OnCpu::all,
      OnCpu::all,
+     OnCpu::all,
      OnCpu::all},
     // Far enough off centre that an edge of the frame is bare until the zoom has grown (past the dissolve,
-    // which starts the second slide as small), so that the first slide fades in on the GPU.
+    // which starts the second slide as small), so that the first slide fades in on the GPU but for its first
+    // frame (the bare colour), and the dissolve too but for its first (the first slide, covering by then).
     {"aPicturePannedPastTheEdge",
      {"", {{1.1, {220.0, 60.0}}}},
-     OnCpu::none,
      OnCpu::some,
+     OnCpu::some,
+     OnCpu::all,
      OnCpu::none,
      OnCpu::some,
      OnCpu::all,
      OnCpu::all},
-    // The upper of two layers covers the frame, so the lower never shows, but two layers fade in on the GPU;
-    // the second slide, of two layers too, has a slide effect, and its frames take the passes until the
-    // show has faded out to the bare background.
+    // The upper of two layers covers the frame, so the lower never shows, but two layers fade in on the GPU
+    // after the first frame (the bare colour); the second slide, of two layers too, has a slide effect, and
+    // its frames take the passes from the dissolve's first on until the show has faded out to the bare
+    // background.
     {"aCoveringPictureOverAnotherThenASlideEffect",
      {"", {{1.3, {0.0, 0.0}}, {1.1, {10.0, 5.0}}}, true},
-     OnCpu::none,
+     OnCpu::some,
      OnCpu::all,
+     OnCpu::none,
      OnCpu::none,
      OnCpu::none,
      OnCpu::none,
@@ -444,17 +451,19 @@ const CpuCase cpuCases[] = {
 } // namespace
 
 // On a software rasteriser the plainest frames are drawn on the CPU straight into the writer's rows, and
-// they match the frames the GPU draws of the same show: a settled slide's within 1 step, a dissolve's (whose
-// incoming picture the GPU rounds after weighting) within a few steps at a few pixels, the fades from and to
-// the background within 2 steps at a handful of pixels, the bare background's exactly. Frames that do not
-// qualify are left to the GPU.
+// they match the frames the GPU draws of the same show: a settled slide's within 1 step, and so the first
+// frame of a dissolve, which is the outgoing slide as it settled whatever the incoming one holds; the rest of
+// a dissolve within 2 steps at a fifth of a percent of its pixels, the fades from and to the background
+// within 2 steps at a handful of pixels, the bare background's exactly. Frames that do not qualify are left
+// to the GPU.
 TEST(ExportFrameDraw, thePlainFramesDrawnOnTheCpuMatchTheGpusFrames)
 {
     for (const CpuCase &c : cpuCases) {
         const auto document = show(c.layout, SVTransitionType::dissolve);
         Export gpu(document, false);
         Export cpu(document, false);
-        const OnCpu expected[] = {c.fadeIn, c.firstSlide, c.dissolve, c.secondSlide, c.fadeOut, c.bare};
+        const OnCpu expected[] = {c.fadeIn,      c.firstSlide, c.dissolveStart, c.dissolve,
+                                  c.secondSlide, c.fadeOut,    c.bare};
         for (std::size_t s = 0; s < std::size(stretches); ++s) {
             const Stretch &stretch = stretches[s];
             int drawn = 0, frames = 0;

@@ -72,9 +72,9 @@ struct SlidePicture {
     std::vector<std::pair<double, QPointF>> keyframes;
 };
 
-// Slides of 2 s joined by 1 s dissolves: a pan-zoom from 1 to 1.2, a still, a zoomed-in pan-zoom, of the
-// photos numbered from `firstPhoto` on.
-std::shared_ptr<SVDocument> show(int firstPhoto = 0)
+// Slides of 2 s joined by 1 s dissolves (unless given other durations): a pan-zoom from 1 to 1.2, a still, a
+// zoomed-in pan-zoom, of the photos numbered from `firstPhoto` on.
+std::shared_ptr<SVDocument> show(int firstPhoto = 0, double slideSeconds = 2.0, double transitionSeconds = 1.0)
 {
     const std::vector<SlidePicture> pictures{
         {{{1.0, {0, 0}}, {1.2, {0, 0}}}},
@@ -85,8 +85,9 @@ std::shared_ptr<SVDocument> show(int firstPhoto = 0)
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     for (const SlidePicture &picture : pictures) {
         auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
-        slide->setTransitionObject(SVModelObject::make<SVTransitionObject>(SVTransitionType::dissolve, 1.0));
-        slide->setDuration(2.0);
+        slide->setTransitionObject(
+            SVModelObject::make<SVTransitionObject>(SVTransitionType::dissolve, transitionSeconds));
+        slide->setDuration(slideSeconds);
         slide->setAnimated(picture.keyframes.size() > 1);
         slides.push_back(slide);
     }
@@ -163,6 +164,24 @@ public:
             layers = shownLayers();
         });
         return image;
+    }
+
+    // Whether the slide on screen (the incoming one during a transition) has every media object loaded and
+    // among the engine's current ones, as the frames that draw it and its start need them; and its index.
+    std::pair<bool, int> currentSlideLoaded()
+    {
+        std::pair<bool, int> result{true, -1};
+        m_queue.sync([&] {
+            result.second = m_engine->currentSlideIndex();
+            if (result.second < 0 || result.second >= m_engine->count())
+                return;
+            for (const auto &object : m_engine->slideObjects()[std::size_t(result.second)]->mediaObjects()) {
+                if (object->phase() < SVEngineMediaObject::Phase::loaded ||
+                    !m_engine->currentMediaObjects().contains(object.get()))
+                    result.first = false;
+            }
+        });
+        return result;
     }
 
 private:
@@ -283,12 +302,24 @@ TEST(ExportPictureQuality, framesComeCloseToAnIdealResampleOfTheWholePhotos)
     }
 }
 
-// An export loads the pictures of the slide after next ahead, and each slide's load takes the copy made for
-// it: the third slide's photo, replaced on disk once its prefetch has ended, is still drawn as it was.
-TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadForIt)
+// An export loads the pictures of the slide after next ahead, once the slide before them has settled after
+// its transition (the frames of a dissolve are the dearest), and each slide's load takes the copy made for it.
+// The third slide's photo, replaced on disk just before the first slide settles and put back once the
+// prefetch has ended, is drawn as the replacement: not decoded during the fade in, nor again at its load.
+TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadOnceTheSlideBeforeHasSettled)
 {
     Export job(show(10));
-    for (int64_t index = 0; index < 5; ++index)
+    // The fade in (1 s) lasts until frame 30.
+    for (int64_t index = 0; index < 29; ++index)
+        job.frame(index);
+    QFile third(photo(12));
+    ASSERT_TRUE(third.open(QIODevice::ReadOnly));
+    const QByteArray original = third.readAll();
+    third.close();
+    QImage grey(photoWidth, photoHeight, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(grey.save(third.fileName(), "JPEG", 90));
+    for (int64_t index = 29; index < 32; ++index)
         job.frame(index);
     // A load queues behind the prefetches on the loader's thread: once it is answered, they have ended.
     const QString other = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("other.png"));
@@ -300,20 +331,13 @@ TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadForIt)
         cache, other, 1.0, {},
         [&loaded](std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString>) { loaded.set_value(); });
     loaded.get_future().wait();
-    QFile third(photo(12));
-    ASSERT_TRUE(third.open(QIODevice::ReadOnly));
-    const QByteArray original = third.readAll();
-    third.close();
-    QImage grey(photoWidth, photoHeight, QImage::Format_RGB32);
-    grey.fill(QColor(128, 128, 128));
-    ASSERT_TRUE(grey.save(third.fileName(), "JPEG", 90));
-    // The third slide under way: its colour fields, not the grey.
-    QImage frame;
-    for (int64_t index = 5; index <= 175; ++index)
-        frame = job.frame(index);
     ASSERT_TRUE(third.open(QIODevice::WriteOnly));
     third.write(original);
     third.close();
+    // The third slide under way.
+    QImage frame;
+    for (int64_t index = 32; index <= 175; ++index)
+        frame = job.frame(index);
     double darkest = 255, brightest = 0;
     for (int y = 1; y < frameHeight - 1; ++y)
         for (int x = 1; x < frameWidth - 1; ++x) {
@@ -321,5 +345,31 @@ TEST(ExportPictureQuality, aSlidesPictureIsTheCopyLoadedAheadForIt)
             darkest = std::min(darkest, luma);
             brightest = std::max(brightest, luma);
         }
-    EXPECT_GT(brightest - darkest, 40) << "the third slide shows the grey picture: its load decoded it again";
+    EXPECT_LT(brightest - darkest, 8) << "the third slide shows its photo, not the grey picture: it was decoded "
+                                         "before the first slide settled, or again at its load";
+}
+
+// The next slide loads once the current one has settled after its transition: each slide is loaded, and
+// among the engine's current media objects, from its first frame on, with a second settled between the
+// transitions and with the one frame that a transition as long as its slide leaves settled.
+TEST(ExportPictureQuality, eachSlideIsLoadedFromItsFirstFrameOn)
+{
+    const struct {
+        const char *name;
+        double slideSeconds, transitionSeconds;
+    } cases[] = {
+        {"a settled second between the transitions", 2.0, 1.0},
+        {"transitions as long as the slides", 1.0, 1.0},
+    };
+    for (const auto &c : cases) {
+        Export job(show(20, c.slideSeconds, c.transitionSeconds));
+        int reached = 0;
+        for (int64_t index = 0; index < 200 && reached < 2; ++index) {
+            job.frame(index);
+            const auto [loaded, slide] = job.currentSlideLoaded();
+            EXPECT_TRUE(loaded) << c.name << ": slide " << slide << " at frame " << index;
+            reached = std::max(reached, slide);
+        }
+        EXPECT_EQ(reached, 2) << c.name;
+    }
 }

@@ -68,6 +68,12 @@ const LoopCase loopCases[] = {
      {20.0, 0.8, -0.35, -3.0, 0.35, 0.8},
      Placement{2.0, 0.9, 0.0, 1.0, 0.0, 0.9},
      0.37},
+    // One texel a pixel above: the incoming picture's whole channels of 255 weigh one more than the alpha
+    // in 8 bits at 0.3, and are held to it.
+    {"cross-fade a third in, one texel a pixel",
+     {0.6, 1.3, 0.0, 0.2, 0.0, 1.3},
+     Placement{3.0, 1.0, 0.0, 2.0, 0.0, 1.0},
+     0.3},
     // One texel a pixel, so that whole channels of 255 come through: at 0.3 they weigh one more than the
     // alpha in 8 bits, and are held to it.
     {"over a colour, a third faded in", {3.0, 1.0, 0.0, 2.0, 0.0, 1.0}, std::nullopt, 0.3, 0xff336699u},
