@@ -3,7 +3,7 @@
 // baseline) in the same run, and by the export's 128-bit loops beside them. The pictures are copies of 2880 ×
 // 1920 texels, as a slide's prefiltered copy of a photo for a 1080p stage; the settled slide is zoomed in
 // by 1.1 and panned, the cross-fade lies half way. Before measuring, the baseline's frames and the export's
-// are compared byte for byte.
+// are compared byte for byte (the cross-fade half way and at 0.3).
 #include "SVExportSoftwareFrame.h"
 
 #include "RatioReporter.h"
@@ -106,10 +106,17 @@ inline __m128i scaledLanes(__m128i lanes, quint32 a)
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16(short(a))), _mm_set1_epi16(128));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
-inline quint32 blended(const Source &lower, std::int64_t x, std::int64_t y, const Source &upper, std::int64_t u,
-                       std::int64_t v, quint32 alpha)
+// Lanes of 8-bit values weighted by w / 2^16, rounded, and no more than the 8-bit alpha a, as the rasteriser
+// turns the program's weighted colour into 8 bits.
+inline __m128i weightedLanes(__m128i lanes, quint32 w, quint32 a)
 {
-    const __m128i sum = _mm_add_epi16(scaledLanes(sampleRoundedLanes(upper, u, v), alpha),
+    const __m128i t = _mm_mulhi_epu16(_mm_slli_epi16(lanes, 8), _mm_set1_epi16(short(w)));
+    return _mm_min_epi16(_mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(128)), 8), _mm_set1_epi16(short(a)));
+}
+inline quint32 blended(const Source &lower, std::int64_t x, std::int64_t y, const Source &upper, std::int64_t u,
+                       std::int64_t v, quint32 weight, quint32 alpha)
+{
+    const __m128i sum = _mm_add_epi16(weightedLanes(sampleRoundedLanes(upper, u, v), weight, alpha),
                                       scaledLanes(sampleRoundedLanes(lower, x, y), 255 - alpha));
     return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
 }
@@ -117,8 +124,11 @@ inline quint32 blended(const Source &lower, std::int64_t x, std::int64_t y, cons
 void drawRows(const Source &bottom, const Source *top, double overOpacity, quint32 *frame, int width, int first,
               int last)
 {
-    // The fragment and the blend's factor for what lies beneath take the opacity in 8 bits.
-    const auto alpha = quint32(std::lround(std::clamp(overOpacity, 0.0, 1.0) * 255.0));
+    // The blend's factor for what lies beneath takes the opacity in 8 bits as the rasteriser rounds it, the
+    // upper look-up the opacity in 2^-16.
+    const float clamped = std::clamp(float(overOpacity), 0.0f, 1.0f);
+    const auto alpha = quint32(std::nearbyint(clamped * (255.0f / 256.0f) * 256.0f));
+    const auto weight = quint32(std::min(65535L, std::lround(double(clamped) * 65536.0)));
     for (int row = first; row < last; ++row) {
         quint32 *out = frame + std::size_t(row) * std::size_t(width);
         std::int64_t x = bottom.x0 + bottom.xRow * row;
@@ -134,7 +144,7 @@ void drawRows(const Source &bottom, const Source *top, double overOpacity, quint
         std::int64_t u = top->x0 + top->xRow * row;
         std::int64_t v = top->y0 + top->yRow * row;
         for (int column = 0; column < width; ++column) {
-            out[column] = blended(bottom, x, y, *top, u, v, alpha) | 0xff000000u;
+            out[column] = blended(bottom, x, y, *top, u, v, weight, alpha) | 0xff000000u;
             x += bottom.xColumn;
             y += bottom.yColumn;
             u += top->xColumn;
@@ -260,10 +270,13 @@ bool sameFrames()
     for (const Loops loops : {Loops::sse2, Loops::fastest}) {
         for (const Source *top : {static_cast<const Source *>(nullptr), &p.top}) {
             const Source &bottom = top ? p.bottom : p.settled;
-            baseline::drawRows(bottom, top, 0.5, expected.data(), frameWidth, 0, frameHeight);
-            SVExportSoftwareFrame::drawRows(bottom, top, 0.5, frame().data(), frameWidth, 0, frameHeight, loops);
-            if (std::memcmp(expected.data(), frame().data(), expected.size() * 4) != 0)
-                return false;
+            for (const double opacity : {0.5, 0.3}) {
+                baseline::drawRows(bottom, top, opacity, expected.data(), frameWidth, 0, frameHeight);
+                SVExportSoftwareFrame::drawRows(bottom, top, opacity, frame().data(), frameWidth, 0, frameHeight,
+                                                loops);
+                if (std::memcmp(expected.data(), frame().data(), expected.size() * 4) != 0)
+                    return false;
+            }
         }
     }
     return true;
