@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // A fixed ring of integers with a rounded moving average; slots not yet written count as 0.
