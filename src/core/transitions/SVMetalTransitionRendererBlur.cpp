@@ -221,30 +221,22 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
         std::stable_partition(jobs.begin(), jobs.end(),
                               [](const CpuBlur &job) { return job.radius != job.side->radius; });
         const int threads = kernelThreads(int(jobs.size()));
-        // The kernels started are waited for however this frame ends (a readback that fails among them).
-        struct Kernels {
-            std::vector<std::thread> threads;
-            ~Kernels()
-            {
-                for (std::thread &thread : threads)
-                    thread.join();
-            }
-        } kernels;
+        // The kernels started are joined however this frame ends (a readback that fails among them): each
+        // thread joins as it is destroyed.
+        std::vector<std::jthread> kernels;
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             CpuBlur &job = jobs[i];
             job.slide = job.source->readImage();
             if (i + 1 < jobs.size()) {
                 try {
-                    kernels.threads.emplace_back([&job, threads] { runOnTheCpu(job, threads); });
+                    kernels.emplace_back([&job, threads] { runOnTheCpu(job, threads); });
                     continue;
                 } catch (const std::system_error &) {
                 }
             }
             runOnTheCpu(job, threads);
         }
-        for (std::thread &kernel : kernels.threads)
-            kernel.join();
-        kernels.threads.clear();
+        kernels.clear();
         for (CpuBlur &job : jobs)
             finishOnTheCpu(job);
     } catch (const platform::gpu::GpuError &error) {
