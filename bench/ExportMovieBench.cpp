@@ -1,9 +1,10 @@
 // The export against its true limit. The job: photos (noisy, all different, JPEG quality 90) on slides of 5 s with a
 // pan-zoom from 1.0 to 1.2 (1 being the photo filling the frame) and 1 s cross-dissolves, exported with H.264
-// (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is the same frames (decoded back
-// from the export's movie once, before anything is timed, and kept in memory in 4:2:0 planes) encoded by libx264
-// alone with its own choice of threads. Printed: export / encoder alone in wall time and in the CPU time of all
-// threads, and the export's resident peak against the bound of 1 GiB.
+// (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is the same frames (the 4:2:0
+// pictures the export hands its encoder, copied as they go in during a second export of the job before anything
+// of the baseline is timed, and kept in memory) encoded by libx264 alone with its own choice of threads. Printed:
+// export / encoder alone in wall time and in the CPU time of all threads, and the export's resident peak against
+// the bound of 1 GiB.
 // Jobs: by default (and under CTest) 2 slides of 320 x 180 photos at 160 x 90, a few seconds in all.
 // SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
 // minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
@@ -37,7 +38,6 @@
 #include "model/SVTransform.h"
 #include "platform/media/FFmpegPointers.h"
 #include "platform/media/MovieWriter.h"
-#include "platform/media/VideoFrameReader.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -58,8 +58,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -281,6 +284,29 @@ SVExportSettings settings(const Job &job)
     return result;
 }
 
+// One export of the job; the failure, if any. `times` gets where its frames spent their time.
+std::string exportJob(const Job &job, const std::shared_ptr<SVDocument> &document,
+                      SVExportServiceController::FrameTimes *times = nullptr)
+{
+    const auto service = std::make_shared<SVExportServiceController>(settings(job));
+    const auto waiter = std::make_shared<Waiter>();
+    service->setDelegate(waiter);
+    service->setDocument(document);
+    // The delegate hears from the export's own threads; the main thread sleeps between events (a timer wakes
+    // it to look at the flags) instead of spinning and taking a core from the export.
+    QTimer wake;
+    wake.start(10);
+    service->exportMovie();
+    while (!waiter->finished && !waiter->done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Let the clean-up run.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (times)
+        *times = service->frameTimes();
+    return waiter->failure;
+}
+
 void BM_ExportReferenceJob(benchmark::State &state)
 {
     const Job reference = job();
@@ -290,25 +316,10 @@ void BM_ExportReferenceJob(benchmark::State &state)
     const double cpuBefore = processCpuSeconds();
     const MemoryTrace trace;
     for (auto _ : state) {
-        const auto service = std::make_shared<SVExportServiceController>(settings(reference));
-        const auto waiter = std::make_shared<Waiter>();
-        service->setDelegate(waiter);
-        service->setDocument(document);
-        // The delegate hears from the export's own threads; the main thread sleeps between events (a
-        // timer wakes it to look at the flags) instead of spinning and taking a core from the export.
-        QTimer wake;
-        wake.start(10);
-        service->exportMovie();
-        while (!waiter->finished && !waiter->done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        // Let the clean-up run.
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!waiter->failure.empty()) {
-            state.SkipWithError(waiter->failure.c_str());
+        if (const std::string failure = exportJob(reference, document, &exportTimes()); !failure.empty()) {
+            state.SkipWithError(failure.c_str());
             return;
         }
-        exportTimes() = service->frameTimes();
     }
     cpuSeconds()["export"] = processCpuSeconds() - cpuBefore;
     peaks()["export"] = peakMiB();
@@ -322,38 +333,70 @@ struct Planes {
     std::vector<uint8_t> bytes;
 };
 
-// The export's own frames, decoded back from its movie once, before anything is timed. (Frames of other
-// pictures would not do: a cut at every frame is far harder to encode than a pan-zoom.)
+// The export's own frames, as its encoder was given them. (Frames of other pictures would not do: a cut at
+// every frame is far harder to encode than a pan-zoom, and even the export's frames decoded back from its movie
+// are other pictures to the encoder, without the noise it took out of them.)
 std::vector<Planes> &exportedFrames()
 {
     static std::vector<Planes> kept;
     return kept;
 }
 
-bool readExportedFrames(const QString &movie, int width, int height)
+// While set, every 8-bit 4:2:0 picture sent to an encoder is copied into exportedFrames().
+std::atomic<bool> &capturing()
 {
-    const auto reader = platform::media::VideoFrameReader::open(movie, width * height);
-    if (!reader)
-        return false;
-    auto &frames = exportedFrames();
-    frames.clear();
-    while (auto frame = reader->readFrame()) {
-        const platform::media::VideoPicture &picture = frame->picture;
-        if (picture.layout() != platform::media::VideoPicture::Layout::yuv420 ||
-            picture.codedSize() != QSize(width, height))
-            return false;
-        Planes planes;
-        planes.bytes.resize(size_t(width) * height * 3 / 2);
-        uint8_t *out = planes.bytes.data();
-        for (int plane = 0; plane < 3; ++plane) {
-            const QSize size = platform::media::VideoPicture::planeSize(picture.codedSize(), plane);
-            for (int row = 0; row < size.height(); ++row, out += size.width())
-                std::memcpy(out, picture.plane(plane) + ptrdiff_t(row) * picture.stride(plane), size_t(size.width()));
-        }
-        frames.push_back(std::move(planes));
-    }
-    return !reader->failed() && !frames.empty();
+    static std::atomic<bool> flag{false};
+    return flag;
 }
+std::mutex &capturedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void capture(const AVFrame &frame)
+{
+    if (frame.format != AV_PIX_FMT_YUV420P || frame.width < 2 || frame.height < 2)
+        return;
+    Planes planes;
+    planes.bytes.resize(size_t(frame.width) * frame.height * 3 / 2);
+    uint8_t *out = planes.bytes.data();
+    for (int plane = 0; plane < 3; ++plane) {
+        const int width = plane == 0 ? frame.width : frame.width / 2;
+        const int height = plane == 0 ? frame.height : frame.height / 2;
+        for (int row = 0; row < height; ++row, out += width)
+            std::memcpy(out, frame.data[plane] + ptrdiff_t(row) * frame.linesize[plane], size_t(width));
+    }
+    const std::lock_guard lock(capturedMutex());
+    exportedFrames().push_back(std::move(planes));
+}
+
+// The job exported once more, untimed, its encoder's pictures kept.
+bool captureExportedFrames(const Job &job)
+{
+    exportedFrames().clear();
+    capturing() = true;
+    const std::string failure = exportJob(job, show(job));
+    capturing() = false;
+    return failure.empty() && !exportedFrames().empty();
+}
+
+} // namespace
+
+// The encoders' way in, here rather than in libavcodec: a picture is copied on its way while the export's
+// frames are captured, then handed to libavcodec's own function.
+extern "C" int avcodec_send_frame(AVCodecContext *context, const AVFrame *frame)
+{
+    using Send = int (*)(AVCodecContext *, const AVFrame *);
+    static const Send send = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "avcodec_send_frame"));
+    if (!send)
+        return AVERROR(ENOSYS);
+    if (frame && capturing())
+        capture(*frame);
+    return send(context, frame);
+}
+
+namespace {
 
 // The true limit of the export: the same frames, already in memory in the encoder's planes, encoded by
 // x264 through libavcodec alone, with the export's preset and quality but x264's own choice of threads and
@@ -363,9 +406,8 @@ void BM_EncoderAlone(benchmark::State &state)
     const Job reference = job();
     const SVExportSettings exportSettings = settings(reference);
     const platform::media::MovieWriter::VideoSettings video = exportSettings.videoSettings();
-    if (exportedFrames().empty() && !readExportedFrames(exportSettings.file.dstFileURL.value_or(QUrl()).toLocalFile(),
-                                                        reference.width, reference.height)) {
-        state.SkipWithError("the export's movie is missing or unreadable: run the export first");
+    if (exportedFrames().empty() && !captureExportedFrames(reference)) {
+        state.SkipWithError("the export's frames could not be had: the export failed");
         return;
     }
     const std::vector<Planes> &frames = exportedFrames();
