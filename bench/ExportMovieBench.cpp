@@ -58,7 +58,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <fstream>
 #include <map>
@@ -69,6 +68,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 
@@ -358,15 +358,12 @@ void capture(const AVFrame &frame)
 {
     if (frame.format != AV_PIX_FMT_YUV420P || frame.width < 2 || frame.height < 2)
         return;
+    // Packed tightly, luma then blue then red chroma, as the encoder alone is handed them.
     Planes planes;
     planes.bytes.resize(size_t(frame.width) * frame.height * 3 / 2);
-    uint8_t *out = planes.bytes.data();
-    for (int plane = 0; plane < 3; ++plane) {
-        const int width = plane == 0 ? frame.width : frame.width / 2;
-        const int height = plane == 0 ? frame.height : frame.height / 2;
-        for (int row = 0; row < height; ++row, out += width)
-            std::memcpy(out, frame.data[plane] + ptrdiff_t(row) * frame.linesize[plane], size_t(width));
-    }
+    if (av_image_copy_to_buffer(planes.bytes.data(), int(planes.bytes.size()), frame.data, frame.linesize,
+                                AV_PIX_FMT_YUV420P, frame.width, frame.height, 1) < 0)
+        return;
     const std::lock_guard lock(capturedMutex());
     exportedFrames().push_back(std::move(planes));
 }
