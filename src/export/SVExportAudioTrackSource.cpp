@@ -13,7 +13,7 @@ SVExportAudioTrackSource::SVExportAudioTrackSource(SVExportAudioTrack track, int
 
 SVExportAudioTrackSource::~SVExportAudioTrackSource() = default;
 
-void SVExportAudioTrackSource::mix(float *accumulator, int frames, int channelCount, int)
+void SVExportAudioTrackSource::mix(float *accumulator, int frames, int channelCount, int, Clock::time_point)
 {
     const int channels = std::min(channelCount, m_channelCount);
     int done = 0;

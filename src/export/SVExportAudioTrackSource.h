@@ -18,7 +18,7 @@ public:
     SVExportAudioTrackSource(SVExportAudioTrack track, int sampleRate, int channelCount);
     ~SVExportAudioTrackSource() override;
 
-    void mix(float *accumulator, int frames, int channelCount, int sampleRate) override;
+    void mix(float *accumulator, int frames, int channelCount, int sampleRate, Clock::time_point heardAt) override;
 
 private:
     SVExportAudioTrack m_track;

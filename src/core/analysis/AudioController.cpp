@@ -145,7 +145,9 @@ void AudioController::play()
     if (!m_output || m_playing)
         return;
     m_playing = true;
-    m_output->start([this](float *interleaved, int frames) { render(interleaved, frames); });
+    m_output->start([this](float *interleaved, int frames, platform::AudioOutput::Clock::time_point) {
+        render(interleaved, frames);
+    });
 }
 
 void AudioController::stop()

@@ -3,6 +3,7 @@
 #include "platform/media/AudioOutput.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 SVAudioMixer::SVAudioMixer(int sampleRate, int channelCount)
@@ -46,6 +47,13 @@ void SVAudioMixer::removeSource(const platform::AudioSource *source)
 
 void SVAudioMixer::render(float *interleaved, int frames)
 {
+    using Clock = platform::AudioOutput::Clock;
+    const auto length = std::chrono::nanoseconds(int64_t(std::max(0, frames)) * 1'000'000'000 / m_sampleRate);
+    render(interleaved, frames, Clock::now() - std::chrono::duration_cast<Clock::duration>(length));
+}
+
+void SVAudioMixer::render(float *interleaved, int frames, platform::AudioOutput::Clock::time_point heardAt)
+{
     if (frames <= 0)
         return;
     std::lock_guard renderLock(m_renderMutex);
@@ -60,11 +68,25 @@ void SVAudioMixer::render(float *interleaved, int frames)
         }
     }
     for (const auto &source : sources)
-        source->mix(interleaved, frames, m_channelCount, m_sampleRate);
+        source->mix(interleaved, frames, m_channelCount, m_sampleRate, heardAt);
     const float gain = m_gain.load();
     for (size_t i = 0, n = size_t(frames) * size_t(m_channelCount); i < n; ++i)
         interleaved[i] = std::clamp(interleaved[i] * gain, -1.0f, 1.0f);
-    m_sampleTime += frames;
+    const auto end = heardAt + std::chrono::nanoseconds(int64_t(frames) * 1'000'000'000 / m_sampleRate);
+    m_renderedHeardAtEnd = std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count();
+    m_renderedTime += frames;
+}
+
+int64_t SVAudioMixer::sampleTime() const
+{
+    const int64_t rendered = m_renderedTime.load();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(platform::AudioOutput::Clock::now().time_since_epoch())
+            .count();
+    const int64_t ahead = m_renderedHeardAtEnd.load() - now;
+    if (ahead <= 0)
+        return rendered;
+    return std::max<int64_t>(0, rendered - int64_t((ahead * m_sampleRate + 999'999'999) / 1'000'000'000));
 }
 
 void SVAudioMixer::setGain(float gain)
@@ -85,5 +107,7 @@ void SVAudioMixer::setOutput(std::unique_ptr<platform::AudioOutput> output)
         m_output->stop();
     m_output = std::move(output);
     if (m_output)
-        m_output->start([this](float *interleaved, int frames) { render(interleaved, frames); });
+        m_output->start([this](float *interleaved, int frames, platform::AudioOutput::Clock::time_point heardAt) {
+            render(interleaved, frames, heardAt);
+        });
 }

@@ -10,8 +10,9 @@
 #include <vector>
 
 // Sums every playing source into one interleaved float stream and keeps the sample clock: the number
-// of frames mixed so far. An output pulls the stream from its own thread; without one, callers pull it
-// with render() (tests, offline work).
+// of frames the listener has heard so far, which lags the frames mixed by the device's queue (a stalled
+// device stops it). An output pulls the stream from its own thread; without one, callers pull it with
+// render() (tests, offline work), and what they pull counts as heard.
 class SVAudioMixer {
 public:
     static constexpr int defaultSampleRate = 48000;
@@ -33,10 +34,15 @@ public:
     void addSource(const std::shared_ptr<platform::AudioSource> &source);
     void removeSource(const platform::AudioSource *source);
 
-    // Mixes the next `frames` frames, clipped to -1 … 1, and advances the clock.
+    // Mixes the next `frames` frames, clipped to -1 … 1, whose first one reaches the listener at `heardAt`.
+    void render(float *interleaved, int frames, platform::AudioOutput::Clock::time_point heardAt);
+    // By hand: the block counts as heard once it is returned.
     void render(float *interleaved, int frames);
     std::vector<float> render(int frames);
-    int64_t sampleTime() const { return m_sampleTime.load(); }
+    // Frames heard so far.
+    int64_t sampleTime() const;
+    // Frames mixed so far.
+    int64_t renderedSampleTime() const { return m_renderedTime.load(); }
 
     // A gain over the whole mix, 1 unless set: for a while, never stored (the tutorial voice ducks the music
     // with it, leaving the user's master volume alone). Held to 0 … 1.
@@ -53,7 +59,9 @@ private:
     std::vector<std::weak_ptr<platform::AudioSource>> m_sources;
     // Serialises pulls from an output with pulls by hand.
     std::mutex m_renderMutex;
-    std::atomic<int64_t> m_sampleTime{0};
+    std::atomic<int64_t> m_renderedTime{0};
+    // When the last frame mixed reaches the listener, in steady-clock nanoseconds.
+    std::atomic<int64_t> m_renderedHeardAtEnd{0};
     std::atomic<float> m_gain{1.0f};
     std::unique_ptr<platform::AudioOutput> m_output;
 };

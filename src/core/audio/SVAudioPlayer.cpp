@@ -85,6 +85,24 @@ void SVAudioPlayer::onMain(quint64 generation, std::function<void()> work)
     });
 }
 
+void SVAudioPlayer::onMain(quint64 generation, std::chrono::steady_clock::time_point heardAt,
+                           std::function<void()> work)
+{
+    const auto delay =
+        std::chrono::duration_cast<std::chrono::milliseconds>(heardAt - std::chrono::steady_clock::now());
+    if (delay.count() <= 0) {
+        onMain(generation, std::move(work));
+        return;
+    }
+    // News of sound mixed before a stop or a seek, still in the device's queue, is dropped with it.
+    const quint64 epoch = m_transportEpoch.load();
+    platform::DispatchQueue::main().asyncAfter(delay, [this, life = m_life, generation, epoch, work = std::move(work)] {
+        std::lock_guard lock(life->mutex);
+        if (life->alive && m_generation == generation && m_transportEpoch == epoch)
+            work();
+    });
+}
+
 // ---- loading ----
 
 void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPoint, std::optional<double> outPoint,
@@ -167,19 +185,27 @@ void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder,
     track->setPeriodicInterval(m_updateUserInterfaceInterval);
     // The track speaks on the mixing thread; everything it says is handled on the main queue.
     platform::AudioFilePlayer::Events events;
-    events.reachedEnd = [this, generation] { onMain(generation, [this] { playerItemDidReachEnd(); }); };
-    events.loopedAround = [this, generation] { onMain(generation, [this] { loopedAround(); }); };
-    events.loopFailed = [this, generation] {
-        onMain(generation, [this] {
+    // Each piece of news is handed on when its sample reaches the listener, behind the device's queue.
+    using HeardAt = platform::AudioFilePlayer::HeardAt;
+    events.reachedEnd = [this, generation](HeardAt heardAt) {
+        onMain(generation, heardAt, [this] { playerItemDidReachEnd(); });
+    };
+    events.loopedAround = [this, generation](HeardAt heardAt) {
+        onMain(generation, heardAt, [this] { loopedAround(); });
+    };
+    events.loopFailed = [this, generation](HeardAt heardAt) {
+        onMain(generation, heardAt, [this] {
             log().error(line("appendRemovedPlayerItem(_:)") +
                         QStringLiteral(" ERROR - Play queue emptied out due to bad player item. End looping."));
             stop();
         });
     };
-    events.crossedBoundary = [this, generation](double seconds) {
-        onMain(generation, [this, seconds] { fireMarker(seconds); });
+    events.crossedBoundary = [this, generation](double seconds, HeardAt heardAt) {
+        onMain(generation, heardAt, [this, seconds] { fireMarker(seconds); });
     };
-    events.periodicTick = [this, generation] { onMain(generation, [this] { updateUserInterface(); }); };
+    events.periodicTick = [this, generation](HeardAt heardAt) {
+        onMain(generation, heardAt, [this] { updateUserInterface(); });
+    };
     events.failed = [this, generation](const QString &message) {
         onMain(generation, [this, message] {
             log().error(line("playerItemStatus") + QStringLiteral(" - ") + message);
@@ -355,6 +381,7 @@ void SVAudioPlayer::stop()
 {
     log().debug([this] { return line("stop()"); });
     changeTransport(State::stopped, nullptr, &platform::AudioFilePlayer::pause);
+    ++m_transportEpoch;
     platform::cancelAllDelayedPerforms(this);
 }
 
@@ -380,6 +407,12 @@ void SVAudioPlayer::loopedAround()
 }
 
 // ---- position ----
+
+void SVAudioPlayer::alignTo(double seconds, std::chrono::steady_clock::time_point heardAt)
+{
+    if (const auto current = track())
+        current->align(seconds, heardAt);
+}
 
 double SVAudioPlayer::currentTime() const
 {
@@ -431,6 +464,7 @@ void SVAudioPlayer::setCurrentTime(double seconds)
 void SVAudioPlayer::seek(double seconds, const std::function<void(bool finished)> &completion)
 {
     setState(State::seeking);
+    ++m_transportEpoch;
     // The track applies the position with its next mixed block; nothing can interrupt it, so it is done.
     const auto current = track();
     if (current)

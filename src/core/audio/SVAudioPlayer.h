@@ -9,6 +9,7 @@
 
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,9 +72,14 @@ public:
     bool isProtected() const;
     double duration() const;
 
+    // The position the listener hears now: behind what is mixed by the sound device's queue.
     double currentTime() const;
     // Seeks, or only remembers the position while the player is still initializing.
     void setCurrentTime(double seconds);
+    // Keeps a playing player in step with a picture: the file time `seconds` is to be heard at `heardAt` (on
+    // the steady clock). The track moves only when it is further off than a few milliseconds, as it is when
+    // it starts (what it mixes is heard a device's queue later) or after the device stalled.
+    void alignTo(double seconds, std::chrono::steady_clock::time_point heardAt);
 
     std::optional<double> inPoint() const;
     // Counts from the next loop and the next play() from stopped.
@@ -142,8 +148,10 @@ private:
     // the track and stores `target`; then reports the change. Answers whether it acted.
     bool changeTransport(State target, bool (*when)(State), void (platform::AudioFilePlayer::*act)());
     void seek(double seconds, const std::function<void(bool finished)> &completion);
-    // Runs `work` on the main queue unless the player is gone or has loaded another file meanwhile.
+    // Runs `work` on the main queue unless the player is gone or has loaded another file meanwhile; with a
+    // moment, not before it.
     void onMain(quint64 generation, std::function<void()> work);
+    void onMain(quint64 generation, std::chrono::steady_clock::time_point heardAt, std::function<void()> work);
     std::shared_ptr<SVAudioPlayerDelegate> liveDelegate() const { return m_delegate.lock(); }
     QString line(const char *member) const;
 
@@ -182,6 +190,8 @@ private:
     std::optional<QString> m_loadError;
 
     std::atomic<quint64> m_generation{0};
+    // Counts stops and seeks: news of what was mixed before one of them is not delivered after it.
+    std::atomic<quint64> m_transportEpoch{0};
     std::atomic<bool> m_isAlive{true};
     // Shared with every hop to the main queue, which runs under its lock only while the player lives: the
     // destructor, on whatever thread, waits for a hop under way and leaves later ones nothing to do.

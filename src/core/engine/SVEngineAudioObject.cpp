@@ -10,6 +10,7 @@
 #include "platform/foundation/FileFacts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -221,6 +222,28 @@ void SVEngineAudioObject::provideProcessingTime(const SVTime &systemTime, const 
     else
         provideNaturalProcessingTime(*this, systemTime, slideshowTime);
     setVolume(currentAudioVolume(m_audioValues, systemTime, slideshowTime), systemTime);
+    keepInStep(systemTime, slideshowTime);
+}
+
+void SVEngineAudioObject::keepInStep(const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    // What the player mixes now is heard a sound device's queue later: the player is asked to have this frame's
+    // position heard at this frame's time, and skips the queue's length as it starts. An item of locked timing
+    // stays in step all along (a device that stalled is caught up with); one that plays on by itself only
+    // as it starts, since pausing the show does not pause it.
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    if (!player || state() != SVEngineState::playing || !player->isPlaying())
+        return;
+    if (!m_audioOptions.lockedTiming && slideshowTime >= incomingSlideshowTime() + SVTime::fromSeconds(0.5))
+        return;
+    const AudioPlaybackInfo info = audioPlaybackInfo(slideshowTime);
+    if (!info.isValid || !info.isPlaying)
+        return;
+    // The engine's system time is the display link's reading of the steady clock.
+    const auto heardAt =
+        std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(systemTime.seconds())));
+    player->alignTo(info.localAudioTime, heardAt);
 }
 
 void SVEngineAudioObject::provideNaturalProcessingTime(SVEngineMediaObject &object, const SVTime &systemTime,

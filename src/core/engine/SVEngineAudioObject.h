@@ -68,6 +68,8 @@ public:
     void load() override;
     void didAdvance(int slideIndex, const SVTime &systemTime, const SVTime &slideshowTime) override;
     void provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime) override;
+    // Asks a playing player to have this frame's position heard at this frame's time.
+    void keepInStep(const SVTime &systemTime, const SVTime &slideshowTime);
     void didChangeState(SVEngineState state, const SVTime &systemTime, const SVTime &slideshowTime) override;
     void unload() override;
     void setVolume(double volume, const SVTime &systemTime) override;

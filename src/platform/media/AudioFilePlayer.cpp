@@ -75,12 +75,40 @@ void AudioFilePlayer::seek(double seconds)
     std::lock_guard lock(m_mutex);
     m_pendingSeek = frameAt(seconds);
     m_playedSinceLoop = true;
+    // What was mixed before is no longer where the player stands.
+    m_heard.clear();
 }
 
 double AudioFilePlayer::currentTime() const
 {
     std::lock_guard lock(m_mutex);
-    return static_cast<double>(m_pendingSeek.value_or(m_position)) / m_sampleRate;
+    if (m_pendingSeek)
+        return static_cast<double>(*m_pendingSeek) / m_sampleRate;
+    const HeardAt now = Clock::now();
+    const HeardBlock *heard = nullptr;
+    for (const HeardBlock &block : m_heard) {
+        if (block.heardAt > now)
+            break;
+        heard = &block;
+    }
+    if (!heard) {
+        // Nothing mixed has reached the listener yet: the position where this stretch of playback began.
+        return static_cast<double>(m_heard.empty() ? m_position : m_heard.front().from) / m_sampleRate;
+    }
+    const auto elapsed = std::chrono::duration<double>(now - heard->heardAt).count() * m_sampleRate;
+    if (elapsed >= heard->frames)
+        return static_cast<double>(heard->to) / m_sampleRate;
+    // A block that looped or moved on its way is heard at its start until it is heard whole.
+    const bool straight = heard->to - heard->from == heard->frames;
+    return static_cast<double>(straight ? heard->from + int64_t(elapsed) : heard->from) / m_sampleRate;
+}
+
+void AudioFilePlayer::align(double seconds, HeardAt heardAt)
+{
+    if (!std::isfinite(seconds))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_alignment = Alignment{frameAt(seconds), heardAt};
 }
 
 void AudioFilePlayer::setGain(float gain)
@@ -113,7 +141,13 @@ void AudioFilePlayer::setPeriodicInterval(double seconds)
     m_sincePeriod = 0;
 }
 
-bool AudioFilePlayer::handleEnd()
+AudioFilePlayer::HeardAt AudioFilePlayer::heardAtFrame(HeardAt blockHeardAt, int frame) const
+{
+    return blockHeardAt + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::nanoseconds(int64_t(frame) * 1'000'000'000 / m_sampleRate));
+}
+
+bool AudioFilePlayer::handleEnd(HeardAt heardAt)
 {
     const bool emptyRange = m_endFrame && *m_endFrame <= m_startFrame;
     if (m_loops && !emptyRange && m_playedSinceLoop) {
@@ -121,38 +155,69 @@ bool AudioFilePlayer::handleEnd()
         m_position = m_startFrame;
         m_decoder->seek(m_position);
         if (m_events.loopedAround)
-            m_events.loopedAround();
+            m_events.loopedAround(heardAt);
         return true;
     }
     m_playing = false;
     if (m_loops) {
         if (m_events.loopFailed)
-            m_events.loopFailed();
+            m_events.loopFailed(heardAt);
     } else if (m_events.reachedEnd) {
-        m_events.reachedEnd();
+        m_events.reachedEnd(heardAt);
     }
     return false;
 }
 
-void AudioFilePlayer::mix(float *accumulator, int frames, int channelCount, int sampleRate)
+void AudioFilePlayer::applyAlignment(HeardAt heardAt)
+{
+    if (!m_alignment)
+        return;
+    const Alignment alignment = *m_alignment;
+    m_alignment.reset();
+    const double offset = std::chrono::duration<double>(heardAt - alignment.heardAt).count();
+    // A clock other than the steady one (an engine stepped by hand) says nothing about the device's queue.
+    if (!(std::abs(offset) < 2.0))
+        return;
+    int64_t expected = alignment.frame + std::llround(offset * m_sampleRate);
+    const int64_t end = m_endFrame.value_or(std::llround(m_decoder->duration() * m_sampleRate));
+    const int64_t length = end - m_startFrame;
+    int64_t away = expected - m_position;
+    if (m_loops && length > 0) {
+        expected = m_startFrame + ((expected - m_startFrame) % length + length) % length;
+        away = ((expected - m_position) % length + length) % length;
+        if (away > length / 2)
+            away -= length;
+    }
+    if (expected < m_startFrame || expected >= end)
+        return;
+    if (std::abs(away) <= std::llround(alignmentTolerance * m_sampleRate))
+        return;
+    m_position = expected;
+    m_decoder->seek(m_position);
+    m_playedSinceLoop = true;
+}
+
+void AudioFilePlayer::mix(float *accumulator, int frames, int channelCount, int sampleRate, HeardAt heardAt)
 {
     std::lock_guard lock(m_mutex);
     if (!m_playing || frames <= 0 || channelCount != m_decoder->format().channelCount || sampleRate != m_sampleRate)
         return;
+    if (m_pendingSeek) {
+        m_position = *m_pendingSeek;
+        m_pendingSeek.reset();
+        m_decoder->seek(m_position);
+    }
+    applyAlignment(heardAt);
+    const int64_t blockStart = m_position;
     const float startGain = m_appliedGain;
     const float gainStep = (m_gain - startGain) / static_cast<float>(frames);
     m_scratch.resize(size_t(frames) * size_t(channelCount));
     int done = 0;
     while (done < frames && m_playing) {
-        if (m_pendingSeek) {
-            m_position = *m_pendingSeek;
-            m_pendingSeek.reset();
-            m_decoder->seek(m_position);
-        }
         int wanted = frames - done;
         if (m_endFrame) {
             if (m_position >= *m_endFrame) {
-                handleEnd();
+                handleEnd(heardAtFrame(heardAt, done));
                 continue;
             }
             wanted = int(std::min<int64_t>(wanted, *m_endFrame - m_position));
@@ -167,7 +232,7 @@ void AudioFilePlayer::mix(float *accumulator, int frames, int channelCount, int 
             break;
         }
         if (got == 0) {
-            handleEnd();
+            handleEnd(heardAtFrame(heardAt, done));
             continue;
         }
         m_playedSinceLoop = true;
@@ -183,19 +248,25 @@ void AudioFilePlayer::mix(float *accumulator, int frames, int channelCount, int 
         m_position += got;
         for (size_t i = 0; i < m_boundaryFrames.size(); ++i) {
             if (m_boundaryFrames[i] >= from && m_boundaryFrames[i] < m_position && m_events.crossedBoundary)
-                m_events.crossedBoundary(m_boundaryTimes[i]);
+                m_events.crossedBoundary(m_boundaryTimes[i],
+                                         heardAtFrame(heardAt, done + int(m_boundaryFrames[i] - from)));
         }
         if (m_periodFrames > 0) {
             m_sincePeriod += got;
             while (m_sincePeriod >= m_periodFrames) {
                 m_sincePeriod -= m_periodFrames;
                 if (m_events.periodicTick)
-                    m_events.periodicTick();
+                    m_events.periodicTick(heardAtFrame(heardAt, done + got - int(m_sincePeriod)));
             }
         }
         done += got;
     }
     m_appliedGain = m_gain;
+    m_heard.push_back(HeardBlock{heardAt, blockStart, m_position, done});
+    // Blocks before the one heard now are of no more use; a device that never plays keeps a bounded list.
+    const HeardAt now = Clock::now();
+    while (m_heard.size() > 1 && (m_heard[1].heardAt <= now || m_heard.size() > 256))
+        m_heard.pop_front();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "AudioFileDecoder.h"
 #include "AudioSource.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,18 +14,24 @@ namespace platform {
 
 // Plays one decoded file into the mixer between a start and an end time, once or looping without a gap,
 // at a gain that glides across each mixed block. Its clock is the count of frames it has played, so its
-// events (end, loop, boundary times, periodic ticks) fall on the exact samples. Events are called on the
-// mixing thread while the player's lock is held: they must only hand the news on, never call back.
+// events (end, loop, boundary times, periodic ticks) fall on the exact samples; each event carries the
+// moment its sample reaches the listener, and the position it reports is the one heard now, which lags
+// the frames mixed by the device's queue. Events are called on the mixing thread while the player's lock
+// is held: they must only hand the news on, never call back.
 class AudioFilePlayer : public AudioSource {
 public:
+    // When the event's sample reaches the listener.
+    using HeardAt = Clock::time_point;
     struct Events {
-        std::function<void()> reachedEnd;                    // not looping: playback paused at the end time
-        std::function<void()> loopedAround;                  // looping: playback went back to the start time
-        std::function<void()> loopFailed;                    // looping over a range with nothing in it; playback paused
-        std::function<void(double seconds)> crossedBoundary; // reached one of the boundary times
-        std::function<void()> periodicTick;                  // another periodic interval of playback has passed
-        std::function<void(const QString &message)> failed;  // decoding failed; playback paused
+        std::function<void(HeardAt)> reachedEnd;                      // not looping: playback paused at the end time
+        std::function<void(HeardAt)> loopedAround;                    // looping: playback went back to the start time
+        std::function<void(HeardAt)> loopFailed;                      // looping over an empty range; playback paused
+        std::function<void(double seconds, HeardAt)> crossedBoundary; // reached one of the boundary times
+        std::function<void(HeardAt)> periodicTick;          // another periodic interval of playback has passed
+        std::function<void(const QString &message)> failed; // decoding failed; playback paused
     };
+    // A position the player keeps to within this much of an alignment (see align()).
+    static constexpr double alignmentTolerance = 0.02;
 
     // The decoder's format must be the mixer's: its rate and channel count.
     explicit AudioFilePlayer(std::unique_ptr<AudioFileDecoder> decoder);
@@ -42,7 +49,13 @@ public:
 
     // Takes effect at the next mixed block; currentTime() reports it at once.
     void seek(double seconds);
+    // The position the listener hears now.
     double currentTime() const;
+    // Asks for the file time `seconds` to be heard at `heardAt`, for a player that keeps step with a picture:
+    // at the next mixed block the position moves there when it is further off than the tolerance (ahead
+    // over what the device's queue would make late, back over what would sound twice). Positions outside
+    // the played range, and times far from now (a clock that is not the steady one), are left alone.
+    void align(double seconds, HeardAt heardAt);
 
     void setGain(float gain);
     float gain() const;
@@ -50,12 +63,22 @@ public:
     // 0 or less: no ticks.
     void setPeriodicInterval(double seconds);
 
-    void mix(float *accumulator, int frames, int channelCount, int sampleRate) override;
+    void mix(float *accumulator, int frames, int channelCount, int sampleRate, HeardAt heardAt) override;
 
 private:
+    // A mixed stretch of the file: where it began and ended, and when its first frame is heard.
+    struct HeardBlock {
+        HeardAt heardAt;
+        int64_t from = 0;
+        int64_t to = 0;
+        int frames = 0;
+    };
+
     int64_t frameAt(double seconds) const;
+    HeardAt heardAtFrame(HeardAt blockHeardAt, int frame) const;
     // Answers whether playback goes on.
-    bool handleEnd();
+    bool handleEnd(HeardAt heardAt);
+    void applyAlignment(HeardAt heardAt);
 
     mutable std::mutex m_mutex;
     std::unique_ptr<AudioFileDecoder> m_decoder;
@@ -76,6 +99,13 @@ private:
     int64_t m_periodFrames = 0;
     int64_t m_sincePeriod = 0;
     std::vector<float> m_scratch;
+    // The blocks mixed since the last seek that are not yet wholly heard, oldest first.
+    std::deque<HeardBlock> m_heard;
+    struct Alignment {
+        int64_t frame;
+        HeardAt heardAt;
+    };
+    std::optional<Alignment> m_alignment;
 };
 
 } // namespace platform

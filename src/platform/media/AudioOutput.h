@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -9,8 +10,10 @@ namespace platform {
 // the render function from its own thread for every block it needs.
 class AudioOutput {
 public:
-    // Fills `frames` interleaved float frames.
-    using RenderFunction = std::function<void(float *interleaved, int frames)>;
+    using Clock = std::chrono::steady_clock;
+    // Fills `frames` interleaved float frames, whose first one reaches the listener at `heardAt` (the
+    // device's queue ahead of the block, on the steady clock).
+    using RenderFunction = std::function<void(float *interleaved, int frames, Clock::time_point heardAt)>;
 
     virtual ~AudioOutput() = default;
     virtual void start(RenderFunction render) = 0;

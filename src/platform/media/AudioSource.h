@@ -1,13 +1,18 @@
 #pragma once
 
+#include <chrono>
+
 namespace platform {
 
 // Something the mixer pulls sound from, on the mixer's rendering thread.
 class AudioSource {
 public:
+    using Clock = std::chrono::steady_clock;
+
     virtual ~AudioSource() = default;
-    // Adds `frames` interleaved frames of `channelCount` channels at `sampleRate` into `accumulator`.
-    virtual void mix(float *accumulator, int frames, int channelCount, int sampleRate) = 0;
+    // Adds `frames` interleaved frames of `channelCount` channels at `sampleRate` into `accumulator`; the
+    // block's first frame reaches the listener at `heardAt`.
+    virtual void mix(float *accumulator, int frames, int channelCount, int sampleRate, Clock::time_point heardAt) = 0;
 };
 
 } // namespace platform

@@ -26,7 +26,8 @@ void NullAudioOutput::start(RenderFunction render)
         const auto start = std::chrono::steady_clock::now();
         int64_t rendered = 0;
         while (m_running) {
-            render(block.data(), frames);
+            // Dropped as it comes: heard, as it were, at once.
+            render(block.data(), frames, Clock::now());
             rendered += frames;
             std::this_thread::sleep_until(start + std::chrono::microseconds(rendered * 1'000'000 / m_sampleRate));
         }

@@ -2,15 +2,16 @@
 
 #include "NullAudioOutput.h"
 
+#include "platform/foundation/LogCategories.h"
+
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <vector>
 
 namespace platform {
 
@@ -21,48 +22,6 @@ std::unique_ptr<AudioOutput> AudioOutput::forDefaultDevice(int sampleRate, int c
         output = std::make_unique<NullAudioOutput>(sampleRate, channelCount);
     return output;
 }
-
-namespace {
-
-// Hands the device whatever it asks for, rendered on demand.
-class RenderingDevice : public QIODevice {
-public:
-    RenderingDevice(AudioOutput::RenderFunction render, const QAudioFormat &format, QObject *parent)
-        : QIODevice(parent), m_render(std::move(render)), m_format(format)
-    {
-    }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return std::numeric_limits<int>::max(); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const int channels = m_format.channelCount();
-        const int bytesPerFrame = m_format.bytesPerFrame();
-        const int frames = int(maxSize / bytesPerFrame);
-        if (frames <= 0)
-            return 0;
-        m_block.resize(size_t(frames) * size_t(channels));
-        m_render(m_block.data(), frames);
-        if (m_format.sampleFormat() == QAudioFormat::Float) {
-            std::memcpy(data, m_block.data(), m_block.size() * sizeof(float));
-        } else {
-            auto *out = reinterpret_cast<int16_t *>(data);
-            for (size_t i = 0; i < m_block.size(); ++i)
-                out[i] = int16_t(std::lrint(std::clamp(m_block[i], -1.0f, 1.0f) * 32767.0f));
-        }
-        return qint64(frames) * bytesPerFrame;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    AudioOutput::RenderFunction m_render;
-    QAudioFormat m_format;
-    std::vector<float> m_block;
-};
-
-} // namespace
 
 std::unique_ptr<QtAudioOutput> QtAudioOutput::forDefaultDevice(int sampleRate, int channelCount)
 {
@@ -101,28 +60,143 @@ void QtAudioOutput::start(RenderFunction render)
     stop();
     {
         std::lock_guard lock(m_fallbackLock);
-        m_render = render;
+        m_render = std::move(render);
     }
+    m_restarts = 0;
+    m_restartsSinceTaken = 0;
+    m_loggedRestart = false;
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("SVAudioOutput"));
     m_thread->start(QThread::TimeCriticalPriority);
     m_context = std::make_unique<ThreadContext>();
     m_context->moveToThread(m_thread.get());
-    m_context->runAndWait([this, render = std::move(render)] {
-        auto *sink = new QAudioSink(m_device, m_format, m_context.get());
-        // About 50 ms ahead: short enough for volume changes to follow the frames.
-        sink->setBufferSize(m_format.bytesForDuration(50'000));
-        auto *source = new RenderingDevice(render, m_format, m_context.get());
-        source->open(QIODevice::ReadOnly);
-        QObject::connect(sink, &QAudioSink::stateChanged, m_context.get(), [this](QAudio::State state) {
-            if (state == QAudio::StoppedState)
-                deviceStopped();
-        });
-        sink->start(source);
-        // A device that cannot be opened says so at once, and may not announce it.
-        if (sink->state() == QAudio::StoppedState)
+    m_context->runAndWait([this] {
+        m_timer = new QTimer(m_context.get());
+        m_timer->setTimerType(Qt::PreciseTimer);
+        m_timer->setInterval(feedInterval);
+        QObject::connect(m_timer, &QTimer::timeout, m_context.get(), [this] { feed(); });
+        openSink();
+        if (m_sink)
+            m_timer->start();
+    });
+}
+
+void QtAudioOutput::openSink()
+{
+    m_sink = new QAudioSink(m_device, m_format, m_context.get());
+    m_sink->setBufferSize(m_format.bytesForDuration(std::chrono::microseconds(bufferLength).count()));
+    QObject::connect(m_sink, &QAudioSink::stateChanged, m_context.get(), [this](QAudio::State state) {
+        if (state == QAudio::StoppedState && !m_stopping)
             deviceStopped();
     });
+    m_sinkInput = m_sink->start();
+    m_pending.clear();
+    m_queuedAfterWrite = 0;
+    m_hasTaken = false;
+    m_lastTaken = Clock::now();
+    // A device that cannot be opened says so at once, and may not announce it.
+    if (!m_sinkInput || m_sink->state() == QAudio::StoppedState) {
+        closeSink();
+        deviceStopped();
+        return;
+    }
+    feed();
+}
+
+void QtAudioOutput::closeSink()
+{
+    if (!m_sink)
+        return;
+    const bool wasStopping = m_stopping.exchange(true);
+    m_sink->stop();
+    delete m_sink; // its input device goes with it
+    m_sink = nullptr;
+    m_sinkInput = nullptr;
+    m_stopping = wasStopping;
+}
+
+void QtAudioOutput::feed()
+{
+    if (!m_sink || !m_sinkInput)
+        return;
+    const qint64 bytesPerFrame = m_format.bytesPerFrame();
+    const qint64 free = std::max<qint64>(0, m_sink->bytesFree());
+    const qint64 queued = std::max<qint64>(0, m_sink->bufferSize() - free);
+    const Clock::time_point now = Clock::now();
+
+    // The device took sound when its queue shrank since the last write.
+    if (queued < m_queuedAfterWrite || (queued == 0 && m_queuedAfterWrite == 0)) {
+        if (queued < m_queuedAfterWrite) {
+            m_hasTaken = true;
+            m_restartsSinceTaken = 0;
+        }
+        m_lastTaken = now;
+    } else if (now - m_lastTaken > currentStallLimit()) {
+        restartStalledSink();
+        return;
+    }
+
+    qint64 room = free;
+    if (!m_pending.isEmpty()) {
+        const qint64 written = m_sinkInput->write(m_pending.constData(), std::min<qint64>(room, m_pending.size()));
+        if (written > 0) {
+            m_pending.remove(0, written);
+            room -= written;
+        }
+    }
+    const int frames = m_pending.isEmpty() ? int(room / bytesPerFrame) : 0;
+    if (frames > 0) {
+        const int channels = m_format.channelCount();
+        m_block.resize(size_t(frames) * size_t(channels));
+        // The block's first frame plays once everything queued ahead of it has played.
+        const qint64 ahead = queued + (free - room);
+        const auto heardAt =
+            now + std::chrono::microseconds(ahead * 1'000'000 / (qint64(m_format.sampleRate()) * bytesPerFrame));
+        RenderFunction render;
+        {
+            std::lock_guard lock(m_fallbackLock);
+            render = m_render;
+        }
+        if (!render)
+            return;
+        render(m_block.data(), frames, heardAt);
+        const qint64 bytes = qint64(frames) * bytesPerFrame;
+        const char *data = nullptr;
+        if (m_format.sampleFormat() == QAudioFormat::Float) {
+            data = reinterpret_cast<const char *>(m_block.data());
+        } else {
+            m_bytes.resize(bytes);
+            auto *out = reinterpret_cast<int16_t *>(m_bytes.data());
+            for (size_t i = 0; i < m_block.size(); ++i)
+                out[i] = int16_t(std::lrint(std::clamp(m_block[i], -1.0f, 1.0f) * 32767.0f));
+            data = m_bytes.constData();
+        }
+        const qint64 written = std::max<qint64>(0, m_sinkInput->write(data, bytes));
+        if (written < bytes)
+            m_pending.append(data + written, bytes - written);
+    }
+    m_queuedAfterWrite = std::max<qint64>(0, m_sink->bufferSize() - std::max<qint64>(0, m_sink->bytesFree()));
+}
+
+void QtAudioOutput::restartStalledSink()
+{
+    ++m_restarts;
+    ++m_restartsSinceTaken;
+    if (!m_loggedRestart) {
+        m_loggedRestart = true;
+        logMedia().warning(QStringLiteral("QtAudioOutput: the sound device \"") + m_device.description() +
+                           QStringLiteral("\" stopped taking sound; opened it again"));
+    }
+    closeSink();
+    openSink();
+}
+
+std::chrono::milliseconds QtAudioOutput::currentStallLimit() const
+{
+    if (!m_hasTaken && m_restartsSinceTaken == 0)
+        return startLimit;
+    // A device that stays stalled (a suspended server) is asked again less and less often.
+    return std::min(stallLimit * (1 << std::min(m_restartsSinceTaken, 4)), restartSpacingLimit);
 }
 
 void QtAudioOutput::deviceStopped()
@@ -146,9 +220,11 @@ void QtAudioOutput::stop()
         return;
     m_stopping = true;
     m_context->runAndWait([this] {
-        for (QAudioSink *sink : m_context->findChildren<QAudioSink *>())
-            sink->stop();
+        if (m_timer)
+            m_timer->stop();
+        closeSink();
         qDeleteAll(m_context->children());
+        m_timer = nullptr;
     });
     m_thread->quit();
     m_thread->wait();

@@ -6,24 +6,41 @@
 
 #include <QAudioDevice>
 #include <QAudioFormat>
+#include <QByteArray>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QThread;
 class QAudioSink;
 class QIODevice;
-class QObject;
+class QTimer;
 
 namespace platform {
 
 class NullAudioOutput;
 
-// The sound device through QAudioSink, pulling blocks on a thread of its own so that a busy main thread
-// cannot starve the device. When the device cannot be opened, or stops on its own (unplugged, its server
-// gone), a silent output of the same pace takes over, so that the sample clock never stops.
+// The sound device through QAudioSink, fed on a thread of its own so that a busy main thread cannot starve
+// the device. The output writes what the device has room for at every tick (the sink's push mode): a sink
+// left to pull by itself may stop pulling for good once its queue is short (seen with PulseAudio), and a
+// queue the output fills itself starts at once and tells how far ahead of the listener each block is.
+//
+// A device that stops taking sound while sound waits for it is opened again (the sample clock, which counts
+// what the listener heard, stands still meanwhile); one that cannot be opened or stops on its own
+// (unplugged, its server gone) gives way to a silent output of the same pace, so that the clock goes on.
 class QtAudioOutput : public AudioOutput {
 public:
+    // The device's queue: long enough for a loaded machine, which the listener hears this much late at most.
+    static constexpr std::chrono::milliseconds bufferLength{100};
+    static constexpr std::chrono::milliseconds feedInterval{10};
+    // How long a device may take nothing while sound waits for it, before the first sound (a server may
+    // wake its device first) and once it has played.
+    static constexpr std::chrono::milliseconds startLimit{3000};
+    static constexpr std::chrono::milliseconds stallLimit{400};
+    // A device that stays stalled is opened again at most this often.
+    static constexpr std::chrono::milliseconds restartSpacingLimit{5000};
+
     // None when the system has no output device.
     static std::unique_ptr<QtAudioOutput> forDefaultDevice(int sampleRate, int channelCount);
     // On `device` (the system's default for a null one) in float samples where it takes them, else 16 bit.
@@ -36,21 +53,44 @@ public:
     int channelCount() const override { return m_format.channelCount(); }
     // Whether the silent output pulls the blocks in place of the device.
     bool isSilentFallback() const;
+    // How often the device was opened again since start() after it had stopped taking sound.
+    int restartCount() const { return m_restarts.load(); }
 
 private:
     QtAudioOutput(const QAudioDevice &device, const QAudioFormat &format);
+    // On the output's thread.
+    void openSink();
+    void closeSink();
+    void feed();
+    void restartStalledSink();
+    std::chrono::milliseconds currentStallLimit() const;
     // From the output's thread: the device failed or stopped without being asked to.
     void deviceStopped();
 
     QAudioDevice m_device;
     QAudioFormat m_format;
     std::unique_ptr<QThread> m_thread;
-    std::unique_ptr<ThreadContext> m_context; // lives on m_thread; the sink and its source are its children
-    // Set while stop() winds the sink down, so that its own stop is not taken for a failure.
+    std::unique_ptr<ThreadContext> m_context; // lives on m_thread; the sink and the timer are its children
+    // Set while stop() or a restart winds the sink down, so that its own stop is not taken for a failure.
     std::atomic<bool> m_stopping{false};
     mutable std::mutex m_fallbackLock;
     RenderFunction m_render;
     std::unique_ptr<NullAudioOutput> m_fallback;
+    std::atomic<int> m_restarts{0};
+
+    // The output's thread alone touches these.
+    QAudioSink *m_sink = nullptr;
+    QIODevice *m_sinkInput = nullptr;
+    QTimer *m_timer = nullptr;
+    std::vector<float> m_block;
+    QByteArray m_bytes;
+    // Rendered bytes the device had no room for yet: written first at the next tick.
+    QByteArray m_pending;
+    qint64 m_queuedAfterWrite = 0;
+    bool m_hasTaken = false;
+    int m_restartsSinceTaken = 0;
+    Clock::time_point m_lastTaken;
+    bool m_loggedRestart = false;
 };
 
 } // namespace platform

@@ -15,7 +15,7 @@ TEST(NullAudioOutputTest, pullsBlocksUntilStopped)
     platform::NullAudioOutput output(8000, 2, std::chrono::milliseconds(5));
     std::atomic<int> blocks{0};
     std::atomic<int> frames{0};
-    output.start([&](float *interleaved, int count) {
+    output.start([&](float *interleaved, int count, platform::AudioOutput::Clock::time_point) {
         interleaved[0] = 1.0f; // the block is ours to fill
         frames = count;
         ++blocks;

@@ -569,7 +569,7 @@ TEST_F(HVScriptVoiceTest, AShortSentenceThroughFliteStartsAndEndsOnceWithTheFixO
 TEST(HVScriptVoiceDucking, ATransientGainOverTheMixNeverTheStoredMasterVolume)
 {
     struct Constant : platform::AudioSource {
-        void mix(float *accumulator, int frames, int channels, int) override
+        void mix(float *accumulator, int frames, int channels, int, Clock::time_point) override
         {
             for (int i = 0; i < frames * channels; ++i)
                 accumulator[i] += 0.5f;

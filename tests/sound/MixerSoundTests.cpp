@@ -1,0 +1,117 @@
+// The mixer through the system's sound device, as the listener hears it: recorded from the speakers of the
+// tests' own sound server.
+
+#include "SoundFixtures.h"
+
+#include "audio/SVAudioMixer.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/QtAudioOutput.h"
+
+#include <QProcess>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::SpeakerRecording;
+
+// A sine of 440 Hz at a quarter of full scale, for as long as it is in the mix.
+struct Sine : platform::AudioSource {
+    double phase = 0.0;
+    void mix(float *accumulator, int frames, int channels, int sampleRate, Clock::time_point) override
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            const auto value = float(0.25 * std::sin(phase));
+            phase += 2.0 * std::numbers::pi * 440.0 / sampleRate;
+            for (int channel = 0; channel < channels; ++channel)
+                accumulator[frame * channels + channel] += value;
+        }
+    }
+};
+
+std::shared_ptr<SVAudioMixer> mixerOnTheDevice()
+{
+    auto mixer = std::make_shared<SVAudioMixer>();
+    auto output = platform::QtAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
+    EXPECT_TRUE(output) << "the sound server offers no output device";
+    if (output)
+        mixer->setOutput(std::move(output));
+    return mixer;
+}
+
+void pactl(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    ASSERT_TRUE(process.waitForFinished(5000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+TEST(MixerSound, TheMixIsHeardWholeAtItsLevel)
+{
+    ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
+    SpeakerRecording recording;
+    ASSERT_TRUE(recording.recording());
+    const auto mixer = mixerOnTheDevice();
+    const auto sine = std::make_shared<Sine>();
+    const auto added = SpeakerRecording::Clock::now();
+    mixer->addSource(sine);
+    std::this_thread::sleep_for(2500ms);
+    const int64_t heard = mixer->sampleTime();
+    recording.stop();
+    mixer->setOutput(nullptr);
+
+    const double start = recording.at(added);
+    // The tone comes on within the device's queue of the moment it joined the mix.
+    const auto onsets = recording.onsets(0.1);
+    ASSERT_FALSE(onsets.empty()) << "nothing reached the speakers in " << recording.seconds() << " s";
+    EXPECT_NEAR(onsets.front(), start, 0.2);
+    // From then on it plays on without a gap, at its level, every 50 ms of it.
+    const double from = onsets.front() + 0.05;
+    const double to = recording.seconds() - 0.1;
+    ASSERT_GT(to - from, 1.5);
+    for (double t = from; t + 0.05 <= to; t += 0.05) {
+        ASSERT_NEAR(recording.toneAmplitude(440.0, t, t + 0.05), 0.25, 0.02) << "at " << t << " s of the recording";
+    }
+    // The mixer's clock counts what was heard: all of it but the device's queue.
+    EXPECT_NEAR(double(heard) / mixer->sampleRate(), recording.seconds() - start, 0.25);
+}
+
+// A sound server that stops taking sound for a while (its sink suspended) stops the clock, and the sound
+// comes back once it takes sound again: the output opens the device anew rather than waiting for ever.
+TEST(MixerSound, AStalledDeviceStopsTheClockAndSoundsAgainOnceItPlays)
+{
+    ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
+    auto mixer = std::make_shared<SVAudioMixer>();
+    auto made = platform::QtAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
+    ASSERT_TRUE(made);
+    platform::QtAudioOutput *output = made.get();
+    mixer->setOutput(std::move(made));
+    const auto sine = std::make_shared<Sine>(); // the mixer holds its sources weakly
+    mixer->addSource(sine);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return mixer->sampleTime() > mixer->sampleRate() / 2; }, 5s));
+
+    pactl({QStringLiteral("suspend-sink"), QStringLiteral("speakers"), QStringLiteral("1")});
+    std::this_thread::sleep_for(300ms);
+    const int64_t suspended = mixer->sampleTime();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_LT(mixer->sampleTime() - suspended, mixer->sampleRate() / 5) << "the clock runs on against silence";
+    EXPECT_GE(output->restartCount(), 1) << "the stalled device was not opened again";
+
+    pactl({QStringLiteral("suspend-sink"), QStringLiteral("speakers"), QStringLiteral("0")});
+    const int64_t resumed = mixer->sampleTime();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return mixer->sampleTime() > resumed + mixer->sampleRate() / 2; }, 10s))
+        << "the clock does not run again";
+    SpeakerRecording recording;
+    ASSERT_TRUE(recording.recording());
+    std::this_thread::sleep_for(1s);
+    recording.stop();
+    EXPECT_FALSE(output->isSilentFallback());
+    ASSERT_GT(recording.seconds(), 0.7);
+    EXPECT_NEAR(recording.toneAmplitude(440.0, recording.seconds() - 0.6, recording.seconds() - 0.1), 0.25, 0.02);
+    mixer->setOutput(nullptr);
+}
+
+} // namespace

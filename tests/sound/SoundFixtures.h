@@ -1,0 +1,79 @@
+#pragma once
+
+// Sound files of known content for the recorded tests: tones at a level, click tracks.
+
+#include "support/SoundRecording.h"
+#include "support/TestSupport.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace soundfixtures {
+
+constexpr int rate = 48000;
+
+// A stereo 16-bit WAV file of `seconds`, both channels `sample(t)` at second t.
+inline QString writeWav(const QString &name, double seconds, const std::function<double(double)> &sample)
+{
+    const auto frames = uint32_t(std::lround(seconds * rate));
+    QByteArray data;
+    data.reserve(int(frames) * 4);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto value = int16_t(std::lround(std::clamp(sample(double(i) / rate), -1.0, 1.0) * 32767.0));
+        for (int channel = 0; channel < 2; ++channel) {
+            data.append(char(value & 0xff));
+            data.append(char((value >> 8) & 0xff));
+        }
+    }
+    const auto word = [](QByteArray &to, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            to.append(char((value >> (8 * i)) & 0xff));
+    };
+    QByteArray file("RIFF");
+    word(file, 36 + uint32_t(data.size()), 4);
+    file.append("WAVEfmt ");
+    word(file, 16, 4);
+    word(file, 1, 2); // PCM
+    word(file, 2, 2);
+    word(file, rate, 4);
+    word(file, rate * 4, 4);
+    word(file, 4, 2);
+    word(file, 16, 2);
+    file.append("data");
+    word(file, uint32_t(data.size()), 4);
+    file.append(data);
+    const QString path = testsupport::temporaryFolder() + u'/' + name;
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(file);
+    return path;
+}
+
+// A sine of `frequency` at `amplitude`.
+inline QString writeTone(const QString &name, double seconds, double frequency = 440.0, double amplitude = 0.5)
+{
+    return writeWav(name, seconds,
+                    [=](double t) { return amplitude * std::sin(2.0 * std::numbers::pi * frequency * t); });
+}
+
+// A click (10 ms of a 1 kHz burst at `amplitude`) at each of the times, silence between.
+inline QString writeClicks(const QString &name, double seconds, const std::vector<double> &times,
+                           double amplitude = 0.8)
+{
+    return writeWav(name, seconds, [=](double t) {
+        for (const double click : times) {
+            if (t >= click && t < click + 0.01)
+                return amplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * (t - click));
+        }
+        return 0.0;
+    });
+}
+
+} // namespace soundfixtures
