@@ -8,7 +8,6 @@
 
 #include "SVSlideshowCommandGroups.h"
 #include "SVSlideshowEditingCommands.h"
-#include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVEngine.h"
 #include "engine/SVRecordingEngine.h"
@@ -656,8 +655,9 @@ void Controller::endRecording()
         return;
     }
     const auto audio = createAudioObject(lifetime);
+    // The take's file in the "tmp" folder is removed below: the show's copy is the only file it has, so it
+    // keeps no original location that would point at nothing after quitting.
     audio->setWorkingFileRef(reference);
-    audio->setOriginalFileRef(SVAbsoluteFileRef::make(*m_fileURL));
     // Markers first: they are the item's own from the start, before its timing is locked.
     audio->setLockedTiming(false);
     audio->setAudioMarkers(m_audioMarkers);

@@ -246,6 +246,9 @@ TEST(Narration, AThreeSlideTakeOfAToneBecomesOneAiffNarrationOnTrackTwoUndoneInO
 
         ASSERT_TRUE(audio->workingFileRef() && audio->workingFileRef()->url());
         const QString path = audio->workingFileRef()->url()->toLocalFile();
+        // The take's temporary file is gone once it is in the show: the narration names only the show's copy.
+        EXPECT_FALSE(audio->originalFileRef()) << "a location that is gone after quitting";
+        EXPECT_EQ(audio->bestOriginalURL(), audio->workingFileRef()->url());
         const Aiff aiff(path);
         ASSERT_GE(aiff.bytes.size(), 54);
         EXPECT_EQ(aiff.bytes.left(4), "FORM");

@@ -541,3 +541,103 @@ TEST(SharedMixerTest, playbackAdvancesWithoutAnyonePulling)
 }
 
 } // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Blocks mixed as a sound device pulls them: heard a queue's length after they are mixed.
+class HeardAudioPlayerTest : public AudioPlayerTest {
+protected:
+    std::vector<float> renderHeardAt(int frames, Clock::time_point heardAt)
+    {
+        std::vector<float> block(static_cast<size_t>(frames));
+        mixer->render(block.data(), frames, heardAt);
+        return block;
+    }
+};
+
+// The position shown is the one heard: while the mixed block waits in the device's queue it stays where
+// playback began, then it runs with what is heard, and the mixer's clock counts the same.
+TEST_F(HeardAudioPlayerTest, thePositionFollowsWhatIsHeardNotWhatIsMixed)
+{
+    auto player = makePlayer(false, std::nullopt, std::nullopt);
+    player->play();
+    const Clock::time_point heardAt = Clock::now() + 300ms;
+    renderHeardAt(4000, heardAt); // half a second
+    EXPECT_NEAR(player->currentTime(), 0.0, 1e-9) << "nothing of it is heard yet";
+    EXPECT_EQ(mixer->sampleTime(), 0);
+    std::this_thread::sleep_until(heardAt + 250ms);
+    EXPECT_NEAR(player->currentTime(), 0.25, 0.04);
+    EXPECT_NEAR(double(mixer->sampleTime()) / 8000, 0.25, 0.04);
+    std::this_thread::sleep_until(heardAt + 600ms);
+    EXPECT_NEAR(player->currentTime(), 0.5, 1e-9) << "the whole block is heard";
+    EXPECT_EQ(mixer->sampleTime(), 4000);
+}
+
+// A marker is reported when the listener hears it, not when it is mixed; a stop drops the news of what
+// was still in the device's queue, and so does a seek.
+TEST_F(HeardAudioPlayerTest, aMarkerIsReportedWhenItIsHeard)
+{
+    auto player = makePlayer(false, std::nullopt, std::nullopt, {SVAudioMarker::Values{0.1, true, std::nullopt}});
+    player->play();
+    const Clock::time_point mixedAt = Clock::now();
+    const Clock::time_point heardAt = mixedAt + 300ms;
+    renderHeardAt(4000, heardAt);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(recorder->markers, 0) << "reported before it is heard";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return recorder->markers == 1; }, 5s));
+    EXPECT_GE(Clock::now() - heardAt, 100ms - 15ms) << "the marker lies 0.1 s into the heard block";
+
+    for (const bool bySeek : {false, true}) {
+        auto again = makePlayer(false, std::nullopt, std::nullopt, {SVAudioMarker::Values{0.1, true, std::nullopt}});
+        recorder->markers = 0;
+        again->play();
+        renderHeardAt(4000, Clock::now() + 200ms);
+        if (bySeek)
+            again->setCurrentTime(0.6);
+        else
+            again->stop();
+        std::this_thread::sleep_for(500ms);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(recorder->markers, 0) << (bySeek ? "after a seek" : "after a stop");
+    }
+}
+
+// A player kept in step with a picture moves to where the picture is when it is further off than the
+// tolerance, and leaves everything else alone.
+TEST_F(HeardAudioPlayerTest, anAlignedPlayerSkipsWhatTheQueueWouldMakeLate)
+{
+    struct Case {
+        const char *what;
+        bool loops;
+        double startAt;
+        double alignTo;     // the file time asked for …
+        double heardBefore; // … heard this long before the block's first frame
+        int64_t firstFrame; // the file frame the block then starts with
+    };
+    const Case cases[] = {
+        {"a start a queue late skips the queue", false, 0.0, 0.0, 0.2, 1600},
+        {"in step it stays", false, 0.5, 0.5, 0.0, 4000},
+        {"within the tolerance it stays", false, 0.0, 0.0, 0.01, 0},
+        {"a clock far from the steady one says nothing", false, 0.0, 0.0, 30.0, 0},
+        {"past the end of the range it stays", false, 0.0, 0.9, 0.2, 0},
+        {"a loop wraps into its range", true, 0.0, 0.9, 0.2, 800},
+        {"ahead of the picture it goes back", false, 0.5, 0.3, -0.1, 1600},
+    };
+    for (const Case &c : cases) {
+        auto player = makePlayer(c.loops, std::nullopt, 1.0);
+        player->setCurrentTime(c.startAt);
+        player->play();
+        const Clock::time_point heardAt = Clock::now() + 100ms;
+        player->alignTo(c.alignTo, heardAt - std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(c.heardBefore)));
+        const auto block = renderHeardAt(80, heardAt);
+        for (int64_t i = 0; i < 80; ++i)
+            ASSERT_NEAR(block[size_t(i)], enginefixtures::toneSample(c.firstFrame + i), 1e-6) << c.what;
+        player->stop();
+    }
+}
+
+} // namespace
