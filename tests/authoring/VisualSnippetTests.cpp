@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <cmath>
@@ -263,6 +264,13 @@ TEST_F(VisualSnippetTest, LegacyGroupIDsComeFromADictionaryOfStrings)
     EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(write(QStringLiteral("list.plist"), platform::PlistArray{}))
                     .isEmpty());
     EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(folder + QStringLiteral("/missing.plist")).isEmpty());
+    // The program's own table is shipped among its resources and reads as a dictionary of strings.
+    QFile shipped(SVVisualSnippetFilter::legacyGroupIDsResource);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const platform::PlistValue table = platform::PropertyList::read(shipped.readAll());
+    ASSERT_TRUE(table.dictionaryIf());
+    for (const QString &identifier : table.dictionaryIf()->keys())
+        EXPECT_TRUE(table.dictionaryIf()->find(identifier)->stringIf()) << identifier.toStdString();
 }
 
 TEST_F(VisualSnippetTest, DisplayNameFollowsTheLanguageWithoutFallingBack)

@@ -8,8 +8,8 @@
 
 #include "platform/coding/PlistValue.h"
 #include "platform/coding/PropertyList.h"
-#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
 
 #include <QFile>
 
@@ -86,7 +86,7 @@ SVVisualSnippetFilter::~SVVisualSnippetFilter() = default;
 void SVVisualSnippetFilter::setFilterStageSize(QSizeF size)
 {
     m_stageSize = size;
-    platform::logMedia().debug(
+    platform::mediabrowser::logFolderSource().debug(
         QStringLiteral("SVVisualSnippetFilter.stageSize %1 x %2").arg(size.width()).arg(size.height()));
     m_stageSizeChanged.send(size);
 }
