@@ -312,8 +312,10 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
             offered.push_back(int(option.first));
         EXPECT_EQ(menu.values, offered);
     }
-    // The sections' pop-ups and the effect inspectors' choice rows among them.
-    for (const char *keyPath : {"continueType", "lineStyle", "placement", "debug", "shape", "mode", "quality"}) {
+    // The sections' pop-ups, the animation group's deflicker mode and the effect inspectors' choice rows among
+    // them.
+    for (const char *keyPath :
+         {"continueType", "lineStyle", "deflickerMode", "placement", "debug", "shape", "mode", "quality"}) {
         EXPECT_TRUE(std::any_of(shown.menus.begin(), shown.menus.end(), [&](const ShownMenu &menu) {
             return menu.keyPath == QLatin1String(keyPath);
         })) << keyPath;

@@ -102,10 +102,10 @@ QVariant read(const SVModelObject &object, const QString &key)
     }
 }
 
-void asOneStep(const SVModelObject &object, const std::function<void()> &change)
+void asOneStep(const SVModelObject &object, const QString &name, const std::function<void()> &change)
 {
     const std::shared_ptr<SVDocument> document = object.document();
-    platform::UndoGroupGuard step(document ? document->undoManager() : nullptr, QString(),
+    platform::UndoGroupGuard step(document ? document->undoManager() : nullptr, name,
                                   platform::UndoGroupGuard::Placement::ownStep);
     change();
 }
@@ -113,7 +113,7 @@ void asOneStep(const SVModelObject &object, const std::function<void()> &change)
 bool write(SVModelObject &object, const QString &key, const QVariant &value)
 {
     bool written = true;
-    asOneStep(object, [&] {
+    asOneStep(object, key, [&] {
         try {
             object.setValue(value, key);
         } catch (const platform::KeyValueError &) {

@@ -40,15 +40,15 @@ private:
 
 // Reading and writing a model object's values by key through its property table: the class's own setter
 // with its lock, equality check, undo registration and change notice. A write is one undo step of its own
-// (the turn's pending group closes first); a value the setter refuses or a key it does not know leaves the
-// model as it was.
+// (the turn's pending group closes first), named after the key, as the editor's rows are labelled; a value the
+// setter refuses or a key it does not know leaves the model as it was.
 namespace sveditor {
 
 QVariant read(const SVModelObject &object, const QString &key);
 // False when the table threw (an unknown key, a value of another type).
 bool write(SVModelObject &object, const QString &key, const QVariant &value);
-// Runs `change` as one undo step of the object's document.
-void asOneStep(const SVModelObject &object, const std::function<void()> &change);
+// Runs `change` as one undo step of the object's document, named `name` in the Edit menu.
+void asOneStep(const SVModelObject &object, const QString &name, const std::function<void()> &change);
 
 platform::Binding<double> numberBinding(const std::shared_ptr<SVModelObject> &object, const QString &key);
 platform::Binding<bool> flagBinding(const std::shared_ptr<SVModelObject> &object, const QString &key);

@@ -55,23 +55,29 @@ QWidget *labelled(const QString &label, QWidget *content)
     return hvEditRow(label, content);
 }
 
-// A number field bounded by the property's traits.
-HVNumberField *boundField(const Context &context, const QString &key, HVNumberStyle style)
+// How a field writes the property: in the traits' unit where a style has it, a whole-number property as a
+// whole number, and a percent as the fraction it stores.
+HVNumberStyle styleOf(const platform::PropertyTraits *traits)
 {
-    auto *field = new HVNumberField(sveditor::numberBinding(context.object, key), style);
-    field->setObjectName(key);
-    if (const platform::PropertyTraits *traits = platform::PropertyTable::traits(*context.object, key))
-        field->setBounds(traits->minimum, traits->maximum);
-    return field;
+    const bool whole = traits && traits->valueType == platform::PropertyValueType::integer;
+    if (traits && traits->unit == QLatin1String("px"))
+        return whole ? HVNumberStyle::pixels : HVNumberStyle::realPixels;
+    if (traits && !whole && traits->unit == QLatin1String("s"))
+        return HVNumberStyle::seconds;
+    if (traits && !whole && traits->unit == QLatin1String("pt"))
+        return HVNumberStyle::points;
+    return whole ? HVNumberStyle::integer : HVNumberStyle::real;
 }
 
-HVNumberStyle styleOf(const Context &context, const QString &key, HVNumberStyle style)
+// A number field bounded by the property's traits, in their style unless the row names another.
+HVNumberField *boundField(const Context &context, const QString &key, std::optional<HVNumberStyle> style = {})
 {
-    // A whole-number property is written as one whatever the row's style.
     const platform::PropertyTraits *traits = platform::PropertyTable::traits(*context.object, key);
-    if (traits && traits->valueType == platform::PropertyValueType::integer && style == HVNumberStyle::real)
-        return HVNumberStyle::integer;
-    return style;
+    auto *field = new HVNumberField(sveditor::numberBinding(context.object, key), style.value_or(styleOf(traits)));
+    field->setObjectName(key);
+    if (traits)
+        field->setBounds(traits->minimum, traits->maximum);
+    return field;
 }
 
 // The text of a text or attributed-text value; none for an empty value.
@@ -161,11 +167,11 @@ SVEditorRow guidesRow(const QString &key, bool horizontal)
                     return horizontal ? s.countOfCustomHorizontalGuides() : s.countOfCustomVerticalGuides();
                 };
                 const qsizetype n = count(*settings);
-                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true, [weak, count, horizontal] {
+                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true, [weak, count, horizontal, key] {
                     const auto live = weak.lock();
                     if (!live)
                         return;
-                    sveditor::asOneStep(*live, [&] {
+                    sveditor::asOneStep(*live, key, [&] {
                         auto guide = SVModelObject::make<SVCustomGuide>(0.0);
                         if (horizontal)
                             live->insertObjectInCustomHorizontalGuides(guide, count(*live));
@@ -173,11 +179,11 @@ SVEditorRow guidesRow(const QString &key, bool horizontal)
                             live->insertObjectInCustomVerticalGuides(guide, count(*live));
                     });
                 });
-                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), n > 0, [weak, count, horizontal] {
+                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), n > 0, [weak, count, horizontal, key] {
                     const auto live = weak.lock();
                     if (!live || count(*live) == 0)
                         return;
-                    sveditor::asOneStep(*live, [&] {
+                    sveditor::asOneStep(*live, key, [&] {
                         if (horizontal)
                             live->removeObjectFromCustomHorizontalGuidesAtIndex(count(*live) - 1);
                         else
@@ -232,10 +238,10 @@ SVEditorRow toggle(const QString &key)
             }};
 }
 
-SVEditorRow number(const QString &key, HVNumberStyle style)
+SVEditorRow number(const QString &key, std::optional<HVNumberStyle> style)
 {
     return {key, [key, style](const Context &context) -> QWidget * {
-                return labelled(key, boundField(context, key, styleOf(context, key, style)));
+                return labelled(key, boundField(context, key, style));
             }};
 }
 
@@ -271,10 +277,10 @@ SVEditorRow menuEnumeration(const QString &key, std::function<HVMenuItemSpecs()>
             }};
 }
 
-SVEditorRow size(const QString &key, HVNumberStyle style)
+SVEditorRow size(const QString &key)
 {
-    return {key, [key, style](const Context &context) -> QWidget * {
-                auto *field = new HVSizeField(sveditor::sizeBinding(context.object, key), style);
+    return {key, [key](const Context &context) -> QWidget * {
+                auto *field = new HVSizeField(sveditor::sizeBinding(context.object, key), HVNumberStyle::points);
                 field->setObjectName(key);
                 return labelled(key, field);
             }};
@@ -460,7 +466,7 @@ SVEditorRow fileReference(const QString &key, SVFileRefButtons buttons)
                                                          if (!live)
                                                              return;
                                                          if (clear)
-                                                             sveditor::asOneStep(*live, [&] { clear(*live); });
+                                                             sveditor::asOneStep(*live, key, [&] { clear(*live); });
                                                          else
                                                              sveditor::write(*live, key, QVariant());
                                                      }));
@@ -487,25 +493,26 @@ SVEditorRow textList(const QString &key)
 
 // The buttons of an envelope's points: plus appends (0, 0), minus removes the last point.
 std::vector<HVSymbolButton *> pointButtons(const std::shared_ptr<SVEnvelope> &envelope,
-                                           const std::shared_ptr<SVDocument> &document)
+                                           const std::shared_ptr<SVDocument> &document, const QString &name)
 {
     const std::weak_ptr<SVEnvelope> weak = envelope;
     const std::weak_ptr<SVDocument> owner = document;
     return {new HVSymbolButton(QStringLiteral("plus.circle"), bool(envelope),
-                               [weak, owner] {
+                               [weak, owner, name] {
                                    const auto live = weak.lock();
                                    if (!live)
                                        return;
-                                   sveditor::asOneStep(*live, [&] {
+                                   sveditor::asOneStep(*live, name, [&] {
                                        auto point = SVModelObject::make<SVPoint>(0.0, 0.0);
                                        point->setDocument(owner.lock());
                                        live->insertObjectInPoints(point, live->countOfPoints());
                                    });
                                }),
-            new HVSymbolButton(QStringLiteral("minus.circle"), envelope && envelope->countOfPoints() > 0, [weak] {
+            new HVSymbolButton(QStringLiteral("minus.circle"), envelope && envelope->countOfPoints() > 0, [weak, name] {
                 const auto live = weak.lock();
                 if (live && live->countOfPoints() > 0)
-                    sveditor::asOneStep(*live, [&] { live->removeObjectFromPointsAtIndex(live->countOfPoints() - 1); });
+                    sveditor::asOneStep(*live, name,
+                                        [&] { live->removeObjectFromPointsAtIndex(live->countOfPoints() - 1); });
             })};
 }
 
@@ -513,7 +520,7 @@ SVEditorRow envelopeWithPoints(const QString &key)
 {
     return {key, [key](const Context &context) -> QWidget * {
                 const auto value = sveditor::childAs<SVEnvelope>(*context.object, key);
-                return hvButtonRow(key, pointButtons(value, context.object->document()),
+                return hvButtonRow(key, pointButtons(value, context.object->document(), key),
                                    value ? new SVEnvelopeEditView(value) : nullptr);
             }};
 }
@@ -555,6 +562,45 @@ SVEditorRow optionalChildGroup(const QString &key, const QString &flag, EditorOf
             }};
 }
 
+std::optional<SVEditorRow> rowOfTraits(const SVModelObject &object, const QString &key)
+{
+    const platform::PropertyTraits *traits = platform::PropertyTable::traits(object, key);
+    switch (traits ? traits->valueType : platform::PropertyValueType::none) {
+    case platform::PropertyValueType::boolean:
+        return toggle(key);
+    case platform::PropertyValueType::integer:
+        return traits->options.empty() ? number(key) : enumeration(key);
+    case platform::PropertyValueType::real:
+        return number(key);
+    case platform::PropertyValueType::text:
+        return text(key);
+    case platform::PropertyValueType::texts:
+        return texts(key);
+    case platform::PropertyValueType::size:
+        return size(key);
+    case platform::PropertyValueType::object:
+        if (sveditor::childAs<SVColor>(object, key))
+            return color(key);
+        if (sveditor::childAs<SVEnvelope>(object, key))
+            return envelope(key);
+        if (sveditor::childAs<SVTransform>(object, key))
+            return transform(key);
+        if (sveditor::childAs<SVPoint>(object, key))
+            return point(key);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+SVEditorRow property(const QString &key)
+{
+    return {key, [key](const Context &context) -> QWidget * {
+                const std::optional<SVEditorRow> row = rowOfTraits(*context.object, key);
+                return row ? row->make(context) : labelled(key, nullptr);
+            }};
+}
+
 } // namespace svrows
 
 // ---- The class editors ----
@@ -562,6 +608,34 @@ SVEditorRow optionalChildGroup(const QString &key, const QString &flag, EditorOf
 namespace sveditors {
 
 using namespace svrows;
+
+namespace {
+
+// One entry of a class's rows: a key stands for the row its property's traits make, so that a list says only
+// the order and the rows it makes otherwise.
+struct Row {
+    Row(const char *key) : row(property(QString::fromLatin1(key))) {}
+    Row(SVEditorRow made) : row(std::move(made)) {}
+    SVEditorRow row;
+};
+
+std::vector<SVEditorRow> rowsOf(std::initializer_list<Row> entries)
+{
+    std::vector<SVEditorRow> rows;
+    for (const Row &entry : entries)
+        rows.push_back(entry.row);
+    return rows;
+}
+
+std::vector<SVEditorRow> joined(std::initializer_list<std::vector<SVEditorRow>> parts)
+{
+    std::vector<SVEditorRow> rows;
+    for (const auto &part : parts)
+        rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+} // namespace
 
 QString slideTitle(const SVSlideObject &slide)
 {
@@ -621,57 +695,45 @@ HVDisclosureGroup *objectGroup(const QString &title, const std::shared_ptr<SVMod
 
 const SVClassEditor &slide()
 {
-    // The slide's own effects, its authoring state and its preview image have no rows here.
+    // The slide's own effects, its authoring state and its preview image have no rows here. The continue type
+    // offers every case, the network-synchronized one too, which the slide options leave out of their menu; the
+    // duration is a plain number, as the transition's is.
+    const auto continueTypes = [] {
+        std::vector<std::pair<qint64, QString>> cases;
+        for (const char *name : {"After Duration", "Interactive", "At Audiomarker", "Network Synchronized"})
+            cases.emplace_back(qint64(cases.size()),
+                               platform::localized(QString::fromLatin1(name), QStringLiteral("SVMacSlideOptionsView")));
+        return cases;
+    };
+    const auto visualObjects = [](const Context &context, QVBoxLayout *layout) {
+        addElementGroups(
+            layout, asModelObjects(static_cast<const SVSlideObject &>(*context.object).visualObjects()),
+            [](const SVModelObject &layer) { return layerTitle(static_cast<const SVVisualObject &>(layer)); },
+            &visualObject, context.state);
+    };
+    const auto audioObjects = [](const Context &context, QVBoxLayout *layout) {
+        for (const auto &audio : static_cast<const SVSlideObject &>(*context.object).audioObjects()) {
+            if (audio)
+                layout->addWidget(audioGroup(audio, context.state));
+        }
+    };
+    const auto newChapter = [](SVModelObject &owner) -> std::shared_ptr<SVModelObject> {
+        return SVModelObject::make<SVChapterObject>(owner.document(), owner.shared_from_this());
+    };
     static const SVClassEditor editor{
         QStringLiteral("SVSlideObject"),
-        {
-            identity(),
-            toggle(QStringLiteral("locked")),
-            toggle(QStringLiteral("animated")),
-            toggle(QStringLiteral("transient")),
-            toggle(QStringLiteral("suppressWarnings")),
-            toggle(QStringLiteral("showForegroundLayer")),
-            toggle(QStringLiteral("showCameraLayer")),
-            // The raw editor offers every case, the network-synchronized one too, which the slide options leave
-            // out of their menu.
-            enumeration(
-                QStringLiteral("continueType"),
-                std::vector<std::pair<qint64, QString>>{
-                    {0, platform::localized(QStringLiteral("After Duration"), QStringLiteral("SVMacSlideOptionsView"))},
-                    {1, platform::localized(QStringLiteral("Interactive"), QStringLiteral("SVMacSlideOptionsView"))},
-                    {2, platform::localized(QStringLiteral("At Audiomarker"), QStringLiteral("SVMacSlideOptionsView"))},
-                    {3, platform::localized(QStringLiteral("Network Synchronized"),
-                                            QStringLiteral("SVMacSlideOptionsView"))}}),
-            number(QStringLiteral("duration")),
-            fileReference(QStringLiteral("previewFileRef"),
-                          {SVFileRefButtons::Plus::none, {}, false, QStringLiteral("Export Media File"), {}, {}}),
-            optionalText(QStringLiteral("name")),
-            optionalText(QStringLiteral("notes"), true),
-            childGroup(QStringLiteral("transitionObject"), QStringLiteral("isTransitionObjectExpanded"), &transition),
-            optionalChildGroup(QStringLiteral("chapterObject"), QStringLiteral("isChapterObjectExpanded"), &chapter,
-                               [](SVModelObject &owner) -> std::shared_ptr<SVModelObject> {
-                                   return SVModelObject::make<SVChapterObject>(owner.document(),
-                                                                               owner.shared_from_this());
-                               }),
-            listGroup(QStringLiteral("visualObjects"), QStringLiteral("isVisualObjectsExpanded"), {},
-                      [](const Context &context, QVBoxLayout *layout) {
-                          const auto &slide = static_cast<const SVSlideObject &>(*context.object);
-                          addElementGroups(
-                              layout, asModelObjects(slide.visualObjects()),
-                              [](const SVModelObject &layer) {
-                                  return layerTitle(static_cast<const SVVisualObject &>(layer));
-                              },
-                              &visualObject, context.state);
-                      }),
-            listGroup(QStringLiteral("audioObjects"), QStringLiteral("isAudioObjectsExpanded"), {},
-                      [](const Context &context, QVBoxLayout *layout) {
-                          const auto &slide = static_cast<const SVSlideObject &>(*context.object);
-                          for (const auto &audio : slide.audioObjects()) {
-                              if (audio)
-                                  layout->addWidget(audioGroup(audio, context.state));
-                          }
-                      }),
-        },
+        rowsOf(
+            {identity(), "locked", "animated", "transient", "suppressWarnings", "showForegroundLayer",
+             "showCameraLayer", enumeration(QStringLiteral("continueType"), continueTypes()),
+             number(QStringLiteral("duration"), HVNumberStyle::real),
+             fileReference(QStringLiteral("previewFileRef"),
+                           {SVFileRefButtons::Plus::none, {}, false, QStringLiteral("Export Media File"), {}, {}}),
+             optionalText(QStringLiteral("name")), optionalText(QStringLiteral("notes"), true),
+             childGroup(QStringLiteral("transitionObject"), QStringLiteral("isTransitionObjectExpanded"), &transition),
+             optionalChildGroup(QStringLiteral("chapterObject"), QStringLiteral("isChapterObjectExpanded"), &chapter,
+                                newChapter),
+             listGroup(QStringLiteral("visualObjects"), QStringLiteral("isVisualObjectsExpanded"), {}, visualObjects),
+             listGroup(QStringLiteral("audioObjects"), QStringLiteral("isAudioObjectsExpanded"), {}, audioObjects)}),
         {QStringLiteral("state"),
          QStringLiteral("authoringState"),
          QStringLiteral("previewImage"),
@@ -700,22 +762,14 @@ const SVClassEditor &slide()
 
 const SVClassEditor &transition()
 {
-    // The page-curl settings have no rows here.
+    // The page-curl settings have no rows here. The type's pop-up holds the grouped types of the transition
+    // options, whose random entry changes nothing here; the duration is a plain number, as the slide's is.
     static const SVClassEditor editor{
         QStringLiteral("SVTransitionObject"),
-        {
-            identity(),
-            toggle(QStringLiteral("locked")),
-            // The grouped types of the transition options; the random entry changes nothing here.
-            menuEnumeration(QStringLiteral("type"), [] { return svtransitiontypemenu::menuItemSpecs([] {}); }),
-            number(QStringLiteral("duration")),
-            number(QStringLiteral("angle")),
-            number(QStringLiteral("amount")),
-            number(QStringLiteral("softness")),
-            number(QStringLiteral("direction"), HVNumberStyle::integer),
-            number(QStringLiteral("option"), HVNumberStyle::integer),
-            optionalColor(QStringLiteral("color")),
-        },
+        rowsOf({identity(), "locked",
+                menuEnumeration(QStringLiteral("type"), [] { return svtransitiontypemenu::menuItemSpecs([] {}); }),
+                number(QStringLiteral("duration"), HVNumberStyle::real), "angle", "amount", "softness", "direction",
+                "option", optionalColor(QStringLiteral("color"))}),
         // The type's name and icons follow from the type.
         {QStringLiteral("pageCurlAngle"), QStringLiteral("pageCurlShadow"), QStringLiteral("pageCurlBacksideColor"),
          QStringLiteral("displayName"), QStringLiteral("deselectedIcon"), QStringLiteral("selectedIcon")},
@@ -727,14 +781,8 @@ const SVClassEditor &chapter()
 {
     static const SVClassEditor editor{
         QStringLiteral("SVChapterObject"),
-        {
-            identity(),
-            toggle(QStringLiteral("locked")),
-            toggle(QStringLiteral("expanded")),
-            text(QStringLiteral("name")),
-            optionalText(QStringLiteral("notes"), true),
-            optionalColor(QStringLiteral("color")),
-        },
+        rowsOf({identity(), "locked", "expanded", "name", optionalText(QStringLiteral("notes"), true),
+                optionalColor(QStringLiteral("color"))}),
         {QStringLiteral("loops")},
     };
     return editor;
@@ -770,77 +818,56 @@ SVEditorRow settingsFile(const QString &key);
 
 const SVClassEditor &audioObject()
 {
-    const auto rows = [](std::vector<SVEditorRow> head, std::vector<SVEditorRow> tail) {
-        head.insert(head.end(), tail.begin(), tail.end());
-        return head;
+    const auto markerButtons = [](const Context &context) {
+        const std::weak_ptr<SVAudioObject> weak = std::static_pointer_cast<SVAudioObject>(context.object);
+        const qsizetype n = static_cast<const SVAudioObject &>(*context.object).countOfAudioMarkers();
+        return std::vector<HVSymbolButton *>{
+            new HVSymbolButton(QStringLiteral("plus.circle"), true,
+                               [weak] {
+                                   const auto live = weak.lock();
+                                   if (!live)
+                                       return;
+                                   sveditor::asOneStep(*live, QStringLiteral("audioMarkers"), [&] {
+                                       live->insertObjectInAudioMarkersAtIndex(
+                                           SVModelObject::make<SVAudioMarker>(0.0, true), live->countOfAudioMarkers());
+                                   });
+                               }),
+            new HVSymbolButton(QStringLiteral("minus.circle"), n > 0, [weak] {
+                const auto live = weak.lock();
+                if (!live || live->countOfAudioMarkers() == 0)
+                    return;
+                sveditor::asOneStep(*live, QStringLiteral("audioMarkers"), [&] {
+                    live->removeObjectFromAudioMarkersAtIndex(live->countOfAudioMarkers() - 1);
+                });
+            })};
     };
+    const auto markers = [](const Context &context, QVBoxLayout *layout) {
+        for (const auto &marker : static_cast<const SVAudioObject &>(*context.object).audioMarkers()) {
+            if (marker)
+                layout->addWidget(new SVObjectEditView(marker, audioMarker(), context.state));
+        }
+    };
+    // A group of the item's tags, which stands for no property of its own.
+    SVEditorRow metadata = listGroup(QStringLiteral("metadata"), QStringLiteral("isMetadataExpanded"), {},
+                                     [](const Context &context, QVBoxLayout *layout) {
+                                         for (const auto &row : rowsOf({"name", "artists", "album", "urls"}))
+                                             layout->addWidget(row.make(context));
+                                     });
+    metadata.key.clear();
+    metadata.alsoShows = {QStringLiteral("name"), QStringLiteral("artists"), QStringLiteral("album"),
+                          QStringLiteral("urls")};
+    // The item's own stretch of its file is in seconds, which its traits give no unit.
     static const SVClassEditor editor{
         QStringLiteral("SVAudioObject"),
-        rows(rows({identity(), toggle(QStringLiteral("locked"))}, mediaRows(SVFileRefButtons::Plus::whileAbsent)),
-             std::vector<SVEditorRow>{
-                 number(QStringLiteral("volume")),
-                 envelope(QStringLiteral("volumeEnvelope")),
-                 toggle(QStringLiteral("duckingEnabled")),
-                 number(QStringLiteral("duckingFactor")),
-                 toggle(QStringLiteral("fadeinAutomatic")),
-                 number(QStringLiteral("fadeinOffset"), HVNumberStyle::seconds),
-                 number(QStringLiteral("fadeinDuration"), HVNumberStyle::seconds),
-                 toggle(QStringLiteral("fadeoutAutomatic")),
-                 number(QStringLiteral("fadeoutOffset"), HVNumberStyle::seconds),
-                 number(QStringLiteral("fadeoutDuration"), HVNumberStyle::seconds),
-                 number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
-                 number(QStringLiteral("outPoint"), HVNumberStyle::seconds),
-                 number(QStringLiteral("playbackSpeed")),
-                 toggle(QStringLiteral("loops")),
-                 toggle(QStringLiteral("linkedToSlides")),
-                 toggle(QStringLiteral("lockedTiming")),
-                 listGroup(
-                     QStringLiteral("audioMarkers"), QStringLiteral("isAudiomarkersExpanded"),
-                     [](const Context &context) {
-                         const std::weak_ptr<SVAudioObject> weak =
-                             std::static_pointer_cast<SVAudioObject>(context.object);
-                         const qsizetype n = static_cast<const SVAudioObject &>(*context.object).countOfAudioMarkers();
-                         return std::vector<HVSymbolButton *>{
-                             new HVSymbolButton(QStringLiteral("plus.circle"), true,
-                                                [weak] {
-                                                    const auto live = weak.lock();
-                                                    if (!live)
-                                                        return;
-                                                    sveditor::asOneStep(*live, [&] {
-                                                        live->insertObjectInAudioMarkersAtIndex(
-                                                            SVModelObject::make<SVAudioMarker>(0.0, true),
-                                                            live->countOfAudioMarkers());
-                                                    });
-                                                }),
-                             new HVSymbolButton(QStringLiteral("minus.circle"), n > 0, [weak] {
-                                 const auto live = weak.lock();
-                                 if (!live || live->countOfAudioMarkers() == 0)
-                                     return;
-                                 sveditor::asOneStep(*live, [&] {
-                                     live->removeObjectFromAudioMarkersAtIndex(live->countOfAudioMarkers() - 1);
-                                 });
-                             })};
-                     },
-                     [](const Context &context, QVBoxLayout *layout) {
-                         for (const auto &marker : static_cast<const SVAudioObject &>(*context.object).audioMarkers()) {
-                             if (marker)
-                                 layout->addWidget(new SVObjectEditView(marker, audioMarker(), context.state));
-                         }
-                     }),
-                 [] {
-                     SVEditorRow metadata = listGroup(
-                         QStringLiteral("metadata"), QStringLiteral("isMetadataExpanded"), {},
-                         [](const Context &context, QVBoxLayout *layout) {
-                             for (const auto &row : {text(QStringLiteral("name")), texts(QStringLiteral("artists")),
-                                                     text(QStringLiteral("album")), texts(QStringLiteral("urls"))})
-                                 layout->addWidget(row.make(context));
-                         });
-                     metadata.key.clear();
-                     metadata.alsoShows = {QStringLiteral("name"), QStringLiteral("artists"), QStringLiteral("album"),
-                                           QStringLiteral("urls")};
-                     return metadata;
-                 }(),
-             }),
+        joined({rowsOf({identity(), "locked"}), mediaRows(SVFileRefButtons::Plus::whileAbsent),
+                rowsOf({"volume", "volumeEnvelope", "duckingEnabled", "duckingFactor", "fadeinAutomatic",
+                        "fadeinOffset", "fadeinDuration", "fadeoutAutomatic", "fadeoutOffset", "fadeoutDuration",
+                        number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
+                        number(QStringLiteral("outPoint"), HVNumberStyle::seconds), "playbackSpeed", "loops",
+                        "linkedToSlides", "lockedTiming",
+                        listGroup(QStringLiteral("audioMarkers"), QStringLiteral("isAudiomarkersExpanded"),
+                                  markerButtons, markers),
+                        metadata})}),
         // Derived from the rows' values: the timing the fades and the file give, the editing state.
         {QStringLiteral("authoringState"), QStringLiteral("duration"), QStringLiteral("effectiveFadeinOffset"),
          QStringLiteral("effectiveFadeinDuration"), QStringLiteral("effectiveFadeoutOffset"),
@@ -851,43 +878,43 @@ const SVClassEditor &audioObject()
 
 const SVClassEditor &settings()
 {
+    // The resize behaviour is its raw value, without the pop-up of its traits' options.
     static const SVClassEditor editor{
         QStringLiteral("SVSettings"),
-        {
-            text(QStringLiteral("identifier")),
-            number(QStringLiteral("width"), HVNumberStyle::pixels),
-            number(QStringLiteral("height"), HVNumberStyle::pixels),
-            toggle(QStringLiteral("loops")),
-            number(QStringLiteral("resizeBehavior"), HVNumberStyle::integer),
-            color(QStringLiteral("backgroundColor")),
-            settingsFile(QStringLiteral("backgroundFile")),
-            transform(QStringLiteral("backgroundTransform")),
-            number(QStringLiteral("backgroundOpacity")),
-            toggle(QStringLiteral("backgroundLocked")),
-            toggle(QStringLiteral("backgroundHidden")),
-            settingsFile(QStringLiteral("foregroundFile")),
-            transform(QStringLiteral("foregroundTransform")),
-            number(QStringLiteral("foregroundOpacity")),
-            toggle(QStringLiteral("foregroundLocked")),
-            toggle(QStringLiteral("foregroundHidden")),
-            toggle(QStringLiteral("cameraLayerVisible")),
-            size(QStringLiteral("cameraLayerSize")),
-            transform(QStringLiteral("cameraLayerTransform")),
-            childGroup(QStringLiteral("cameraLayerStrokeEffect"), QStringLiteral("isEffectStrokeExpanded"), &effect),
-            childGroup(QStringLiteral("cameraLayerShadowEffect"), QStringLiteral("isEffectShadowExpanded"), &effect),
-            childGroup(QStringLiteral("cameraLayerBackgroundRemovalEffect"),
-                       QStringLiteral("isEffectBackgroundRemovalExpanded"), &effect),
-            text(QStringLiteral("title")),
-            text(QStringLiteral("subtitle")),
-            text(QStringLiteral("notes")),
-            text(QStringLiteral("author")),
-            text(QStringLiteral("organization")),
-            text(QStringLiteral("copyright")),
-            text(QStringLiteral("url")),
-            text(QStringLiteral("email")),
-            guidesRow(QStringLiteral("customHorizontalGuides"), true),
-            guidesRow(QStringLiteral("customVerticalGuides"), false),
-        },
+        rowsOf(
+            {"identifier",
+             "width",
+             "height",
+             "loops",
+             number(QStringLiteral("resizeBehavior")),
+             "backgroundColor",
+             settingsFile(QStringLiteral("backgroundFile")),
+             "backgroundTransform",
+             "backgroundOpacity",
+             "backgroundLocked",
+             "backgroundHidden",
+             settingsFile(QStringLiteral("foregroundFile")),
+             "foregroundTransform",
+             "foregroundOpacity",
+             "foregroundLocked",
+             "foregroundHidden",
+             "cameraLayerVisible",
+             "cameraLayerSize",
+             "cameraLayerTransform",
+             childGroup(QStringLiteral("cameraLayerStrokeEffect"), QStringLiteral("isEffectStrokeExpanded"), &effect),
+             childGroup(QStringLiteral("cameraLayerShadowEffect"), QStringLiteral("isEffectShadowExpanded"), &effect),
+             childGroup(QStringLiteral("cameraLayerBackgroundRemovalEffect"),
+                        QStringLiteral("isEffectBackgroundRemovalExpanded"), &effect),
+             "title",
+             "subtitle",
+             "notes",
+             "author",
+             "organization",
+             "copyright",
+             "url",
+             "email",
+             guidesRow(QStringLiteral("customHorizontalGuides"), true),
+             guidesRow(QStringLiteral("customVerticalGuides"), false)}),
         // The settings have no identity rows; the player, export and snippet values are edited elsewhere.
         {QStringLiteral("uuid"), QStringLiteral("locked"), QStringLiteral("initialized"),
          QStringLiteral("playbackVariant"), QStringLiteral("expirationType"),
@@ -1087,16 +1114,12 @@ SVEditorRow settingsFile(const QString &key)
 // The media section's rows, the same for layers and audio items.
 std::vector<SVEditorRow> mediaRows(SVFileRefButtons::Plus workingPlus)
 {
-    return {
-        fileReference(QStringLiteral("workingFileRef"),
-                      {workingPlus, &replaceMediaFile, true, QStringLiteral("Export Media File"), {}, {}}),
-        fileReference(QStringLiteral("originalFileRef"),
-                      {SVFileRefButtons::Plus::whileAbsent, &selectOriginalFileRef, true, QString(), {}, {}}),
-        optionalText(QStringLiteral("mediaFileIdentifier")),
-        number(QStringLiteral("lifetime"), HVNumberStyle::integer),
-        toggle(QStringLiteral("isDiscardable")),
-        number(QStringLiteral("tag"), HVNumberStyle::integer),
-    };
+    return rowsOf(
+        {fileReference(QStringLiteral("workingFileRef"),
+                       {workingPlus, &replaceMediaFile, true, QStringLiteral("Export Media File"), {}, {}}),
+         fileReference(QStringLiteral("originalFileRef"),
+                       {SVFileRefButtons::Plus::whileAbsent, &selectOriginalFileRef, true, QString(), {}, {}}),
+         optionalText(QStringLiteral("mediaFileIdentifier")), "lifetime", "isDiscardable", "tag"});
 }
 
 // A row that says what it stands for instead of a value.
@@ -1112,30 +1135,18 @@ std::vector<SVEditorRow> mapRows()
 {
     // The editor's own titles: the map types' case names and the line styles' plain names (the map options
     // show other texts), and no item for a custom map type.
-    return {
-        enumeration(QStringLiteral("mapType"),
-                    std::vector<std::pair<qint64, QString>>{{0, QStringLiteral("standardLight")},
-                                                            {1, QStringLiteral("standardDark")},
-                                                            {2, QStringLiteral("satellite")},
-                                                            {3, QStringLiteral("hybrid")}}),
-        toggle(QStringLiteral("showPOI")),
-        number(QStringLiteral("minX")),
-        number(QStringLiteral("maxX")),
-        number(QStringLiteral("minY")),
-        number(QStringLiteral("maxY")),
-        placeholderText(QStringLiteral("points"), "TODO: implement"),
-        number(QStringLiteral("inPoint")),
-        number(QStringLiteral("outPoint")),
-        toggle(QStringLiteral("renderBeforeInPoint")),
-        number(QStringLiteral("opacityBeforeInPoint")),
-        enumeration(QStringLiteral("lineStyle"),
-                    std::vector<std::pair<qint64, QString>>{
-                        {0, QStringLiteral("solid")}, {1, QStringLiteral("dotted")}, {2, QStringLiteral("dashed")}}),
-        color(QStringLiteral("lineColor")),
-        number(QStringLiteral("lineWidth"), HVNumberStyle::pixels),
-        number(QStringLiteral("waypointWidth"), HVNumberStyle::pixels),
-        envelopeWithPoints(QStringLiteral("animationSpeed")),
-    };
+    return rowsOf(
+        {enumeration(QStringLiteral("mapType"),
+                     std::vector<std::pair<qint64, QString>>{{0, QStringLiteral("standardLight")},
+                                                             {1, QStringLiteral("standardDark")},
+                                                             {2, QStringLiteral("satellite")},
+                                                             {3, QStringLiteral("hybrid")}}),
+         "showPOI", "minX", "maxX", "minY", "maxY", placeholderText(QStringLiteral("points"), "TODO: implement"),
+         "inPoint", "outPoint", "renderBeforeInPoint", "opacityBeforeInPoint",
+         enumeration(QStringLiteral("lineStyle"),
+                     std::vector<std::pair<qint64, QString>>{
+                         {0, QStringLiteral("solid")}, {1, QStringLiteral("dotted")}, {2, QStringLiteral("dashed")}}),
+         "lineColor", "lineWidth", "waypointWidth", envelopeWithPoints(QStringLiteral("animationSpeed"))});
 }
 
 std::vector<SVEditorRow> textRows()
@@ -1187,6 +1198,7 @@ std::vector<SVEditorRow> textRows()
                           field->setObjectName(QStringLiteral("bitmapScale"));
                           return hvEditRow(QStringLiteral("bitmapScale"), field);
                       }};
+    // The text's width is in pixels, which its traits give no unit.
     return {placeholderText(QStringLiteral("text"), "NSAttributedStringEditor"),
             number(QStringLiteral("width"), HVNumberStyle::pixels), bitmap, scale};
 }
@@ -1206,17 +1218,11 @@ std::vector<SVEditorRow> videoRows()
                                    auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), false, {});
                                    return hvButtonRow(QStringLiteral("volumeEnvelope"), {plus, minus}, nullptr);
                                }};
-    return {
-        number(QStringLiteral("volume")),
-        volumeEnvelope,
-        toggle(QStringLiteral("loops")),
-        toggle(QStringLiteral("duckingEnabled")),
-        number(QStringLiteral("duckingFactor")),
-        number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
-        number(QStringLiteral("outPoint"), HVNumberStyle::seconds),
-        number(QStringLiteral("fadeinOffset")),
-        number(QStringLiteral("playbackSpeed")),
-    };
+    // Its stretch of the movie is in seconds, which its traits give no unit, and its fade-in a plain number.
+    return rowsOf({"volume", volumeEnvelope, "loops", "duckingEnabled", "duckingFactor",
+                   number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
+                   number(QStringLiteral("outPoint"), HVNumberStyle::seconds),
+                   number(QStringLiteral("fadeinOffset"), HVNumberStyle::real), "playbackSpeed"});
 }
 
 } // namespace
@@ -1257,7 +1263,7 @@ void replaceMediaFile(const std::shared_ptr<SVModelObject> &owner, QWidget *wind
         return;
     const QUrl &chosen = file->chosen;
     const std::shared_ptr<SVMediaFileRef> &imported = file->imported;
-    sveditor::asOneStep(*owner, [&] {
+    sveditor::asOneStep(*owner, QStringLiteral("Replace Media File"), [&] {
         sveditor::write(*owner, QStringLiteral("workingFileRef"), sveditor::objectValue(imported));
         if (const auto original = SVAbsoluteFileRef::make(chosen))
             sveditor::write(*owner, QStringLiteral("originalFileRef"), sveditor::objectValue(original));
@@ -1317,7 +1323,7 @@ const SVClassEditor &visualObject()
                 new HVSymbolButton(QStringLiteral("plus.circle"), true,
                                    [weak] {
                                        if (const auto live = weak.lock())
-                                           sveditor::asOneStep(*live, [&] {
+                                           sveditor::asOneStep(*live, QStringLiteral("transforms"), [&] {
                                                live->insertObjectInTransforms(newTransform(*live),
                                                                               live->countOfTransforms());
                                            });
@@ -1325,8 +1331,9 @@ const SVClassEditor &visualObject()
                 new HVSymbolButton(QStringLiteral("minus.circle"), n > fewestTransforms, [weak] {
                     const auto live = weak.lock();
                     if (live && live->countOfTransforms() > fewestTransforms)
-                        sveditor::asOneStep(
-                            *live, [&] { live->removeObjectFromTransformsAtIndex(live->countOfTransforms() - 1); });
+                        sveditor::asOneStep(*live, QStringLiteral("transforms"), [&] {
+                            live->removeObjectFromTransformsAtIndex(live->countOfTransforms() - 1);
+                        });
                 })};
         },
         [layerOf](const Context &context, QVBoxLayout *layout) {
@@ -1344,7 +1351,7 @@ const SVClassEditor &visualObject()
                                        const auto live = weak.lock();
                                        if (!live)
                                            return;
-                                       sveditor::asOneStep(*live, [&] {
+                                       sveditor::asOneStep(*live, QStringLiteral("animations"), [&] {
                                            auto envelope = SVModelObject::make<SVEnvelope>();
                                            envelope->setDocument(live->document());
                                            live->insertObjectInAnimations(envelope, live->countOfAnimations());
@@ -1353,16 +1360,18 @@ const SVClassEditor &visualObject()
                 new HVSymbolButton(QStringLiteral("minus.circle"), n > fewestAnimations, [weak] {
                     const auto live = weak.lock();
                     if (live && live->countOfAnimations() > fewestAnimations)
-                        sveditor::asOneStep(
-                            *live, [&] { live->removeObjectFromAnimationsAtIndex(live->countOfAnimations() - 1); });
+                        sveditor::asOneStep(*live, QStringLiteral("animations"), [&] {
+                            live->removeObjectFromAnimationsAtIndex(live->countOfAnimations() - 1);
+                        });
                 })};
         },
         [layerOf](const Context &context, QVBoxLayout *layout) {
             for (const auto &envelope : layerOf(context).animations()) {
                 if (envelope)
-                    layout->addWidget(hvButtonRow(QStringLiteral("points"),
-                                                  pointButtons(envelope, envelope->document()),
-                                                  new SVEnvelopeEditView(envelope)));
+                    layout->addWidget(
+                        hvButtonRow(QStringLiteral("points"),
+                                    pointButtons(envelope, envelope->document(), QStringLiteral("animations")),
+                                    new SVEnvelopeEditView(envelope)));
             }
         });
 
@@ -1472,23 +1481,20 @@ const SVClassEditor &visualObject()
         QStringLiteral("SVVisualObject"),
         {
             identity(),
-            toggle(QStringLiteral("locked")),
+            property(QStringLiteral("locked")),
             section(QStringLiteral("mediaObjectEditors"), mediaRows(SVFileRefButtons::Plus::always)),
             section(QStringLiteral("mapObjectEditors"), mapRows(), isMap),
             section(QStringLiteral("textObjectEditors"), textRows(), isText),
             section(QStringLiteral("videoObjectEditors"), videoRows(), isVideo),
             section(QStringLiteral("visualObjectEditors"),
-                    {envelopeWithPoints(QStringLiteral("opacityEnvelope")), toggle(QStringLiteral("hidden")),
-                     toggle(QStringLiteral("mirrored")), toggle(QStringLiteral("pseudo3DLayer")),
-                     number(QStringLiteral("pseudo3DFactor")), metadata}),
+                    rowsOf({envelopeWithPoints(QStringLiteral("opacityEnvelope")), "hidden", "mirrored",
+                            "pseudo3DLayer", "pseudo3DFactor", metadata})),
             section(QStringLiteral("animationEditors"), {transforms, animations}),
             section(QStringLiteral("thumbnailEditors"), {thumbnailImage, thumbnailFileRef}),
             section(QStringLiteral("smartGroupEditors"), {textList(QStringLiteral("smartGroupUUIDs"))}),
             section(QStringLiteral("placeholderEditors"),
-                    {toggle(QStringLiteral("isPlaceholder")), toggle(QStringLiteral("applyPlaceholderStyle")),
-                     enumeration(QStringLiteral("fileReplaceBehavior")),
-                     number(QStringLiteral("placeholderReplaceCount"), HVNumberStyle::integer), placeholderSize,
-                     placeholderTransforms}),
+                    rowsOf({"isPlaceholder", "applyPlaceholderStyle", "fileReplaceBehavior", "placeholderReplaceCount",
+                            placeholderSize, placeholderTransforms})),
             section(QStringLiteral("effectsEditors"), effects),
         },
         // What other rows show or follow from them, the background removal (which has no group here), and the
@@ -1520,35 +1526,7 @@ const SVClassEditor &generic()
                      if (property->isReadOnly() || traits.hidden || key == QLatin1String("uuid") ||
                          key == QLatin1String("locked") || key == QLatin1String("version"))
                          continue;
-                     std::optional<SVEditorRow> row;
-                     switch (traits.valueType) {
-                     case platform::PropertyValueType::boolean:
-                         row = toggle(key);
-                         break;
-                     case platform::PropertyValueType::integer:
-                         row = traits.options.empty() ? number(key, HVNumberStyle::integer) : enumeration(key);
-                         break;
-                     case platform::PropertyValueType::real:
-                         row = number(key);
-                         break;
-                     case platform::PropertyValueType::text:
-                         row = text(key);
-                         break;
-                     case platform::PropertyValueType::size:
-                         row = size(key);
-                         break;
-                     case platform::PropertyValueType::object:
-                         if (sveditor::childAs<SVColor>(*context.object, key))
-                             row = color(key);
-                         else if (sveditor::childAs<SVEnvelope>(*context.object, key))
-                             row = envelope(key);
-                         else if (sveditor::childAs<SVTransform>(*context.object, key))
-                             row = transform(key);
-                         break;
-                     default:
-                         break;
-                     }
-                     if (row)
+                     if (const std::optional<SVEditorRow> row = rowOfTraits(*context.object, key))
                          sveditor::columnLayout(rows)->addWidget(row->make(context));
                  }
                  return rows;
@@ -1565,35 +1543,19 @@ namespace sveditors {
 
 namespace {
 
-SVClassEditor effectEditor(const QString &className, std::vector<SVEditorRow> own, QStringList leftOut = {})
+// The rows every effect begins with, then the kind's own.
+SVClassEditor effectEditor(const char *className, std::initializer_list<Row> own, QStringList leftOut = {})
 {
-    std::vector<SVEditorRow> rows{toggle(QStringLiteral("locked")), toggle(QStringLiteral("enabled")),
-                                  envelope(QStringLiteral("amount"))};
-    rows.insert(rows.end(), own.begin(), own.end());
-    return {className, rows, leftOut};
-}
-
-std::vector<SVEditorRow> numbers(std::initializer_list<const char *> keys, HVNumberStyle style = HVNumberStyle::real)
-{
-    std::vector<SVEditorRow> rows;
-    for (const char *key : keys)
-        rows.push_back(number(QString::fromLatin1(key), style));
-    return rows;
-}
-
-std::vector<SVEditorRow> joined(std::initializer_list<std::vector<SVEditorRow>> parts)
-{
-    std::vector<SVEditorRow> rows;
-    for (const auto &part : parts)
-        rows.insert(rows.end(), part.begin(), part.end());
-    return rows;
+    std::vector<SVEditorRow> rows = rowsOf({"locked", "enabled", "amount"});
+    for (const Row &entry : own)
+        rows.push_back(entry.row);
+    return {QString::fromLatin1(className), rows, leftOut};
 }
 
 } // namespace
 
 const SVClassEditor &effectEditorOf(const SVModelObject &effect)
 {
-    using Style = HVNumberStyle;
     // The background shapes and stroke placements by the names the raw editor gives them.
     static const std::vector<std::pair<qint64, QString>> shapes{
         {0, platform::localized(QStringLiteral("box"), QStringLiteral("SVBackgroundEffectObject"))},
@@ -1602,56 +1564,38 @@ const SVClassEditor &effectEditorOf(const SVModelObject &effect)
         {3, platform::localized(QStringLiteral("actionBubble"), QStringLiteral("SVBackgroundEffectObject"))}};
     static const std::vector<std::pair<qint64, QString>> placements{
         {0, QStringLiteral("inside")}, {1, QStringLiteral("centered")}, {2, QStringLiteral("outside")}};
-    static const QHash<QString, SVClassEditor> editors = [] {
+    // The raw value of a choice that the editor offers without the pop-up of its traits' options.
+    const auto raw = [](const char *key) { return number(QString::fromLatin1(key)); };
+    static const QHash<QString, SVClassEditor> editors = [&] {
         QHash<QString, SVClassEditor> all;
         const auto add = [&all](const SVClassEditor &editor) { all.insert(editor.className, editor); };
-        add(effectEditor(QStringLiteral("SVBackgroundEffectObject"),
-                         joined({{enumeration(QStringLiteral("shape"), shapes), color(QStringLiteral("color"))},
-                                 numbers({"paddingX", "paddingY", "cornerRadius"}, Style::pixels),
-                                 {point(QStringLiteral("arrowVector"))},
-                                 numbers({"arrowWidth", "arrowBend", "spikeLength", "spikeJitter"})}),
+        add(effectEditor("SVBackgroundEffectObject",
+                         {enumeration(QStringLiteral("shape"), shapes), "color", "paddingX", "paddingY", "cornerRadius",
+                          "arrowVector", "arrowWidth", "arrowBend", "spikeLength", "spikeJitter"},
                          // Follows from the arrow's vector.
                          {QStringLiteral("arrowLength")}));
-        add(effectEditor(QStringLiteral("SVBackgroundRemovalEffectObject"),
-                         {number(QStringLiteral("quality"), Style::integer)}, {QStringLiteral("fileRef")}));
-        add(effectEditor(QStringLiteral("SVBlendModeEffectObject"), {number(QStringLiteral("mode"), Style::integer)}));
-        add(effectEditor(QStringLiteral("SVBlurEffectObject"), numbers({"radius"})));
-        add(effectEditor(QStringLiteral("SVChromaKeyEffectObject"),
-                         {envelope(QStringLiteral("maskHue")), envelope(QStringLiteral("maskSat")),
-                          envelope(QStringLiteral("maskLuma")), color(QStringLiteral("despillColor")),
-                          number(QStringLiteral("despillFactor")), number(QStringLiteral("debug"), Style::integer)}));
-        add(effectEditor(QStringLiteral("SVColorCorrectionEffectObject"),
-                         joined({{color(QStringLiteral("tint"))}, numbers({"saturation", "contrast", "gamma"})})));
-        add(effectEditor(QStringLiteral("SVFilmEffectObject"),
-                         numbers({"grain", "scratches", "blotches", "jitter", "flicker"})));
-        add(effectEditor(QStringLiteral("SVGrayscaleEffectObject"), numbers({"red", "green", "blue"})));
-        add(effectEditor(QStringLiteral("SVLensDistortionEffectObject"),
-                         {point(QStringLiteral("center")), number(QStringLiteral("factor")),
-                          number(QStringLiteral("radius"), Style::pixels)}));
-        add(effectEditor(QStringLiteral("SVMaskEffectObject"),
-                         joined({{enumeration(QStringLiteral("maskType"))},
-                                 numbers({"width", "height"}, Style::pixels),
-                                 numbers({"feather", "opacity"})}),
+        add(effectEditor("SVBackgroundRemovalEffectObject", {raw("quality")}, {QStringLiteral("fileRef")}));
+        add(effectEditor("SVBlendModeEffectObject", {raw("mode")}));
+        add(effectEditor("SVBlurEffectObject", {"radius"}));
+        add(effectEditor("SVChromaKeyEffectObject",
+                         {"maskHue", "maskSat", "maskLuma", "despillColor", "despillFactor", raw("debug")}));
+        add(effectEditor("SVColorCorrectionEffectObject", {"tint", "saturation", "contrast", "gamma"}));
+        add(effectEditor("SVFilmEffectObject", {"grain", "scratches", "blotches", "jitter", "flicker"}));
+        add(effectEditor("SVGrayscaleEffectObject", {"red", "green", "blue"}));
+        add(effectEditor("SVLensDistortionEffectObject", {"center", "factor", "radius"}));
+        add(effectEditor("SVMaskEffectObject", {"maskType", "width", "height", "feather", "opacity"},
                          {QStringLiteral("fileRef"), QStringLiteral("transforms"), QStringLiteral("size"),
                           QStringLiteral("filename")}));
-        add(effectEditor(QStringLiteral("SVSepiaEffectObject"), numbers({"tone"})));
-        add(effectEditor(QStringLiteral("SVShadowEffectObject"),
-                         {color(QStringLiteral("color")), number(QStringLiteral("blurRadius"), Style::pixels),
-                          point(QStringLiteral("offset"))}));
-        add(effectEditor(QStringLiteral("SVStrokeEffectObject"),
-                         {color(QStringLiteral("color")), number(QStringLiteral("width"), Style::pixels),
-                          enumeration(QStringLiteral("placement"), placements)}));
-        const std::vector<SVEditorRow> stylize =
-            joined({numbers({"smoothing", "detail", "inkStroke", "inkFill", "colorSteps", "colorFill"}),
-                    {number(QStringLiteral("algorithm"), Style::integer)}});
+        add(effectEditor("SVSepiaEffectObject", {"tone"}));
+        add(effectEditor("SVShadowEffectObject", {"color", "blurRadius", "offset"}));
+        add(effectEditor("SVStrokeEffectObject",
+                         {"color", "width", enumeration(QStringLiteral("placement"), placements)}));
         for (const char *kind :
              {"SVComicEffectObject", "SVWatercolorEffectObject", "SVEtchingEffectObject", "SVWoodcutEffectObject"})
-            add(effectEditor(QString::fromLatin1(kind), stylize));
-        add(effectEditor(QStringLiteral("SVVideoEffectObject"),
-                         joined({numbers({"lineWidth"}, Style::pixels), numbers({"lineContrast", "flicker"})})));
-        add(effectEditor(QStringLiteral("SVVignetteEffectObject"),
-                         {number(QStringLiteral("factor")), number(QStringLiteral("radius"), Style::pixels),
-                          number(QStringLiteral("feather"))}));
+            add(effectEditor(kind,
+                             {"smoothing", "detail", "inkStroke", "inkFill", "colorSteps", "colorFill", "algorithm"}));
+        add(effectEditor("SVVideoEffectObject", {"lineWidth", "lineContrast", "flicker"}));
+        add(effectEditor("SVVignetteEffectObject", {"factor", "radius", "feather"}));
         return all;
     }();
     const auto found = editors.constFind(effect.instanceClassName());

@@ -58,15 +58,23 @@ private:
 namespace svrows {
 
 SVEditorRow identity();
+// The row the property's traits make: a toggle of a flag, a number field in the traits' unit (a pop-up of
+// their options beside a whole number that has some), a text or a list of texts, a size, or the value rows of
+// the colour, envelope, transform or point it holds; the bare label for any other value.
+SVEditorRow property(const QString &key);
+// That row, or none for a value of no row.
+std::optional<SVEditorRow> rowOfTraits(const SVModelObject &object, const QString &key);
 SVEditorRow toggle(const QString &key);
-SVEditorRow number(const QString &key, HVNumberStyle style = HVNumberStyle::real);
+// A number field bounded by the traits and written in their unit, or in `style` where a row writes the value
+// otherwise than its traits.
+SVEditorRow number(const QString &key, std::optional<HVNumberStyle> style = std::nullopt);
 SVEditorRow text(const QString &key);
 // A pop-up of the property's choices beside its number; `choices` replaces the model's where the editor
 // offers other items.
 SVEditorRow enumeration(const QString &key, std::optional<std::vector<std::pair<qint64, QString>>> choices = {});
 // The same over a menu of grouped entries, made when the row is.
 SVEditorRow menuEnumeration(const QString &key, std::function<HVMenuItemSpecs()> items);
-SVEditorRow size(const QString &key, HVNumberStyle style = HVNumberStyle::points);
+SVEditorRow size(const QString &key);
 // A point row of a child point.
 SVEditorRow point(const QString &key);
 // The value rows of a child colour, transform or envelope.

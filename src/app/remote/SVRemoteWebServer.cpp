@@ -170,7 +170,7 @@ void SVRemoteWebServer::documentWindowDidBecomeMain(const std::shared_ptr<SVMacA
     QObject::disconnect(m_currentWindowGone);
     if (QWidget *window = document->paneContext().window)
         m_currentWindowGone = QObject::connect(window, &QObject::destroyed, this, [this] {
-            if (!currentDocument() || !currentDocument()->windowController())
+            if (!currentDocument() || !currentDocument()->paneContext().window)
                 reload();
         });
     reload();

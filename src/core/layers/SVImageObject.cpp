@@ -153,6 +153,9 @@ const platform::PropertyTable &SVImageObject::staticPropertyTable()
     static const platform::PropertyTable table =
         platform::PropertyTable::derived<I>(SVVisualObject::staticPropertyTable())
             .property(QStringLiteral("deflickerMode"), &I::deflickerMode, &I::setDeflickerMode)
+            .offering({{0, QStringLiteral("Deflicker.none")},
+                       {1, QStringLiteral("Deflicker.manual")},
+                       {2, QStringLiteral("Deflicker.automatic")}})
             .property(QStringLiteral("deflickerBlur"), &I::deflickerBlur, &I::setDeflickerBlur)
             .ranging(0.0, 2.0)
             .inUnit(QStringLiteral("\u00D7"))

@@ -1,5 +1,7 @@
 #include "SVMetalLayerRenderer.h"
 
+#include "SVMetalLayerEffects.h"
+
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVMetalShadow.h"
 #include "model/SVColor.h"
@@ -98,51 +100,7 @@ double SVMetalLayerRenderer::calcStageViewScale() const
 
 bool SVMetalLayerRenderer::wantsEffect(SVEffectType type) const
 {
-    const SVLayerEffectValues &e = m_setup.effectValues;
-    switch (type) {
-    case SVEffectType::none:
-    case SVEffectType::posterize:
-        return false;
-    case SVEffectType::mask:
-        return e.mask.enabled;
-    case SVEffectType::background:
-        return e.background.enabled;
-    case SVEffectType::stroke:
-        return e.stroke.enabled;
-    case SVEffectType::shadow:
-        return e.shadow.enabled;
-    case SVEffectType::chromaKey:
-        return e.chromaKey.enabled;
-    case SVEffectType::lensDistortion:
-        return e.lensDistortion.enabled;
-    case SVEffectType::colorCorrection:
-        return e.colorCorrection.enabled;
-    case SVEffectType::grayscale:
-        return e.grayscale.enabled || e.sepia.enabled;
-    case SVEffectType::sepia:
-        return e.sepia.enabled;
-    case SVEffectType::vignette:
-        return e.vignette.enabled;
-    case SVEffectType::film:
-        return e.film.enabled;
-    case SVEffectType::video:
-        return e.video.enabled;
-    case SVEffectType::comic:
-        return e.comic.enabled;
-    case SVEffectType::watercolor:
-        return e.watercolor.enabled;
-    case SVEffectType::etching:
-        return e.etching.enabled;
-    case SVEffectType::woodcut:
-        return e.woodcut.enabled;
-    case SVEffectType::blur:
-        return e.blur.enabled;
-    case SVEffectType::blendMode:
-        return e.blendMode.enabled;
-    case SVEffectType::backgroundRemoval:
-        return e.backgroundRemoval.enabled;
-    }
-    return false;
+    return SVMetalLayerEffect::of(type).wants(m_setup.effectValues);
 }
 
 int SVMetalLayerRenderer::neededIntermediateTextureCount() const
@@ -208,34 +166,21 @@ bool SVMetalLayerRenderer::needsGuidedFilter() const
 QStringList SVMetalLayerRenderer::functionConstants() const
 {
     const SVLayerEffectValues &e = m_setup.effectValues;
-    const bool oval = e.mask.enabled && e.mask.maskType == SVMaskType::oval;
-    const std::pair<const char *, bool> switches[] = {
-        // A keyed layer's shadow is a pass of its own, cast by the keyed picture (castsKeyedShadow()).
-        {"fc_shouldApplyShadow", e.shadow.enabled && !castsKeyedShadow()},
-        {"fc_shouldApplyRectMask", e.mask.enabled && e.mask.maskType == SVMaskType::rect},
-        {"fc_shouldApplyOvalMask", oval},
-        {"fc_shouldApplyImageMask", e.mask.enabled && e.mask.maskType == SVMaskType::image},
-        {"fc_shouldApplyRectStroke", e.stroke.enabled && !oval},
-        {"fc_shouldApplyOvalStroke", e.stroke.enabled && oval},
-        {"fc_shouldApplyLensDistortion", e.lensDistortion.enabled},
-        {"fc_shouldApplyChromaKeyEffect", e.chromaKey.enabled},
-        {"fc_shouldApplyColorCorrection", e.colorCorrection.enabled},
-        {"fc_shouldApplyGrayscaleEffect", e.grayscale.enabled || e.sepia.enabled},
-        {"fc_shouldApplySepiaEffect", e.sepia.enabled},
-        {"fc_shouldApplyVignetteEffect", e.vignette.enabled},
-        {"fc_shouldApplyFilmEffect", e.film.enabled},
-        {"fc_shouldApplyVideoEffect", e.video.enabled},
-        {"fc_shouldApplyBackgroundRemoval", e.backgroundRemoval.enabled},
-        {"fc_shouldApplyPlaceholderStyle", m_setup.placeholderValues.shouldApplyPlaceholderStyle()},
-    };
+    const SVMetalLayerEffect::Layer layer{e, castsKeyedShadow()};
     QStringList constants;
-    for (const auto &[name, on] : switches) {
-        if (on)
-            constants.append(QString::fromLatin1(name));
+    for (const SVMetalLayerEffect &kind : SVMetalLayerEffect::all()) {
+        if (kind.constant && kind.wants(e))
+            constants.append(QString::fromLatin1(kind.constant));
+        if (kind.constants)
+            kind.constants(layer, constants);
     }
-    const auto debug = int32_t(e.chromaKey[&SVChromaKeyEffectValues::debug]);
-    if (debug != 0)
-        constants.append(QStringLiteral("fc_shouldApplyDebugColor=%1").arg(debug));
+    // The placeholder look is the layer's own, no effect's.
+    if (m_setup.placeholderValues.shouldApplyPlaceholderStyle())
+        constants.append(QStringLiteral("fc_shouldApplyPlaceholderStyle"));
+    for (const SVMetalLayerEffect &kind : SVMetalLayerEffect::all()) {
+        if (kind.valueConstants)
+            kind.valueConstants(e, constants);
+    }
     return constants;
 }
 
@@ -583,101 +528,16 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
     const SVLayerEffectValues &e = m_setup.effectValues;
     SVMetalUniformsEffects record(true);
     std::set<SVEffectType> filled;
-    const float aspect = layerAspectRatio();
-
-    if (wantsEffect(SVEffectType::lensDistortion)) {
-        record.lensDistortionEnabled = true;
-        record.lensDistortionStrength =
-            envelopeY(e.lensDistortion, t) * float(e.lensDistortion[&SVLensDistortionEffectValues::factor]);
-        record.lensDistortionAspect = aspect >= 1 ? SVFloat2{1, 1 / aspect} : SVFloat2{aspect, 1};
-        record.lensDistortionCenter = {0.5f, 0.5f};
-        record.lensDistortionParameters = {0.5f, 0.75f};
-        filled.insert(SVEffectType::lensDistortion);
-    }
-    if (wantsEffect(SVEffectType::colorCorrection)) {
-        const SVLayerEffectValues::ColorCorrection &cc = e.colorCorrection;
-        const float r = float(cc.tint.r);
-        const float g = float(cc.tint.g);
-        const float b = float(cc.tint.b);
-        const float s = float(cc[&SVColorCorrectionEffectValues::saturation]);
-        const double c = cc[&SVColorCorrectionEffectValues::contrast] - 1;
-        const float u = 1 - s;
-        record.colorMatrix.columns[0] = {r * s + 0.299f * u, 0.299f * u, 0.299f * u, 0};
-        record.colorMatrix.columns[1] = {0.587f * u, g * s + 0.587f * u, 0.587f * u, 0};
-        record.colorMatrix.columns[2] = {0.114f * u, 0.114f * u, b * s + 0.114f * u, 0};
-        record.colorMatrix.columns[3] = {0, 0, 0, u + s};
-        const float k = std::clamp((1 - float(cc[&SVColorCorrectionEffectValues::gamma])) * 0.1f, 0.0f, 1.0f);
-        const float ge = -k / (1 - k);
-        record.contrastScale = float(c * 0.25);
-        record.contrastOffset = float(1 - c * 0.25);
-        record.contrastGamma = {float(c), ge};
-        record.gammaOffset = 1 - ge;
-        record.colorCorrectionGamma = float(cc[&SVColorCorrectionEffectValues::gamma]);
-        record.colorCorrectionEnabled = true;
-        record.colorCorrectionAmount = envelopeY(cc, t);
-        filled.insert(SVEffectType::colorCorrection);
-    }
-    if (wantsEffect(SVEffectType::grayscale) && SVMetalBakedLook::fillRecord(record, e, t)) {
-        filled.insert(SVEffectType::grayscale);
-        if (e.sepia.enabled)
-            filled.insert(SVEffectType::sepia);
-    }
-    if (wantsEffect(SVEffectType::vignette)) {
-        const SVLayerEffectValues::Vignette &v = e.vignette;
-        const float h = float(v[&SVVignetteEffectValues::radius] * 0.5);
-        const QSizeF size = physicalSize();
-        const float w = float(size.width());
-        const float ph = float(size.height());
-        record.vignetteEnabled = true;
-        record.vignetteAmount = envelopeY(v, t);
-        record.vignetteFactor = float(v[&SVVignetteEffectValues::factor] * v[&SVVignetteEffectValues::factor]);
-        record.vignetteInverseFactor = 1 - record.vignetteFactor;
-        const float inner = float(1 - v[&SVVignetteEffectValues::feather] * 0.99);
-        const float outer = float(v[&SVVignetteEffectValues::feather] * 0.99 + 1);
-        record.vignetteInnerRadius = {inner * h * w, inner * h * ph};
-        record.vignetteOuterRadius = {outer * h * w, outer * h * ph};
-        filled.insert(SVEffectType::vignette);
-    }
     const FilmEffectValues film = sharedFilmEffectValues();
-    if (wantsEffect(SVEffectType::film)) {
-        const SVLayerEffectValues::Film &fv = e.film;
-        const float amount = envelopeY(fv, t);
-        const float jitter = float(fv[&SVFilmEffectValues::jitter]);
-        record.filmEnabled = true;
-        record.filmGrainStrength = float(fv[&SVFilmEffectValues::grain]) * (4 * amount);
-        record.filmGrainScale = {0.7168f / aspect, 0.3584f};
-        record.filmGrainOffset = film.randomGrainOffset;
-        record.filmScratches[0] = float(fv[&SVFilmEffectValues::scratches]) * amount;
-        record.filmScratches[1] = film.randomScratchOffset;
-        record.filmScratches[2] =
-            float(1 + fv[&SVFilmEffectValues::blotches] * -0.13) < film.randomBlotchValue ? amount : 0.0f;
-        record.filmScratches[3] = float(fv[&SVFilmEffectValues::blotches]) * 0.8f + 1;
-        record.filmBlotchOffset = film.randomBlotchOffset;
-        record.filmBlotchSize = {0.3f, 0.3f};
-        record.filmJitter = {amount * (0.0015f * jitter / aspect) * film.randomJitterFactor.x *
-                                 film.randomJitterOffset.x,
-                             amount * (0.008f * jitter) * film.randomJitterFactor.y * film.randomJitterOffset.y};
-        record.filmFlicker = 2 * (float(fv[&SVFilmEffectValues::flicker]) * amount) * film.randomFlickerOffset + 1;
-        filled.insert(SVEffectType::film);
+    const SVMetalLayerEffect::Frame frame{e, t, layer, physicalSize(), layerAspectRatio(), film};
+    for (const SVMetalLayerEffect &kind : SVMetalLayerEffect::all()) {
+        if (kind.fill && wantsEffect(kind.type)) {
+            kind.fill(frame, record);
+            filled.insert(kind.type);
+        }
+        if (kind.fillAlways)
+            kind.fillAlways(e, record);
     }
-    if (wantsEffect(SVEffectType::video)) {
-        const SVLayerEffectValues::Video &vv = e.video;
-        const float amount = envelopeY(vv, t);
-        const float z = float(layer.zoom);
-        const float contrast = float(vv[&SVVideoEffectValues::lineContrast] * 0.75);
-        record.videoEnabled = true;
-        record.videoLines[0] = amount;
-        record.videoLines[1] = float(vv[&SVVideoEffectValues::lineWidth]) / (z * piF);
-        record.videoLines[2] = -0.3f * contrast + 1;
-        record.videoLines[3] = contrast;
-        record.videoFlicker = float(vv[&SVVideoEffectValues::flicker]) * amount * film.randomFlickerOffset + 1;
-        filled.insert(SVEffectType::video);
-    }
-    record.setChromaKey(e.chromaKey);
-    if (wantsEffect(SVEffectType::chromaKey))
-        filled.insert(SVEffectType::chromaKey);
-    // The diagnostic view is the stage's alone; the thumbnails show the keyed picture.
-    record.chromaKeyDebug = int32_t(e.chromaKey[&SVChromaKeyEffectValues::debug]);
     std::lock_guard lock(m_lock);
     m_appliedEffects.insert(filled.begin(), filled.end());
     return record;

@@ -1,5 +1,7 @@
 #include "SVMetalPreAppliedEffects.h"
 
+#include "SVMetalLayerEffects.h"
+
 #include "effects/SVComicEffectObject.h"
 #include "gpustage/SVMetalUniforms.h"
 
@@ -67,48 +69,7 @@ bool SVMetalPreAppliedEffects::isPreAppliedEffect(SVEffectType type)
 
 bool SVMetalPreAppliedEffects::wantsEffect(const SVLayerEffectValues &v, SVEffectType type)
 {
-    switch (SVEffectType::Value(type)) {
-    case SVEffectType::mask:
-        return v.mask.enabled;
-    case SVEffectType::background:
-        return v.background.enabled;
-    case SVEffectType::stroke:
-        return v.stroke.enabled;
-    case SVEffectType::shadow:
-        return v.shadow.enabled;
-    case SVEffectType::chromaKey:
-        return v.chromaKey.enabled;
-    case SVEffectType::lensDistortion:
-        return v.lensDistortion.enabled;
-    case SVEffectType::colorCorrection:
-        return v.colorCorrection.enabled;
-    case SVEffectType::grayscale:
-        return v.grayscale.enabled || v.sepia.enabled;
-    case SVEffectType::sepia:
-        return v.sepia.enabled;
-    case SVEffectType::vignette:
-        return v.vignette.enabled;
-    case SVEffectType::film:
-        return v.film.enabled;
-    case SVEffectType::video:
-        return v.video.enabled;
-    case SVEffectType::comic:
-        return v.comic.enabled;
-    case SVEffectType::watercolor:
-        return v.watercolor.enabled;
-    case SVEffectType::etching:
-        return v.etching.enabled;
-    case SVEffectType::woodcut:
-        return v.woodcut.enabled;
-    case SVEffectType::blur:
-        return v.blur.enabled;
-    case SVEffectType::blendMode:
-        return v.blendMode.enabled;
-    case SVEffectType::backgroundRemoval:
-        return v.backgroundRemoval.enabled;
-    default:
-        return false;
-    }
+    return SVMetalLayerEffect::of(type).wants(v);
 }
 
 int SVMetalPreAppliedEffects::neededIntermediateTextureCount(const SVLayerEffectValues &values)

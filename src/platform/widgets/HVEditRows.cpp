@@ -30,6 +30,7 @@ QString unitOf(HVNumberStyle style)
     case HVNumberStyle::points:
         return QStringLiteral("pt");
     case HVNumberStyle::pixels:
+    case HVNumberStyle::realPixels:
         return QStringLiteral("px");
     case HVNumberStyle::real:
     case HVNumberStyle::integer:

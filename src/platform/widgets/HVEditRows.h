@@ -30,11 +30,12 @@ class QVBoxLayout;
 
 // How a number field writes its number.
 enum class HVNumberStyle {
-    real,    // up to six decimals, no grouping
-    integer, // a whole number
-    seconds, // a real number of seconds, followed by " s"
-    points,  // a real number of points, followed by " pt"
-    pixels,  // a whole number of pixels, followed by " px"
+    real,       // up to six decimals, no grouping
+    integer,    // a whole number
+    seconds,    // a real number of seconds, followed by " s"
+    points,     // a real number of points, followed by " pt"
+    pixels,     // a whole number of pixels, followed by " px"
+    realPixels, // a real number of pixels, followed by " px"
 };
 
 // A one-line number field. Return or leaving the field commits: text that is no number, a number that is

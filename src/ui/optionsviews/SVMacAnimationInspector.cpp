@@ -97,19 +97,8 @@ QWidget *SVMacAnimationInspector::makeRows()
                     if (m_selection && !values.empty())
                         m_selection->setValues(QVariantList{QVariant(values.front())}, modeKey);
                 }),
-            [] {
-                HVMenuItemSpecs items;
-                const std::pair<const char *, const char *> titles[] = {
-                    {"Deflicker.none", "Off"}, {"Deflicker.manual", "Manual"}, {"Deflicker.automatic", "Automatic"}};
-                int value = 0;
-                for (const auto &[key, english] : titles) {
-                    HVMenuItemSpec item;
-                    item.title = optionsText(key, english);
-                    item.value = value++;
-                    items.push_back(item);
-                }
-                return items;
-            }());
+            SVImageObject::staticPropertyTable(), modeKey,
+            [](const QString &key) { return optionsText(key.toLatin1().constData()); });
         column->addWidget(m_mode);
         const QString blurKey = QStringLiteral("effectiveDeflickerBlur");
         m_smoothing = new HVMultiValueDoubleInspectorView(

@@ -164,6 +164,8 @@ TEST(DataModelEditor, ATypedValueIsStoredAsOneUndoStepThatUndoRestores)
         EXPECT_TRUE(object->isEqualValue(key, object->value(key), c.stored))
             << object->value(key).toString().toStdString();
         nextTurn();
+        // The Edit menu names the step after the row.
+        EXPECT_EQ(show.undo().undoActionName(), key);
         EXPECT_EQ(undoSteps(show.undo()), 1);
         EXPECT_TRUE(object->isEqualValue(key, object->value(key), before));
     }
@@ -338,6 +340,7 @@ TEST(DataModelEditor, ListAndOptionalButtonsAreOneUndoStepEach)
         button->click();
         EXPECT_EQ(c.count(show), c.after);
         nextTurn();
+        EXPECT_EQ(show.undo().undoActionName(), QString::fromLatin1(c.row));
         EXPECT_EQ(undoSteps(show.undo()), 1);
         EXPECT_EQ(c.count(show), before);
     }

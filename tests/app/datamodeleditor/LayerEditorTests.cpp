@@ -274,6 +274,7 @@ TEST(LayerEditor, AReplacedImageIsImportedWithItsOwnMetadataAsOneStep)
     EXPECT_EQ(editor.layer->originalFileRef()->path(), std::optional<QString>(path));
     EXPECT_EQ(editor.layer->metadata(), SVDraggedFile::mediaMetadata(QUrl::fromLocalFile(path)));
     EXPECT_FALSE(editor.layer->metadata().isEmpty()) << "the image's own metadata is not stored";
+    EXPECT_EQ(editor.undo().undoActionName(), QStringLiteral("Replace Media File"));
     editor.undo().undo();
     EXPECT_FALSE(editor.layer->workingFileRef());
     EXPECT_FALSE(editor.layer->mediaFileIdentifier().has_value());

@@ -1,9 +1,14 @@
 #include "LayerTestSupport.h"
 
+#include "renderers/SVMetalLayerEffects.h"
 #include "renderers/SVMetalLayerRenderer.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <bit>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -114,6 +119,53 @@ TEST(LayerPipelineTest, effectsSetTheVariantsSwitchesAndBlending)
         EXPECT_EQ(blend.alphaOperation, Blend::Operation::add) << c.name;
         EXPECT_EQ(blend.destinationAlpha, over) << c.name;
     }
+}
+
+// Every kind of effect has one descriptor; every constant the descriptors set is one the layer's program reads,
+// and every one it reads is set by a descriptor or by the layer itself.
+TEST(LayerPipelineTest, everyEffectKindHasOneDescriptorAndItsConstantsAreTheProgramsSwitches)
+{
+    const std::vector<SVMetalLayerEffect> &kinds = SVMetalLayerEffect::all();
+    for (const SVEffectType type : SVEffectType::allCases()) {
+        EXPECT_EQ(std::count_if(kinds.begin(), kinds.end(),
+                                [&](const SVMetalLayerEffect &kind) { return kind.type == type; }),
+                  1)
+            << type.name().toStdString();
+        EXPECT_EQ(SVMetalLayerEffect::of(type).type, type) << type.name().toStdString();
+    }
+    EXPECT_EQ(kinds.size(), SVEffectType::caseCount);
+
+    QString program;
+    for (const char *file : {"fragmentLayer.glsl", "commonFragment.glsl"}) {
+        QFile source(QStringLiteral(":/slidovia/shaders/") + QString::fromLatin1(file));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file;
+        program += QString::fromUtf8(source.readAll());
+    }
+    std::set<QString> read;
+    const QRegularExpression switchRead(QStringLiteral("defined\\((fc_\\w+)\\)"));
+    for (auto match = switchRead.globalMatch(program); match.hasNext();)
+        read.insert(match.next().captured(1));
+
+    // Every kind on at once, the mask in each of its shapes, and the chroma key (whose keyed picture casts the
+    // shadow in a pass of its own) with its diagnostic code.
+    std::set<QString> set{QStringLiteral("fc_coversTarget"), QStringLiteral("fc_shouldApplyPlaceholderStyle")};
+    for (const SVMaskType shape : {SVMaskType::rect, SVMaskType::oval, SVMaskType::image}) {
+        for (const bool keyed : {false, true}) {
+            Effects e;
+            e.mask.enabled = e.stroke.enabled = e.shadow.enabled = e.lensDistortion.enabled = true;
+            e.colorCorrection.enabled = e.grayscale.enabled = e.sepia.enabled = e.vignette.enabled = true;
+            e.film.enabled = e.video.enabled = e.backgroundRemoval.enabled = e.background.enabled = true;
+            e.blur.enabled = e.comic.enabled = e.blendMode.enabled = true;
+            e.mask.maskType = shape;
+            e.chromaKey.enabled = keyed;
+            e.chromaKey[&SVChromaKeyEffectValues::debug] = keyed ? 3 : 0;
+            SVMetalLayerRenderer renderer(SVSettings::Values{});
+            renderer.setEffectValues(e);
+            for (const QString &constant : renderer.functionConstants())
+                set.insert(constant.section(u'=', 0, 0));
+        }
+    }
+    EXPECT_EQ(set, read);
 }
 
 TEST(LayerPipelineTest, wantedEffectsFollowTheirSwitchesNotTheirAmounts)

@@ -32,14 +32,24 @@ TEST(HVNumberField, TakesOnlyFiniteNumbersOfItsStyleWithinItsBounds)
         std::optional<double> taken;
     };
     const std::vector<Case> cases{
-        {HVNumberStyle::real, "2.5", 2.5},        {HVNumberStyle::real, " 3 ", 3.0},
-        {HVNumberStyle::real, "abc", {}},         {HVNumberStyle::real, "", {}},
-        {HVNumberStyle::real, "nan", {}},         {HVNumberStyle::real, "inf", {}},
-        {HVNumberStyle::real, "1e999", {}},       {HVNumberStyle::real, "-0.5", {}},
-        {HVNumberStyle::real, "11", {}},          {HVNumberStyle::integer, "4", 4.0},
-        {HVNumberStyle::integer, "4.5", {}},      {HVNumberStyle::integer, "1e300", {}},
-        {HVNumberStyle::seconds, "2 s", 2.0},     {HVNumberStyle::seconds, "2.25", 2.25},
-        {HVNumberStyle::pixels, "640 px", 640.0}, {HVNumberStyle::pixels, "640.5", {}},
+        {HVNumberStyle::real, "2.5", 2.5},
+        {HVNumberStyle::real, " 3 ", 3.0},
+        {HVNumberStyle::real, "abc", {}},
+        {HVNumberStyle::real, "", {}},
+        {HVNumberStyle::real, "nan", {}},
+        {HVNumberStyle::real, "inf", {}},
+        {HVNumberStyle::real, "1e999", {}},
+        {HVNumberStyle::real, "-0.5", {}},
+        {HVNumberStyle::real, "11", {}},
+        {HVNumberStyle::integer, "4", 4.0},
+        {HVNumberStyle::integer, "4.5", {}},
+        {HVNumberStyle::integer, "1e300", {}},
+        {HVNumberStyle::seconds, "2 s", 2.0},
+        {HVNumberStyle::seconds, "2.25", 2.25},
+        {HVNumberStyle::pixels, "640 px", 640.0},
+        {HVNumberStyle::pixels, "640.5", {}},
+        {HVNumberStyle::realPixels, "6.5 px", 6.5},
+        {HVNumberStyle::realPixels, "0.25", 0.25},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
