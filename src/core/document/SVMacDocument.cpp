@@ -297,7 +297,7 @@ void SVMacDocument::readFromData(const QByteArray &data, const QString &typeName
     if (shouldUseCodableFileIO()) {
         repaired = decodeFromPropertyListData(data);
     } else {
-        const platform::PlistValue root = platform::PropertyList::read(data);
+        const platform::PlistValue root = platform::PropertyList::read(data, propertyListLimits());
         const platform::PlistDictionary *dictionary = root.dictionaryIf();
         if (!dictionary)
             throw SVDocumentException(SVDocumentError::unknownFileFormat,
@@ -468,7 +468,7 @@ QByteArray SVMacDocument::data(const QString &typeName)
     platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".data(ofType:)    uti=") + typeName);
     if (shouldUseCodableFileIO())
         return encodeToPropertyListData();
-    return platform::PropertyList::writeXML(plist(typeName));
+    return checkedReadable(platform::PropertyList::writeXML(plist(typeName)));
 }
 
 void SVMacDocument::updateChangeCount(ChangeType change)
