@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -28,7 +29,7 @@ struct HVRemoteResourcesArchive::Handle {
 };
 
 HVRemoteResourcesArchive::HVRemoteResourcesArchive(std::unique_ptr<Handle> handle, const Limits &limits)
-    : m_handle(std::move(handle))
+    : m_handle(std::move(handle)), m_limits(limits)
 {
     readEntries(limits);
 }
@@ -142,17 +143,38 @@ std::optional<QByteArray> HVRemoteResourcesArchive::read(const QString &name, qi
     return std::nullopt;
 }
 
-void HVRemoteResourcesArchive::extract(const QString &folder, const CancelCheck &cancelled,
+bool HVRemoteResourcesArchive::itemHolds(const QString &item, const QString &entryName)
+{
+    return entryName == item || (entryName.startsWith(item) && entryName.at(item.size()) == u'/');
+}
+
+qint64 HVRemoteResourcesArchive::unpackedSize(const QStringList &items) const
+{
+    qint64 size = 0;
+    for (const Entry &entry : m_entries) {
+        if (std::any_of(items.begin(), items.end(), [&](const QString &item) { return itemHolds(item, entry.name); }))
+            size += entry.size;
+    }
+    return size;
+}
+
+void HVRemoteResourcesArchive::extract(const QString &folder, const QStringList &items, const CancelCheck &cancelled,
                                        const ProgressHandler &progress) const
 {
-    const QDir root(folder);
-    qint64 done = 0;
-    std::vector<char> buffer(1 << 16);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    const auto isCancelled = [&] {
         if (cancelled && cancelled())
             throw HVRemoteResourcesError(HVRemoteResourcesError::Code::cancelled,
                                          QStringLiteral("The installation was cancelled."));
+    };
+    const QDir root(folder);
+    const qint64 total = unpackedSize(items);
+    qint64 done = 0;
+    std::vector<char> buffer(1 << 16);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        isCancelled();
         const Entry &entry = m_entries[i];
+        if (std::none_of(items.begin(), items.end(), [&](const QString &item) { return itemHolds(item, entry.name); }))
+            continue;
         const QString path = root.filePath(entry.name);
         const QString parent = entry.isFolder ? path : path.section(u'/', 0, -2);
         if (!QDir().mkpath(parent))
@@ -171,20 +193,23 @@ void HVRemoteResourcesArchive::extract(const QString &folder, const CancelCheck 
         const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> owner(file, &zip_fclose);
         qint64 written = 0;
         zip_int64_t read = 0;
+        // Never more than the entry declared, nor than it could ask for: a bomb is stopped at the first
+        // bytes it gives beyond, before they are written.
+        const qint64 entryBudget = std::min(entry.size, m_limits.maximumEntrySize);
         while ((read = zip_fread(file, buffer.data(), buffer.size())) > 0) {
-            // The sizes were checked against the limits; an entry that unpacks to more than it declares lies.
             written += read;
-            if (written > entry.size)
+            done += read;
+            if (written > entryBudget)
                 invalid(QStringLiteral("The entry %1 of the package archive is larger than it says.").arg(entry.name));
+            if (done > m_limits.maximumTotalSize)
+                invalid(QStringLiteral("The package archive unpacks to more than %1 bytes.")
+                            .arg(m_limits.maximumTotalSize));
             if (out.write(buffer.data(), read) != read)
                 throw HVRemoteResourcesError(HVRemoteResourcesError::Code::installFailed,
                                              QStringLiteral("The file %1 cannot be written.").arg(path));
-            done += read;
             if (progress)
-                progress(done, m_totalSize);
-            if (cancelled && cancelled())
-                throw HVRemoteResourcesError(HVRemoteResourcesError::Code::cancelled,
-                                             QStringLiteral("The installation was cancelled."));
+                progress(done, total);
+            isCancelled();
         }
         if (read < 0 || written != entry.size)
             invalid(QStringLiteral("The entry %1 of the package archive is damaged.").arg(entry.name));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,8 +10,10 @@
 
 // A content package's ZIP archive, read with the safety its outside origin needs: on opening, every entry
 // must be a plain file or folder with a plain relative name (no "..", no leading "/", no links or devices,
-// no names twice, not encrypted), and the entries' count and sizes must stay within the limits. Anything else
-// throws HVRemoteResourcesError (invalidPackageFile) and nothing is written.
+// no names twice, not encrypted), and the entries' count and declared sizes must stay within the limits.
+// The sizes an archive declares are not trusted further: unpacking counts the bytes that actually come out
+// and stops at the first entry that gives more than it declared or goes past a limit. Anything else throws
+// HVRemoteResourcesError (invalidPackageFile) and nothing is written.
 class HVRemoteResourcesArchive {
 public:
     struct Limits {
@@ -41,10 +44,16 @@ public:
     // The contents of the file entry of that name, none when there is none; throws invalidPackageFile when
     // it is larger than `maximumSize` or cannot be read.
     std::optional<QByteArray> read(const QString &name, qint64 maximumSize) const;
-    // Writes every entry below `folder`, which must exist and should be empty. Throws invalidPackageFile
-    // for an entry that cannot be read, installFailed for one that cannot be written, cancelled when
+    // True when the entry is the item (a file or folder of the package) or lies below it.
+    static bool itemHolds(const QString &item, const QString &entryName);
+    // The bytes the entries of the items declare.
+    qint64 unpackedSize(const QStringList &items) const;
+    // Writes the entries of the items below `folder`, which must exist and should be empty; entries that no
+    // item holds are never unpacked. Throws invalidPackageFile for an entry that cannot be read or gives more
+    // than it declared or than a limit allows, installFailed for one that cannot be written, cancelled when
     // `cancelled` says so; what was written stays for the caller to remove.
-    void extract(const QString &folder, const CancelCheck &cancelled = {}, const ProgressHandler &progress = {}) const;
+    void extract(const QString &folder, const QStringList &items, const CancelCheck &cancelled = {},
+                 const ProgressHandler &progress = {}) const;
 
 private:
     struct Handle;
@@ -52,6 +61,7 @@ private:
     void readEntries(const Limits &limits);
 
     std::unique_ptr<Handle> m_handle;
+    Limits m_limits;
     std::vector<Entry> m_entries;
     qint64 m_totalSize = 0;
 };

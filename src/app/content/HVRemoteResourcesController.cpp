@@ -17,8 +17,11 @@
 #include <QNetworkReply>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +32,8 @@ constexpr int transferTimeout = 60'000;
 // The share of a job's progress that the transfer takes; unpacking and moving take the rest.
 constexpr double transferShare = 0.9;
 constexpr qint64 maximumDescriptionSize = 1024 * 1024;
+// How many numbered names are tried beside a taken one in a chosen folder.
+constexpr int maximumNumberedNames = 999;
 
 HVRemoteResourcesError failure(Code code, const QString &message)
 {
@@ -85,6 +90,70 @@ QString uniqueBeside(const QString &path, const QString &purpose)
            QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
 }
 
+// The folder, or its nearest ancestor that exists: where a folder still to be made will lie.
+QString existingAncestor(const QString &folder)
+{
+    QString path = QDir::cleanPath(folder);
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return path;
+}
+
+dev_t deviceOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : 0;
+}
+
+// Refuses a package whose unpacked items do not fit, with a margin, on every disk they land on: the job's
+// temporary folder, and each install folder that gets a copy rather than the unpacked files moved by a rename.
+void checkFreeSpace(const HVRemoteResourcesArchive &archive, const QString &unpacked,
+                    const std::vector<HVRemoteResourceItem> &items,
+                    const std::function<QStringList(const HVRemoteResourceItem &)> &foldersOf,
+                    const HVRemoteResourcesController::FreeSpaceFigure &figure)
+{
+    struct Need {
+        QString folder;
+        qint64 bytes = 0;
+    };
+    std::map<dev_t, Need> needs;
+    const auto add = [&](const QString &folder, qint64 bytes) {
+        const QString existing = existingAncestor(folder);
+        Need &need = needs[deviceOf(existing)];
+        if (need.folder.isEmpty())
+            need.folder = existing;
+        need.bytes += bytes;
+    };
+    // The destinations first, so that a shortage names where the package goes rather than the temporary
+    // folder on the same disk.
+    const dev_t unpackedOn = deviceOf(unpacked);
+    QStringList paths;
+    for (const auto &item : items) {
+        paths << item.path;
+        const QStringList folders = foldersOf(item);
+        const qint64 size = archive.unpackedSize({item.path});
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            const bool moved = i + 1 == folders.size() && deviceOf(existingAncestor(folders[i])) == unpackedOn;
+            add(folders[i], moved ? 0 : size);
+        }
+    }
+    add(unpacked, archive.unpackedSize(paths));
+    for (const auto &[device, need] : needs) {
+        if (need.bytes <= 0)
+            continue;
+        const qint64 needed =
+            need.bytes + std::max(need.bytes / 10, HVRemoteResourcesController::minimumFreeSpaceMargin);
+        const qint64 available = figure ? figure(need.folder) : QStorageInfo(need.folder).bytesAvailable();
+        // An unknown figure lets the writing itself find out.
+        if (available >= 0 && available < needed)
+            throw HVRemoteResourcesError::notEnoughSpace({need.folder, needed, available});
+    }
+}
+
 // Stops a transfer whose body, announced or received, grows beyond `limit`; the body stays buffered in the
 // reply until it is read at the end.
 void abortWhenLarger(QNetworkReply *reply, qint64 limit, const std::shared_ptr<bool> &tooLarge)
@@ -116,6 +185,7 @@ struct HVRemoteResourcesController::Installation {
     std::vector<HVRemoteResourceItem> items;
     QString installFolder;
     HVRemoteResourcesArchive::Limits limits;
+    FreeSpaceFigure freeSpaceFigure;
 };
 
 void HVRemoteResourcesController::Job::cancel()
@@ -161,6 +231,17 @@ bool HVRemoteResourcesController::isAcceptedURL(const QUrl &url)
     const QString scheme = url.scheme();
     return url.isValid() &&
            (scheme == QStringLiteral("http") || scheme == QStringLiteral("https") || scheme == QStringLiteral("file"));
+}
+
+bool HVRemoteResourcesController::mayFetch(const QUrl &url) const
+{
+    // A server's index naming file addresses would have the program read the user's own files.
+    const auto kind = [](const QString &scheme) {
+        if (scheme == QStringLiteral("file"))
+            return 1;
+        return scheme == QStringLiteral("http") || scheme == QStringLiteral("https") ? 2 : 0;
+    };
+    return url.isValid() && kind(url.scheme()) != 0 && kind(url.scheme()) == kind(m_indexURL.scheme());
 }
 
 std::optional<QUrl> HVRemoteResourcesController::configuredIndexURL()
@@ -282,6 +363,7 @@ void HVRemoteResourcesController::setIndex(HVRemoteResourcesIndex index)
     for (const QString &line : index.skipped)
         m_log->warning(QStringLiteral("HVRemoteResourcesController.loadIndex() skipped: %1").arg(line));
     m_packages = std::move(index.packages);
+    m_indexURL = index.url;
     m_baseURL = index.baseURL;
     m_changed.send();
 }
@@ -364,6 +446,16 @@ void HVRemoteResourcesController::rejectPackage(const Package &package)
 QString HVRemoteResourcesController::installedLocation(const QString &folder, const HVRemoteResourceItem &item)
 {
     return QDir(folder).filePath(item.path.section(u'/', -1));
+}
+
+QString HVRemoteResourcesController::numberedLocation(const QString &location, int n)
+{
+    const QString folder = location.section(u'/', 0, -2);
+    const QString name = location.section(u'/', -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString numbered =
+        dot <= 0 ? name + QStringLiteral(" %1").arg(n) : name.left(dot) + QStringLiteral(" %1").arg(n) + name.mid(dot);
+    return folder.isEmpty() ? numbered : folder + u'/' + numbered;
 }
 
 void HVRemoteResourcesController::uninstallPackage(const Package &package)
@@ -489,6 +581,7 @@ HVRemoteResourcesController::JobPtr HVRemoteResourcesController::startJob(const 
     installation->items = package->items;
     installation->installFolder = installFolder();
     installation->limits = m_archiveLimits;
+    installation->freeSpaceFigure = m_freeSpaceFigure;
     QDir().mkpath(temporaryFolder());
     installation->folder =
         std::make_unique<QTemporaryDir>(QDir(temporaryFolder()).filePath(QStringLiteral("slidovia-content-XXXXXX")));
@@ -537,19 +630,53 @@ void HVRemoteResourcesController::askForFolderThenDownload(const JobPtr &job,
             finish(job, installation, failure(Code::userCanceled, QStringLiteral("No destination folder was chosen.")));
         } else {
             installation->destinationFolder = QDir::cleanPath(*folder);
-            next();
+            askToKeepBothThen(job, installation, next);
         }
     });
+}
+
+void HVRemoteResourcesController::askToKeepBothThen(const JobPtr &job,
+                                                    const std::shared_ptr<Installation> &installation,
+                                                    const std::function<void()> &next)
+{
+    QStringList taken;
+    for (const auto &item : installation->items) {
+        const QString target = installedLocation(*installation->destinationFolder, item);
+        if (item.installPaths.isEmpty() && (QFileInfo::exists(target) || QFileInfo(target).isSymLink()))
+            taken << QFileInfo(target).fileName();
+    }
+    if (taken.isEmpty() || !keepBothHandler) {
+        next();
+        return;
+    }
+    auto answered = std::make_shared<bool>(false);
+    keepBothHandler(
+        *installation->destinationFolder, taken,
+        [this, job, installation, next, answered, taken, alive = std::weak_ptr<bool>(m_alive)](bool keepBoth) {
+            if (*answered || alive.expired())
+                return;
+            *answered = true;
+            if (job->isCancelled())
+                finish(job, installation, failure(Code::cancelled, QStringLiteral("The download was cancelled.")));
+            else if (!keepBoth)
+                finish(job, installation,
+                       failure(Code::userCanceled,
+                               QStringLiteral("%1 already holds %2.")
+                                   .arg(*installation->destinationFolder, taken.join(QStringLiteral(", ")))));
+            else
+                next();
+        });
 }
 
 void HVRemoteResourcesController::download(const JobPtr &job, const std::shared_ptr<Installation> &installation)
 {
     const Package &package = *job->package();
     const QUrl url = m_baseURL.resolved(QUrl(package.downloadURL));
-    if (!isAcceptedURL(url)) {
+    if (!mayFetch(url)) {
         finish(job, installation,
-               failure(Code::fileNotFound,
-                       QStringLiteral("The package %1 has no http, https or file address.").arg(package.uuid)));
+               failure(Code::fileNotFound, QStringLiteral("The package %1 names the address %2, which the index %3 "
+                                                          "may not name.")
+                                               .arg(package.uuid, url.toString(), m_indexURL.toString())));
         return;
     }
     auto file = std::make_shared<QFile>(installation->archivePath);
@@ -658,16 +785,7 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
             if (!QDir().mkpath(unpacked))
                 throw failure(Code::installFailed, QStringLiteral("The folder %1 cannot be made.").arg(unpacked));
             const auto archive = HVRemoteResourcesArchive::open(installation->archivePath, installation->limits);
-            int lastPercent = -1;
-            archive.extract(
-                unpacked, [cancelFlag] { return cancelFlag->load(); },
-                [&](qint64 done, qint64 total) {
-                    const int percent = total > 0 ? int(100 * done / total) : 100;
-                    if (percent != lastPercent) {
-                        lastPercent = percent;
-                        reportProgress(transferShare + (1.0 - transferShare) * 0.9 * percent / 100.0);
-                    }
-                });
+            // Items without install folders go into the chosen one, which is the user's.
             const auto foldersOf = [&](const HVRemoteResourceItem &item) {
                 QStringList folders;
                 for (const QString &folder : item.installPaths)
@@ -676,6 +794,20 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
                     folders << *installation->destinationFolder;
                 return folders;
             };
+            QStringList itemPaths;
+            for (const auto &item : installation->items)
+                itemPaths << item.path;
+            checkFreeSpace(archive, unpacked, installation->items, foldersOf, installation->freeSpaceFigure);
+            int lastPercent = -1;
+            archive.extract(
+                unpacked, itemPaths, [cancelFlag] { return cancelFlag->load(); },
+                [&](qint64 done, qint64 total) {
+                    const int percent = total > 0 ? int(100 * done / total) : 100;
+                    if (percent != lastPercent) {
+                        lastPercent = percent;
+                        reportProgress(transferShare + (1.0 - transferShare) * 0.9 * percent / 100.0);
+                    }
+                });
             // Every item is there, and no two go to one place, before anything is placed.
             QSet<QString> targets;
             for (const auto &item : installation->items) {
@@ -692,6 +824,7 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
             }
             for (const auto &item : installation->items) {
                 const QStringList folders = foldersOf(item);
+                const bool intoChosenFolder = item.installPaths.isEmpty();
                 std::vector<QUrl> urls;
                 const QString source = QDir(unpacked).filePath(item.path);
                 for (qsizetype i = 0; i < folders.size(); ++i) {
@@ -700,11 +833,26 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
                     if (!QDir().mkpath(folders[i]))
                         throw failure(Code::installFailed,
                                       QStringLiteral("The folder %1 cannot be made.").arg(folders[i]));
-                    const QString target = installedLocation(folders[i], item);
-                    // The new copy goes beside the target first, so that it replaces the old one by a rename.
+                    QString target = installedLocation(folders[i], item);
+                    // The new copy goes beside the target first, so that it takes its place by a rename.
                     const QString fresh = uniqueBeside(target, QStringLiteral("new"));
                     moveTree(source, fresh, i + 1 < folders.size());
                     Placed step{target, std::nullopt};
+                    if (intoChosenFolder) {
+                        // Beside what is there, under the first free name; the rename never replaces.
+                        for (int n = 2; !QDir().rename(fresh, target); ++n) {
+                            if (n > maximumNumberedNames ||
+                                (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())) {
+                                removeLocation(fresh);
+                                throw failure(Code::installFailed, QStringLiteral("%1 cannot be written.").arg(target));
+                            }
+                            target = numberedLocation(installedLocation(folders[i], item), n);
+                        }
+                        step.target = target;
+                        placed.push_back(step);
+                        urls.push_back(QUrl::fromLocalFile(target));
+                        continue;
+                    }
                     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
                         const QString backup = uniqueBeside(target, QStringLiteral("old"));
                         if (!QDir().rename(target, backup)) {
@@ -724,6 +872,7 @@ void HVRemoteResourcesController::install(const JobPtr &job, const std::shared_p
                 }
                 installed.push_back(std::move(urls));
             }
+            // Only what replaced an earlier copy in the program's own install folders leaves a backup.
             for (const auto &step : placed) {
                 if (step.backup)
                     removeLocation(*step.backup);
@@ -810,8 +959,10 @@ void HVRemoteResourcesController::thumbnailImage(
                 handler(image, error);
         });
     };
-    if (!isAcceptedURL(url)) {
-        deliver(QImage(), failure(Code::fileNotFound, QStringLiteral("The icon has no http, https or file address.")));
+    if (!mayFetch(url)) {
+        deliver(QImage(), failure(Code::fileNotFound, QStringLiteral("The icon address %1 is not one the index %2 may "
+                                                                     "name.")
+                                                          .arg(url.toString(), m_indexURL.toString())));
         return;
     }
     QNetworkRequest request(url);

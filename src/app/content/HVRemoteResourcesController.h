@@ -26,7 +26,9 @@ class QNetworkReply;
 // package's archive into a temporary folder of its job, unpacks it there and moves its items into place,
 // and keeps the lists of installed and rejected packages in the user defaults. The server's address is
 // configuration ("HVRemoteResourcesController_indexURL", http, https or a file URL of a local folder); without
-// one nothing is fetched. Main thread only; unpacking runs on a queue of its own and reports back here.
+// one nothing is fetched. The addresses an index names keep to its own kind: http and https for an index
+// from a server, file for one of this computer. Only what the package's items install is unpacked, and not
+// onto a disk without room for it. Main thread only; unpacking runs on a queue of its own and reports back here.
 class HVRemoteResourcesController {
 public:
     using Package = HVRemoteResourcesPackage;
@@ -91,10 +93,22 @@ public:
     void setArchiveLimits(const HVRemoteResourcesArchive::Limits &limits) { m_archiveLimits = limits; }
     // Transfers larger than this end as failures.
     void setMaximumDownloadSize(qint64 bytes) { m_maximumDownloadSize = bytes; }
+    // The bytes free to the program on the disk of an existing folder, negative when unknown: the system's
+    // figure unless set. Asked off the main thread.
+    using FreeSpaceFigure = std::function<qint64(const QString &folder)>;
+    void setFreeSpaceFigure(FreeSpaceFigure figure) { m_freeSpaceFigure = std::move(figure); }
+    // What a disk must keep free beyond the unpacked package: a tenth of it, and never less than this.
+    static constexpr qint64 minimumFreeSpaceMargin = qint64(64) << 20;
 
     // Asked with a completion when a package has items without an install folder; no folder declines the
     // installation (`userCanceled`). None set: no folder is asked for and such packages are declined.
     std::function<void(FolderCompletion)> pickDestinationFolderHandler;
+    // Asked, with the chosen folder and the names, when items are to go into it where files or folders of
+    // those names already are: true puts the items beside them under free names ("Read Me 2.txt"), false
+    // declines the installation (`userCanceled`). What is in a chosen folder is the user's and is never
+    // replaced or removed. None set: the items go beside them.
+    using KeepBothCompletion = std::function<void(bool keepBoth)>;
+    std::function<void(const QString &folder, const QStringList &names, KeepBothCompletion)> keepBothHandler;
 
     // The controller's own logger; its level can be set.
     platform::HVLogger &log() { return *m_log; }
@@ -156,11 +170,17 @@ public:
 
     // Where the item goes when installed below `folder` (an install folder of the item, or a chosen one).
     static QString installedLocation(const QString &folder, const HVRemoteResourceItem &item);
+    // The n-th name to try beside a taken one: "Read Me 2.txt", "Demo 3.svs", "Pack 2".
+    static QString numberedLocation(const QString &location, int n);
+    // Whether the loaded index may have the address fetched.
+    bool mayFetch(const QUrl &url) const;
 
 private:
     struct Installation;
     JobPtr startJob(const PackagePtr &package, Completion completion, std::optional<QString> localArchive);
     void askForFolderThenDownload(const JobPtr &job, const std::shared_ptr<Installation> &installation);
+    void askToKeepBothThen(const JobPtr &job, const std::shared_ptr<Installation> &installation,
+                           const std::function<void()> &next);
     void download(const JobPtr &job, const std::shared_ptr<Installation> &installation);
     void install(const JobPtr &job, const std::shared_ptr<Installation> &installation);
     void finish(const JobPtr &job, const std::shared_ptr<Installation> &installation, std::optional<Error> error);
@@ -174,6 +194,7 @@ private:
     bool m_isLoadingIndex = false;
     // The completions of the index loads under way, by index address.
     QHash<QString, std::vector<Completion>> m_pendingLoads;
+    QUrl m_indexURL;
     QUrl m_baseURL;
     std::vector<PackagePtr> m_packages;
     std::vector<JobPtr> m_jobs;
@@ -183,5 +204,6 @@ private:
     QString m_temporaryFolder;
     HVRemoteResourcesArchive::Limits m_archiveLimits;
     qint64 m_maximumDownloadSize = qint64(4) << 30;
+    FreeSpaceFigure m_freeSpaceFigure;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

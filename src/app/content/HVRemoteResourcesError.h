@@ -1,22 +1,42 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
-// What goes wrong with a content package: the user declined to choose a destination folder
-// (userCanceled), the job was cancelled (cancelled), a file of the package or the index is missing
-// (fileNotFound), the index, an archive or a package description cannot be read or is unsafe
-// (invalidPackageFile), the transfer failed (transferFailed: the server's or the network's own words), or
-// the files could not be put in place or removed (installFailed).
+// What goes wrong with a content package: the user declined to choose a destination folder, or to put the
+// package beside files of the same names (userCanceled), the job was cancelled (cancelled), a file of the
+// package or the index is missing, or the index names an address it may not (fileNotFound), the index, an
+// archive or a package description cannot be read or is unsafe (invalidPackageFile), the transfer failed
+// (transferFailed: the server's or the network's own words), the files could not be put in place or
+// removed (installFailed), or a disk has too little room for the unpacked package (notEnoughSpace).
 class HVRemoteResourcesError : public std::runtime_error {
 public:
-    enum class Code { userCanceled, cancelled, fileNotFound, invalidPackageFile, transferFailed, installFailed };
+    enum class Code {
+        userCanceled,
+        cancelled,
+        fileNotFound,
+        invalidPackageFile,
+        transferFailed,
+        installFailed,
+        notEnoughSpace
+    };
+    // The folder whose disk is short, what the installation needs there (its margin included) and what is
+    // free, in bytes.
+    struct SpaceShortage {
+        QString folder;
+        qint64 needed = 0;
+        qint64 available = 0;
+    };
 
     HVRemoteResourcesError(Code code, const QString &message);
+    static HVRemoteResourcesError notEnoughSpace(const SpaceShortage &shortage);
 
     Code code() const { return m_code; }
     QString message() const { return QString::fromUtf8(what()); }
+    const std::optional<SpaceShortage> &spaceShortage() const { return m_shortage; }
 
 private:
     Code m_code;
+    std::optional<SpaceShortage> m_shortage;
 };

@@ -32,6 +32,7 @@ HVRemoteResourcesIndex HVRemoteResourcesIndex::parse(const QByteArray &json, con
         invalid(QStringLiteral("The package index lists more than %1 packages.").arg(maximumPackageCount));
 
     HVRemoteResourcesIndex index;
+    index.url = indexURL;
     index.baseURL = indexURL.resolved(QUrl(QStringLiteral(".")));
     if (const QJsonValue base = root.value(QStringLiteral("baseURL")); base.isString() && !base.toString().isEmpty()) {
         QString text = base.toString();

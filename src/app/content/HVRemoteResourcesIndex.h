@@ -19,6 +19,8 @@ struct HVRemoteResourcesIndex {
     static constexpr qsizetype maximumSize = 8 * 1024 * 1024;
     static constexpr qsizetype maximumPackageCount = 10000;
 
+    // Where the index was read from, and what its addresses resolve against.
+    QUrl url;
     QUrl baseURL;
     std::vector<std::shared_ptr<HVRemoteResourcesPackage>> packages;
     // What was left out, one line per package: unreadable descriptions and repeated uuids.

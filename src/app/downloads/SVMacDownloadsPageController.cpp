@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -16,6 +19,12 @@ SVMacDownloadsPageController::FolderChooser &folderChooser()
 {
     static SVMacDownloadsPageController::FolderChooser chooser;
     return chooser;
+}
+
+SVMacDownloadsPageController::KeepBothQuestion &keepBothQuestion()
+{
+    static SVMacDownloadsPageController::KeepBothQuestion question;
+    return question;
 }
 
 std::optional<QString> chooseWithDialog()
@@ -86,14 +95,40 @@ void SVMacDownloadsPageController::pickDestinationFolder(
         completion(folder && !folder->isEmpty() ? folder : std::nullopt);
 }
 
+bool SVMacDownloadsPageController::askToKeepBoth(const QString &folder, const QStringList &names)
+{
+    if (keepBothQuestion())
+        return keepBothQuestion()(folder, names);
+    QMessageBox alert(QMessageBox::Warning, text("KeepBoth.alert.title").arg(QFileInfo(folder).fileName()),
+                      text("KeepBoth.alert.message").arg(names.join(u'\n')), QMessageBox::NoButton,
+                      QApplication::activeWindow());
+    QPushButton *keepBoth = alert.addButton(text("Keep Both"), QMessageBox::AcceptRole);
+    QPushButton *stop = alert.addButton(text("Stop"), QMessageBox::RejectRole);
+    alert.setDefaultButton(keepBoth);
+    alert.setEscapeButton(stop);
+    alert.exec();
+    return alert.clickedButton() == keepBoth;
+}
+
 void SVMacDownloadsPageController::installFolderChooser(HVRemoteResourcesController &controller)
 {
     controller.pickDestinationFolderHandler = [](const HVRemoteResourcesController::FolderCompletion &completion) {
         pickDestinationFolder(completion);
+    };
+    controller.keepBothHandler = [](const QString &folder, const QStringList &names,
+                                    const HVRemoteResourcesController::KeepBothCompletion &completion) {
+        const bool keepBoth = askToKeepBoth(folder, names);
+        if (completion)
+            completion(keepBoth);
     };
 }
 
 void SVMacDownloadsPageController::setFolderChooser(FolderChooser chooser)
 {
     folderChooser() = std::move(chooser);
+}
+
+void SVMacDownloadsPageController::setKeepBothQuestion(KeepBothQuestion question)
+{
+    keepBothQuestion() = std::move(question);
 }

@@ -12,11 +12,14 @@ class QWidget;
 // The onboarding page that offers the content packages: its title, its view, and what leaving it does.
 // Cancel stops every running download; leaving by either button declines the listed packages that are
 // neither installed nor loading, so that they are not offered as new again. It also holds the folder
-// chooser that the package controller asks for packages without install folders.
+// chooser that the package controller asks for packages without install folders, and the question it asks
+// when the chosen folder already holds items of the package's names.
 class SVMacDownloadsPageController {
 public:
     // Answers a folder or none; tests put theirs in place of the dialog.
     using FolderChooser = std::function<std::optional<QString>()>;
+    // Answers whether to put the items beside those of the same names; tests put theirs in place of the alert.
+    using KeepBothQuestion = std::function<bool(const QString &folder, const QStringList &names)>;
     using Completion = std::function<void(const std::optional<QString> &error)>;
 
     explicit SVMacDownloadsPageController(
@@ -42,9 +45,12 @@ public:
 
     // Runs the folder chooser and calls the completion once with the folder or none.
     static void pickDestinationFolder(const HVRemoteResourcesController::FolderCompletion &completion);
-    // Installs the page's folder chooser in the controller.
+    // Asks whether to keep both ("Keep Both") or to stop ("Stop"); the user's items are never replaced.
+    static bool askToKeepBoth(const QString &folder, const QStringList &names);
+    // Installs the page's folder chooser and its keep-both question in the controller.
     static void installFolderChooser(HVRemoteResourcesController &controller);
     static void setFolderChooser(FolderChooser chooser);
+    static void setKeepBothQuestion(KeepBothQuestion question);
 
 private:
     HVRemoteResourcesController &m_controller;

@@ -109,6 +109,12 @@ SVMacRemoteResourcePackageView::SVMacRemoteResourcePackageView(HVRemoteResources
     descriptionLine->addWidget(m_description, 1);
     descriptionLine->addWidget(m_button, 0, Qt::AlignTop);
     lines->addLayout(descriptionLine);
+    m_message = new QLabel(this);
+    m_message->setWordWrap(true);
+    QPalette warning = m_message->palette();
+    warning.setColor(QPalette::WindowText, QColor(Qt::red));
+    m_message->setPalette(warning);
+    lines->addWidget(m_message);
     auto *infoLine = new QHBoxLayout;
     m_fileInfo = label(this, 11, QFont::Normal);
     QPalette faint = m_fileInfo->palette();
@@ -200,6 +206,18 @@ QString SVMacRemoteResourcePackageView::markText() const
     return {};
 }
 
+QString SVMacRemoteResourcePackageView::messageText() const
+{
+    // The one failure the user can mend alone: the figures tell how much room to make, and where.
+    const auto &error = m_download.error();
+    if (!error || !error->spaceShortage())
+        return {};
+    const auto &shortage = *error->spaceShortage();
+    return text(QStringLiteral("Error.download.notEnoughSpace"))
+        .arg(SVMacContentPackageWidgets::fileSizeText(shortage.needed), shortage.folder,
+             SVMacContentPackageWidgets::fileSizeText(std::max<qint64>(shortage.available, 0)));
+}
+
 const QImage &SVMacRemoteResourcePackageView::thumbnailImage() const
 {
     return m_thumbnail->image();
@@ -224,6 +242,8 @@ void SVMacRemoteResourcePackageView::refresh()
     m_button->setVisible(now != Action::none);
     m_button->setText(text(actionKey(now)));
     m_progress->setVisible(m_download.isRunning());
+    m_message->setText(messageText());
+    m_message->setVisible(!m_message->text().isEmpty());
     m_progress->setValue(int(m_download.progress() * 1000));
     if (m_uninstallError) {
         m_mark->setToolTip(m_uninstallError->message());

@@ -25,7 +25,8 @@ struct SVMacDownloadsActions {
 };
 
 // One package of the downloads list: its icon, title with a state mark, description, file count and size,
-// progress while it loads, and the one action that fits its state.
+// progress while it loads, and the one action that fits its state. When a disk had no room for the package,
+// a line under the description says so.
 class SVMacRemoteResourcePackageView : public QWidget {
 public:
     enum class Action { cancel, none, uninstall, downloadAgain, downloadChoosingFolder, download };
@@ -57,6 +58,9 @@ public:
     Mark currentMark() const;
     // The text of the state mark as shown, empty when none.
     QString markText() const;
+    // The line under the description, empty when none.
+    QString messageText() const;
+    QLabel *messageLabel() const { return m_message; }
     QPushButton *button() const { return m_button; }
     QProgressBar *progressBar() const { return m_progress; }
     const HVRemoteResourcesDownload &download() const { return m_download; }
@@ -86,6 +90,7 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_mark = nullptr;
     QLabel *m_description = nullptr;
+    QLabel *m_message = nullptr;
     QLabel *m_fileInfo = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_button = nullptr;

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <list>
 #include <memory>
+#include <tuple>
 #include <zip.h>
 
 namespace contenttest {
@@ -87,6 +88,27 @@ QByteArray zipArchive(const std::vector<ZipEntry> &entries)
     zip_source_free(target);
     zip_error_fini(&error);
     return bytes;
+}
+
+QByteArray withDeclaredSize(QByteArray archive, const QString &name, quint32 size)
+{
+    const QByteArray wanted = name.toUtf8();
+    const auto put32 = [&](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            archive[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    const auto get16 = [&](qsizetype at) { return quint16(quint8(archive[at]) | quint8(archive[at + 1]) << 8); };
+    // Local headers keep the size at 22 and the name at 30, central ones at 24 and 46.
+    for (const auto &[signature, sizeAt, nameLengthAt, nameAt] :
+         {std::tuple{QByteArray("PK\x03\x04"), 22, 26, 30}, std::tuple{QByteArray("PK\x01\x02"), 24, 28, 46}}) {
+        for (qsizetype at = archive.indexOf(signature); at >= 0; at = archive.indexOf(signature, at + 4)) {
+            if (at + nameAt > archive.size())
+                break;
+            if (archive.mid(at + nameAt, get16(at + nameLengthAt)) == wanted)
+                put32(at + sizeAt, size);
+        }
+    }
+    return archive;
 }
 
 QByteArray indexJSON(const QStringList &packageDescriptions)

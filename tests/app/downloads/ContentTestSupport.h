@@ -46,6 +46,9 @@ struct ZipEntry {
 };
 // Writes a ZIP archive with the entries as they are, unsafe names included.
 QByteArray zipArchive(const std::vector<ZipEntry> &entries);
+// The archive with the uncompressed size that its local and central headers give the entry `name` set to
+// `size`: an entry that inflates to more, or less, than it says.
+QByteArray withDeclaredSize(QByteArray archive, const QString &name, quint32 size);
 
 // An index of the packages' JSON descriptions.
 QByteArray indexJSON(const QStringList &packageDescriptions);

@@ -199,21 +199,54 @@ TEST(ContentArchiveTest, RefusesUnsafeArchivesAndWritesNothing)
     }
 }
 
-TEST(ContentArchiveTest, ExtractsFilesAndFolders)
+TEST(ContentArchiveTest, ExtractsTheItemsFilesAndFoldersOnly)
 {
     const QByteArray bytes = zipArchive({{"Demo.svs", "", 0, true},
                                          {"Demo.svs/Slideshow.plist", "plist", S_IFREG | 0644},
                                          {"Demo.svs/Files/a.jpg", "jpeg"},
-                                         {"Empty", "", S_IFDIR | 0755}});
+                                         {"Empty", "", S_IFDIR | 0755},
+                                         {"Demo.svs.old/Slideshow.plist", "old"},
+                                         {"Unnamed/zeros.bin", QByteArray(100000, 0)}});
     const auto archive = HVRemoteResourcesArchive::openData(bytes, {});
-    EXPECT_EQ(archive.totalSize(), 9);
+    EXPECT_EQ(archive.totalSize(), 100012);
+    EXPECT_EQ(archive.unpackedSize({"Demo.svs", "Empty"}), 9);
     EXPECT_EQ(archive.read(QStringLiteral("Demo.svs/Slideshow.plist"), 100), QByteArray("plist"));
     EXPECT_FALSE(archive.read(QStringLiteral("missing"), 100).has_value());
     EXPECT_THROW(archive.read(QStringLiteral("Demo.svs/Slideshow.plist"), 2), HVRemoteResourcesError);
     const QString folder = testsupport::temporaryFolder();
-    archive.extract(folder);
+    archive.extract(folder, {"Demo.svs", "Empty"});
     EXPECT_EQ(filesBelow(folder), (QStringList{"Demo.svs/Files/a.jpg", "Demo.svs/Slideshow.plist"}));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Empty")).isDir());
+}
+
+TEST(ContentArchiveTest, AnEntryThatInflatesPastWhatItDeclaresIsStoppedThere)
+{
+    HVRemoteResourcesArchive::Limits limits;
+    limits.maximumEntrySize = 4000;
+    const QByteArray zeros(1 << 20, 0);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"deflated", withDeclaredSize(zipArchive({{"Demo.svs/big.bin", zeros}}), "Demo.svs/big.bin", 1000)},
+        // Declared within the limit; what comes out is a thousand times more.
+        {"deflated past the limit",
+         withDeclaredSize(zipArchive({{"Demo.svs/big.bin", zeros}}), "Demo.svs/big.bin", 3000)},
+        {"stored",
+         withDeclaredSize(zipArchive({{"Demo.svs/big.bin", QByteArray(3000, 'x')}}), "Demo.svs/big.bin", 1000)},
+    };
+    for (const auto &entry : cases) {
+        const QString folder = testsupport::temporaryFolder();
+        try {
+            const auto archive = HVRemoteResourcesArchive::openData(entry.bytes, limits);
+            archive.extract(folder, {"Demo.svs"});
+            ADD_FAILURE() << "extracted: " << entry.what;
+        } catch (const HVRemoteResourcesError &error) {
+            EXPECT_EQ(error.code(), Code::invalidPackageFile) << entry.what;
+        }
+        // Nothing beyond what was declared reached the disk.
+        EXPECT_LE(QFileInfo(folder + QStringLiteral("/Demo.svs/big.bin")).size(), 1000) << entry.what;
+    }
 }
 
 TEST_F(ContentControllerTest, LoadsTheIndexAndPublishesTheLoadingState)
@@ -692,4 +725,159 @@ TEST_F(ContentControllerTest, IconsDecodeOrReportWhyNot)
             EXPECT_EQ(error->code(), *entry.code) << entry.uuid;
         }
     }
+}
+
+TEST_F(ContentControllerTest, EntriesThatNoItemInstallsAreNeverUnpacked)
+{
+    // A bomb beside the items: it says 1000 bytes and gives 8 MB, and nobody asks for it.
+    const QByteArray bomb = withDeclaredSize(
+        zipArchive({{"Demo.svs/Slideshow.plist", "plist"}, {"bomb.bin", QByteArray(8 << 20, 0)}}), "bomb.bin", 1000);
+    server.serve(QStringLiteral("a.zip"), bomb);
+    loadIndex(indexJSON({packageJSON("a", "demo", "a.zip", {item("Demo.svs", {"Demos"})})}));
+    const auto error = install(QStringLiteral("a"));
+    EXPECT_FALSE(error.has_value()) << error->message().toStdString();
+    EXPECT_EQ(filesBelow(installed()), QStringList{"Demos/Demo.svs/Slideshow.plist"});
+    EXPECT_TRUE(temporaryLeftovers().isEmpty());
+}
+
+TEST_F(ContentControllerTest, APackageIsRefusedWhenItsDiskLacksRoomForItAndAMargin)
+{
+    server.serve(QStringLiteral("a.zip"), demoArchive());
+    loadIndex(indexJSON({packageJSON("a", "demo", "a.zip", {item("Demo.svs", {"Demos"})})}));
+    qint64 free = 0;
+    controller.setFreeSpaceFigure([&](const QString &) { return free; });
+    // The 5 kB fit; the margin does not.
+    free = HVRemoteResourcesController::minimumFreeSpaceMargin;
+    const auto error = install(QStringLiteral("a"));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), Code::notEnoughSpace);
+    ASSERT_TRUE(error->spaceShortage().has_value());
+    EXPECT_EQ(error->spaceShortage()->needed, HVRemoteResourcesController::minimumFreeSpaceMargin + 5005);
+    EXPECT_EQ(error->spaceShortage()->available, free);
+    // Named by where the package goes (what of it exists yet), on the disk the unpacking shares with it.
+    EXPECT_EQ(error->spaceShortage()->folder, root);
+    EXPECT_TRUE(filesBelow(root).isEmpty()) << filesBelow(root).join(u' ').toStdString();
+
+    free = HVRemoteResourcesController::minimumFreeSpaceMargin + 5005;
+    EXPECT_FALSE(install(QStringLiteral("a")).has_value());
+    EXPECT_EQ(filesBelow(installed()), (QStringList{"Demos/Demo.svs/Files/a.jpg", "Demos/Demo.svs/Slideshow.plist"}));
+}
+
+TEST_F(ContentControllerTest, AChosenFolderKeepsTheUsersFilesWithTheirNamesAndBytes)
+{
+    server.serve(QStringLiteral("p.zip"), demoArchive());
+    loadIndex(indexJSON({packageJSON("p", "snippets", "p.zip", {item("Demo.svs", {}), item("Read Me.txt", {})})}));
+    const QString chosen = testsupport::temporaryFolder();
+    controller.pickDestinationFolderHandler = [&](const auto &completion) { completion(chosen); };
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(chosen + u'/' + name).path());
+        QFile file(chosen + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto contents = [&](const QString &name) {
+        QFile file(chosen + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    write(QStringLiteral("Read Me.txt"), "the user's notes");
+    write(QStringLiteral("Demo.svs/Slideshow.plist"), "the user's show");
+    const QStringList usersFiles{"Demo.svs/Slideshow.plist", "Read Me.txt"};
+    bool keepBoth = false;
+    QStringList asked;
+    controller.keepBothHandler = [&](const QString &folder, const QStringList &names, const auto &completion) {
+        EXPECT_EQ(folder, chosen);
+        asked = names;
+        completion(keepBoth);
+    };
+
+    const auto declined = install(QStringLiteral("p"));
+    ASSERT_TRUE(declined.has_value());
+    EXPECT_EQ(declined->code(), Code::userCanceled);
+    EXPECT_EQ(asked, (QStringList{"Demo.svs", "Read Me.txt"}));
+    EXPECT_EQ(server.requests(QStringLiteral("p.zip")), 0);
+    EXPECT_EQ(filesBelow(chosen), usersFiles);
+
+    keepBoth = true;
+    EXPECT_FALSE(install(QStringLiteral("p")).has_value());
+    EXPECT_EQ(filesBelow(chosen), (QStringList{"Demo 2.svs/Files/a.jpg", "Demo 2.svs/Slideshow.plist",
+                                               "Demo.svs/Slideshow.plist", "Read Me 2.txt", "Read Me.txt"}));
+    EXPECT_EQ(contents(QStringLiteral("Read Me.txt")), QByteArray("the user's notes"));
+    EXPECT_EQ(contents(QStringLiteral("Demo.svs/Slideshow.plist")), QByteArray("the user's show"));
+    EXPECT_EQ(contents(QStringLiteral("Read Me 2.txt")), QByteArray("hello"));
+    const auto package = controller.packageWithUUID(QStringLiteral("p"));
+    EXPECT_EQ(package->items[1].installedURLs,
+              std::vector<QUrl>{QUrl::fromLocalFile(chosen + QStringLiteral("/Read Me 2.txt"))});
+
+    // Taking the package away again takes only what it put there.
+    controller.uninstallPackage(*package);
+    EXPECT_EQ(filesBelow(chosen), usersFiles);
+    EXPECT_EQ(contents(QStringLiteral("Read Me.txt")), QByteArray("the user's notes"));
+    EXPECT_TRUE(temporaryLeftovers().isEmpty());
+}
+
+TEST_F(ContentControllerTest, AnIndexNamesAddressesOfItsOwnKindOnly)
+{
+    // What a server's index must not reach: a package and an icon lying on this computer.
+    const QString local = testsupport::temporaryFolder();
+    QFile archive(local + QStringLiteral("/secret.zip"));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write(demoArchive());
+    archive.close();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(local + QStringLiteral("/icon.png")));
+    const QString fileBase = QUrl::fromLocalFile(local + u'/').toString();
+    server.serve(QStringLiteral("a.zip"), demoArchive());
+    QFile iconFile(local + QStringLiteral("/icon.png"));
+    ASSERT_TRUE(iconFile.open(QIODevice::ReadOnly));
+    server.serve(QStringLiteral("icon.png"), iconFile.readAll());
+    const auto description = [](const QString &download, const QString &icon) {
+        return packageJSON("p", "demo", download, {item("Demo.svs", {"Demos"})},
+                           QStringLiteral(R"("iconURL": "%1")").arg(icon));
+    };
+    const struct {
+        const char *what;
+        QByteArray index;
+        bool fromServer;
+    } cases[] = {
+        {"file addresses", indexJSON({description(fileBase + "secret.zip", fileBase + "icon.png")}), true},
+        {"a file base address",
+         QStringLiteral(R"({"baseURL": "%1", "packages": [%2]})")
+             .arg(fileBase, description("secret.zip", "icon.png"))
+             .toUtf8(),
+         true},
+        {"a local index naming the server",
+         indexJSON({description(server.url("a.zip").toString(), server.url("icon.png").toString())}), false},
+    };
+    for (const auto &entry : cases) {
+        if (entry.fromServer) {
+            loadIndex(entry.index);
+        } else {
+            QFile file(local + QStringLiteral("/index.json"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(entry.index);
+            file.close();
+            bool loaded = false;
+            controller.loadIndex(QUrl::fromLocalFile(local), [&](const auto &) { loaded = true; });
+            ASSERT_TRUE(testsupport::spinUntil([&] { return loaded; }));
+        }
+        const auto error = install(QStringLiteral("p"));
+        ASSERT_TRUE(error.has_value()) << entry.what;
+        EXPECT_EQ(error->code(), Code::fileNotFound) << entry.what;
+        bool done = false;
+        QImage icon;
+        std::optional<HVRemoteResourcesError> iconError;
+        controller.thumbnailImage(*controller.packageWithUUID(QStringLiteral("p")),
+                                  [&](const QImage &image, const auto &failed) {
+                                      icon = image;
+                                      iconError = failed;
+                                      done = true;
+                                  });
+        ASSERT_TRUE(testsupport::spinUntil([&] { return done; }));
+        EXPECT_TRUE(icon.isNull()) << entry.what;
+        EXPECT_TRUE(iconError.has_value()) << entry.what;
+        EXPECT_TRUE(filesBelow(root).isEmpty()) << entry.what << ": " << filesBelow(root).join(u' ').toStdString();
+    }
+    EXPECT_EQ(server.requests(QStringLiteral("a.zip")), 0);
+    EXPECT_EQ(server.requests(QStringLiteral("icon.png")), 0);
 }

@@ -3,7 +3,9 @@
 #include "chooser/SVMacTutorialSlideshowsController.h"
 #include "downloads/SVMacDownloadsPageController.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -173,4 +175,49 @@ TEST_F(PackageRowServerTest, UninstallAsksRemovesAndReportsAFailureKeepingTheIns
     EXPECT_EQ(tutorial->button()->text(), QStringLiteral("Download"));
     EXPECT_EQ(controller.rejectedPackages(), QStringList{"t"});
     EXPECT_EQ(events.filter(QStringLiteral("resources.uninstall")).size(), 2);
+}
+
+TEST_F(PackageRowServerTest, ADiskWithoutRoomIsNamedWithTheFiguresUnderTheDescription)
+{
+    controller.setFreeSpaceFigure([](const QString &) { return qint64(1000); });
+    auto tutorial = row(QStringLiteral("t"));
+    EXPECT_TRUE(tutorial->messageLabel()->isHidden());
+    pressAndWait(*tutorial);
+    EXPECT_EQ(tutorial->currentMark(), Row::Mark::error);
+    EXPECT_FALSE(tutorial->messageLabel()->isHidden());
+    EXPECT_EQ(tutorial->messageLabel()->text(),
+              QStringLiteral("There is not enough free space for this package: it needs 67.1 MB on the disk of “%1”, "
+                             "which has 1.0 kB free. Make room there and download it again.")
+                  .arg(root));
+
+    controller.setFreeSpaceFigure({});
+    pressAndWait(*tutorial);
+    EXPECT_EQ(tutorial->currentMark(), Row::Mark::installed);
+    EXPECT_TRUE(tutorial->messageLabel()->isHidden());
+}
+
+TEST_F(PackageRowServerTest, AChosenFolderHoldingTheUsersItemAsksAndKeepsBoth)
+{
+    const QString chosen = testsupport::temporaryFolder();
+    QDir().mkpath(chosen + QStringLiteral("/Pack"));
+    QFile mine(chosen + QStringLiteral("/Pack/a.txt"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    SVMacDownloadsPageController::setFolderChooser([&] { return std::optional<QString>(chosen); });
+    QStringList asked;
+    SVMacDownloadsPageController::setKeepBothQuestion([&](const QString &, const QStringList &names) {
+        asked << names;
+        return true;
+    });
+    SVMacDownloadsPageController::installFolderChooser(controller);
+    auto folderPackage = row(QStringLiteral("f"));
+    pressAndWait(*folderPackage);
+    SVMacDownloadsPageController::setFolderChooser({});
+    SVMacDownloadsPageController::setKeepBothQuestion({});
+    EXPECT_EQ(asked, QStringList{"Pack"});
+    EXPECT_EQ(folderPackage->currentMark(), Row::Mark::installed);
+    EXPECT_EQ(filesBelow(chosen), (QStringList{"Pack 2/a.txt", "Pack/a.txt"}));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
 }
