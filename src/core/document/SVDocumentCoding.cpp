@@ -3,6 +3,7 @@
 #include "SVDocument.h"
 
 #include "SVDocumentValues.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVMediaObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -145,6 +146,7 @@ bool SVDocument::read(const platform::PlistDictionary &plist, const QString &typ
         publishObjectWillChange();
     }
     if (const auto *value = entry("slides", Type::array)) {
+        const SVCreditsUpdateBatch credits;
         std::vector<std::shared_ptr<SVSlideObject>> slides;
         for (const platform::PlistValue &element : value->toArray()) {
             if (const platform::PlistDictionary *slidePlist = element.dictionaryIf()) {
@@ -179,6 +181,7 @@ bool SVDocument::upgradeDataModel()
 
 void SVDocument::attachModelAfterReading()
 {
+    const SVCreditsUpdateBatch credits;
     const auto self = std::static_pointer_cast<SVDocument>(shared_from_this());
     if (m_settings) {
         m_settings->setDocument(self);

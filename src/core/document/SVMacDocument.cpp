@@ -4,6 +4,7 @@
 #include "SVDocumentError.h"
 #include "SVWorkingFolderSweep.h"
 #include "controllers/SVSlideshowController.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/coding/CodingError.h"
@@ -293,6 +294,8 @@ void SVMacDocument::readFromData(const QByteArray &data, const QString &typeName
     platform::logFileIO().debug(QStringLiteral("read(from:ofType:)    uti=") + typeName);
     if (!isDocumentUTI(typeName) && !isPlayerUTI(typeName))
         throw SVDocumentException(SVDocumentError::unknownFileFormat, typeName);
+    // The layers read and attached post one credits notification between them.
+    const SVCreditsUpdateBatch credits;
     bool repaired = false;
     if (shouldUseCodableFileIO()) {
         repaired = decodeFromPropertyListData(data);

@@ -10,6 +10,7 @@
 
 #include "platform/coding/CodingError.h"
 #include "platform/coding/PropertyList.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QFile>
 
@@ -152,4 +153,18 @@ TEST_F(LargeShowTest, aSaveTheReaderWouldRefuseSaysSoAndTheFileThatWasThereStill
     const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
     settle(opened.get());
     EXPECT_EQ(opened->slideObjects().size(), 1u);
+}
+
+TEST_F(LargeShowTest, openingAShowPostsOneCreditsNotificationForAllItsLayers)
+{
+    const auto show = showOf(6);
+    ASSERT_TRUE(saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs).written);
+    settle(show.get());
+    int posted = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString(SVVisualObject::updateCreditsNotification), nullptr, [&posted](const auto &) { ++posted; });
+    const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+    settle(opened.get());
+    ASSERT_EQ(opened->slideObjects().size(), 6u);
+    EXPECT_EQ(posted, 1);
 }
