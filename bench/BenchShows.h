@@ -21,16 +21,13 @@
 
 namespace benchshows {
 
-// The number of slides a benchmark's show has: 1,000, or what SLIDOVIA_BENCH_SLIDES says (CTest's quick run
-// that only proves the benchmarks still work asks for fewer).
-inline int slideCount()
+// The number of slides a benchmark's show has: `fallback` (1,000 unless the benchmark says otherwise), or what
+// SLIDOVIA_BENCH_SLIDES says (CTest's quick run that only proves the benchmarks still work asks for fewer).
+inline int slideCount(int fallback = 1000)
 {
-    static const int count = [] {
-        const char *asked = std::getenv("SLIDOVIA_BENCH_SLIDES");
-        const int value = asked ? std::atoi(asked) : 0;
-        return value > 0 ? value : 1000;
-    }();
-    return count;
+    const char *asked = std::getenv("SLIDOVIA_BENCH_SLIDES");
+    const int value = asked ? std::atoi(asked) : 0;
+    return value > 0 ? value : fallback;
 }
 
 template <class Layer> std::shared_ptr<Layer> addLayer(const std::shared_ptr<SVSlideObject> &slide)

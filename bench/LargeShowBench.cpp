@@ -1,7 +1,9 @@
-// A large show as people make them: a package of 1,000 slides (picture, title and map on each, audio on every
-// tenth) saved by the document. Opening it is measured against libplist's bare parse of its property list and
-// saving it against libplist's write of the same tree; the memory the process keeps after one open is
-// measured against the heap the opened model holds.
+// A large show as people make them: a package of 10,000 slides (picture, title and map on each, audio on every
+// tenth) saved by the document and opened again, which must give back every slide, within 30 s and under a
+// resident peak of 3 GiB on a machine of 2 cores. Opening it is measured against libplist's bare parse of
+// its property list and saving it against libplist's write of the same tree; the memory the process keeps
+// after one open is measured against the heap the opened model holds.
+#include "BenchResidentMemory.h"
 #include "BenchShows.h"
 #include "RatioReporter.h"
 #include "platform/foundation/FreedMemory.h"
@@ -15,10 +17,12 @@
 #include "slideshow/SVSettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -26,6 +30,17 @@
 #include <unistd.h>
 
 namespace {
+
+// The show's slides: 10,000 unless SLIDOVIA_BENCH_SLIDES says otherwise.
+int slides()
+{
+    return benchshows::slideCount(10000);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 QTemporaryDir &folder()
 {
@@ -53,7 +68,7 @@ void writeShow()
 {
     const auto show = SVMacDocument::create();
     show->setAllowSaving(true);
-    show->setSlideObjects(benchshows::travelSlides());
+    show->setSlideObjects(benchshows::travelSlides(slides()));
     show->attachModelAfterReading();
     show->performFullSave(packageURL(), SVDocumentFileUTI);
     QCoreApplication::processEvents();
@@ -200,32 +215,55 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The round trip first, in a process that has opened nothing yet: the show built and saved, then opened.
+    benchmemory::resetPeak(true);
+    const auto saving = std::chrono::steady_clock::now();
     writeShow();
+    const double saveSeconds = secondsSince(saving);
+    const double savePeak = benchmemory::resident().peak;
     platform::returnFreedMemoryToSystem();
-    std::printf("show: %d slides, %lld bytes of XML\n", benchshows::slideCount(),
-                static_cast<long long>(readFile(plistPath()).size()));
+    const qint64 fileSize = QFileInfo(plistPath()).size();
+    std::printf("show: %d slides, %lld bytes of XML\n", slides(), static_cast<long long>(fileSize));
 
-    // Memory first, in a process that has opened nothing yet.
-    const double residentBefore = residentBytes();
-    const double heapBefore = heapInUse();
+    bool roundTrip = false;
     {
-        const auto opened = openShow();
-        const double modelHeap = heapInUse() - heapBefore;
-        const double residentGrowth = residentBytes() - residentBefore;
-        std::printf("open: model heap %.1f MiB, resident growth %.1f MiB\n", modelHeap / 1048576.0,
-                    residentGrowth / 1048576.0);
-        if (modelHeap > 0)
-            std::printf("resident growth after open / model heap: %.2f\n", residentGrowth / modelHeap);
-        opened->documentWillClose();
+        benchmemory::resetPeak(true);
+        const double residentBefore = residentBytes();
+        const double heapBefore = heapInUse();
+        const auto opening = std::chrono::steady_clock::now();
+        std::shared_ptr<SVMacDocument> opened;
+        try {
+            opened = openShow();
+        } catch (const std::exception &error) {
+            std::printf("open failed: %s\n", error.what());
+        }
+        const double openSeconds = secondsSince(opening);
+        const double openPeak = benchmemory::resident().peak;
+        roundTrip = opened && opened->slideObjects().size() == size_t(slides());
+        std::printf("the saved show opened again with every slide: %s\n", roundTrip ? "yes" : "NO");
+        std::printf("round trip: saved in %.1f s, opened in %.1f s, together %.1f s (aim: at most 30 s on 2 cores)\n",
+                    saveSeconds, openSeconds, saveSeconds + openSeconds);
+        std::printf("resident peak: saving %.0f MiB, opening %.0f MiB (aim: under 3072 MiB)\n", savePeak, openPeak);
+        if (opened) {
+            const double modelHeap = heapInUse() - heapBefore;
+            const double residentGrowth = residentBytes() - residentBefore;
+            std::printf("open: model heap %.1f MiB, resident growth %.1f MiB, property list %.1f MiB\n",
+                        modelHeap / 1048576.0, residentGrowth / 1048576.0, double(fileSize) / 1048576.0);
+            if (modelHeap > 0)
+                std::printf("resident growth after open / model heap: %.2f\n", residentGrowth / modelHeap);
+            opened->documentWillClose();
+        }
     }
+    if (!roundTrip)
+        return 1;
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double parse = reporter.time("BM_LibplistParse"); parse > 0)
         std::printf("open / libplist parse: %.2f\n", reporter.time("BM_Open") / parse);
     if (const double write = reporter.time("BM_LibplistWrite"); write > 0) {
-        std::printf("save / libplist write: %.2f\n", reporter.time("BM_Save") / write);
-        std::printf("later save / libplist write: %.2f\n", reporter.time("BM_LaterSave") / write);
+        std::printf("save / libplist write: %.2f (aim: at most 1.5)\n", reporter.time("BM_Save") / write);
+        std::printf("later save / libplist write: %.2f (aim: at most 1.5)\n", reporter.time("BM_LaterSave") / write);
     }
     if (const double toXML = reporter.time("BM_LibplistToXML"); toXML > 0) {
         std::printf("encode through a tree / libplist to XML: %.2f\n", reporter.time("BM_EncodeThroughTree") / toXML);

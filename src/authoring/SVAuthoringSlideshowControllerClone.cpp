@@ -5,6 +5,7 @@
 #include "SVImageFileResizer.h"
 
 #include "document/SVDocument.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVColor.h"
 #include "slideshow/SVAudioObject.h"
@@ -47,8 +48,11 @@ std::shared_ptr<SVDocument> SVAuthoringSlideshowController::clone(const Document
     const std::shared_ptr<SVDocument> clone = makeDocument();
     const std::shared_ptr<SVAuthoringSlideshowController> controller = makeAndRegister(clone);
     SVSettings::copy(settings(), clone->settings());
-    for (std::size_t index = 0; index < copies.size(); ++index)
-        controller->insertObject(copies[index], static_cast<qsizetype>(index));
+    {
+        const SVCreditsUpdateBatch credits;
+        for (std::size_t index = 0; index < copies.size(); ++index)
+            controller->insertObject(copies[index], static_cast<qsizetype>(index));
+    }
     for (const std::shared_ptr<SVAudioObject> &audio : controller->audioObjects())
         audio->setLinkedToSlides(true);
 

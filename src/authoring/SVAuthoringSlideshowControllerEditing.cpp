@@ -17,6 +17,7 @@
 #include "document/SVMediaFileRef.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVEngineVisualObject.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
@@ -380,6 +381,8 @@ SVAuthoringSlideshowController::insert(const std::vector<std::shared_ptr<SVSlide
     if (isClosing() || !document())
         return {};
     logOperation(QStringLiteral("insert(_:at:options:)"));
+    // The slides pasted or dropped post one credits notification between them.
+    const SVCreditsUpdateBatch credits;
     std::vector<std::shared_ptr<SVModelObject>> result;
     std::vector<SpeedAdjustment> speeds;
     std::vector<std::shared_ptr<SVSlideObject>> markerSlides;
@@ -481,6 +484,7 @@ SVAuthoringSlideshowController::insertLayers(const std::vector<std::shared_ptr<S
     if (isClosing())
         return {};
     std::vector<std::shared_ptr<SVModelObject>> result;
+    const SVCreditsUpdateBatch credits;
     for (qsizetype k = 0; k < qsizetype(layers.size()); ++k) {
         insert(layers[size_t(k)], slide, index + k);
         result.push_back(layers[size_t(k)]);
@@ -527,6 +531,8 @@ SVAuthoringSlideshowController::insert(const std::vector<std::shared_ptr<SVVisua
     if (isClosing() || !document())
         return {};
     logOperation(QStringLiteral("insert(_:slideIndex:visualIndex:options:)"));
+    // The layers imported post one credits notification between them.
+    const SVCreditsUpdateBatch credits;
     stashAudioObjects();
     enum class State { start, fillingBlankSlides, fillingPlaceholders };
     State state = State::start;
@@ -660,6 +666,8 @@ void SVAuthoringSlideshowController::deleteSelection(DeleteMode mode, const Prog
     logOperation(QStringLiteral("delete(with:progressHandler:)"));
     if (mode == DeleteMode::none)
         return;
+    // The slides and layers deleted post one credits notification between them.
+    const SVCreditsUpdateBatch credits;
     const auto deletable = [mode](const SVModelObject &object) { return !object.locked() || mode == DeleteMode::all; };
     const auto slides = slideObjectsController()->selectedObjectsOf<SVSlideObject>();
     const auto layers = visualObjectsController()->selectedObjectsOf<SVVisualObject>();

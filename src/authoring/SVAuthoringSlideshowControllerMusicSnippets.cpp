@@ -2,6 +2,7 @@
 
 #include "SVAuthoringSlideshowController.h"
 
+#include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -14,6 +15,7 @@ SVAuthoringSlideshowController::insertMusicSnippet(const std::vector<std::shared
                                                    qsizetype index, qint64 track, Options options)
 {
     logOperation(QStringLiteral("insertMusicSnippet(_:at:track:options:)"));
+    const SVCreditsUpdateBatch credits;
     std::vector<std::shared_ptr<SVModelObject>> result;
     std::vector<SpeedAdjustment> speedChanges;
     std::vector<std::shared_ptr<SVSlideObject>> spannedSlides;

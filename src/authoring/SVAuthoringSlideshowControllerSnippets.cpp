@@ -11,6 +11,7 @@
 #include "document/SVMediaFileRef.h"
 #include "document/SVTypeIdentifier.h"
 #include "effects/SVMaskEffectObject.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
@@ -99,6 +100,8 @@ std::vector<std::shared_ptr<SVSlideObject>> SVAuthoringSlideshowController::impo
     const auto destination = document();
     if (!destination)
         return {};
+    // The snippet's slides, copied and refitted, post one credits notification between them.
+    const SVCreditsUpdateBatch credits;
     const QString sourceLanguage = source.languageCode();
     const QString userLanguage = SVDocumentValues::preferredLanguageCode();
     std::vector<std::shared_ptr<SVSlideObject>> copies = deepCopySlideObjects(source.slideObjects());

@@ -553,3 +553,40 @@ TEST(ReplacingMedia, AFileFromDiskIsOneStepAndAimsAnAnalysedPictureAtItsFace)
     EXPECT_EQ(show.undoAll(), 2);
     EXPECT_NE(picture->mediaFileIdentifier(), portrait);
 }
+
+TEST(ManySlidesAtOnce, PasteImportAndDeleteEachPostOneCreditsNotification)
+{
+    Show show;
+    show.build({1, 1});
+    int posted = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString(SVVisualObject::updateCreditsNotification), nullptr, [&posted](const auto &) { ++posted; });
+    const auto postsOf = [&](const std::function<void()> &action) {
+        testsupport::drainMainQueue();
+        posted = 0;
+        show.step(action);
+        testsupport::drainMainQueue();
+        return posted;
+    };
+    std::vector<std::shared_ptr<SVSlideObject>> pasted;
+    for (int index = 0; index < 4; ++index) {
+        auto slide = SVModelObject::make<SVSlideObject>();
+        slide->insertObjectInVisualObjects(photo(*show.document, QStringLiteral("s%1.jpg").arg(index)), 0);
+        slide->insertObjectInVisualObjects(SVModelObject::make<SVTextObject>(nullptr, nullptr), 1);
+        pasted.push_back(slide);
+    }
+    std::vector<std::shared_ptr<SVVisualObject>> imported;
+    for (int index = 0; index < 4; ++index)
+        imported.push_back(photo(*show.document, QStringLiteral("i%1.jpg").arg(index)));
+    using O = SVAuthoringSlideshowController::Options;
+
+    EXPECT_EQ(postsOf([&] { show.controller->insert(pasted, 1, O::fillBlankSlides | O::breakAtChapter); }), 1);
+    EXPECT_EQ(postsOf([&] { show.controller->insert(imported, show.count(), 0, O::initializeAnimations); }), 1);
+    EXPECT_EQ(show.count(), 10);
+    std::vector<std::shared_ptr<SVVisualObject>> pastedLayers;
+    for (const auto &slide : pasted)
+        pastedLayers.insert(pastedLayers.end(), slide->visualObjects().begin(), slide->visualObjects().end());
+    show.controller->select(pasted, pastedLayers, {}, false);
+    EXPECT_EQ(postsOf([&] { show.controller->deleteSelection(SVAuthoringSlideshowController::DeleteMode::all); }), 1);
+    EXPECT_EQ(show.count(), 6);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/coding/CodingTraits.h"
 #include "platform/coding/PlistDictionary.h"
+#include "platform/coding/PropertyList.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RecursiveLock.h"
@@ -192,8 +193,16 @@ public:
 
     // The structured road is the one in use; the property-list road stays readable and writable.
     static bool shouldUseCodableFileIO() { return true; }
-    // An XML property list of the whole model, written as it is encoded. Throws the encoder's CodingError.
+    // An XML property list of the whole model, written as it is encoded. Throws the encoder's CodingError,
+    // and CodingError (invalidValue) for a list the reader would refuse (checkedReadable()).
     QByteArray encodeToPropertyListData() const;
+    // The limits "Slideshow.plist" is read with, which every save is held to before it writes, so that no
+    // save leaves a file that will not open: PropertyList::defaultLimits, which follow the bytes. Tests
+    // lower them; any thread.
+    static platform::PropertyList::Limits propertyListLimits();
+    static void setPropertyListLimits(const platform::PropertyList::Limits &limits);
+    // The data when propertyListLimits() admit it, else throws CodingError (invalidValue) saying why.
+    static QByteArray checkedReadable(QByteArray data);
     // What encodeToPropertyListData() encodes, and the user info it encodes it with.
     SVDocumentValues storedValues() const;
     platform::CodingUserInfo fileCodingUserInfo() const;

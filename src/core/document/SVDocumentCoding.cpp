@@ -3,10 +3,12 @@
 #include "SVDocument.h"
 
 #include "SVDocumentValues.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVMediaObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/coding/CodingError.h"
 #include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
@@ -34,16 +36,55 @@ platform::CodingUserInfo SVDocument::fileCodingUserInfo() const
 
 QByteArray SVDocument::encodeToPropertyListData() const
 {
-    return platform::StructuredEncoder::encode(storedValues(), platform::PropertyList::Format::xml,
-                                               fileCodingUserInfo());
+    return checkedReadable(
+        platform::StructuredEncoder::encode(storedValues(), platform::PropertyList::Format::xml, fileCodingUserInfo()));
+}
+
+QByteArray SVDocument::checkedReadable(QByteArray data)
+{
+    try {
+        platform::PropertyList::checkReadable(data, propertyListLimits());
+    } catch (const platform::CodingError &error) {
+        platform::logFileIO().error(QStringLiteral("The slideshow is not saved: ") + error.message());
+        throw;
+    }
+    return data;
+}
+
+namespace {
+
+std::mutex &limitsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+platform::PropertyList::Limits &heldLimits()
+{
+    static platform::PropertyList::Limits limits = platform::PropertyList::defaultLimits;
+    return limits;
+}
+
+} // namespace
+
+platform::PropertyList::Limits SVDocument::propertyListLimits()
+{
+    const std::lock_guard lock(limitsLock());
+    return heldLimits();
+}
+
+void SVDocument::setPropertyListLimits(const platform::PropertyList::Limits &limits)
+{
+    const std::lock_guard lock(limitsLock());
+    heldLimits() = limits;
 }
 
 bool SVDocument::decodeFromPropertyListData(const QByteArray &data)
 {
     const auto self = std::static_pointer_cast<SVDocument>(shared_from_this());
     // Decoded whole before anything is assigned, so that a failure leaves the document as it was.
-    const SVDocumentValues values = platform::StructuredDecoder::decode<SVDocumentValues>(
-        data, SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO, self));
+    const SVDocumentValues values = SVDocumentValues::fromData(
+        data, SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO, self), propertyListLimits());
     m_settings = values.settings;
     publishObjectWillChange();
     setSlideObjects(values.slideObjects);
@@ -105,6 +146,7 @@ bool SVDocument::read(const platform::PlistDictionary &plist, const QString &typ
         publishObjectWillChange();
     }
     if (const auto *value = entry("slides", Type::array)) {
+        const SVCreditsUpdateBatch credits;
         std::vector<std::shared_ptr<SVSlideObject>> slides;
         for (const platform::PlistValue &element : value->toArray()) {
             if (const platform::PlistDictionary *slidePlist = element.dictionaryIf()) {
@@ -139,6 +181,7 @@ bool SVDocument::upgradeDataModel()
 
 void SVDocument::attachModelAfterReading()
 {
+    const SVCreditsUpdateBatch credits;
     const auto self = std::static_pointer_cast<SVDocument>(shared_from_this());
     if (m_settings) {
         m_settings->setDocument(self);

@@ -177,7 +177,7 @@ void SVDocument::performQuickSave(const QUrl &packageURL, const QString &typeNam
         if (shouldUseCodableFileIO())
             data = encodeToPropertyListData();
         else
-            data = platform::PropertyList::writeXML(plist(typeName));
+            data = checkedReadable(platform::PropertyList::writeXML(plist(typeName)));
         writePlistFile(data, packageURL);
     } catch (const std::exception &error) {
         platform::logFileIO().error(QStringLiteral("Saving document failed with error: ") +

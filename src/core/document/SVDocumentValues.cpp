@@ -73,6 +73,27 @@ SVDocumentValues::SVDocumentValues(const platform::StructuredDecoder &decoder) :
     }
 }
 
+SVDocumentValues SVDocumentValues::fromData(const QByteArray &data, const platform::CodingUserInfo &userInfo,
+                                            const platform::PropertyList::Limits &limits)
+{
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    std::optional<platform::StructuredDecoder> decoder;
+    try {
+        decoder.emplace(platform::StructuredDecoder::fromData(
+            data, userInfo, limits, toString(Key::slideObjects),
+            [&slides](const platform::StructuredDecoder &slideDecoder) {
+                slides.push_back(SVModelObject::make<SVSlideObject>(slideDecoder));
+            }));
+    } catch (const std::exception &error) {
+        platform::logFileIO().error(QStringLiteral("init(from:) ERROR ") + QString::fromUtf8(error.what()));
+        throw;
+    }
+    // The tree holds the slides' array empty: the rest is read as the constructor reads it.
+    SVDocumentValues values(*decoder);
+    values.slideObjects = std::move(slides);
+    return values;
+}
+
 void SVDocumentValues::encode(platform::StructuredEncoder &encoder) const
 {
     try {

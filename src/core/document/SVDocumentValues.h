@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/coding/CodingTraits.h"
 #include "platform/coding/PlistDictionary.h"
+#include "platform/coding/PropertyList.h"
 
 #include <QString>
 #include <memory>
@@ -38,6 +40,11 @@ struct SVDocumentValues {
     // decoder's CodingError (logged) for a missing required key, a value of the wrong type or a model
     // object that cannot be read.
     explicit SVDocumentValues(const platform::StructuredDecoder &decoder);
+    // The record read from property-list data as the constructor reads it, except that each slide is decoded
+    // as soon as the parser has read it and its tree let go: a large show is never held whole as a tree
+    // beside its model. Throws as the constructor does (logged).
+    static SVDocumentValues fromData(const QByteArray &data, const platform::CodingUserInfo &userInfo,
+                                     const platform::PropertyList::Limits &limits);
     // Throws the encoder's CodingError (logged).
     void encode(platform::StructuredEncoder &encoder) const;
 

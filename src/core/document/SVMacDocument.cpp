@@ -4,6 +4,7 @@
 #include "SVDocumentError.h"
 #include "SVWorkingFolderSweep.h"
 #include "controllers/SVSlideshowController.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/coding/CodingError.h"
@@ -293,11 +294,13 @@ void SVMacDocument::readFromData(const QByteArray &data, const QString &typeName
     platform::logFileIO().debug(QStringLiteral("read(from:ofType:)    uti=") + typeName);
     if (!isDocumentUTI(typeName) && !isPlayerUTI(typeName))
         throw SVDocumentException(SVDocumentError::unknownFileFormat, typeName);
+    // The layers read and attached post one credits notification between them.
+    const SVCreditsUpdateBatch credits;
     bool repaired = false;
     if (shouldUseCodableFileIO()) {
         repaired = decodeFromPropertyListData(data);
     } else {
-        const platform::PlistValue root = platform::PropertyList::read(data);
+        const platform::PlistValue root = platform::PropertyList::read(data, propertyListLimits());
         const platform::PlistDictionary *dictionary = root.dictionaryIf();
         if (!dictionary)
             throw SVDocumentException(SVDocumentError::unknownFileFormat,
@@ -468,7 +471,7 @@ QByteArray SVMacDocument::data(const QString &typeName)
     platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".data(ofType:)    uti=") + typeName);
     if (shouldUseCodableFileIO())
         return encodeToPropertyListData();
-    return platform::PropertyList::writeXML(plist(typeName));
+    return checkedReadable(platform::PropertyList::writeXML(plist(typeName)));
 }
 
 void SVMacDocument::updateChangeCount(ChangeType change)

@@ -1,5 +1,7 @@
 #include "SVVisualObject.h"
 
+#include "SVCreditsUpdateBatch.h"
+
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVCacheFileRef.h"
 #include "document/SVDocument.h"
@@ -680,6 +682,8 @@ void SVVisualObject::updateImageCredits()
 
 void SVVisualObject::postUpdateCredits() const
 {
+    if (SVCreditsUpdateBatch::holdBack(SVCreditsUpdateBatch::Kind::layers))
+        return;
     platform::NotificationCenter::defaultCenter().postOnMain(QString(updateCreditsNotification));
 }
 

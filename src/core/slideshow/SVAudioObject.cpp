@@ -5,6 +5,7 @@
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "model/SVAudioMarker.h"
 #include "model/SVEnvelope.h"
 #include "model/SVModelPreferences.h"
@@ -451,6 +452,8 @@ void SVAudioObject::updateAudioCredits()
         ++updateAudioCreditRequestCount;
         return;
     }
+    if (SVCreditsUpdateBatch::holdBack(SVCreditsUpdateBatch::Kind::audio))
+        return;
     postUpdateCredits();
 }
 

@@ -25,6 +25,7 @@
 #include "effects/SVVignetteEffectObject.h"
 #include "effects/SVWatercolorEffectObject.h"
 #include "effects/SVWoodcutEffectObject.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVFields.h"
 #include "model/SVModelPreferences.h"
@@ -779,6 +780,8 @@ std::vector<std::shared_ptr<SVModelObject>> SVSlideObject::effectObjects() const
 
 void SVSlideObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
+    // One credits notification for the slide's layers, and one for its audio items.
+    const SVCreditsUpdateBatch credits;
     SVModelObject::setDocument(document);
     m_transitionObject->setDocument(document);
     if (m_chapterObject)

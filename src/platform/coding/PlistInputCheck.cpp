@@ -268,8 +268,9 @@ private:
             stack.push_back({child, 0});
         }
         const Expansion &total = expanded[topObject_];
-        if (total.values > static_cast<quint64>(limits_.maximumValueCount))
-            refuse(QStringLiteral("more than %1 values").arg(limits_.maximumValueCount));
+        const qint64 valueLimit = PropertyList::valueLimit(limits_, qint64(size_), PropertyList::Format::binary);
+        if (total.values > static_cast<quint64>(valueLimit))
+            refuse(QStringLiteral("more than %1 values").arg(valueLimit));
         // Writers share strings and numbers, not containers, so every value costs at least one byte of
         // reference: more values than bytes means containers shared over and over to blow the list up.
         if (total.values > size_)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -90,8 +91,11 @@ int base64Digit(char c)
 
 class Reader {
 public:
-    Reader(const QByteArray &data, const PropertyList::Limits &limits)
-        : begin_(data.constData()), pos_(begin_), end_(begin_ + data.size()), limits_(limits)
+    Reader(const QByteArray &data, const PropertyList::Limits &limits, const QString *streamedKey = nullptr,
+           const std::function<void(qsizetype, PlistValue &&)> *element = nullptr)
+        : begin_(data.constData()), pos_(begin_), end_(begin_ + data.size()), limits_(limits),
+          valueLimit_(PropertyList::valueLimit(limits, data.size(), PropertyList::Format::xml)),
+          streamedKey_(streamedKey), element_(element)
     {
     }
 
@@ -138,6 +142,8 @@ private:
         size_t firstKey;
         QString key;
         bool hasKey = false;
+        // The elements go to the caller one by one rather than into the array.
+        bool streamed = false;
     };
 
     PlistValue readTree(Tag tag)
@@ -159,7 +165,12 @@ private:
                         value =
                             tag.element == Element::array ? PlistValue(PlistArray{}) : PlistValue(PlistDictionary{});
                     else
-                        open.push_back(Frame{tag.element, pendingValues_.size(), pendingKeys_.size(), {}, false});
+                        open.push_back(Frame{tag.element,
+                                             pendingValues_.size(),
+                                             pendingKeys_.size(),
+                                             {},
+                                             false,
+                                             tag.element == Element::array && isStreamedKey(open)});
                     finished = tag.empty;
                 } else {
                     value = readScalar(tag);
@@ -175,7 +186,10 @@ private:
                         pendingKeys_.push_back(std::move(top.key));
                         top.hasKey = false;
                     }
-                    pendingValues_.push_back(std::move(value));
+                    if (top.streamed)
+                        (*element_)(streamedCount_++, std::move(value));
+                    else
+                        pendingValues_.push_back(std::move(value));
                 }
                 skipMisc(false);
                 if (!startsWith("</"))
@@ -190,6 +204,13 @@ private:
             }
             tag = readStartTag();
         }
+    }
+
+    // Whether an array opening now is the value of the streamed key of the top dictionary.
+    bool isStreamedKey(const std::vector<Frame> &open) const
+    {
+        return element_ && open.size() == 1 && open.front().element == Element::dict && open.front().hasKey &&
+               open.front().key == *streamedKey_;
     }
 
     PlistValue closed(const Frame &frame)
@@ -222,8 +243,8 @@ private:
     {
         if (depth > static_cast<size_t>(limits_.maximumDepth))
             fail(QStringLiteral("nesting deeper than %1 levels").arg(limits_.maximumDepth));
-        if (++values_ > limits_.maximumValueCount)
-            fail(QStringLiteral("more than %1 values").arg(limits_.maximumValueCount));
+        if (++values_ > valueLimit_)
+            fail(QStringLiteral("more than %1 values").arg(valueLimit_));
     }
 
     PlistValue readScalar(const Tag &tag)
@@ -603,6 +624,10 @@ private:
     const char *pos_;
     const char *end_;
     const PropertyList::Limits &limits_;
+    const qint64 valueLimit_;
+    const QString *streamedKey_;
+    const std::function<void(qsizetype, PlistValue &&)> *element_;
+    qsizetype streamedCount_ = 0;
     qint64 values_ = 0;
     QByteArray buffer_;
     QByteArray withoutNul_;
@@ -617,6 +642,16 @@ private:
 PlistValue PlistXmlReader::read(const QByteArray &data, const PropertyList::Limits &limits)
 {
     Reader reader(data, limits);
+    PlistValue value = reader.run();
+    if (const qint64 removed = reader.removedNuls())
+        PlistInputCheck::logRemovedNuls(removed);
+    return value;
+}
+
+PlistValue PlistXmlReader::read(const QByteArray &data, const PropertyList::Limits &limits, const QString &key,
+                                const std::function<void(qsizetype, PlistValue &&)> &element)
+{
+    Reader reader(data, limits, &key, &element);
     PlistValue value = reader.run();
     if (const qint64 removed = reader.removedNuls())
         PlistInputCheck::logRemovedNuls(removed);

@@ -3,6 +3,7 @@
 #include "PropertyList.h"
 
 #include <QByteArray>
+#include <functional>
 
 namespace platform {
 
@@ -13,6 +14,10 @@ namespace platform {
 class PlistXmlReader {
 public:
     static PlistValue read(const QByteArray &data, const PropertyList::Limits &limits);
+    // The elements of the array under `key` of the top dictionary go to `element` as they are parsed
+    // (PropertyList::read).
+    static PlistValue read(const QByteArray &data, const PropertyList::Limits &limits, const QString &key,
+                           const std::function<void(qsizetype, PlistValue &&)> &element);
 };
 
 } // namespace platform

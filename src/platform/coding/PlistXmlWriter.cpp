@@ -88,6 +88,8 @@ void PlistXmlStream::value(const PlistValue &value, int indent)
         date(value.toDate());
         return;
     case PlistValue::Type::uid:
+        // Its number is a value one level further down.
+        checkDepth(indent + 1);
         append("<dict>\n");
         tabs(indent + 1);
         append("<key>CF$UID</key>\n");

@@ -328,18 +328,39 @@ std::optional<PropertyList::Format> PropertyList::detectFormat(const QByteArray 
     return std::nullopt;
 }
 
-PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
+qint64 PropertyList::valueLimit(const Limits &limits, qint64 dataSize, Format format)
+{
+    if (!limits.followsData)
+        return limits.maximumValueCount;
+    // A binary value costs at least the one byte of a reference to it.
+    const qint64 paidFor = format == Format::xml ? dataSize / xmlBytesPerValue : dataSize;
+    return std::max(limits.maximumValueCount, paidFor);
+}
+
+qint64 PropertyList::dataSizeLimit(const Limits &limits, Format format)
+{
+    const qint64 addressable = format == Format::binary ? largestBinaryList : std::numeric_limits<qsizetype>::max();
+    return limits.followsData ? addressable : std::min(limits.maximumDataSize, addressable);
+}
+
+namespace {
+
+// The form of bytes that are to be parsed, after the checks every reader makes before it starts.
+PropertyList::Format checkedFormat(const QByteArray &data, const PropertyList::Limits &limits)
 {
     if (data.isEmpty())
         unreadable(QStringLiteral("the data is empty"));
-    if (data.size() > limits.maximumDataSize || data.size() > std::numeric_limits<int32_t>::max())
-        unreadable(QStringLiteral("the data is larger than %1 bytes").arg(limits.maximumDataSize));
-    const std::optional<Format> format = detectFormat(data);
+    const std::optional<PropertyList::Format> format = PropertyList::detectFormat(data);
     if (!format)
         unreadable(QStringLiteral("neither the XML nor the binary form"));
-    if (*format == Format::xml)
-        return PlistXmlReader::read(data, limits);
+    const qint64 largest = PropertyList::dataSizeLimit(limits, *format);
+    if (data.size() > largest)
+        unreadable(QStringLiteral("the data is larger than %1 bytes").arg(largest));
+    return *format;
+}
 
+PlistValue readBinary(const QByteArray &data, const PropertyList::Limits &limits)
+{
     QByteArray bytes = data;
     if (const qint64 removed = PlistInputCheck::checkBinary(bytes, limits))
         PlistInputCheck::logRemovedNuls(removed);
@@ -353,6 +374,55 @@ PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
     // Read whole, so no deeper than the limit.
     root.knownLow = limits.maximumDepth <= freeRecursionBound;
     return value;
+}
+
+} // namespace
+
+PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
+{
+    if (checkedFormat(data, limits) == Format::xml)
+        return PlistXmlReader::read(data, limits);
+    return readBinary(data, limits);
+}
+
+PlistValue PropertyList::read(const QByteArray &data, const Limits &limits, const QString &key,
+                              const std::function<void(qsizetype, PlistValue &&)> &element)
+{
+    if (checkedFormat(data, limits) == Format::xml)
+        return PlistXmlReader::read(data, limits, key, element);
+    // The binary form's objects lie anywhere in the data: it is read whole, and its elements handed out after.
+    PlistValue root = readBinary(data, limits);
+    const PlistDictionary *dictionary = root.dictionaryIf();
+    const PlistValue *found = dictionary ? dictionary->find(key) : nullptr;
+    if (!found || !found->arrayIf())
+        return root;
+    PlistDictionary rest = *dictionary;
+    const PlistValue elements = *found;
+    rest.insert(key, PlistArray{});
+    root = PlistValue();
+    qsizetype index = 0;
+    for (const PlistValue &value : elements.toArray()) {
+        PlistValue copy = value;
+        element(index++, std::move(copy));
+    }
+    return PlistValue(std::move(rest));
+}
+
+void PropertyList::checkReadable(const QByteArray &data, const Limits &limits)
+{
+    // An XML list within the size limit can hold no more values than its bytes pay for, and our writers
+    // nest no deeper than the default limit: such a list needs no parse to be known readable.
+    const std::optional<Format> format = detectFormat(data);
+    if (format == Format::xml && data.size() <= dataSizeLimit(limits, *format) &&
+        data.size() / xmlBytesPerValue <= valueLimit(limits, data.size(), *format) &&
+        limits.maximumDepth >= defaultLimits.maximumDepth)
+        return;
+    try {
+        read(data, limits);
+    } catch (const CodingError &error) {
+        throw CodingError(CodingError::Kind::invalidValue,
+                          QStringLiteral("The property list would not read back: ") + error.message());
+    }
 }
 
 QByteArray PropertyList::write(const PlistValue &value, Format format)

@@ -12,6 +12,20 @@ StructuredDecoder StructuredDecoder::fromData(const QByteArray &data, CodingUser
     return StructuredDecoder(PropertyList::read(data), std::move(userInfo));
 }
 
+StructuredDecoder StructuredDecoder::fromData(const QByteArray &data, CodingUserInfo userInfo,
+                                              const PropertyList::Limits &limits, const QString &key,
+                                              const std::function<void(const StructuredDecoder &)> &element)
+{
+    auto shared = std::make_shared<const CodingUserInfo>(std::move(userInfo));
+    const CodingPath arrayPath = CodingPath().appending(CodingPath::Element::forKey(key));
+    PlistValue root = PropertyList::read(data, limits, key, [&](qsizetype index, PlistValue &&value) {
+        element(StructuredDecoder(std::move(value), shared, arrayPath, CodingPath::Element::forIndex(index)));
+    });
+    StructuredDecoder top(std::move(root), CodingUserInfo{});
+    top.userInfo_ = std::move(shared);
+    return top;
+}
+
 void StructuredDecoder::fail(CodingError::Kind kind, const QString &message) const
 {
     throw CodingError(kind, message, codingPath());

@@ -30,6 +30,13 @@ public:
     {
         return fromData(data, std::move(userInfo)).decode<T>();
     }
+    // Reads as fromData() does, while the elements of the array under `key` of the top dictionary go to
+    // `element` one by one as they are parsed, each as a decoder of its own (coding path: the key, the
+    // index); the decoder answered holds that array empty. A large document is so never held whole as a
+    // tree. What `element` throws ends the read.
+    static StructuredDecoder fromData(const QByteArray &data, CodingUserInfo userInfo,
+                                      const PropertyList::Limits &limits, const QString &key,
+                                      const std::function<void(const StructuredDecoder &)> &element);
 
     const CodingUserInfo &userInfo() const { return *userInfo_; }
     template <typename T> const T *userInfoValue(const QString &key) const

@@ -6,10 +6,12 @@
 #include "effects/SVSepiaEffectObject.h"
 #include "effects/SVShadowEffectObject.h"
 #include "effects/SVStrokeEffectObject.h"
+#include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVTransform.h"
+#include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/coding/CodingError.h"
@@ -254,6 +256,62 @@ TEST(VisualObject, DocumentReachesEveryChildAndPostsCreditsOnce)
         EXPECT_EQ(transform->document(), document);
     EXPECT_EQ(layer->animationEnvelope()->document(), document);
     EXPECT_EQ(layer->opacityEnvelope()->document(), document);
+}
+
+TEST(VisualObject, CreditsBatchesHoldBackThePostsOfTheirThreadAndPostOnceWhenTheOutermostEnds)
+{
+    const auto document = documentWithUndo();
+    int posted = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString(SVVisualObject::updateCreditsNotification), nullptr, [&posted](const auto &) { ++posted; });
+    const auto layers = [] {
+        std::vector<std::shared_ptr<SVVisualObject>> made;
+        for (int index = 0; index < 3; ++index)
+            made.push_back(SVModelObject::make<SVVisualObject>(nullptr, nullptr));
+        return made;
+    };
+    {
+        const SVCreditsUpdateBatch outer;
+        {
+            const SVCreditsUpdateBatch inner;
+            for (const auto &layer : layers())
+                layer->setDocument(document);
+            for (const auto &layer : layers())
+                layer->updateImageCredits();
+        }
+        testsupport::drainMainQueue();
+        EXPECT_EQ(posted, 0) << "an inner batch leaves the post to the outer one";
+    }
+    testsupport::drainMainQueue();
+    EXPECT_EQ(posted, 1);
+
+    // A batch in which nothing asked posts nothing; after it, every request posts again.
+    {
+        const SVCreditsUpdateBatch idle;
+    }
+    testsupport::drainMainQueue();
+    EXPECT_EQ(posted, 1);
+    for (const auto &layer : layers())
+        layer->setDocument(document);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(posted, 4);
+
+    // A slide's layers are attached with one post between them, and so are its audio items.
+    int audioPosted = 0;
+    const auto audioToken = platform::NotificationCenter::defaultCenter().addObserver(
+        QString(SVAudioObject::updateCreditsNotification), nullptr, [&audioPosted](const auto &) { ++audioPosted; });
+    const auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    for (const auto &layer : layers())
+        slide->insertObjectInVisualObjects(layer, 0);
+    for (int index = 0; index < 2; ++index)
+        slide->insertObjectInAudioObjects(SVModelObject::make<SVAudioObject>(nullptr, nullptr), 0);
+    testsupport::drainMainQueue();
+    posted = 0;
+    audioPosted = 0;
+    slide->setDocument(document);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(audioPosted, 1);
 }
 
 TEST(VisualObject, TransformListAccessorsUndo)

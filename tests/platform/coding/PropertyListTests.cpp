@@ -250,6 +250,13 @@ TEST(PropertyList, NestingUpToTheLimitIsRead)
     EXPECT_EQ(PropertyList::read(PropertyList::writeBinary(deep)), deep);
     EXPECT_EQ(PropertyList::read(PropertyList::writeXML(deep)), deep);
     EXPECT_THROW(PropertyList::read(PropertyList::writeXML(PlistArray{deep})), CodingError);
+    // The XML form writes a reference as a dictionary around its number: one level more, which the writer
+    // refuses rather than write what the reader refuses.
+    PlistValue deepReference = PlistArray{PlistUid{7}};
+    for (int i = 2; i < 512; ++i)
+        deepReference = PlistArray{deepReference};
+    EXPECT_THROW(PropertyList::writeXML(deepReference), CodingError);
+    EXPECT_EQ(PropertyList::read(PropertyList::writeXML(deepReference.toArray()[0])), deepReference.toArray()[0]);
 }
 
 TEST(PropertyList, XmlCommentsAndTextDoNotCountAsNesting)
@@ -260,4 +267,99 @@ TEST(PropertyList, XmlCommentsAndTextDoNotCountAsNesting)
     const PlistValue value = PropertyList::read(xml, shallow);
     ASSERT_EQ(value.toArray().size(), 3u);
     EXPECT_EQ(value.toArray()[0].toString(), "<array><array>");
+}
+
+TEST(PropertyList, ListsBeyondTheFloorsReadWhenTheLimitsFollowTheBytes)
+{
+    // Floors of 1,000 values and 4 KiB; every value of the list takes bytes of its own.
+    const PropertyList::Limits fixed{512, 1000, 4096};
+    PropertyList::Limits following = fixed;
+    following.followsData = true;
+    PlistDictionary entry{{"name", "a slide"}, {"duration", 3.5}, {"locked", false}};
+    const PlistArray slides(2000, PlistValue(entry));
+    for (const Format format : {Format::xml, Format::binary}) {
+        const QByteArray bytes = PropertyList::write(slides, format);
+        EXPECT_THROW(PropertyList::read(bytes, fixed), CodingError) << int(format);
+        EXPECT_EQ(PropertyList::read(bytes, following), PlistValue(slides)) << int(format);
+    }
+    // Few bytes that claim many values are refused all the same: each level holds the next one twice.
+    BinaryList laughs;
+    laughs.offsetSize = 4;
+    for (quint64 i = 0; i + 1 < 16; ++i)
+        laughs.objects.push_back(QByteArray(1, char(0xA2)) + char(i + 1) + char(i + 1));
+    laughs.objects.push_back(QByteArray(1, char(0x09)));
+    EXPECT_THROW(PropertyList::read(laughs.bytes(), following), CodingError);
+    EXPECT_THROW(PropertyList::read(laughs.bytes()), CodingError);
+}
+
+TEST(PropertyList, AWriterLearnsWhetherItsListReadsBack)
+{
+    const PlistArray wide(2000, PlistValue(true));
+    const QByteArray xml = PropertyList::writeXML(wide);
+    struct Case {
+        const char *name;
+        PropertyList::Limits limits;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"default", PropertyList::defaultLimits, true},  {"following low floors", {512, 10, 10, true}, true},
+        {"too few values", {512, 1999, 1 << 20}, false}, {"too few bytes", {512, 1 << 20, 100}, false},
+        {"enough of both", {512, 2001, 1 << 20}, true},  {"too shallow", {1, 1 << 20, 1 << 20, true}, false},
+    };
+    for (const Case &test : cases) {
+        if (test.readable) {
+            EXPECT_NO_THROW(PropertyList::checkReadable(xml, test.limits)) << test.name;
+            continue;
+        }
+        try {
+            PropertyList::checkReadable(xml, test.limits);
+            ADD_FAILURE() << test.name << " passed";
+        } catch (const CodingError &error) {
+            EXPECT_EQ(error.kind(), CodingError::Kind::invalidValue) << test.name;
+        }
+    }
+}
+
+TEST(PropertyList, TheArrayUnderTheKeyIsHandedOutElementByElementAsItIsParsed)
+{
+    const PlistDictionary inner{{"slides", PlistArray{1, 2}}};
+    const PlistDictionary root{{"settings", inner}, {"slides", PlistArray{inner, "two", 3}}, {"after", true}};
+    for (const Format format : {Format::xml, Format::binary}) {
+        std::vector<std::pair<qsizetype, PlistValue>> handed;
+        const PlistValue rest = PropertyList::read(
+            PropertyList::write(root, format), PropertyList::defaultLimits, "slides",
+            [&handed](qsizetype index, PlistValue &&value) { handed.emplace_back(index, std::move(value)); });
+        // Only the top dictionary's array goes out; one of the same name further down stays in the tree.
+        ASSERT_EQ(handed.size(), 3u) << int(format);
+        EXPECT_EQ(handed[0], std::make_pair(qsizetype(0), PlistValue(inner)));
+        EXPECT_EQ(handed[1], std::make_pair(qsizetype(1), PlistValue("two")));
+        EXPECT_EQ(handed[2], std::make_pair(qsizetype(2), PlistValue(3)));
+        const PlistDictionary expected{{"settings", inner}, {"slides", PlistArray{}}, {"after", true}};
+        EXPECT_EQ(rest, PlistValue(expected)) << int(format);
+    }
+    // Lists of another shape read whole.
+    const auto none = [](qsizetype, PlistValue &&) { ADD_FAILURE() << "an element was handed out"; };
+    const PlistValue list = PlistArray{root};
+    EXPECT_EQ(PropertyList::read(PropertyList::writeXML(list), PropertyList::defaultLimits, "slides", none), list);
+    const PlistValue notAnArray = PlistDictionary{{"slides", inner}};
+    EXPECT_EQ(PropertyList::read(PropertyList::writeXML(notAnArray), PropertyList::defaultLimits, "slides", none),
+              notAnArray);
+
+    // The XML form's elements go out before the rest of the data is read: a list cut short has handed out
+    // what came before the cut, and what the receiver throws ends the read.
+    const QByteArray xml = PropertyList::writeXML(root);
+    const QByteArray cut = xml.left(xml.indexOf("<integer>3</integer>"));
+    qsizetype received = 0;
+    EXPECT_THROW(PropertyList::read(cut, PropertyList::defaultLimits, "slides",
+                                    [&received](qsizetype, PlistValue &&) { ++received; }),
+                 CodingError);
+    EXPECT_EQ(received, 2);
+    received = 0;
+    EXPECT_THROW(PropertyList::read(xml, PropertyList::defaultLimits, "slides",
+                                    [&received](qsizetype, PlistValue &&) {
+                                        if (++received == 2)
+                                            throw std::runtime_error("refused");
+                                    }),
+                 std::runtime_error);
+    EXPECT_EQ(received, 2);
 }

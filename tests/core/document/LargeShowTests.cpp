@@ -1,0 +1,170 @@
+// Shows larger than the property-list reader's fixed floors: what a save writes opens again, and a save the
+// reader would refuse says so and leaves the file that was there. The reader's limits are lowered so that a
+// few slides stand for a show of thousands.
+
+#include "DocumentFixtures.h"
+
+#include "document/SVDocumentConstants.h"
+#include "layers/SVMapObject.h"
+#include "layers/SVTextObject.h"
+
+#include "platform/coding/CodingError.h"
+#include "platform/coding/PropertyList.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace documentfixtures;
+using platform::PropertyList;
+
+namespace {
+
+// A picture, a title and a map on each slide, as the large shows people make.
+std::vector<std::shared_ptr<SVSlideObject>> travelSlides(int count)
+{
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (int index = 0; index < count; ++index) {
+        auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+        slide->setDuration(3.0 + index % 5);
+        slide->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
+        auto text = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+        text->setText(title(QStringLiteral("Day %1").arg(index + 1)));
+        slide->insertObjectInVisualObjects(text, 1);
+        auto map = SVModelObject::make<SVMapObject>(nullptr, nullptr);
+        SVMapObject::RoutePoint start;
+        start.latitude = 47.37;
+        start.longitude = 8.54;
+        SVMapObject::RoutePoint stop = start;
+        stop.latitude = 46.95;
+        map->setLocations(SVMapObject::RoutePoints{start, stop});
+        slide->insertObjectInVisualObjects(map, 2);
+        slides.push_back(slide);
+    }
+    return slides;
+}
+
+// The values of a list, containers and their contents alike.
+qint64 valueCount(const platform::PlistValue &value)
+{
+    qint64 count = 1;
+    if (const platform::PlistArray *array = value.arrayIf())
+        for (const platform::PlistValue &element : *array)
+            count += valueCount(element);
+    if (const platform::PlistDictionary *dictionary = value.dictionaryIf())
+        for (const auto &[key, element] : *dictionary)
+            count += valueCount(element);
+    return count;
+}
+
+class LargeShowTest : public ::testing::Test {
+protected:
+    void SetUp() override { package = QUrl::fromLocalFile(testsupport::temporaryFolder() + "/Large.svs"); }
+    void TearDown() override
+    {
+        SVDocument::setPropertyListLimits(PropertyList::defaultLimits);
+        for (const auto &document : documents)
+            document->documentWillClose();
+        settle();
+    }
+
+    std::shared_ptr<SVMacDocument> keep(std::shared_ptr<SVMacDocument> document)
+    {
+        documents.push_back(document);
+        return document;
+    }
+
+    std::shared_ptr<SVMacDocument> showOf(int slides)
+    {
+        const auto show = keep(savingDocument());
+        show->setSlideObjects(travelSlides(slides));
+        show->attachModelAfterReading();
+        return show;
+    }
+
+    QByteArray storedList() const
+    {
+        QFile file(package.toLocalFile() + "/" + SVDocument::plistFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QUrl package;
+    std::vector<std::shared_ptr<SVMacDocument>> documents;
+};
+
+} // namespace
+
+TEST_F(LargeShowTest, aSavedShowLargerThanTheReadersFloorsOpensAgainWithEverySlide)
+{
+    const auto show = showOf(12);
+    // Floors the show outgrows four times over.
+    const QByteArray list = show->encodeToPropertyListData();
+    const PropertyList::Limits lowFloors{512, valueCount(PropertyList::read(list)) / 4, list.size() / 4, true};
+    SVDocument::setPropertyListLimits(lowFloors);
+    const SVMacDocument::SaveResult saved = saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs);
+    settle(show.get());
+    ASSERT_TRUE(saved.written);
+    const QByteArray stored = storedList();
+    ASSERT_GT(stored.size(), lowFloors.maximumDataSize);
+
+    const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+    settle(opened.get());
+    ASSERT_EQ(opened->slideObjects().size(), 12u);
+    for (size_t index = 0; index < 12; ++index) {
+        const auto &slide = opened->slideObjects()[index];
+        EXPECT_EQ(slide->uuid(), show->slideObjects()[index]->uuid()) << index;
+        EXPECT_EQ(slide->cachedIndex(), qint64(index));
+        ASSERT_EQ(slide->visualObjects().size(), 3u) << index;
+        const auto text = std::dynamic_pointer_cast<SVTextObject>(slide->visualObjects()[1]);
+        ASSERT_TRUE(text) << index;
+        EXPECT_EQ(text->string(), QStringLiteral("Day %1").arg(index + 1));
+    }
+    // The same bytes held to the floors as fixed caps are refused: the floors were outgrown.
+    const PropertyList::Limits fixed{lowFloors.maximumDepth, lowFloors.maximumValueCount, lowFloors.maximumDataSize};
+    EXPECT_THROW(PropertyList::read(stored, fixed), platform::CodingError);
+}
+
+TEST_F(LargeShowTest, aSaveTheReaderWouldRefuseSaysSoAndTheFileThatWasThereStillOpens)
+{
+    const auto show = showOf(1);
+    // Caps that follow no bytes, twice what one slide takes: a show of ten outgrows them.
+    const qint64 oneSlide = valueCount(PropertyList::read(show->encodeToPropertyListData()));
+    SVDocument::setPropertyListLimits(PropertyList::Limits{512, 2 * oneSlide, 1 << 30});
+    ASSERT_TRUE(saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs).written);
+    settle(show.get());
+    const QByteArray before = storedList();
+
+    show->setSlideObjects(travelSlides(10));
+    show->attachModelAfterReading();
+    const SVMacDocument::SaveResult refused = saveAndWait(*show, package, SVMacDocument::SaveOperation::save);
+    settle(show.get());
+    EXPECT_FALSE(refused.written);
+    ASSERT_TRUE(refused.error);
+    try {
+        std::rethrow_exception(refused.error);
+    } catch (const platform::CodingError &error) {
+        EXPECT_EQ(error.kind(), platform::CodingError::Kind::invalidValue);
+        EXPECT_TRUE(error.message().contains("would not read back")) << error.message().toStdString();
+    } catch (...) {
+        ADD_FAILURE() << "the save failed with another error";
+    }
+    EXPECT_EQ(storedList(), before);
+    const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+    settle(opened.get());
+    EXPECT_EQ(opened->slideObjects().size(), 1u);
+}
+
+TEST_F(LargeShowTest, openingAShowPostsOneCreditsNotificationForAllItsLayers)
+{
+    const auto show = showOf(6);
+    ASSERT_TRUE(saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs).written);
+    settle(show.get());
+    int posted = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString(SVVisualObject::updateCreditsNotification), nullptr, [&posted](const auto &) { ++posted; });
+    const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+    settle(opened.get());
+    ASSERT_EQ(opened->slideObjects().size(), 6u);
+    EXPECT_EQ(posted, 1);
+}
