@@ -63,17 +63,15 @@ void cleanup()
 }
 
 // A voice that cannot be heard leaves only the subtitles: they are switched on, once for each run of the
-// panel, so that a user who switches them off again is not overruled at the next sentence.
+// panel, so that a user who switches them off again with its button is not overruled at the next sentence.
 void switchSubtitlesOnForSilence()
 {
-    static bool switchedBefore = false;
     static std::weak_ptr<HVScriptWindowController> switchedFor;
-    const auto panel = HVScriptWindowController::shared();
-    const bool sameRun = switchedBefore && !switchedFor.owner_before(panel) && !panel.owner_before(switchedFor);
-    if (sameRun)
-        return;
-    switchedBefore = true;
-    switchedFor = panel;
+    if (const auto panel = HVScriptWindowController::shared()) {
+        if (!switchedFor.owner_before(panel) && !panel.owner_before(switchedFor))
+            return;
+        switchedFor = panel;
+    }
     if (!HVSubtitleWindowController::displaySubtitles())
         HVSubtitleWindowController::setDisplaySubtitles(true);
 }

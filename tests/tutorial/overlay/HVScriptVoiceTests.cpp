@@ -669,11 +669,14 @@ TEST_F(HVScriptVoiceTest, WithoutASpeechEngineSpeakingIsSilentAndStillEnds)
 
 // A voice nobody hears (no speech engine here; no sound device does the same) holds each sentence for the
 // time it takes to read, on the script clock, and switches the subtitles on for it: the strip shows the
-// sentence all that time. A user who switches them off again is not overruled by the next sentence.
+// sentence all that time. A user who switches them off again in the same run of the panel is not overruled
+// by the next sentence.
 TEST_F(HVScriptVoiceTest, AVoiceNobodyHearsHoldsEachSentenceForItsReadingTimeWithSubtitlesOn)
 {
     const bool subtitlesBefore = HVSubtitleWindowController::displaySubtitles();
     HVSubtitleWindowController::setDisplaySubtitles(false);
+    const auto panel = overlaytests::startPanel();
+    ASSERT_TRUE(panel);
     const auto clock = std::make_shared<HVScriptManualClock>();
     HVScriptClock::setCurrent(clock);
     HVScriptVoice::makeSpeaker = [] { return std::make_unique<HVQtSpeaker>(QStringLiteral("no-such-engine"), false); };
@@ -708,6 +711,7 @@ TEST_F(HVScriptVoiceTest, AVoiceNobodyHearsHoldsEachSentenceForItsReadingTimeWit
     clock->advance(0.6);
     EXPECT_TRUE(testsupport::spinUntil([&] { return *second == 1; }));
 
+    panel->abort();
     HVScriptClock::setCurrent(nullptr);
     HVSubtitleWindowController::setDisplaySubtitles(subtitlesBefore);
     strip.setText(std::nullopt);
