@@ -35,6 +35,8 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
+        // Its buttons take their clicks; a click beside them goes to the window below.
+        setTakesClicksOnlyOnButtons();
         auto &center = platform::NotificationCenter::defaultCenter();
         for (const QString &name : {muteAudioNotification, HVSubtitleWindowController::displaySubtitlesNotification}) {
             m_settingObservers.push_back(center.addObserver(

@@ -1,12 +1,17 @@
 #include "HVScriptControllerView.h"
 #include "HVScriptWindowController.h"
 #include "ScriptTestSupport.h"
+#include "overlay/HVOverlayViews.h"
 #include "overlay/HVSubtitleWindowController.h"
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -249,6 +254,75 @@ TEST_F(HVScriptWindowControllerTest, PanelShowsTheStepAndItsButtonsPauseAndRepea
     panel->findChild<QPushButton *>(QStringLiteral("pause"))->click();
     ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("tap") == 2; }));
     EXPECT_EQ(trace.count("open"), 1);
+}
+
+// The panel takes clicks on its buttons only: beside them (the step's name, the progress bar) a click goes
+// to the window below.
+TEST_F(HVScriptWindowControllerTest, ThePanelTakesClicksOnItsButtonsOnly)
+{
+    const auto engine = engineFor({step("Open the song"), waitForNotification(QStringLiteral("tests.go"))}, trace);
+    const auto controller = start(engine);
+    auto *panel = dynamic_cast<HVScriptControllerPanel *>(controller->window());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return panel->isVisible(); }));
+    const QRegion clickable = panel->clickableArea();
+    for (const char *name : {"repeat", "pause", "stop", "muteAudio", "subtitles"}) {
+        const auto *button = panel->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        const QRect onPanel(button->mapTo(panel, QPoint()), button->size());
+        EXPECT_EQ(clickable.intersected(onPanel), QRegion(onPanel)) << name << " does not take its clicks";
+    }
+    for (const char *name : {"stepName", "stepNumber"}) {
+        const auto *label = panel->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_TRUE(label) << name;
+        const QPoint centre = label->mapTo(panel, label->rect().center());
+        EXPECT_FALSE(clickable.contains(centre)) << name << " takes a click";
+    }
+    EXPECT_FALSE(clickable.contains(QPoint(panel->width() / 2, 2))) << "the panel's edge takes a click";
+}
+
+// A press beside the panel's buttons, and its release, go to the program's window below it, at the same
+// point of the screen; a button's click stays the button's.
+TEST_F(HVScriptWindowControllerTest, AClickBesideThePanelsButtonsGoesToTheWindowBelow)
+{
+    class Below : public QWidget {
+    public:
+        QStringList events;
+        QPoint at;
+
+    protected:
+        void mousePressEvent(QMouseEvent *event) override
+        {
+            events << QStringLiteral("press");
+            at = event->globalPosition().toPoint();
+        }
+        void mouseReleaseEvent(QMouseEvent *) override { events << QStringLiteral("release"); }
+    };
+    Below below;
+    below.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    below.show();
+    const auto engine = engineFor({step("Open the song"), waitForNotification(QStringLiteral("tests.go"))}, trace);
+    const auto controller = start(engine);
+    QWidget *panel = controller->window();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return panel->isVisible(); }));
+    const auto clickOn = [](QWidget *widget) {
+        const QPoint local = widget->rect().center();
+        const QPoint global = widget->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+        return global;
+    };
+    auto *name = panel->findChild<QLabel *>(QStringLiteral("stepName"));
+    ASSERT_TRUE(name);
+    const QPoint global = clickOn(name);
+    EXPECT_EQ(below.events, (QStringList{"press", "release"}));
+    EXPECT_EQ(below.at, global);
+    below.events.clear();
+    clickOn(panel->findChild<QPushButton *>(QStringLiteral("pause")));
+    EXPECT_TRUE(below.events.isEmpty()) << "a click on a button went below";
+    EXPECT_TRUE(controller->isPaused());
 }
 
 TEST_F(HVScriptWindowControllerTest, ChainedSubScriptsEndFromTheInnermostOutwards)

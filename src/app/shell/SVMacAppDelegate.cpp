@@ -171,6 +171,9 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
         []() -> std::shared_ptr<SVDocument> { return SVMacDocumentController::shared().currentDocument(); });
     // The content packages' log follows the media category's level, as the media browser's lines do.
     SVLoggerConfig::shared().setContentPackageLoggers({&HVRemoteResourcesController::shared().log()});
+    // A tutorial that ended with the program, without its cleanup, left its own defaults for new slides in
+    // place of the user's.
+    SVGettingsStartedTutorial::restoreDefaultsOfAnUnfinishedRun();
     // The getting-started tutorial works on the documents of the document controller.
     SVGettingsStartedTutorial::DocumentController &tutorialDocuments = SVGettingsStartedTutorial::documentController();
     tutorialDocuments.currentDocument = [] { return SVMacDocumentController::shared().currentDocument(); };

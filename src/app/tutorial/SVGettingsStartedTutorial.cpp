@@ -40,7 +40,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
@@ -53,6 +58,7 @@ using Tutorial = SVGettingsStartedTutorial;
 const QString Tutorial::stringTable = QStringLiteral("SVGettingsStartedTutorial");
 const QString Tutorial::scriptTitle = QStringLiteral("Getting Started Tutorial");
 const QString Tutorial::assetFolder = QStringLiteral("Tutorial Assets");
+const QString Tutorial::savedDefaultsKey = QStringLiteral("SVGettingsStartedTutorial.savedDefaults");
 
 namespace {
 
@@ -193,7 +199,8 @@ HVSpeechPronunciationFixes pronunciationFixes()
         {QStringLiteral("en"),
          {{QStringLiteral("Slidovia"), QStringLiteral("Sleedohvia")},
           {QStringLiteral("2160p"), QStringLiteral("21 60 P")},
-          {QStringLiteral("TV"), QStringLiteral("T V")}}},
+          {QStringLiteral("TV"), QStringLiteral("T V")},
+          {QStringLiteral("Ctrl+A"), QStringLiteral("Control A")}}},
         {QStringLiteral("de"),
          {{QStringLiteral("Slidovia"), QStringLiteral("Slidowia")},
           {QStringLiteral("Storyboard"), QStringLiteral("Storybord")},
@@ -201,11 +208,13 @@ HVSpeechPronunciationFixes pronunciationFixes()
           {QStringLiteral("Finder"), QStringLiteral("Feinder")},
           {QStringLiteral("Videodatei"), QStringLiteral("Video-datei")},
           {QStringLiteral("Command A"), QStringLiteral("Command Ah")},
+          {QStringLiteral("Strg+A"), QStringLiteral("Steuerung A")},
           {QStringLiteral("2160p"), QStringLiteral("21 60 P")},
           {QStringLiteral("TV"), QStringLiteral("T V")}}},
         {QStringLiteral("fr"),
          {{QStringLiteral("Slidovia"), QStringLiteral("Slidovia")},
           {QStringLiteral("Storyboard"), QStringLiteral("Storyborde")},
+          {QStringLiteral("Ctrl+A"), QStringLiteral("Contrôle A")},
           {QStringLiteral("2160p"), QStringLiteral("21 60 P")}}},
     };
 }
@@ -278,6 +287,65 @@ const std::optional<Tutorial::SavedDefaults> &Tutorial::savedDefaults()
     return state().saved;
 }
 
+namespace {
+
+// The stored form of the user's defaults: a JSON object of the six values.
+QString storedForm(const Tutorial::SavedDefaults &defaults)
+{
+    const QJsonObject object{{QStringLiteral("slideAnimated"), defaults.slideAnimated},
+                             {QStringLiteral("slideContinueType"), double(defaults.slideContinueType)},
+                             {QStringLiteral("slideDuration"), defaults.slideDuration},
+                             {QStringLiteral("transitionType"), defaults.transitionType},
+                             {QStringLiteral("transitionDuration"), defaults.transitionDuration},
+                             {QStringLiteral("fadeOption"), double(defaults.fadeOption)}};
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// None unless every value is there with its type.
+std::optional<Tutorial::SavedDefaults> fromStoredForm(const QString &text)
+{
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonValue animated = object.value(QStringLiteral("slideAnimated"));
+    const QJsonValue continueType = object.value(QStringLiteral("slideContinueType"));
+    const QJsonValue duration = object.value(QStringLiteral("slideDuration"));
+    const QJsonValue type = object.value(QStringLiteral("transitionType"));
+    const QJsonValue transitionDuration = object.value(QStringLiteral("transitionDuration"));
+    const QJsonValue fade = object.value(QStringLiteral("fadeOption"));
+    if (!animated.isBool() || !continueType.isDouble() || !duration.isDouble() || !type.isDouble() ||
+        !transitionDuration.isDouble() || !fade.isDouble())
+        return std::nullopt;
+    return Tutorial::SavedDefaults{.slideAnimated = animated.toBool(),
+                                   .slideContinueType = qint64(continueType.toDouble()),
+                                   .slideDuration = duration.toDouble(),
+                                   .transitionType = type.toInt(),
+                                   .transitionDuration = transitionDuration.toDouble(),
+                                   .fadeOption = qint64(fade.toDouble())};
+}
+
+void forgetStoredDefaults()
+{
+    auto &prefs = platform::prefs();
+    if (!prefs.contains(Tutorial::savedDefaultsKey))
+        return;
+    prefs.removeObject(Tutorial::savedDefaultsKey);
+    prefs.sync();
+}
+
+} // namespace
+
+void Tutorial::restoreDefaultsOfAnUnfinishedRun()
+{
+    // A run of this program holds them itself.
+    if (state().saved)
+        return;
+    const std::optional<QString> stored = platform::prefs().stringValue(savedDefaultsKey);
+    if (!stored)
+        return;
+    if (const auto defaults = fromStoredForm(*stored))
+        applyDefaults(*defaults);
+    forgetStoredDefaults();
+}
+
 HVScriptCommandList Tutorial::chapter(int number)
 {
     switch (number) {
@@ -320,8 +388,12 @@ void Tutorial::run(int chapterIndex)
     if (prefs.doubleValue(masterVolumeKey) == 0.0)
         prefs.setValue(masterVolumeKey, 1.0);
     // The user's defaults, unless a run in progress already holds them (its own are in force now).
-    if (!tutorial.saved)
+    if (!tutorial.saved) {
         tutorial.saved = currentDefaults();
+        // On disk at once: a program killed during the run finds them at its next start.
+        prefs.setValue(savedDefaultsKey, storedForm(*tutorial.saved));
+        prefs.sync();
+    }
     // The run in progress ends before this one sets up: its cleanup sees that it was replaced and leaves
     // the defaults, the voice and the document to this run.
     const quint64 thisRun = ++tutorial.run;
@@ -367,6 +439,7 @@ void Tutorial::run(int chapterIndex)
         if (tutorial.saved)
             applyDefaults(*tutorial.saved);
         tutorial.saved.reset();
+        forgetStoredDefaults();
         HVScriptVoice::setMusicDucked(false);
         HVScriptVoice::didStartSpeakingHandler = {};
         HVScriptVoice::didStopSpeakingHandler = {};
@@ -704,3 +777,26 @@ SV_TUTORIAL_VIEW(transitionTypeControls, "SVMacTransitionOptionsView.type")
 SV_TUTORIAL_VIEW(transitionIconView, "SVMacStoryboardTransitionView")
 
 #undef SV_TUTORIAL_VIEW
+
+std::optional<Tutorial::StoryboardItem> Tutorial::storyboardItem(const QString &identifier)
+{
+    QWidget *storyboard = storyboardView();
+    if (!storyboard)
+        return std::nullopt;
+    auto *view = qobject_cast<QGraphicsView *>(storyboard);
+    if (!view)
+        view = storyboard->findChild<QGraphicsView *>();
+    if (!view || !view->scene() || !view->isVisible())
+        return std::nullopt;
+    for (QGraphicsItem *item : view->scene()->items()) {
+        QGraphicsObject *object = item->toGraphicsObject();
+        if (!object || object->objectName() != identifier || !object->isVisible())
+            continue;
+        const QRect inViewport = view->mapFromScene(object->sceneBoundingRect()).boundingRect();
+        const QRectF frame = QRectF(inViewport).translated(view->viewport()->pos());
+        if (!frame.intersects(QRectF(view->rect())))
+            return std::nullopt;
+        return StoryboardItem{view, frame};
+    }
+    return std::nullopt;
+}

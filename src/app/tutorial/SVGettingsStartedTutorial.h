@@ -5,6 +5,7 @@
 
 #include "platform/widgets/HVMenuItemHandler.h"
 
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -84,6 +85,11 @@ public:
     static void applyDefaults(const SavedDefaults &defaults);
     // While a run is on: what its cleanup restores.
     static const std::optional<SavedDefaults> &savedDefaults();
+    // The user's defaults are also stored while a run is on, under `savedDefaultsKey`, so that a program
+    // that ended without the cleanup (killed, crashed) leaves them to be restored at its next start: this
+    // restores them, when stored, and forgets them. The program calls it as it starts.
+    static void restoreDefaultsOfAnUnfinishedRun();
+    static const QString savedDefaultsKey; // "SVGettingsStartedTutorial.savedDefaults"
 
     // ---- Chapters ----
     // Chapter 1 to 12, built now; an empty script for another number.
@@ -167,6 +173,13 @@ public:
     static QWidget *slideDurationControls();
     static QWidget *transitionTypeControls();
     static QWidget *transitionIconView();
+    // An item the storyboard draws (not a view of its own) with that object name, while shown: the
+    // storyboard's scrolling view and the item's frame in that view's coordinates.
+    struct StoryboardItem {
+        QWidget *view = nullptr;
+        QRectF frame;
+    };
+    static std::optional<StoryboardItem> storyboardItem(const QString &identifier);
 
     // ---- Texts ----
     // A text shown on screen, and a text the voice speaks (looked up with the comment "Spoken").

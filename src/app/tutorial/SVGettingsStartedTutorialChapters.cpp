@@ -84,7 +84,7 @@ HVScriptCommandList Tutorial::chapter1()
         }),
         sayAndGoOn("To create a slideshow document, select New from the File Menu."),
         offscreenMessage("Create new document"),
-        hiliteMenuItem(QStringLiteral("file.new"), QStringLiteral("file"), 4, 20),
+        chooseFromMenu(QStringLiteral("file.new"), QStringLiteral("file"), [] { return chooserWindow() != nullptr; }),
         waitUntil([] { return chooserWindow() != nullptr; }),
         // The chooser is not blocked while a sentence is spoken, and its button closes it: a click on it, or
         // the author typed, from here on is not missed.
@@ -231,7 +231,8 @@ HVScriptCommandList Tutorial::chapter4()
         unhiliteView(),
         wait(1.0),
         step("Playhead"),
-        bubble("Playhead", playheadView, HVAnchorPoint::topRight, -4),
+        bubbleAtStoryboardItem("Playhead", QStringLiteral("SVMacAuthoringDocument.storyboard.playhead"),
+                               HVAnchorPoint::topRight, -4),
         say("Playback always starts at the current playhead position."),
         sayAndGoOn("Click on any slide in the Storyboard to move the playhead to this location"),
         waitForNotification(playheadDidChange),

@@ -2,9 +2,11 @@
 
 #include "overlay/HVOverlayViews.h"
 #include "overlay/HVScriptCommandDisplayMessage.h"
+#include "overlay/HVScriptCommandHiliteItems.h"
 #include "overlay/HVScriptCommandHiliteView.h"
 #include "overlay/HVScriptCommandSpeakText.h"
 
+#include "HVScriptFlowCommands.h"
 #include "HVScriptPositions.h"
 
 #include "pane/SVMacAuthoringDocument.h"
@@ -63,6 +65,28 @@ HVAnyScriptCommand bubble(const char *key, View view, HVAnchorPoint anchor, doub
     const QString text = QString::fromUtf8(key);
     return displayMessage([text]() -> HVOptionalMessage { return Tutorial::displayed(text); }, Qt::AlignHCenter,
                           std::move(view), anchor, inset, HVEdgeInsets{12, 32, 12, 32}, 12, pointerLength);
+}
+
+HVAnyScriptCommand bubbleAtStoryboardItem(const char *key, const QString &identifier, HVAnchorPoint anchor,
+                                          double inset, std::optional<double> pointerLength)
+{
+    const QString text = QString::fromUtf8(key);
+    const auto view = [identifier]() -> QWidget * {
+        const auto item = Tutorial::storyboardItem(identifier);
+        return item ? item->view : nullptr;
+    };
+    const auto position = [identifier, anchor, inset] {
+        const auto item = Tutorial::storyboardItem(identifier);
+        if (!item)
+            return QPointF();
+        // Positions in a view have y growing upwards.
+        const QRectF &frame = item->frame;
+        const QRectF upwards(frame.left(), item->view->height() - frame.bottom(), frame.width(), frame.height());
+        return HVOverlayGeometry::position(upwards, anchor, inset);
+    };
+    // The bubble lies beyond the named point and faces back at it.
+    return displayMessage([text]() -> HVOptionalMessage { return Tutorial::displayed(text); }, Qt::AlignHCenter, view,
+                          position, opposite(anchor), HVEdgeInsets{12, 32, 12, 32}, 12, pointerLength);
 }
 
 HVAnyScriptCommand offscreenMessage(const char *key)
@@ -124,13 +148,25 @@ HVAnyScriptCommand waitForNoticed(const QString &notification)
     return waitForAnyNoticed({notification});
 }
 
+bool wasNoticed(const QString &notification)
+{
+    const auto found = notices().find(notification);
+    return found != notices().end() && found->second.posted;
+}
+
 HVAnyScriptCommand waitForAnyNoticed(const QStringList &notifications)
 {
-    return waitUntil([names = notifications] {
-        return std::any_of(names.begin(), names.end(), [](const QString &name) {
-            const auto found = notices().find(name);
-            return found != notices().end() && found->second.posted;
-        });
+    return waitUntil([names = notifications] { return std::any_of(names.begin(), names.end(), wasNoticed); });
+}
+
+HVAnyScriptCommand chooseFromMenu(const QString &itemID, const QString &menuID, std::function<bool()> chosen)
+{
+    const auto notYet = [chosen] { return !chosen || !chosen(); };
+    return run({
+        while_(notYet, QStringLiteral("choose-from-menu")),
+        hiliteMenuItem(itemID, menuID, 4, 20),
+        waitUntil([chosen] { return chosen && chosen(); }, menuAskAgainSeconds),
+        endwhile(QStringLiteral("choose-from-menu")),
     });
 }
 

@@ -39,6 +39,18 @@ HVAnyScriptCommand highlight(const char *identifier, HVIdentifierMethod method, 
 HVAnyScriptCommand bubble(const char *key, View view, HVAnchorPoint anchor, double inset,
                           std::optional<double> pointerLength = 32);
 
+// A bubble outside the anchor point of an item the storyboard draws (found by its object name), pointing
+// at it.
+HVAnyScriptCommand bubbleAtStoryboardItem(const char *key, const QString &identifier, HVAnchorPoint anchor,
+                                          double inset, std::optional<double> pointerLength = 32);
+
+// Opens the menu with the item framed (as hiliteMenuItem) until `chosen` holds: a menu closed without
+// the item (Escape, a click elsewhere) leaves the step waiting for it a while, then opens again. What the
+// item brings about (its window, its sheet) comes within that while.
+HVAnyScriptCommand chooseFromMenu(const QString &itemID, const QString &menuID, std::function<bool()> chosen);
+// How long a step waits for what its menu item brings about before it opens the menu again, in seconds.
+inline constexpr double menuAskAgainSeconds = 3.0;
+
 // The floating message window with a shown text, far off screen until a menu highlight places it.
 HVAnyScriptCommand offscreenMessage(const char *key);
 
@@ -54,6 +66,8 @@ HVAnyScriptCommand noticeFrom(const QStringList &notifications);
 HVAnyScriptCommand waitForNoticed(const QString &notification);
 // Waits until any of the notifications has been posted since its noticeFrom.
 HVAnyScriptCommand waitForAnyNoticed(const QStringList &notifications);
+// Whether the notification has been posted since its noticeFrom.
+bool wasNoticed(const QString &notification);
 // Stops noting every notification (at the tutorial's end).
 void forgetNotices();
 HVAnyScriptCommand createDocument(bool addImages = false, bool addAudioTrack = false);

@@ -54,10 +54,14 @@
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 #include "platform/widgets/HVModifierKeys.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -665,6 +669,17 @@ void SVMacDocumentWindowController::keyDown(QKeyEvent *event)
         stagecommands::toggleIsPlaceholder(paneContext());
 }
 
+namespace {
+
+// A control for which Space is a key of its own: pressing a button or a box, choosing in a list.
+bool takesSpaceItself(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QAbstractItemView *>(widget);
+}
+
+} // namespace
+
 bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
 {
     const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
@@ -685,6 +700,17 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
         const auto controller = document->slideshowController();
         const qint64 start = SVPrefs::shared().playFromBeginning() || !controller ? 0 : controller->playhead();
         m_playback->requestFullscreenPlayback(start);
+        return true;
+    }
+    // Space starts the preview, as in other programs of its kind, unless the focus takes Space itself (a
+    // button presses, a list of the media browser previews its item); the preview's own keys stop it again.
+    if (key == Qt::Key_Space && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        !takesSpaceItself(firstResponder)) {
+        const auto controller = document->slideshowController();
+        if (m_playback->isStartingPlayback() || m_playback->isPlaybackRunning() || !controller ||
+            controller->countOfSlideObjects() == 0)
+            return false;
+        m_playback->requestPreviewPlayback(false);
         return true;
     }
     if (key == Qt::Key_PageUp && m_transport->canJumpToPrevSlide()) {

@@ -24,6 +24,8 @@ public:
 
     // The system's default sound device, or a silent output of the same pace when there is none.
     static std::unique_ptr<AudioOutput> forDefaultDevice(int sampleRate, int channelCount);
+    // Whether the system has a sound device to play through now (a silent output is none).
+    static bool hasSoundDevice();
 };
 
 } // namespace platform

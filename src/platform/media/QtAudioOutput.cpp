@@ -23,6 +23,11 @@ std::unique_ptr<AudioOutput> AudioOutput::forDefaultDevice(int sampleRate, int c
     return output;
 }
 
+bool AudioOutput::hasSoundDevice()
+{
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
 std::unique_ptr<QtAudioOutput> QtAudioOutput::forDefaultDevice(int sampleRate, int channelCount)
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();

@@ -2,12 +2,14 @@
 
 #include "HVScriptPositions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QRegion>
 #include <QScreen>
 
@@ -309,6 +311,7 @@ HVScriptControllerPanel *HVScriptControllerPanel::inWindowPanelAt(const QWidget 
     for (QObject *child : window->children()) {
         auto *panel = dynamic_cast<HVScriptControllerPanel *>(child);
         if (panel && !panel->isWindow() && panel->isVisible() &&
+            !panel->testAttribute(Qt::WA_TransparentForMouseEvents) &&
             panel->rect().contains(panel->mapFromGlobal(globalPosition)))
             return panel;
     }
@@ -345,6 +348,102 @@ bool HVScriptControllerPanel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void HVScriptControllerPanel::setPassesClicks()
+{
+    m_clicks = Clicks::none;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setWindowFlag(Qt::WindowTransparentForInput);
+    // A window manager's frame around it would take the clicks the window lets through: left to the window
+    // system, as the menu item's frame is, it has none (and, shown after the windows it covers, lies above
+    // them).
+    setWindowFlag(Qt::X11BypassWindowManagerHint);
+}
+
+void HVScriptControllerPanel::setTakesClicksOnlyOnButtons()
+{
+    m_clicks = Clicks::buttons;
+}
+
+QRegion HVScriptControllerPanel::clickableArea() const
+{
+    switch (m_clicks) {
+    case Clicks::all:
+        return QRegion(rect());
+    case Clicks::none:
+        return QRegion();
+    case Clicks::buttons:
+        break;
+    }
+    QRegion area;
+    for (const QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (button->isVisibleTo(this))
+            area += QRect(button->mapTo(this, QPoint()), button->size());
+    }
+    return area;
+}
+
+namespace {
+
+// The widget of the program's windows (the tutorial's own panels left out) under a point of the screen: in
+// the active window where it is there, else in the first that holds the point.
+QWidget *widgetBelow(const QPoint &global)
+{
+    QWidget *found = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || dynamic_cast<HVScriptControllerPanel *>(window) ||
+            !window->frameGeometry().contains(global) || (found && !window->isActiveWindow()))
+            continue;
+        QWidget *under = window->childAt(window->mapFromGlobal(global));
+        found = under ? under : window;
+    }
+    return found;
+}
+
+} // namespace
+
+bool HVScriptControllerPanel::forward(QMouseEvent *event)
+{
+    if (m_clicks != Clicks::buttons || !isWindow())
+        return false;
+    const QPoint global = event->globalPosition().toPoint();
+    // A press finds the widget below; its drags and its release follow it there.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        m_forwardedTo = widgetBelow(global);
+    QWidget *target = m_forwardedTo;
+    if (!target)
+        return false;
+    QMouseEvent handedOn(event->type(), QPointF(target->mapFromGlobal(global)), event->globalPosition(),
+                         event->button(), event->buttons(), event->modifiers());
+    QApplication::sendEvent(target, &handedOn);
+    if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+        m_forwardedTo = nullptr;
+    return true;
+}
+
+void HVScriptControllerPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (!forward(event))
+        QWidget::mousePressEvent(event);
+}
+
+void HVScriptControllerPanel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!forward(event))
+        QWidget::mouseDoubleClickEvent(event);
+}
+
+void HVScriptControllerPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!forward(event))
+        QWidget::mouseMoveEvent(event);
+}
+
+void HVScriptControllerPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!forward(event))
+        QWidget::mouseReleaseEvent(event);
 }
 
 void HVScriptControllerPanel::setOutline(const QPainterPath &outline)

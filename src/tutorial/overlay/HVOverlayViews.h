@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -121,6 +122,14 @@ public:
     // The in-window panel under a point in screen coordinates, if `window` holds one there.
     static HVScriptControllerPanel *inWindowPanelAt(const QWidget *window, const QPoint &globalPosition);
 
+    // Clicks on the panel pass to what lies below it, as through the frame of a menu item: for a panel that
+    // only shows something (the subtitle strip, the message window).
+    void setPassesClicks();
+    // Only the panel's own buttons take clicks; a click elsewhere on it goes to the program's window below.
+    void setTakesClicksOnlyOnButtons();
+    // Where the panel takes clicks, in its own coordinates: all of it, none of it, or its shown buttons.
+    QRegion clickableArea() const;
+
     // Cuts the window to `outline` (in its own coordinates); an empty outline shows the whole window.
     void setOutline(const QPainterPath &outline);
     // The outline of a rounded rectangle filling the window.
@@ -130,11 +139,24 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Beside the buttons of a panel that takes clicks on them only, a click (press, drags, release) is
+    // handed to the program's window below. A window of the window manager cannot let clicks through itself
+    // as the menu item's frame does: the manager's frame around it would take them.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // Into the host window, or back to a window of its own, as placesInWindow() says now.
     void settle(QWidget *host);
     void layOut();
+    enum class Clicks { all, none, buttons };
+    Clicks m_clicks = Clicks::all;
+    // Hands a mouse event on to the widget of the program's other windows under it; answers whether there
+    // was one.
+    bool forward(QMouseEvent *event);
+    QPointer<QWidget> m_forwardedTo;
 
     // What it had as a window of its own, for its way back.
     Qt::WindowFlags m_windowFlags;

@@ -1,6 +1,9 @@
 #include "HVQtSpeaker.h"
 
+#include "HVScriptClock.h"
+
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/media/AudioOutput.h"
 
 #include <QLocale>
 #include <QTextToSpeech>
@@ -43,6 +46,11 @@ private:
 
 } // namespace
 
+double HVSpeaker::readingSeconds(const QString &text)
+{
+    return std::max(2.0, 1.0 + double(text.trimmed().size()) / 15.0);
+}
+
 std::unique_ptr<HVSpeaker> HVSpeaker::makeDefault()
 {
     return std::make_unique<HVQtSpeaker>();
@@ -66,21 +74,28 @@ HVQtSpeaker::HVQtSpeaker(const QString &engine, bool anyEngine)
         if (m_speech->state() == QTextToSpeech::Error)
             delete m_speech.data();
     }
+    // An engine speaks into the sound device: without one nothing is heard (and the engine fails at once).
+    m_heard = m_speech && platform::AudioOutput::hasSoundDevice();
     if (m_speech) {
         connect(m_speech.data(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+            // Once silent, what the engine reports no longer counts.
+            if (!m_heard)
+                return;
             if (state == QTextToSpeech::Speaking && m_phase == Phase::waitingToStart)
                 started();
-            else if ((state == QTextToSpeech::Ready || state == QTextToSpeech::Error) &&
-                     (m_phase == Phase::speaking || m_phase == Phase::waitingToStart)) {
-                // An engine that could not speak still ends the utterance as one that did.
-                if (m_phase == Phase::waitingToStart)
-                    started();
+            else if (state == QTextToSpeech::Error && (m_phase == Phase::speaking || m_phase == Phase::waitingToStart))
+                fallSilent();
+            else if (state == QTextToSpeech::Ready && m_phase == Phase::waitingToStart)
+                // Over before it began: nothing was said.
+                fallSilent();
+            else if (state == QTextToSpeech::Ready && m_phase == Phase::speaking)
                 finished(false);
-            }
         });
     }
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        if (!m_heard)
+            return;
         if (m_phase == Phase::waitingToStart)
             started();
         if (m_phase == Phase::speaking) {
@@ -94,6 +109,8 @@ HVQtSpeaker::HVQtSpeaker(const QString &engine, bool anyEngine)
 HVQtSpeaker::~HVQtSpeaker()
 {
     m_events = {};
+    m_didFallSilent = {};
+    stopHold();
     if (m_speech)
         m_speech->stop(QTextToSpeech::BoundaryHint::Immediate);
 }
@@ -127,15 +144,19 @@ QString HVQtSpeaker::defaultLanguage() const
 
 void HVQtSpeaker::speak(const QString &text, const std::optional<Voice> &voice, double volume)
 {
+    stopHold();
     m_phase = Phase::waitingToStart;
     m_wantsPause = false;
-    if (!m_speech) {
-        // Silence, yet the voice's course is the same: started, then finished.
+    m_watchdogText = text;
+    m_spokenAt = HVScriptClock::current().now();
+    if (!m_heard) {
+        // Silence, yet the voice's course is the same: started, then finished once the text could be read.
+        m_holdLeft = readingSeconds(text);
         QTimer::singleShot(0, this, [this] {
             if (m_phase == Phase::waitingToStart)
                 started();
-            if (m_phase == Phase::speaking && !m_wantsPause)
-                finished(false);
+            if (m_phase == Phase::speaking && !m_wantsPause && !m_holding)
+                startHold();
         });
         return;
     }
@@ -151,7 +172,6 @@ void HVQtSpeaker::speak(const QString &text, const std::optional<Voice> &voice, 
         }
     }
     m_speech->setVolume(std::clamp(volume, 0.0, 1.0));
-    m_watchdogText = text;
     m_watchdog.start(startLimitMilliseconds);
     m_speech->say(text);
 }
@@ -159,7 +179,8 @@ void HVQtSpeaker::speak(const QString &text, const std::optional<Voice> &voice, 
 void HVQtSpeaker::started()
 {
     m_phase = Phase::speaking;
-    m_watchdog.start(speakingLimitMilliseconds(m_watchdogText));
+    if (m_heard)
+        m_watchdog.start(speakingLimitMilliseconds(m_watchdogText));
     if (m_events.didStart)
         m_events.didStart();
     // Paused before it began: it holds at once.
@@ -169,8 +190,45 @@ void HVQtSpeaker::started()
     }
 }
 
+void HVQtSpeaker::fallSilent()
+{
+    m_watchdog.stop();
+    m_heard = false;
+    m_holdLeft = std::max(0.0, readingSeconds(m_watchdogText) - (HVScriptClock::current().now() - m_spokenAt));
+    if (m_phase == Phase::waitingToStart)
+        started();
+    if (m_phase != Phase::speaking)
+        return;
+    if (m_didFallSilent)
+        m_didFallSilent();
+    if (m_phase == Phase::speaking && !m_wantsPause && !m_holding)
+        startHold();
+}
+
+void HVQtSpeaker::startHold()
+{
+    m_holding = true;
+    const quint64 generation = ++m_holdGeneration;
+    HVScriptClock &clock = HVScriptClock::current();
+    m_holdDue = clock.now() + m_holdLeft;
+    clock.after(m_holdLeft, platform::DispatchQueue::main().shared_from_this(),
+                [speaker = QPointer<HVQtSpeaker>(this), generation] {
+                    if (!speaker || speaker->m_holdGeneration != generation || speaker->m_phase != Phase::speaking)
+                        return;
+                    speaker->m_holding = false;
+                    speaker->finished(false);
+                });
+}
+
+void HVQtSpeaker::stopHold()
+{
+    ++m_holdGeneration;
+    m_holding = false;
+}
+
 void HVQtSpeaker::finished(bool cancelled)
 {
+    stopHold();
     m_phase = Phase::done;
     m_watchdog.stop();
     const auto report = cancelled ? m_events.didCancel : m_events.didFinish;
@@ -195,6 +253,11 @@ void HVQtSpeaker::pause()
     m_wantsPause = true;
     // A paused voice may hold as long as the user likes: the give-up timer waits for it.
     m_watchdog.stop();
+    if (m_holding) {
+        m_holdLeft = std::max(0.0, m_holdDue - HVScriptClock::current().now());
+        stopHold();
+        return;
+    }
     if (m_speech && m_phase == Phase::speaking)
         m_speech->pause(QTextToSpeech::BoundaryHint::Word);
 }
@@ -204,12 +267,10 @@ void HVQtSpeaker::resume()
     if (!m_wantsPause)
         return;
     m_wantsPause = false;
-    if (!m_speech && m_phase == Phase::speaking) {
-        // Silence held by a pause ends when it is continued.
-        QTimer::singleShot(0, this, [this] {
-            if (m_phase == Phase::speaking && !m_wantsPause)
-                finished(false);
-        });
+    if (!m_heard) {
+        // Silence goes on with what was left of its reading time.
+        if (m_phase == Phase::speaking && !m_holding)
+            startHold();
         return;
     }
     if (m_phase == Phase::speaking)

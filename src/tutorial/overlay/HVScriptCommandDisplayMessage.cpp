@@ -323,6 +323,8 @@ public:
         setObjectName(QStringLiteral("HVScriptCommand_displayMessageWindow"));
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // It only shows a text: a click on it goes to the window below.
+        setPassesClicks();
     }
     double cornerRadius() const { return m_cornerRadius; }
 

@@ -53,12 +53,27 @@ void cleanup()
         // The synthesiser may be reporting from inside itself: it goes once that report is over.
         HVSpeaker *doomed = state.synthesizer.release();
         doomed->setEvents({});
+        doomed->setFallSilentHandler({});
         platform::DispatchQueue::main().async([doomed] { delete doomed; });
     }
     state.engine.reset();
     HVSubtitleWindowController::shared().setText(std::nullopt);
     if (HVScriptVoice::didStopSpeakingHandler)
         HVScriptVoice::didStopSpeakingHandler();
+}
+
+// A voice that cannot be heard leaves only the subtitles: they are switched on, once for each run of the
+// panel, so that a user who switches them off again with its button is not overruled at the next sentence.
+void switchSubtitlesOnForSilence()
+{
+    static std::weak_ptr<HVScriptWindowController> switchedFor;
+    if (const auto panel = HVScriptWindowController::shared()) {
+        if (!switchedFor.owner_before(panel) && !panel.owner_before(switchedFor))
+            return;
+        switchedFor = panel;
+    }
+    if (!HVSubtitleWindowController::displaySubtitles())
+        HVSubtitleWindowController::setDisplaySubtitles(true);
 }
 
 // Whether the script of the voice is paused: the engine of the speaking command, or the panel's script.
@@ -162,6 +177,10 @@ void HVScriptCommand_speakText::speak() const
             },
         .didCancel = [] { cleanup(); },
     });
+    synthesizer->setFallSilentHandler([] {
+        switchSubtitlesOnForSilence();
+        HVSubtitleWindowController::shared().update();
+    });
     const QString written = text ? text() : QString();
     const QString spoken = fixPronunciation(written);
     // The panel's mute switch silences the voice; without a panel it does not apply.
@@ -176,6 +195,8 @@ void HVScriptCommand_speakText::speak() const
     // A sentence that starts while its script is paused waits for Continue.
     if (scriptIsPaused())
         synthesizer->pause();
+    if (!synthesizer->isHeard())
+        switchSubtitlesOnForSilence();
     // The subtitle shows the text as written; only the voice gets the pronunciation fixes.
     HVSubtitleWindowController::shared().setText(written);
 }
@@ -185,6 +206,7 @@ void HVScriptCommand_speakText::cancel()
     SpeechState &state = speech();
     if (state.synthesizer) {
         state.synthesizer->setEvents({});
+        state.synthesizer->setFallSilentHandler({});
         state.synthesizer->stop();
     }
     state.completionHandler = {};

@@ -10,7 +10,8 @@
 // Speaks a text with the tutorial voice, after the environment's pronunciation fixes for the current
 // language, and shows the text as written as a subtitle. One text is spoken at a time: a command that comes
 // while another text is spoken waits its turn. With `wait` it finishes when speaking has ended, else once it
-// has started; with both `blockUI` and `wait` the blocked window's content takes no clicks meanwhile.
+// has started; with both `blockUI` and `wait` the blocked window's content takes no clicks meanwhile. A voice
+// that cannot be heard takes each text's reading time and switches the subtitles on (once a run of the panel).
 struct HVScriptCommand_speakText : HVScriptCommandImpl<HVScriptCommand_speakText, HVScriptCommandCancellable> {
     std::function<QString()> text;
     bool blockUI = false;

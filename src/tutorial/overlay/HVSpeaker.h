@@ -39,9 +39,23 @@ public:
     virtual void pause() = 0;
     virtual void resume() = 0;
     virtual bool isPaused() const = 0;
+    // Whether what it speaks can be heard. A voice that cannot (no speech engine, no sound device) still
+    // takes the time a text needs to be read, so that a script does not race past unread sentences.
+    virtual bool isHeard() const { return true; }
+    // Told when the voice goes silent while speaking (its engine failed): the rest of the text is then held
+    // for the time it takes to read.
+    void setFallSilentHandler(std::function<void()> handler) { m_didFallSilent = std::move(handler); }
 
-    // The platform's synthesiser; one that finishes at once, silent, where there is no speech engine.
+    // The seconds a reader needs for a text shown in place of being spoken: 15 characters a second after a
+    // second to find it, and never less than 2 seconds.
+    static double readingSeconds(const QString &text);
+
+    // The platform's synthesiser; a silent one that holds each text for its reading time where there is no
+    // speech engine or no sound device.
     static std::unique_ptr<HVSpeaker> makeDefault();
     // A voice that says nothing and ends each text on the next turn of the main queue.
     static std::unique_ptr<HVSpeaker> makeSilent();
+
+protected:
+    std::function<void()> m_didFallSilent;
 };

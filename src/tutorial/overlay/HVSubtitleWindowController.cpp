@@ -1,6 +1,7 @@
 #include "HVSubtitleWindowController.h"
 
 #include "HVOverlayViews.h"
+#include "HVScriptWindowController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -25,6 +26,8 @@ public:
     {
         setObjectName(QStringLiteral("HVSubtitleWindowController.window"));
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // A click on the strip goes to what lies below it (the storyboard, say).
+        setPassesClicks();
     }
 
 protected:
@@ -117,6 +120,13 @@ QRectF HVSubtitleWindowController::frameForText(const QString &text, const QRect
     return QRectF(QPointF(x, r.bottom() - size.height()), size);
 }
 
+QRectF HVSubtitleWindowController::frameBeside(const QRectF &frame, const QRectF &panel)
+{
+    if (panel.isEmpty() || !frame.intersects(panel.adjusted(-panelGap, -panelGap, panelGap, panelGap)))
+        return frame;
+    return frame.translated(0, panel.top() - panelGap - frame.bottom());
+}
+
 void HVSubtitleWindowController::showSubtitle(const QString &text)
 {
     if (!m_window)
@@ -125,7 +135,12 @@ void HVSubtitleWindowController::showSubtitle(const QString &text)
     if (!QGuiApplication::primaryScreen() || !panel)
         return;
     panel->placeIn([this, text](const QRect &area) {
-        const QRectF frame = frameForText(text, QRectF(area));
+        QRectF frame = frameForText(text, QRectF(area));
+        // Above the control panel where they would meet: its buttons stay in sight and within reach.
+        const auto controller = HVScriptWindowController::shared();
+        const QWidget *controls = controller ? controller->window() : nullptr;
+        if (controls && controls->isVisible())
+            frame = frameBeside(frame, QRectF(controls->geometry()));
         m_size = frame.size();
         return frame.toRect();
     });

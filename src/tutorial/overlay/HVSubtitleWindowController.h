@@ -50,6 +50,10 @@ public:
     // the text wrapped at the area's width less 124, plus 12 on every side, centred horizontally, its
     // bottom edge 50 above the bottom of the area.
     static QRectF frameForText(const QString &text, const QRectF &visibleArea);
+    // A strip's frame moved up clear of the control panel's frame (same coordinates), when they would come
+    // closer than `panelGap`; otherwise the frame as it is.
+    static QRectF frameBeside(const QRectF &frame, const QRectF &panel);
+    static constexpr double panelGap = 8;
     static QFont font();
     static constexpr double padding = 12;
     static constexpr double screenInset = 50;

@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -182,6 +183,40 @@ TEST_F(GettingStartedTutorialTest, TheRunnerReplacesTheDefaultsAndStopRestoresTh
         EXPECT_FALSE(HVScriptVoice::didStopSpeakingHandler);
         EXPECT_EQ(platform::prefs().doubleValue(masterVolumeKey), c.volumeAfter);
     }
+}
+
+// While a run is on the user's defaults stand on disk too, so that a program killed during it gives them
+// back at its next start; a run that ended well leaves nothing there, and what is stored damaged is only
+// forgotten.
+TEST_F(GettingStartedTutorialTest, DefaultsLeftByAKilledRunAreRestoredAtTheNextStart)
+{
+    auto &prefs = platform::prefs();
+    Tutorial::run(1);
+    ASSERT_TRUE(HVScriptWindowController::shared());
+    const std::optional<QString> stored = prefs.stringValue(Tutorial::savedDefaultsKey);
+    ASSERT_TRUE(stored) << "the user's defaults are not stored while the run is on";
+    stopTutorial();
+    EXPECT_FALSE(prefs.contains(Tutorial::savedDefaultsKey)) << "a run that ended well leaves them stored";
+
+    const struct {
+        const char *name;
+        QString value;
+        Tutorial::SavedDefaults after;
+    } cases[] = {{"as a run stored them", *stored, userDefaults},
+                 {"damaged", QStringLiteral("{\"slideDuration\": 9"), tutorialDefaults},
+                 {"a value missing", QStringLiteral("{\"slideAnimated\": false}"), tutorialDefaults}};
+    for (const auto &c : cases) {
+        // What a killed program leaves: its own defaults in force, the user's on disk.
+        Tutorial::applyDefaults(tutorialDefaults);
+        prefs.setValue(Tutorial::savedDefaultsKey, c.value);
+        Tutorial::restoreDefaultsOfAnUnfinishedRun();
+        EXPECT_EQ(Tutorial::currentDefaults(), c.after) << c.name;
+        EXPECT_FALSE(prefs.contains(Tutorial::savedDefaultsKey)) << c.name;
+    }
+    // Nothing stored: nothing changes.
+    Tutorial::applyDefaults(userDefaults);
+    Tutorial::restoreDefaultsOfAnUnfinishedRun();
+    EXPECT_EQ(Tutorial::currentDefaults(), userDefaults);
 }
 
 // A second start while the first runs keeps the user's defaults as the ones to restore, and the first
@@ -481,6 +516,42 @@ TEST(GettingStartedTutorialTexts, TheStringTableHoldsEnglishGermanAndFrench)
     }
 }
 
+// The sentences that name keys, menus and controls say what this program has: Ctrl, not a command key; the
+// Playback menu; the duration's field right of its slider.
+TEST(GettingStartedTutorialTexts, KeysMenusAndControlsAreTheOnesOfThisProgram)
+{
+    const struct {
+        const char *language;
+        const char *key;
+        const char *says;
+        const char *saysNot;
+    } cases[] = {
+        {"en", "Press command A to select all slides.", "Ctrl+A", "command"},
+        {"de", "Press command A to select all slides.", "Strg+A", "Command"},
+        {"fr", "Press command A to select all slides.", "Ctrl+A", "Commande"},
+        {"en", "Select play fullscreen from the Play menu.", "Playback menu", "Play menu"},
+        {"en",
+         "Now change the slide duration to four seconds. Enter 4 in the text field above the slider and press the "
+         "Enter key.",
+         "right of the slider", "above"},
+        {"de",
+         "Now change the slide duration to four seconds. Enter 4 in the text field above the slider and press the "
+         "Enter key.",
+         "rechts vom Schieberegler", "über"},
+        {"fr",
+         "Now change the slide duration to four seconds. Enter 4 in the text field above the slider and press the "
+         "Enter key.",
+         "à droite du curseur", "au-dessus"},
+    };
+    for (const auto &c : cases) {
+        platform::Localization tables({platform::Localization::builtInTables()});
+        tables.setLanguages({QString::fromLatin1(c.language)});
+        const QString text = tables.localized(QString::fromUtf8(c.key), Tutorial::stringTable, QString());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << c.language << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.saysNot))) << c.language << ": " << text.toStdString();
+    }
+}
+
 namespace {
 
 // A snippet or music category of the media browser, empty.
@@ -609,6 +680,26 @@ TEST_F(GettingStartedTutorialTest, ChapterSevenWaitsInEachStepForTheUsersAction)
     stopTutorial();
 }
 
+// Chapter 10 asks for Play Full Screen in the Playback menu: a menu closed without it (Escape) leaves the
+// step waiting and asking again, and the chapter goes on to the screen and the options only once the
+// playback assistant's sheet stands on the document window.
+TEST_F(GettingStartedTutorialTest, ChapterTenWaitsForThePlaybackAssistantItsMenuItemOpens)
+{
+    ChapterRun chapter;
+    const auto document = openDocumentOfThreeSlides();
+    const bool fromBeginning = SVPrefs::shared().playFromBeginning();
+    ASSERT_TRUE(chapter.start(9));
+    EXPECT_EQ(chapter.waitingStep(), "Presenting") << "the chapter went on without the playback assistant";
+    QDialog sheet(documentWindow(*document));
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    // It asks about the screen there, then waits for the option it asks to tick.
+    EXPECT_EQ(chapter.waitingStep(), "From beginning");
+    sheet.hide();
+    stopTutorial();
+    SVPrefs::shared().setPlayFromBeginning(fromBeginning);
+}
+
 // Chapter 9 in a document window, the user's part done through the model and the snippet browser's
 // selection: each step waits for its action; a snippet dropped away from the start asks for the slides to
 // be moved there; the media browser's selection is cleared before each snippet step; the preview leads on
@@ -643,8 +734,9 @@ TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAt
     document->setMode(SVControllerMode::playback);
     EXPECT_EQ(chapter.waitingStep(), "Stop");
     document->setMode(SVControllerMode::authoring);
-    // Chapter 10 follows: it turns the option to play from the beginning off and waits for it.
-    EXPECT_EQ(chapter.waitingStep(), "From beginning");
+    // Chapter 10 follows: it turns the option to play from the beginning off and asks for the playback
+    // assistant.
+    EXPECT_EQ(chapter.waitingStep(), "Presenting");
     EXPECT_FALSE(SVPrefs::shared().playFromBeginning());
     stopTutorial();
     SVPrefs::shared().setPlayFromBeginning(fromBeginning);
@@ -703,6 +795,10 @@ TEST_F(GettingStartedTutorialTest, ChapterElevenNoticesADestinationChosenRightAf
 {
     ChapterRun chapter;
     const auto document = openDocumentOfThreeSlides();
+    // The sharing assistant's sheet, which Share > TV opens.
+    QDialog sheet(documentWindow(*document));
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
     ASSERT_TRUE(chapter.start(10));
     EXPECT_EQ(chapter.waitingStep(), "Render Size") << "waits for Continue";
     // Continue, and the destination chosen before the script has turned to it.
@@ -757,6 +853,7 @@ TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserCannotDoTwiceWhil
         std::make_shared<BrowserCategory>(QStringLiteral("Cheerful"), QStringLiteral("Cheerful")));
     Tutorial::mediaBrowser().audioLibrary = [&audio] { return &audio; };
     std::shared_ptr<SVMacAuthoringDocument> document;
+    std::unique_ptr<QDialog> sheet;
 
     const struct {
         int chapterIndex;
@@ -788,7 +885,14 @@ TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserCannotDoTwiceWhil
          "Preview Music"},
         {10,
          [&] { document = openDocumentOfThreeSlides(); },
-         {{"Click on Continue.", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))},
+         {{"A simple way to do this",
+           [&] {
+               // Share > TV opens the sharing assistant's sheet.
+               sheet = std::make_unique<QDialog>(documentWindow(*document));
+               sheet->setWindowModality(Qt::WindowModal);
+               sheet->show();
+           }},
+          {"Click on Continue.", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))},
           {"Choose a filename", post(QStringLiteral("SVMacSharingAssistantFileDestinationView.didSetDstFileURL"))},
           {"Click on Continue to start", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))},
           {"Rendering the video file", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))},

@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -71,6 +73,61 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     document.setMode(SVControllerMode::authoring);
     document.windowController()->window()->hide();
     EXPECT_EQ(starts.size(), 3u);
+}
+
+// Space starts the preview in the editing window, wherever the focus is but in a control that takes Space
+// itself: a text field types it, a button presses, a list previews its item. Not with Ctrl or Alt, not in an
+// empty show, not while a playback runs (the preview's own keys stop it).
+TEST(KeyboardCommands, SpaceStartsThePreviewUnlessTheFocusTakesSpaceItself)
+{
+    Window window({1, 1, 1});
+    auto &document = *window.document;
+    activate(document);
+    int starts = 0;
+    document.windowController()->playback().previewStarter = [&](bool) { ++starts; };
+    QWidget *documentWindow = document.windowController()->window();
+    const struct {
+        const char *name;
+        std::function<QWidget *()> focus;
+        Qt::KeyboardModifiers modifiers;
+        bool starts;
+    } cases[] = {
+        {"a plain view", [&] { return new QWidget(documentWindow); }, Qt::NoModifier, true},
+        {"with Shift", [&] { return new QWidget(documentWindow); }, Qt::ShiftModifier, true},
+        {"with Ctrl", [&] { return new QWidget(documentWindow); }, Qt::ControlModifier, false},
+        {"with Alt", [&] { return new QWidget(documentWindow); }, Qt::AltModifier, false},
+        {"a text field", [&] { return new QLineEdit(documentWindow); }, Qt::NoModifier, false},
+        {"a button", [&] { return new QPushButton(QStringLiteral("B"), documentWindow); }, Qt::NoModifier, false},
+        {"a list", [&] { return new QListView(documentWindow); }, Qt::NoModifier, false},
+    };
+    for (const auto &row : cases) {
+        QWidget *focus = row.focus();
+        focus->setFocusPolicy(Qt::StrongFocus);
+        focus->show();
+        focus->setFocus();
+        const int before = starts;
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, row.modifiers, QStringLiteral(" "));
+        EXPECT_EQ(document.windowController()->onKeyDown(space), row.starts) << row.name;
+        EXPECT_EQ(starts - before, row.starts ? 1 : 0) << row.name;
+        delete focus;
+    }
+    document.setMode(SVControllerMode::playback);
+    EXPECT_FALSE(press(document, Qt::Key_Space)) << "in playback";
+    document.setMode(SVControllerMode::authoring);
+    documentWindow->hide();
+}
+
+// Nothing to preview in an empty show.
+TEST(KeyboardCommands, SpaceStartsNoPreviewOfAnEmptyShow)
+{
+    Window window;
+    auto &document = *window.document;
+    activate(document);
+    int starts = 0;
+    document.windowController()->playback().previewStarter = [&](bool) { ++starts; };
+    EXPECT_FALSE(press(document, Qt::Key_Space));
+    EXPECT_EQ(starts, 0);
+    document.windowController()->window()->hide();
 }
 
 TEST(KeyboardCommands, TheApplicationHandsOnlyKeysOfTheFrontDocumentsWindowToIt)

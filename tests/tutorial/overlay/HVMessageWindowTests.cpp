@@ -126,6 +126,17 @@ TEST(HVMessageWindow, CancellingTheScriptClosesTheMessageWindow)
     EXPECT_FALSE(MessageWindow::standaloneWindow());
 }
 
+// The message window only shows a text: a click on it goes to the window below.
+TEST(HVMessageWindow, PassesClicksToTheWindowBelow)
+{
+    ASSERT_TRUE(runScript({showWindowAt({400, 300})}));
+    HVScriptControllerPanel *window = MessageWindow::standaloneWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(window->clickableArea().isEmpty());
+    ASSERT_TRUE(runScript({hideMessage()}));
+}
+
 TEST(HVMessageWindow, RemovingTheBackgroundWithdrawsItsRegionAndKeepsTheText)
 {
     const auto controller = overlaytests::startPanel();

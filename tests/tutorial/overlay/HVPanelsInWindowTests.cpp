@@ -90,8 +90,9 @@ QPoint cornerOf(const QRect &area)
 
 } // namespace
 
-// As windows of their own (xcb), the control panel and the subtitle strip stand on the screen's visible area;
-// in a window (Wayland) they are child widgets of the host at the same place relative to the host's rectangle.
+// As windows of their own (xcb), the control panel and the subtitle strip stand on the screen's visible area,
+// apart; in a window (Wayland) they are child widgets of the host at the same place relative to the host's
+// rectangle.
 TEST_F(HVPanelsInWindowTest, TheControlPanelAndTheSubtitleStandInTheirAreaOnTheScreenOrInTheWindow)
 {
     const QString sentence = QStringLiteral("Click on the play button.");
@@ -110,7 +111,10 @@ TEST_F(HVPanelsInWindowTest, TheControlPanelAndTheSubtitleStandInTheirAreaOnTheS
             EXPECT_TRUE(panel->isVisible()) << panel->objectName().toStdString();
         }
         EXPECT_EQ(controller->window()->geometry().bottomRight(), cornerOf(area));
-        EXPECT_EQ(QRectF(subtitle->geometry()), Subtitles::frameForText(sentence, QRectF(area)));
+        // Above the panel, where the area is too small for the two side by side.
+        EXPECT_EQ(QRectF(subtitle->geometry()), Subtitles::frameBeside(Subtitles::frameForText(sentence, QRectF(area)),
+                                                                       QRectF(controller->window()->geometry())));
+        EXPECT_FALSE(subtitle->geometry().intersects(controller->window()->geometry()));
         controller->abort();
         Subtitles::shared().hideSubtitle();
         testsupport::drainMainQueue();

@@ -6,6 +6,7 @@
 #include "overlay/HVScriptCommandSpeakText.h"
 #include "overlay/HVScriptVoice.h"
 
+#include "HVScriptClock.h"
 #include "HVScriptCommands.h"
 #include "HVScriptWindowController.h"
 #include "overlay/HVSubtitleWindowController.h"
@@ -664,4 +665,97 @@ TEST_F(HVScriptVoiceTest, WithoutASpeechEngineSpeakingIsSilentAndStillEnds)
     EXPECT_EQ(events, (QStringList{"start", "stop"}));
     EXPECT_FALSE(overlaytests::childOf<HVBlockingView>(window.get()));
     EXPECT_FALSE(HVScriptCommand_speakText::isSpeaking());
+}
+
+// A voice nobody hears (no speech engine here; no sound device does the same) holds each sentence for the
+// time it takes to read, on the script clock, and switches the subtitles on for it: the strip shows the
+// sentence all that time. A user who switches them off again in the same run of the panel is not overruled
+// by the next sentence.
+TEST_F(HVScriptVoiceTest, AVoiceNobodyHearsHoldsEachSentenceForItsReadingTimeWithSubtitlesOn)
+{
+    const bool subtitlesBefore = HVSubtitleWindowController::displaySubtitles();
+    HVSubtitleWindowController::setDisplaySubtitles(false);
+    const auto panel = overlaytests::startPanel();
+    ASSERT_TRUE(panel);
+    const auto clock = std::make_shared<HVScriptManualClock>();
+    HVScriptClock::setCurrent(clock);
+    HVScriptVoice::makeSpeaker = [] { return std::make_unique<HVQtSpeaker>(QStringLiteral("no-such-engine"), false); };
+    HVSubtitleWindowController &strip = HVSubtitleWindowController::shared();
+
+    const QString sentence = QStringLiteral("Welcome to the Slidovia Getting Started tutorial.");
+    const double reading = HVSpeaker::readingSeconds(sentence);
+    EXPECT_GT(reading, 4.0);
+    EXPECT_LT(reading, 5.0);
+    const auto done = run(speakText([sentence] { return sentence; }, false, true));
+    letRun(std::chrono::milliseconds(50));
+    EXPECT_TRUE(HVSubtitleWindowController::displaySubtitles()) << "the subtitles stay off without a voice";
+    ASSERT_TRUE(strip.window());
+    EXPECT_TRUE(strip.window()->isVisible()) << "no subtitle shows the unspoken sentence";
+    EXPECT_EQ(strip.displayedText(), sentence);
+    clock->advance(reading - 0.5);
+    letRun(std::chrono::milliseconds(50));
+    EXPECT_EQ(*done, 0) << "the sentence ended before it could be read";
+    EXPECT_TRUE(strip.window()->isVisible());
+    clock->advance(0.6);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return *done == 1; }));
+    EXPECT_EQ(events, (QStringList{"start", "stop"}));
+
+    // Switched off by the user: the next sentence of the same run leaves them off, and is still held.
+    HVSubtitleWindowController::setDisplaySubtitles(false);
+    const auto second = run(speakText([] { return QStringLiteral("The stage"); }, false, true));
+    letRun(std::chrono::milliseconds(50));
+    EXPECT_FALSE(HVSubtitleWindowController::displaySubtitles());
+    clock->advance(1.5);
+    letRun(std::chrono::milliseconds(50));
+    EXPECT_EQ(*second, 0) << "a short sentence is held for less than 2 seconds";
+    clock->advance(0.6);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return *second == 1; }));
+
+    panel->abort();
+    HVScriptClock::setCurrent(nullptr);
+    HVSubtitleWindowController::setDisplaySubtitles(subtitlesBefore);
+    strip.setText(std::nullopt);
+}
+
+// The silent hold of the real synthesiser stops while paused and goes on with what was left of it; stopped,
+// it ends as cancelled and never finishes afterwards.
+TEST(HVQtSpeaker, ASilentSentenceHoldsThroughAPauseAndEndsOnceWhenStopped)
+{
+    const auto clock = std::make_shared<HVScriptManualClock>();
+    HVScriptClock::setCurrent(clock);
+    struct Case {
+        const char *name;
+        bool stop;
+    } cases[] = {{"paused and continued", false}, {"stopped", true}};
+    for (const Case &c : cases) {
+        HVQtSpeaker speaker(QStringLiteral("no-such-engine"), false);
+        EXPECT_FALSE(speaker.isHeard());
+        QStringList reported;
+        speaker.setEvents({.didStart = [&] { reported << "start"; },
+                           .didFinish = [&] { reported << "finish"; },
+                           .didCancel = [&] { reported << "cancel"; }});
+        // 3 seconds to read.
+        speaker.speak(QStringLiteral("Thirty characters of text ..."), std::nullopt, 1.0);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return reported.size() == 1; })) << c.name;
+        clock->advance(1.0);
+        speaker.pause();
+        clock->advance(10.0);
+        letRun(std::chrono::milliseconds(30));
+        EXPECT_EQ(reported, QStringList{"start"}) << c.name << ": the pause did not hold the sentence";
+        if (c.stop) {
+            speaker.stop();
+            clock->advance(10.0);
+            letRun(std::chrono::milliseconds(30));
+            EXPECT_EQ(reported, (QStringList{"start", "cancel"})) << c.name;
+            continue;
+        }
+        speaker.resume();
+        clock->advance(1.8);
+        letRun(std::chrono::milliseconds(30));
+        EXPECT_EQ(reported, QStringList{"start"}) << c.name << ": the pause ate into the reading time";
+        clock->advance(0.3);
+        EXPECT_TRUE(testsupport::spinUntil([&] { return reported.size() == 2; })) << c.name;
+        EXPECT_EQ(reported, (QStringList{"start", "finish"})) << c.name;
+    }
+    HVScriptClock::setCurrent(nullptr);
 }

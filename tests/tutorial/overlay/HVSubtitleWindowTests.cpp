@@ -1,5 +1,6 @@
 #include "../ScriptTestSupport.h"
 #include "OverlayFixtures.h"
+#include "overlay/HVOverlayViews.h"
 #include "overlay/HVSubtitleWindowController.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -127,6 +128,38 @@ TEST_F(HVSubtitleWindowTest, TheStripIsAFloatingPanelThatTakesNoFocus)
         EXPECT_TRUE(flags.testFlag(flag)) << flag;
     EXPECT_TRUE(controller().window()->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_FALSE(controller().window()->isActiveWindow());
+}
+
+// The strip only shows a text: a click on it goes to what lies below, as through a menu item's frame.
+TEST_F(HVSubtitleWindowTest, TheStripPassesClicksToWhatLiesBelow)
+{
+    controller().setText(QStringLiteral("Click on any slide"));
+    ASSERT_TRUE(shown());
+    auto *panel = dynamic_cast<HVScriptControllerPanel *>(controller().window());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(panel->clickableArea().isEmpty());
+}
+
+// A strip that would meet the control panel stands above it, 8 points clear; one clear of it stays.
+TEST(HVSubtitleWindowGeometry, AStripThatWouldMeetThePanelStandsAboveIt)
+{
+    const QRectF panel(1200, 860, 300, 90);
+    const struct {
+        const char *name;
+        QRectF strip;
+        QRectF panel;
+        QRectF expected;
+    } cases[] = {
+        {"over the panel", {100, 880, 1400, 70}, panel, {100, 782, 1400, 70}},
+        {"just within the gap", {100, 785, 1400, 70}, panel, {100, 782, 1400, 70}},
+        {"clear of it", {100, 700, 1400, 70}, panel, {100, 700, 1400, 70}},
+        {"beside it", {300, 880, 800, 70}, panel, {300, 880, 800, 70}},
+        {"no panel", {100, 880, 1400, 70}, QRectF(), {100, 880, 1400, 70}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Subtitles::frameBeside(c.strip, c.panel), c.expected) << c.name;
 }
 
 } // namespace
