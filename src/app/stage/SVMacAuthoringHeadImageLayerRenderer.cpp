@@ -3,6 +3,7 @@
 #include "analysis/SVMapRouteGeometry.h"
 #include "document/SVMediaFileRef.h"
 #include "model/SVColor.h"
+#include "renderers/SVMetalRouteHeadLayerRenderer.h"
 
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/KVO.h"
@@ -137,6 +138,38 @@ void SVMacAuthoringHeadImageLayerRenderer::didLoad(bool succeeded)
     m_isHeadLoadedSubject.send(true);
 }
 
+double SVMacAuthoringHeadImageLayerRenderer::pdfSide() const
+{
+    const auto map = std::dynamic_pointer_cast<SVMapObject>(visualObject());
+    return SVMetalRouteHeadLayerRenderer::pdfSide(m_mapValues.head,
+                                                  map ? map->transformValues() : std::vector<SVTransform::Values>(),
+                                                  framePixelsPerStageUnit(settingsValues(), context().get()));
+}
+
+std::optional<QSize> SVMacAuthoringHeadImageLayerRenderer::storedImageSize(const QString &path)
+{
+    if (!SVMetalRouteHeadLayerRenderer::isPdf(path))
+        return SVAuthoringImageLayerRenderer::storedImageSize(path);
+    return SVMetalRouteHeadLayerRenderer::pdfPictureSize(path, pdfSide());
+}
+
+std::optional<QImage> SVMacAuthoringHeadImageLayerRenderer::loadImage(const QUrl &url)
+{
+    const QString path = url.toLocalFile();
+    std::optional<QImage> image;
+    if (SVMetalRouteHeadLayerRenderer::isPdf(path)) {
+        image = SVMetalRouteHeadLayerRenderer::pdfPicture(path, pdfSide(), decodeScale());
+        if (!image)
+            setLoadError(QStringLiteral("failed to draw the PDF head ") + url.toString());
+    } else {
+        image = SVAuthoringImageLayerRenderer::loadImage(url);
+    }
+    if (!image || !m_mapValues.head.tinted || !m_mapValues.head.tintColor)
+        return image;
+    const SVColor::Values tint = m_mapValues.head.tintColor->values();
+    return tinted(*image, QColor::fromRgbF(float(tint.r), float(tint.g), float(tint.b), 1.0f));
+}
+
 QImage SVMacAuthoringHeadImageLayerRenderer::tinted(const QImage &image, const QColor &tint)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -148,15 +181,6 @@ QImage SVMacAuthoringHeadImageLayerRenderer::tinted(const QImage &image, const Q
     painter.drawImage(0, 0, image);
     painter.end();
     return result;
-}
-
-std::optional<QImage> SVMacAuthoringHeadImageLayerRenderer::loadImage(const QUrl &url)
-{
-    std::optional<QImage> image = SVAuthoringImageLayerRenderer::loadImage(url);
-    if (!image || !m_mapValues.head.tinted || !m_mapValues.head.tintColor)
-        return image;
-    const SVColor::Values tint = m_mapValues.head.tintColor->values();
-    return tinted(*image, QColor::fromRgbF(float(tint.r), float(tint.g), float(tint.b), 1.0f));
 }
 
 std::shared_ptr<SVTransform> SVMacAuthoringHeadImageLayerRenderer::layerTransform(const SVVisualObject &, double) const

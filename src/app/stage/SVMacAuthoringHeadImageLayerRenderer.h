@@ -49,9 +49,12 @@ public:
 
 protected:
     void didLoad(bool succeeded) override;
+    // A PDF head is drawn at the size the head takes (SVMetalRouteHeadLayerRenderer::pdfSide()).
     std::optional<QImage> loadImage(const QUrl &url) override;
+    std::optional<QSize> storedImageSize(const QString &path) override;
 
 private:
+    double pdfSide() const;
     void reloadNow();
     void updateHeadValues();
     void observe(const std::shared_ptr<platform::Object> &object, const QString &keyPath, bool reloads);
