@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QPainter>
 
 using namespace journey;
 
@@ -21,9 +22,11 @@ const QPoint routeHeadGroup(1386, 324);
 // end on the right, where the whole route is drawn and the head stands at its end.
 const QPoint startFrame(328, 380);
 const QRect endFrame(QPoint(700, 215), QPoint(1275, 545));
-// In the open Route Head group: the airplane of the head picker and a green of the tint palette below them that nothing
+// In the open Route Head group: the airplane of the head picker, its "…" for a picture of one's own, and a
+// green of the tint palette below them that nothing
 // else on a map is drawn in.
 const QPoint airplane(1441, 382);
+const QPoint ownPicture(1480, 559);
 const QPoint greenTint(1445, 707);
 const QColor tintGreen(42, 255, 67);
 
@@ -40,8 +43,10 @@ int greenIn(const QImage &image, const QRect &area)
 } // namespace
 
 // A user gives a map the airplane of the Route Head group, in a green of its tint palette: the airplane
-// stands at the route's end on the editing stage and flies along the route when the show plays full screen.
-TEST_F(Journey, BuiltInRouteHeadsShowOnTheStageAndInPlayback)
+// stands at the route's end on the editing stage, in the green as playback draws it, and flies along the
+// route when the show plays full screen. Then a picture of the user's own, a blue square: the editing stage
+// shows it at once at the route's end in the tint, as playback draws it.
+TEST_F(Journey, BuiltInAndOwnRouteHeadsShowOnTheStageInTheirTintAndInPlayback)
 {
     const QString track = testsupport::testDataPath(QStringLiteral("journeys/paris-to-berlin.gpx"));
     ASSERT_TRUE(QFile::exists(track));
@@ -90,6 +95,8 @@ TEST_F(Journey, BuiltInRouteHeadsShowOnTheStageAndInPlayback)
     EXPECT_TRUE(drawn.width() > 8 && drawn.width() < 40 && drawn.height() > 8 && drawn.height() < 40)
         << "the airplane is not drawn at the route's end on the editing stage: " << drawn.width() << " x "
         << drawn.height();
+    const int editingGreen = greenIn(airplaneHead, endFrame);
+    EXPECT_GT(editingGreen, 40) << "the editing stage does not draw the airplane in the tint";
 
     // Played full screen, it flies along the route.
     ASSERT_TRUE(playFullScreenThroughTheAssistant()) << "Play Full Screen opens no playback assistant";
@@ -106,6 +113,39 @@ TEST_F(Journey, BuiltInRouteHeadsShowOnTheStageAndInPlayback)
     ASSERT_TRUE(waitUntil(
         [&] { return pixels::changedShare(airplaneHead, desktop->screenshot(), layout.storyboard) < 0.1; }, 15s));
     ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 20s));
+
+    // ---- A picture of the user's own: a blue square, drawn in the tint at once ----
+    const QString square = workPath(QStringLiteral("Square.png"));
+    {
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.fillRect(QRect(8, 8, 48, 48), QColor(0, 0, 255));
+        painter.end();
+        ASSERT_TRUE(picture.save(square));
+    }
+    desktop->click(ownPicture);
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Select Image"), square)) << "no file dialog";
+    ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 20s));
+    const QImage ownHead = keep(QStringLiteral("own-picture"));
+    EXPECT_GT(pixels::changedShare(airplaneHead, ownHead, endFrame), 0.0005)
+        << "the editing stage still shows the airplane";
+    EXPECT_GT(greenIn(ownHead, endFrame), editingGreen) << "the square is not drawn in the tint on the editing stage";
+    EXPECT_TRUE(pixels::regionOf(ownHead, QColor(0, 0, 255), endFrame, 60, 1).isEmpty())
+        << "the editing stage draws the square in its own blue";
+
+    ASSERT_TRUE(playFullScreenThroughTheAssistant()) << "Play Full Screen opens no playback assistant";
+    const bool squareFlies = waitUntil(
+        [&] {
+            const QImage shown = desktop->screenshot();
+            return pixels::changedShare(ownHead, shown, layout.storyboard) > 0.5 && greenIn(shown, screen) > 400;
+        },
+        15s, 250ms);
+    keep(QStringLiteral("own-picture-playing"));
+    EXPECT_TRUE(squareFlies) << "the square is not drawn in the tint in playback";
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(
+        waitUntil([&] { return pixels::changedShare(ownHead, desktop->screenshot(), layout.storyboard) < 0.1; }, 15s));
 
     menuInDocument('f', -1); // File > Quit
     if (waitForPrompt(5s))

@@ -125,6 +125,8 @@ void SVMacAuthoringHeadImageLayerRenderer::reloadNow()
         setUrl(url);
         unload();
         load();
+        // The head's zoom follows the size of the picture just loaded, which another picture need not share.
+        updateValues();
     } else {
         m_transform.reset();
     }
@@ -166,21 +168,10 @@ std::optional<QImage> SVMacAuthoringHeadImageLayerRenderer::loadImage(const QUrl
     }
     if (!image || !m_mapValues.head.tinted || !m_mapValues.head.tintColor)
         return image;
+    // Tinted as playback tints it.
     const SVColor::Values tint = m_mapValues.head.tintColor->values();
-    return tinted(*image, QColor::fromRgbF(float(tint.r), float(tint.g), float(tint.b), 1.0f));
-}
-
-QImage SVMacAuthoringHeadImageLayerRenderer::tinted(const QImage &image, const QColor &tint)
-{
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.fillRect(result.rect(), tint);
-    // Multiplying fills transparent pixels too; the picture's own alpha is put back.
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return result;
+    return SVMetalRouteHeadLayerRenderer::tinted(*image,
+                                                 QColor::fromRgbF(float(tint.r), float(tint.g), float(tint.b), 1.0f));
 }
 
 std::shared_ptr<SVTransform> SVMacAuthoringHeadImageLayerRenderer::layerTransform(const SVVisualObject &, double) const
