@@ -203,6 +203,10 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     SVMediaBrowserViewController::usageReporter() = report;
     SVMacMediaBrowserWindowController::usageReporter() = report;
     SVMacMediaBrowserWindowController::forwardMenuItem() = [](QAction *item) { shared().executeMenuItem(item); };
+    SVMacMediaBrowserWindowController::ownerWindow() = []() -> QWidget * {
+        const auto document = SVMacDocumentController::shared().frontDocument();
+        return document ? documentWindow(*document) : nullptr;
+    };
     SVMacMediaBrowserWindowController::showIfNeeded();
     // The remote control listens from now on (unless the user switched it off) and follows the window in
     // front.
