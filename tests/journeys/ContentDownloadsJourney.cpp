@@ -72,3 +72,72 @@ TEST_F(Journey, ADemoOfTheContentIndexIsDownloadedAndOpenedFromTheStartWindow)
     menuInDocument('f', -1); // File > Quit
     expectCleanExit();
 }
+
+// The Media Browser was open at the last quit, and the content index has a new package: the program starts
+// with the browser and the new downloads page. Done on the page, and Cancel at the next such start, each
+// bring the start window back, which stays although the browser is open. With the browser closed the start
+// window is still there; closed before the browser, it comes back once the browser is closed too. Closing it
+// ends the program.
+TEST_F(Journey, TheStartWindowComesBackAfterTheNewDownloadsPageWithTheMediaBrowserOpen)
+{
+    const QString content = workPath(QStringLiteral("content"));
+    ASSERT_TRUE(QDir().mkpath(content));
+    QFile index(content + QStringLiteral("/index.json"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(contenttest::indexJSON(
+        {contenttest::packageJSON(QStringLiteral("notes-demo"), QStringLiteral("demo"), QStringLiteral("notes.zip"),
+                                  {contenttest::item(QStringLiteral("Notes.txt"), {QStringLiteral("Demos")})})}));
+    index.close();
+    const QString settingsPath = home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini"));
+    const struct {
+        const char *name;
+        QPoint button; // on the page, from its top left
+    } endings[] = {{"done", QPoint(836, 483)}, {"cancel", QPoint(742, 483)}};
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.name);
+        {
+            QSettings settings(settingsPath, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("HVRemoteResourcesController_indexURL"),
+                              QUrl::fromLocalFile(content).toString());
+            settings.setValue(QStringLiteral("SVMacMediaBrowserWindowController-wasVisible"), true);
+            // The package is new again at each start.
+            settings.remove(QStringLiteral("HVRemoteResourcesController_rejectedPackages"));
+        }
+        start();
+        const auto browser = desktop->waitForWindowTitled(QStringLiteral("Media Browser"), 30s);
+        ASSERT_TRUE(browser) << "the browser does not come back";
+        const auto page = waitForChooser();
+        ASSERT_TRUE(page) << "no downloads page";
+        ASSERT_TRUE(waitForRest(page->frame, 1s, 20s));
+        keep(QStringLiteral("%1-page").arg(QLatin1String(ending.name)));
+        desktop->click(page->frame.topLeft() + ending.button);
+        ASSERT_TRUE(desktop->waitForWindowGone(page->id)) << "the downloads page stays";
+        const auto chooser = waitForChooser(20s);
+        ASSERT_TRUE(chooser) << "no start window after the downloads page";
+        // It stays, whichever window the window manager gives the keys.
+        pause(3s);
+        keep(QStringLiteral("%1-start-window").arg(QLatin1String(ending.name)));
+        EXPECT_TRUE(waitForChooser(1s)) << "the start window goes again";
+        const QPoint browserClose(browser->frame.right() - 10, browser->frame.top() + 8);
+        if (QLatin1String(ending.name) == QLatin1String("done")) {
+            // The browser closed by its close button, the start window is what is open.
+            desktop->click(browserClose);
+            EXPECT_TRUE(desktop->waitForWindowGone(browser->id, 10s)) << "the browser does not close";
+            pause(1s);
+        } else {
+            // The start window closed first leaves the browser; closed too, the start window comes back.
+            closeChooser(*chooser);
+            EXPECT_TRUE(desktop->waitForWindowGone(chooser->id, 10s)) << "the start window does not close";
+            pause(1s);
+            ASSERT_TRUE(program->running()) << "the program ends with the browser open";
+            desktop->click(browserClose);
+            EXPECT_TRUE(desktop->waitForWindowGone(browser->id, 10s)) << "the browser does not close";
+        }
+        const auto left = waitForChooser(10s);
+        ASSERT_TRUE(left) << "no start window once the browser is closed";
+        keep(QStringLiteral("%1-browser-closed").arg(QLatin1String(ending.name)));
+        closeChooser(*left);
+        expectCleanExit();
+        program.reset();
+    }
+}

@@ -95,6 +95,12 @@ std::function<QWidget *()> &SVMacMediaBrowserWindowController::ownerWindow()
     return owner;
 }
 
+std::function<void()> &SVMacMediaBrowserWindowController::didClose()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 void SVMacMediaBrowserWindowController::floatAboveOwner(QWidget &window)
 {
     const auto &owner = ownerWindow();
@@ -250,8 +256,11 @@ void SVMacMediaBrowserWindowController::windowWillClose()
     // After the close is over; a close while the program quits leaves the window to come back.
     if (!quitting()) {
         platform::DispatchQueue::main().async([] {
-            if (!quitting() && !isOpen())
-                setWasVisible(false);
+            if (quitting() || isOpen())
+                return;
+            setWasVisible(false);
+            if (const auto &closed = didClose())
+                closed();
         });
     }
     // The window and its views go once the close has finished, with the controller.

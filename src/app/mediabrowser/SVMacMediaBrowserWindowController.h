@@ -54,6 +54,9 @@ public:
     // The document window the browser floats above: the front document's, none without one. The program
     // installs it; the browser follows it as it is shown and as another document window takes the focus.
     static std::function<QWidget *()> &ownerWindow();
+    // Told once a window the user closed is gone (not at the program's end); the program then shows its
+    // start window when no document is open.
+    static std::function<void()> &didClose();
 
     ~SVMacMediaBrowserWindowController() override;
 

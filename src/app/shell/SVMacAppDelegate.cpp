@@ -207,6 +207,8 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
         const auto document = SVMacDocumentController::shared().frontDocument();
         return document ? documentWindow(*document) : nullptr;
     };
+    // The browser is no window of its own to stay in: without a show, the start window is what is left.
+    SVMacMediaBrowserWindowController::didClose() = [] { SVMacDocumentController::presentChooserIfNeeded(); };
     SVMacMediaBrowserWindowController::showIfNeeded();
     // The remote control listens from now on (unless the user switched it off) and follows the window in
     // front.
