@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -108,6 +109,15 @@ void Journey::TearDown()
     }
     program.reset();
     desktop.reset();
+}
+
+QByteArray storedList(const QStringList &texts)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << QVariant(texts);
+    return "@Variant(" + bytes.toBase64() + ')';
 }
 
 void Journey::start(const QStringList &arguments)

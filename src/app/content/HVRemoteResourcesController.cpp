@@ -932,6 +932,8 @@ void HVRemoteResourcesController::finish(const JobPtr &job, const std::shared_pt
         listed->announceChange();
     }
     package->announceChange();
+    if (!error && didInstallHandler)
+        didInstallHandler(*package);
     if (!error)
         platform::NotificationCenter::defaultCenter().post(didInstallPackageNotification, this,
                                                            {{QStringLiteral("uuid"), package->uuid}});

@@ -109,6 +109,9 @@ public:
     // replaced or removed. None set: the items go beside them.
     using KeepBothCompletion = std::function<void(bool keepBoth)>;
     std::function<void(const QString &folder, const QStringList &names, KeepBothCompletion)> keepBothHandler;
+    // Told of each package installed, its items' installedURLs filled, before didInstallPackageNotification
+    // is posted: the program links the snippets of snippet and music packs into its snippet folders.
+    std::function<void(const Package &package)> didInstallHandler;
 
     // The controller's own logger; its level can be set.
     platform::HVLogger &log() { return *m_log; }

@@ -7,6 +7,7 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVBuildInfo.h"
+#include "SViOSSnippetController.h"
 #include "content/HVRemoteResourcesController.h"
 #include "debug/SVMacPlaybackDiagnosticsWindowController.h"
 #include "mediabrowser/SVMacMediaBrowserWindowController.h"
@@ -171,6 +172,23 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
         []() -> std::shared_ptr<SVDocument> { return SVMacDocumentController::shared().currentDocument(); });
     // The content packages' log follows the media category's level, as the media browser's lines do.
     SVLoggerConfig::shared().setContentPackageLoggers({&HVRemoteResourcesController::shared().log()});
+    // Snippet and music packs are installed among the program's content; their snippets are linked into the
+    // snippet folders that the Snippets and Audio tabs list, where their own metadata places them.
+    HVRemoteResourcesController::shared().didInstallHandler = [](const HVRemoteResourcesPackage &package) {
+        if (!HVRemoteResourcesPackage::typeMatches({QStringLiteral("snippets")}, package.type))
+            return;
+        for (const HVRemoteResourceItem &item : package.items) {
+            for (const QUrl &installed : item.installedURLs) {
+                try {
+                    SViOSSnippetController::shared().installSnippetsOf(installed);
+                } catch (const std::exception &error) {
+                    HVRemoteResourcesController::shared().log().error(
+                        QStringLiteral("The snippets of %1 are not listed: %2")
+                            .arg(installed.toLocalFile(), QString::fromUtf8(error.what())));
+                }
+            }
+        }
+    };
     // The getting-started tutorial works on the documents of the document controller.
     SVGettingsStartedTutorial::DocumentController &tutorialDocuments = SVGettingsStartedTutorial::documentController();
     tutorialDocuments.currentDocument = [] { return SVMacDocumentController::shared().currentDocument(); };

@@ -383,6 +383,13 @@ TEST_F(ContentControllerTest, DownloadsWithProgressAndInstallsEachItemIntoItsFol
     const auto installs = platform::NotificationCenter::defaultCenter().addObserver(
         HVRemoteResourcesController::didInstallPackageNotification, &controller,
         [&](const platform::Notification &note) { installedUUIDs << note.userInfo.value("uuid").toString(); });
+    // The program's handler hears of it first, with where each item went.
+    std::vector<QUrl> handled;
+    controller.didInstallHandler = [&](const HVRemoteResourcesPackage &installed) {
+        EXPECT_TRUE(installedUUIDs.isEmpty());
+        for (const auto &item : installed.items)
+            handled.insert(handled.end(), item.installedURLs.begin(), item.installedURLs.end());
+    };
     const auto job = controller.downloadAndInstallPackage(package, [&](const auto &error) {
         // The installation is announced before its completion runs.
         EXPECT_EQ(installedUUIDs, QStringList{"a"});
@@ -413,6 +420,7 @@ TEST_F(ContentControllerTest, DownloadsWithProgressAndInstallsEachItemIntoItsFol
     EXPECT_EQ(package->items[0].installedURLs[0], QUrl::fromLocalFile(installed(QStringLiteral("Demos/Demo.svs"))));
     EXPECT_EQ(package->items[1].installedURLs,
               std::vector<QUrl>{QUrl::fromLocalFile(installed(QStringLiteral("Docs/Read Me.txt")))});
+    EXPECT_EQ(handled.size(), 3u);
     EXPECT_TRUE(temporaryLeftovers().isEmpty());
 }
 
