@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -136,6 +139,18 @@ void Journey::start(const QStringList &arguments)
                            "SVMacIntroVideoPageController.didShow=true\n"
                            "SVMacBetaPageController.didShow=true\n"
                            "HVDiagnostics.permissions.wasAsked=true\n");
+        }
+        // The packages of the content folder the program ships were offered at an earlier start and left.
+        if (!stored.contains("HVRemoteResourcesController_rejectedPackages")) {
+            QFile index(QStringLiteral(SLIDOVIA_SHIPPED_CONTENT_INDEX));
+            QStringList shipped;
+            if (index.open(QIODevice::ReadOnly)) {
+                for (const QJsonValue &package :
+                     QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("packages")).toArray())
+                    shipped << package.toObject().value(QStringLiteral("uuid")).toString();
+            }
+            if (!shipped.isEmpty())
+                defaults.write("\nHVRemoteResourcesController_rejectedPackages=" + storedList(shipped) + '\n');
         }
     }
     static int started = 0;
