@@ -432,7 +432,9 @@ public:
                 1, int(beatSlides ? std::ceil(seconds / slideSeconds - 0.01) : std::lround(seconds / slideSeconds)));
             for (int index = 0; index < count; ++index) {
                 auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
-                slide->setDuration(slideSeconds);
+                // The last one ends as the song's fade-out of a second begins, so that the fade ends with it.
+                const double rest = seconds - index * slideSeconds - 1.0;
+                slide->setDuration(beatSlides && index + 1 == count ? std::max(1.0, rest) : slideSeconds);
                 controller->insert(slide, qsizetype(index));
             }
         }
@@ -451,6 +453,24 @@ public:
             for (const auto &slide : slides)
                 slide->setContinueType(SVSlideObject::ContinueType::audioMarker);
         }
+        settle();
+    }
+
+    // The credits of the show's music on its last slide, as a text that a slide with layers of its own
+    // leaves out when the snippet is dropped on it.
+    void addMusicCredits(const QString &scratch)
+    {
+        const QString text = QDir(scratch).filePath(QStringLiteral("credits.txt"));
+        QFile file(text);
+        if (!file.open(QIODevice::WriteOnly) || file.write("<AUDIO-CREDITS>\n") < 0)
+            fail(QStringLiteral("%1 cannot be written").arg(text));
+        file.close();
+        const auto controller = m_document->authoringController();
+        const auto layer = controller->plainTextLayer(QUrl::fromLocalFile(text));
+        if (!layer || m_document->slideObjects().empty())
+            fail(QStringLiteral("No credits layer"));
+        layer->setDiscardable(true);
+        controller->insert(layer, m_document->slideObjects().back(), 0);
         settle();
     }
 
@@ -624,6 +644,7 @@ void make(const QString &ffmpeg, const QString &output)
         Show show;
         // A slide every two bars.
         show.addSong(songs[i], songSeconds[i], 8.0 * 60.0 / pieces[i].tempo);
+        show.addMusicCredits(scratch);
         show.setTitle(pieces[i].title);
         QString slug = pieces[i].title.toLower();
         slug.replace(u' ', u'-');
