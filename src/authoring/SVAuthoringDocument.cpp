@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QThread>
 
@@ -465,7 +466,8 @@ bool SVAuthoringDocument::autosaveIsSuppressed(const SaveCompletion &completion)
 {
     platform::logFileIO().debug(instanceIdentifier() +
                                 QStringLiteral(".autosave(withDelegate:didAutosave:contextInfo:)"));
-    if (mode() == SVControllerMode::authoring)
+    // The end of the session keeps the changes whatever plays: the show ends with the program anyway.
+    if (mode() == SVControllerMode::authoring || m_sessionEnds)
         return false;
     platform::logFileIO().warning(
         QStringLiteral("autosave(withDelegate:didAutosave:contextInfo:): Suppressed autosaving during playback!"));
@@ -517,6 +519,7 @@ void SVAuthoringDocument::writeRecoveryCopyNow()
     if (isClosing() || isOpening())
         return;
     if (!autosavesElsewhere()) {
+        const QScopedValueRollback ending(m_sessionEnds, true);
         autosaveIfNeeded();
         return;
     }

@@ -104,7 +104,7 @@ public:
     // queue once the copy holds the document as it is now.
     void autosaveElsewhere(SaveCompletion completion = {});
     // The session ends: the changes are kept for the next start before this returns, in the copy
-    // elsewhere (or, for a document that autosaves in place, by an autosave).
+    // elsewhere (or, for a document that autosaves in place, by an autosave), also while the show plays.
     void writeRecoveryCopyNow();
     // Where the document's copy is kept, once it has a place.
     std::optional<QUrl> autosaveCopyURL() const;
@@ -199,6 +199,8 @@ private:
     bool m_performingDiscardableStep = false;
     std::chrono::milliseconds m_autosaveDelay{std::chrono::seconds(15)};
     bool m_autosaveScheduled = false;
+    // writeRecoveryCopyNow() runs: an autosave is no longer put off for a playback.
+    bool m_sessionEnds = false;
     // Main thread.
     std::unique_ptr<SVAutosaveRecovery::Claim> m_autosaveCopy;
     std::optional<QUrl> m_recoveredPackageURL;

@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -208,25 +210,31 @@ private:
         bool messageIsText = false;
     };
 
-    static QString addressKey(const QHostAddress &address)
-    {
-        bool isIPv4 = false;
-        const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-        return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
-    }
-
     void acceptConnections()
     {
         while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
-            const QString address = addressKey(socket->peerAddress());
-            if (m_openSockets >= HVWebServer::maxConnections ||
-                m_unpairedByAddress.value(address) >= HVWebServer::maxConnectionsPerAddress) {
+            const QString address = HVWebServer::clientGroup(socket->peerAddress());
+            // A full share of its address, or of the server, makes room by the oldest connection that has not
+            // shown the key or even sent a whole head: so a flood of slow clients never shuts a new one out.
+            if (m_unpairedByAddress.value(address) >= HVWebServer::maxConnectionsPerAddress &&
+                !dropOldestWithoutHead(address)) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
             }
-            const bool reserved =
-                m_unpaired >= HVWebServer::maxConnections - HVWebServer::connectionsKeptForPairedClients;
+            bool reserved = false;
+            if (m_openSockets >= HVWebServer::maxConnections ||
+                m_unpaired >= HVWebServer::maxConnections - HVWebServer::connectionsKeptForPairedClients) {
+                // With none to drop, the last places take only a request that shows the key.
+                if (!dropOldestWithoutHead()) {
+                    if (m_openSockets >= HVWebServer::maxConnections) {
+                        socket->abort();
+                        socket->deleteLater();
+                        continue;
+                    }
+                    reserved = true;
+                }
+            }
             ++m_openSockets;
             ++m_unpaired;
             ++m_unpairedByAddress[address];
@@ -257,7 +265,25 @@ private:
             connection.address = address;
             connection.reserved = reserved;
             m_connections.insert(id, connection);
+            m_awaitingHead.emplace(id, address);
         }
+    }
+
+    // Closes the oldest connection still waiting for its head (of that address group, when one is given);
+    // false when there is none.
+    bool dropOldestWithoutHead(const QString &address = {})
+    {
+        const auto oldest = std::find_if(m_awaitingHead.begin(), m_awaitingHead.end(), [&](const auto &entry) {
+            return address.isEmpty() || entry.second == address;
+        });
+        if (oldest == m_awaitingHead.end())
+            return false;
+        const quint64 id = oldest->first;
+        m_awaitingHead.erase(oldest);
+        if (const auto found = m_connections.constFind(id); found != m_connections.constEnd())
+            found->socket->abort();
+        closeConnection(id);
+        return true;
     }
 
     void markPaired(Connection &connection)
@@ -271,6 +297,7 @@ private:
 
     void closeConnection(quint64 id)
     {
+        m_awaitingHead.erase(id);
         auto connection = m_connections.take(id);
         if (!connection.socket)
             return;
@@ -287,6 +314,7 @@ private:
     // Answers on the server thread without asking the owner, and closes the connection.
     void refuse(quint64 id, int status, QList<QPair<QByteArray, QByteArray>> headers = {})
     {
+        m_awaitingHead.erase(id);
         Connection &connection = m_connections[id];
         connection.answering = true;
         connection.socket->readAll();
@@ -324,6 +352,10 @@ private:
         const QByteArray bytes = socket->peek(socket->bytesAvailable());
         const hvhttp::RequestHead head = hvhttp::parseRequestHead(bytes);
         using Status = hvhttp::RequestHead::Status;
+        if (head.status == Status::incomplete)
+            return;
+        // Whatever its head asks, it is no longer one to make room with.
+        m_awaitingHead.erase(id);
         switch (head.status) {
         case Status::incomplete:
             return;
@@ -530,6 +562,8 @@ private:
     QHash<quint64, Connection> m_connections;
     QList<quint64> m_webSocketOrder;
     QHash<QString, int> m_unpairedByAddress;
+    // The connections whose head has not all come, oldest first, with their address groups.
+    std::map<quint64, QString> m_awaitingHead;
     quint64 m_lastID = 0;
     int m_openSockets = 0;
     int m_unpaired = 0;
@@ -560,6 +594,20 @@ HVWebServer::~HVWebServer()
     m_thread->quit();
     m_thread->wait();
     delete m_thread;
+}
+
+QString HVWebServer::clientGroup(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        return QHostAddress(ipv4).toString();
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address.toString();
+    // One device takes any number of addresses of its network's /64.
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::fill(std::begin(bytes.c) + 8, std::end(bytes.c), quint8(0));
+    return QHostAddress(bytes).toString() + QStringLiteral("/64");
 }
 
 QString HVWebServer::host() const

@@ -4,6 +4,7 @@
 #include "platform/foundation/Subject.h"
 
 #include <QAbstractSocket>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -28,8 +29,11 @@ struct HVCertificateIdentity {
 // before any route sees them: a head of at most 8 KB with a target of at most 2 KB, GET and HEAD only and
 // no body, a path without bad escapes, encoded slashes or dot segments. A head must be whole 4 s after its
 // first byte, a connection idle for 30 s closes, and at most 512 are open at once. Until a request has shown
-// the key, a connection counts against its client address (32 at most) and may not take the last 64 places,
-// which are kept for paired clients. A WebSocket message is at most 4 KB, and a client's frames are masked.
+// the key, a connection counts against its client address (an IPv6 client by its /64; 32 at most) and may not
+// take the last 64 places, which are kept for clients that have shown it. When its address or the server is
+// full, a new connection takes the place of the oldest one that has neither shown the key nor sent a whole
+// head, so that slow clients never shut a new one out. A WebSocket message is at most 4 KB, and a client's
+// frames are masked.
 //
 // Pairing: every object makes a random 128-bit key. Routes made `paired` and the WebSocket upgrade answer
 // only a request that carries the key, in the query as "key=…" or in the HttpOnly, SameSite=Strict cookie
@@ -99,6 +103,10 @@ public:
     // The bytes of the file at the path inside the assets folder; none when it is missing, unreadable or
     // outside the folder.
     std::optional<QByteArray> assetData(const QString &relativePath) const;
+
+    // The group in which a client address counts against the per-address limit: an IPv4 address (also when
+    // it comes as IPv6) on its own, an IPv6 address by its /64.
+    static QString clientGroup(const QHostAddress &address);
 
     // The name written at the start of the log lines.
     virtual QString className() const { return QStringLiteral("HVWebServer"); }

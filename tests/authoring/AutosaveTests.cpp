@@ -328,6 +328,34 @@ TEST(AuthoringDocumentSave, AutosaveDuringPlaybackAnswersAndWritesNothing)
     EXPECT_EQ(document->quickSaveCount(), 1);
 }
 
+// The session ends while the show plays, the document saving in place: the change is in the package before
+// the call returns, and only the end of the session saves during the playback.
+TEST(AuthoringDocumentSave, TheEndOfTheSessionSavesInPlaceWhileTheShowPlays)
+{
+    struct Preference {
+        Preference() { platform::prefs().setValue(SVAuthoringDocument::autoSavingEnabledKey, true); }
+        ~Preference() { platform::prefs().setValue(SVAuthoringDocument::autoSavingEnabledKey, QVariant()); }
+    } autosavingInPlace;
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Show.slideshow"));
+    auto document = savedDocument(path);
+    document->setAutosaveDelay(std::chrono::hours(1));
+    document->settings()->setTitle(QStringLiteral("Edited before playing"));
+    document->updateChangeCount(SVMacDocument::ChangeType::done, false);
+    document->setMode(SVControllerMode::playback);
+
+    document->writeRecoveryCopyNow();
+    EXPECT_TRUE(plistOf(path).contains("Edited before playing"));
+    EXPECT_FALSE(document->hasUnautosavedChanges());
+    EXPECT_EQ(document->mode(), SVControllerMode::playback);
+
+    document->settings()->setTitle(QStringLiteral("Edited while playing"));
+    document->updateChangeCount(SVMacDocument::ChangeType::done, false);
+    document->autosaveIfNeeded();
+    EXPECT_FALSE(plistOf(path).contains("Edited while playing"));
+    EXPECT_TRUE(document->hasUnautosavedChanges());
+}
+
 TEST(AuthoringDocumentSave, DiscardableStepsLeaveTheDocumentUnedited)
 {
     Show show;

@@ -24,11 +24,13 @@
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaFixtures.h"
 #include "platform/mediabrowser/ThumbnailCache.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDataStream>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -539,6 +541,55 @@ void writeThumbnailSeeds()
 
 } // namespace
 
+// The settings file as the user defaults write it, and typed values in forms no writer of ours makes: nested
+// past the bound, counts that claim more than the bytes hold, types that are not read back.
+void writeSettingsSeeds()
+{
+    seed("settings_file", "every-type.ini", fileMadeBy(QStringLiteral("Slidovia.ini"), [](const QString &path) {
+             platform::UserDefaults defaults(path);
+             defaults.setValue(QStringLiteral("a"), QVariantMap{{"list", QVariantList{1, "two", 3.5, true}},
+                                                                {"strings", QStringList{"x", "y"}}});
+             defaults.setValue(QStringLiteral("b"), QByteArray("\x00\x01\xff", 3));
+             defaults.setValue(QStringLiteral("c"), QPointF(1.5, -2));
+             defaults.setValue(QStringLiteral("d"), QStringLiteral("\"quoted\" = x;\nnew line"));
+             defaults.setValue(QStringLiteral("date"), QDateTime(QDate(2020, 2, 29), QTime(12, 30), Qt::UTC));
+             defaults.setValue(QStringLiteral("number"), -42);
+             defaults.setValue(QStringLiteral("real"), 0.1);
+             defaults.sync();
+         }));
+    const auto form = [](const std::function<void(QDataStream &)> &write) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_6_0);
+        write(stream);
+        return "[General]\na=@Variant(" + bytes.toBase64() + ")\nb=1\n";
+    };
+    const auto nested = [](QDataStream &stream, int depth, quint32 container) {
+        for (int i = 0; i < depth; ++i) {
+            stream << container << qint8(0) << quint32(1);
+            if (container != QMetaType::QVariantList)
+                stream << QStringLiteral("k");
+        }
+        stream << QVariant(7);
+    };
+    seed("settings_file", "lists-past-the-bound.ini", form([&](QDataStream &stream) {
+             nested(stream, platform::UserDefaults::maximumNesting + 1, QMetaType::QVariantList);
+         }));
+    seed("settings_file", "maps-to-the-bound.ini", form([&](QDataStream &stream) {
+             nested(stream, platform::UserDefaults::maximumNesting, QMetaType::QVariantMap);
+         }));
+    seed("settings_file", "variants-in-variants.ini", form([](QDataStream &stream) {
+             for (int i = 0; i < 100; ++i)
+                 stream << quint32(QMetaType::QVariant) << qint8(0);
+             stream << QVariant(7);
+         }));
+    seed("settings_file", "count-beyond-the-bytes.ini", form([](QDataStream &stream) {
+             stream << quint32(QMetaType::QStringList) << qint8(0) << quint32(0xfffffff0u) << QStringLiteral("x");
+         }));
+    seed("settings_file", "picture.ini",
+         form([](QDataStream &stream) { stream << QVariant(QImage(2, 2, QImage::Format_RGB32)); }));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -557,5 +608,6 @@ int main(int argc, char **argv)
     writeTokenSeeds();
     writeMapSeeds();
     writeThumbnailSeeds();
+    writeSettingsSeeds();
     return 0;
 }

@@ -87,8 +87,8 @@ TEST_F(Journey, PhotoDraggedFromTheMediaBrowserOntoTheStage)
 }
 
 // Two slides saved as a snippet show in the sidebar's Snippets tab under MY-SNIPPETS, drawn as a snippet that
-// fits the show (not dimmed); Quick Look on it opens the preview panel, which plays the snippet's first slide,
-// and the space key closes the panel again.
+// fits the show (not dimmed); Quick Look on it opens the preview panel, whose play button plays the snippet's
+// first slide, and the space key closes the panel again.
 TEST_F(Journey, SavedSnippetIsListedAndPlaysInQuickLook)
 {
     const QString packagePath = workPath(QStringLiteral("Coast.svs"));
@@ -127,14 +127,19 @@ TEST_F(Journey, SavedSnippetIsListedAndPlaysInQuickLook)
     keep(QStringLiteral("snippet-listed"));
 
     // Quick Look from the selected cell: the space key opens the preview panel, titled with the snippet's
-    // name, and plays the snippet from its first slide, the test picture.
+    // name; its play button, in the middle of the toolbar along the panel's bottom, plays the snippet from its
+    // first slide, the test picture.
     desktop->click(cell.center());
     pause(300ms);
     desktop->key(QStringLiteral("space"));
     const auto panel = desktop->waitForWindowTitled(QStringLiteral("two-slides-"), 15s);
     ASSERT_TRUE(panel) << "Quick Look opens no preview panel";
-    // Its stage, above the panel's toolbar.
+    // Its stage, above the panel's toolbar, stays empty until the snippet is played.
     const QRect panelStage = panel->geometry.adjusted(0, 0, 0, -32);
+    pause(1s);
+    EXPECT_FALSE(showsTestPictureUpright(keep(QStringLiteral("quick-look-opened")), panelStage))
+        << "the preview panel plays the snippet by itself";
+    desktop->click(QPoint(panel->geometry.center().x(), panel->geometry.bottom() - 16));
     EXPECT_TRUE(waitUntil([&] { return bool(showsTestPictureUpright(desktop->screenshot(), panelStage)); }, 20s))
         << "the preview panel does not play the snippet's first slide: "
         << showsTestPictureUpright(desktop->screenshot(), panelStage).message();

@@ -53,6 +53,28 @@ protected:
             << "the slide's picture is not on the stage";
         return reopened;
     }
+    // Edit > Preferences…, General: "Save automatically" is switched on, and the window is closed again.
+    void switchOnSaveAutomatically()
+    {
+        menuInDocument('e', -1); // Edit > Preferences…, the menu's last item
+        const auto prefs = desktop->waitForWindowTitled(QStringLiteral("Settings"), 15s);
+        ASSERT_TRUE(prefs) << "Preferences… opens no window";
+        pause(1s);
+        const QImage before = keep(QStringLiteral("preferences"));
+        // Its label, which switches it as the box does.
+        desktop->click(prefs->geometry.topLeft() + saveAutomaticallyBox + QPoint(70, 0));
+        pause(800ms);
+        const QImage after = keep(QStringLiteral("save-automatically-on"));
+        const QRect box(prefs->geometry.topLeft() + saveAutomaticallyBox - QPoint(8, 8), QSize(16, 16));
+        EXPECT_GT(pixels::changedShare(before, after, box), 0.1) << "the check box does not change";
+        // The window manager's close button, at the right end of the title bar.
+        const int titleBar = prefs->geometry.top() - prefs->frame.top();
+        desktop->click(QPoint(prefs->frame.right() - 10, prefs->frame.top() + titleBar / 2));
+        EXPECT_TRUE(desktop->waitForWindowGone(prefs->id, 5s)) << "the preferences window stays";
+    }
+    // The check box of "Save automatically" in the preferences window, from its top left.
+    static constexpr QPoint saveAutomaticallyBox{136, 147};
+
     // Closed without saving: the copy goes, and the chooser comes, as after any show; closing it ends the
     // program well.
     void closeWithoutSavingAndQuit(const TopLevel &window)
@@ -134,4 +156,40 @@ TEST_F(Recovery, AnUnsavedShowOutlivesTheEndOfTheSession)
     EXPECT_EQ(waitForStoryboardCells(DocumentLayout(*last), 3, QStringLiteral("reopened-after-the-hang-up")).size(),
               3u);
     closeWithoutSavingAndQuit(*last);
+}
+
+// With "Save automatically" on, the session ends (SIGTERM) while the show plays full screen, moments after an
+// edit that no autosave has kept yet: the program saves the show in place and quits at once, asking nothing,
+// and the next start opens the package with the edit.
+TEST_F(Recovery, AShowThatSavesAutomaticallyKeepsItsLastEditWhenTheSessionEndsDuringPlayback)
+{
+    QRect picture;
+    const auto window = openMadeShow(QStringLiteral("Played"), 2, picture);
+    ASSERT_TRUE(window);
+    const QString package = workPath(QStringLiteral("Played.svs"));
+    switchOnSaveAutomatically();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(insertPicture(*window, QStringLiteral("Harbour again.png")));
+    QImage editing;
+    ASSERT_EQ(waitForStoryboardCells(DocumentLayout(*window), 3, QStringLiteral("edited"), 20s, &editing).size(), 3u);
+    ASSERT_TRUE(playFullScreenThroughTheAssistant()) << "Play Full Screen opens no playback assistant";
+    const QRect menuBar(0, 0, Desktop::width, DocumentLayout(*window).stagePane.top());
+    ASSERT_TRUE(waitForTestPictureFullScreen(editing, menuBar, 15s)) << "the show does not play full screen";
+    keep(QStringLiteral("playing"));
+    // Not yet saved: only the end of the session can keep the edit now.
+    ASSERT_EQ(PackageContents::read(package).slides.size(), 2u)
+        << "the edit was autosaved before the show played; the journey needs the show playing within the delay";
+    program->sendSignal(SIGTERM);
+    expectCleanExit(20s);
+    EXPECT_EQ(PackageContents::read(package).slides.size(), 3u) << "the edit made before playing is lost";
+
+    start({package});
+    const auto reopened = waitForDocumentWindow();
+    ASSERT_TRUE(reopened) << "the package does not open";
+    EXPECT_EQ(waitForStoryboardCells(DocumentLayout(*reopened), 3, QStringLiteral("reopened")).size(), 3u);
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(3s))
+        answerDontSave();
+    expectCleanExit();
 }

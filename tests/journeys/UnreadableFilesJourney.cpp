@@ -6,10 +6,11 @@
 using namespace journey;
 
 // Files that are not what their names say, inserted into a saved show through the Slideshow menu's own file
-// dialogs: a letter named as a movie and an empty song. Each is named in a message that says why; the show
-// keeps its one slide, is not marked changed and its package stays as it was. Then a show whose photos have
-// all gone opens, offers to locate them, and its sheet lists them in a list that scrolls to the last one.
-TEST_F(Journey, InsertingALetterAndAnEmptySongIsRefusedInWordsAndAShowMissingItsPhotosOffersThem)
+// dialogs: a letter named as a movie, a track cut off and an empty song. Each is named in a message that
+// says why; the show keeps its one slide, is not marked changed and its package stays as it was. Then a
+// show whose photos have all gone opens, offers to locate them, and its sheet lists them in a list that
+// scrolls to the last one.
+TEST_F(Journey, InsertingALetterACutTrackAndAnEmptySongIsRefusedInWordsAndAShowMissingItsPhotosOffersThem)
 {
     QRect picture;
     const auto window = openMadeShow(QStringLiteral("Kept"), 1, picture);
@@ -58,6 +59,31 @@ TEST_F(Journey, InsertingALetterAndAnEmptySongIsRefusedInWordsAndAShowMissingIts
     if (refusedLetter) {
         desktop->key(QStringLiteral("Return"));
         EXPECT_TRUE(desktop->waitForWindowGone(refusedLetter->id, 5s));
+    }
+
+    // Slideshow > Insert > Map… with a track cut off in the middle: named, and why.
+    const QString track = workPath(QStringLiteral("Cut off.gpx"));
+    {
+        QFile file(track);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg>\n<trkpt lat=\"46.5\" lon=\"7.9\"");
+    }
+    openSlideshowInsertSubmenu();
+    for (int down = 0; down < 3; ++down) // Images…, Videos…, Text…, Map…
+        desktop->key(QStringLiteral("Down"));
+    pause(200ms);
+    keep(QStringLiteral("menu-insert-map"));
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), track)) << "no file dialog for Map…";
+    const auto refusedTrack = waitForMessage();
+    EXPECT_TRUE(refusedTrack) << "the track is refused without a word";
+    keep(QStringLiteral("track-refused"));
+    EXPECT_TRUE(program->log().contains(QStringLiteral("not inserted: Cut off.gpx"))) << "the track is not named";
+    EXPECT_TRUE(program->log().contains(QStringLiteral("Cut off.gpx: The GPX file is not well-formed")))
+        << "the track is named without why";
+    if (refusedTrack) {
+        desktop->key(QStringLiteral("Return"));
+        EXPECT_TRUE(desktop->waitForWindowGone(refusedTrack->id, 5s));
     }
 
     ASSERT_TRUE(insertAudioFromMenu(song)) << "no file dialog for Audio…";

@@ -76,4 +76,45 @@ inline QString writeClicks(const QString &name, double seconds, const std::vecto
     });
 }
 
+// A file's timeline as the recording heard it, played straight on from `start`, from the moments its sounds
+// rise out of silence (the clicks of writeClicks, a tone after a pause): file time t was heard at recording
+// second t + offset. The recording's onsets from `from` on are matched in order with those at or after
+// `start`.
+struct HeardTimeline {
+    double offset = 0.0;
+    // The onsets, each with the click time it was matched with.
+    std::vector<std::pair<double, double>> clicks;
+    // How far the clicks lie from a steady timeline, at most, in seconds.
+    double spread = 0.0;
+
+    double recordingTime(double fileTime) const { return fileTime + offset; }
+    double fileTime(double recordingSecond) const { return recordingSecond - offset; }
+};
+
+inline HeardTimeline heardTimeline(const testsupport::SpeakerRecording &recording, const std::vector<double> &clicks,
+                                   double start, double from, double threshold = 0.3)
+{
+    HeardTimeline timeline;
+    std::vector<double> heard;
+    for (const double onset : recording.onsets(threshold))
+        if (onset >= from)
+            heard.push_back(onset);
+    auto click = clicks.begin();
+    while (click != clicks.end() && *click < start)
+        ++click;
+    for (size_t i = 0; i < heard.size() && click != clicks.end(); ++i, ++click)
+        timeline.clicks.emplace_back(heard[i], *click);
+    if (timeline.clicks.empty())
+        return timeline;
+    std::vector<double> offsets;
+    for (const auto &[onset, time] : timeline.clicks)
+        offsets.push_back(onset - time);
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    timeline.offset = sorted[sorted.size() / 2];
+    for (const double offset : offsets)
+        timeline.spread = std::max(timeline.spread, std::abs(offset - timeline.offset));
+    return timeline;
+}
+
 } // namespace soundfixtures

@@ -2,17 +2,19 @@
 
 // An HTTP server on the loopback interface for the tests of what the program fetches. Each request's path
 // goes to the responder, whose bytes go back whole before the connection closes; an empty answer leaves the
-// request waiting, as a server that stalls. Every path asked is noted. Main thread; needs Qt's network
-// module.
+// request waiting, as a server that stalls, and a path that `trickles` names gets its answer slowly. Every
+// path asked is noted. Main thread; needs Qt's network module.
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace testsupport {
@@ -45,6 +47,10 @@ public:
     }
 
     std::vector<QString> asked;
+    // Paths whose answers come slowly: the head at once, then the body a byte every trickleMilliseconds, as
+    // a server that never quite stalls.
+    std::function<bool(const QString &path)> trickles;
+    int trickleMilliseconds = 300;
 
 private:
     void serve(QTcpSocket *socket)
@@ -61,9 +67,28 @@ private:
             const QByteArray answer = m_responder(path);
             if (answer.isEmpty())
                 return;
+            if (trickles && trickles(path))
+                return trickle(socket, answer);
             socket->write(answer);
             socket->disconnectFromHost();
         });
+    }
+
+    void trickle(QTcpSocket *socket, const QByteArray &answer)
+    {
+        const qsizetype head = answer.indexOf("\r\n\r\n") + 4;
+        socket->write(answer.left(head));
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(head);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, answer, sent] {
+            if (*sent >= answer.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(answer.mid((*sent)++, 1));
+        });
+        timer->start(trickleMilliseconds);
     }
 
     Responder m_responder;

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpServer>
+#include <QTimer>
 #include <QWebSocket>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -300,13 +301,20 @@ qsizetype settledConnected(const std::vector<std::unique_ptr<QTcpSocket>> &socke
 
 TEST_F(WebServer, RefusesConnectionsBeyondTheLimitUntilOneCloses)
 {
-    // Silent connections from sixteen clients and one WebSocket: each holds its place.
+    // Paired WebSockets hold every place: none of them gives way to a newcomer.
     auto webSocket = openWebSocket(port(), server.pairingKey());
     ASSERT_EQ(webSocket->state(), QAbstractSocket::ConnectedState);
+    const QByteArray handshake = upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {});
     std::vector<std::unique_ptr<QTcpSocket>> held;
-    for (int index = 1; index < HVWebServer::maxConnections; ++index)
+    // A few at a time: until its head has come, a connection is one the server may drop to make room.
+    for (int index = 1; index < HVWebServer::maxConnections; ++index) {
         held.push_back(connectFrom(2 + index / HVWebServer::maxConnectionsPerAddress, port()));
-    ASSERT_EQ(settledConnected(held), HVWebServer::maxConnections - 1);
+        QTcpSocket *raw = held.back().get();
+        QObject::connect(raw, &QTcpSocket::connected, raw, [raw, handshake] { raw->write(handshake); });
+        if (index % 64 == 0 || index == HVWebServer::maxConnections - 1) {
+            ASSERT_TRUE(testsupport::spinUntil([&] { return server.sockets().size() == index + 1; })) << index;
+        }
+    }
     const auto refused = rawhttp::exchange(port(), rawhttp::get("/status", cookieHeader()));
     EXPECT_EQ(refused.status, 0);
     EXPECT_TRUE(refused.head.isEmpty());
@@ -315,13 +323,7 @@ TEST_F(WebServer, RefusesConnectionsBeyondTheLimitUntilOneCloses)
     webSocket->close();
     EXPECT_TRUE(testsupport::spinUntil(
         [&] { return rawhttp::exchange(port(), rawhttp::get("/status", cookieHeader())).status == 200; }));
-    // The others still make their requests.
-    held.front()->write(rawhttp::get("/status"));
-    QByteArray answer;
-    ASSERT_TRUE(testsupport::spinUntil([&] {
-        answer += held.front()->readAll();
-        return answer.contains("Server is running");
-    }));
+    EXPECT_EQ(settledConnected(held), HVWebServer::maxConnections - 1);
 }
 
 TEST_F(WebServer, AHeadMustBeWholeWithinItsDeadlineHoweverSlowlyItsBytesCome)
@@ -385,17 +387,125 @@ TEST_F(WebServer, SixHundredSlowClientsLeaveTheStatusAndThePairedWebSocketServed
 
 TEST_F(WebServer, TheLastPlacesAreKeptForClientsThatShowTheKey)
 {
-    // Fifteen neighbours fill every place that a client without the key may take.
+    // Fifteen neighbours ask for more than every place that a client without the key may take: the oldest of
+    // them give way to the later ones, and the last places stay free.
     std::vector<std::unique_ptr<QTcpSocket>> silent;
     for (int index = 0; index < 15 * HVWebServer::maxConnectionsPerAddress; ++index)
         silent.push_back(connectFrom(2 + index / HVWebServer::maxConnectionsPerAddress, port()));
-    ASSERT_EQ(settledConnected(silent), 15 * HVWebServer::maxConnectionsPerAddress);
+    ASSERT_EQ(settledConnected(silent), HVWebServer::maxConnections - HVWebServer::connectionsKeptForPairedClients);
+    EXPECT_EQ(silent.front()->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(silent.back()->state(), QAbstractSocket::ConnectedState);
 
-    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status")).status, 503);
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status")).status, 200);
     EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status", cookieHeader())).status, 200);
     EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/page?" + keyQuery())).status, 200);
     auto page = openWebSocket(port(), server.pairingKey());
     EXPECT_EQ(page->state(), QAbstractSocket::ConnectedState);
+}
+
+// Clients that open connections and send the start of a head and no more; told to, each one the server
+// drops (and each dropped before) comes back a moment later, as a flood's clients do.
+class SlowFlood {
+public:
+    SlowFlood(int port, int addresses, int perAddress) : m_port(port), m_addresses(addresses)
+    {
+        for (int index = 0; index < addresses * perAddress; ++index)
+            m_sockets.push_back(open(index));
+    }
+    qsizetype connected() const { return settledConnected(m_sockets); }
+    void comeBackWhenDropped()
+    {
+        m_comesBack = true;
+        for (size_t index = 0; index < m_sockets.size(); ++index)
+            if (m_sockets[index]->state() == QAbstractSocket::UnconnectedState)
+                comeBack(m_sockets[index].get(), int(index));
+    }
+
+private:
+    std::unique_ptr<QTcpSocket> open(int index)
+    {
+        auto socket = connectFrom(2 + index % m_addresses, m_port);
+        QTcpSocket *raw = socket.get();
+        QObject::connect(raw, &QTcpSocket::connected, raw, [raw] { raw->write("GET /status HTTP/1.1\r\nHo"); });
+        QObject::connect(raw, &QTcpSocket::disconnected, raw, [this, raw, index] { comeBack(raw, index); });
+        QObject::connect(raw, &QTcpSocket::errorOccurred, raw, [this, raw, index] { comeBack(raw, index); });
+        return socket;
+    }
+    void comeBack(QTcpSocket *gone, int index)
+    {
+        if (!m_comesBack)
+            return;
+        QTimer::singleShot(200, gone, [this, gone, index] {
+            if (m_sockets[size_t(index)].get() != gone)
+                return;
+            m_sockets[size_t(index)].release()->deleteLater();
+            m_sockets[size_t(index)] = open(index);
+        });
+    }
+
+    int m_port;
+    int m_addresses;
+    bool m_comesBack = false;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+};
+
+TEST_F(WebServer, SixHundredSlowClientsOfThirtyAddressesShutOutNeitherTheStatusNorAKeyedPhone)
+{
+    auto page = openWebSocket(port(), server.pairingKey());
+    ASSERT_EQ(page->state(), QAbstractSocket::ConnectedState);
+    QStringList heard;
+    QObject::connect(page.get(), &QWebSocket::textMessageReceived, [&](const QString &m) { heard << m; });
+
+    // Twenty from each of thirty neighbours: each under the limit of its address, together more than the server
+    // holds.
+    SlowFlood flood(port(), 30, 20);
+    // A busy machine takes a while over the drops of 152 connections.
+    const qsizetype unpaired = HVWebServer::maxConnections - HVWebServer::connectionsKeptForPairedClients;
+    EXPECT_TRUE(testsupport::spinUntil([&] { return flood.connected() == unpaired; }, std::chrono::seconds(10)))
+        << flood.connected() << " connections: clients that never showed the key hold the places kept for those "
+        << "that did";
+    flood.comeBackWhenDropped();
+    const struct {
+        const char *what;
+        QByteArray request;
+    } probes[] = {{"status", rawhttp::get("/status")}, {"keyed phone", rawhttp::get("/page?" + keyQuery())}};
+    for (const auto &probe : probes) {
+        int answered = 0;
+        for (int round = 0; round < 10; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto answer = rawhttp::exchange(port(), probe.request);
+            answered += answer.status == 200 && clock.elapsed() < 1000;
+            testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(answered, 10) << probe.what << " answered within a second";
+    }
+    server.sendMessage(QStringLiteral("slide"));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return heard.size() == 1; }, std::chrono::seconds(2)));
+    EXPECT_EQ(page->state(), QAbstractSocket::ConnectedState);
+}
+
+// A phone behind the same address as a flood (one network behind one router, or one IPv6 network) is let in:
+// the flood's oldest connection without a whole head makes room for it.
+TEST_F(WebServer, AClientOfTheAddressOfAFloodStillGetsIn)
+{
+    SlowFlood flood(port(), 1, 2 * HVWebServer::maxConnectionsPerAddress);
+    EXPECT_EQ(flood.connected(), HVWebServer::maxConnectionsPerAddress);
+    flood.comeBackWhenDropped();
+    for (int round = 0; round < 5; ++round) {
+        auto phone = connectFrom(2, port());
+        ASSERT_TRUE(testsupport::spinUntil([&] { return phone->state() != QAbstractSocket::ConnectingState; }));
+        phone->write(rawhttp::get("/page?" + keyQuery()));
+        QByteArray answer;
+        testsupport::spinUntil(
+            [&] {
+                answer += phone->readAll();
+                return phone->state() == QAbstractSocket::UnconnectedState;
+            },
+            std::chrono::seconds(5));
+        answer += phone->readAll();
+        EXPECT_EQ(rawhttp::parse(answer).status, 200) << "round " << round;
+    }
 }
 
 TEST_F(WebServer, StoppingClosesTheWebSocketsAndARenewedKeyNoLongerTakesTheOldOne)
@@ -506,6 +616,28 @@ TEST_F(WebServer, AnUpgradeOfAnotherVersionOrWithoutAKeyIsRefused)
     EXPECT_EQ(rawhttp::exchange(port(), noKey).status, 400);
     // The example of the protocol's own description.
     EXPECT_EQ(rawhttp::exchange(port(), plain, true).header("sec-websocket-accept"), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+}
+
+TEST(WebServerClients, AnIPv6ClientCountsByItsSlash64)
+{
+    const auto group = [](const char *address) {
+        return HVWebServer::clientGroup(QHostAddress(QString::fromLatin1(address)));
+    };
+    const struct {
+        const char *first;
+        const char *second;
+        bool same;
+    } cases[] = {
+        {"192.168.1.20", "192.168.1.21", false},
+        {"192.168.1.20", "::ffff:192.168.1.20", true},
+        {"2001:db8:1:2::1", "2001:db8:1:2:ffff:ffff:ffff:ffff", true},
+        {"2001:db8:1:2:a:b:c:d", "2001:db8:1:2::", true},
+        {"2001:db8:1:2::1", "2001:db8:1:3::1", false},
+        {"fe80::1", "fe80::2", true},
+        {"::1", "127.0.0.1", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(group(c.first) == group(c.second), c.same) << c.first << " and " << c.second;
 }
 
 TEST(WebServerStart, APortInUseIsReportedAndALaterStartTriesAgain)

@@ -164,8 +164,14 @@ void HVServerDefaults::load(const QUrl &server, const std::optional<QString> &lo
             if (copyToUserDefaults) {
                 QStringList refused;
                 const QVariantMap entries = acceptedEntries(value, policy, &refused);
-                for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-                    platform::prefs().setValue(it.key(), it.value());
+                for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+                    // A value the settings file could not give back (nested too deeply, too large) is left out.
+                    try {
+                        platform::prefs().setValue(it.key(), it.value());
+                    } catch (const platform::UserDefaults::Error &) {
+                        refused.push_back(it.key());
+                    }
+                }
                 if (!refused.isEmpty())
                     log().error(QStringLiteral("Server defaults from %1: not stored: %2")
                                     .arg(address, refused.join(QStringLiteral(", "))));

@@ -79,6 +79,10 @@ std::optional<QUrl> SVMacPrefsViewPlaybackPane::appStoreURL()
 
 std::optional<QUrl> SVMacPrefsViewPlaybackPane::remoteURL(const SVRemoteWebServer &webServer)
 {
+    // An address is shown only while something answers there: off, or after a failed start, the server
+    // has no port of its own (it would read as port 0).
+    if (!webServer.isRunning())
+        return std::nullopt;
     return webLink(webServer.remoteURL());
 }
 
@@ -129,10 +133,11 @@ SVMacPrefsViewPlaybackPane::SVMacPrefsViewPlaybackPane(SVPrefs &prefs, SVRemoteW
 void SVMacPrefsViewPlaybackPane::rebuildCodes()
 {
     const auto store = appStoreURL();
+    const bool listening = m_webServer.isRunning();
     const auto remote = remoteURL(m_webServer);
     const bool badge = !platform::prefs().boolValue(showAppStoreURLKey);
     const QString shown = (store ? store->toString() : QString()) + u'\n' + (remote ? remote->toString() : QString()) +
-                          u'\n' + (badge ? u'1' : u'0');
+                          u'\n' + (badge ? u'1' : u'0') + (listening ? u'1' : u'0');
     if (shown == m_shownCodes && m_appStoreCode)
         return;
     m_shownCodes = shown;
@@ -169,8 +174,15 @@ void SVMacPrefsViewPlaybackPane::rebuildCodes()
     auto *codesLayout = static_cast<QHBoxLayout *>(layout);
     codesLayout->addLayout(column(QStringLiteral("Remote.description.iOS"),
                                   QStringLiteral("Scan to get the remote-control app:"), m_appStoreCode));
-    codesLayout->addLayout(column(QStringLiteral("Remote.description.other"),
-                                  QStringLiteral("Or open this page on a phone or tablet:"), m_remoteCode));
+    // While nothing listens there is no page to open: the column says so instead of offering one.
+    if (listening)
+        codesLayout->addLayout(column(QStringLiteral("Remote.description.other"),
+                                      QStringLiteral("Or open this page on a phone or tablet:"), m_remoteCode));
+    else
+        codesLayout->addLayout(column(QStringLiteral("Remote.description.unavailable"),
+                                      QStringLiteral("The remote page is not available while the remote control "
+                                                     "is off."),
+                                      nullptr));
     codesLayout->addStretch(1);
 }
 

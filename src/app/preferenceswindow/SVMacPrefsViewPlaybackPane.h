@@ -32,7 +32,7 @@ private:
 
 // The playback pane: what the space key does, whether playback starts at the first slide, and the remote
 // control: its switch (showing whether the server really listens, and why not), and the QR codes of the
-// companion app and of the remote page.
+// companion app and, while the server listens, of the remote page.
 class SVMacPrefsViewPlaybackPane : public SVMacPrefsPane {
 public:
     SVMacPrefsViewPlaybackPane(SVPrefs &prefs, SVRemoteWebServer &webServer, QWidget *parent = nullptr);
@@ -48,6 +48,7 @@ public:
     // none when nothing is stored or the text is no such address. No built-in link: the square then shows
     // only the badge.
     static std::optional<QUrl> appStoreURL();
+    // The remote page's address; none while the server does not listen.
     static std::optional<QUrl> remoteURL(const SVRemoteWebServer &webServer);
 
     void refresh() override;

@@ -248,10 +248,12 @@ void SVMacSnippetPreviewToolbarView::playPause(SVMacSnippetPreviewPanel &panel)
     const auto &engine = panel.engine();
     if (!engine)
         return;
-    if (engine->state() == SVEngineState::playing)
+    if (engine->state() == SVEngineState::playing) {
         SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->pause(); });
-    else
+    } else {
+        panel.releaseHeldStart();
         SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->play(); });
+    }
 }
 
 void SVMacSnippetPreviewToolbarView::jumpToSucc(SVMacSnippetPreviewPanel &panel)

@@ -118,10 +118,11 @@ SVStoryboardInsertCommands::insertVisualFiles(const QStringList &types)
     const auto progressWindow = SVImportProgressWindow::begin(progress, m_context.window.data());
     const auto refused = std::make_shared<QStringList>();
     const auto damaged = std::make_shared<QStringList>();
+    const auto reasons = std::make_shared<QStringList>();
     const std::weak_ptr<SVMediaImporter> weak = m_importer;
-    m_importer->visualObjectsPromise(items, progress, refused, damaged)
+    m_importer->visualObjectsPromise(items, progress, refused, damaged, reasons)
         .then(
-            [weak, tell = m_tellProblem, index, refused, damaged, progressWindow, resolver,
+            [weak, tell = m_tellProblem, index, refused, damaged, reasons, progressWindow, resolver,
              titles](VisualObjects layers) {
                 progressWindow->end();
                 const auto importer = weak.lock();
@@ -133,6 +134,9 @@ SVStoryboardInsertCommands::insertVisualFiles(const QStringList &types)
                                                                    "text or route and were not inserted: %1"),
                                                     storyboardTable)
                                     .arg(refused->join(QStringLiteral(", ")));
+                // Why, for the files whose readers said (a track file that is no GPX, or has no route).
+                if (!reasons->isEmpty())
+                    problems << reasons->join(u'\n');
                 if (!damaged->isEmpty())
                     problems << platform::localized(
                                     QStringLiteral("These files are damaged or incomplete and were not inserted: %1"),

@@ -55,6 +55,7 @@ void SVWindowFileDrop::reportImportFailure(SVMacAuthoringDocument &document, std
     if (!document.isClosing() && !document.isClosed()) {
         QString message;
         QString item;
+        QString reason;
         ImportError kind = ImportError::unsupportedType;
         bool damaged = false;
         try {
@@ -63,6 +64,7 @@ void SVWindowFileDrop::reportImportFailure(SVMacAuthoringDocument &document, std
             kind = exception.error();
             item = exception.item();
             damaged = exception.isDamaged();
+            reason = exception.reason();
         } catch (...) {
             kind = ImportError::fileNotFound;
         }
@@ -78,7 +80,8 @@ void SVWindowFileDrop::reportImportFailure(SVMacAuthoringDocument &document, std
             message =
                 platform::localized(
                     QStringLiteral("The file “%1” cannot be used in a slideshow. Nothing was imported."), documentTable)
-                    .arg(name);
+                    .arg(name) +
+                (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason);
         else if (kind == ImportError::unsupportedType)
             message = platform::localized(
                 QStringLiteral("The dropped items contain no file that can be used in a slideshow."), documentTable);

@@ -211,6 +211,8 @@ struct SVMediaImporter::LayerFileWork {
     std::exception_ptr copyError;
     // A picture whose file is cut short or otherwise broken: it gives no layer.
     bool damaged = false;
+    // Why the file gives no layer, when its reader said.
+    QString refusal;
 
     // Any thread: what the file is, before anything is copied.
     void read()
@@ -243,11 +245,16 @@ struct SVMediaImporter::LayerFileWork {
             route = SVMapRouteImport::routePoints(track);
             locations = SVMapRouteImport::locations(track);
         } catch (const SVGpxDocument::Error &error) {
-            platform::logStoryboard().warning(QStringLiteral("The track %1 gives no map: %2")
-                                                  .arg(url.toLocalFile(), QString::fromUtf8(error.what())));
+            refusal = QString::fromUtf8(error.what());
+            platform::logStoryboard().warning(
+                QStringLiteral("The track %1 gives no map: %2").arg(url.toLocalFile(), refusal));
         }
-        if (route.empty() && locations.empty())
+        if (route.empty() && locations.empty()) {
+            if (refusal.isEmpty())
+                refusal = platform::localized(QStringLiteral("The GPX file holds neither waypoints nor tracks."),
+                                              storyboardTable);
             kind.reset();
+        }
     }
 
     // Any thread: the planned copy. The caller has entered the group; it is left once the copy is made, so
@@ -491,9 +498,10 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     QString operation;
     std::optional<Resolver> resolver;
     // Set: an item that gives no layer is left out and named here instead of failing the batch; one whose
-    // file is damaged in `damaged`, when that is set too.
+    // file is damaged in `damaged`, when that is set too, and why in `reasons`, when its reader said.
     std::shared_ptr<QStringList> refused;
     std::shared_ptr<QStringList> damaged;
+    std::shared_ptr<QStringList> reasons;
     std::function<void(const QUrl &)> willWork;
     std::function<void(const QUrl &)> willAnalyse;
     // An item's file as it is read ahead of the item being made.
@@ -725,10 +733,13 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     {
         const auto &item = items[next];
         if (!refused)
-            return fail(std::make_exception_ptr(
-                SVMediaImporter::ImportException(ImportError::unsupportedType, item->identifier(), work.damaged)));
+            return fail(std::make_exception_ptr(SVMediaImporter::ImportException(
+                ImportError::unsupportedType, item->identifier(), work.damaged, work.refusal)));
         const QUrl url(item->identifier());
-        *(work.damaged && damaged ? damaged : refused) << (url.isLocalFile() ? url.fileName() : item->identifier());
+        const QString name = url.isLocalFile() ? url.fileName() : item->identifier();
+        *(work.damaged && damaged ? damaged : refused) << name;
+        if (reasons && !work.refusal.isEmpty())
+            *reasons << name + QStringLiteral(": ") + work.refusal;
         advance(work);
     }
 
@@ -777,7 +788,8 @@ SVMediaImporter::visualObjectsPromise(const std::vector<DraggedFilePointer> &ite
 
 SVPromise<SVMediaImporter::VisualObjects> SVMediaImporter::visualObjectsPromise(
     const std::vector<DraggedFilePointer> &items, const std::shared_ptr<SVImportProgress> &progress,
-    const std::shared_ptr<QStringList> &refused, const std::shared_ptr<QStringList> &damaged)
+    const std::shared_ptr<QStringList> &refused, const std::shared_ptr<QStringList> &damaged,
+    const std::shared_ptr<QStringList> &reasons)
 {
     if (refusesImports())
         throw ImportException(ImportError::documentIsClosing);
@@ -785,6 +797,7 @@ SVPromise<SVMediaImporter::VisualObjects> SVMediaImporter::visualObjectsPromise(
         SVMediaImportBatch::make(*this, QStringLiteral("visualObjectsPromise(for:progress:)"), items, progress);
     batch->refused = refused;
     batch->damaged = refused ? damaged : nullptr;
+    batch->reasons = refused ? reasons : nullptr;
     return batch->start();
 }
 

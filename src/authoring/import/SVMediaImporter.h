@@ -42,22 +42,26 @@ public:
     };
     static QString toString(ImportError error);
     // Compared by its case; the item is the identifier of the dragged item concerned, when known.
-    // `damaged`: the item's file is of a kind that gives a layer, but broken or cut short.
+    // `damaged`: the item's file is of a kind that gives a layer, but broken or cut short. `reason`: why
+    // the file gives no layer, in words for the user, when its reader said (a track file's problem).
     class ImportException : public std::runtime_error {
     public:
-        explicit ImportException(ImportError error, const QString &item = QString(), bool damaged = false)
+        explicit ImportException(ImportError error, const QString &item = QString(), bool damaged = false,
+                                 const QString &reason = QString())
             : std::runtime_error(SVMediaImporter::toString(error).toStdString()), m_error(error), m_item(item),
-              m_damaged(damaged)
+              m_damaged(damaged), m_reason(reason)
         {
         }
         ImportError error() const { return m_error; }
         const QString &item() const { return m_item; }
         bool isDamaged() const { return m_damaged; }
+        const QString &reason() const { return m_reason; }
 
     private:
         ImportError m_error;
         QString m_item;
         bool m_damaged;
+        QString m_reason;
     };
     // The error's text for a message or the log.
     static QString describe(const std::exception_ptr &error);
@@ -93,11 +97,13 @@ public:
     SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
                                                   const std::shared_ptr<SVImportProgress> &progress = nullptr);
     // The same, except that an item that gives no layer is left out and its file name added to `refused`,
-    // or to `damaged` (when given) for a picture whose file is broken or cut short.
+    // or to `damaged` (when given) for a picture whose file is broken or cut short. When its reader said
+    // why, "<file name>: <why>" goes to `reasons` (when given).
     SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
                                                   const std::shared_ptr<SVImportProgress> &progress,
                                                   const std::shared_ptr<QStringList> &refused,
-                                                  const std::shared_ptr<QStringList> &damaged = nullptr);
+                                                  const std::shared_ptr<QStringList> &damaged = nullptr,
+                                                  const std::shared_ptr<QStringList> &reasons = nullptr);
     // Called off the main thread before each file of an import is copied there (tests hold the work with
     // it). Set before the import starts.
     std::function<void(const QUrl &url)> willImportFileInBackground;

@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <future>
@@ -28,6 +29,9 @@ namespace {
 // as no application object exists yet.
 const std::thread::id processStartThread = std::this_thread::get_id();
 
+// Items of work finished so far: how a wait tells work that goes on slowly from work that is stuck.
+std::atomic<qint64> finishedWork{0};
+
 // Serial queues waiting in sync() each hold a thread, so the pool is much wider than the processor count.
 QThreadPool &workerPool()
 {
@@ -37,8 +41,9 @@ QThreadPool &workerPool()
         pool.setMaxThreadCount(std::max(64, QThread::idealThreadCount() * 4));
         // Work still running when the process ends would otherwise outlive the application object and
         // Qt's own state (image plugins, fonts) it uses; the application's destructor waits for it first,
-        // though never for ever, since work that waits for the main queue cannot finish then.
-        qAddPostRoutine([] { workerPool().waitForDone(10000); });
+        // for as long as it goes on (a loaded machine may take long over it) but not for work that has come to
+        // a stop, such as work waiting for the main queue, which cannot finish then.
+        qAddPostRoutine([] { DispatchQueue::waitForBackgroundWorkWhileItProgresses(std::chrono::seconds(10)); });
     });
     return pool;
 }
@@ -110,6 +115,7 @@ void runGuarded(const DispatchQueue::Work &work, const QString &label)
     } catch (...) {
         qWarning() << "Work on queue" << label << "threw a non-standard exception";
     }
+    ++finishedWork;
 }
 
 } // namespace
@@ -356,6 +362,25 @@ void DispatchQueue::sync(Work work)
 bool DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds timeout)
 {
     return workerPool().waitForDone(int(std::clamp<qint64>(timeout.count(), 0, std::numeric_limits<int>::max())));
+}
+
+bool DispatchQueue::waitForBackgroundWorkWhileItProgresses(std::chrono::milliseconds stillLimit)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto slice = std::clamp<std::chrono::milliseconds>(stillLimit / 10, std::chrono::milliseconds(1),
+                                                             std::chrono::milliseconds(200));
+    qint64 finished = finishedWork.load();
+    Clock::time_point lastProgress = Clock::now();
+    while (!workerPool().waitForDone(int(slice.count()))) {
+        const qint64 now = finishedWork.load();
+        if (now != finished) {
+            finished = now;
+            lastProgress = Clock::now();
+        } else if (Clock::now() - lastProgress >= stillLimit) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void DispatchQueue::runPending()

@@ -25,6 +25,9 @@ public:
     // Waits up to `timeout` until no work runs or waits on any queue other than the main one, and answers
     // whether it got there: for measuring a program at rest.
     static bool waitForBackgroundWork(std::chrono::milliseconds timeout);
+    // The same for as long as the work goes on: it gives up only once no job has finished for `stillLimit`
+    // (work waiting for something that cannot come). Answers whether the work came to its end.
+    static bool waitForBackgroundWorkWhileItProgresses(std::chrono::milliseconds stillLimit);
 
     static std::shared_ptr<DispatchQueue> create(const QString &label, Kind kind = Kind::serial,
                                                  QualityOfService qos = QualityOfService::defaultQoS,

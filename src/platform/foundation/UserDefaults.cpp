@@ -83,6 +83,14 @@ QByteArray streamed(const QVariant &value)
     return bytes;
 }
 
+// Whether the value goes into the file as Qt's stream form ("@Variant(...)").
+bool isInVariantForm(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    return type != QMetaType::QString && type != QMetaType::Bool && !isIntegral(value) && type != QMetaType::Double &&
+           type != QMetaType::QByteArray;
+}
+
 QByteArray encodeValue(const QVariant &value)
 {
     const int type = value.metaType().id();
@@ -106,22 +114,197 @@ QByteArray encodeValue(const QVariant &value)
     return variantTag + streamed(value).toBase64() + ')';
 }
 
-std::optional<QByteArray> tagged(const QByteArray &text, const QByteArray &tag)
+// The base64 inside "tag(...)"; none for another form, or when more than `limit` bytes would come out.
+std::optional<QByteArray> tagged(QByteArrayView text, const QByteArray &tag,
+                                 qsizetype limit = std::numeric_limits<qsizetype>::max())
 {
     if (!text.startsWith(tag) || !text.endsWith(')'))
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(text.mid(tag.size(), text.size() - tag.size() - 1),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    const QByteArrayView base64 = text.sliced(tag.size(), text.size() - tag.size() - 1);
+    if (base64.size() / 4 * 3 > limit)
         return std::nullopt;
-    return *decoded;
+    // Decoded from the line in place: a long line is not copied first.
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(base64.data(), base64.size()),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() > limit)
+        return std::nullopt;
+    return std::move(decoded.decoded);
 }
 
-std::optional<QVariant> decodeTyped(const QByteArray &text)
+// Reads a typed value's stream form (Qt's own, written by QDataStream << QVariant) with bounds. Qt's reader
+// recurses once per level of nesting, without a limit, and reserves whatever a list's count claims; so the
+// lists and maps are read here, a level at a time up to maximumNesting, and only the leaves go to Qt, and
+// only of types that hold no further values.
+class TypedValueReader {
+public:
+    explicit TypedValueReader(const QByteArray &bytes) : m_stream(bytes) { m_stream.setVersion(QDataStream::Qt_6_0); }
+
+    std::optional<QVariant> read()
+    {
+        QVariant value;
+        if (!readValue(0, value) || m_stream.status() != QDataStream::Ok || !value.isValid())
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    static bool isPlainLeaf(int type)
+    {
+        switch (type) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::QChar:
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime:
+        case QMetaType::QUrl:
+        case QMetaType::QUuid:
+        case QMetaType::QPoint:
+        case QMetaType::QPointF:
+        case QMetaType::QSize:
+        case QMetaType::QSizeF:
+        case QMetaType::QRect:
+        case QMetaType::QRectF:
+        case QMetaType::QLine:
+        case QMetaType::QLineF:
+        case QMetaType::QColor:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool ok() const { return m_stream.status() == QDataStream::Ok; }
+
+    // Counts are not trusted: every element takes bytes of its own, so a false count runs out of stream.
+    template <class Element, class Container> bool readSequence(Container &into)
+    {
+        quint32 count = 0;
+        m_stream >> count;
+        for (quint32 i = 0; i < count && ok(); ++i) {
+            Element element;
+            m_stream >> element;
+            into.append(std::move(element));
+        }
+        return ok();
+    }
+
+    template <class Map> bool readMap(int depth, Map &into)
+    {
+        quint32 count = 0;
+        m_stream >> count;
+        for (quint32 i = 0; i < count && ok(); ++i) {
+            QString key;
+            QVariant element;
+            m_stream >> key;
+            if (!ok() || !readValue(depth + 1, element))
+                return false;
+            into.insert(key, element);
+        }
+        return ok();
+    }
+
+    bool readValue(int depth, QVariant &into)
+    {
+        quint32 type = 0;
+        qint8 isNull = 0;
+        m_stream >> type >> isNull;
+        if (!ok())
+            return false;
+        const bool container =
+            type == QMetaType::QVariantList || type == QMetaType::QVariantMap || type == QMetaType::QVariantHash;
+        if (container && depth >= UserDefaults::maximumNesting)
+            return false;
+        switch (type) {
+        case QMetaType::UnknownType:
+            // As Qt writes an invalid value inside a list.
+            into = QVariant();
+            return true;
+        case QMetaType::QVariantList: {
+            QVariantList list;
+            quint32 count = 0;
+            m_stream >> count;
+            for (quint32 i = 0; i < count && ok(); ++i) {
+                QVariant element;
+                if (!readValue(depth + 1, element))
+                    return false;
+                list.append(std::move(element));
+            }
+            into = std::move(list);
+            return ok();
+        }
+        case QMetaType::QVariantMap: {
+            QVariantMap map;
+            if (!readMap(depth, map))
+                return false;
+            into = std::move(map);
+            return true;
+        }
+        case QMetaType::QVariantHash: {
+            QVariantHash hash;
+            if (!readMap(depth, hash))
+                return false;
+            into = std::move(hash);
+            return true;
+        }
+        case QMetaType::QStringList: {
+            QStringList list;
+            if (!readSequence<QString>(list))
+                return false;
+            into = std::move(list);
+            return true;
+        }
+        case QMetaType::QByteArrayList: {
+            QByteArrayList list;
+            if (!readSequence<QByteArray>(list))
+                return false;
+            into = QVariant::fromValue(std::move(list));
+            return true;
+        }
+        default: {
+            if (!isPlainLeaf(int(type)))
+                return false;
+            const QMetaType metaType{int(type)};
+            if (!metaType.isValid() || !metaType.hasRegisteredDataStreamOperators())
+                return false;
+            QVariant leaf(metaType);
+            if (!metaType.load(m_stream, leaf.data()))
+                return false;
+            into = std::move(leaf);
+            return ok();
+        }
+        }
+    }
+
+    QDataStream m_stream;
+};
+
+std::optional<QVariant> decodeVariantForm(const QByteArray &bytes)
+{
+    if (bytes.size() > UserDefaults::maximumTypedValueBytes)
+        return std::nullopt;
+    return TypedValueReader(bytes).read();
+}
+
+// Longer texts are no numbers of ours, and are not converted to be tried as one.
+constexpr qsizetype longestNumberText = 400;
+
+std::optional<QVariant> decodeTyped(QByteArrayView text)
 {
     if (text.startsWith('"')) {
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
+        const QJsonDocument document = QJsonDocument::fromJson('[' + text.toByteArray() + ']', &error);
         if (error.error != QJsonParseError::NoError || document.array().size() != 1 ||
             !document.array().at(0).isString())
             return std::nullopt;
@@ -131,18 +314,15 @@ std::optional<QVariant> decodeTyped(const QByteArray &text)
         return text == "true";
     if (const auto bytes = tagged(text, byteArrayTag))
         return *bytes;
-    if (const auto bytes = tagged(text, variantTag)) {
-        QDataStream stream(*bytes);
-        stream.setVersion(QDataStream::Qt_6_0);
-        QVariant value;
-        stream >> value;
-        if (stream.status() != QDataStream::Ok || !value.isValid())
-            return std::nullopt;
-        return value;
+    if (text.startsWith(variantTag)) {
+        const auto bytes = tagged(text, variantTag, UserDefaults::maximumTypedValueBytes);
+        return bytes ? decodeVariantForm(*bytes) : std::nullopt;
     }
+    if (text.size() > longestNumberText)
+        return std::nullopt;
     qint64 integer = 0;
-    const auto parsed = std::from_chars(text.cbegin(), text.cend(), integer);
-    if (parsed.ec == std::errc() && parsed.ptr == text.cend())
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), integer);
+    if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size())
         return integer;
     if (const auto real = doubleFromString(QString::fromLatin1(text)))
         return *real;
@@ -151,16 +331,20 @@ std::optional<QVariant> decodeTyped(const QByteArray &text)
 
 bool readTypedIni(QIODevice &device, QSettings::SettingsMap &map)
 {
-    const QList<QByteArray> lines = device.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        const qsizetype equals = trimmed.indexOf('=');
-        if (trimmed.isEmpty() || trimmed.startsWith('#') || trimmed.startsWith(';') || trimmed.startsWith('[') ||
-            equals <= 0)
+    // Lines are looked at where they lie in the file's bytes; only what a value becomes is made anew.
+    const QByteArray contents = device.readAll();
+    QByteArrayView rest(contents);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        const qsizetype equals = line.indexOf('=');
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith(';') || line.startsWith('[') || equals <= 0)
             continue;
-        const QString key = QString::fromUtf8(QByteArray::fromPercentEncoding(trimmed.left(equals).trimmed()));
-        const QByteArray text = trimmed.mid(equals + 1).trimmed();
-        // A value in no form of ours (written by hand, or damaged) is kept as the text it is.
+        const QString key =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(line.first(equals).trimmed().toByteArray()));
+        const QByteArrayView text = line.sliced(equals + 1).trimmed();
+        // A value in no form of ours (written by hand, damaged, or beyond the bounds) is kept as the text it is.
         map.insert(key, decodeTyped(text).value_or(QVariant(QString::fromUtf8(text))));
     }
     return true;
@@ -314,6 +498,12 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
     if (!isStorable(value))
         throw Error(Error::Code::valueNotStorable, QStringLiteral("cannot store a value of type %1 under \"%2\"")
                                                        .arg(QString::fromLatin1(value.metaType().name()), key));
+    // What the file could not give back as it was stored is not stored: it would come back a text.
+    if (isInVariantForm(value) && !decodeVariantForm(streamed(value)))
+        throw Error(Error::Code::valueNotStorable,
+                    QStringLiteral("a value of type %1 under \"%2\" is nested too deeply, too large or holds a "
+                                   "type that is not read back")
+                        .arg(QString::fromLatin1(value.metaType().name()), key));
     QVariantMap oldValues;
     {
         std::lock_guard lock(mutex_);

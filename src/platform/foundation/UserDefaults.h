@@ -22,9 +22,18 @@ namespace platform {
 //
 // The file is INI text ("key=value" lines) read and written through QSettings, with each value written so
 // that it reads back with its type: integers, reals and Booleans as such, texts quoted, byte arrays and
-// everything else (lists, maps, dates) as base64. A line in another form reads as a text.
+// everything else (lists, maps, dates) as base64. A line in another form reads as a text, and so does a
+// typed value beyond what this store writes: nested deeper than maximumNesting, larger than
+// maximumTypedValueBytes in its stream form, or holding a type other than the plain values and the lists
+// and maps of them.
 class UserDefaults {
 public:
+    // Lists and maps within one value. Ours nest a few levels, a server's property list at most 64.
+    static constexpr int maximumNesting = 64;
+    // The stream form of one typed value (list, map, point, date...). Ours take kilobytes; the bound keeps
+    // a damaged or hostile file from costing the start many times its size in memory.
+    static constexpr qsizetype maximumTypedValueBytes = qsizetype(16) << 20;
+
     class Error : public std::runtime_error {
     public:
         enum class Code { valueNotStorable, duplicateKey };
@@ -77,7 +86,7 @@ public:
     // The stored value, else the registered default, else an invalid QVariant.
     QVariant value(const QString &key) const;
     // An invalid value removes the stored one. Throws Error::valueNotStorable for a value that cannot be
-    // written to the file; nothing is changed then.
+    // written to the file or would not read back from it (see the bounds above); nothing is changed then.
     void setValue(const QString &key, const QVariant &value);
     void removeObject(const QString &key);
     // Whether the user has stored a value (registered defaults do not count).

@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace platform {
@@ -139,10 +140,15 @@ Cancellable OnlineMapTileSource::request(const MapTileKey &tile, MapStyle style,
         QNetworkRequest networkRequest(url);
         networkRequest.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Slidovia map tiles"));
         networkRequest.setMaximumRedirectsAllowed(3);
-        networkRequest.setTransferTimeout(20000);
         QPointer<QNetworkReply> reply = shared->network->get(networkRequest);
         request->setCancelAction([reply] {
             if (reply)
+                reply->abort();
+        });
+        // Past the deadline the download ends as an error, and the tile is the fallback's. (A coarse timer
+        // of this length may fire a twentieth early.)
+        QTimer::singleShot(OnlineMapTileSource::requestDeadlineMilliseconds, Qt::PreciseTimer, reply, [reply] {
+            if (reply && reply->isRunning())
                 reply->abort();
         });
         const auto tooLarge = [reply](qint64 received) {

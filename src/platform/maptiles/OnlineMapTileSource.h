@@ -12,12 +12,16 @@ namespace platform {
 
 // Tiles fetched from a tile server by an XYZ address template ("https://host/{z}/{x}/{y}.png"), kept in the
 // disk cache. A tile that cannot be had (no answer, an error status, bytes that are no image, a body over
-// maxBodyBytes, an image of another size than 256 or 512 pixels) is asked of the fallback source instead.
-// The satellite styles are always the fallback's: a template names one kind of tile, drawn as the plain
-// styles.
+// maxBodyBytes, an image of another size than 256 or 512 pixels, a download not done within
+// requestDeadlineMilliseconds) is asked of the fallback source instead. The satellite styles are always the
+// fallback's: a template names one kind of tile, drawn as the plain styles.
 class OnlineMapTileSource : public MapTileSource {
 public:
     static constexpr qint64 maxBodyBytes = 4 * 1024 * 1024;
+    // The whole download of a tile, from the moment it is asked of the server, waiting for a connection
+    // included: a server that sends a byte now and then would otherwise hold the tile, and the connections
+    // other tiles wait for, without end.
+    static constexpr int requestDeadlineMilliseconds = 5000;
 
     // Whether the template can be used: http or https, a host, and all of {z}, {x} and {y}. Otherwise the
     // reason in `error`.

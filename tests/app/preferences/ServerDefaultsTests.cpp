@@ -182,6 +182,29 @@ TEST_F(ServerDefaults, TheFallbackStandsInUntilTheServerAnswersAndStoredAnswersO
     EXPECT_EQ(platform::prefs().value(prefix + QStringLiteral("fallbackOnly")).toString(), QStringLiteral("kept"));
 }
 
+// A small answer may share one text thousands of times; stored whole it would be far larger than the settings
+// file gives back. Such an entry is left out, the others are stored.
+TEST_F(ServerDefaults, AnEntryTooLargeForTheSettingsFileIsLeftOutAndTheOthersStored)
+{
+    const QString shared(200, u'x');
+    platform::PlistArray copies;
+    for (int i = 0; i < 50000; ++i)
+        copies.push_back(PlistValue(shared));
+    const QByteArray answer = PropertyList::writeBinary(
+        PlistValue(PlistDictionary{{prefix + QStringLiteral("link"), PlistValue(QStringLiteral("https://a.example"))},
+                                   {prefix + QStringLiteral("count"), PlistValue(std::move(copies))}}));
+    ASSERT_LT(answer.size(), HVServerDefaults::Policy().maximumSize) << "within the size an answer may have";
+    AnswerServer server(response(200, answer));
+    HVServerDefaults::Policy policy;
+    policy.accepts = [](const QString &key, const PlistValue &) { return key.startsWith(prefix); };
+    bool called = false;
+    HVServerDefaults::load(
+        server.url(), std::nullopt, true, [&called](const auto &, const auto &) { called = true; }, policy);
+    ASSERT_TRUE(testsupport::spinUntil([&called] { return called; }));
+    EXPECT_EQ(platform::prefs().value(prefix + QStringLiteral("link")), QVariant(QStringLiteral("https://a.example")));
+    EXPECT_FALSE(platform::prefs().contains(prefix + QStringLiteral("count")));
+}
+
 TEST_F(ServerDefaults, OnlyHttpsOrThisMachinesHttpIsAsked)
 {
     struct Case {

@@ -285,6 +285,61 @@ TEST_F(PrefsPlayback, TheSwitchStartsAndStopsTheServerAndAFailedStartShowsOffWit
     EXPECT_TRUE(pane.remoteProblem()->isHidden());
 }
 
+// Switched off, or on while its port is taken, the server listens nowhere: the pane offers no page address
+// (the server's own would name port 0) and says that the page is not available; once it listens, the code
+// is back with the port it listens on.
+TEST_F(PrefsPlayback, WhileTheServerDoesNotListenNoPageAddressIsShown)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    const auto pageCodes = [](const QWidget &pane) {
+        QStringList texts;
+        for (auto *code : pane.findChildren<SVMacPrefsRemoteCodeView *>())
+            texts += decodedTexts(shown(code));
+        return texts;
+    };
+    const auto shownTexts = [](const QWidget &pane) {
+        QStringList texts;
+        for (const QWidget *widget : pane.findChildren<QWidget *>()) {
+            if (const auto *label = qobject_cast<const QLabel *>(widget))
+                texts << label->text();
+            texts << widget->toolTip();
+        }
+        return texts.join(u'\n');
+    };
+    for (const bool portTaken : {false, true}) {
+        SCOPED_TRACE(portTaken ? "port taken" : "switched off");
+        server().setEnabled(false);
+        if (portTaken) {
+            server().setListeningPort(taken.serverPort());
+            server().setEnabled(true);
+        }
+        ASSERT_FALSE(server().isRunning());
+        EXPECT_FALSE(SVMacPrefsViewPlaybackPane::remoteURL(server()).has_value())
+            << server().remoteURL().toString().toStdString();
+
+        SVMacPrefsViewPlaybackPane pane(SVPrefs::shared(), server());
+        EXPECT_EQ(pane.remoteCode(), nullptr);
+        EXPECT_TRUE(pane.appStoreCode() != nullptr) << "the app's square stays";
+        const QString texts = shownTexts(pane);
+        EXPECT_FALSE(texts.contains(QStringLiteral(".html"))) << texts.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral(":0/"))) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("not available"))) << texts.toStdString();
+        for (const QString &code : pageCodes(pane))
+            EXPECT_FALSE(code.contains(QStringLiteral(".html"))) << code.toStdString();
+
+        // Listening again, the page's code comes back with the port.
+        server().setListeningPort(0);
+        pane.remoteSwitch()->click();
+        ASSERT_TRUE(server().isRunning());
+        ASSERT_TRUE(pane.remoteCode() != nullptr);
+        const QString remote = server().remoteURL().toString(QUrl::FullyEncoded);
+        EXPECT_TRUE(remote.contains(QStringLiteral(":%1/").arg(server().port()))) << remote.toStdString();
+        EXPECT_EQ(decodedTexts(shown(pane.remoteCode())), QStringList{remote});
+        EXPECT_FALSE(shownTexts(pane).contains(QStringLiteral("not available")));
+    }
+}
+
 TEST(PrefsPlaybackSpaceKey, ThePickerStoresTheCaseAndFollowsOtherWriters)
 {
     RestoredDefault space(SVPrefs::shared().spaceKeyBehavior.key());
@@ -369,6 +424,9 @@ TEST(PrefsSoftwareUpdate, TheFiveIntervalsReachTheUpdaterAndTheRestFollows)
     none.checkForUpdates();
     EXPECT_EQ(none.lastUpdateCheckDate(), std::nullopt);
     EXPECT_FALSE(HVSoftwareUpdateController::shared().isAvailable());
+    // The updater's schedule is registered all the same: automatic checks, once a day.
+    EXPECT_EQ(platform::prefs().value(QStringLiteral("SUEnableAutomaticChecks")), QVariant(true));
+    EXPECT_EQ(platform::prefs().value(QStringLiteral("SUScheduledCheckInterval")).toLongLong(), 86400);
 }
 
 std::vector<QString> buttonTitles(const SVMacPrefsView &view)

@@ -153,6 +153,14 @@ TEST_F(SnippetPreviewPanel, ASnippetLoadsLoopingPlaysAndShowsItsFirstSlide)
     EXPECT_FALSE(SVSettings::settingsForDocument(red)->loops()) << "in memory only";
     EXPECT_FALSE(view->isPaused());
 
+    // It waits for the play button: it never plays by itself.
+    for (int index = 0; index < 60; ++index)
+        frame();
+    EXPECT_EQ(panel->engineState(), State::initializing);
+    EXPECT_EQ(panel->engine()->state(), State::initializing);
+    EXPECT_EQ(panel->time(), 0.0);
+    EXPECT_EQ(Toolbar::playPauseIcon(*panel), QStringLiteral("toolbar-play"));
+    Toolbar::playPause(*panel);
     // Its stage shows the first slide.
     ASSERT_TRUE(framesUntil([&] { return isColour(middle(), Qt::red); })) << middle().name().toStdString();
     ASSERT_TRUE(framesUntil([&] { return panel->engineState() == State::playing; }));
@@ -210,7 +218,17 @@ TEST_F(SnippetPreviewPanel, ASnippetLoadsLoopingPlaysAndShowsItsFirstSlide)
 
 TEST_F(SnippetPreviewPanel, AnotherSnippetLoadsOnlyOnceTheEngineHasStopped)
 {
-    loaded(red);
+    // One that waits for the play button stops as well, and the next loads after it.
+    loaded(square);
+    const std::shared_ptr<SVPlaybackEngine> waiting = panel->engine();
+    for (int index = 0; index < 10; ++index)
+        frame();
+    panel->loadDocument(red, false);
+    ASSERT_TRUE(framesUntil([&] { return panel->engine() != waiting && panel->engine(); }));
+    EXPECT_EQ(waiting->state(), State::stopped);
+    EXPECT_EQ(panel->snippetDocument()->fileURL(), red);
+
+    Toolbar::playPause(*panel);
     ASSERT_TRUE(framesUntil([&] { return panel->engineState() == State::playing; }));
     const std::shared_ptr<SVPlaybackEngine> first = panel->engine();
     panel->loadDocument(square, false);
@@ -226,6 +244,7 @@ TEST_F(SnippetPreviewPanel, AnotherSnippetLoadsOnlyOnceTheEngineHasStopped)
     EXPECT_EQ(panel->slideCount(), 2);
     // A 1:1 snippet keeps its aspect above the toolbar and the title bar.
     EXPECT_EQ(panel->windowWillResize(QSize(640, 100)), QSize(640, 640 + 32 + 18));
+    Toolbar::playPause(*panel);
     EXPECT_TRUE(framesUntil([&] { return isColour(middle(), Qt::yellow); }));
 }
 
@@ -287,6 +306,7 @@ TEST_F(SnippetPreviewPanel, HidingOrClosingStopsAndCleansUpTheEngineInAnyState)
 {
     // Paused, then hidden.
     loaded(red);
+    Toolbar::playPause(*panel);
     ASSERT_TRUE(framesUntil([&] { return panel->engineState() == State::playing; }));
     Toolbar::playPause(*panel);
     ASSERT_TRUE(framesUntil([&] { return panel->engineState() == State::paused; }));

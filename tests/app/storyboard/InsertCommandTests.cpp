@@ -351,6 +351,51 @@ TEST(InsertCommands, AGpxTrackInsertedOrDroppedBecomesAMapOfItsRouteAndPlaces)
     }
 }
 
+// A GPX file that gives no map, whether inserted through Insert Map or dropped on the window, is named in the
+// message together with why its reader refused it.
+TEST(InsertCommands, ARefusedGpxFileIsNamedWithWhyInsertedOrDropped)
+{
+    const struct {
+        const char *name;
+        QByteArray contents;
+        const char *why;
+    } cases[] = {
+        {"cut-off.gpx", "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg><trkpt lat=\"1\"", "not well-formed"},
+        {"declared.gpx", "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY e \"x\">]><gpx version=\"1.1\"/>",
+         "declares a document type"},
+        {"other-markup.gpx", "<?xml version=\"1.0\"?><kml/>", "not a GPX file"},
+        {"no-route.gpx", "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg/></trk></gpx>",
+         "neither waypoints nor tracks"},
+    };
+    for (const auto &c : cases) {
+        for (const bool dropped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (dropped ? " dropped" : " inserted"));
+            CommandShow show({1});
+            QStringList told;
+            show.document->windowController()->showImportFailure = [&told](const QString &message) { told << message; };
+            const QUrl url = fileIn(QString::fromLatin1(c.name));
+            mediafixtures::writeFile(url.toLocalFile(), c.contents);
+            if (dropped) {
+                QMimeData data;
+                data.setUrls({url});
+                SVWindowFileDrop::perform(*show.document, data);
+                ASSERT_TRUE(testsupport::spinUntil([&] { return !told.isEmpty(); }));
+            } else {
+                show.document->windowController()->insertCommands()->chooseFiles =
+                    [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{url}; };
+                auto inserted =
+                    show.document->windowController()->insertCommands()->insertVisualFiles({QStringLiteral("gpx")});
+                ASSERT_TRUE(testsupport::spinUntil([&] { return inserted.isSettled(); }));
+                told = show.problems;
+            }
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told.front().contains(QString::fromLatin1(c.name))) << told.front().toStdString();
+            EXPECT_TRUE(told.front().contains(QString::fromLatin1(c.why))) << told.front().toStdString();
+            EXPECT_EQ(show.controller->countOfSlideObjects(), 1);
+        }
+    }
+}
+
 TEST(InsertCommands, ABlankSlideGoesToThePlayheadSelectedAsOneStep)
 {
     CommandShow show({1, 1});

@@ -577,3 +577,39 @@ TEST(MainQueue, WorkOfTheMainQueueRunsWhatItWaitsForThroughRunPending)
 }
 
 } // namespace
+
+namespace {
+
+// As the process ends, the application object waits for the background work for as long as it goes on, so
+// that work on a loaded machine never outlives the image plugins and fonts it uses (a thumbnail written after
+// them crashed the program); only work that has come to a stop is given up on.
+TEST(BackgroundWork, TheWaitLastsWhileWorkGoesOnAndEndsOnceItIsStuck)
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    const auto queue = platform::DispatchQueue::create(QStringLiteral("test.slow"));
+    std::atomic<int> done{0};
+    for (int i = 0; i < 8; ++i)
+        queue->async([&] {
+            std::this_thread::sleep_for(50ms);
+            ++done;
+        });
+    Clock::time_point start = Clock::now();
+    EXPECT_TRUE(platform::DispatchQueue::waitForBackgroundWorkWhileItProgresses(150ms))
+        << "400 ms of work, each item within the limit";
+    EXPECT_EQ(done, 8);
+    EXPECT_GE(Clock::now() - start, 350ms);
+
+    std::atomic<bool> release{false};
+    queue->async([&] {
+        while (!release)
+            std::this_thread::sleep_for(5ms);
+    });
+    start = Clock::now();
+    EXPECT_FALSE(platform::DispatchQueue::waitForBackgroundWorkWhileItProgresses(150ms)) << "stuck work";
+    EXPECT_LT(Clock::now() - start, 2s);
+    release = true;
+    EXPECT_TRUE(platform::DispatchQueue::waitForBackgroundWork(5s));
+}
+
+} // namespace

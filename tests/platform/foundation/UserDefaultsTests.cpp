@@ -3,12 +3,16 @@
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPointF>
 #include <QStringList>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -226,6 +230,198 @@ TEST_F(UserDefaultsTest, HandWrittenOrDamagedLinesAreKeptAsText)
     EXPECT_EQ(reopened->value("broken"), QVariant("@Variant(not base64!)"));
     EXPECT_EQ(reopened->value("half"), QVariant("\"unterminated"));
     EXPECT_EQ(reopened->value("new"), QVariant(true));
+}
+
+// Typed values as Qt's stream writes them, built by hand so that they may be what no writer of ours makes.
+class StreamForm {
+public:
+    StreamForm() { m_stream.setVersion(QDataStream::Qt_6_0); }
+    // A variant's head: its type and its null flag.
+    StreamForm &head(quint32 type)
+    {
+        m_stream << type << qint8(0);
+        return *this;
+    }
+    StreamForm &count(quint32 n)
+    {
+        m_stream << n;
+        return *this;
+    }
+    StreamForm &text(const QString &key)
+    {
+        m_stream << key;
+        return *this;
+    }
+    StreamForm &value(const QVariant &v)
+    {
+        m_stream << v;
+        return *this;
+    }
+    // `depth` lists or maps, each holding the next, around the integer 7.
+    static QByteArray nested(int depth, quint32 container)
+    {
+        StreamForm form;
+        for (int i = 0; i < depth; ++i) {
+            form.head(container).count(1);
+            if (container != QMetaType::QVariantList)
+                form.text(QStringLiteral("k"));
+        }
+        return form.value(7).bytes();
+    }
+    QByteArray bytes() const { return m_bytes; }
+    // The settings line that holds the form.
+    static QByteArray line(const QByteArray &key, const QByteArray &form)
+    {
+        return key + "=@Variant(" + form.toBase64() + ")\n";
+    }
+
+private:
+    QByteArray m_bytes;
+    QDataStream m_stream{&m_bytes, QIODevice::WriteOnly};
+};
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+QVariant nestedList(int depth)
+{
+    QVariant value = 7;
+    for (int i = 0; i < depth; ++i)
+        value = QVariantList{value};
+    return value;
+}
+
+// A file that nests values far deeper than anything stored here, or whose forms claim more than they hold,
+// is read without ending the program; those values read as the texts of their lines, everything else as
+// stored, and rewriting the file keeps the texts.
+TEST_F(UserDefaultsTest, AValueBeyondWhatIsStoredHereIsKeptAsTextAndTheRestReadsBack)
+{
+    struct Case {
+        const char *key;
+        QByteArray form;
+    };
+    const std::vector<Case> hostile = {
+        {"deepLists", StreamForm::nested(50000, QMetaType::QVariantList)},
+        {"deepMaps", StreamForm::nested(50000, QMetaType::QVariantMap)},
+        {"deepHashes", StreamForm::nested(50000, QMetaType::QVariantHash)},
+        {"oneLevelTooDeep", StreamForm::nested(UserDefaults::maximumNesting + 1, QMetaType::QVariantList)},
+        // A variant holding a variant, 50,000 times: Qt reads it by recursion too.
+        {"variantsInVariants",
+         [] {
+             StreamForm form;
+             for (int i = 0; i < 50000; ++i)
+                 form.head(QMetaType::QVariant);
+             return form.value(7).bytes();
+         }()},
+        {"claimsFourBillionStrings", StreamForm().head(QMetaType::QStringList).count(0xfffffff0u).bytes()},
+        {"claimsFourBillionValues", StreamForm().head(QMetaType::QVariantList).count(0xfffffff0u).bytes()},
+        {"userType", StreamForm().head(QMetaType::User).value(QByteArray("SomeoneElsesType")).bytes()},
+        // A picture: none is stored here, and its decoder has no business at the start.
+        {"image", StreamForm().value(QImage(4, 4, QImage::Format_RGB32)).bytes()},
+    };
+    QPointF point(1.5, -2);
+    const QVariantMap map{{"inner", QVariantList{1, "two", QStringList{"a", "b"}}}};
+    QByteArray contents = "[General]\nbefore=1\n";
+    for (const Case &c : hostile)
+        contents += StreamForm::line(c.key, c.form);
+    contents +=
+        StreamForm::line("point", StreamForm().value(point).bytes()) +
+        StreamForm::line("map", StreamForm().value(map).bytes()) +
+        StreamForm::line("deepestOfOurs", StreamForm().value(nestedList(UserDefaults::maximumNesting)).bytes()) +
+        "after=\"text\"\n";
+    writeFile(path_, contents);
+
+    const auto textOf = [](const Case &c) {
+        return QString::fromLatin1(StreamForm::line(c.key, c.form)).section(u'=', 1).trimmed();
+    };
+    const auto check = [&](const UserDefaults &defaults) {
+        for (const Case &c : hostile) {
+            const QVariant read = defaults.value(c.key);
+            EXPECT_EQ(read.metaType().id(), QMetaType::QString) << c.key << " read as " << read.typeName();
+            EXPECT_EQ(read, QVariant(textOf(c))) << c.key;
+        }
+        EXPECT_EQ(defaults.value("before"), QVariant(qint64(1)));
+        EXPECT_EQ(defaults.value("point"), QVariant(point));
+        EXPECT_EQ(defaults.value("map"), QVariant(map));
+        EXPECT_EQ(defaults.value("deepestOfOurs"), nestedList(UserDefaults::maximumNesting));
+        EXPECT_EQ(defaults.value("after"), QVariant("text"));
+    };
+    // Before anything is looked at here, the store starts in a process of its own: Qt's reader would end it.
+    EXPECT_EXIT(
+        {
+            UserDefaults defaults(path_);
+            defaults.value("before");
+            std::_Exit(0); // without the exit handlers, which would remove the test's folder
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_FALSE(HasFailure()) << "the store did not start";
+    {
+        UserDefaults defaults(path_);
+        check(defaults);
+        defaults.setValue("new", true); // rewrites the file
+    }
+    const auto reopened = readBack();
+    check(*reopened);
+    EXPECT_EQ(reopened->value("new"), QVariant(true));
+}
+
+// The stream form of one typed value is decoded only up to maximumTypedValueBytes: a larger one is a text,
+// and costs no decoding at the start.
+TEST_F(UserDefaultsTest, ATypedValueLargerThanTheBoundIsKeptAsTextUndecoded)
+{
+    // Strings of a kilobyte each, to just under and just over the bound.
+    const auto list = [](qsizetype bytes) {
+        StreamForm form;
+        const QString element(510, u'x'); // 4 + 1020 bytes, in a head of 5
+        const qsizetype each = 5 + 4 + 1020;
+        const quint32 n = quint32((bytes - 9) / each);
+        form.head(QMetaType::QVariantList).count(n);
+        for (quint32 i = 0; i < n; ++i)
+            form.value(element);
+        return form.bytes();
+    };
+    const QByteArray under = list(UserDefaults::maximumTypedValueBytes);
+    const QByteArray over = list(UserDefaults::maximumTypedValueBytes + 4096);
+    ASSERT_LE(under.size(), UserDefaults::maximumTypedValueBytes);
+    ASSERT_GT(over.size(), UserDefaults::maximumTypedValueBytes);
+    writeFile(path_, "[General]\n" + StreamForm::line("under", under) + StreamForm::line("over", over) + "after=2\n");
+
+    UserDefaults defaults(path_);
+    EXPECT_EQ(defaults.value("under").metaType().id(), QMetaType::QVariantList);
+    EXPECT_EQ(defaults.value("under").toList().size(), qsizetype((under.size() - 9) / (5 + 4 + 1020)));
+    const QVariant large = defaults.value("over");
+    EXPECT_EQ(large.metaType().id(), QMetaType::QString) << large.typeName();
+    EXPECT_EQ(large.toString().toLatin1(), StreamForm::line("over", over).mid(5).trimmed());
+    EXPECT_EQ(defaults.value("after"), QVariant(qint64(2)));
+}
+
+// What the file would give back as a text is refused when stored, so that a value stored is a value kept.
+TEST_F(UserDefaultsTest, AValueTheFileWouldNotGiveBackIsRefused)
+{
+    UserDefaults defaults(path_);
+    const std::vector<std::pair<const char *, QVariant>> refused = {
+        {"too deep", nestedList(UserDefaults::maximumNesting + 1)},
+        {"too deep in a map", QVariantMap{{"list", nestedList(UserDefaults::maximumNesting)}}},
+        {"too large", QVariantList{QString(int(UserDefaults::maximumTypedValueBytes / 2), u'x')}},
+        {"a picture", QImage(4, 4, QImage::Format_RGB32)},
+    };
+    for (const auto &[name, value] : refused) {
+        try {
+            defaults.setValue("key", value);
+            ADD_FAILURE() << "storing " << name << " must fail";
+        } catch (const UserDefaults::Error &error) {
+            EXPECT_EQ(error.code(), UserDefaults::Error::Code::valueNotStorable) << name;
+        }
+        EXPECT_FALSE(defaults.contains("key")) << name;
+    }
+    defaults.setValue("deepest", nestedList(UserDefaults::maximumNesting));
+    defaults.sync();
+    EXPECT_EQ(readBack()->value("deepest"), nestedList(UserDefaults::maximumNesting));
 }
 
 TEST_F(UserDefaultsTest, ObserversHearEveryChangeOfTheirKeysValue)

@@ -6,10 +6,13 @@
 #include "platform/maptiles/OnlineMapTileSource.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 using namespace platform;
 
@@ -23,7 +26,17 @@ public:
         QByteArray body;
         // Sends nothing at all: the request waits.
         bool stall = false;
+        // Sends the body a byte at a time, a few a second.
+        bool trickle = false;
     };
+
+    TileServer()
+    {
+        m_server.trickles = [this](const QString &path) {
+            const auto found = answers.find(path);
+            return found != answers.end() && found->second.trickle;
+        };
+    }
 
     QString base() const { return m_server.base(); }
 
@@ -254,4 +267,61 @@ TEST(OnlineMapTileSourceTests, ACancelledRequestIsNeverAnswered)
         testsupport::drainMainQueue();
     EXPECT_FALSE(result->done);
     EXPECT_EQ(fallback->requests, 0);
+}
+
+// A server that sends a byte now and then never lets a transfer time out by itself; six such tiles hold
+// every connection to it. Each is given up at the deadline and drawn from the offline map, and the tiles
+// waiting behind them come from the server as soon as the connections are free.
+TEST(OnlineMapTileSourceTests, ATileThatTricklesFallsBackAtTheDeadlineAndHoldsUpNoOtherTile)
+{
+    TileServer server;
+    const auto path = [](int x) { return QStringLiteral("/7/%1/3").arg(x); };
+    constexpr int trickling = 6; // the connections a network access manager opens to one server
+    for (int x = 0; x < trickling; ++x)
+        server.answers[path(x)] = {200, png({256, 256}, Qt::red), false, true};
+    for (int x = trickling; x < trickling + 2; ++x)
+        server.answers[path(x)] = {200, png({256, 256}, Qt::darkGreen)};
+    auto fallback = std::make_shared<FallbackSource>();
+    OnlineMapTileSource source(server.base() + QStringLiteral("/{z}/{x}/{y}"), fallback,
+                               std::make_shared<MapTileDiskCache>(testsupport::temporaryFolder()));
+
+    struct Answer {
+        std::optional<qint64> at; // milliseconds after the first request
+        QImage image;
+    };
+    std::vector<Answer> answers(trickling + 2);
+    std::vector<Cancellable> tokens(answers.size());
+    QElapsedTimer clock;
+    clock.start();
+    const auto ask = [&](int x) {
+        tokens[size_t(x)] = source.request({7, x, 3}, MapStyle::standardLight, [&answers, &clock, x](const QImage &i) {
+            answers[size_t(x)] = {clock.elapsed(), i};
+        });
+    };
+    for (int x = 0; x < trickling; ++x)
+        ask(x);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.asked.size() == size_t(trickling); }));
+    // The others a second later, while the trickling ones hold every connection.
+    testsupport::spinUntil([] { return false; }, std::chrono::seconds(1));
+    for (int x = trickling; x < trickling + 2; ++x)
+        ask(x);
+
+    const qint64 deadline = OnlineMapTileSource::requestDeadlineMilliseconds;
+    const bool allAnswered = testsupport::spinUntil(
+        [&] { return std::all_of(answers.begin(), answers.end(), [](const Answer &a) { return a.at.has_value(); }); },
+        std::chrono::milliseconds(deadline + 4000));
+    for (int x = 0; x < trickling + 2; ++x) {
+        SCOPED_TRACE(x);
+        const Answer &answer = answers[size_t(x)];
+        ASSERT_TRUE(answer.at.has_value()) << "no answer within " << deadline + 4000 << " ms";
+        const bool trickles = x < trickling;
+        // Answered by the deadline of the trickling tiles, give or take the turns of a busy machine.
+        EXPECT_LE(*answer.at, deadline + 1000);
+        if (trickles) {
+            EXPECT_GE(*answer.at, deadline) << "a tile that still comes is waited for until its deadline";
+        }
+        EXPECT_EQ(answer.image.pixelColor(0, 0).rgb(), QColor(trickles ? Qt::magenta : Qt::darkGreen).rgb());
+    }
+    EXPECT_TRUE(allAnswered);
+    EXPECT_EQ(fallback->requests, trickling);
 }
