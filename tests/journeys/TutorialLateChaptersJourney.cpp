@@ -341,7 +341,8 @@ TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStag
     EXPECT_GT(QLineF(is.position, was.position).length(), 0.01) << "the start's position did not move";
 }
 
-// Chapters 8 and 9 on a show of three pictures, offline, with nothing downloaded before: the Audio button;
+// Chapters 8 and 9 on a show of three pictures, offline, with no sound output and nothing downloaded before, as
+// a fresh install meets them: the Audio button;
 // Connect > Download Snippets… framed in its menu opens the downloads page of the content folder that ships
 // with the program, where the Base Music Pack is framed; Download installs it (with the intro snippets it
 // depends on) and Done closes the page. Its Cheerful songs are listed, one is previewed, and dragged to the
@@ -352,6 +353,8 @@ TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStag
 TEST_F(TutorialLateChaptersJourney, ChaptersEightAndNineDownloadTheMusicPackAndUseItsSongAndIntros)
 {
     storePreferences();
+    // No sound server answers, whatever the environment the journeys run in holds.
+    programEnvironment << QStringLiteral("PULSE_SERVER=unix:") + home.filePath(QStringLiteral("no-sound-server"));
     const auto window = showOfSlides(QStringLiteral("Holiday"), 3);
     ASSERT_TRUE(window) << "no show of three slides";
     const DocumentLayout layout(*window);
