@@ -175,6 +175,25 @@ void SViOSSnippetController::installSnippetFiles(const QUrl &packFolder)
     installSnippetFiles(snippetPackInstallationInfo(packFolder));
 }
 
+void SViOSSnippetController::installSnippetsOf(const QUrl &item)
+{
+    const QString path = item.toLocalFile();
+    if (isRealDirectory(path) && !isPackage(path)) {
+        installSnippetFiles(snippetPackInstallationInfo(item));
+        return;
+    }
+    // One document: its folder is looked at as a pack, and only the document's own links are made.
+    InstallationInfos infos = snippetPackInstallationInfo(QUrl::fromLocalFile(QFileInfo(path).path()));
+    const QString document = QFileInfo(path).absoluteFilePath();
+    for (auto entry = infos.begin(); entry != infos.end();) {
+        if (QFileInfo(entry->second.srcURL.toLocalFile()).absoluteFilePath() == document)
+            ++entry;
+        else
+            entry = infos.erase(entry);
+    }
+    installSnippetFiles(infos);
+}
+
 SViOSSnippetController::InstallationInfos SViOSSnippetController::snippetPackInstallationInfo(const QUrl &packFolder)
 {
     InstallationInfos infos;

@@ -82,6 +82,10 @@ public:
     // Installs one pack folder; throws Error. The pack is checked as a whole first: a pack with an unsafe
     // path or a broken link installs nothing.
     virtual void installSnippetFiles(const QUrl &packFolder);
+    // Links the snippets of a downloaded content item into the snippets folder where their metadata places
+    // them: the snippet documents inside a plain folder, or the item itself when it is one. Checked as a
+    // pack is; throws Error.
+    virtual void installSnippetsOf(const QUrl &item);
     // Throws Error: listingFailed, unsafePath or brokenLink. Empty without a snippets folder.
     virtual InstallationInfos snippetPackInstallationInfo(const QUrl &packFolder);
     // The snippet metadata of a snippet document; none when it has none or cannot be read.

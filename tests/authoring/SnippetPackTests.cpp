@@ -97,6 +97,34 @@ TEST_F(SnippetPackTest, PackInstallsOneLinkPerPathAndAgainTheSame)
     }
 }
 
+// A downloaded content item is linked where its snippets' metadata says: the documents of a folder, or the
+// document that is the item; a document beside it is left to its own item, and an item whose path leaves
+// the snippets folder links nothing.
+TEST_F(SnippetPackTest, ADownloadedItemsSnippetsAreLinkedWhereTheirMetadataPlacesThem)
+{
+    const QString content = root + QStringLiteral("/data/Content/Snippets");
+    const QString music = content + QStringLiteral("/Base Music");
+    writeSnippet(music + QStringLiteral("/Morning.svs"), QStringLiteral("morning"), 1,
+                 QStringLiteral("Music/Cheerful"));
+    writeSnippet(music + QStringLiteral("/Evening.svs"), QStringLiteral("evening"), 1, QStringLiteral("Music/Calm"));
+    writeSnippet(content + QStringLiteral("/Simple Intro.svs"), QStringLiteral("intro"), 1, QStringLiteral("Intros"));
+    writeSnippet(content + QStringLiteral("/Other.svs"), QStringLiteral("other"), 1, QStringLiteral("Others"));
+    auto c = controller();
+    c.installSnippetsOf(QUrl::fromLocalFile(music));
+    EXPECT_TRUE(
+        isLinkTo(snippets + QStringLiteral("/Music/Cheerful/Morning.svs"), music + QStringLiteral("/Morning.svs")));
+    EXPECT_TRUE(isLinkTo(snippets + QStringLiteral("/Music/Calm/Evening.svs"), music + QStringLiteral("/Evening.svs")));
+    c.installSnippetsOf(QUrl::fromLocalFile(content + QStringLiteral("/Simple Intro.svs")));
+    EXPECT_TRUE(
+        isLinkTo(snippets + QStringLiteral("/Intros/Simple Intro.svs"), content + QStringLiteral("/Simple Intro.svs")));
+    EXPECT_FALSE(QFileInfo::exists(snippets + QStringLiteral("/Others")));
+
+    const QString evil = content + QStringLiteral("/Evil");
+    writeSnippet(evil + QStringLiteral("/Evil.svs"), QStringLiteral("evil"), 1, QStringLiteral("../../Content"));
+    EXPECT_THROW(c.installSnippetsOf(QUrl::fromLocalFile(evil)), SViOSSnippetController::Error);
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/data/Content/Evil.svs")));
+}
+
 TEST_F(SnippetPackTest, NewerMetadataWinsAndArchivedMetadataIsRead)
 {
     SVSnippetInfo::registerArchiveClass();

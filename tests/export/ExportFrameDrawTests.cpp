@@ -11,7 +11,10 @@
 #include "gpustage/SVMetalRendererFactory.h"
 #include "gpustage/SVMetalStageRenderer.h"
 #include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
 #include "model/SVColor.h"
+#include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
 #include "model/SVTransform.h"
 #include "platform/gpu/PixelReadback.h"
 #include "platform/media/MovieWriter.h"
@@ -24,6 +27,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <array>
 #include <gtest/gtest.h>
@@ -490,4 +495,104 @@ TEST(ExportFrameDraw, thePlainFramesDrawnOnTheCpuMatchTheGpusFrames)
             }
         }
     }
+}
+
+namespace {
+
+// A one-page PDF document of 64 × 64 points: a green square of 48 points on a transparent page, as the
+// program's own route heads are drawings on a page.
+QString greenSquarePdf()
+{
+    const QString path = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("head.pdf"));
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF());
+    writer.setPageSize(QPageSize(QSizeF(64, 64), QPageSize::Point));
+    QPainter painter(&writer);
+    painter.fillRect(QRectF(8, 8, 48, 48), QColor(0, 255, 0));
+    painter.end();
+    return path;
+}
+
+// A show of one slide of 4 s: a grey map picture filling the stage, its route straight across the middle from
+// left to right, travelled evenly over the slide, with a head from `headPath` (untinted, 120 stage units).
+std::shared_ptr<SVDocument> mapShow(const QString &headPath)
+{
+    const auto document = SVMacDocument::create();
+    auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    slide->setTransitionObject(SVModelObject::make<SVTransitionObject>(SVTransitionType(SVTransitionType::cut), 0.0));
+    slide->setDuration(4.0);
+    slide->setAnimated(true);
+    document->setSlideObjects({slide});
+    document->settings()->setWidth(1920);
+    document->settings()->setHeight(1080);
+    document->attachModelAfterReading();
+    const QString picture = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("map.png"));
+    QImage grey(1920, 1080, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    grey.save(picture, "PNG");
+    auto map = SVModelObject::make<SVMapObject>(nullptr, nullptr);
+    SVMediaObject::MediaValues values = map->mediaValues();
+    values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(picture));
+    values.lifetime = 1;
+    map->setMediaValues(values);
+    map->setStoredTransforms(
+        {std::make_shared<SVTransform>(0.0, 0.0, 1.0), std::make_shared<SVTransform>(0.0, 0.0, 1.0)});
+    // Of even speed over the slide.
+    const auto linear = [] {
+        return SVModelObject::make<SVEnvelope>(
+            SVEnvelope::PointList{std::make_shared<SVPoint>(0.0, 1.0), std::make_shared<SVPoint>(1.0, 1.0)});
+    };
+    map->setStoredAnimations({linear()});
+    map->setAnimationSpeed(linear());
+    map->setMinX(0);
+    map->setMaxX(100);
+    map->setMinY(0);
+    map->setMaxY(100);
+    SVMapObject::RoutePoint from, to;
+    from.coordinates = to.coordinates = SVMapObject::RoutePoint::Coordinates::custom;
+    from.longitude = 0;
+    to.longitude = 100;
+    from.latitude = to.latitude = 50;
+    map->setPoints(SVMapObject::RoutePoints{from, to});
+    map->setRouteHeadFileRef(SVMediaFileRef::make(QUrl::fromLocalFile(headPath)));
+    map->setRouteHeadSize(60);
+    map->setRouteHeadScale(2);
+    map->setRouteHeadRotates(false);
+    map->setRouteHeadTinted(false);
+    slide->insertObjectInVisualObjects(map, 0);
+    return document;
+}
+
+} // namespace
+
+// A route head that is a one-page PDF document, as the program's own are, is drawn into the movie's frames:
+// halfway through the slide the green square stands about the middle of the route, the size the head asks for
+// (120 of the stage's 1920 units across, of which the square is three quarters), on the grey map.
+TEST(ExportFrameDraw, aPdfRouteHeadIsDrawnOnTheMoviesFrameAtItsSize)
+{
+    const auto document = mapShow(greenSquarePdf());
+    Export job(document, false);
+    // Stepped in order as an export steps, to 2 s of the 4 s slide.
+    for (int64_t index = 0; index < 60; index += 6)
+        job.frame(index);
+    const QImage frame = job.frame(60);
+    ASSERT_FALSE(frame.isNull());
+    QRect green;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor pixel = frame.pixelColor(x, y);
+            if (pixel.green() > 200 && pixel.red() < 60 && pixel.blue() < 60)
+                green |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(green.isEmpty()) << "no head on the frame";
+    const double side = 120.0 * 0.75 * frameWidth / 1920.0;
+    EXPECT_NEAR(green.width(), side, 2.0);
+    EXPECT_NEAR(green.height(), side, 2.0);
+    // On the route, near its middle (the engine's fraction lags its frame a little).
+    EXPECT_NEAR(green.center().x(), frameWidth / 2.0, frameWidth / 10.0);
+    EXPECT_NEAR(green.center().y(), frameHeight / 2.0, 2.0);
+    // The map around it is untouched.
+    EXPECT_TRUE(exporttest::near(frame.pixelColor(20, 20), QColor(128, 128, 128), 3))
+        << frame.pixelColor(20, 20).name().toStdString();
 }

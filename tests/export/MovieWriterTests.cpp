@@ -111,14 +111,10 @@ TEST(MovieWriter, eachCodecWritesExactFramesThatDecodeToTheirColour)
         EXPECT_EQ(probe.video.value("r_frame_rate").toString(), "30000/1001");
         EXPECT_EQ(probe.video.value("nb_read_frames").toString(), "12");
         EXPECT_NEAR(probe.video.value("duration").toString().toDouble(), 12 * 1001.0 / 30000.0, 0.002);
-        // The container carries the colour tags of the H.264, HEVC and JPEG tracks (FFmpeg's muxer writes
-        // none for ProRes).
-        if (row.codec != MovieWriter::VideoCodec::prores422 && row.codec != MovieWriter::VideoCodec::prores422hq &&
-            row.codec != MovieWriter::VideoCodec::prores4444) {
-            EXPECT_EQ(probe.video.value("color_primaries").toString(), "bt709");
-            // BT.601 either way: JPEG names the same matrix bt470bg.
-            EXPECT_TRUE(QStringList({"smpte170m", "bt470bg"}).contains(probe.video.value("color_space").toString()));
-        }
+        // Every track carries its colour tags, ProRes included.
+        EXPECT_EQ(probe.video.value("color_primaries").toString(), "bt709");
+        // BT.601 either way: JPEG names the same matrix bt470bg.
+        EXPECT_TRUE(QStringList({"smpte170m", "bt470bg"}).contains(probe.video.value("color_space").toString()));
         EXPECT_TRUE(probe.audio.isEmpty());
         const QImage frame = exporttest::decodedFrame(path, 11);
         ASSERT_FALSE(frame.isNull());

@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <memory>
+#include <plist/plist.h>
 
 using namespace journey;
 
@@ -70,5 +72,189 @@ TEST_F(Journey, ADemoOfTheContentIndexIsDownloadedAndOpenedFromTheStartWindow)
     EXPECT_GT(waitForPictureOnStage(layout).width(), 200) << "the demo's picture is not on the stage";
     keep(QStringLiteral("opened"));
     menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+}
+
+// The Media Browser was open at the last quit, and the content index has a new package: the program starts
+// with the browser and the new downloads page. Done on the page, and Cancel at the next such start, each
+// bring the start window back, which stays although the browser is open. With the browser closed the start
+// window is still there; closed before the browser, it comes back once the browser is closed too. Closing it
+// ends the program.
+TEST_F(Journey, TheStartWindowComesBackAfterTheNewDownloadsPageWithTheMediaBrowserOpen)
+{
+    const QString content = workPath(QStringLiteral("content"));
+    ASSERT_TRUE(QDir().mkpath(content));
+    QFile index(content + QStringLiteral("/index.json"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(contenttest::indexJSON(
+        {contenttest::packageJSON(QStringLiteral("notes-demo"), QStringLiteral("demo"), QStringLiteral("notes.zip"),
+                                  {contenttest::item(QStringLiteral("Notes.txt"), {QStringLiteral("Demos")})})}));
+    index.close();
+    const QString settingsPath = home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini"));
+    const struct {
+        const char *name;
+        QPoint button; // on the page, from its top left
+    } endings[] = {{"done", QPoint(836, 483)}, {"cancel", QPoint(742, 483)}};
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.name);
+        {
+            QSettings settings(settingsPath, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("HVRemoteResourcesController_indexURL"),
+                              QUrl::fromLocalFile(content).toString());
+            settings.setValue(QStringLiteral("SVMacMediaBrowserWindowController-wasVisible"), true);
+            // The package is new again at each start.
+            settings.remove(QStringLiteral("HVRemoteResourcesController_rejectedPackages"));
+        }
+        start();
+        const auto browser = desktop->waitForWindowTitled(QStringLiteral("Media Browser"), 30s);
+        ASSERT_TRUE(browser) << "the browser does not come back";
+        const auto page = waitForChooser();
+        ASSERT_TRUE(page) << "no downloads page";
+        ASSERT_TRUE(waitForRest(page->frame, 1s, 20s));
+        keep(QStringLiteral("%1-page").arg(QLatin1String(ending.name)));
+        desktop->click(page->frame.topLeft() + ending.button);
+        ASSERT_TRUE(desktop->waitForWindowGone(page->id)) << "the downloads page stays";
+        const auto chooser = waitForChooser(20s);
+        ASSERT_TRUE(chooser) << "no start window after the downloads page";
+        // It stays, whichever window the window manager gives the keys.
+        pause(3s);
+        keep(QStringLiteral("%1-start-window").arg(QLatin1String(ending.name)));
+        EXPECT_TRUE(waitForChooser(1s)) << "the start window goes again";
+        const QPoint browserClose(browser->frame.right() - 10, browser->frame.top() + 8);
+        if (QLatin1String(ending.name) == QLatin1String("done")) {
+            // The browser closed by its close button, the start window is what is open.
+            desktop->click(browserClose);
+            EXPECT_TRUE(desktop->waitForWindowGone(browser->id, 10s)) << "the browser does not close";
+            pause(1s);
+        } else {
+            // The start window closed first leaves the browser; closed too, the start window comes back.
+            closeChooser(*chooser);
+            EXPECT_TRUE(desktop->waitForWindowGone(chooser->id, 10s)) << "the start window does not close";
+            pause(1s);
+            ASSERT_TRUE(program->running()) << "the program ends with the browser open";
+            desktop->click(browserClose);
+            EXPECT_TRUE(desktop->waitForWindowGone(browser->id, 10s)) << "the browser does not close";
+        }
+        const auto left = waitForChooser(10s);
+        ASSERT_TRUE(left) << "no start window once the browser is closed";
+        keep(QStringLiteral("%1-browser-closed").arg(QLatin1String(ending.name)));
+        closeChooser(*left);
+        expectCleanExit();
+        program.reset();
+    }
+}
+
+namespace {
+
+// Gives the show in the package the metadata of a snippet that belongs to the Snippets tab's `category`.
+bool makeSnippet(const QString &package, const QString &identifier, const QString &category)
+{
+    QFile file(package + QStringLiteral("/Slideshow.plist"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    const std::unique_ptr<void, void (*)(plist_t)> owner(root, plist_free);
+    plist_t settings = root ? plist_dict_get_item(root, "settings") : nullptr;
+    if (!settings || plist_get_node_type(settings) != PLIST_DICT)
+        return false;
+    plist_t info = plist_new_dict();
+    plist_dict_set_item(info, "identifier", plist_new_string(identifier.toUtf8().constData()));
+    plist_dict_set_item(info, "revision", plist_new_uint(1));
+    plist_dict_set_item(info, "installationPath", plist_new_string(category.toUtf8().constData()));
+    plist_dict_set_item(settings, "snippetInfoNew", info);
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const QByteArray written(xml, int(length));
+    plist_to_xml_free(xml);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(written) == written.size();
+}
+
+} // namespace
+
+// A snippet pack of the content index, downloaded from Connect > Download Snippets… in a show, is listed in
+// the Snippets tab at once: its category among the categories, and its snippet, the test picture, in it.
+TEST_F(Journey, ASnippetPackDownloadedInAShowIsListedInTheSnippetsTabAtOnce)
+{
+    const QString made = workPath(QStringLiteral("Harbour Intro.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(made, 1));
+    ASSERT_TRUE(makeSnippet(made, QStringLiteral("com.example.harbour-intro"), QStringLiteral("Harbour Intros")));
+    std::vector<contenttest::ZipEntry> entries;
+    QDirIterator files(made, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        entries.push_back({QStringLiteral("Journey Snippets/Harbour Intro.svs/") + QDir(made).relativeFilePath(path),
+                           file.readAll()});
+    }
+    const QString content = workPath(QStringLiteral("content"));
+    ASSERT_TRUE(QDir().mkpath(content));
+    const auto write = [&content](const QString &name, const QByteArray &bytes) {
+        QFile file(content + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(QStringLiteral("snippets.zip"), contenttest::zipArchive(entries)));
+    ASSERT_TRUE(
+        write(QStringLiteral("index.json"),
+              contenttest::indexJSON({contenttest::packageJSON(
+                  QStringLiteral("journey-snippets"), QStringLiteral("snippets"), QStringLiteral("snippets.zip"),
+                  {contenttest::item(QStringLiteral("Journey Snippets"), {QStringLiteral("Snippets")})})})));
+    {
+        QSettings settings(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("HVRemoteResourcesController_indexURL"),
+                          QUrl::fromLocalFile(content).toString());
+    }
+    {
+        // Seen at the last start: no downloads page of its own comes.
+        QFile settings(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("\nHVRemoteResourcesController_rejectedPackages=" +
+                       storedList({QStringLiteral("journey-snippets")}) + '\n');
+    }
+
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Trip"), editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+    const QPoint snippetsButton(1502, 749);
+    desktop->click(window->geometry.topLeft() + snippetsButton - QPoint(0, 19));
+    pause(1000ms);
+    // The tab's list of sections and categories, and below it its snippets.
+    const QRect categories(1315, 40, 280, 190);
+    const QRect snippets(1315, 245, 280, 440);
+    const QImage before = keep(QStringLiteral("snippets-tab"));
+
+    chooseFromMenu(*desktop, 'c', 0); // Connect > Download Snippets…
+    const auto page = waitForChooser();
+    ASSERT_TRUE(page) << "no downloads page";
+    ASSERT_TRUE(waitForRest(page->frame, 1s, 20s));
+    keep(QStringLiteral("downloads-page"));
+    desktop->click(page->frame.topLeft() + QPoint(825, 116)); // the pack's Download
+    const QString linked =
+        home.filePath(QStringLiteral(".local/share/Slidovia/Snippets/Harbour Intros/Harbour Intro.svs"));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(linked + QStringLiteral("/Slideshow.plist")).exists(); }, 30s))
+        << "the pack's snippet is not in the snippet folders";
+    ASSERT_TRUE(waitForRest(page->frame, 1s, 20s));
+    keep(QStringLiteral("installed"));
+    desktop->click(page->frame.topLeft() + QPoint(836, 483)); // Done
+    ASSERT_TRUE(desktop->waitForWindowGone(page->id)) << "the downloads page stays";
+    const bool listed =
+        waitUntil([&] { return pixels::changedShare(before, desktop->screenshot(), categories) > 0.005; }, 10s);
+    const QImage shown = keep(QStringLiteral("listed"));
+    ASSERT_TRUE(listed) << "the Snippets tab lists no new category";
+    // The new row under CATEGORIES, chosen, shows the snippet: the test picture.
+    const QRect row = pixels::changedRegion(before, shown, categories);
+    desktop->click(row.center());
+    EXPECT_TRUE(
+        waitUntil([&] { return pixels::regionOf(desktop->screenshot(), pictureTop, snippets).width() > 40; }, 15s))
+        << "the category does not show its snippet";
+    keep(QStringLiteral("category-chosen"));
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
     expectCleanExit();
 }

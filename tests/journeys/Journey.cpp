@@ -1,8 +1,12 @@
 #include "Journey.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -110,6 +114,15 @@ void Journey::TearDown()
     desktop.reset();
 }
 
+QByteArray storedList(const QStringList &texts)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << QVariant(texts);
+    return "@Variant(" + bytes.toBase64() + ')';
+}
+
 void Journey::start(const QStringList &arguments)
 {
     // A home that has been through the onboarding, added to whatever the journey stored itself: the
@@ -126,6 +139,18 @@ void Journey::start(const QStringList &arguments)
                            "SVMacIntroVideoPageController.didShow=true\n"
                            "SVMacBetaPageController.didShow=true\n"
                            "HVDiagnostics.permissions.wasAsked=true\n");
+        }
+        // The packages of the content folder the program ships were offered at an earlier start and left.
+        if (!stored.contains("HVRemoteResourcesController_rejectedPackages")) {
+            QFile index(QStringLiteral(SLIDOVIA_SHIPPED_CONTENT_INDEX));
+            QStringList shipped;
+            if (index.open(QIODevice::ReadOnly)) {
+                for (const QJsonValue &package :
+                     QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("packages")).toArray())
+                    shipped << package.toObject().value(QStringLiteral("uuid")).toString();
+            }
+            if (!shipped.isEmpty())
+                defaults.write("\nHVRemoteResourcesController_rejectedPackages=" + storedList(shipped) + '\n');
         }
     }
     static int started = 0;

@@ -24,6 +24,9 @@ void writeTestPicture(const QString &path, QSize size = {1600, 900});
 // lime corner at the top left of the two. Pixels are sampled every `step` pixels.
 ::testing::AssertionResult showsTestPictureUpright(const QImage &image, QRect area = {}, int step = 2);
 
+// A list of texts as the program's settings file holds it: "<key>=" and this make its line.
+QByteArray storedList(const QStringList &texts);
+
 // How many pixels of the area are light, as text and marks on the dark sidebar are.
 int lightPixels(const QImage &image, QRect area);
 

@@ -291,3 +291,74 @@ TEST_F(Journey, MapAssistantMakesAMapWithAnImportedTrack)
         answerDontSave();
     expectCleanExit();
 }
+
+// The list of places shows while a place is typed into the map assistant's search and closes once one is
+// chosen; after that, going to the Route panel and back to the Map panel leaves it closed: "Import GPX
+// Track" shows, and Map Type and the zoom range are as usable as before the search. A click into the field
+// shows the list again, a click on the map closes it.
+TEST_F(Journey, APlaceChosenInTheMapSearchLeavesItsListClosedAcrossThePanels)
+{
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Places"), editing);
+    ASSERT_TRUE(window);
+    const unsigned long documentId = window->id;
+    menuInDocument('s', -kMapAssistantUps);
+    const auto sheet =
+        waitForTopLevel([&](const TopLevel &top) { return top.id != documentId && top.geometry.width() >= 900; }, 15s);
+    ASSERT_TRUE(sheet) << "the map assistant does not open";
+    ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
+    const SheetLayout places(*sheet);
+    const int top = sheet->geometry.top();
+    const int left = places.sidebar.left() + 10;
+    // The Map panel's Map Type row above the place search and the Region rows below it; the Route panel's
+    // rows below its search ("Import GPX Track" first).
+    const QRect mapType(left, top + 90, 260, 30);
+    const QRect belowRegionSearch(left, top + 230, 260, 200);
+    const QRect belowRouteSearch(left, top + 118, 260, 180);
+    const QImage mapPanel = keep(QStringLiteral("map-panel"));
+    desktop->click(places.routeMode);
+    ASSERT_TRUE(waitForRest(places.sidebar, 500ms, 10s));
+    const QImage routePanel = keep(QStringLiteral("route-panel"));
+    desktop->click(places.mapMode);
+    ASSERT_TRUE(waitForRest(places.sidebar, 500ms, 10s));
+
+    desktop->click(places.regionSearch);
+    desktop->type(QStringLiteral("Spain"));
+    pause(1500ms);
+    const QImage listed = keep(QStringLiteral("listed"));
+    EXPECT_GT(pixels::changedShare(mapPanel, listed, belowRegionSearch), 0.1) << "no list while typing";
+    desktop->key(QStringLiteral("Down"));
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 10s));
+    const QImage chosen = keep(QStringLiteral("chosen"));
+    EXPECT_LT(pixels::changedShare(mapPanel, chosen, belowRegionSearch), 0.02) << "the list stays after a choice";
+
+    desktop->click(places.routeMode);
+    ASSERT_TRUE(waitForRest(places.sidebar, 500ms, 10s));
+    const QImage routeAfter = keep(QStringLiteral("route-after"));
+    EXPECT_LT(pixels::changedShare(routePanel, routeAfter, belowRouteSearch), 0.02)
+        << "the list opens again over the Route panel";
+    desktop->click(places.mapMode);
+    ASSERT_TRUE(waitForRest(places.sidebar, 500ms, 10s));
+    const QImage mapAfter = keep(QStringLiteral("map-after"));
+    EXPECT_LT(pixels::changedShare(mapPanel, mapAfter, belowRegionSearch), 0.02)
+        << "the list opens again over the Map panel";
+    EXPECT_LT(pixels::changedShare(mapPanel, mapAfter, mapType), 0.02) << "Map Type is not usable again";
+
+    // A click into the field shows the list it had; a click on the map closes it.
+    desktop->click(places.regionSearch);
+    ASSERT_TRUE(waitForRest(places.sidebar, 500ms, 10s));
+    EXPECT_GT(pixels::changedShare(mapPanel, keep(QStringLiteral("clicked-in")), belowRegionSearch), 0.1)
+        << "a click into the field does not show the list";
+    desktop->click(QPoint(places.map.left() + 40, places.map.bottom() - 40));
+    ASSERT_TRUE(waitForRest(places.sidebar, 500ms, 10s));
+    EXPECT_LT(pixels::changedShare(mapPanel, keep(QStringLiteral("clicked-away")), belowRegionSearch), 0.02)
+        << "a click on the map leaves the list open";
+
+    desktop->click(QPoint(places.ok.x() - 125, places.ok.y())); // Cancel
+    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 30s)) << "Cancel does not close the sheet";
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
+}

@@ -226,3 +226,43 @@ TEST_F(Journey, MediaBrowserWindowReturnsWithItsTypeAndFrame)
     menuInDocument('f', -1); // File > Quit
     expectCleanExit();
 }
+
+// Window > Media Browser opens the browser over the show; clicks on the show's stage, its storyboard and its
+// menu bar go to the show, and the browser stays above it, as a floating panel does.
+TEST_F(Journey, TheMediaBrowserStaysAboveItsShowWhenTheShowIsClicked)
+{
+    const QString packagePath = workPath(QStringLiteral("Floating.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    menuInDocument('w', -2); // Window > Media Browser, above Playback Diagnostics
+    const auto browser = desktop->waitForWindowTitled(QStringLiteral("Media Browser"), 15s);
+    ASSERT_TRUE(browser) << "Window > Media Browser opens no window";
+    ASSERT_TRUE(waitForRest(browser->frame, 1s, 10s));
+    const QImage opened = keep(QStringLiteral("browser-opened"));
+    // Places of the show that the browser, centred on the screen, leaves free.
+    const QPoint stageMargin = layout.emptyStageMargin;
+    ASSERT_FALSE(browser->frame.contains(stageMargin));
+    ASSERT_FALSE(browser->frame.contains(layout.fileMenu));
+    const struct {
+        const char *name;
+        QPoint where;
+    } clicks[] = {{"stage-clicked", stageMargin},
+                  {"storyboard-clicked", QPoint(layout.storyboard.right() - 20, layout.storyboard.center().y())},
+                  {"menu-bar-clicked", layout.fileMenu}};
+    for (const auto &click : clicks) {
+        desktop->click(click.where);
+        pause(800ms);
+        const QImage after = keep(QString::fromLatin1(click.name));
+        if (QLatin1String(click.name) == QLatin1String("menu-bar-clicked"))
+            desktop->key(QStringLiteral("Escape"));
+        EXPECT_LT(pixels::changedShare(opened, after, browser->frame), 0.05)
+            << click.name << ": the show stands in front of the browser";
+        pause(500ms);
+    }
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+}

@@ -56,11 +56,48 @@ TEST_F(Journey, StartWindow)
     desktop->click(at + QPoint(837, 483)); // Done
     EXPECT_TRUE(desktop->waitForWindowGone(onboarding->id, 20s)) << "Done leaves the onboarding open";
 
+    // The start window comes, and gives way to the new downloads of the content folder that ships with the
+    // program: the demo is downloaded there, and Done brings the start window back, whose Demos list the
+    // demo and whose Tutorials the tutorial show.
+    const auto before = waitForChooser();
+    ASSERT_TRUE(before) << "no start window after the onboarding";
+    EXPECT_TRUE(desktop->waitForWindowGone(before->id, 20s)) << "no new downloads offered";
+    const auto downloads = waitForChooser();
+    ASSERT_TRUE(downloads) << "no new downloads page";
+    ASSERT_TRUE(waitForRest(downloads->frame, 1s, 20s));
+    keep(QStringLiteral("new-downloads"));
+    desktop->click(downloads->frame.topLeft() + QPoint(810, 324)); // Four Seasons' Download
+    const QString demo = home.filePath(QStringLiteral(".local/share/Slidovia/Content/Demos/Four Seasons.svs"));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(demo + QStringLiteral("/Slideshow.plist")); }, 30s))
+        << "the demo is not downloaded";
+    ASSERT_TRUE(waitForRest(downloads->frame, 1s, 20s));
+    keep(QStringLiteral("demo-downloaded"));
+    desktop->click(downloads->frame.topLeft() + QPoint(836, 483)); // Done
+    ASSERT_TRUE(desktop->waitForWindowGone(downloads->id, 20s)) << "Done leaves the downloads page open";
+
     // The start window, on New: an empty title, the account's name and 16:9 (checked in the show made).
     const auto chooser = waitForChooser();
-    ASSERT_TRUE(chooser) << "no start window after the onboarding";
+    ASSERT_TRUE(chooser) << "no start window after the new downloads";
     pause(800ms);
     keep(QStringLiteral("chooser"));
+    {
+        const QPoint origin = chooser->geometry.topLeft();
+        const struct {
+            const char *name;
+            QPoint segment;
+            QColor icon;
+        } lists[] = {{"demos", QPoint(599, 22), QColor(80, 160, 80)},
+                     {"tutorials", QPoint(679, 22), QColor(150, 70, 170)}};
+        for (const auto &list : lists) {
+            desktop->click(origin + list.segment);
+            pause(800ms);
+            const QImage shown = keep(QString::fromLatin1(list.name));
+            EXPECT_GT(pixels::regionOf(shown, list.icon, QRect(origin, chooser->geometry.size()), 40).width(), 20)
+                << list.name << ": the package of the content folder is not listed";
+        }
+        desktop->click(origin + QPoint(468, 22)); // New
+        pause(800ms);
+    }
     const QPoint origin = chooser->geometry.topLeft();
     // 2:3 from the format menu: four entries down from 16:9, past the headings and separators.
     desktop->click(origin + QPoint(443, 307));
@@ -92,7 +129,7 @@ TEST_F(Journey, StartWindow)
     const auto again = waitForChooser();
     ASSERT_TRUE(again) << "no start window after the show closed";
     const QPoint place = again->geometry.topLeft();
-    desktop->click(place + QPoint(611, 21)); // Recents
+    desktop->click(place + QPoint(530, 22)); // Recents
     pause(800ms);
     const QImage recents = keep(QStringLiteral("recents"));
     EXPECT_TRUE(QFile::exists(packagePath + QStringLiteral("/QuickLook/Thumbnail.jpg")));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineF>
+#include <algorithm>
 
 using namespace journey;
 
@@ -16,6 +17,7 @@ namespace {
 // Where the titles of the Playback and Share menus start in the document window's menu bar.
 constexpr int playbackMenuLeft = 152;
 constexpr int shareMenuLeft = 217;
+constexpr int connectMenuLeft = 334;
 
 // The stored preferences of the program, as its settings file holds them.
 QString storedPreferences(const QString &home)
@@ -337,4 +339,150 @@ TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStag
     EXPECT_LT(is.startZoom, was.startZoom) << "the start's zoom is not smaller";
     EXPECT_GT(is.endZoom, was.endZoom) << "the finish's zoom is not larger";
     EXPECT_GT(QLineF(is.position, was.position).length(), 0.01) << "the start's position did not move";
+}
+
+// Chapters 8 and 9 on a show of three pictures, offline, with no sound output and nothing downloaded before, as
+// a fresh install meets them: the Audio button;
+// Connect > Download Snippets… framed in its menu opens the downloads page of the content folder that ships
+// with the program, where the Base Music Pack is framed; Download installs it (with the intro snippets it
+// depends on) and Done closes the page. Its Cheerful songs are listed, one is previewed, and dragged to the
+// music track under the first slide it lies under the show's slides, which go on at its audio markers. The
+// preview plays and stops; chapter 9 lists the Intros, Simple Intro and Paramount are dragged to the show's
+// start, the preview plays and stops, and chapter 10 follows. The saved show starts with the mountain and the
+// title card, and holds the song over the three pictures.
+TEST_F(TutorialLateChaptersJourney, ChaptersEightAndNineDownloadTheMusicPackAndUseItsSongAndIntros)
+{
+    storePreferences();
+    // No sound server answers, whatever the environment the journeys run in holds.
+    programEnvironment << QStringLiteral("PULSE_SERVER=unix:") + home.filePath(QStringLiteral("no-sound-server"));
+    const auto window = showOfSlides(QStringLiteral("Holiday"), 3);
+    ASSERT_TRUE(window) << "no show of three slides";
+    const DocumentLayout layout(*window);
+    ASSERT_TRUE(startChapter(8));
+    // From chapter 8 on: 30 steps.
+    constexpr int steps = 30;
+    // The toolbar's Audio and Snippets buttons, and the places of the sidebar's libraries and objects.
+    const QPoint audioButton(1448, 749);
+    const QPoint snippetsButton(1502, 749);
+    const QPoint firstCategory(1456, 90);
+    const QPoint firstObject(1394, 326);
+    const QPoint secondObject(1394, 520);
+    const QRect objects(1312, 240, 288, 440);
+    const QPoint showStart(22, 835);
+    const QPoint musicTrackOfTheFirstSlide(71, 908);
+
+    // ---- Chapter 8 ----
+    ASSERT_TRUE(waitForStep(2, steps));
+    pause(1s);
+    desktop->click(audioButton);
+    ASSERT_TRUE(waitForStep(4, steps));
+    const QRect item = waitForFramedMenuItem(connectMenuLeft);
+    keep(QStringLiteral("download-item-framed"));
+    ASSERT_FALSE(item.isEmpty()) << "Download Snippets… is not framed";
+    desktop->click(item.center());
+    // The downloads page: the onboarding window, undecorated, larger than the tutorial's panel.
+    const auto downloadsPage = [&] {
+        return waitForTopLevel(
+            [](const TopLevel &w) {
+                return w.frame == w.geometry && w.geometry.width() > 800 && w.geometry.height() > 400;
+            },
+            20s);
+    };
+    auto page = downloadsPage();
+    ASSERT_TRUE(page) << "no downloads page";
+    // The music pack's row is framed at the top of the list; the page stands where it is then.
+    const QRect row = waitForFrame(page->frame, [](const QRect &frame) { return frame.width() > 400; });
+    keep(QStringLiteral("music-pack-framed"));
+    ASSERT_FALSE(row.isEmpty()) << "the Base Music Pack is not framed";
+    page = downloadsPage();
+    ASSERT_TRUE(page);
+    desktop->click(page->frame.topLeft() + QPoint(825, 116)); // its Download
+    const QString snippets = home.filePath(QStringLiteral(".local/share/Slidovia/Snippets"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return QFileInfo::exists(snippets + QStringLiteral("/Music/Cheerful/Bright Day.svs/Slideshow.plist")) &&
+                   QFileInfo::exists(snippets + QStringLiteral("/Intros/Simple Intro.svs/Slideshow.plist"));
+        },
+        30s))
+        << "the music pack and its intros are not among the snippets";
+    ASSERT_TRUE(waitForRest(page->frame, 1s, 20s));
+    keep(QStringLiteral("installed"));
+    desktop->click(page->frame.topLeft() + QPoint(836, 483)); // Done
+    EXPECT_TRUE(desktop->waitForWindowGone(page->id, 20s)) << "Done leaves the downloads page";
+
+    // Cheerful, under Royalty Free Music, lists the pack's songs; one is previewed and paused.
+    ASSERT_TRUE(waitForStep(5, steps));
+    pause(2s);
+    const QImage noSongs = desktop->screenshot();
+    desktop->click(firstCategory);
+    ASSERT_TRUE(waitForStep(6, steps));
+    pause(2s);
+    EXPECT_GT(pixels::changedShare(noSongs, keep(QStringLiteral("songs")), objects), 0.05) << "Cheerful lists no songs";
+    desktop->doubleClick(firstObject);
+    const QRect pauseButton =
+        waitForFrame(QRect(1300, 600, 120, 100), [](const QRect &frame) { return frame.width() < 80; });
+    keep(QStringLiteral("previewing"));
+    ASSERT_FALSE(pauseButton.isEmpty()) << "no preview to pause";
+    desktop->click(pauseButton.center());
+
+    // The song dragged to the music track under the first slide: its slides take the song's timing, and the
+    // credits slide the music snippet brings follows.
+    ASSERT_TRUE(waitForStep(8, steps, 60s));
+    pause(2s);
+    const QImage beforeDrop = keep(QStringLiteral("drag-asked"));
+    desktop->drag(firstObject, musicTrackOfTheFirstSlide, 30);
+    ASSERT_TRUE(waitForStep(9, steps, 30s)) << "the song dropped under the first slide does not go on";
+    const QImage dropped = keep(QStringLiteral("song-dropped"));
+    EXPECT_GT(pixels::changedShare(beforeDrop, dropped, QRect(layout.storyboard.left(), 895, 500, 25)), 0.3)
+        << "no song on the music track under the slides";
+    ASSERT_TRUE(waitForStep(10, steps, 30s));
+    pause(1s);
+    desktop->click(layout.playPause);
+    ASSERT_TRUE(waitForStep(11, steps, 30s)) << "the preview does not play";
+    pause(1s);
+    keep(QStringLiteral("playing"));
+    desktop->click(layout.stop);
+
+    // ---- Chapter 9 ----
+    ASSERT_TRUE(waitForStep(13, steps, 30s)) << "chapter 9 does not follow";
+    pause(1s);
+    desktop->click(snippetsButton);
+    ASSERT_FALSE(
+        waitForFrame(QRect(1304, 27, 304, 221), [](const QRect &frame) { return frame.height() > 150; }).isEmpty())
+        << "the snippet categories are not framed";
+    pause(3s);
+    desktop->click(firstCategory); // Intros
+    ASSERT_TRUE(waitForStep(14, steps, 30s)) << "the Intros are not taken for the category asked for";
+    pause(2s);
+    keep(QStringLiteral("intros"));
+    // In name order: Paramount, Simple Intro, Sunrise.
+    desktop->drag(secondObject, showStart, 30);
+    ASSERT_TRUE(waitForStep(15, steps, 30s)) << "Simple Intro dropped at the start does not go on";
+    keep(QStringLiteral("simple-intro-dropped"));
+    pause(2s);
+    desktop->drag(firstObject, showStart, 30);
+    ASSERT_TRUE(waitForStep(16, steps, 30s)) << "Paramount dropped at the start does not go on";
+    keep(QStringLiteral("paramount-dropped"));
+    const QRect play = waitForFrame(QRect(layout.playPause - QPoint(40, 40), QSize(80, 80)),
+                                    [](const QRect &frame) { return frame.width() < 80; });
+    ASSERT_FALSE(play.isEmpty()) << "Play is not framed";
+    desktop->click(layout.playPause);
+    ASSERT_TRUE(waitForStep(17, steps, 30s)) << "the preview does not play";
+    pause(1s);
+    desktop->click(layout.stop);
+    EXPECT_TRUE(waitForStep(18, steps, 30s)) << "chapter 10 does not follow the stopped preview";
+    keep(QStringLiteral("chapter-10"));
+
+    const auto contents = stopSaveAndQuit({}, QStringLiteral("Holiday.svs"));
+    ASSERT_EQ(contents.error, QString());
+    ASSERT_GE(contents.slides.size(), 6u);
+    // The two intros first (Paramount dropped last, before Simple Intro), then the three pictures with the
+    // song from the first of them on.
+    const auto firstPicture = std::find_if(contents.slides.begin(), contents.slides.end(),
+                                           [](const PackageContents::Slide &slide) { return !slide.songs.empty(); });
+    ASSERT_NE(firstPicture, contents.slides.end()) << "the saved show holds no song";
+    EXPECT_EQ(firstPicture - contents.slides.begin(), 2) << "the song does not start under the first picture";
+    EXPECT_GE(firstPicture->songs.front().lifetime, 3) << "the song does not lie under the three pictures";
+    for (size_t index = 0; index < 2; ++index)
+        EXPECT_EQ(contents.slides[index].layers.size(), 1u) << "intro slide " << index;
 }

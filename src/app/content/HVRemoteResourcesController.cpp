@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -244,13 +245,49 @@ bool HVRemoteResourcesController::mayFetch(const QUrl &url) const
     return url.isValid() && kind(url.scheme()) != 0 && kind(url.scheme()) == kind(m_indexURL.scheme());
 }
 
+namespace {
+
+std::optional<QString> &shippedContentOverride()
+{
+    static std::optional<QString> folder;
+    return folder;
+}
+
+} // namespace
+
 std::optional<QUrl> HVRemoteResourcesController::configuredIndexURL()
 {
     const QVariant stored = platform::prefs().value(SVAppPreferences::shared().remoteResourcesIndexURL);
-    if (stored.typeId() != QMetaType::QString || stored.toString().isEmpty())
+    // Nothing set: the program's own content.
+    if (!stored.isValid() || (stored.typeId() == QMetaType::QString && stored.toString().isEmpty()))
+        return shippedIndexURL();
+    if (stored.typeId() != QMetaType::QString)
         return std::nullopt;
     const QUrl url(stored.toString());
     return isAcceptedURL(url) ? std::optional<QUrl>(url) : std::nullopt;
+}
+
+std::optional<QUrl> HVRemoteResourcesController::shippedIndexURL()
+{
+    QStringList candidates;
+    if (shippedContentOverride()) {
+        candidates << *shippedContentOverride();
+    } else {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        candidates << programFolder + QStringLiteral("/../share/slidovia/Content")
+                   << programFolder + QStringLiteral("/Content");
+    }
+    for (const QString &candidate : candidates) {
+        const QString index = QDir(candidate).filePath(QStringLiteral("index.json"));
+        if (QFileInfo(index).isFile())
+            return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(index).absoluteFilePath()));
+    }
+    return std::nullopt;
+}
+
+void HVRemoteResourcesController::setShippedContentFolder(const std::optional<QString> &folder)
+{
+    shippedContentOverride() = folder;
 }
 
 QString HVRemoteResourcesController::installFolder() const
@@ -932,6 +969,8 @@ void HVRemoteResourcesController::finish(const JobPtr &job, const std::shared_pt
         listed->announceChange();
     }
     package->announceChange();
+    if (!error && didInstallHandler)
+        didInstallHandler(*package);
     if (!error)
         platform::NotificationCenter::defaultCenter().post(didInstallPackageNotification, this,
                                                            {{QStringLiteral("uuid"), package->uuid}});

@@ -26,9 +26,10 @@ class QNetworkReply;
 // package's archive into a temporary folder of its job, unpacks it there and moves its items into place,
 // and keeps the lists of installed and rejected packages in the user defaults. The server's address is
 // configuration ("HVRemoteResourcesController_indexURL", http, https or a file URL of a local folder); without
-// one nothing is fetched. The addresses an index names keep to its own kind: http and https for an index
-// from a server, file for one of this computer. Only what the package's items install is unpacked, and not
-// onto a disk without room for it. Main thread only; unpacking runs on a queue of its own and reports back here.
+// one the content folder that ships with the program is the index. The addresses an index names keep to its own kind:
+// http and https for an index from a server, file for one of this computer. Only what the package's items install is
+// unpacked, and not onto a disk without room for it. Main thread only; unpacking runs on a queue of its own and reports
+// back here.
 class HVRemoteResourcesController {
 public:
     using Package = HVRemoteResourcesPackage;
@@ -78,8 +79,14 @@ public:
     HVRemoteResourcesController(const HVRemoteResourcesController &) = delete;
     HVRemoteResourcesController &operator=(const HVRemoteResourcesController &) = delete;
 
-    // The configured index address: none when nothing usable is stored.
+    // The configured index address: the one stored, none when what is stored is not usable, and the
+    // program's own content folder (shippedIndexURL()) when nothing is stored.
     static std::optional<QUrl> configuredIndexURL();
+    // The index of the content folder that ships with the program: "Content" among its resources on disk
+    // (share/slidovia beside the program's folder, or the program's folder itself in a build); none when
+    // it has none. Tests point it elsewhere; none restores the program's own.
+    static std::optional<QUrl> shippedIndexURL();
+    static void setShippedContentFolder(const std::optional<QString> &folder);
     // Accepts http, https and file addresses only.
     static bool isAcceptedURL(const QUrl &url);
 
@@ -109,6 +116,9 @@ public:
     // replaced or removed. None set: the items go beside them.
     using KeepBothCompletion = std::function<void(bool keepBoth)>;
     std::function<void(const QString &folder, const QStringList &names, KeepBothCompletion)> keepBothHandler;
+    // Told of each package installed, its items' installedURLs filled, before didInstallPackageNotification
+    // is posted: the program links the snippets of snippet and music packs into its snippet folders.
+    std::function<void(const Package &package)> didInstallHandler;
 
     // The controller's own logger; its level can be set.
     platform::HVLogger &log() { return *m_log; }

@@ -199,10 +199,12 @@ public:
     }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override
+    // A click into the field shows the list it had. The focus alone does not: it also comes to the field
+    // by itself, as a panel is shown or the one that had it goes.
+    void mousePressEvent(QMouseEvent *event) override
     {
-        QLineEdit::focusInEvent(event);
-        if (SVMacMapSearchController *s = search())
+        QLineEdit::mousePressEvent(event);
+        if (SVMacMapSearchController *s = search(); s && event->button() == Qt::LeftButton)
             s->showSearchResults();
     }
     void keyPressEvent(QKeyEvent *event) override
@@ -303,6 +305,8 @@ SVMacMapSearchView::SVMacMapSearchView(const std::shared_ptr<Controller> &contro
 SVMacMapSearchView::~SVMacMapSearchView()
 {
     m_observers.clear();
+    if (m_watchesPresses && qApp)
+        qApp->removeEventFilter(this);
     // The list may hang from the window rather than from this view.
     delete m_dropdown.data();
 }
@@ -316,6 +320,14 @@ void SVMacMapSearchView::refresh()
     // Only the field in view shows the list, and only while it can be used.
     const bool shows = search.showsLocations() && isVisible() && isEnabled();
     m_dropdown->reload();
+    // While the list shows, a press anywhere else closes it.
+    if (shows != m_watchesPresses && qApp) {
+        m_watchesPresses = shows;
+        if (shows)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
     if (!shows) {
         m_dropdown->hide();
         return;
@@ -323,6 +335,17 @@ void SVMacMapSearchView::refresh()
     placeDropdown();
     m_dropdown->show();
     m_dropdown->raise();
+}
+
+bool SVMacMapSearchView::isOnFieldOrList(const QPoint &globalPoint) const
+{
+    for (const QWidget *widget :
+         {static_cast<const QWidget *>(m_field), static_cast<const QWidget *>(m_dropdown.data())}) {
+        if (widget && widget->isVisible() &&
+            QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(globalPoint))
+            return true;
+    }
+    return false;
 }
 
 void SVMacMapSearchView::placeDropdown()
@@ -382,6 +405,15 @@ bool SVMacMapSearchView::takesKey(const QWidget *focus, int key)
 
 bool SVMacMapSearchView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && m_watchesPresses) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (!isOnFieldOrList(press->globalPosition().toPoint())) {
+            if (const auto controller = m_controller.lock();
+                controller && controller->searchController().showsLocations())
+                controller->searchController().hideSearchResults();
+        }
+        return false;
+    }
     if (watched == m_field && (event->type() == QEvent::EnabledChange || event->type() == QEvent::FocusIn ||
                                event->type() == QEvent::FocusOut))
         SVModalSheetController::borderedTextField(*m_field, m_field->isEnabled(), m_field->hasFocus(), false);
@@ -406,4 +438,7 @@ void SVMacMapSearchView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (m_dropdown)
         m_dropdown->hide();
+    // Another panel takes this one's place (or the sheet closes): the list closes with the field in view.
+    if (const auto controller = m_controller.lock(); controller && controller->searchController().showsLocations())
+        controller->searchController().hideSearchResults();
 }

@@ -117,10 +117,13 @@ private:
     class Field;
     void refresh();
     void placeDropdown();
+    bool isOnFieldOrList(const QPoint &globalPoint) const;
 
     std::weak_ptr<Controller> m_controller;
     bool m_changeMapRect = true;
     QLineEdit *m_field = nullptr;
     QPointer<SVMacMapSearchDropdownMenu> m_dropdown;
     std::vector<platform::Cancellable> m_observers;
+    // Installed on the application while the list shows.
+    bool m_watchesPresses = false;
 };

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using platform::mediabrowser::Library;
 using platform::mediabrowser::UIState;
@@ -35,10 +36,11 @@ bool &quitting()
 
 const char *const uiStateNames[] = {"Images", "Videos", "Audio", "Snippets"};
 
-// The browser's window: it tells its controller when it closes.
+// The browser's window: a utility window, kept above its document window as a floating panel is; it tells
+// its controller when it closes.
 class BrowserWindow : public QWidget {
 public:
-    BrowserWindow() : QWidget(nullptr, Qt::Window)
+    BrowserWindow() : QWidget(nullptr, Qt::Tool)
     {
         setObjectName(QStringLiteral("SVMacMediaBrowserWindowController"));
         setWindowTitle(QStringLiteral("Media Browser"));
@@ -85,6 +87,40 @@ std::function<void(QAction *)> &SVMacMediaBrowserWindowController::forwardMenuIt
 {
     static std::function<void(QAction *)> forward;
     return forward;
+}
+
+std::function<QWidget *()> &SVMacMediaBrowserWindowController::ownerWindow()
+{
+    static std::function<QWidget *()> owner;
+    return owner;
+}
+
+std::function<void()> &SVMacMediaBrowserWindowController::didClose()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+void SVMacMediaBrowserWindowController::floatAboveOwner(QWidget &window)
+{
+    const auto &owner = ownerWindow();
+    QWidget *document = owner ? owner() : nullptr;
+    QWindow *parent = document && document->isVisible() ? document->windowHandle() : nullptr;
+    window.winId();
+    QWindow *handle = window.windowHandle();
+    if (!handle || handle->transientParent() == parent)
+        return;
+    // The window system takes a window's owner as the window is shown.
+    const bool shown = window.isVisible();
+    if (shown) {
+        window.setAttribute(Qt::WA_ShowWithoutActivating, true);
+        window.hide();
+    }
+    handle->setTransientParent(parent);
+    if (shown) {
+        window.show();
+        window.setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
 }
 
 SVMacMediaBrowserWindowController::SVMacMediaBrowserWindowController()
@@ -168,6 +204,7 @@ void SVMacMediaBrowserWindowController::show()
             window->move(centred.topLeft());
         }
     }
+    floatAboveOwner(*window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -181,6 +218,7 @@ void SVMacMediaBrowserWindowController::bringToFront()
     const auto controller = current();
     if (!controller || !controller->m_window)
         return;
+    floatAboveOwner(*controller->m_window);
     controller->m_window->show();
     controller->m_window->raise();
     controller->m_window->activateWindow();
@@ -196,6 +234,16 @@ void SVMacMediaBrowserWindowController::windowDidLoad()
     m_view = new SVMacMultiMediaBrowserView(*this, SVMacMediaBrowserViewFactory::shared(), window);
     layout->addWidget(m_view);
     installMenuItemHandlers();
+    // Another document window in front takes the browser along.
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const QPointer<QWidget> browser = window;
+        QObject::connect(application, &QGuiApplication::focusWindowChanged, window, [browser](QWindow *focused) {
+            const auto &owner = ownerWindow();
+            QWidget *document = owner ? owner() : nullptr;
+            if (browser && browser->isVisible() && focused && document && focused == document->windowHandle())
+                floatAboveOwner(*browser);
+        });
+    }
 }
 
 void SVMacMediaBrowserWindowController::windowWillClose()
@@ -208,8 +256,11 @@ void SVMacMediaBrowserWindowController::windowWillClose()
     // After the close is over; a close while the program quits leaves the window to come back.
     if (!quitting()) {
         platform::DispatchQueue::main().async([] {
-            if (!quitting() && !isOpen())
-                setWasVisible(false);
+            if (quitting() || isOpen())
+                return;
+            setWasVisible(false);
+            if (const auto &closed = didClose())
+                closed();
         });
     }
     // The window and its views go once the close has finished, with the controller.

@@ -7,6 +7,7 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVBuildInfo.h"
+#include "SViOSSnippetController.h"
 #include "content/HVRemoteResourcesController.h"
 #include "debug/SVMacPlaybackDiagnosticsWindowController.h"
 #include "mediabrowser/SVMacMediaBrowserWindowController.h"
@@ -174,6 +175,23 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     // A tutorial that ended with the program, without its cleanup, left its own defaults for new slides in
     // place of the user's.
     SVGettingsStartedTutorial::restoreDefaultsOfAnUnfinishedRun();
+    // Snippet and music packs are installed among the program's content; their snippets are linked into the
+    // snippet folders that the Snippets and Audio tabs list, where their own metadata places them.
+    HVRemoteResourcesController::shared().didInstallHandler = [](const HVRemoteResourcesPackage &package) {
+        if (!HVRemoteResourcesPackage::typeMatches({QStringLiteral("snippets")}, package.type))
+            return;
+        for (const HVRemoteResourceItem &item : package.items) {
+            for (const QUrl &installed : item.installedURLs) {
+                try {
+                    SViOSSnippetController::shared().installSnippetsOf(installed);
+                } catch (const std::exception &error) {
+                    HVRemoteResourcesController::shared().log().error(
+                        QStringLiteral("The snippets of %1 are not listed: %2")
+                            .arg(installed.toLocalFile(), QString::fromUtf8(error.what())));
+                }
+            }
+        }
+    };
     // The getting-started tutorial works on the documents of the document controller.
     SVGettingsStartedTutorial::DocumentController &tutorialDocuments = SVGettingsStartedTutorial::documentController();
     tutorialDocuments.currentDocument = [] { return SVMacDocumentController::shared().currentDocument(); };
@@ -206,6 +224,12 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     SVMediaBrowserViewController::usageReporter() = report;
     SVMacMediaBrowserWindowController::usageReporter() = report;
     SVMacMediaBrowserWindowController::forwardMenuItem() = [](QAction *item) { shared().executeMenuItem(item); };
+    SVMacMediaBrowserWindowController::ownerWindow() = []() -> QWidget * {
+        const auto document = SVMacDocumentController::shared().frontDocument();
+        return document ? documentWindow(*document) : nullptr;
+    };
+    // The browser is no window of its own to stay in: without a show, the start window is what is left.
+    SVMacMediaBrowserWindowController::didClose() = [] { SVMacDocumentController::presentChooserIfNeeded(); };
     SVMacMediaBrowserWindowController::showIfNeeded();
     // The remote control listens from now on (unless the user switched it off) and follows the window in
     // front.

@@ -296,9 +296,10 @@ void SVMacDocumentController::setSelectedTab(int tab)
 
 void SVMacDocumentController::windowDidBecomeKey(const QWidget *window)
 {
-    // A hidden window (a document that has just closed) taking the focus is no choice of the user's.
+    // A hidden window (a document that has just closed) taking the focus is no choice of the user's, nor is
+    // a utility window (the Media Browser) that the window manager hands the keys as the chooser comes.
     if (!autoCloseChooserWindow || !window || !window->isVisible() || !m_chooserWindow ||
-        window == m_chooserWindow.data())
+        window == m_chooserWindow.data() || window->windowType() == Qt::Tool)
         return;
     // Dialogs the chooser itself opens (the open panel) are its own; they do not close it.
     for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget())

@@ -3,6 +3,7 @@
 #include "analysis/SVMapRouteGeometry.h"
 #include "document/SVMediaFileRef.h"
 #include "model/SVColor.h"
+#include "renderers/SVMetalRouteHeadLayerRenderer.h"
 
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/KVO.h"
@@ -124,6 +125,8 @@ void SVMacAuthoringHeadImageLayerRenderer::reloadNow()
         setUrl(url);
         unload();
         load();
+        // The head's zoom follows the size of the picture just loaded, which another picture need not share.
+        updateValues();
     } else {
         m_transform.reset();
     }
@@ -137,26 +140,38 @@ void SVMacAuthoringHeadImageLayerRenderer::didLoad(bool succeeded)
     m_isHeadLoadedSubject.send(true);
 }
 
-QImage SVMacAuthoringHeadImageLayerRenderer::tinted(const QImage &image, const QColor &tint)
+double SVMacAuthoringHeadImageLayerRenderer::pdfSide() const
 {
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.fillRect(result.rect(), tint);
-    // Multiplying fills transparent pixels too; the picture's own alpha is put back.
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return result;
+    const auto map = std::dynamic_pointer_cast<SVMapObject>(visualObject());
+    return SVMetalRouteHeadLayerRenderer::pdfSide(m_mapValues.head,
+                                                  map ? map->transformValues() : std::vector<SVTransform::Values>(),
+                                                  framePixelsPerStageUnit(settingsValues(), context().get()));
+}
+
+std::optional<QSize> SVMacAuthoringHeadImageLayerRenderer::storedImageSize(const QString &path)
+{
+    if (!SVMetalRouteHeadLayerRenderer::isPdf(path))
+        return SVAuthoringImageLayerRenderer::storedImageSize(path);
+    return SVMetalRouteHeadLayerRenderer::pdfPictureSize(path, pdfSide());
 }
 
 std::optional<QImage> SVMacAuthoringHeadImageLayerRenderer::loadImage(const QUrl &url)
 {
-    std::optional<QImage> image = SVAuthoringImageLayerRenderer::loadImage(url);
+    const QString path = url.toLocalFile();
+    std::optional<QImage> image;
+    if (SVMetalRouteHeadLayerRenderer::isPdf(path)) {
+        image = SVMetalRouteHeadLayerRenderer::pdfPicture(path, pdfSide(), decodeScale());
+        if (!image)
+            setLoadError(QStringLiteral("failed to draw the PDF head ") + url.toString());
+    } else {
+        image = SVAuthoringImageLayerRenderer::loadImage(url);
+    }
     if (!image || !m_mapValues.head.tinted || !m_mapValues.head.tintColor)
         return image;
+    // Tinted as playback tints it.
     const SVColor::Values tint = m_mapValues.head.tintColor->values();
-    return tinted(*image, QColor::fromRgbF(float(tint.r), float(tint.g), float(tint.b), 1.0f));
+    return SVMetalRouteHeadLayerRenderer::tinted(*image,
+                                                 QColor::fromRgbF(float(tint.r), float(tint.g), float(tint.b), 1.0f));
 }
 
 std::shared_ptr<SVTransform> SVMacAuthoringHeadImageLayerRenderer::layerTransform(const SVVisualObject &, double) const

@@ -42,16 +42,18 @@ public:
     std::shared_ptr<SVTransform> layerTransform(const SVVisualObject &object, double index) const override;
     void draw(const SVLayerDrawContext &frame) override;
 
-    // The picture with its colour channels multiplied by the tint; alpha is kept.
-    static QImage tinted(const QImage &image, const QColor &tint);
     // The head's file, none without a file reference or when it has no location.
     static std::optional<QUrl> headUrl(const SVMapObject::MapValues &values);
 
 protected:
     void didLoad(bool succeeded) override;
+    // A PDF head is drawn at the size the head takes (SVMetalRouteHeadLayerRenderer::pdfSide()), tinted as
+    // playback tints it.
     std::optional<QImage> loadImage(const QUrl &url) override;
+    std::optional<QSize> storedImageSize(const QString &path) override;
 
 private:
+    double pdfSide() const;
     void reloadNow();
     void updateHeadValues();
     void observe(const std::shared_ptr<platform::Object> &object, const QString &keyPath, bool reloads);

@@ -334,18 +334,37 @@ TEST_F(ContentControllerTest, TheBackgroundCheckAsksNothingWithoutAnAddress)
     EXPECT_TRUE(check(server.url()));
     controller.rejectPackage(*controller.packageWithUUID(QStringLiteral("a")));
     EXPECT_FALSE(check(server.url()));
-    // Only http, https and file addresses are configuration.
+    // Only http, https and file addresses are configuration; with nothing set, the index of the content
+    // folder that ships with the program is, where there is one.
+    const QString shipped = testsupport::temporaryFolder();
+    QFile shippedIndex(shipped + QStringLiteral("/index.json"));
+    ASSERT_TRUE(shippedIndex.open(QIODevice::WriteOnly));
+    shippedIndex.write(indexJSON({}));
+    shippedIndex.close();
+    const std::optional<QUrl> none;
+    const QUrl shippedURL = QUrl::fromLocalFile(shipped + QStringLiteral("/index.json"));
     const auto &row = SVAppPreferences::shared().remoteResourcesIndexURL;
-    for (const auto &[stored, accepted] :
-         std::vector<std::pair<QVariant, bool>>{{QVariant(), false},
-                                                {QStringLiteral("ftp://content.example/"), false},
-                                                {12, false},
-                                                {QStringLiteral("https://content.example/"), true},
-                                                {QStringLiteral("file:///srv/content/"), true}}) {
-        platform::prefs().setValue(row, stored);
-        EXPECT_EQ(HVRemoteResourcesController::configuredIndexURL().has_value(), accepted)
-            << stored.toString().toStdString();
+    const struct {
+        QVariant stored;
+        std::optional<QString> shippedFolder;
+        std::optional<QUrl> index;
+    } rows[] = {{QVariant(), std::nullopt, none},
+                {QVariant(), shipped, shippedURL},
+                {QStringLiteral(""), shipped, shippedURL},
+                {QStringLiteral("ftp://content.example/"), shipped, none},
+                {12, shipped, none},
+                {QStringLiteral("https://content.example/"), shipped, QUrl(QStringLiteral("https://content.example/"))},
+                {QStringLiteral("file:///srv/content/"), std::nullopt, QUrl(QStringLiteral("file:///srv/content/"))}};
+    for (const auto &c : rows) {
+        HVRemoteResourcesController::setShippedContentFolder(
+            c.shippedFolder ? c.shippedFolder : std::optional<QString>(shipped + QStringLiteral("/none")));
+        if (c.stored.isValid())
+            platform::prefs().setValue(row, c.stored);
+        else
+            platform::prefs().removeObject(row);
+        EXPECT_EQ(HVRemoteResourcesController::configuredIndexURL(), c.index) << c.stored.toString().toStdString();
     }
+    HVRemoteResourcesController::setShippedContentFolder(std::nullopt);
     platform::prefs().removeObject(row);
 }
 
@@ -383,6 +402,13 @@ TEST_F(ContentControllerTest, DownloadsWithProgressAndInstallsEachItemIntoItsFol
     const auto installs = platform::NotificationCenter::defaultCenter().addObserver(
         HVRemoteResourcesController::didInstallPackageNotification, &controller,
         [&](const platform::Notification &note) { installedUUIDs << note.userInfo.value("uuid").toString(); });
+    // The program's handler hears of it first, with where each item went.
+    std::vector<QUrl> handled;
+    controller.didInstallHandler = [&](const HVRemoteResourcesPackage &installed) {
+        EXPECT_TRUE(installedUUIDs.isEmpty());
+        for (const auto &item : installed.items)
+            handled.insert(handled.end(), item.installedURLs.begin(), item.installedURLs.end());
+    };
     const auto job = controller.downloadAndInstallPackage(package, [&](const auto &error) {
         // The installation is announced before its completion runs.
         EXPECT_EQ(installedUUIDs, QStringList{"a"});
@@ -413,6 +439,7 @@ TEST_F(ContentControllerTest, DownloadsWithProgressAndInstallsEachItemIntoItsFol
     EXPECT_EQ(package->items[0].installedURLs[0], QUrl::fromLocalFile(installed(QStringLiteral("Demos/Demo.svs"))));
     EXPECT_EQ(package->items[1].installedURLs,
               std::vector<QUrl>{QUrl::fromLocalFile(installed(QStringLiteral("Docs/Read Me.txt")))});
+    EXPECT_EQ(handled.size(), 3u);
     EXPECT_TRUE(temporaryLeftovers().isEmpty());
 }
 

@@ -184,12 +184,50 @@ TEST(MapSearchView, ThePointerHighlightsARowAndAClickChoosesIt)
     EXPECT_FALSE(f.search().showsLocations());
     EXPECT_NEAR(f.map.area().viewRect().region().center.longitude, 10.0, 0.05);
 
-    // Focus again shows the previous list with no row highlighted.
+    // The focus coming back by itself (a panel shown) leaves the list closed; a click into the field shows
+    // the previous list with no row highlighted.
     f.view->field()->clearFocus();
-    f.view->field()->setFocus();
+    f.view->field()->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_FALSE(f.view->dropdown()->isVisible());
+    mapsheetfixtures::click(*f.view->field(), QPointF(10, 5));
     settle();
     EXPECT_TRUE(f.view->dropdown()->isVisible());
     EXPECT_FALSE(f.search().selectedIndex());
+}
+
+TEST(MapSearchView, APressElsewhereAndAnotherPanelCloseTheList)
+{
+    struct Case {
+        const char *what;
+        bool hideTheField;
+    };
+    for (const Case &c : {Case{"a press beside the field", false}, Case{"the field's panel hidden", true}}) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        auto *beside = new QWidget(&f.window);
+        beside->setGeometry(20, 300, 100, 40);
+        beside->show();
+        f.found(places(2));
+        ASSERT_TRUE(f.view->dropdown()->isVisible());
+        // A press on a row is the list's own.
+        QMouseEvent onRow(QEvent::MouseButtonPress, QPointF(10, 5),
+                          f.view->dropdown()->rows()[0]->mapToGlobal(QPointF(10, 5)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(f.view->dropdown()->rows()[0], &onRow);
+        EXPECT_TRUE(f.search().showsLocations());
+        if (c.hideTheField) {
+            f.view->hide();
+        } else {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), beside->mapToGlobal(QPointF(5, 5)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(beside, &press);
+        }
+        settle();
+        EXPECT_FALSE(f.search().showsLocations());
+        EXPECT_FALSE(f.view->dropdown()->isVisible());
+        EXPECT_EQ(f.view->field()->text(), QStringLiteral("Pa")) << "the text stays";
+    }
 }
 
 TEST(MapSearchView, APlaceThatCannotBeResolvedBeepsLogsAndClosesTheList)

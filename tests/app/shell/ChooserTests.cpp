@@ -430,6 +430,13 @@ TEST(Chooser, AnotherWindowBecomingActiveClosesItUnlessAutoCloseIsOff)
     controller.windowDidBecomeKey(document->windowController()->window());
     testsupport::drainMainQueue();
     EXPECT_TRUE(controller.chooserWindow());
+    // Nor does a utility window, the Media Browser's kind, which the window manager may hand the keys as the
+    // chooser comes.
+    QWidget utility(nullptr, Qt::Tool);
+    utility.show();
+    controller.windowDidBecomeKey(&utility);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(controller.chooserWindow());
     controller.closeChooser();
     testsupport::drainMainQueue();
     SVMacDocumentController::autoCloseChooserWindow = true;

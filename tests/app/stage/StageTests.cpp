@@ -1,5 +1,6 @@
 #include "PlaybackFixtures.h"
 
+#include "renderers/SVMetalRouteHeadLayerRenderer.h"
 #include "stage/SVMacAuthoringHeadImageLayerRenderer.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageFrameRenderer.h"
@@ -558,11 +559,11 @@ TEST(StageRenderers, TheHeadIsTintedKeepingItsShapeAndStandsNowhereWithoutARoute
     picture.setPixelColor(1, 0, QColor(128, 128, 128, 255));
     picture.setPixelColor(2, 0, QColor(255, 255, 255, 0));
     picture.setPixelColor(3, 0, QColor(255, 255, 255, 128));
-    const QImage tinted = SVMacAuthoringHeadImageLayerRenderer::tinted(picture, QColor(255, 0, 0));
+    // The editing stage tints as playback does: the shape in the one colour, whatever colours it had.
+    const QImage tinted = SVMetalRouteHeadLayerRenderer::tinted(picture, QColor(255, 0, 0));
     const auto at = [&](int x) { return tinted.pixelColor(x, 0); };
     EXPECT_EQ(at(0), QColor(255, 0, 0, 255));
-    EXPECT_NEAR(at(1).red(), 128, 1);
-    EXPECT_EQ(at(1).green(), 0);
+    EXPECT_EQ(at(1), QColor(255, 0, 0, 255));
     EXPECT_EQ(at(2).alpha(), 0) << "transparent stays transparent";
     EXPECT_NEAR(at(3).alpha(), 128, 1);
 
