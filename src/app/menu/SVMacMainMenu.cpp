@@ -198,7 +198,8 @@ std::vector<Entry> menuBarEntries()
                  submenu("play.variants", "Playback Variant",
                          {item("play.variants.all", "All Variants"), item("play.variants.A", "Variant A"),
                           item("play.variants.B", "Variant B"), item("play.variants.C", "Variant C")})}),
-        submenu("share", "S&hare",
+        // Alt+H is Help's on every desktop: Share takes its first free letter.
+        submenu("share", "Sh&are",
                 {item("share.player", "Player Application…"), item("share.youtube", "Video Platform…"),
                  item("share.tv", "TV…"), item("share.iPad", "Tablet…"), item("share.iPhone", "Phone…"),
                  item("share.prores", "ProRes Movie…"), item("share.custom", "Custom Movie…")}),
@@ -222,7 +223,7 @@ std::vector<Entry> menuBarEntries()
                  item("connect.download-demos", "Download Demo Slideshows…"),
                  item("connect.download-tutorials", "Download Tutorials…")}),
         submenu(
-            "help", "He&lp",
+            "help", "&Help",
             {item("help.help", "Slidovia Help", QKeySequence::HelpContents), item("help.faq", "Questions and Answers"),
              item("help.support", "Support"), item("help.forum", "Forum"), item("help.news", "News"),
              item("help.version-history", "Version History"), item("help.beta-feedback", "Beta Feedback"), separator(),
