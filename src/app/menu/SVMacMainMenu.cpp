@@ -131,7 +131,8 @@ std::vector<Entry> menuBarEntries()
                  submenu("edit.format", "Format",
                          {standard("edit.format.bold", "Bold", "bold", QKeySequence::Bold),
                           standard("edit.format.italic", "Italic", "italic")}),
-                 separator(), item("slidovia.preferences-general", "Preferences…", QKeySequence::Preferences)}),
+                 // Qt's standard Preferences keys are the Mac's alone: Ctrl+, as desktop programs have it.
+                 separator(), item("slidovia.preferences-general", "Preferences…", keys("Ctrl+,"))}),
         submenu(
             "slideshow", "&Slideshow",
             {item("slideshow.settings", "Slideshow Settings…", keys("Ctrl+Shift+,")), separator(),
