@@ -196,7 +196,9 @@ void SVMacSharingAssistantFileDestinationView::showSavePanel()
         options.title = title;
         options.buttonLabel = button;
         options.defaultFilename = m_coordinator->defaultExportFilename();
-        options.allowedExtensions = {SVExportSettings::fileExtension(m_coordinator->settings().video.fileFormat)};
+        // A name the codec can be written under keeps its extension (Trip.mp4 stays Trip.mp4, not
+        // Trip.mp4.mov); the movie is then written in that container.
+        options.allowedExtensions = m_coordinator->settings().movieExtensions();
         // An existing file stays where it is: the export replaces it only once the new movie is complete.
         platform::HVSavePanel::presentModal(window(), options, [page](const std::optional<QUrl> &url) {
             if (page && url)
@@ -263,6 +265,10 @@ void SVMacSharingAssistantFileDestinationView::setURL(const QUrl &url)
     m_coordinator->modifySettings([&](SVExportSettings &settings) {
         settings.file.srcFileURL = document->fileURL();
         settings.file.dstFileURL = url;
+        if (m_coordinator->style() == Style::video)
+            if (const auto format = SVExportSettings::fileFormatForExtension(QFileInfo(url.toLocalFile()).suffix());
+                format && settings.movieExtensions().contains(SVExportSettings::fileExtension(*format)))
+                settings.video.fileFormat = *format;
         // The working folder of the earlier choice goes, if the export left anything there.
         if (previous && previous->isLocalFile() &&
             QFileInfo(previous->toLocalFile()).fileName().startsWith(QLatin1String(".SlidoviaShare-")))
