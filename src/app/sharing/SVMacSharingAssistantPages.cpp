@@ -157,6 +157,9 @@ void SVMacSharingAssistantFileDestinationView::refresh()
         m_path->hide();
     }
     m_sizeBox->setVisible(video);
+    // What the encoder makes of these slides at these settings, measured while the page shows.
+    if (video)
+        m_coordinator->measureFileSize();
     setBoxText(*m_sizeBox, sharingText("ChooseDestination.estimatedFileSize", "Estimated file size: ") + fileSize());
     m_refusalBox->setVisible(!m_refusal.isEmpty());
     setBoxText(*m_refusalBox, m_refusal);
@@ -166,6 +169,8 @@ void SVMacSharingAssistantFileDestinationView::refresh()
 
 QString SVMacSharingAssistantFileDestinationView::fileSize() const
 {
+    if (m_coordinator->isMeasuringFileSize())
+        return sharingText("ChooseDestination.measuring", "measuring…");
     return sharingformat::byteCount(m_coordinator->estimatedFileSize());
 }
 

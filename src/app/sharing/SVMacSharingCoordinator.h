@@ -24,6 +24,7 @@ class SVAuthoringDocument;
 class SVProgress;
 class SVAuthoringSlideshowController;
 class SVExportController;
+class SVSharingSizeTrial;
 class SVSleepInhibition;
 
 // The model of one sharing assistant: the document shared, the export range and settings that the option
@@ -162,7 +163,13 @@ public:
     QStringList allVariants() const;
     bool showExportRangePicker() const;
     virtual QString defaultExportFilename() const;
+    // The movie's estimated size: the encoder trial's (SVSharingSizeTrial) once it has measured the settings
+    // of the moment; until then, or when it cannot, the settings' own data rates, a figure on the high side
+    // that the free-space warning may take.
     int64_t estimatedFileSize() const;
+    // Starts the trial for the settings of the moment unless it has measured or is measuring them.
+    void measureFileSize();
+    bool isMeasuringFileSize() const { return m_sizeTrial && !m_measuredFileSize; }
     int64_t volumeAvailableSpace() const;
 
     // The slide indexes that an export of the range covers, ascending; empty for the whole slideshow.
@@ -214,6 +221,11 @@ private:
     SVExportRange m_exportRange;
     SVExportSettings m_settings;
     std::shared_ptr<SVExportController> m_exportController;
+    // The trial of the settings of m_sizeTrialKey and, once it has ended well, what it measured.
+    std::shared_ptr<SVSharingSizeTrial> m_sizeTrial;
+    QByteArray m_sizeTrialKey;
+    std::optional<int64_t> m_measuredFileSize;
+    QByteArray fileSizeKey() const;
     std::optional<SVExportErrorInfo> m_error;
     QImage m_progressThumbnail;
     std::unique_ptr<SVSleepInhibition> m_activity;
