@@ -23,6 +23,7 @@
 
 #include "platform/foundation/HVLogger.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -105,7 +106,8 @@ void SVApplicationStartup::openLog()
         // The program runs without its log file rather than not at all.
         qWarning("%s", error.what());
     }
-    SVLoggerConfig::shared().configureLogging();
+    // Every logger takes its level from the preferences; the media browser's own follow the media level.
+    SVLoggerConfig::shared().setMediaBrowserLoggers(platform::mediabrowser::loggers());
 }
 
 void SVApplicationStartup::installAppearanceEnvironment()

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <cmath>
@@ -81,11 +82,10 @@ protected:
         SVVisualSnippetObject::setPreferredLanguageCode(std::nullopt);
         SnippetTreeTest::TearDown();
     }
-    // A filter with the shared size, as every filter has it after the first notification.
+    // A filter made once the shared size is set: it starts from that size.
     std::shared_ptr<SVVisualSnippetFilter> filter()
     {
         auto made = std::make_shared<SVVisualSnippetFilter>();
-        made->setFilterStageSize(SVVisualSnippetFilter::stageSize());
         made->sortType = platform::mediabrowser::SortType::never;
         return made;
     }
@@ -125,6 +125,33 @@ TEST_F(VisualSnippetTest, AspectRatioMustMatchExactly)
             << c.stage.width() << "x" << c.stage.height() << " snippet " << c.width << "x" << c.height;
     }
     EXPECT_TRUE(SVVisualSnippetFilter::aspectRatioMatches(static_cast<const SVSettings *>(nullptr)));
+}
+
+// A size as a snippet's property list stores it: a side of 0 or less is no size, and the default the reader
+// keeps in its place must not pass for the snippet's.
+TEST_F(VisualSnippetTest, AStoredSizeWithASideOfZeroOrLessFitsNoStage)
+{
+    struct Case {
+        platform::PlistValue width;
+        platform::PlistValue height;
+        bool matches;
+        qint64 key;
+    };
+    const Case cases[] = {
+        {qint64(3840), qint64(2160), true, 177}, {qint64(0), qint64(-5), false, 0},
+        {qint64(0), qint64(2160), false, 0},     {qint64(3840), qint64(-5), false, 0},
+        {qint64(0), qint64(1080), false, 0},     {1920.0, 1080.0, true, 177},
+    };
+    const auto snippetFilter = filter();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width.toString().toStdString() + " x " + c.height.toString().toStdString());
+        const auto settings = SVSettings::settingsFromDocumentPlist(platform::PlistDictionary{
+            {QStringLiteral("settings"),
+             platform::PlistDictionary{{QStringLiteral("width"), c.width}, {QStringLiteral("height"), c.height}}}});
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(SVVisualSnippetFilter::aspectRatioMatches(settings.get()), c.matches);
+        EXPECT_EQ(snippetFilter->stageSizeKey(*settings), c.key);
+    }
 }
 
 TEST_F(VisualSnippetTest, StageSizeKeys)
@@ -234,8 +261,9 @@ TEST_F(VisualSnippetTest, SharedStageSizeAnnouncesOnlyChanges)
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
         SVVisualSnippetFilter::didChangeStageSizeNotification, nullptr,
         [&](const platform::Notification &) { ++posted; });
+    // A filter starts from the shared size as it is (here, as the fixture set it).
     const auto snippetFilter = std::make_shared<SVVisualSnippetFilter>();
-    EXPECT_EQ(snippetFilter->filterStageSize(), QSizeF(3840, 2160));
+    EXPECT_EQ(snippetFilter->filterStageSize(), QSizeF(1920, 1080));
     SVVisualSnippetFilter::setStageSize(QSizeF(1920, 1200));
     EXPECT_EQ(posted, 1);
     SVVisualSnippetFilter::setStageSize(QSizeF(1920, 1200));
@@ -263,6 +291,13 @@ TEST_F(VisualSnippetTest, LegacyGroupIDsComeFromADictionaryOfStrings)
     EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(write(QStringLiteral("list.plist"), platform::PlistArray{}))
                     .isEmpty());
     EXPECT_TRUE(SVVisualSnippetFilter::readLegacyGroupIDs(folder + QStringLiteral("/missing.plist")).isEmpty());
+    // The program's own table is shipped among its resources and reads as a dictionary of strings.
+    QFile shipped(SVVisualSnippetFilter::legacyGroupIDsResource);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const platform::PlistValue table = platform::PropertyList::read(shipped.readAll());
+    ASSERT_TRUE(table.dictionaryIf());
+    for (const QString &identifier : table.dictionaryIf()->keys())
+        EXPECT_TRUE(table.dictionaryIf()->find(identifier)->stringIf()) << identifier.toStdString();
 }
 
 TEST_F(VisualSnippetTest, DisplayNameFollowsTheLanguageWithoutFallingBack)

@@ -130,7 +130,7 @@ void Journey::start(const QStringList &arguments)
     }
     static int started = 0;
     program = std::make_unique<Program>(*desktop, QStringLiteral(SLIDOVIA_PROGRAM), arguments, home.path(),
-                                        QStringLiteral("program-%1").arg(++started));
+                                        QStringLiteral("program-%1").arg(++started), programEnvironment);
 }
 
 void Journey::expectCleanExit(std::chrono::milliseconds limit)

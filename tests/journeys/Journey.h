@@ -145,6 +145,8 @@ protected:
     // Whether start() gives the home the marks of an onboarding gone through; a new user's journey sets
     // it to false.
     bool homeHasSeenOnboarding = true;
+    // NAME=value entries start() adds to the program's environment (a private sound server's, say).
+    QStringList programEnvironment;
     std::unique_ptr<Desktop> desktop;
     std::unique_ptr<Program> program;
     std::optional<TopLevel> document; // the last document window that showed

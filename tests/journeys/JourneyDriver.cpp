@@ -406,7 +406,7 @@ void Desktop::keepImage(const QImage &image, const QString &name)
 }
 
 Program::Program(Desktop &desktop, const QString &executable, const QStringList &arguments, const QString &home,
-                 const QString &logName)
+                 const QString &logName, const QStringList &extraEnvironment)
     : outputPath_(QStringLiteral("%1/%2-stdout.log").arg(desktop.outputFolder(), logName)),
       errorPath_(QStringLiteral("%1/%2-stderr.log").arg(desktop.outputFolder(), logName)),
       programLog_(home + QStringLiteral("/.local/share/Slidovia/SlidoviaLog.txt")),
@@ -428,6 +428,11 @@ Program::Program(Desktop &desktop, const QString &executable, const QStringList 
     // and chooses its GL itself, as it must where a user starts it.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+    for (const QString &entry : extraEnvironment) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals > 0)
+            environment.insert(entry.left(equals), entry.mid(equals + 1));
+    }
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(home);
     process_.setStandardOutputFile(outputPath_);

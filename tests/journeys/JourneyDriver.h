@@ -114,9 +114,10 @@ private:
 // HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR.
 class Program {
 public:
-    // Its output goes to `logName`-stdout.log and -stderr.log in the desktop's output folder.
+    // Its output goes to `logName`-stdout.log and -stderr.log in the desktop's output folder. `environment`
+    // adds NAME=value entries to (or replaces them in) the program's environment, such as a sound server's.
     Program(Desktop &desktop, const QString &executable, const QStringList &arguments, const QString &home,
-            const QString &logName = QStringLiteral("program"));
+            const QString &logName = QStringLiteral("program"), const QStringList &environment = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;

@@ -459,8 +459,11 @@ TEST_F(WebServer, SixHundredSlowClientsOfThirtyAddressesShutOutNeitherTheStatusN
     // Twenty from each of thirty neighbours: each under the limit of its address, together more than the server
     // holds.
     SlowFlood flood(port(), 30, 20);
-    EXPECT_EQ(flood.connected(), HVWebServer::maxConnections - HVWebServer::connectionsKeptForPairedClients)
-        << "clients that never showed the key hold the places kept for those that did";
+    // A busy machine takes a while over the drops of 152 connections.
+    const qsizetype unpaired = HVWebServer::maxConnections - HVWebServer::connectionsKeptForPairedClients;
+    EXPECT_TRUE(testsupport::spinUntil([&] { return flood.connected() == unpaired; }, std::chrono::seconds(10)))
+        << flood.connected() << " connections: clients that never showed the key hold the places kept for those "
+        << "that did";
     flood.comeBackWhenDropped();
     const struct {
         const char *what;

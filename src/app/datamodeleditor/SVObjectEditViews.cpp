@@ -24,6 +24,7 @@
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "model/SVTransform.h"
+#include "optionsviews/SVMacTransitionTypeInspectorView.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
@@ -42,6 +43,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -129,6 +131,26 @@ SVEditorRow listGroup(const QString &key, const QString &flag,
             }};
 }
 
+// The position of a guide of the list: a field made for a guide that has left the list since (removed before
+// the editor made itself anew) takes no input, so that undoing the removal brings the guide back as it was.
+platform::Binding<double> guideBinding(const std::weak_ptr<SVSettings> &settings,
+                                       const std::shared_ptr<SVCustomGuide> &guide, bool horizontal)
+{
+    const platform::Binding<double> value = sveditor::numberBinding(guide, QStringLiteral("value"));
+    const std::weak_ptr<SVCustomGuide> weakGuide = guide;
+    return platform::Binding<double>([value] { return value.value(); },
+                                     [settings, weakGuide, horizontal, value](const double &position) {
+                                         const auto live = settings.lock();
+                                         const auto kept = weakGuide.lock();
+                                         if (!live || !kept)
+                                             return;
+                                         const auto &list =
+                                             horizontal ? live->customHorizontalGuides() : live->customVerticalGuides();
+                                         if (std::find(list.begin(), list.end(), kept) != list.end())
+                                             value.setValue(position);
+                                     });
+}
+
 // The custom guides of one direction: plus appends a guide at 0, minus removes the last, one field each.
 SVEditorRow guidesRow(const QString &key, bool horizontal)
 {
@@ -165,7 +187,7 @@ SVEditorRow guidesRow(const QString &key, bool horizontal)
                 const auto &guides = horizontal ? settings->customHorizontalGuides() : settings->customVerticalGuides();
                 std::vector<std::pair<QString, QWidget *>> fields;
                 for (const auto &guide : guides) {
-                    auto *field = new HVNumberField(sveditor::numberBinding(guide, QStringLiteral("value")));
+                    auto *field = new HVNumberField(guideBinding(weak, guide, horizontal));
                     field->setObjectName(QStringLiteral("value"));
                     fields.emplace_back(QString(), field);
                 }
@@ -235,6 +257,15 @@ SVEditorRow enumeration(const QString &key, std::optional<std::vector<std::pair<
                 else if (const platform::PropertyTraits *traits = platform::PropertyTable::traits(*context.object, key))
                     items = traits->options;
                 auto *view = new HVIntEnumView(sveditor::numberBinding(context.object, key), items);
+                view->setObjectName(key);
+                return labelled(key, view);
+            }};
+}
+
+SVEditorRow menuEnumeration(const QString &key, std::function<HVMenuItemSpecs()> items)
+{
+    return {key, [key, items](const Context &context) -> QWidget * {
+                auto *view = new HVIntEnumView(sveditor::numberBinding(context.object, key), items());
                 view->setObjectName(key);
                 return labelled(key, view);
             }};
@@ -565,6 +596,19 @@ QString audioTitle(const SVAudioObject &audio)
     }
 }
 
+QWidget *audioGroup(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVEditorState> &state)
+{
+    // The title names the track the item lies on: the group is made again when the tag moves it to another.
+    auto *view = new SVObservingView(
+        {},
+        [audio, state](QVBoxLayout *layout) {
+            layout->addWidget(objectGroup(audioTitle(*audio), audio, audioObject(), state));
+        },
+        nullptr, 0);
+    view->observeKey(audio, QStringLiteral("tag"));
+    return view;
+}
+
 HVDisclosureGroup *objectGroup(const QString &title, const std::shared_ptr<SVModelObject> &object,
                                const SVClassEditor &editor, const std::shared_ptr<SVEditorState> &state,
                                const QString &flag)
@@ -622,12 +666,10 @@ const SVClassEditor &slide()
             listGroup(QStringLiteral("audioObjects"), QStringLiteral("isAudioObjectsExpanded"), {},
                       [](const Context &context, QVBoxLayout *layout) {
                           const auto &slide = static_cast<const SVSlideObject &>(*context.object);
-                          addElementGroups(
-                              layout, asModelObjects(slide.audioObjects()),
-                              [](const SVModelObject &audio) {
-                                  return audioTitle(static_cast<const SVAudioObject &>(audio));
-                              },
-                              &audioObject, context.state);
+                          for (const auto &audio : slide.audioObjects()) {
+                              if (audio)
+                                  layout->addWidget(audioGroup(audio, context.state));
+                          }
                       }),
         },
         {QStringLiteral("state"),
@@ -658,20 +700,14 @@ const SVClassEditor &slide()
 
 const SVClassEditor &transition()
 {
-    // The transition menu's items: the real types in display order.
-    static const std::vector<std::pair<qint64, QString>> types = [] {
-        std::vector<std::pair<qint64, QString>> items;
-        for (const SVTransitionType type : SVTransitionType::allTypes())
-            items.emplace_back(type.rawValue(), type.displayName());
-        return items;
-    }();
     // The page-curl settings have no rows here.
     static const SVClassEditor editor{
         QStringLiteral("SVTransitionObject"),
         {
             identity(),
             toggle(QStringLiteral("locked")),
-            enumeration(QStringLiteral("type"), types),
+            // The grouped types of the transition options; the random entry changes nothing here.
+            menuEnumeration(QStringLiteral("type"), [] { return svtransitiontypemenu::menuItemSpecs([] {}); }),
             number(QStringLiteral("duration")),
             number(QStringLiteral("angle")),
             number(QStringLiteral("amount")),

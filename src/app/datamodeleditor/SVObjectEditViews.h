@@ -2,6 +2,8 @@
 
 #include "SVEditorSupport.h"
 
+#include "platform/widgets/HVMenuItemSpec.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -59,9 +61,11 @@ SVEditorRow identity();
 SVEditorRow toggle(const QString &key);
 SVEditorRow number(const QString &key, HVNumberStyle style = HVNumberStyle::real);
 SVEditorRow text(const QString &key);
-// A pop-up of the property's choices beside its number; `choices` replaces the model's where a Part gives
-// the editor other items.
+// A pop-up of the property's choices beside its number; `choices` replaces the model's where the editor
+// offers other items.
 SVEditorRow enumeration(const QString &key, std::optional<std::vector<std::pair<qint64, QString>>> choices = {});
+// The same over a menu of grouped entries, made when the row is.
+SVEditorRow menuEnumeration(const QString &key, std::function<HVMenuItemSpecs()> items);
 SVEditorRow size(const QString &key, HVNumberStyle style = HVNumberStyle::points);
 // A point row of a child point.
 SVEditorRow point(const QString &key);
@@ -147,5 +151,7 @@ QString audioTitle(const SVAudioObject &audio);
 HVDisclosureGroup *objectGroup(const QString &title, const std::shared_ptr<SVModelObject> &object,
                                const SVClassEditor &editor, const std::shared_ptr<SVEditorState> &state,
                                const QString &flag = QStringLiteral("isExpanded"));
+// The group of an audio item in its slide's editor, titled by its track and following its tag.
+QWidget *audioGroup(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVEditorState> &state);
 
 } // namespace sveditors

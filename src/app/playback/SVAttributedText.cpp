@@ -48,5 +48,5 @@ void SVAttributedText::fill(QTextDocument &document, const std::optional<SVAttri
 {
     SVTextDocumentConverter::fill(document, styled(text, baseFont, baseColor));
     // An empty text still has the line height of the base font.
-    document.setDefaultFont(baseFont);
+    document.setDefaultFont(SVTextDocumentConverter::layoutFont(baseFont));
 }

@@ -3,6 +3,8 @@
 #include "preferences/SVAppPreferences.h"
 #include "preferences/SVPrefs.h"
 
+#include "platform/foundation/UserDefaults.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,6 +18,10 @@ HVSoftwareUpdateController &HVSoftwareUpdateController::shared()
 HVSoftwareUpdateController::HVSoftwareUpdateController(std::unique_ptr<HVSoftwareUpdater> updater)
     : m_updater(std::move(updater))
 {
+    // The schedule an updater starts from: a daily automatic check. Registered where no updater exists too,
+    // so that the settings read the same everywhere.
+    platform::prefs().registerDefaults(
+        QVariantMap{{automaticChecksKey, true}, {scheduledCheckIntervalKey, qint64(86400)}});
 }
 
 int HVSoftwareUpdateController::updateCheckInterval() const

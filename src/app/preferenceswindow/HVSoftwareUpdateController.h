@@ -3,6 +3,7 @@
 #include "platform/foundation/Subject.h"
 
 #include <QDateTime>
+#include <QString>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,9 @@ public:
 class HVSoftwareUpdateController {
 public:
     static HVSoftwareUpdateController &shared();
+    // The user defaults of the updater's schedule, registered as automatic checks once a day.
+    static inline const QString automaticChecksKey = QStringLiteral("SUEnableAutomaticChecks");
+    static inline const QString scheduledCheckIntervalKey = QStringLiteral("SUScheduledCheckInterval");
     explicit HVSoftwareUpdateController(std::unique_ptr<HVSoftwareUpdater> updater = nullptr);
 
     bool isAvailable() const { return m_updater != nullptr; }

@@ -32,12 +32,16 @@ platform::Cancellable
 SVMacAuthoringRouteLayerRenderer::refreshesHead(const std::shared_ptr<SVMacAuthoringRouteLayerRenderer> &route,
                                                 const std::shared_ptr<SVMacAuthoringHeadImageLayerRenderer> &head)
 {
-    return route->sinkIsRouteLoaded([weakRoute = std::weak_ptr(route), weakHead = std::weak_ptr(head)](const bool &) {
-        platform::DispatchQueue::main().async([weakRoute, weakHead] {
-            const auto route = weakRoute.lock();
-            const auto head = weakHead.lock();
-            if (route && head && route->isRouteLoaded() && head->isHeadLoaded())
-                head->updateValuesAndRedrawView();
+    return route->sinkIsRouteLoaded(
+        [weakRoute = std::weak_ptr(route), weakHead = std::weak_ptr(head)](const bool &announced) {
+            // The flag the refresh goes by is the one announced, not the one the loading queue has set already:
+            // a subscriber that hears false while the announcement of true is still on its way refreshes once,
+            // for that announcement.
+            platform::DispatchQueue::main().async([weakRoute, weakHead, announced] {
+                const auto route = weakRoute.lock();
+                const auto head = weakHead.lock();
+                if (announced && route && head && head->isHeadLoaded())
+                    head->updateValuesAndRedrawView();
+            });
         });
-    });
 }

@@ -29,8 +29,9 @@ public:
     [[nodiscard]] platform::Cancellable sinkIsRouteLoaded(std::function<void(const bool &)> handler);
 
     // The head's subscription to the route: for every announcement, the current one included, a refresh
-    // of the head (its values and a redraw) a turn later on the main queue, carried out only when both
-    // renderers have loaded by then. Held, the subscription keeps neither renderer alive.
+    // of the head (its values and a redraw) a turn later on the main queue, carried out only when the
+    // announcement told that the route has loaded and the head has loaded by then. Held, the subscription
+    // keeps neither renderer alive.
     [[nodiscard]] static platform::Cancellable
     refreshesHead(const std::shared_ptr<SVMacAuthoringRouteLayerRenderer> &route,
                   const std::shared_ptr<SVMacAuthoringHeadImageLayerRenderer> &head);

@@ -427,8 +427,9 @@ QSizeF SVMacAuthoringTextView::naturalSize() const
         SVTextRenderer::layoutWidth(m_textObject->width(), wrap > 0.0 ? std::optional(wrap) : std::nullopt);
     const QSizeF used = SVTextRenderer::exactLayoutSize(textStorage(), width);
     const QTextCharFormat typing = currentCharFormat();
-    const double fontSize =
-        typing.hasProperty(QTextFormat::FontPointSize) && typing.fontPointSize() > 0.0 ? typing.fontPointSize() : 48.0;
+    const double typingSize =
+        typing.hasProperty(QTextFormat::FontPointSize) ? SVTextDocumentConverter::pointSize(typing) : 0.0;
+    const double fontSize = typingSize > 0.0 ? typingSize : 48.0;
     const QSizeF inset = m_textObject->effectiveTextInset();
     return {std::max(used.width(), 24.0) + 2 * inset.width(), std::max(used.height(), fontSize) + 2 * inset.height()};
 }

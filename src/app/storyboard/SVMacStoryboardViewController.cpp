@@ -5,6 +5,7 @@
 
 #include "document/SVDocument.h"
 #include "layers/SVVisualObject.h"
+#include "mediabrowser/SVMacMediaBrowserCells.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -215,6 +216,18 @@ void SVMacStoryboardViewController::prepare()
     m_selectionObservations.push_back(
         center.addObserver(HVSelectionController::selectionDidChangeNotification, nullptr,
                            [this](const platform::Notification &) { scheduleRefresh(); }));
+    // The media browser asks for the items that use one of its media.
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    m_revealObservation = center.addObserver(
+        SVMacImageObjectCell::revealUseNotification, nullptr, [weak](const platform::Notification &notification) {
+            const QVariant identifier = notification.userInfo.value(QStringLiteral("identifier"));
+            if (identifier.metaType() != QMetaType::fromType<QString>())
+                return;
+            platform::DispatchQueue::main().asyncIfNeeded([weak, identifier = identifier.toString()] {
+                if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
+                    self->revealObjects(identifier);
+            });
+        });
     scheduleRefresh();
     // A show opened before its window was made has announced itself already.
     m_scene->asyncRebuildViewHierarchy();
@@ -233,8 +246,46 @@ void SVMacStoryboardViewController::cleanup()
     }
     m_playhead->cleanup();
     m_selectionObservations.clear();
+    m_revealObservation = {};
     m_slideObservations.clear();
     m_observedSlides.clear();
+}
+
+void SVMacStoryboardViewController::revealObjects(const QString &mediaFileIdentifier)
+{
+    if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()))
+        return;
+    const auto controller = slideshowController();
+    if (!controller)
+        return;
+    std::vector<std::shared_ptr<SVModelObject>> objects;
+    std::optional<qsizetype> firstSlide;
+    const auto take = [&](const std::shared_ptr<SVMediaObject> &object, qsizetype index) {
+        if (object && object->mediaFileIdentifier() == mediaFileIdentifier) {
+            objects.push_back(object);
+            if (!firstSlide)
+                firstSlide = index;
+        }
+    };
+    for (qsizetype index = 0; index < controller->countOfSlideObjects(); ++index) {
+        const auto slide = controller->objectInSlideObjectsAtIndex(index);
+        if (!slide)
+            continue;
+        for (const auto &layer : slide->visualObjects())
+            take(layer, index);
+        for (const auto &audio : slide->audioObjects())
+            take(audio, index);
+    }
+    controller->select(objects, true);
+    if (!firstSlide)
+        return;
+    controller->setPlayhead(*firstSlide, false, false);
+    // The views follow the new playhead first.
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    platform::DispatchQueue::main().async([weak] {
+        if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
+            self->scrollPlayheadToVisible();
+    });
 }
 
 void SVMacStoryboardViewController::scheduleRefresh()

@@ -121,6 +121,11 @@ public:
         m_playhead->movePlayheadToPlaybackPosition(slideIndex, fraction);
     }
     void scrollPlayheadToVisible() { m_playhead->scrollPlayheadToVisible(); }
+    // The media browser's "Reveal in Slideshow": selects, as one undoable step, every layer and audio item
+    // whose medium has the identifier, slide by slide with the layers before the audio items, and moves the
+    // playhead to the first slide among them, scrolled into view a turn later. An identifier that nothing
+    // uses clears the selection and leaves the playhead.
+    void revealObjects(const QString &mediaFileIdentifier);
     SVMacStoryboardPlayheadView *playheadView() const { return m_scene->playheadView(); }
     void invalidateHorizontalLayout(qsizetype startingAtSlideIndex)
     {
@@ -185,6 +190,7 @@ private:
     std::shared_ptr<Relay> m_relay;
     platform::Cancellable m_scrollObservation;
     std::vector<platform::NotificationCenter::Token> m_selectionObservations;
+    platform::NotificationCenter::Token m_revealObservation;
     // What each slide of the show is observed by: its own changes and those of the chapter it carries.
     struct SlideObservation {
         const void *chapter = nullptr;

@@ -86,6 +86,9 @@ HVScriptCommandList Tutorial::chapter1()
         offscreenMessage("Create new document"),
         hiliteMenuItem(QStringLiteral("file.new"), QStringLiteral("file"), 4, 20),
         waitUntil([] { return chooserWindow() != nullptr; }),
+        // The chooser is not blocked while a sentence is spoken, and its button closes it: a click on it, or
+        // the author typed, from here on is not missed.
+        noticeFrom({QString::fromLatin1(didClickNew), QString::fromLatin1(didEditAuthor)}),
         action([] {
             if (const auto &select = documentController().setSelectedChooserTab)
                 select(0);
@@ -93,14 +96,11 @@ HVScriptCommandList Tutorial::chapter1()
         feedback(),
         hideMessage(),
         wait(1.0),
-        // The chooser is not blocked while a sentence is spoken: the button may be clicked from its frame on.
-        noticeFrom(didClickNew),
         highlight("SVMacDocumentChooserNewView.title", -6, 8, std::nullopt, chooserWindow),
         say("Enter the name of your slideshow in the title field."),
         unhiliteView(),
         if_([] { return SVSettings::defaultValue(QStringLiteral("author")).value_or(QVariant()).toString().isEmpty(); },
             "author"),
-        noticeFrom(didEditAuthor),
         highlight("SVMacDocumentChooserNewView.author", -6, 8, std::nullopt, chooserWindow),
         sayAndGoOn("Enter your name in the author field."),
         // The field may keep the name it shows: a click on New while it is framed goes on as well.
@@ -231,11 +231,10 @@ HVScriptCommandList Tutorial::chapter4()
         unhiliteView(),
         wait(1.0),
         step("Playhead"),
-        noticeFrom(playheadDidChange),
         bubble("Playhead", playheadView, HVAnchorPoint::topRight, -4),
         say("Playback always starts at the current playhead position."),
         sayAndGoOn("Click on any slide in the Storyboard to move the playhead to this location"),
-        waitForNoticed(playheadDidChange),
+        waitForNotification(playheadDidChange),
         feedback(),
         hideBubbleInDocumentWindow(),
         wait(1.0),

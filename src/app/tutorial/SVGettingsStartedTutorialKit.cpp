@@ -99,21 +99,23 @@ std::map<QString, Notice> &notices()
 
 } // namespace
 
-HVAnyScriptCommand noticeFrom(const QString &notification)
+HVAnyScriptCommand noticeFrom(const QStringList &notifications)
 {
-    return action([name = notification] {
-        Notice &notice = notices()[name];
-        notice.posted = false;
-        if (notice.observer.isActive())
-            return;
-        // Posted from any thread; the table is touched on the main thread only.
-        notice.observer = platform::NotificationCenter::defaultCenter().addObserver(
-            name, nullptr, [name](const platform::Notification &) {
-                platform::DispatchQueue::main().asyncIfNeeded([name] {
-                    if (const auto found = notices().find(name); found != notices().end())
-                        found->second.posted = true;
+    return action([names = notifications] {
+        for (const QString &name : names) {
+            Notice &notice = notices()[name];
+            notice.posted = false;
+            if (notice.observer.isActive())
+                continue;
+            // Posted from any thread; the table is touched on the main thread only.
+            notice.observer = platform::NotificationCenter::defaultCenter().addObserver(
+                name, nullptr, [name](const platform::Notification &) {
+                    platform::DispatchQueue::main().asyncIfNeeded([name] {
+                        if (const auto found = notices().find(name); found != notices().end())
+                            found->second.posted = true;
+                    });
                 });
-            });
+        }
     });
 }
 

@@ -45,9 +45,11 @@ HVAnyScriptCommand offscreenMessage(const char *key);
 // The chapter's caption in the centre of the screen ("Chapter 2", "The User Interface").
 HVAnyScriptCommand chapterTitle(const char *label, const char *title);
 HVAnyScriptCommand feedback();
-// Notes the postings of the notification from here on, for a later waitForNoticed: what the user does once a
-// frame asks for it is not missed while the sentence after the frame still waits for the one before it.
-HVAnyScriptCommand noticeFrom(const QString &notification);
+// Notes the postings of the notifications from here on, for a later waitForNoticed: a step the user cannot
+// take twice (a button that turns the page, a window that closes, a download) is not missed when it comes
+// before the script has turned to its wait. The chapters wait for what the user can simply do again with
+// waitForNotification, as their scripts give it.
+HVAnyScriptCommand noticeFrom(const QStringList &notifications);
 // Waits until the notification has been posted since its noticeFrom; goes on at once when it has been.
 HVAnyScriptCommand waitForNoticed(const QString &notification);
 // Waits until any of the notifications has been posted since its noticeFrom.

@@ -68,8 +68,7 @@ HVScriptCommandList joined(std::initializer_list<HVScriptCommandList> blocks)
 
 HVScriptCommandList Tutorial::chapter9()
 {
-    // Each drop is noted from its snippet's frame on.
-    const char *didInsertSnippet = "SVMacStoryboardRootView.didInsertSnippet";
+    const QString didInsertSnippet = QStringLiteral("SVMacStoryboardRootView.didInsertSnippet");
     return joined({
         {
             createDocument(true, true),
@@ -102,11 +101,10 @@ HVScriptCommandList Tutorial::chapter9()
             unhiliteView(),
             step("Simple Intro"),
             deselectBrowser(),
-            noticeFrom(didInsertSnippet),
             highlightAnimated("Simple%20Intro.svs", 4, HVIdentifierMethod::contains),
             sayAndGoOn("Drag the Simple Intro snippet to the Storyboard. Drop it before the first image in your "
                        "slideshow."),
-            waitForNoticed(didInsertSnippet),
+            waitForNotification(didInsertSnippet),
             unhiliteView(),
         },
         snippetAtTheStart("wrong-location-1"),
@@ -115,10 +113,9 @@ HVScriptCommandList Tutorial::chapter9()
             wait(1.0),
             step("Mountain"),
             deselectBrowser(),
-            noticeFrom(didInsertSnippet),
             highlightAnimated("Paramount.svs", 4, HVIdentifierMethod::contains),
             sayAndGoOn("Next drag the Mountain snippet to the start of the slideshow."),
-            waitForNoticed(didInsertSnippet),
+            waitForNotification(didInsertSnippet),
             unhiliteView(),
         },
         snippetAtTheStart("wrong-location-2"),
@@ -201,10 +198,10 @@ HVScriptCommandList Tutorial::chapter10()
 HVScriptCommandList Tutorial::chapter11()
 {
     const char *forward = "SVMacSharingAssistantButtons.forward";
-    const char *didGoForward = "SVMacSharingCoordinator.didGoForward";
-    const char *didSetDestination = "SVMacSharingAssistantFileDestinationView.didSetDstFileURL";
-    // The user may act on each page as soon as its frame shows, before the sentence that asks for it has
-    // waited for the one before it: the assistant's notifications are noted from before the frame.
+    const QString didGoForward = QStringLiteral("SVMacSharingCoordinator.didGoForward");
+    const QString didSetDestination = QStringLiteral("SVMacSharingAssistantFileDestinationView.didSetDstFileURL");
+    // The assistant's sheet is not blocked while a sentence is spoken, and each Continue turns its page: a
+    // click on it is noted from before the sentences that lead to it (one may still wait for the one before).
     return {
         createDocument(true, true),
         step("Sharing Slideshow"),
@@ -219,12 +216,11 @@ HVScriptCommandList Tutorial::chapter11()
         hideMessage(),
         wait(1.0),
         step("Render Size"),
+        noticeFrom({didGoForward, didSetDestination}),
         highlightInSheet("SVMacSharingAssistantView.options.size", 10),
         say("If you have enough free disk space, select 2160p for the best possible video quality."),
         unhiliteView(),
         wait(1.0),
-        noticeFrom(didGoForward),
-        noticeFrom(didSetDestination),
         highlightInSheet(forward, 10),
         sayAndGoOn("Click on Continue."),
         waitForNoticed(didGoForward),
@@ -232,17 +228,17 @@ HVScriptCommandList Tutorial::chapter11()
         step("Choose Destination"),
         sayAndGoOn("Choose a filename and destination folder for the rendered video file."),
         waitForNoticed(didSetDestination),
-        noticeFrom(didGoForward),
+        noticeFrom({didGoForward}),
         highlightInSheet(forward, 10),
         sayAndGoOn("Click on Continue to start rendering the video file."),
         waitForNoticed(didGoForward),
         unhiliteView(),
-        noticeFrom(didGoForward),
+        noticeFrom({didGoForward}),
         step("Rendering"),
         sayAndGoOn("Rendering the video file will take a while. Please be patient."),
         waitForNoticed(didGoForward),
         step("Done"),
-        noticeFrom(didGoForward),
+        noticeFrom({didGoForward}),
         highlightInSheet(forward, 10),
         sayAndGoOn("Click on Done."),
         waitForNoticed(didGoForward),

@@ -108,10 +108,8 @@ HVAnyScriptCommand markAudioTrack(std::optional<int> track)
 
 HVScriptCommandList Tutorial::chapter6()
 {
-    const char *didInsertSlide = "SVMacStoryboardRootView.didInsertSlide";
-    const char *didInsertObjects = "SVMacStoryboardRootView.didInsertObjects";
-    // Each drop is noted from before the sentence that asks for it, which may wait its turn behind the sentence
-    // before (a selection made at once): a slide dragged meanwhile is not missed.
+    const QString didInsertSlide = QStringLiteral("SVMacStoryboardRootView.didInsertSlide");
+    const QString didInsertObjects = QStringLiteral("SVMacStoryboardRootView.didInsertObjects");
     return {
         createDocument(true),
         step("Arranging Slides"),
@@ -134,10 +132,9 @@ HVScriptCommandList Tutorial::chapter6()
         feedback(),
         wait(1.0),
         step("Drag One"),
-        noticeFrom(didInsertSlide),
         sayAndGoOn("Now drag the selected slide to a new place in the Storyboard. Drop it between two other slides, "
                    "not on top of another image."),
-        waitForNoticed(didInsertSlide),
+        waitForNotification(didInsertSlide),
         feedback(),
         wait(1.0),
         step("Select Multiple"),
@@ -147,9 +144,8 @@ HVScriptCommandList Tutorial::chapter6()
         feedback(),
         wait(1.0),
         step("Drag Multiple"),
-        noticeFrom(didInsertObjects),
         sayAndGoOn("Now drag these slides to a new location."),
-        waitForNoticed(didInsertObjects),
+        waitForNotification(didInsertObjects),
         feedback(),
         wait(1.0),
         HVScriptCommands::run(chapter7()),
@@ -158,9 +154,8 @@ HVScriptCommandList Tutorial::chapter6()
 
 HVScriptCommandList Tutorial::chapter7()
 {
-    const char *didChangeZoom = "SVMacAuthoringStageContainerViewController.didChangeZoom";
-    const char *didMoveLayer = "SVMacAuthoringStageViewController.didMoveLayer";
-    // The stage's changes are noted from each frame that asks for them on (the one before is over by then).
+    const QString didChangeZoom = QStringLiteral("SVMacAuthoringStageContainerViewController.didChangeZoom");
+    const QString didMoveLayer = QStringLiteral("SVMacAuthoringStageViewController.didMoveLayer");
     return {
         createDocument(true),
         step("Layer Animations"),
@@ -201,12 +196,11 @@ HVScriptCommandList Tutorial::chapter7()
         wait(1.0),
         endif("select-start"),
         step("Zoom Wheel"),
-        noticeFrom(didChangeZoom),
         highlight("SVMacAuthoringDocument.stage.zoom", -12, 4),
         bubble("Zoom Jogwheel", zoomJogwheel, HVAnchorPoint::top, -12),
         sayAndGoOn("Use the Zoom jogwheel to change the zoom factor of the image layer at the start of the "
                    "animation."),
-        waitForNoticed(didChangeZoom),
+        waitForNotification(didChangeZoom),
         feedback(),
         hideMessage(zoomJogwheel),
         unhiliteView(),
@@ -219,25 +213,22 @@ HVScriptCommandList Tutorial::chapter7()
         feedback(),
         wait(1.0),
         endif("select-finish"),
-        noticeFrom(didChangeZoom),
         highlight("SVMacAuthoringDocument.stage.zoom", -12, 4),
         sayAndGoOn("Now adjust the zoom factor of the image layer at the finish of the animation."),
-        waitForNoticed(didChangeZoom),
+        waitForNotification(didChangeZoom),
         feedback(),
         unhiliteView(),
         wait(1.0),
         step("Position"),
-        noticeFrom(didMoveLayer),
         highlight("SVMacAuthoringDocument.stage.left", 2, 4),
         sayAndGoOn("Click on the left image and drag it to set the start position on the Stage."),
-        waitForNoticed(didMoveLayer),
+        waitForNotification(didMoveLayer),
         feedback(),
         unhiliteView(),
         wait(1.0),
-        noticeFrom(didMoveLayer),
         highlight("SVMacAuthoringDocument.stage.right", 2, 4),
         sayAndGoOn("Then click on the right image and drag it to set the finish position on the Stage."),
-        waitForNoticed(didMoveLayer),
+        waitForNotification(didMoveLayer),
         feedback(),
         unhiliteView(),
         wait(1.0),
@@ -260,12 +251,12 @@ HVScriptCommandList Tutorial::chapter7()
 HVScriptCommandList Tutorial::chapter8()
 {
     const auto before = std::make_shared<SlidesBefore>();
-    const char *didShowDownloads = "SVMacOnboardingWindowController.didShow";
-    const char *didInstallPackage = "SVMacStoryboardRootView.didInstallPackage";
-    const char *didCloseDownloads = "SVMacOnboardingWindowController.didClose";
-    const char *didStartPreview = "AudioPreviewController.didStartPlayingObject";
-    const char *didStopPreview = "AudioPreviewController.didStopPlayingObject";
-    const char *didInsertMusic = "SVMacStoryboardRootView.didInsertMusicSnippet";
+    const QString didShowDownloads = QStringLiteral("SVMacOnboardingWindowController.didShow");
+    const QString didInstallPackage = QStringLiteral("SVMacStoryboardRootView.didInstallPackage");
+    const QString didCloseDownloads = QStringLiteral("SVMacOnboardingWindowController.didClose");
+    const QString didStartPreview = QStringLiteral("AudioPreviewController.didStartPlayingObject");
+    const QString didStopPreview = QStringLiteral("AudioPreviewController.didStopPlayingObject");
+    const QString didInsertMusic = QStringLiteral("SVMacStoryboardRootView.didInsertMusicSnippet");
     return {
         createDocument(true),
         step("Audio Tracks"),
@@ -303,17 +294,17 @@ HVScriptCommandList Tutorial::chapter8()
             "no-music-snippets"),
         say("The royalty free music will now be downloaded from our content server."),
         wait(1.0),
-        // The downloads window shows while the menu is still being tracked, and may be used (and closed) while
-        // the sentences before its frames are spoken.
-        noticeFrom(didShowDownloads),
+        // The downloads window shows while the menu is still being tracked, before the menu highlight ends.
+        noticeFrom({didShowDownloads}),
         sayAndGoOn("Next select this menu item to download some free music."),
         offscreenMessage("Download Assistant"),
         hiliteMenuItem(QStringLiteral("connect.download-snippets"), QStringLiteral("connect"), 4, 20),
         waitForNoticed(didShowDownloads),
         feedback(),
         hideMessage(),
-        noticeFrom(didInstallPackage),
-        noticeFrom(didCloseDownloads),
+        // The pack installs, and the window closes, once only: while the sentences before their frames are still
+        // spoken as well.
+        noticeFrom({didInstallPackage, didCloseDownloads}),
         highlightInOnboarding("SVMacRemoteResourcePackageView.43182484-AC4A-4E57-81FA-486A20C02A2B", -12, 6),
         sayAndGoOn("Download the Base Music Pack and wait until finished."),
         waitForNoticed(didInstallPackage),
@@ -336,12 +327,9 @@ HVScriptCommandList Tutorial::chapter8()
         wait(1.0),
         endif("cheerful"),
         step("Preview Music"),
-        noticeFrom(didStartPreview),
         highlightAnimated("HVMediaBrowser.ObjectBrowserView", 2, 4),
         sayAndGoOn("Double click a song in the audio browser to preview it."),
-        waitForNoticed(didStartPreview),
-        // From the start on: a song paused (or at its end) before the pause button is framed is not missed.
-        noticeFrom(didStopPreview),
+        waitForNotification(didStartPreview),
         unhiliteView(),
         wait(2.0),
         highlightAnimated("AudioPlayerView.timeSlider", -8, 6),
@@ -350,7 +338,7 @@ HVScriptCommandList Tutorial::chapter8()
         wait(4.0),
         highlightAnimated("AudioPlayerView.playPause", -8, 15),
         sayAndGoOn("Click on the pause button to stop audio playback."),
-        waitForNoticed(didStopPreview),
+        waitForNotification(didStopPreview),
         unhiliteView(),
         wait(1.0),
         step("Audio Tracks"),
@@ -366,10 +354,9 @@ HVScriptCommandList Tutorial::chapter8()
         step("Drag & Drop"),
         // The slides there before the drop, so that the slides the song brings are known.
         action([before] { before->note(); }),
-        noticeFrom(didInsertMusic),
         sayAndGoOn("Pick a song and drag it down to the music track, so that its beginning lines up with the first "
                    "slide of the Storyboard."),
-        waitForNoticed(didInsertMusic),
+        waitForNotification(didInsertMusic),
         action([before] { setMusicSnippetSlides(before->added()); }),
         if_([] { return !document() || playhead() != 0; }, "not-aligned"),
         action([] { removeTextLayers(); }),

@@ -4,8 +4,8 @@
 #include "snippets/SVSnippetsController.h"
 #include "snippets/SVVisualSnippetSource.h"
 
-#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/MetadataKeys.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
 
 #include <QDir>
 
@@ -24,7 +24,8 @@ std::vector<std::shared_ptr<Container>>
 SVMusicSnippetSource::loadMusicSnippetContainers(const std::optional<QVariantMap> &,
                                                  const std::shared_ptr<Object::Filter> &filter) const
 {
-    platform::logMedia().debug(QStringLiteral("SVMusicSnippetSource.loadMusicSnippetContainers(with:filter:)"));
+    platform::mediabrowser::logFolderSource().debug(
+        QStringLiteral("SVMusicSnippetSource.loadMusicSnippetContainers(with:filter:)"));
     const std::shared_ptr<FolderFilter> folder = folderFilter(filter);
     const std::optional<QUrl> root = SVSnippetsController::shared().snippetsFolderURL();
     if (!root)

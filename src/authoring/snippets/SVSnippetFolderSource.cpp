@@ -3,7 +3,7 @@
 #include "snippets/SVSnippetFolderContainer.h"
 #include "snippets/SVSnippetsController.h"
 
-#include "platform/foundation/LogCategories.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
 
 using platform::mediabrowser::Container;
 using platform::mediabrowser::ContainerError;
@@ -28,7 +28,8 @@ SVSnippetFolderSource::folderFilter(const std::shared_ptr<platform::mediabrowser
 std::vector<std::shared_ptr<Container>> SVSnippetFolderSource::loadSnippetContainers(
     const std::optional<QVariantMap> &, const std::shared_ptr<platform::mediabrowser::Object::Filter> &filter) const
 {
-    platform::logMedia().debug(QStringLiteral("SVSnippetFolderSource.loadSnippetContainers(with:filter:)"));
+    platform::mediabrowser::logFolderSource().debug(
+        QStringLiteral("SVSnippetFolderSource.loadSnippetContainers(with:filter:)"));
     const std::shared_ptr<FolderFilter> folder = folderFilter(filter);
     const std::optional<QUrl> root = SVSnippetsController::shared().snippetsFolderURL();
     if (!root)

@@ -8,8 +8,8 @@
 
 #include "platform/coding/PlistValue.h"
 #include "platform/coding/PropertyList.h"
-#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
 
 #include <QFile>
 
@@ -73,7 +73,9 @@ void SVVisualSnippetFilter::setStageSize(QSizeF size)
         platform::NotificationCenter::defaultCenter().post(didChangeStageSizeNotification);
 }
 
-SVVisualSnippetFilter::SVVisualSnippetFilter() : m_stageSize(3840, 2160)
+// The shared size as it is now: a filter made after it changed would otherwise pick its variants for
+// 3840 x 2160 until the next change.
+SVVisualSnippetFilter::SVVisualSnippetFilter() : m_stageSize(stageSize())
 {
     m_observer = platform::NotificationCenter::defaultCenter().addObserver(
         didChangeStageSizeNotification, nullptr,
@@ -86,7 +88,7 @@ SVVisualSnippetFilter::~SVVisualSnippetFilter() = default;
 void SVVisualSnippetFilter::setFilterStageSize(QSizeF size)
 {
     m_stageSize = size;
-    platform::logMedia().debug(
+    platform::mediabrowser::logFolderSource().debug(
         QStringLiteral("SVVisualSnippetFilter.stageSize %1 x %2").arg(size.width()).arg(size.height()));
     m_stageSizeChanged.send(size);
 }
@@ -130,6 +132,9 @@ bool SVVisualSnippetFilter::aspectRatioMatches(const SVSettings *settings)
         return true;
     if (const auto info = settings->snippetInfo(); info && info->universal())
         return true;
+    // A snippet stored with no usable stage size fits no stage.
+    if (settings->hasUnusableStoredSize())
+        return false;
     const std::optional<qint64> stageWidth = wholeLength(stageSize().width());
     const std::optional<qint64> stageHeight = wholeLength(stageSize().height());
     const qint64 width = settings->width();
@@ -154,6 +159,8 @@ qint64 SVVisualSnippetFilter::stageSizeKey(double width, double height)
 
 qint64 SVVisualSnippetFilter::stageSizeKey(const SVSettings &settings) const
 {
+    if (settings.hasUnusableStoredSize())
+        return 0;
     return stageSizeKey(double(settings.width()), double(settings.height()));
 }
 

@@ -8,9 +8,9 @@
 #include "model/SVSnippetInfo.h"
 #include "slideshow/SVSettings.h"
 
-#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/MetadataKeys.h"
 #include "platform/media/ImageFactsReader.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
 
 #include <QFileInfo>
 
@@ -85,7 +85,8 @@ std::optional<QString> SVVisualSnippetObject::comment() const
 
 QImage SVVisualSnippetObject::loadThumbnail() const
 {
-    platform::logMedia().verbose(QStringLiteral("SVVisualSnippetObject.loadThumbnail(for:data:) ") + identifier());
+    platform::mediabrowser::logFolderSource().verbose(
+        QStringLiteral("SVVisualSnippetObject.loadThumbnail(for:data:) ") + identifier());
     const std::optional<QString> file = SVSnippetPackage::thumbnailPath(url());
     const std::optional<QImage> image =
         file ? platform::media::ImageFactsReader::thumbnail(*file, thumbnailSide) : std::nullopt;

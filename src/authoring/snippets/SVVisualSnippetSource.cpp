@@ -4,7 +4,7 @@
 #include "snippets/SVVisualSnippetContainer.h"
 #include "snippets/SVVisualSnippetFilter.h"
 
-#include "platform/foundation/LogCategories.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
 
 #include <QCollator>
 #include <QDir>
@@ -53,7 +53,8 @@ std::vector<QUrl> SVVisualSnippetSource::sort(std::vector<QUrl> folders) const
 std::vector<std::shared_ptr<Container>> SVVisualSnippetSource::loadVisualSnippetContainers(
     const std::optional<QVariantMap> &, const std::shared_ptr<platform::mediabrowser::Object::Filter> &filter) const
 {
-    platform::logMedia().debug(QStringLiteral("SVVisualSnippetSource.loadVisualSnippetContainers(with:filter:)"));
+    platform::mediabrowser::logFolderSource().debug(
+        QStringLiteral("SVVisualSnippetSource.loadVisualSnippetContainers(with:filter:)"));
     const std::shared_ptr<FolderFilter> folder = folderFilter(filter);
     const std::optional<QUrl> root = rootFolder();
     if (!root)

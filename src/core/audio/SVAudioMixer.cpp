@@ -2,6 +2,8 @@
 
 #include "platform/media/AudioOutput.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,10 +21,14 @@ SVAudioMixer::~SVAudioMixer()
 
 std::shared_ptr<SVAudioMixer> SVAudioMixer::shared()
 {
-    // Never destroyed: its output thread may still pull while the process winds down.
+    // Never destroyed, since sources may still be added and removed while the process winds down; its device
+    // is let go with the application object, before the sound system's own state goes at exit (a sink still
+    // open on the output's thread then takes the process down).
     static const auto *mixer = new std::shared_ptr<SVAudioMixer>([] {
         auto made = std::make_shared<SVAudioMixer>();
         made->setOutput(platform::AudioOutput::forDefaultDevice(made->sampleRate(), made->channelCount()));
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { SVAudioMixer::shared()->setOutput(nullptr); });
         return made;
     }());
     return *mixer;

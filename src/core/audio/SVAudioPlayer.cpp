@@ -85,21 +85,26 @@ void SVAudioPlayer::onMain(quint64 generation, std::function<void()> work)
     });
 }
 
-void SVAudioPlayer::onMain(quint64 generation, std::chrono::steady_clock::time_point heardAt,
-                           std::function<void()> work)
+void SVAudioPlayer::onMain(quint64 generation, std::chrono::steady_clock::time_point at, std::function<void()> work)
 {
-    const auto delay =
-        std::chrono::duration_cast<std::chrono::milliseconds>(heardAt - std::chrono::steady_clock::now());
-    if (delay.count() <= 0) {
+    if (at <= std::chrono::steady_clock::now()) {
         onMain(generation, std::move(work));
         return;
     }
     // News of sound mixed before a stop or a seek, still in the device's queue, is dropped with it.
     const quint64 epoch = m_transportEpoch.load();
-    platform::DispatchQueue::main().asyncAfter(delay, [this, life = m_life, generation, epoch, work = std::move(work)] {
+    const platform::DispatchQueue::Work deliver = [this, life = m_life, generation, epoch, work = std::move(work)] {
         std::lock_guard lock(life->mutex);
         if (life->alive && m_generation == generation && m_transportEpoch == epoch)
             work();
+    };
+    // The wait is measured where its timer starts, on the main queue: the way there may take a frame's while.
+    platform::DispatchQueue::main().async([at, deliver] {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(at - std::chrono::steady_clock::now());
+        if (wait.count() <= 0)
+            deliver();
+        else
+            platform::DispatchQueue::main().asyncAfter(wait, deliver);
     });
 }
 
@@ -201,7 +206,8 @@ void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder,
         });
     };
     events.crossedBoundary = [this, generation](double seconds, HeardAt heardAt) {
-        onMain(generation, heardAt, [this, seconds] { fireMarker(seconds); });
+        const auto lead = std::chrono::duration_cast<HeardAt::duration>(std::chrono::nanoseconds(m_markerLead.load()));
+        onMain(generation, heardAt - lead, [this, seconds, heardAt] { fireMarker(seconds, heardAt); });
     };
     events.periodicTick = [this, generation](HeardAt heardAt) {
         onMain(generation, heardAt, [this] { updateUserInterface(); });
@@ -652,7 +658,13 @@ void SVAudioPlayer::setSuppressMarkersBeforeTime(double seconds)
     m_suppressMarkersBeforeTime = seconds;
 }
 
-void SVAudioPlayer::fireMarker(double position)
+std::optional<std::chrono::steady_clock::time_point> SVAudioPlayer::lastMarkerHeardAt() const
+{
+    std::lock_guard lock(m_lock);
+    return m_lastMarkerHeardAt;
+}
+
+void SVAudioPlayer::fireMarker(double position, std::chrono::steady_clock::time_point heardAt)
 {
     {
         std::lock_guard lock(m_lock);
@@ -663,6 +675,7 @@ void SVAudioPlayer::fireMarker(double position)
             return;
         }
         m_suppressMarkersBeforeTime.reset();
+        m_lastMarkerHeardAt = heardAt;
     }
     if (auto delegate = liveDelegate())
         delegate->didFireAudioMarker(*this);

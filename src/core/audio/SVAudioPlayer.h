@@ -80,6 +80,12 @@ public:
     // the steady clock). The track moves only when it is further off than a few milliseconds, as it is when
     // it starts (what it mixes is heard a device's queue later) or after the device stalled.
     void alignTo(double seconds, std::chrono::steady_clock::time_point heardAt);
+    // Markers are handed on this much before they are heard, for a delegate whose response is seen that much
+    // later (a stage's frames reach the screen after they are drawn); 0 unless set.
+    void setMarkerLead(std::chrono::nanoseconds lead) { m_markerLead = lead.count(); }
+    // When the listener heard the marker fired last (during didFireAudioMarker, the one being fired); none
+    // before the first.
+    std::optional<std::chrono::steady_clock::time_point> lastMarkerHeardAt() const;
 
     std::optional<double> inPoint() const;
     // Counts from the next loop and the next play() from stopped.
@@ -141,7 +147,7 @@ private:
     void playerItemDidPreload();
     void playerItemDidReachEnd();
     void loopedAround();
-    void fireMarker(double position);
+    void fireMarker(double position, std::chrono::steady_clock::time_point heardAt);
     void updateUserInterface();
     void setState(State state);
     // Under the lock: unless `when` refuses the current state, tells the delegate what comes, applies `act` to
@@ -149,9 +155,9 @@ private:
     bool changeTransport(State target, bool (*when)(State), void (platform::AudioFilePlayer::*act)());
     void seek(double seconds, const std::function<void(bool finished)> &completion);
     // Runs `work` on the main queue unless the player is gone or has loaded another file meanwhile; with a
-    // moment, not before it.
+    // moment still to come, not before it (and not after a stop or seek that came meanwhile).
     void onMain(quint64 generation, std::function<void()> work);
-    void onMain(quint64 generation, std::chrono::steady_clock::time_point heardAt, std::function<void()> work);
+    void onMain(quint64 generation, std::chrono::steady_clock::time_point at, std::function<void()> work);
     std::shared_ptr<SVAudioPlayerDelegate> liveDelegate() const { return m_delegate.lock(); }
     QString line(const char *member) const;
 
@@ -187,11 +193,14 @@ private:
     int m_completedLoopsCount = 0;
     double m_completedLoopsTime = 0.0;
     std::optional<double> m_suppressMarkersBeforeTime;
+    std::optional<std::chrono::steady_clock::time_point> m_lastMarkerHeardAt;
     std::optional<QString> m_loadError;
 
     std::atomic<quint64> m_generation{0};
     // Counts stops and seeks: news of what was mixed before one of them is not delivered after it.
     std::atomic<quint64> m_transportEpoch{0};
+    // In nanoseconds (see setMarkerLead()).
+    std::atomic<int64_t> m_markerLead{0};
     std::atomic<bool> m_isAlive{true};
     // Shared with every hop to the main queue, which runs under its lock only while the player lives: the
     // destructor, on whatever thread, waits for a hop under way and leaves later ones nothing to do.

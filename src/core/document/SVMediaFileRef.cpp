@@ -519,7 +519,9 @@ void SVMediaFileRef::didCreateWorkingFile(const std::shared_ptr<SVDocument> &doc
 QString SVMediaFileRef::description() const
 {
     const std::lock_guard<std::recursive_mutex> locked(m_lock);
-    if (!m_workingDocument.lock() || !m_subPath)
+    // A reference read before its holder had a document (older masks) names its file once attached, as the
+    // same reference read again after a save does.
+    if (!lockedOwner() || !m_subPath)
         return QStringLiteral("nil");
     return *m_subPath;
 }

@@ -417,6 +417,7 @@ void SVEngine::preload(int slideIndex)
     diagnostics.start();
     diagnostics.setUpcomingRequiredMediaObjects(slide.requiredMediaObjects());
     m_requestedJumpType = ContinueType::slideDuration;
+    m_requestedJumpDueTime.reset();
 }
 
 // ---- Fields ----
@@ -431,6 +432,12 @@ void SVEngine::setDelegate(const std::weak_ptr<SVEngineDelegate> &delegate)
 {
     std::lock_guard lock(m_delegateMutex);
     m_delegate = delegate;
+}
+
+std::chrono::nanoseconds SVEngine::presentationDelay() const
+{
+    const auto view = stageView();
+    return view ? view->presentationDelay() : std::chrono::nanoseconds{};
 }
 
 std::shared_ptr<SVStageViewProtocol> SVEngine::stageView() const
@@ -666,8 +673,9 @@ bool SVEngine::canAdvance(int slideIndex)
             return false;
         }
     }
+    // A jump whose moment is still to come waits for the frame it is due in.
     if (m_requestedJumpType)
-        return true;
+        return !m_requestedJumpDueTime || *m_requestedJumpDueTime <= m_currentSystemTime;
     const ContinueType type = current->slideValues().continueType;
     if (type == ContinueType::slideDuration && ended)
         return true;
@@ -707,7 +715,10 @@ void SVEngine::advance(int slideIndex)
     }
     m_phase = SVEnginePhase::transition;
     if (m_requestedJumpType || (supportsLoopAround() && m_requestLoopAround)) {
-        setOriginSystemTime(m_currentSystemTime - anchor->checkpointTime());
+        const SVTime from = m_requestedJumpDueTime && *m_requestedJumpDueTime < m_currentSystemTime
+                                ? *m_requestedJumpDueTime
+                                : m_currentSystemTime;
+        setOriginSystemTime(from - anchor->checkpointTime());
         m_requestLoopAround = false;
     }
     m_lastJumpType = m_requestedJumpType ? m_requestedJumpType : std::optional(ContinueType::slideDuration);
@@ -762,6 +773,7 @@ void SVEngine::advance(int slideIndex)
         }
     }
     m_requestedJumpType.reset();
+    m_requestedJumpDueTime.reset();
     for (const auto &object : objects)
         object->setRequestedJumpType(std::nullopt);
 }

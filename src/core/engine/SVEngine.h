@@ -136,6 +136,7 @@ public:
     void preload(int slideIndex) override;
     double renderScale() const override { return m_renderScale; }
     SVTime frameDuration() const override { return m_frameDuration; }
+    std::chrono::nanoseconds presentationDelay() const override;
     void render() override;
     void resize(const QSizeF &size) override;
 
@@ -173,7 +174,17 @@ public:
     const std::optional<double> &incomingSlideLifetime() const { return m_incomingSlideLifetime; }
     const std::optional<SVTime> &incomingCheckpointSystemTime() const { return m_incomingCheckpointSystemTime; }
     const std::optional<ContinueType> &requestedJumpType() const { return m_requestedJumpType; }
-    void setRequestedJumpType(const std::optional<ContinueType> &type) { m_requestedJumpType = type; }
+    // A new request drops the due time of the one before.
+    void setRequestedJumpType(const std::optional<ContinueType> &type)
+    {
+        m_requestedJumpType = type;
+        m_requestedJumpDueTime.reset();
+    }
+    // The system time at which the requested jump is due (an audio marker's: that of the frame seen as the
+    // marker is heard). The jump waits for the first frame at or after it and counts the show's time from it,
+    // so that the slides keep the music's time. None: the next frame, from its own time. Cleared with the
+    // request.
+    void setRequestedJumpDueTime(const std::optional<SVTime> &time) { m_requestedJumpDueTime = time; }
     const std::optional<ContinueType> &lastJumpType() const { return m_lastJumpType; }
     SVTime lastJumpTime() const { return m_lastJumpTime; }
     void setLastJumpTime(const SVTime &time) { m_lastJumpTime = time; }
@@ -317,6 +328,7 @@ private:
     std::optional<double> m_incomingSlideLifetime;
     std::optional<SVTime> m_incomingCheckpointSystemTime;
     std::optional<ContinueType> m_requestedJumpType;
+    std::optional<SVTime> m_requestedJumpDueTime;
     std::optional<ContinueType> m_lastJumpType;
     SVTime m_lastJumpTime;
     bool m_requestLoopAround = false;

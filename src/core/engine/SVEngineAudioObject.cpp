@@ -223,12 +223,18 @@ void SVEngineAudioObject::provideProcessingTime(const SVTime &systemTime, const 
         provideNaturalProcessingTime(*this, systemTime, slideshowTime);
     setVolume(currentAudioVolume(m_audioValues, systemTime, slideshowTime), systemTime);
     keepInStep(systemTime, slideshowTime);
+    // A marker's slide is to come on as the marker is heard: its news comes as much earlier as the frames are
+    // late to the screen, and more for its way into a frame; the engine holds it until it is due.
+    if (const auto engine = this->engine()) {
+        if (const std::shared_ptr<SVAudioPlayer> player = audioPlayer())
+            player->setMarkerLead(engine->presentationDelay() + markerNewsWay);
+    }
 }
 
 void SVEngineAudioObject::keepInStep(const SVTime &systemTime, const SVTime &slideshowTime)
 {
     // What the player mixes now is heard a sound device's queue later: the player is asked to have this frame's
-    // position heard at this frame's time, and skips the queue's length as it starts. An item of locked timing
+    // position heard as the frame is seen, and skips the queue's length as it starts. An item of locked timing
     // stays in step all along (a device that stalled is caught up with); one that plays on by itself only
     // as it starts, since pausing the show does not pause it.
     const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
@@ -239,10 +245,14 @@ void SVEngineAudioObject::keepInStep(const SVTime &systemTime, const SVTime &sli
     const AudioPlaybackInfo info = audioPlaybackInfo(slideshowTime);
     if (!info.isValid || !info.isPlaying)
         return;
-    // The engine's system time is the display link's reading of the steady clock.
+    // The engine's system time is the display link's reading of the steady clock; the frame is seen as long
+    // after it as the stage view takes to show it, and its sound is to be heard then.
+    const auto engine = this->engine();
     const auto heardAt =
         std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(systemTime.seconds())));
+            std::chrono::duration<double>(systemTime.seconds()))) +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(engine ? engine->presentationDelay()
+                                                                               : std::chrono::nanoseconds{});
     player->alignTo(info.localAudioTime, heardAt);
 }
 

@@ -6,6 +6,7 @@
 #include "slideshow/SVAudioObject.h"
 
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ public:
 
         double cumulativeAudioTime() const { return localAudioTime + completedLoopsTime; }
     };
+    // Markers come this much before the frame they are due in, for their way from the mixing thread through
+    // the main queue into a frame on a busy machine (none comes before its sound is mixed, a sound device's
+    // queue before it is heard).
+    static constexpr std::chrono::milliseconds markerNewsWay{100};
 
     // The player plays through `mixer` (the shared one when none). Throws what the media object's
     // constructor throws.

@@ -8,6 +8,7 @@
 #include "SVTime.h"
 #include "slideshow/SVSettings.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -60,4 +61,7 @@ public:
     virtual double renderScale() const = 0;
     // The length of one frame; its timescale is the timescale of every checkpoint time.
     virtual SVTime frameDuration() const = 0;
+    // How long after its system time a frame reaches the screen (SVStageViewProtocol::presentationDelay());
+    // zero without a stage view that tells.
+    virtual std::chrono::nanoseconds presentationDelay() const { return {}; }
 };

@@ -5,9 +5,11 @@
 #include "SVEngineSlideObject.h"
 #include "SVPlaybackDiagnosticsController.h"
 #include "SVStageViewProtocol.h"
+#include "audio/SVAudioPlayer.h"
 #include "audio/SVEngineError.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -143,7 +145,7 @@ void SVPlaybackEngine::jumpWithUserEvent()
 
 void SVPlaybackEngine::jumpWithAudioMarker()
 {
-    addOwnJob(&SVPlaybackEngine::audioMarkerJob);
+    displayLinkQueue().addJob([](SVEngine &engine) { static_cast<SVPlaybackEngine &>(engine).audioMarkerJob(); });
 }
 
 void SVPlaybackEngine::jumpWithNetworkEvent()
@@ -175,6 +177,8 @@ void SVPlaybackEngine::pauseJob()
     if (isRunning(state())) {
         setPauseSystemTime(currentSystemTime());
         setState(SVEngineState::paused);
+        // A marker's jump still to come goes at once after the pause, counting from then.
+        setRequestedJumpDueTime(std::nullopt);
     } else if (state() == SVEngineState::paused) {
         unpause();
         setState(SVEngineState::playing);
@@ -309,7 +313,7 @@ void SVPlaybackEngine::networkEventJob()
     setRequestedJumpType(ContinueType::networkEvent);
 }
 
-void SVPlaybackEngine::audioMarkerJob()
+void SVPlaybackEngine::audioMarkerJob(std::optional<SVTime> dueTime)
 {
     if (state() != SVEngineState::playing)
         throw SVEngineError(SVEngineError::Code::invalidState);
@@ -318,10 +322,15 @@ void SVPlaybackEngine::audioMarkerJob()
     if (index < 0 || index >= static_cast<int>(slides.size()) ||
         slides[size_t(index)]->slideValues().continueType != ContinueType::audioMarker)
         return;
+    // A marker on its way to its frame already carries the show on.
+    if (requestedJumpType() == ContinueType::audioMarker)
+        return;
     // The marker of the slide just left must not carry the show on at once.
     const double grace = lastJumpType() == ContinueType::userEvent ? userJumpMarkerGrace : markerGrace;
-    if (currentSystemTime() > lastJumpTime() + grace)
+    if (dueTime.value_or(currentSystemTime()) > lastJumpTime() + grace) {
         setRequestedJumpType(ContinueType::audioMarker);
+        setRequestedJumpDueTime(dueTime);
+    }
 }
 
 // ---- Hooks ----
@@ -340,9 +349,16 @@ void SVPlaybackEngine::provideProcessingTime(const SVTime &systemTime)
 
 void SVPlaybackEngine::didFireAudioMarker(SVAudioPlayer &player)
 {
-    (void)player;
     logAudio().debug([this] { return className() + QStringLiteral(".didFireAudioMarker(…)"); });
-    jumpWithAudioMarker();
+    // The marker is heard as the frame made a presentation delay earlier is seen: the next slide comes on in
+    // that frame, and the show goes on from its time, so that the music keeps its time.
+    std::optional<SVTime> due;
+    if (const auto heardAt = player.lastMarkerHeardAt()) {
+        const auto made =
+            *heardAt - std::chrono::duration_cast<std::chrono::steady_clock::duration>(presentationDelay());
+        due = SVTime::fromSeconds(std::chrono::duration<double>(made.time_since_epoch()).count());
+    }
+    displayLinkQueue().addJob([due](SVEngine &engine) { static_cast<SVPlaybackEngine &>(engine).audioMarkerJob(due); });
     if (const auto receiver = delegate())
         receiver->didHandleAudioMarker(std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));
 }

@@ -96,7 +96,8 @@ protected:
     void performJump(int slideIndex);
     void userEventJob();
     void networkEventJob();
-    void audioMarkerJob();
+    // With the system time at which the marker was due, when it is known.
+    void audioMarkerJob(std::optional<SVTime> dueTime = std::nullopt);
     // Queues a job on this engine as its own class.
     void addOwnJob(void (SVPlaybackEngine::*job)());
 

@@ -3,6 +3,7 @@
 #include "slideshow/SVSettings.h"
 
 #include <QSizeF>
+#include <chrono>
 #include <memory>
 
 class SVEngineRenderProtocol;
@@ -22,6 +23,9 @@ public:
     // Whether frames are rendered on the main thread or on the view's own render thread.
     virtual bool renderOnMainThread() const = 0;
     virtual void setRenderOnMainThread(bool renderOnMainThread) = 0;
+    // How long after its tick's time a frame reaches the screen, as the view has seen it lately: what is
+    // heard with a frame is to be heard that much later. Zero for a view that cannot tell.
+    virtual std::chrono::nanoseconds presentationDelay() const { return {}; }
 
     // The scale from stage pixels to the view's pixels when the stage, inset by `padding` points on each
     // side, fits the view.

@@ -183,6 +183,9 @@ public:
     void setWidth(qint64 width);
     qint64 height() const { return m_values.height; }
     void setHeight(qint64 height);
+    // Whether a reader met a stored width or height of 0 or less and kept the default in its place: the size
+    // above is then not the one the document was made for.
+    bool hasUnusableStoredSize() const { return m_unusableStoredSize; }
     bool loops() const { return m_values.loops; }
     void setLoops(bool loops);
     // Plain store: not undoable, not announced, accepted while locked.
@@ -354,4 +357,5 @@ private:
 
     Values m_values;
     std::shared_ptr<SVSnippetInfo> m_snippetInfo;
+    bool m_unusableStoredSize = false;
 };

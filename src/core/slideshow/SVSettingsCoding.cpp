@@ -179,6 +179,8 @@ SVSettings::SVSettings(const platform::StructuredDecoder &decoder)
         case Key::height:
             if (const auto extent = container.decodeIfPresent<qint64>(field.key); extent && *extent > 0)
                 (keyOf(field) == Key::width ? m_values.width : m_values.height) = *extent;
+            else if (extent)
+                m_unusableStoredSize = true;
             return true;
         case Key::resizeBehavior:
             if (const auto raw = container.decodeIfPresent<qint64>(field.key)) {
@@ -287,6 +289,8 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
             // Older files wrote some whole numbers as reals.
             if (const auto extent = plist.decodeNumberIfPresent<qint64>(field.key); extent && *extent > 0)
                 (keyOf(field) == Key::width ? m_values.width : m_values.height) = *extent;
+            else if (extent)
+                m_unusableStoredSize = true;
             return true;
         case Key::resizeBehavior:
             if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(field.key)) {

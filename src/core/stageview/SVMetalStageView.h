@@ -28,6 +28,7 @@ public:
         SVMetalView::setRenderOnMainThread(renderOnMainThread);
     }
     std::shared_ptr<SVEngineRenderProtocol> renderDelegate() const override { return SVMetalView::renderDelegate(); }
+    std::chrono::nanoseconds presentationDelay() const override { return measuredPresentationDelay(); }
     void setRenderDelegate(const std::weak_ptr<SVEngineRenderProtocol> &delegate) override
     {
         SVMetalView::setRenderDelegate(delegate);

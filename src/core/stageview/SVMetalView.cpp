@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 SVMetalView::SVMetalView(const QRectF &frame, QWindow *parent)
     : QWindow(parent), m_bounds(frame.size()), m_mainThread(new platform::ThreadContext(this))
@@ -199,6 +201,8 @@ void SVMetalView::tick(const SVTime &time)
 {
     if (const auto delegate = renderDelegate())
         delegate->setCurrentSystemTime(time);
+    // The display link's times are readings of the steady clock.
+    m_tickNanoseconds = std::llround(time.seconds() * 1e9);
     if (m_renderOnMainThread)
         requestMainThreadFrame();
     else
@@ -238,6 +242,8 @@ void SVMetalView::render()
 
 void SVMetalView::renderFrame()
 {
+    // Only a tick's frame tells how late frames come: others (exposes, a paused view) have no tick time.
+    const int64_t tick = m_tickNanoseconds.exchange(0);
     withDevice([this] {
         renderWithMetal();
         if (!m_context)
@@ -253,6 +259,17 @@ void SVMetalView::renderFrame()
         else
             finishPendingFrames();
     });
+    if (tick == 0)
+        return;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    const int64_t delay = now - tick;
+    // A frame held up for long (the machine busy, a window being placed) says nothing of the usual delay.
+    if (delay < 0 || delay > 250'000'000)
+        return;
+    const int64_t previous = m_presentationDelay.load(std::memory_order_relaxed);
+    m_presentationDelay.store(previous == 0 ? delay : previous + (delay - previous) / 8, std::memory_order_relaxed);
 }
 
 void SVMetalView::finishPendingFrames()

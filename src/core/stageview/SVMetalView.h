@@ -75,6 +75,13 @@ public:
     virtual void display();
     void withDevice(const std::function<void()> &work) override;
 
+    // How long the frames of the ticks lately took from the tick's time until they were handed to the window
+    // system (rendered and swapped), smoothed over the last few; zero before the first.
+    std::chrono::nanoseconds measuredPresentationDelay() const
+    {
+        return std::chrono::nanoseconds(m_presentationDelay.load(std::memory_order_relaxed));
+    }
+
     // How long after the last expose the frame that replaces one the window system lost is asked for.
     static constexpr std::chrono::milliseconds settleDelay{100};
     // Whether that frame is still to come: its delay running, or its update not yet delivered.
@@ -125,6 +132,10 @@ private:
     std::unique_ptr<SVDisplayLink> m_displayLink;
     // Ticks carried to the main thread: set while a frame is queued there, so that ticks merge into it.
     std::atomic<bool> m_mainFrameQueued{false};
+    // The time of the tick whose frame is still to be rendered (steady-clock nanoseconds; 0 for none), and the
+    // smoothed delay of the frames so far.
+    std::atomic<int64_t> m_tickNanoseconds{0};
+    std::atomic<int64_t> m_presentationDelay{0};
     // Through which the link's thread hands those frames to the main thread; a child of the view, so that
     // frames still queued when the view goes are dropped with it.
     platform::ThreadContext *m_mainThread = nullptr;

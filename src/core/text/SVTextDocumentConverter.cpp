@@ -6,6 +6,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <algorithm>
+#include <cmath>
+
+// The resolution Qt lays out unscaled fonts at; it scales absolute letter spacing by the whole part of the
+// layout device's resolution over this one, which a 72-dpi device would turn into 0.
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
 
@@ -13,24 +19,59 @@ namespace {
 // both a line spacing and a multiple.
 constexpr int lineSpacingProperty = QTextFormat::UserProperty + 1;
 constexpr int lineHeightMultipleProperty = QTextFormat::UserProperty + 2;
+// The run's size in points, which the layout font holds scaled to the layout device.
+constexpr int pointSizeProperty = QTextFormat::UserProperty + 3;
 
-// Fonts are measured on a 72-dpi device, so that a point is one logical unit.
+// Text is laid out on a device at Qt's own resolution, so that its letter spacing is kept whole. Fonts are
+// given to it at 72 / that resolution of their size: a point is still one logical unit.
+int layoutDpi()
+{
+    static const int dpi = std::max(qt_defaultDpiY(), 1);
+    return dpi;
+}
+
+double layoutPointScale()
+{
+    return 72.0 / layoutDpi();
+}
+
 QPaintDevice *layoutDevice()
 {
     thread_local QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
+        const int dotsPerMeter = int(std::lround(layoutDpi() / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
         return image;
     }();
     return &device;
 }
 
+QFont layoutFontOf(const SVTextFont &font)
+{
+    QFont result = font.toQFont();
+    result.setPointSizeF(result.pointSizeF() * layoutPointScale());
+    return result;
+}
+
+// The size in points of a layout font: the exact size the run was given unless the font has been changed
+// since.
+double pointSizeOf(const QTextCharFormat &format)
+{
+    const double layoutSize = format.font().pointSizeF();
+    if (!(layoutSize > 0.0))
+        return 0.0;
+    const double size = layoutSize / layoutPointScale();
+    const double exact = format.doubleProperty(pointSizeProperty);
+    return exact > 0.0 && std::abs(exact - size) <= 1e-9 * exact ? exact : size;
+}
+
 QTextCharFormat charFormat(const SVTextAttributes &attributes)
 {
     QTextCharFormat format;
-    format.setFont(attributes.font.value_or(SVTextDocumentConverter::defaultFont()).toQFont(),
-                   QTextCharFormat::FontPropertiesAll);
+    const SVTextFont font = attributes.font.value_or(SVTextDocumentConverter::defaultFont());
+    format.setFont(layoutFontOf(font), QTextCharFormat::FontPropertiesAll);
+    format.setProperty(pointSizeProperty, font.toQFont().pointSizeF());
     format.setForeground(attributes.foregroundColor.value_or(QColor(Qt::black)));
     if (attributes.backgroundColor)
         format.setBackground(*attributes.backgroundColor);
@@ -108,6 +149,8 @@ SVTextAttributes attributesOf(const QTextCharFormat &format, const QTextBlockFor
 {
     SVTextAttributes attributes;
     attributes.font = SVTextFont::fromQFont(format.font());
+    if (const double size = pointSizeOf(format); size > 0.0)
+        attributes.font->pointSize = size;
     if (format.hasProperty(QTextFormat::ForegroundBrush))
         attributes.foregroundColor = format.foreground().color();
     if (format.hasProperty(QTextFormat::BackgroundBrush))
@@ -137,6 +180,19 @@ SVTextAttributes SVTextDocumentConverter::attributes(const QTextCharFormat &form
     return attributesOf(format, block);
 }
 
+QFont SVTextDocumentConverter::layoutFont(const QFont &font)
+{
+    QFont result = font;
+    if (font.pointSizeF() > 0.0)
+        result.setPointSizeF(font.pointSizeF() * layoutPointScale());
+    return result;
+}
+
+double SVTextDocumentConverter::pointSize(const QTextCharFormat &format)
+{
+    return pointSizeOf(format);
+}
+
 SVTextFont SVTextDocumentConverter::defaultFont()
 {
     return SVTextFont{QStringLiteral("DejaVu Sans"), 12.0, false, false};
@@ -148,7 +204,7 @@ void SVTextDocumentConverter::fill(QTextDocument &document, const SVAttributedSt
     document.setDocumentMargin(0.0);
     document.setUseDesignMetrics(true);
     document.documentLayout()->setPaintDevice(layoutDevice());
-    document.setDefaultFont(defaultFont().toQFont());
+    document.setDefaultFont(layoutFontOf(defaultFont()));
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.setBlockFormat(blockFormat(text.attributesAt(0)));

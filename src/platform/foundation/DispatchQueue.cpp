@@ -10,9 +10,9 @@
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
-#include <atomic>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <future>

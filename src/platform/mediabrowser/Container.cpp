@@ -1,6 +1,7 @@
 #include "Container.h"
 
 #include "LoadingQueue.h"
+#include "MediaBrowserLogs.h"
 
 #include "platform/foundation/DispatchQueue.h"
 
@@ -52,9 +53,13 @@ void Container::land(quint64 generation, std::vector<std::shared_ptr<Object>> ob
     m_cancel.reset();
     m_loadError = error;
     if (error) {
+        logDataModel().warning(QStringLiteral("Container %1 failed to load: ").arg(m_name) + describe(error));
         m_loadState = LoadState::failed;
         m_objects.clear();
     } else {
+        logDataModel().debug([this, &objects] {
+            return QStringLiteral("Container %1 loaded %2 objects").arg(m_name).arg(objects.size());
+        });
         arrange(objects);
         m_objects = std::move(objects);
         m_loadState = LoadState::loaded;
@@ -115,6 +120,7 @@ std::shared_ptr<Object> FolderContainer::createObject(const QUrl &url, const Fol
 
 std::vector<std::shared_ptr<Object>> FolderContainer::loadObjects(const CancelFlag &cancel) const
 {
+    logFolderSource().debug([this] { return QStringLiteral("Listing the folder ") + m_url.toLocalFile(); });
     std::vector<std::shared_ptr<Object>> objects;
     qsizetype seen = 0;
     for (const FolderListing::Entry &entry :
@@ -129,8 +135,10 @@ std::vector<std::shared_ptr<Object>> FolderContainer::loadObjects(const CancelFl
         try {
             if (std::shared_ptr<Object> object = createObject(*shown, *m_filter))
                 objects.push_back(std::move(object));
-        } catch (const ObjectError &) {
+        } catch (const ObjectError &error) {
             // A file that vanished or cannot be read is left out; the rest of the folder still shows.
+            logFolderSource().debug(QStringLiteral("Left out ") + entry.path + QStringLiteral(": ") +
+                                    QString::fromUtf8(error.what()));
         }
     }
     return objects;

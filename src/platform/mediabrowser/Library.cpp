@@ -1,5 +1,7 @@
 #include "Library.h"
 
+#include "MediaBrowserLogs.h"
+
 #include <algorithm>
 
 namespace platform::mediabrowser {
@@ -40,6 +42,7 @@ void Library::removeSection(const std::shared_ptr<Section> &section)
 
 void Library::load(const std::optional<QVariantMap> &state)
 {
+    log().debug([this] { return QStringLiteral("Library %1: loading its sources").arg(m_identifier); });
     for (const auto &section : m_sections)
         for (const auto &source : section->sources())
             source->load(state);

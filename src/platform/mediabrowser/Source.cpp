@@ -1,6 +1,7 @@
 #include "Source.h"
 
 #include "LoadingQueue.h"
+#include "MediaBrowserLogs.h"
 
 #include "platform/foundation/DispatchQueue.h"
 
@@ -46,6 +47,12 @@ void Source::load(const std::optional<QVariantMap> &state)
                         return;
                     self->m_loading = false;
                     self->m_loadError = error;
+                    if (error)
+                        log().warning(QStringLiteral("A source failed to load: ") + describe(error));
+                    else
+                        log().debug([&containers] {
+                            return QStringLiteral("A source loaded %1 containers").arg(containers.size());
+                        });
                     self->m_containers = error ? std::vector<std::shared_ptr<Container>>() : std::move(containers);
                     self->m_didLoad.send();
                 });

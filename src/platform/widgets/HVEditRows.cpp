@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -255,8 +256,29 @@ HVSizeField::HVSizeField(platform::Binding<QSizeF> value, HVNumberStyle style, Q
 
 // ---- HVIntEnumView ----
 
+namespace {
+
+HVMenuItemSpecs choiceItems(const std::vector<std::pair<qint64, QString>> &choices)
+{
+    HVMenuItemSpecs items;
+    for (const auto &[raw, title] : choices) {
+        HVMenuItemSpec item;
+        item.title = title;
+        item.value = int(raw);
+        items.push_back(item);
+    }
+    return items;
+}
+
+} // namespace
+
 HVIntEnumView::HVIntEnumView(platform::Binding<double> value, std::vector<std::pair<qint64, QString>> choices,
                              QWidget *parent)
+    : HVIntEnumView(std::move(value), choiceItems(choices), parent)
+{
+}
+
+HVIntEnumView::HVIntEnumView(platform::Binding<double> value, const HVMenuItemSpecs &items, QWidget *parent)
     : QWidget(parent), m_value(value), m_popup(new QComboBox),
       m_field(new HVNumberField(platform::Binding<double>([value] { return value.value(); },
                                                           [this, value](const double &raw) {
@@ -266,8 +288,33 @@ HVIntEnumView::HVIntEnumView(platform::Binding<double> value, std::vector<std::p
                                                           }),
                                 HVNumberStyle::integer))
 {
-    for (const auto &[raw, title] : choices)
-        m_popup->addItem(title, raw);
+    for (const HVMenuItemSpec &item : items) {
+        if (item.isSeparator) {
+            m_popup->insertSeparator(m_popup->count());
+            continue;
+        }
+        if (item.isSectionHeading) {
+            m_popup->addItem(item.title);
+            if (auto *entries = qobject_cast<QStandardItemModel *>(m_popup->model())) {
+                QStandardItem *heading = entries->item(m_popup->count() - 1);
+                heading->setFlags(heading->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+                QFont font = heading->font();
+                font.setBold(true);
+                heading->setFont(font);
+            }
+            continue;
+        }
+        if (item.isRegular())
+            m_popup->addItem(item.image, item.title, qint64(item.value));
+        else
+            m_popup->addItem(item.image, item.title);
+        if (item.action)
+            m_actions.emplace_back(m_popup->count() - 1, item.action);
+        if (!item.enabled()) {
+            if (auto *entries = qobject_cast<QStandardItemModel *>(m_popup->model()))
+                entries->item(m_popup->count() - 1)->setEnabled(false);
+        }
+    }
     m_popup->setFixedWidth(popupWidth);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -275,14 +322,25 @@ HVIntEnumView::HVIntEnumView(platform::Binding<double> value, std::vector<std::p
     layout->addWidget(m_field, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     refresh();
-    connect(m_popup, &QComboBox::activated, this, [this](int index) {
-        if (!m_value || index < 0)
-            return;
-        const double raw = double(m_popup->itemData(index).toLongLong());
+    connect(m_popup, &QComboBox::activated, this, [this](int index) { choose(index); });
+}
+
+void HVIntEnumView::choose(int index)
+{
+    if (!m_value || index < 0)
+        return;
+    for (const auto &[entry, action] : m_actions) {
+        if (entry == index)
+            action();
+    }
+    const QVariant chosen = m_popup->itemData(index);
+    if (chosen.isValid()) {
+        const double raw = double(chosen.toLongLong());
         if (raw != m_value->value())
             m_value->setValue(raw);
-        refresh();
-    });
+    }
+    // An entry that writes nothing leaves the menu on the stored value.
+    refresh();
 }
 
 void HVIntEnumView::refresh()

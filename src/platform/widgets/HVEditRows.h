@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVBindable.h"
+#include "HVMenuItemSpec.h"
 #include "platform/foundation/Binding.h"
 
 #include <QCheckBox>
@@ -110,22 +111,29 @@ private:
 
 // A pop-up menu of an enumeration's choices, 200 points wide, beside a whole-number field bound to the same
 // raw value. Choosing an item writes its value; a number typed beside it goes to the setter, which decides
-// which raw values it takes. A stored value that no choice has leaves the menu without a current item.
+// which raw values it takes. A stored value that no choice has leaves the menu without a current item. Given
+// as menu item descriptions, the choices may stand under group headings and between separators, which cannot
+// be chosen, and an entry of its own action runs it and writes nothing.
 class HVIntEnumView : public QWidget, public HVBindable {
 public:
     static constexpr int popupWidth = 200;
 
     HVIntEnumView(platform::Binding<double> value, std::vector<std::pair<qint64, QString>> choices,
                   QWidget *parent = nullptr);
+    HVIntEnumView(platform::Binding<double> value, const HVMenuItemSpecs &items, QWidget *parent = nullptr);
     QComboBox *popup() const { return m_popup; }
     HVNumberField *field() const { return m_field; }
     void refresh();
     void unbind() override;
 
 private:
+    void choose(int index);
+
     std::optional<platform::Binding<double>> m_value;
     QComboBox *m_popup;
     HVNumberField *m_field;
+    // The actions of the entries that have one, by their index in the menu.
+    std::vector<std::pair<int, std::function<void()>>> m_actions;
 };
 
 // A small borderless button showing a symbol ("plus.circle", "minus.circle", "square.and.arrow.up",

@@ -3,6 +3,7 @@
 #include "HVOverlayDispatch.h"
 #include "HVScriptEngine.h"
 #include "HVScriptEnvironment.h"
+#include "HVScriptPositions.h"
 #include "HVScriptWindowController.h"
 
 #include <QGuiApplication>
@@ -48,12 +49,6 @@ std::optional<HVMessageText> styledMessage(const std::function<HVOptionalMessage
                                            .value_or(HVScriptEnvironment::systemYellow())
                                      : HVScriptEnvironment::systemYellow();
     return HVMessageText(std::get<QString>(*value), font, color);
-}
-
-// A point with y growing upwards on the screen, and back: the anchors' rows are read that way.
-QPointF flipY(QPointF point)
-{
-    return {point.x(), -point.y()};
 }
 
 // The margins of a placement: the padding (zero without a background) plus the pointer's length.
@@ -364,9 +359,7 @@ QPointF HVScriptCommand_displayMessageWindow::positionOnScreen(const HVMessageTe
 {
     const QPointF point = position ? position() : QPointF();
     const HVEdgeInsets m = placementMargins(backgroundPadding, pointerLength);
-    // Screen coordinates grow downwards; the anchors' rows are read with y growing upwards.
-    return flipY(
-        HVOverlayGeometry::adjustPosition(flipY(point), anchor, text.naturalSize(), m.top, m.left, m.bottom, m.right));
+    return HVOverlayGeometry::adjustPosition(point, anchor, text.naturalSize(), m.top, m.left, m.bottom, m.right);
 }
 
 QWidget *HVScriptCommand_displayMessageWindow::placeWindow(const HVMessageText &text) const
@@ -379,7 +372,9 @@ QWidget *HVScriptCommand_displayMessageWindow::placeWindow(const HVMessageText &
         window = new HVMessageWindowPanel(cornerRadius);
         standaloneWindow() = window;
     }
-    window->placeAt(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size).toRect(), nullptr, false);
+    // The one place where the screen point becomes one of Qt's, with the screen's height.
+    const QRectF frame(centre - QPointF(size.width() / 2, size.height() / 2), size);
+    window->placeAt(HVScriptPosition::toGlobal(frame).toRect(), nullptr, false);
     return window;
 }
 
@@ -469,9 +464,10 @@ void HVScriptCommand_hiliteMessage::cancel()
 
 QRectF HVScriptCommand_moveMessageWindow::frameFor(QPointF point, HVAnchorPoint anchor, QSizeF size)
 {
-    // The anchor's point of the window, from its upper left corner (y growing downwards).
-    const QPointF upwards = HVOverlayGeometry::position(QRectF(QPointF(), size), anchor, 0);
-    const QPointF origin = point - QPointF(upwards.x(), size.height() - upwards.y());
+    // The anchor's point of the window, from its lower left corner; the corner is rounded, so that a corner
+    // anchor lands on a whole point exactly whatever the size.
+    const QPointF anchored = HVOverlayGeometry::position(QRectF(QPointF(), size), anchor, 0);
+    const QPointF origin = point - anchored;
     return QRectF(QPointF(std::round(origin.x()), std::round(origin.y())), size);
 }
 
@@ -481,7 +477,8 @@ void HVScriptCommand_moveMessageWindow::execute()
     HVOverlayDispatch::onMain(queue, [command] {
         if (HVScriptControllerPanel *window = HVScriptCommand_displayMessageWindow::standaloneWindow()) {
             const QPointF point = command.position ? command.position() : QPointF();
-            const QRect frame = window->geometryFor(frameFor(point, command.anchor, QSizeF(window->size())).toRect());
+            const QRect frame = window->geometryFor(
+                HVScriptPosition::toGlobal(frameFor(point, command.anchor, QSizeF(window->size()))).toRect());
             if (command.animated) {
                 auto *move = new QPropertyAnimation(window, "geometry", window);
                 move->setDuration(animationMilliseconds);

@@ -17,8 +17,8 @@ struct HVMessageLook {
     // Evaluated each time the text is needed; nothing hides the message.
     std::function<HVOptionalMessage()> message;
     Qt::Alignment textAlignment = Qt::AlignHCenter;
-    // The point the message refers to: for a bubble in the target view's bounds with y growing upwards, for the
-    // message window a point of the screen in the screen's own coordinates.
+    // The point the message refers to, with y growing upwards: for a bubble in the target view's bounds, for
+    // the message window on the screens (from the bottom edge of the primary screen).
     std::function<QPointF()> position;
     // The point of the message that faces `position`.
     HVAnchorPoint anchor = HVAnchorPoint::center;
@@ -89,7 +89,7 @@ struct HVScriptCommand_displayMessageWindow
     void cancel() override;
 
     std::optional<HVMessageText> attributedString() const;
-    // The centre of the text on screen.
+    // The centre of the text on screen (y growing upwards, as the position is given).
     QPointF positionOnScreen(const HVMessageText &text) const;
     // Makes or reuses the window and places it for the text; none without a text.
     QWidget *placeWindow(const HVMessageText &text) const;
@@ -134,8 +134,8 @@ struct HVScriptCommand_moveMessageWindow
     void execute() override;
     void cancel() override {}
 
-    // The frame of a window of `size` whose `anchor` point lies at `point` (y growing downwards), rounded
-    // as a message's centre is.
+    // The frame of a window of `size` whose `anchor` point lies at `point`, both on the screen with y growing
+    // upwards: the frame's origin is its lower left corner, rounded to whole points.
     static QRectF frameFor(QPointF point, HVAnchorPoint anchor, QSizeF size);
     // Of an animated move, in milliseconds.
     static constexpr int animationMilliseconds = 200;

@@ -10,6 +10,7 @@
 #include "snippets/SVVisualSnippetContainer.h"
 
 #include "platform/foundation/MetadataKeys.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
 #include "platform/mediabrowser/MediaFolders.h"
 #include "platform/mediabrowser/StatisticsController.h"
 
@@ -322,6 +323,8 @@ void ObjectCollectionView::startDrag(Qt::DropActions supportedActions)
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     const std::vector<std::shared_ptr<Object>> objects = selectedObjects();
+    platform::mediabrowser::logDragAndDrop().debug(
+        [&objects] { return QStringLiteral("Dragging %1 objects out of the browser").arg(objects.size()); });
     if (!objects.empty() && objects.front()->thumbnail()) {
         const QImage picture = objects.front()->thumbnail()->scaled(64, 64, Qt::KeepAspectRatio);
         drag->setPixmap(QPixmap::fromImage(picture));
@@ -683,6 +686,9 @@ void LibraryView::dropEvent(QDropEvent *event)
     // The handler is read at the moment of the drop.
     if (!m_library || !m_library->didDropFileURLHandler)
         return;
+    platform::mediabrowser::logDragAndDrop().debug([event] {
+        return QStringLiteral("%1 items dropped on the library list").arg(event->mimeData()->urls().size());
+    });
     for (const QUrl &url : event->mimeData()->urls())
         if (url.isLocalFile())
             m_library->didDropFileURLHandler(url);

@@ -12,6 +12,7 @@
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "model/SVTransform.h"
+#include "optionsviews/SVMacTransitionInspectorViews.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
@@ -22,9 +23,11 @@
 #include "platform/widgets/HVEditRows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -361,6 +364,71 @@ TEST(DataModelEditor, ButtonsAreEnabledByWhatTheRowShowsWhenBuilt)
     EXPECT_FALSE(namedOrFail<HVSymbolButton>(guides, QStringLiteral("minus.circle"))->isEnabled());
 }
 
+// A guide removed (here by the model, as an undo does) before the editor has made itself anew: its field
+// takes no input, and undoing the removal brings the guide back as it was.
+TEST(DataModelEditor, TheFieldOfARemovedGuideTakesNoInput)
+{
+    Editors show;
+    const auto settings = show.document->settings();
+    for (const double position : {10.0, 20.0})
+        settings->insertObjectInCustomHorizontalGuides(SVModelObject::make<SVCustomGuide>(position),
+                                                       settings->countOfCustomHorizontalGuides());
+    show.undo().removeAllActions();
+    auto view = show.editor(QStringLiteral("SVSettings"));
+    auto *guides = namedOrFail<QWidget>(view.get(), QStringLiteral("customHorizontalGuides"));
+    const auto fields = guides->findChildren<QLineEdit *>(QStringLiteral("value"));
+    ASSERT_EQ(fields.size(), 2);
+    const auto removed = settings->customHorizontalGuides().back();
+    settings->removeObjectFromCustomHorizontalGuidesAtIndex(1);
+    type(fields[1], QStringLiteral("77"));
+    EXPECT_EQ(removed->value(), 20.0);
+    ASSERT_TRUE(show.undo().canUndo());
+    show.undo().undo();
+    ASSERT_EQ(settings->countOfCustomHorizontalGuides(), 2);
+    EXPECT_EQ(settings->customHorizontalGuides().back()->value(), 20.0);
+    // The fields of the guides in the list still write them.
+    nextTurn();
+    const auto shown = namedOrFail<QWidget>(view.get(), QStringLiteral("customHorizontalGuides"))
+                           ->findChildren<QLineEdit *>(QStringLiteral("value"));
+    ASSERT_EQ(shown.size(), 2);
+    type(shown[1], QStringLiteral("15"));
+    EXPECT_EQ(settings->customHorizontalGuides().back()->value(), 15.0);
+}
+
+// The type's pop-up is the transition options' grouped list: its headings cannot be chosen, and the random
+// entry at its end changes nothing.
+TEST(DataModelEditor, TheTransitionTypeMenuListsTheTypesInTheirGroupsAndEndsWithTheRandomEntry)
+{
+    Editors show;
+    const auto transition =
+        std::static_pointer_cast<SVTransitionObject>(show.object(QStringLiteral("SVTransitionObject")));
+    transition->setType(SVTransitionType::fade);
+    show.undo().removeAllActions();
+    auto view = show.editor(QStringLiteral("SVTransitionObject"));
+    QComboBox *menu = namedOrFail<HVIntEnumView>(view.get(), QStringLiteral("type"))->popup();
+    QStringList texts;
+    int types = 0;
+    for (int index = 0; index < menu->count(); ++index) {
+        texts << menu->itemText(index);
+        types += menu->itemData(index).isValid() ? 1 : 0;
+    }
+    EXPECT_EQ(types, 23);
+    for (const char *heading : {"TRADITIONAL", "2D EFFECTS", "3D EFFECTS", "FUN EFFECTS", "OTHER"})
+        EXPECT_TRUE(texts.contains(SVMacTransitionInspectorView::text(heading))) << heading;
+    EXPECT_EQ(texts.back(), SVTransitionType(SVTransitionType::random).displayName());
+    const auto *entries = qobject_cast<QStandardItemModel *>(menu->model());
+    ASSERT_TRUE(entries);
+    EXPECT_FALSE(entries->item(0)->isEnabled()) << "a heading is no choice";
+
+    emit menu->activated(menu->count() - 1);
+    EXPECT_EQ(transition->type(), SVTransitionType(SVTransitionType::fade));
+    EXPECT_FALSE(show.undo().canUndo());
+    const int dissolve = menu->findData(qint64(SVTransitionType(SVTransitionType::dissolve).rawValue()));
+    ASSERT_GE(dissolve, 0);
+    emit menu->activated(dissolve);
+    EXPECT_EQ(transition->type(), SVTransitionType(SVTransitionType::dissolve));
+}
+
 TEST(DataModelEditor, GroupsAreTitledByTheirObjects)
 {
     Editors show;
@@ -375,6 +443,15 @@ TEST(DataModelEditor, GroupsAreTitledByTheirObjects)
         show.audio->setTag(tag);
         EXPECT_EQ(sveditors::audioTitle(*show.audio), title);
     }
+    // The open slide editor's group of the item follows its tag.
+    show.audio->setTag(10);
+    show.state->setExpanded(show.slide(0)->uuid(), QStringLiteral("isAudioObjectsExpanded"), true);
+    auto slideView = std::make_unique<SVObjectEditView>(show.slide(0), sveditors::slide(), show.state);
+    EXPECT_TRUE(named<HVDisclosureGroup>(slideView.get(), QStringLiteral("Music")));
+    show.audio->setTag(30);
+    nextTurn();
+    EXPECT_FALSE(named<HVDisclosureGroup>(slideView.get(), QStringLiteral("Music")));
+    EXPECT_TRUE(named<HVDisclosureGroup>(slideView.get(), QStringLiteral("Narration")));
 }
 
 TEST(DataModelEditor, TheDocumentEditorStartsClosedAndDescribesOptionalData)

@@ -436,6 +436,9 @@ TEST(PrefsSoftwareUpdate, TheFiveIntervalsReachTheUpdaterAndTheRestFollows)
     none.checkForUpdates();
     EXPECT_EQ(none.lastUpdateCheckDate(), std::nullopt);
     EXPECT_FALSE(HVSoftwareUpdateController::shared().isAvailable());
+    // The updater's schedule is registered all the same: automatic checks, once a day.
+    EXPECT_EQ(platform::prefs().value(QStringLiteral("SUEnableAutomaticChecks")), QVariant(true));
+    EXPECT_EQ(platform::prefs().value(QStringLiteral("SUScheduledCheckInterval")).toLongLong(), 86400);
 }
 
 std::vector<QString> buttonTitles(const SVMacPrefsView &view)

@@ -10,10 +10,15 @@
 
 #include "platform/coding/PlistDictionary.h"
 #include "platform/foundation/HVLogger.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/mediabrowser/Container.h"
+#include "platform/mediabrowser/MediaBrowserLogs.h"
+#include "preferences/SVLoggerConfig.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -133,6 +138,42 @@ TEST_F(ApplicationStartupTest, LayerThumbnailsGoThroughTheGpuFilterOfTheirEffect
     EXPECT_EQ(grey.red(), grey.green());
     EXPECT_EQ(grey.green(), grey.blue());
     EXPECT_GT(grey.red(), 20) << "red's share of the grey";
+}
+
+// The media browser's own loggers are the program's: after start-up they take the media level (and follow it
+// when the preferences change), and what the browser does reaches the log file.
+TEST_F(ApplicationStartupTest, TheMediaBrowserLogsAtTheMediaLevelIntoTheLogFile)
+{
+    using Level = platform::HVLogger::Level;
+    const QString key = QStringLiteral("logLevelMedia");
+    const QVariant stored = platform::prefs().contains(key) ? platform::prefs().value(key) : QVariant();
+    for (const Level level : {Level::debug, Level::error}) {
+        platform::prefs().setValue(key, static_cast<qint64>(level));
+        SVLoggerConfig::shared().configureLogging();
+        for (platform::HVLogger *logger : platform::mediabrowser::loggers())
+            EXPECT_EQ(logger->maxLevel(), level);
+    }
+    platform::prefs().setValue(key, static_cast<qint64>(Level::debug));
+    SVLoggerConfig::shared().configureLogging();
+
+    const QTemporaryDir folder;
+    const auto container = std::make_shared<platform::mediabrowser::FolderContainer>(
+        QUrl::fromLocalFile(folder.path()), QStringLiteral("Logged Folder"),
+        std::make_shared<platform::mediabrowser::FolderFilter>());
+    container->load();
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return container->loadState() == platform::mediabrowser::Container::LoadState::loaded; }));
+    QFile file(platform::HVLogger::logFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    EXPECT_TRUE(contents.contains("Container Logged Folder loaded 0 objects"));
+    EXPECT_TRUE(contents.contains("Listing the folder " + folder.path().toUtf8()));
+
+    if (stored.isValid())
+        platform::prefs().setValue(key, stored);
+    else
+        platform::prefs().removeObject(key);
+    SVLoggerConfig::shared().configureLogging();
 }
 
 } // namespace

@@ -73,10 +73,13 @@ TEST_F(RouteLayerRendererTest, TheHeadIsRefreshedOnceWhenBothHaveLoaded)
         bool headLoadsFirst;
         bool headLoads;
         int refreshes;
+        // Both load before the stage subscribes, the route's announcement still on its way.
+        bool subscribeAfterLoading = false;
     };
     const Case cases[] = {
         {"the head still loading when the route is done", false, false, 0},
         {"the head loaded before the route", true, true, 1},
+        {"both loaded before the subscription", true, true, 1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,6 +87,14 @@ TEST_F(RouteLayerRendererTest, TheHeadIsRefreshedOnceWhenBothHaveLoaded)
         head = make<CountingHead>();
         head->setUrl(QUrl::fromLocalFile(writePicture(QStringLiteral("head.png"), [](int, int) { return Qt::red; })));
         observers.clear();
+        if (c.subscribeAfterLoading) {
+            head->load();
+            route->load();
+            observers.push_back(SVMacAuthoringRouteLayerRenderer::refreshesHead(route, head));
+            testsupport::drainMainQueue();
+            EXPECT_EQ(head->refreshes, c.refreshes);
+            continue;
+        }
         observers.push_back(SVMacAuthoringRouteLayerRenderer::refreshesHead(route, head));
         // The announcement of the current value finds neither loaded.
         testsupport::drainMainQueue();

@@ -1,6 +1,7 @@
 #include "InsertCommandFixtures.h"
 #include "StoryboardFixtures.h"
 
+#include "mediabrowser/SVMacMediaBrowserCells.h"
 #include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardPlayheadView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
@@ -10,6 +11,7 @@
 #include "platform/widgets/HVColorTheme.h"
 
 #include <QApplication>
+#include <map>
 
 namespace {
 
@@ -227,6 +229,61 @@ TEST(Storyboard, ScalesModeAndLoadingWheelKeepWhatTheyAreGiven)
 
     storyboard->movePlayheadToPlaybackPosition(0, 1.5);
     EXPECT_EQ(storyboard->playhead().playheadFraction(), 1.0);
+}
+
+// The media browser's "Reveal in Slideshow", as the storyboard hears it: the items whose medium has the
+// identifier are selected, slide by slide, and the playhead goes to the first slide among them.
+TEST(Storyboard, RevealInSlideshowSelectsWhatUsesTheMediumAndMovesThePlayheadToItsFirstSlide)
+{
+    struct Case {
+        const char *what;
+        const char *identifier;
+        std::vector<std::pair<qsizetype, bool>> selected; // slide, and whether the audio item there or the layer
+        qint64 playhead;
+    };
+    const Case cases[] = {
+        {"a layer on slide 4 and audio from slide 2", "sunset", {{4, false}, {2, true}}, 2},
+        {"a layer and audio on one slide", "harbour", {{1, false}, {1, true}}, 1},
+        {"a medium nothing uses", "unused", {}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandShow show({1, 1, 1, 1, 1});
+        const auto storyboard = show.document->windowController()->storyboardViewController();
+        std::map<qsizetype, std::shared_ptr<SVAudioObject>> audio;
+        for (const auto &[slide, identifier] : {std::pair<qsizetype, const char *>{2, "sunset"}, {1, "harbour"}}) {
+            audio[slide] = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+            audio[slide]->setMediaFileIdentifier(QString::fromLatin1(identifier));
+            show.controller->insert(audio[slide], show.slide(slide), 0);
+        }
+        show.layer(4, 0)->setMediaFileIdentifier(QStringLiteral("sunset"));
+        show.layer(1, 0)->setMediaFileIdentifier(QStringLiteral("harbour"));
+        show.controller->setPlayhead(3, false, false);
+        show.selectLayers({show.layer(0, 0)});
+        settle(*storyboard);
+
+        platform::NotificationCenter::defaultCenter().post(
+            SVMacImageObjectCell::revealUseNotification, nullptr,
+            {{QStringLiteral("identifier"), QString::fromLatin1(c.identifier)}});
+        settle(*storyboard);
+        std::vector<std::shared_ptr<SVModelObject>> expected;
+        for (const auto &[slide, isAudio] : c.selected)
+            expected.push_back(isAudio ? std::shared_ptr<SVModelObject>(audio[slide]) : show.layer(slide, 0));
+        for (qsizetype slide = 0; slide < 5; ++slide) {
+            for (const std::shared_ptr<SVModelObject> &object :
+                 {std::shared_ptr<SVModelObject>(show.layer(slide, 0)),
+                  audio.count(slide) ? std::shared_ptr<SVModelObject>(audio[slide]) : nullptr}) {
+                if (!object)
+                    continue;
+                EXPECT_EQ(show.controller->isSelected(object),
+                          std::find(expected.begin(), expected.end(), object) != expected.end())
+                    << "slide " << slide;
+            }
+        }
+        EXPECT_EQ(show.controller->playhead(), c.playhead);
+        // The new selection is a step of its own, also when it is empty.
+        EXPECT_TRUE(show.undo().canUndo());
+    }
 }
 
 } // namespace

@@ -237,28 +237,29 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
         QStringList steps;
         size_t commands;
     } chapters[] = {
-        // Four commands beyond the table's 34: the documents open before New are noted, and the one the
-        // chooser makes is bound; the author and the create button are noted from their frames on.
-        {1, {"Welcome", "New Slideshow"}, 38},
+        // Three commands beyond the table's 34: the documents open before New are noted, and the one the
+        // chooser makes is bound; the chooser's button (and the author) are noted once the chooser shows.
+        {1, {"Welcome", "New Slideshow"}, 37},
         {2, {"User Interface", "Storyboard", "Stage", "Sidebar"}, 44},
         {3, {"Adding Images", "Image Browser", "Drag & Drop"}, 35},
-        // Here and in chapters 6 to 9, one command beyond the table's count for each notification waited for:
-        // it is noted from before its frame (chapter 8 also notes a song paused once it started).
-        {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 51},
+        {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 50},
         {5, {"Changing Options", "Options panel", "Slide Duration", "Transition Type"}, 58},
         {6,
          {"Arranging Slides", "Arranging", "Deselecting", "Select One", "Drag One", "Select Multiple", "Drag Multiple"},
-         38},
-        {7, {"Layer Animations", "Start & Finish", "Zoom Wheel", "Position", "Preview", "Preview"}, 91},
-        // Two commands beyond the table's 124 note the slides before the song is dropped and the slides it brought.
+         36},
+        {7, {"Layer Animations", "Start & Finish", "Zoom Wheel", "Position", "Preview", "Preview"}, 87},
+        // Four commands beyond the table's 124: two note the slides before the song is dropped and the slides it
+        // brought, two note the downloads window from before the menu and the pack and the window's close from
+        // before their frames.
         {8,
          {"Audio Tracks", "Audio Browser", "Music Library", "Download Music Pack", "Cheerful Music", "Preview Music",
           "Audio Tracks", "Drag & Drop", "Audio Markers", "Play", "Stop"},
-         132},
-        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Mountain", "Play", "Stop"}, 79},
+         128},
+        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Mountain", "Play", "Stop"}, 77},
         {10, {"Fullscreen Playback", "Presenting", "Choose screen", "From beginning", "Start", "Stop"}, 41},
-        // Five commands beyond the table's 38 note the sharing assistant's notifications from before its frames.
-        {11, {"Sharing Slideshow", "Exporting a Video", "Render Size", "Choose Destination", "Rendering", "Done"}, 43},
+        // Four commands beyond the table's 38 note the sharing assistant's pages turning from before the sentences
+        // that lead to them.
+        {11, {"Sharing Slideshow", "Exporting a Video", "Render Size", "Choose Destination", "Rendering", "Done"}, 42},
         {12, {"Conclusion"}, 4},
     };
     qint64 total = 0;
@@ -715,11 +716,12 @@ TEST_F(GettingStartedTutorialTest, ChapterElevenNoticesADestinationChosenRightAf
     stopTutorial();
 }
 
-// Every wait of the chapters for a notification, the notification posted while the sentence that asks for it
-// is spoken, before the script has turned to the wait (as a click into a sheet, a window or a menu, or a key,
-// may come): each chapter goes on through all of its waits to the first one it keeps for a condition the
-// user has not made true. The conditions are made true in the same way.
-TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserDoesWhileTheAskIsSpoken)
+// The waits of the chapters for what the user cannot do twice (the chooser's button, the downloads window, the
+// pack's download, the sharing assistant's pages), the notification posted while the sentence that asks for it
+// is spoken, before the script has turned to the wait (as a click into a sheet, a window or a menu may come):
+// each chapter goes on through them to the first wait it keeps for what the user can do again, or for a
+// condition the user has not made true. The conditions are made true in the same way.
+TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserCannotDoTwiceWhileTheAskIsSpoken)
 {
     const auto post = [](const QString &name) {
         return [name] { platform::NotificationCenter::defaultCenter().post(name); };
@@ -749,20 +751,12 @@ TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserDoesWhileTheAskIs
         m_current = made;
         chooserShown = false;
     };
-    // Chapters 8 and 9: the category the chapter asks for is the one chosen.
+    // Chapter 8: the category the chapter asks for is the one chosen.
     platform::mediabrowser::Library audio(QStringLiteral("audio"));
     audio.setSelectedContainer(
         std::make_shared<BrowserCategory>(QStringLiteral("Cheerful"), QStringLiteral("Cheerful")));
-    platform::mediabrowser::Library snippets(QStringLiteral("snippets"));
-    snippets.setSelectedContainer(
-        std::make_shared<BrowserCategory>(QStringLiteral("Intros"), QStringLiteral("Intros")));
     Tutorial::mediaBrowser().audioLibrary = [&audio] { return &audio; };
-    Tutorial::mediaBrowser().snippetLibrary = [&snippets] { return &snippets; };
     std::shared_ptr<SVMacAuthoringDocument> document;
-    const auto slides = [&document] { return document->paneContext().authoringController()->slideObjects(); };
-    const auto select = [&document](std::vector<std::shared_ptr<SVModelObject>> objects) {
-        document->paneContext().authoringController()->select(objects, false);
-    };
 
     const struct {
         int chapterIndex;
@@ -783,56 +777,15 @@ TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserDoesWhileTheAskIs
          openChooser,
          {{"To create a slideshow document", [&] { chooserShown = true; }}, {"Enter your name", clickNew}},
          "Image Browser"},
-        {3,
-         [&] { document = openDocumentOfThreeSlides(); },
-         {{"Click on any slide", post(SVSlideshowController::playheadDidChangeNotification)}},
-         "Play"},
-        {5,
-         [&] { document = openDocumentOfThreeSlides(); },
-         {{"Click anywhere on the Storyboard background", [&] { select({}); }},
-          {"Click on an image in the Storyboard", [&] { select({slides()[0]}); }},
-          {"Now drag the selected slide", post(QStringLiteral("SVMacStoryboardRootView.didInsertSlide"))},
-          {"To select several slides",
-           [&] {
-               select({slides()[0], slides()[1]});
-           }},
-          {"Now drag these slides", post(QStringLiteral("SVMacStoryboardRootView.didInsertObjects"))}},
-         // Chapter 7 asks for one slide selected.
-         "Layer Animations"},
-        {6,
-         [&] {
-             document = openDocumentOfThreeSlides();
-             slides()[0]->setAnimated(true);
-             select({slides()[0]});
-         },
-         {{"Use the Zoom jogwheel", post(QStringLiteral("SVMacAuthoringStageContainerViewController.didChangeZoom"))},
-          {"Click on the image layer on the right side",
-           [&] {
-               document->paneContext().stageContainer()->setTargetKeyframeIndex(1);
-               select({slides()[0]->visualObjects().front()});
-           }},
-          {"Now adjust the zoom factor",
-           post(QStringLiteral("SVMacAuthoringStageContainerViewController.didChangeZoom"))},
-          {"Click on the left image", post(QStringLiteral("SVMacAuthoringStageViewController.didMoveLayer"))},
-          {"Then click on the right image", post(QStringLiteral("SVMacAuthoringStageViewController.didMoveLayer"))}},
-         "Preview"},
         {7,
          [&] { document = openDocumentOfThreeSlides(); },
          // The downloads window is asked for only without the music pack.
          {{"Click on the Audio button", [] { Tutorial::selectSidebarTab(Tutorial::SidebarTab::audio); }},
           {"Next select this menu item", post(QStringLiteral("SVMacOnboardingWindowController.didShow"))},
           {"Download the Base Music Pack", post(QStringLiteral("SVMacStoryboardRootView.didInstallPackage"))},
-          {"Then click on the Done button", post(QStringLiteral("SVMacOnboardingWindowController.didClose"))},
-          {"Double click a song", post(QStringLiteral("AudioPreviewController.didStartPlayingObject"))},
-          {"Click on the pause button", post(QStringLiteral("AudioPreviewController.didStopPlayingObject"))},
-          {"Pick a song", post(QStringLiteral("SVMacStoryboardRootView.didInsertMusicSnippet"))}},
-         "Play"},
-        {8,
-         [&] { document = openDocumentOfThreeSlides(); },
-         {{"Click on the Snippets button", [] { Tutorial::selectSidebarTab(Tutorial::SidebarTab::snippets); }},
-          {"Drag the Simple Intro snippet", post(QStringLiteral("SVMacStoryboardRootView.didInsertSnippet"))},
-          {"Next drag the Mountain snippet", post(QStringLiteral("SVMacStoryboardRootView.didInsertSnippet"))}},
-         "Play"},
+          {"Then click on the Done button", post(QStringLiteral("SVMacOnboardingWindowController.didClose"))}},
+         // A song is played by a double click, as often as the user likes: the wait for it is the script's own.
+         "Preview Music"},
         {10,
          [&] { document = openDocumentOfThreeSlides(); },
          {{"Click on Continue.", post(QStringLiteral("SVMacSharingCoordinator.didGoForward"))},

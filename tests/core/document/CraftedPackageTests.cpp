@@ -468,6 +468,36 @@ protected:
         return subPath ? subPath->toString().section(u'/', -1) : QString();
     }
 
+    // The package in the earlier layout, its pictures in "Images" and the folder `missing` left out: every
+    // road opens it alike and finds the pictures.
+    void expectAnEarlierLayoutToOpenWithout(const QString &missing)
+    {
+        const PlistPath background = at::settings() / QStringLiteral("backgroundFile");
+        const QString photo = storedName(at::photoFileRef());
+        QDir(package).mkdir(QStringLiteral("Images"));
+        for (const PlistPath &reference : {at::photoFileRef(), background}) {
+            const QString name = storedName(reference);
+            ASSERT_TRUE(QDir(package).rename(QStringLiteral("Files/") + name, QStringLiteral("Images/") + name));
+            keepOnlyLegacyKey(reference, QStringLiteral("relativePath"), QStringLiteral("Images/") + name);
+        }
+        edit(at::titleLayer() / QStringLiteral("cachedImageFile"), removed());
+        ASSERT_TRUE(QDir(package + QStringLiteral("/Files")).removeRecursively());
+        for (const QString &folder : {QStringLiteral("Audio"), QStringLiteral("Titles")}) {
+            if (folder != missing)
+                QDir(package).mkdir(folder);
+        }
+
+        const auto models = openedEveryWay();
+        const OpenedModel &first = models.front().second;
+        EXPECT_TRUE(first.references.contains(QStringLiteral("SVImageObject Files/") + photo))
+            << first.references.join(u',').toStdString();
+        for (const auto &[road, model] : models) {
+            EXPECT_EQ(model.error, "") << road;
+            EXPECT_EQ(model.references, first.references) << road;
+        }
+        expectCanaryUntouched();
+    }
+
     // The reference keeps only the key an older document used for its file.
     void keepOnlyLegacyKey(const PlistPath &reference, const QString &key, const QString &value)
     {
@@ -521,30 +551,17 @@ TEST_F(OpeningRoadsTest, anUnchangedModelIsNotEditedWhicheverWayThePackageIsOpen
     }
 }
 
+// The earlier layout's folder of a kind the slideshow never held may be missing (an archive or a copy drops
+// an empty folder): the package opens every way with what the other folders hold, rather than being refused
+// as of no known format, which would keep its owner from a show that is whole.
 TEST_F(OpeningRoadsTest, anEarlierLayoutWithoutATitlesFolderOpensWhicheverWayThePackageIsOpened)
 {
-    // The earlier layout kept pictures in "Images" and sounds in "Audio"; this slideshow had no title file.
-    const PlistPath background = at::settings() / QStringLiteral("backgroundFile");
-    const QString photo = storedName(at::photoFileRef());
-    QDir(package).mkdir(QStringLiteral("Images"));
-    for (const PlistPath &reference : {at::photoFileRef(), background}) {
-        const QString name = storedName(reference);
-        ASSERT_TRUE(QDir(package).rename(QStringLiteral("Files/") + name, QStringLiteral("Images/") + name));
-        keepOnlyLegacyKey(reference, QStringLiteral("relativePath"), QStringLiteral("Images/") + name);
-    }
-    edit(at::titleLayer() / QStringLiteral("cachedImageFile"), removed());
-    ASSERT_TRUE(QDir(package + QStringLiteral("/Files")).removeRecursively());
-    QDir(package).mkdir(QStringLiteral("Audio"));
+    expectAnEarlierLayoutToOpenWithout(QStringLiteral("Titles"));
+}
 
-    const auto models = openedEveryWay();
-    const OpenedModel &first = models.front().second;
-    EXPECT_TRUE(first.references.contains(QStringLiteral("SVImageObject Files/") + photo))
-        << first.references.join(u',').toStdString();
-    for (const auto &[road, model] : models) {
-        EXPECT_EQ(model.error, "") << road;
-        EXPECT_EQ(model.references, first.references) << road;
-    }
-    expectCanaryUntouched();
+TEST_F(OpeningRoadsTest, anEarlierLayoutWithoutAnAudioFolderOpensWhicheverWayThePackageIsOpened)
+{
+    expectAnEarlierLayoutToOpenWithout(QStringLiteral("Audio"));
 }
 
 TEST_F(OpeningRoadsTest, anEarlierLayoutFindsItsMediaWhicheverWayThePackageIsOpened)

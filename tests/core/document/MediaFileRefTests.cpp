@@ -329,6 +329,8 @@ TEST_F(MediaFileRefTest, AnOlderMasksFileIsFoundOnceTheMaskJoinsADocument)
     EXPECT_FALSE(mask->fileRef()->url());
     mask->setDocument(folders.document);
     EXPECT_EQ(mask->fileRef()->url(), working(QStringLiteral("Files/m.png")));
+    // Its description is the one the reference has when read with its document, after a save.
+    EXPECT_EQ(mask->fileRef()->description(), QStringLiteral("Files/m.png"));
 }
 
 TEST_F(MediaFileRefTest, ThePackageIsSearchedInTheCurrentAndEarlierLayouts)

@@ -77,3 +77,32 @@ TEST(TextRenderer, BitmapsAreAtLeastSixteenPointsEachWay)
     ASSERT_TRUE(bitmap.bitmapImage());
     EXPECT_EQ(bitmap.bitmapImage()->size(), QSize(16, 16));
 }
+
+TEST(TextRenderer, KerningSpacesTheLettersByItsPointsAndLeavesTheSizeOfTheLetters)
+{
+    const QString letters = QStringLiteral("Kerning");
+    const auto kerned = [&](std::optional<double> kern, double size) {
+        SVTextAttributes attributes = texttest::attributes(size);
+        attributes.kern = kern;
+        return SVAttributedString(letters, attributes);
+    };
+    struct Case {
+        std::optional<double> kern;
+        double size;
+    };
+    // The space goes after every letter, the last one's perhaps not: between n - 1 and n kerns in all.
+    const double n = double(letters.size());
+    for (const Case &c : {Case{10.0, 30.0}, Case{2.5, 30.0}, Case{-3.0, 30.0}, Case{10.0, 12.0}, Case{0.0, 30.0}}) {
+        const double plain = SVTextRenderer::exactLayoutSize(kerned(std::nullopt, c.size), 0.0).width();
+        const double width = SVTextRenderer::exactLayoutSize(kerned(c.kern, c.size), 0.0).width();
+        const double kern = c.kern.value_or(0.0);
+        EXPECT_GE(width - plain, std::min(kern * (n - 1), kern * n) - 0.1) << kern << " at " << c.size;
+        EXPECT_LE(width - plain, std::max(kern * (n - 1), kern * n) + 0.1) << kern << " at " << c.size;
+        EXPECT_NEAR(SVTextRenderer::exactLayoutSize(kerned(c.kern, c.size), 0.0).height(),
+                    SVTextRenderer::exactLayoutSize(kerned(std::nullopt, c.size), 0.0).height(), 1e-9);
+    }
+    // A point is one unit of the layout: 30-point letters stand about 30 units high.
+    const double lineHeight = SVTextRenderer::exactLayoutSize(kerned(std::nullopt, 30.0), 0.0).height();
+    EXPECT_GT(lineHeight, 30.0);
+    EXPECT_LT(lineHeight, 40.0);
+}

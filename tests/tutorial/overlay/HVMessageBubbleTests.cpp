@@ -2,6 +2,7 @@
 #include "overlay/HVScriptCommandDisplayMessage.h"
 
 #include "HVScriptCommands.h"
+#include "HVScriptPositions.h"
 
 #include "support/ToolbarTestEvents.h"
 #include <QPushButton>
@@ -218,7 +219,8 @@ TEST(HVMessageBubble, CancellingTheScriptRemovesTheBubble)
     EXPECT_TRUE(layerNames(root).isEmpty());
 }
 
-// The message window: its size is the text plus the padding, its anchor point on the given screen point.
+// The message window: its size is the text plus the padding, its anchor point on the given screen point (y
+// growing upwards).
 TEST(HVMessageWindow, PlacedByAnchorAndPaddingReusedAndClosedByHide)
 {
     HVMessageText title(QStringLiteral("Chapter 1\n"), testFont(), Qt::white);
@@ -232,9 +234,10 @@ TEST(HVMessageWindow, PlacedByAnchorAndPaddingReusedAndClosedByHide)
         HVEdgeInsets{40, 40, 40, 40}, 12, std::nullopt)}));
     QPointer<QWidget> first(HVScriptCommand_displayMessageWindow::standaloneWindow());
     ASSERT_TRUE(first);
-    const QRect expected =
-        QRectF(QPointF(800, 500) - QPointF((size.width() + 80) / 2, (size.height() + 80) / 2), size + QSizeF(80, 80))
-            .toRect();
+    const QRect expected = HVScriptPosition::toGlobal(
+                               QRectF(QPointF(800, 500) - QPointF((size.width() + 80) / 2, (size.height() + 80) / 2),
+                                      size + QSizeF(80, 80)))
+                               .toRect();
     EXPECT_EQ(first->geometry(), expected);
     const auto background = layer(first, Bubble::backgroundLayerName);
     ASSERT_TRUE(background);

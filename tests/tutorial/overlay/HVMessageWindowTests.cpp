@@ -1,7 +1,11 @@
 #include "OverlayFixtures.h"
 #include "overlay/HVScriptCommandDisplayMessage.h"
 
+#include "HVScriptPositions.h"
 #include "HVScriptWindowController.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -52,32 +56,39 @@ int layersNamed(QWidget *view, const QString &name)
 
 } // namespace
 
-// Screen points grow downwards here: the anchor names the window's point that lands on the position.
+// Screen points grow upwards: the anchor names the window's point that lands on the position, and the frame's
+// origin is its lower left corner. On the screen the point is turned once, with the screen's height.
 TEST(HVMessageWindow, AMoveLandsTheAnchorsPointOfTheWindowOnThePosition)
 {
     const QSizeF size(380, 130);
     struct Case {
         HVAnchorPoint anchor;
-        QPointF topLeft;
+        QPointF origin;
     };
     const Case cases[] = {
-        {HVAnchorPoint::topLeft, {100, 900}},      {HVAnchorPoint::center, {100 - 190, 900 - 65}},
-        {HVAnchorPoint::bottomRight, {-280, 770}}, {HVAnchorPoint::left, {100, 835}},
-        {HVAnchorPoint::top, {-90, 900}},
+        {HVAnchorPoint::topLeft, {100, 770}},      {HVAnchorPoint::center, {100 - 190, 900 - 65}},
+        {HVAnchorPoint::bottomRight, {-280, 900}}, {HVAnchorPoint::left, {100, 835}},
+        {HVAnchorPoint::top, {-90, 770}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(HVScriptCommand_moveMessageWindow::frameFor({100, 900}, c.anchor, size), QRectF(c.topLeft, size))
+        EXPECT_EQ(HVScriptCommand_moveMessageWindow::frameFor({100, 900}, c.anchor, size), QRectF(c.origin, size))
             << int(c.anchor);
 
-    ASSERT_TRUE(runScript({showWindowAt({400, 300}),
-                           moveMessageWindow([] { return QPointF(100, 200); }, HVAnchorPoint::topLeft, false)}));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Shown at (300, 200) from the screen's foot, the window's centre is 200 points above it.
+    ASSERT_TRUE(runScript({showWindowAt({300, 200})}));
     QWidget *window = MessageWindow::standaloneWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->geometry().topLeft(), QPoint(100, 200));
+    EXPECT_NEAR(QRectF(window->geometry()).center().x(), 300, 1);
+    EXPECT_NEAR(QRectF(window->geometry()).center().y(), screen.height() - 200, 1);
+    // Moved with its upper left corner to (100, 200), the window hangs below that point.
+    ASSERT_TRUE(runScript({moveMessageWindow([] { return QPointF(100, 200); }, HVAnchorPoint::topLeft, false)}));
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(100, screen.height() - 200));
     const QSize before = window->size();
     ASSERT_TRUE(runScript({moveMessageWindow([] { return QPointF(300, 300); }, HVAnchorPoint::center, true)}));
-    const QRect target =
-        HVScriptCommand_moveMessageWindow::frameFor({300, 300}, HVAnchorPoint::center, QSizeF(before)).toRect();
+    const QRect target = HVScriptPosition::toGlobal(HVScriptCommand_moveMessageWindow::frameFor(
+                                                        {300, 300}, HVAnchorPoint::center, QSizeF(before)))
+                             .toRect();
     ASSERT_TRUE(testsupport::spinUntil([&] { return window->geometry() == target; }, std::chrono::seconds(5)));
     EXPECT_EQ(window->size(), before) << "a move keeps the size";
     ASSERT_TRUE(runScript({hideMessage()}));

@@ -6,6 +6,7 @@
 #include "overlay/HVScriptCommandSpeakText.h"
 #include "overlay/HVSubtitleWindowController.h"
 
+#include "HVScriptPositions.h"
 #include "HVScriptWindowController.h"
 
 #include <QApplication>
@@ -161,10 +162,11 @@ TEST_F(HVPanelsInWindowTest, TheControlPanelInTheWindowFollowsItsCornerTakesClic
 TEST_F(HVPanelsInWindowTest, TheMessageWindowAndTheMenuItemFrameStandInTheWindowsTheyServe)
 {
     HVScriptControllerPanel::forcePlacesInWindow(true);
-    const QPoint spot = host->mapToGlobal(QPoint(300, 200));
+    // The script's point has y growing upwards on the screens.
+    const QPointF spot = HVScriptPosition::fromGlobal(QPointF(host->mapToGlobal(QPoint(300, 200))));
     ASSERT_TRUE(overlaytests::runScript(
         {displayMessage([] { return HVOptionalMessage(HVMessageText(QStringLiteral("Save it"), QFont(), Qt::white)); },
-                        Qt::AlignHCenter, [spot] { return QPointF(spot); }, HVAnchorPoint::center)}));
+                        Qt::AlignHCenter, [spot] { return spot; }, HVAnchorPoint::center)}));
     QWidget *message = HVScriptCommand_displayMessageWindow::standaloneWindow();
     ASSERT_TRUE(message);
     EXPECT_EQ(message->parentWidget(), host.get());

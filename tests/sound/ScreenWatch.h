@@ -1,0 +1,58 @@
+#pragma once
+
+// A point of the screen as the display shows it, looked at from a thread of its own over a connection of its
+// own to the X server, as often as the server answers: when each colour came, on the steady clock.
+
+#include <QByteArray>
+#include <QColor>
+#include <QPoint>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace showsound {
+
+class ScreenWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Change {
+        // Halfway between the last look that saw the colour before and the first that saw this one, and half
+        // the time between them: when it came, to within that.
+        Clock::time_point at;
+        Clock::duration within{};
+        QRgb colour = 0;
+    };
+
+    // Looks at `point` of the display named `display` (by DISPLAY when empty) from now on.
+    explicit ScreenWatch(QPoint point, const QByteArray &display = {});
+    ~ScreenWatch();
+    ScreenWatch(const ScreenWatch &) = delete;
+    ScreenWatch &operator=(const ScreenWatch &) = delete;
+
+    // Whether the display was reached and the first look taken.
+    bool watching() const { return m_looks.load() > 0; }
+    void stop();
+    // When the point came to show a colour near `colour`, the first time at or after `from`; none when it
+    // never did.
+    std::optional<Change> firstShowing(QColor colour, Clock::time_point from = {}) const;
+
+private:
+    void run();
+
+    QPoint m_point;
+    QByteArray m_display;
+    std::atomic<bool> m_running{true};
+    std::atomic<int> m_looks{0};
+    mutable std::mutex m_mutex;
+    std::vector<Change> m_changes;
+    std::thread m_thread;
+};
+
+// Whether two colours are alike within `tolerance` in each of red, green and blue.
+bool near(QRgb colour, QColor expected, int tolerance = 40);
+
+} // namespace showsound
