@@ -1,5 +1,6 @@
 #include "SVMacSharingAssistantPages.h"
 
+#include "SVMacSharingSteps.h"
 #include "SVSharingFormatters.h"
 
 #include "SVAuthoringDocument.h"
@@ -1300,41 +1301,7 @@ SVMacSharingMediaFileCell *SVMacSharingAssistantDRMProtectedAudioView::makeCell(
 SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr<SVMacSharingCoordinator> &coordinator,
                                                            Step step)
 {
-    switch (step) {
-    case Step::missingFiles:
-        return new SVMacSharingAssistantMissingMediaFilesView(coordinator);
-    case Step::drmWarning:
-        return new SVMacSharingAssistantDRMProtectedAudioView(coordinator);
-    case Step::options:
-        switch (coordinator->optionsPane()) {
-        case SVMacSharingCoordinator::OptionsPane::advanced:
-            return new SVMacSharingAssistantOptionsAdvanced(coordinator);
-        case SVMacSharingCoordinator::OptionsPane::prores:
-            return new SVMacSharingAssistantOptionsSimplified(coordinator,
-                                                              SVMacSharingAssistantOptionsSimplified::Form::prores);
-        case SVMacSharingCoordinator::OptionsPane::upload:
-            if (auto upload = std::dynamic_pointer_cast<SVMacSharingCoordinatorYouTube>(coordinator))
-                return new SVMacSharingAssistantOptionsYouTube(upload);
-            break;
-        case SVMacSharingCoordinator::OptionsPane::simplified:
-            break;
-        }
-        return new SVMacSharingAssistantOptionsSimplified(coordinator,
-                                                          SVMacSharingAssistantOptionsSimplified::Form::simplified);
-    case Step::destination:
-        return new SVMacSharingAssistantFileDestinationView(coordinator);
-    case Step::render:
-        return new SVMacSharingAssistantRenderView(coordinator);
-    case Step::finish:
-        return new SVMacSharingAssistantFinishView(coordinator);
-    case Step::upload:
-        return new SVMacSharingAssistantUploadView(coordinator);
-    case Step::playerInfo:
-        return new SVMacSharingAssistantPlayerInfoView(coordinator);
-    case Step::playerSave:
-        return new SVMacSharingAssistantPlayerSaveView(coordinator);
-    }
-    return new SVMacSharingAssistantPage(coordinator);
+    return SVMacSharingStep::of(step).page(coordinator);
 }
 
 // ---- The video platform ----

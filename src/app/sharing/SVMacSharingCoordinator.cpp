@@ -2,6 +2,7 @@
 
 #include "SVMacSharingAssistantPages.h"
 #include "SVMacSharingAssistantViewController.h"
+#include "SVMacSharingSteps.h"
 #include "SVSharingSizeTrial.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneContext.h"
@@ -55,27 +56,16 @@ SVMacSharingCoordinator::~SVMacSharingCoordinator()
 
 std::optional<SVMacSharingCoordinator::Step> SVMacSharingCoordinator::stepFromRaw(int raw)
 {
-    if (raw < 0 || raw > 8)
+    const auto steps = SVMacSharingStep::all();
+    if (raw < 0 || raw >= int(steps.size()))
         return std::nullopt;
-    return static_cast<Step>(raw);
+    return steps[size_t(raw)].step;
 }
 
 QString SVMacSharingCoordinator::stepName(Step step)
 {
-    // By raw value: the key of each step's title and its English text.
-    static const std::pair<const char *, const char *> titles[] = {
-        {"share.step.missing-files", "Missing Files"},
-        {"share.step.drm-protected-audio", "Protected Audio"},
-        {"share.step.player-info", "Player Info"},
-        {"share.step.select-options", "Select Options"},
-        {"share.step.choose-destination", "Choose Destination"},
-        {"share.step.player-save", "Save Player"},
-        {"share.step.render", "Render Movie"},
-        {"share.step.upload", "Upload"},
-        {"share.step.finish", "Finished"},
-    };
-    const auto &[key, english] = titles[size_t(step)];
-    return sharingText(key, english);
+    const SVMacSharingStep &row = SVMacSharingStep::of(step);
+    return sharingText(row.titleKey, row.title);
 }
 
 // ---- The destinations ----
@@ -224,10 +214,9 @@ SVMacSharingCoordinator::stepsAfterWarnings(const SVAuthoringDocument &document,
     if (!controller)
         return {};
     std::vector<Step> list;
-    if (controller->hasMissingMediaFiles())
-        list.push_back(Step::missingFiles);
-    if (controller->hasProtectedMediaFiles())
-        list.push_back(Step::drmWarning);
+    for (const SVMacSharingStep &row : SVMacSharingStep::all())
+        if (row.needed && row.needed(*controller))
+            list.push_back(row.step);
     list.insert(list.end(), steps);
     return list;
 }
@@ -324,11 +313,7 @@ void SVMacSharingCoordinator::cancel()
 
 bool SVMacSharingCoordinator::canGoBack() const
 {
-    // While the player is saved the page behaves as while a movie renders: a second press would build a
-    // second player.
-    const bool busy = m_currentStep == Step::render || m_currentStep == Step::upload || m_currentStep == Step::finish ||
-                      m_currentStep == Step::playerSave;
-    return currentIndex() > 0 && !busy;
+    return currentIndex() > 0 && !SVMacSharingStep::of(m_currentStep).busy;
 }
 
 void SVMacSharingCoordinator::goBack()
@@ -339,18 +324,18 @@ void SVMacSharingCoordinator::goBack()
 
 bool SVMacSharingCoordinator::canLeaveForward(Step step) const
 {
-    switch (step) {
-    case Step::options:
-        return !m_error;
-    case Step::destination:
-        return m_settings.file.dstFileURL.has_value();
-    case Step::render:
-    case Step::upload:
-    case Step::playerSave:
-        return false;
-    default:
+    using Leave = SVMacSharingStep::Leave;
+    switch (SVMacSharingStep::of(step).leave) {
+    case Leave::always:
         return true;
+    case Leave::withoutError:
+        return !m_error;
+    case Leave::withDestination:
+        return m_settings.file.dstFileURL.has_value();
+    case Leave::never:
+        return false;
     }
+    return false;
 }
 
 bool SVMacSharingCoordinator::canGoForward() const
@@ -381,19 +366,8 @@ void SVMacSharingCoordinator::runDeferredJob()
 {
     if (!m_sheetOpen)
         return;
-    switch (m_currentStep) {
-    case Step::playerSave:
-        createPlayer();
-        break;
-    case Step::render:
-        exportMovie();
-        break;
-    case Step::upload:
-        upload();
-        break;
-    default:
-        break;
-    }
+    if (const auto job = SVMacSharingStep::of(m_currentStep).job)
+        (this->*job)();
 }
 
 bool SVMacSharingCoordinator::jump(Step step)

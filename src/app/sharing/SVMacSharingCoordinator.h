@@ -36,7 +36,8 @@ class SVSleepInhibition;
 class SVMacSharingCoordinator : public SVExportDelegate, public std::enable_shared_from_this<SVMacSharingCoordinator> {
 public:
     enum class Style { video, player };
-    // Ordered by raw value.
+    // Ordered by raw value. What each step is (its title, page, when a show needs it, what Continue asks, its
+    // job) is its row in SVMacSharingStep::all().
     enum class Step {
         missingFiles = 0,
         drmWarning = 1,
@@ -200,15 +201,15 @@ protected:
     virtual void setUp(const std::shared_ptr<SVAuthoringDocument> &document);
     void willChange() { m_objectWillChange.send(); }
     std::shared_ptr<SVAuthoringSlideshowController> authoringController() const;
-    // The missing-files and protected-audio steps the document needs, then `steps`; none without an
-    // authoring controller.
+    // The steps of the table that only a show in trouble gets (missing files, protected audio) where the
+    // document needs them, then `steps`; none without an authoring controller.
     static std::vector<Step> stepsAfterWarnings(const SVAuthoringDocument &document, std::initializer_list<Step> steps);
     // The fixed defaults with the five render values of the preferences store.
     static SVExportSettings baseDefaultSettings();
 
     Style m_style = Style::video;
 
-    // Whether Continue may leave `step` (the rule of canGoForward for that step).
+    // Whether Continue may leave `step` (the rule of canGoForward for that step): its row's rule.
     virtual bool canLeaveForward(Step step) const;
 
 private:
