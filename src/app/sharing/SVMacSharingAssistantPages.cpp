@@ -5,6 +5,7 @@
 
 #include "SVAuthoringDocument.h"
 #include "SVExportError.h"
+#include "SVExportSettingsFields.h"
 #include "SVSlideshowChapterCommands.h"
 #include "SVSlideshowCommandGroups.h"
 #include "SVSlideshowMediaCommands.h"
@@ -870,9 +871,9 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     auto *sizeLayout = new QHBoxLayout(sizeRow);
     sizeLayout->setContentsMargins(0, 0, 0, 0);
     sizeLayout->setSpacing(4);
-    m_width = makeField(sizeRow);
+    m_width = integerField(QStringLiteral("render.width"), *m_renderForm, sizeRow, sizeRow);
     m_width->setObjectName(QStringLiteral("width"));
-    m_height = makeField(sizeRow);
+    m_height = integerField(QStringLiteral("render.height"), *m_renderForm, sizeRow, sizeRow);
     m_height->setObjectName(QStringLiteral("height"));
     sizeLayout->addWidget(m_width);
     sizeLayout->addWidget(new QLabel(QStringLiteral("×"), sizeRow));
@@ -886,51 +887,43 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     m_modeBox->addItem(sharingText("Options.render-mode-letterbox", "Letterbox"), 0);
     m_modeBox->addItem(sharingText("Options.render-mode-crop", "Crop"), 1);
     m_renderForm->addRow(sharingText("Options.render-mode-label", "Fit:"), m_modeBox);
-    m_framerateBox = makeCombo(content);
+    m_framerateBox = choiceBox(QStringLiteral("render.framerate"), *m_renderForm, content);
     m_framerateBox->setObjectName(QStringLiteral("framerate"));
-    for (const auto &[title, tag] : std::initializer_list<std::pair<const char *, int>>{{"23.98 fps", 2398},
-                                                                                        {"24 fps", 2400},
-                                                                                        {"25 fps", 2500},
-                                                                                        {"29.97 fps", 2997},
-                                                                                        {"30 fps", 3000},
-                                                                                        {"50 fps", 5000},
-                                                                                        {"59.94 fps", 5994},
-                                                                                        {"60 fps", 6000}})
-        m_framerateBox->addItem(QString::fromLatin1(title), tag);
     m_renderForm->addRow(sharingText("Options.framerate-label", "Frame rate:"), m_framerateBox);
-    m_aliasing = new QCheckBox(sharingText("Options.antiAliasing-checkbox", "Reduce aliasing artefacts"), content);
+    m_aliasing =
+        flagBox(QStringLiteral("render.reduceAliasingArtefacts"),
+                sharingText("Options.antiAliasing-checkbox", "Reduce aliasing artefacts"), *m_renderForm, content);
     m_renderForm->addRow(sharingText("Options.antiAliasing-label", "Quality:"), m_aliasing);
 
     m_videoForm = section(sharingText("Options.video-compression", "Video Compression"));
-    m_codec = makeCombo(content);
+    m_codec = choiceBox(QStringLiteral("video.codec"), *m_videoForm, content);
     m_codec->setObjectName(QStringLiteral("videoCodec"));
-    for (const auto codec : SVExportSettings::allVideoCodecs)
-        m_codec->addItem(SVExportSettings::localizedName(codec), int(codec));
     m_videoForm->addRow(sharingText("Options.video-codec-label", "Video codec:"), m_codec);
-    m_format = makeCombo(content);
+    m_format = choiceBox(QStringLiteral("video.fileFormat"), *m_videoForm, content);
     m_format->setObjectName(QStringLiteral("fileFormat"));
-    for (int raw = 0; raw < SVExportSettings::fileFormatCount; ++raw)
-        m_format->addItem(SVExportSettings::localizedName(SVExportSettings::Video::FileFormat(raw)), raw);
     m_videoForm->addRow(sharingText("Options.file-format-label", "File format:"), m_format);
-    m_profile = makeCombo(content);
-    for (int raw = 0; raw < SVExportSettings::profileLevelCount; ++raw)
-        m_profile->addItem(SVExportSettings::localizedName(SVExportSettings::Video::ProfileLevel(raw)), raw);
+    m_profile = choiceBox(QStringLiteral("video.profileLevel"), *m_videoForm, content);
     m_videoForm->addRow(sharingText("Options.profile-level-label", "Profile:"), m_profile);
-    const auto fieldWithAutomatic = [&](QLineEdit *&field, QCheckBox *&automatic) {
+    // A number and its Automatic switch share one row.
+    const auto fieldWithAutomatic = [&](const QString &key, const QString &automaticKey, QLineEdit *&field,
+                                        QCheckBox *&automatic) {
         auto *row = new QWidget(content);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        field = makeField(row);
-        automatic = new QCheckBox(sharingText("Automatic", "Automatic"), row);
+        field = integerField(key, *m_videoForm, row, row);
+        automatic = flagBox(automaticKey, sharingText("Automatic", "Automatic"), *m_videoForm, row, row);
         layout->addWidget(field);
         layout->addWidget(automatic);
         layout->addStretch(1);
         return row;
     };
     m_videoForm->addRow(sharingText("Options.bitrate-label", "Bit rate (kbit/s):"),
-                        fieldWithAutomatic(m_bitrate, m_autoBitrate));
+                        fieldWithAutomatic(QStringLiteral("video.bitrate"), QStringLiteral("video.automaticBitrate"),
+                                           m_bitrate, m_autoBitrate));
     m_videoForm->addRow(sharingText("Options.keyframes-label", "Key frame every:"),
-                        fieldWithAutomatic(m_keyframes, m_autoKeyframes));
+                        fieldWithAutomatic(QStringLiteral("video.keyframeInterval"),
+                                           QStringLiteral("video.automaticKeyframeInterval"), m_keyframes,
+                                           m_autoKeyframes));
     m_quality =
         new HVSlider(platform::Binding<double>([this] { return m_coordinator->settings().video.quality; },
                                                [this](double quality) {
@@ -944,19 +937,15 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     m_videoForm->addRow(sharingText("Options.quality-label", "Quality:"), m_quality);
 
     m_audioForm = section(sharingText("Options.audio-compression", "Audio Compression"));
-    m_audioCodec = makeCombo(content);
-    for (int raw = 0; raw < SVExportSettings::audioCodecCount; ++raw)
-        m_audioCodec->addItem(SVExportSettings::localizedName(SVExportSettings::Audio::Codec(raw)), raw);
+    m_audioCodec = choiceBox(QStringLiteral("audio.codec"), *m_audioForm, content);
     m_audioForm->addRow(sharingText("Options.audio-codec-label", "Audio codec:"), m_audioCodec);
-    m_channels = makeCombo(content);
-    m_channels->addItem(QStringLiteral("mono"), 1);
-    m_channels->addItem(QStringLiteral("stereo"), 2);
+    m_channels = choiceBox(QStringLiteral("audio.numberOfChannels"), *m_audioForm, content);
     m_audioForm->addRow(sharingText("Options.audio-channels-label", "Channels:"), m_channels);
-    m_sampleRate = makeField(content);
+    m_sampleRate = integerField(QStringLiteral("audio.samplingRate"), *m_audioForm, content);
     m_audioForm->addRow(sharingText("Options.audio-samplerate-label", "Sample rate (Hz):"), m_sampleRate);
-    m_audioBitrate = makeField(content);
+    m_audioBitrate = integerField(QStringLiteral("audio.bitrate"), *m_audioForm, content);
     m_audioForm->addRow(sharingText("Options.audio-bitrate-label", "Bit rate (kbit/s):"), m_audioBitrate);
-    m_bitdepth = makeField(content);
+    m_bitdepth = integerField(QStringLiteral("audio.bitdepth"), *m_audioForm, content);
     m_audioForm->addRow(sharingText("Options.audio-bitdepth-label", "Bit depth:"), m_bitdepth);
     column->addStretch(1);
 
@@ -972,8 +961,6 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
         m_refusalText.clear();
         m_coordinator->modifySettings(change);
     };
-    bindInteger(*m_width, 2, 8192, [](S &s, int64_t v) { s.render.width = v; });
-    bindInteger(*m_height, 2, 8192, [](S &s, int64_t v) { s.render.height = v; });
     QObject::connect(m_aspect, &QLineEdit::editingFinished, this, [this] {
         if (const auto ratio = parseAspectRatio(m_aspect->text())) {
             m_refusalText.clear();
@@ -991,57 +978,65 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
         if (const auto mode = exportEnumFromRaw<SVRenderMode>(m_modeBox->itemData(index).toInt(), 2))
             modify([m = *mode](S &s) { s.render.mode = m; });
     });
-    QObject::connect(m_framerateBox, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
-        const int tag = m_framerateBox->itemData(index).toInt();
-        modify([tag](S &s) { s.render.framerate = double(tag) / 100.0; });
-    });
-    QObject::connect(m_aliasing, &QCheckBox::toggled, this,
-                     [modify](bool on) { modify([on](S &s) { s.render.reduceAliasingArtefacts = on; }); });
-    QObject::connect(m_codec, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
-        if (const auto codec = exportEnumFromRaw<S::Video::Codec>(m_codec->itemData(index).toInt(), 6))
-            modify([c = *codec](S &s) { s.video.codec = c; });
-    });
-    QObject::connect(m_format, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
-        if (const auto format = exportEnumFromRaw<S::Video::FileFormat>(m_format->itemData(index).toInt(), 3))
-            modify([f = *format](S &s) {
-                s.video.fileFormat = f;
-                // An mp4 movie carries AAC sound.
-                if (f == S::Video::FileFormat::mp4)
-                    s.audio.codec = S::Audio::Codec::AAC;
-            });
-    });
-    QObject::connect(m_profile, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
-        if (const auto level = exportEnumFromRaw<S::Video::ProfileLevel>(m_profile->itemData(index).toInt(), 16))
-            modify([l = *level](S &s) { s.video.profileLevel = l; });
-    });
-    bindInteger(*m_bitrate, 1, 1000000, [](S &s, int64_t v) { s.video.bitrate = v; });
-    QObject::connect(m_autoBitrate, &QCheckBox::toggled, this,
-                     [modify](bool on) { modify([on](S &s) { s.video.automaticBitrate = on; }); });
-    bindInteger(*m_keyframes, 1, 100000, [](S &s, int64_t v) { s.video.keyframeInterval = v; });
-    QObject::connect(m_autoKeyframes, &QCheckBox::toggled, this,
-                     [modify](bool on) { modify([on](S &s) { s.video.automaticKeyframeInterval = on; }); });
-    QObject::connect(m_audioCodec, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
-        if (const auto codec = exportEnumFromRaw<S::Audio::Codec>(m_audioCodec->itemData(index).toInt(), 4))
-            modify([c = *codec](S &s) { s.audio.codec = c; });
-    });
-    QObject::connect(m_channels, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
-        const int channels = m_channels->itemData(index).toInt();
-        modify([channels](S &s) { s.audio.numberOfChannels = channels; });
-    });
-    bindInteger(*m_sampleRate, 8000, 192000, [](S &s, int64_t v) { s.audio.samplingRate = v; });
-    bindInteger(*m_audioBitrate, 8, 1536, [](S &s, int64_t v) { s.audio.bitrate = v; });
-    bindInteger(*m_bitdepth, 8, 32, [](S &s, int64_t v) { s.audio.bitdepth = v; });
     refresh();
 }
 
-void SVMacSharingAssistantOptionsAdvanced::bindInteger(QLineEdit &field, int64_t low, int64_t high,
-                                                       std::function<void(SVExportSettings &, int64_t)> apply)
+const SVExportSettingsField &SVMacSharingAssistantOptionsAdvanced::bind(const QString &key, QWidget &editor,
+                                                                        QFormLayout &form, QWidget &row)
 {
-    QObject::connect(&field, &QLineEdit::editingFinished, this, [this, &field, low, high, apply] {
-        commitInteger(field, low, high, [this, apply](int64_t value) {
-            m_coordinator->modifySettings([&](SVExportSettings &s) { apply(s, value); });
+    const SVExportSettingsField *field = SVExportSettingsField::find(key);
+    Q_ASSERT(field);
+    m_fields.push_back({field, &editor, &form, &row});
+    return *field;
+}
+
+QWidget *SVMacSharingAssistantOptionsAdvanced::fieldEditor(const QString &key) const
+{
+    for (const BoundField &bound : m_fields)
+        if (bound.field->key == key)
+            return bound.editor;
+    return nullptr;
+}
+
+QComboBox *SVMacSharingAssistantOptionsAdvanced::choiceBox(const QString &key, QFormLayout &form, QWidget *parent)
+{
+    QComboBox *box = makeCombo(parent);
+    const SVExportSettingsField &field = bind(key, *box, form, *box);
+    for (const auto &[raw, title] : field.traits.options)
+        box->addItem(title, qint64(raw));
+    QObject::connect(box, &QComboBox::currentIndexChanged, this, [this, box, &field](int index) {
+        const qint64 raw = box->itemData(index).toLongLong();
+        m_refusalText.clear();
+        m_coordinator->modifySettings([&](SVExportSettings &s) { field.set(s, raw); });
+    });
+    return box;
+}
+
+QCheckBox *SVMacSharingAssistantOptionsAdvanced::flagBox(const QString &key, const QString &title, QFormLayout &form,
+                                                         QWidget *parent, QWidget *row)
+{
+    auto *box = new QCheckBox(title, parent);
+    const SVExportSettingsField &field = bind(key, *box, form, row ? *row : *box);
+    QObject::connect(box, &QCheckBox::toggled, this, [this, &field](bool on) {
+        m_refusalText.clear();
+        m_coordinator->modifySettings([&](SVExportSettings &s) { field.set(s, on ? 1 : 0); });
+    });
+    return box;
+}
+
+QLineEdit *SVMacSharingAssistantOptionsAdvanced::integerField(const QString &key, QFormLayout &form, QWidget *parent,
+                                                              QWidget *row)
+{
+    QLineEdit *edit = makeField(parent);
+    const SVExportSettingsField &field = bind(key, *edit, form, row ? *row : *edit);
+    const auto low = int64_t(field.traits.minimum.value_or(double(std::numeric_limits<qint64>::min())));
+    const auto high = int64_t(field.traits.maximum.value_or(double(std::numeric_limits<qint64>::max())));
+    QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit, low, high, &field] {
+        commitInteger(*edit, low, high, [this, &field](int64_t value) {
+            m_coordinator->modifySettings([&](SVExportSettings &s) { field.set(s, value); });
         });
     });
+    return edit;
 }
 
 void SVMacSharingAssistantOptionsAdvanced::refuse(QLineEdit &field, const QString &reason)
@@ -1072,53 +1067,33 @@ void SVMacSharingAssistantOptionsAdvanced::refresh()
         if (!field.hasFocus() || field.text().isEmpty())
             field.setText(text);
     };
-    setField(*m_width, QString::number(s.render.width));
-    setField(*m_height, QString::number(s.render.height));
+    // Each field of the table shows its value, and its row only where the settings call for it.
+    for (const BoundField &bound : m_fields) {
+        const int64_t value = bound.field->get(s);
+        if (auto *edit = qobject_cast<QLineEdit *>(bound.editor)) {
+            setField(*edit, QString::number(value));
+        } else if (auto *box = qobject_cast<QComboBox *>(bound.editor)) {
+            selectData(*box, qint64(value));
+        } else if (auto *check = qobject_cast<QCheckBox *>(bound.editor)) {
+            const QSignalBlocker block(check);
+            check->setChecked(value != 0);
+        }
+        if (bound.field->shown)
+            setRowVisible(*bound.form, bound.row, bound.field->isShown(s));
+    }
     setField(*m_aspect, aspectRatioText(s.render.pixelAspectRatio));
     selectData(*m_modeBox, int(s.render.mode));
-    selectData(*m_framerateBox, framerateTag(s.render.framerate));
-    {
-        const QSignalBlocker block(m_aliasing);
-        m_aliasing->setChecked(s.render.reduceAliasingArtefacts);
-    }
     int64_t stageWidth = s.render.width, stageHeight = s.render.height;
     if (const auto document = m_coordinator->document()) {
         stageWidth = document->settings()->width();
         stageHeight = document->settings()->height();
     }
     setRowVisible(*m_renderForm, m_modeBox, shapesDiffer(s, stageWidth, stageHeight));
-
-    const auto codec = s.video.codec;
-    selectData(*m_codec, int(codec));
-    selectData(*m_format, int(s.video.fileFormat));
-    selectData(*m_profile, int(s.video.profileLevel));
-    setRowVisible(*m_videoForm, m_format, codec == S::Video::Codec::HEVC || codec == S::Video::Codec::H264);
-    setRowVisible(*m_videoForm, m_profile, codec == S::Video::Codec::H264);
-    setRowVisible(*m_videoForm, m_bitrate->parentWidget(), codec == S::Video::Codec::H264);
-    setRowVisible(*m_videoForm, m_keyframes->parentWidget(), codec == S::Video::Codec::H264);
-    setField(*m_bitrate, QString::number(s.video.bitrate));
     m_bitrate->setEnabled(!s.video.automaticBitrate);
-    {
-        const QSignalBlocker block(m_autoBitrate);
-        m_autoBitrate->setChecked(s.video.automaticBitrate);
-    }
-    setField(*m_keyframes, QString::number(s.video.keyframeInterval));
     m_keyframes->setEnabled(!s.video.automaticKeyframeInterval);
-    {
-        const QSignalBlocker block(m_autoKeyframes);
-        m_autoKeyframes->setChecked(s.video.automaticKeyframeInterval);
-    }
-    setRowVisible(*m_videoForm, m_quality, codec == S::Video::Codec::JPEG);
+    setRowVisible(*m_videoForm, m_quality, s.video.codec == S::Video::Codec::JPEG);
     m_quality->refresh();
-
-    selectData(*m_audioCodec, int(s.audio.codec));
     m_audioCodec->setEnabled(s.video.fileFormat != S::Video::FileFormat::mp4);
-    selectData(*m_channels, int(s.audio.numberOfChannels));
-    setField(*m_sampleRate, QString::number(s.audio.samplingRate));
-    setField(*m_audioBitrate, QString::number(s.audio.bitrate));
-    setField(*m_bitdepth, QString::number(s.audio.bitdepth));
-    setRowVisible(*m_audioForm, m_audioBitrate, s.audio.codec != S::Audio::Codec::linearPCM);
-    setRowVisible(*m_audioForm, m_bitdepth, s.audio.codec != S::Audio::Codec::AAC);
 
     m_refusalBox->setVisible(!m_refusalText.isEmpty());
     setBoxText(*m_refusalBox, m_refusalText);

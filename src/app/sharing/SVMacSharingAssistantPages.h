@@ -24,6 +24,7 @@ class QVBoxLayout;
 class SVChapterObject;
 class SVMediaObject;
 class SVSettings;
+struct SVExportSettingsField;
 
 // A step page of the sharing assistant. It keeps nothing of its own: refresh() shows what the coordinator
 // holds now, and every edit goes straight back into the coordinator.
@@ -256,13 +257,28 @@ public:
     QLineEdit *aspectField() const { return m_aspect; }
     HVSlider *qualitySlider() const { return m_quality; }
     const QString &refusal() const { return m_refusalText; }
+    // The editor of a field of SVExportSettingsField::all(); none for a key the page has no editor for.
+    QWidget *fieldEditor(const QString &key) const;
 
 private:
     void commitInteger(QLineEdit &field, int64_t low, int64_t high, const std::function<void(int64_t)> &apply);
-    // A field of whole numbers within [low, high], committed when its editing ends.
-    void bindInteger(QLineEdit &field, int64_t low, int64_t high,
-                     std::function<void(SVExportSettings &, int64_t)> apply);
     void refuse(QLineEdit &field, const QString &reason);
+
+    // The editors of the fields of SVExportSettingsField::all(), each made, bound and refreshed from its
+    // row: its options, its bounds, when its row (the editor's own, or `row` that holds it) shows.
+    QComboBox *choiceBox(const QString &key, QFormLayout &form, QWidget *parent);
+    QCheckBox *flagBox(const QString &key, const QString &title, QFormLayout &form, QWidget *parent,
+                       QWidget *row = nullptr);
+    // Whole numbers within the row's bounds, committed when the editing ends; others are refused.
+    QLineEdit *integerField(const QString &key, QFormLayout &form, QWidget *parent, QWidget *row = nullptr);
+    const SVExportSettingsField &bind(const QString &key, QWidget &editor, QFormLayout &form, QWidget &row);
+    struct BoundField {
+        const SVExportSettingsField *field;
+        QWidget *editor;
+        QFormLayout *form;
+        QWidget *row;
+    };
+    std::vector<BoundField> m_fields;
 
     QLineEdit *m_width;
     QLineEdit *m_height;
