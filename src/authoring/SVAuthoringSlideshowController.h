@@ -238,6 +238,8 @@ public:
     void replaceMediaFile(const std::shared_ptr<SVAudioObject> &target,
                           const std::shared_ptr<SVAudioObject> &source) override;
     void replaceMediaFile(const std::shared_ptr<SVMediaObject> &target, const QUrl &url) override;
+    // Gives the layer other metadata as a step of the replacement, undone with it.
+    void replaceMetadata(SVVisualObject &layer, const platform::PlistDictionary &metadata);
     std::shared_ptr<SVVisualObject> cloneAndReplaceVisualObjectWithType(const std::shared_ptr<SVVisualObject> &layer,
                                                                         const std::type_info &type) override;
 

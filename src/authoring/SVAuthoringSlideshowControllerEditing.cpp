@@ -17,6 +17,7 @@
 #include "document/SVMediaFileRef.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVEngineVisualObject.h"
+#include "import/SVDraggedFile.h"
 #include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
@@ -893,6 +894,19 @@ const SVUpdateOptions replacementUpdates = SVUpdateOptions::thumbnailImage | SVU
 
 } // namespace
 
+void SVAuthoringSlideshowController::replaceMetadata(SVVisualObject &layer, const platform::PlistDictionary &metadata)
+{
+    if (layer.locked() || layer.metadata() == metadata)
+        return;
+    // The layer's setter registers no undo: the replacement's step takes the old metadata back itself.
+    const platform::PlistDictionary before = layer.metadata();
+    layer.setMetadata(metadata);
+    const auto strong = std::static_pointer_cast<SVVisualObject>(layer.shared_from_this());
+    registerUndoOperation(
+        QStringLiteral("replaceMetadata(of:with:)"),
+        [strong, before](SVAuthoringSlideshowController &controller) { controller.replaceMetadata(*strong, before); });
+}
+
 void SVAuthoringSlideshowController::replaceMediaFile(const std::shared_ptr<SVVisualObject> &target,
                                                       const std::shared_ptr<SVVisualObject> &source)
 {
@@ -904,7 +918,7 @@ void SVAuthoringSlideshowController::replaceMediaFile(const std::shared_ptr<SVVi
     target->setWorkingFileRef(source->workingFileRef());
     target->setOriginalFileRef(source->originalFileRef());
     target->setMediaFileIdentifier(source->mediaFileIdentifier());
-    target->setMetadata(source->metadata());
+    replaceMetadata(*target, source->metadata());
     const auto targetImage = std::dynamic_pointer_cast<SVImageObject>(target);
     const auto sourceImage = std::dynamic_pointer_cast<SVImageObject>(source);
     if (targetImage && sourceImage) {
@@ -952,6 +966,9 @@ void SVAuthoringSlideshowController::replaceMediaFile(const std::shared_ptr<SVMe
     target->setWorkingFileRef(imported);
     target->setOriginalFileRef(std::make_shared<SVAbsoluteFileRef>(url));
     target->setMediaFileIdentifier(url.toLocalFile());
+    // The photographer, copyright, description and camera are the new file's, none of the old one's.
+    if (const auto layer = std::dynamic_pointer_cast<SVVisualObject>(target))
+        replaceMetadata(*layer, SVDraggedFile::mediaMetadata(url));
     incrementUseCount(*target, true);
     // A picture that was aimed at its point of interest is aimed at the new file's.
     if (const auto image = std::dynamic_pointer_cast<SVImageObject>(target);

@@ -3,7 +3,9 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "document/SVDocument.h"
 #include "document/SVTypeIdentifier.h"
+#include "effects/SVBackgroundEffectObject.h"
 #include "layers/SVTextObject.h"
+#include "model/SVColor.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -22,6 +24,21 @@ const QString plainTextType = QStringLiteral("public.plain-text");
 
 // The audio tracks: music, effects, narration.
 constexpr qint64 audioTrackCount = 3;
+
+// A box or bubble later switched on behind a new text stands out from the text's colour: dark grey behind
+// light text (the default white among it), white behind dark text.
+void fillBehindTextContrasting(SVTextObject &layer, const QColor &textColor)
+{
+    const auto background = layer.effectBackground();
+    if (!background || !textColor.isValid())
+        return;
+    // How light the colour looks (yellow light, navy dark), not its HSL lightness.
+    const double luma = 0.2126 * textColor.redF() + 0.7152 * textColor.greenF() + 0.0722 * textColor.blueF();
+    if (luma > 0.5)
+        background->setColor(std::make_shared<SVColor>(0.16, 0.16, 0.16, 1.0));
+    else
+        background->setColor(SVColor::white());
+}
 
 } // namespace
 
@@ -59,8 +76,10 @@ std::shared_ptr<SVTextObject> SVAuthoringSlideshowController::addText()
     if (!slide)
         return nullptr;
     auto layer = SVModelObject::make<SVTextObject>(nullptr, nullptr);
-    layer->setText(SVAttributedString(platform::localized(QStringLiteral("Double-click to Edit"), toolbarTable),
-                                      newTextAttributes()));
+    const SVTextAttributes attributes = newTextAttributes();
+    layer->setText(
+        SVAttributedString(platform::localized(QStringLiteral("Double-click to Edit"), toolbarTable), attributes));
+    fillBehindTextContrasting(*layer, attributes.foregroundColor.value_or(QColor(Qt::white)));
     const auto document = this->document();
     platform::UndoGroupGuard group(document ? document->undoManager() : nullptr,
                                    platform::localized(QStringLiteral("Add Text"), toolbarTable));
@@ -88,7 +107,9 @@ std::shared_ptr<SVVisualObject> SVAuthoringSlideshowController::plainTextLayer(c
     if (words.trimmed().isEmpty())
         return nullptr;
     auto layer = SVModelObject::make<SVTextObject>(nullptr, nullptr);
-    layer->setText(SVAttributedString(words, newTextAttributes()));
+    const SVTextAttributes attributes = newTextAttributes();
+    layer->setText(SVAttributedString(words, attributes));
+    fillBehindTextContrasting(*layer, attributes.foregroundColor.value_or(QColor(Qt::white)));
     return layer;
 }
 

@@ -388,7 +388,9 @@ void SVExportServiceController::renderFrames()
     using platform::media::MovieWriter;
     const auto &engine = m_engine;
     const double rate = m_settings.render.framerate;
-    const int64_t frameCount = engine->frameCount(rate, m_settings.render.fadeDuration);
+    const int64_t frameCount = m_frameLimit
+                                   ? std::min(*m_frameLimit, engine->frameCount(rate, m_settings.render.fadeDuration))
+                                   : engine->frameCount(rate, m_settings.render.fadeDuration);
     const SVTime frameDuration = SVExportFramerateMixin::exportFrameDuration(rate);
     const auto cadence = static_cast<int64_t>(rate);
     const int width = static_cast<int>(m_settings.render.width);
@@ -581,7 +583,7 @@ void SVExportServiceController::renderFrames()
         throw canceled();
     }
     if (!renderError)
-        writeSoundUntil(composition.length());
+        writeSoundUntil(m_frameLimit ? std::min(composition.length(), soundWritten) : composition.length());
     report([](SVExportDelegate &d) { d.setExportStep(toRaw(SVExportStep::encoding)); });
     writer.finish();
     times.writer = writer.waits();

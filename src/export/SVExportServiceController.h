@@ -81,6 +81,10 @@ public:
     void exportMovie() override;
     void cancel() override;
 
+    // Writes at most this many frames from the start, and the sound under them: a trial of the encoder on
+    // the show's own pictures. Set before the export starts; none (the default) writes the whole show.
+    void setFrameLimit(std::optional<int64_t> frames) { m_frameLimit = frames; }
+
     // Where the frames of an encoder of 4:2:0 planes (H.264, HEVC) become those planes: on the GPU unless it
     // is a software rasteriser (automatic), or always on one side. Read when the frames start.
     enum class FramePlanes { automatic, gpu, cpu };
@@ -144,6 +148,7 @@ private:
     // temporary file would be the destination itself.
     QString m_moviePath;
     bool m_wroteMovie = false;
+    std::optional<int64_t> m_frameLimit;
     std::vector<Link> m_links;
     FrameTimes m_frameTimes;
 };

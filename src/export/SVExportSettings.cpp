@@ -329,6 +329,25 @@ QString SVExportSettings::videoExtension() const
     return usesFileFormat(video.codec) ? fileExtension(video.fileFormat) : QStringLiteral("mov");
 }
 
+QStringList SVExportSettings::movieExtensions() const
+{
+    if (!usesFileFormat(video.codec))
+        return {QStringLiteral("mov")};
+    QStringList extensions{fileExtension(video.fileFormat)};
+    for (const Video::FileFormat format : {Video::FileFormat::mov, Video::FileFormat::m4v, Video::FileFormat::mp4})
+        if (format != video.fileFormat)
+            extensions << fileExtension(format);
+    return extensions;
+}
+
+std::optional<SVExportSettings::Video::FileFormat> SVExportSettings::fileFormatForExtension(const QString &extension)
+{
+    for (const Video::FileFormat format : {Video::FileFormat::mov, Video::FileFormat::m4v, Video::FileFormat::mp4})
+        if (extension.compare(fileExtension(format), Qt::CaseInsensitive) == 0)
+            return format;
+    return std::nullopt;
+}
+
 QString SVExportSettings::containerFormat() const
 {
     return usesFileFormat(video.codec) && video.fileFormat != Video::FileFormat::mov ? QStringLiteral("mp4")

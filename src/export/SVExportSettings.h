@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <array>
 #include <cstdint>
@@ -114,6 +115,11 @@ struct SVExportSettings {
     QString audioExtension() const;
     // The container FFmpeg writes: "mov" or "mp4".
     QString containerFormat() const;
+    // The extensions a movie of the codec may be named with, the chosen file format's first: H.264 and HEVC
+    // go into any of the three, the other codecs into QuickTime only.
+    QStringList movieExtensions() const;
+    // The file format a name's extension stands for (in any case), none for another.
+    static std::optional<Video::FileFormat> fileFormatForExtension(const QString &extension);
     platform::media::MovieWriter::VideoSettings videoSettings() const;
     platform::media::MovieWriter::AudioSettings audioSettings() const;
 

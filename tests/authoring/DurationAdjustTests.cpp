@@ -71,7 +71,8 @@ TEST_F(DurationAdjustTest, theSlideLastsAsLongAsItsVideoLessTheNextTransition)
     const std::vector<Case> cases{
         {"dissolve into the next", 2, 2, 14, SVTransitionType::dissolve, 1.5, 10.5},
         {"a cut counts as the default", 2, 2, 14, SVTransitionType::cut, 1.5, 12 - fallback},
-        {"the last slide", 4, 2, 14, std::nullopt, 0, 12 - fallback},
+        // No transition follows it: the show ends as the video does.
+        {"the last slide", 4, 2, 14, std::nullopt, 0, 12},
         {"a short video keeps the own transition", 2, 0, 0.5, SVTransitionType::dissolve, 1.5, 1.0},
         {"out before in", 2, 5, 3, SVTransitionType::dissolve, 1.5, 1.0},
     };

@@ -10,6 +10,7 @@
 #include "controllers/SVAudioObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
+#include "import/SVDraggedFile.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "model/SVEnvelope.h"
@@ -18,6 +19,7 @@
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
 
+#include "platform/foundation/MetadataKeys.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/mediabrowser/StatisticsController.h"
 
@@ -589,4 +591,52 @@ TEST(ManySlidesAtOnce, PasteImportAndDeleteEachPostOneCreditsNotification)
     show.controller->select(pasted, pastedLayers, {}, false);
     EXPECT_EQ(postsOf([&] { show.controller->deleteSelection(SVAuthoringSlideshowController::DeleteMode::all); }), 1);
     EXPECT_EQ(show.count(), 6);
+}
+
+TEST(ReplacingMedia, TheLayerTakesTheNewFilesMetadataAndUndoGivesTheOldBack)
+{
+    namespace keys = platform::metadata;
+    // What a photo of another camera and photographer left in the layer when it came in.
+    const platform::PlistDictionary old{
+        {QString(keys::authorsKey), platform::PlistArray{platform::PlistValue("Ann Old")}},
+        {QString(keys::copyrightKey), "(c) Ann Old"},
+        {QString(keys::descriptionKey), "The old harbour"},
+        {QString(keys::tiffDictionary), platform::PlistDictionary{{"Make", "Leica"}, {"Model", "Q2"}}}};
+    const QString replacement = testsupport::temporaryFolder() + QStringLiteral("/replacement.jpg");
+    mediafixtures::writeFile(replacement,
+                             mediafixtures::jpegWithExif(40, 30, "Fujifilm", "X100", "2024:05:01 10:00:00", 20, 125));
+    const platform::PlistDictionary fresh = SVDraggedFile::mediaMetadata(QUrl::fromLocalFile(replacement));
+    ASSERT_TRUE(fresh.contains(QString(keys::tiffDictionary)));
+
+    // From a file on disk (Replace Media File…) and from another layer (a drop on the layer).
+    const struct {
+        const char *form;
+        bool fromLayer;
+    } forms[] = {{"a file", false}, {"a layer", true}};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.form);
+        Show show;
+        show.build({0});
+        const auto picture = photo(*show.document, QStringLiteral("old.jpg"));
+        picture->setMetadata(old);
+        show.controller->insert(picture, show.slide(0), 0);
+        const auto source = mediaFrom<SVImageObject>(*show.document, replacement);
+        source->setMetadata(fresh);
+        show.undo().removeAllActions();
+
+        show.step([&] {
+            if (form.fromLayer)
+                show.controller->replaceMediaFile(std::static_pointer_cast<SVVisualObject>(picture),
+                                                  std::static_pointer_cast<SVVisualObject>(source));
+            else
+                show.controller->replaceMediaFile(picture, QUrl::fromLocalFile(replacement));
+        });
+        EXPECT_EQ(picture->metadata(), fresh);
+        EXPECT_FALSE(picture->metadata().contains(QString(keys::authorsKey)));
+        EXPECT_FALSE(picture->metadata().contains(QString(keys::copyrightKey)));
+        EXPECT_EQ(show.undoAll(), 1);
+        EXPECT_EQ(picture->metadata(), old);
+        show.undo().redo();
+        EXPECT_EQ(picture->metadata(), fresh);
+    }
 }

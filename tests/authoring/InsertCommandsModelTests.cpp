@@ -1,7 +1,9 @@
 #include "AuthoringFixtures.h"
 
 #include "controllers/SVSlideObjectsController.h"
+#include "effects/SVBackgroundEffectObject.h"
 #include "layers/SVTextObject.h"
+#include "model/SVColor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,6 +39,34 @@ TEST(InsertCommandsModel, ABlankSlideAndANewTextAreEachOneNamedStepAndSelected)
     show.undo().removeAllActions();
     EXPECT_FALSE(show.controller->addText());
     EXPECT_FALSE(show.undo().canUndo());
+}
+
+// A box or bubble switched on behind a new text shows it: its fill is not of the text's lightness.
+TEST(InsertCommandsModel, ANewTextsBackgroundFillStandsOutFromTheTextColour)
+{
+    const QColor kept = SVAuthoringSlideshowController::defaultFontColor();
+    const struct {
+        const char *name;
+        QColor text;
+    } cases[] = {
+        {"white", Qt::white}, {"black", Qt::black}, {"yellow", QColor(255, 230, 0)}, {"navy", QColor(0, 0, 90)}};
+    Show show;
+    show.build({1});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SVAuthoringSlideshowController::setDefaultFontColor(c.text);
+        show.controller->select({show.slide(0)}, {}, {}, false);
+        const auto text = show.controller->addText();
+        ASSERT_TRUE(text);
+        const auto fill = text->effectBackground()->color();
+        ASSERT_TRUE(fill);
+        const auto luma = [](double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+        EXPECT_GT(
+            std::abs(luma(fill->r(), fill->g(), fill->b()) - luma(c.text.redF(), c.text.greenF(), c.text.blueF())), 0.5)
+            << fill->r() << " " << fill->g() << " " << fill->b();
+        EXPECT_DOUBLE_EQ(fill->a(), 1.0);
+    }
+    SVAuthoringSlideshowController::setDefaultFontColor(kept);
 }
 
 TEST(InsertCommandsModel, APlainTextFileGivesATitleOfItsWordsInTheNewTextStyle)

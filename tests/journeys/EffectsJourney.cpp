@@ -34,22 +34,23 @@ void openEffectsGroup(Desktop &desktop, const TopLevel &window, int sidebar, QPo
     pause(800ms);
 }
 
-// Blur's rows opened (`opened` runs then), and the radius knob (250 of 500, in the middle of its slider)
-// dragged most of the way to the left.
-void dragBlurRadiusLeft(Desktop &desktop, int sidebar, int blurRow, const std::function<void()> &opened)
+// Blur's rows opened (`opened` runs then), and the radius knob (at a new blur's 20 of 500, near the left
+// end of its slider) dragged some way to the right.
+void dragBlurRadiusRight(Desktop &desktop, int sidebar, int blurRow, const std::function<void()> &opened)
 {
     desktop.click(QPoint(sidebar + 41, blurRow));
     pause(800ms);
     if (opened)
         opened();
-    const QPoint knob(sidebar + 162, blurRow + 84);
-    desktop.drag(knob, knob - QPoint(32, 0), 8);
+    const QPoint knob(sidebar + 127, blurRow + 84);
+    desktop.drag(knob, knob + QPoint(6, 0), 6);
 }
 
 } // namespace
 
 // A photo's blur is switched on in the Options sidebar and its radius dragged there: the stage shows the
-// photo softened, less so with the smaller radius; each undo takes one step back, to the sharp photo.
+// photo softened but recognisable at the new blur's radius, more softened with a larger one; each undo
+// takes one step back, to the sharp photo.
 TEST_F(Journey, BlurIsSwitchedOnAndItsRadiusDraggedInTheSidebar)
 {
     QRect picture;
@@ -66,28 +67,25 @@ TEST_F(Journey, BlurIsSwitchedOnAndItsRadiusDraggedInTheSidebar)
     // Blur, the eleventh effect of the group: its switch.
     const int blurRow = top.y() + 271 + 10 * 32;
     desktop->click(QPoint(sidebar + 65, blurRow));
-    EXPECT_TRUE(waitUntil([&] { return mixedBand(desktop->screenshot(), picture) > 40; }, 10s))
+    EXPECT_TRUE(waitUntil([&] { return mixedBand(desktop->screenshot(), picture) > 3; }, 10s))
         << "switching blur on does not soften the photo";
     ASSERT_TRUE(waitForRest(picture, 1s, 10s));
     const QImage blurred = keep(QStringLiteral("blur-on"));
-    const int wide = mixedBand(blurred, picture);
+    const int soft = mixedBand(blurred, picture);
+    // Softened, not smeared: the two halves still meet within a tenth of the picture's height.
+    EXPECT_LT(soft, picture.height() / 10) << "the new blur smears the picture beyond recognition";
+    EXPECT_TRUE(showsTestPictureUpright(blurred, picture));
 
-    // Its rows opened, the radius knob (250 of 500, in the middle of its slider) dragged most of the way to
-    // the left: less softened, still not sharp.
-    dragBlurRadiusLeft(*desktop, sidebar, blurRow, [this] { keep(QStringLiteral("blur-open")); });
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const int band = mixedBand(desktop->screenshot(), picture);
-            return band < wide * 2 / 3 && band > 3;
-        },
-        10s))
-        << "a smaller radius does not soften the photo less";
+    // Its rows opened, the radius knob dragged to the right: more softened.
+    dragBlurRadiusRight(*desktop, sidebar, blurRow, [this] { keep(QStringLiteral("blur-open")); });
+    EXPECT_TRUE(waitUntil([&] { return mixedBand(desktop->screenshot(), picture) > soft * 3 / 2 + 2; }, 10s))
+        << "a larger radius does not soften the photo more";
     ASSERT_TRUE(waitForRest(picture, 1s, 10s));
     keep(QStringLiteral("radius-dragged"));
 
     // The first undo gives the radius back, the second takes the blur off.
     keyInDocument(QStringLiteral("ctrl+z"));
-    EXPECT_TRUE(waitUntil([&] { return mixedBand(desktop->screenshot(), picture) >= wide - 4; }, 10s))
+    EXPECT_TRUE(waitUntil([&] { return std::abs(mixedBand(desktop->screenshot(), picture) - soft) <= 4; }, 10s))
         << "one undo does not give the radius back";
     keep(QStringLiteral("radius-undone"));
     keyInDocument(QStringLiteral("ctrl+z"));
@@ -226,8 +224,8 @@ TEST_F(Journey, APortraitIsBlurredAndItsBackgroundRemovedInTheSidebarAndEachStep
     const double litBackdrop = brightness(sharp, backdrop);
     ASSERT_GT(litBackdrop, 100) << "the backdrop is not the light grey of the photo";
 
-    // Blur, the eleventh effect of the group: its switch, then its rows and the radius knob dragged most of
-    // the way to the left.
+    // Blur, the eleventh effect of the group: its switch, then its rows and the radius knob dragged to the
+    // right.
     const int blurRow = top.y() + 271 + 10 * 32;
     desktop->click(QPoint(sidebar + 65, blurRow));
     EXPECT_TRUE(waitUntil([&] { return detail(desktop->screenshot(), face) < sharpFace * 0.6; }, 10s))
@@ -235,14 +233,9 @@ TEST_F(Journey, APortraitIsBlurredAndItsBackgroundRemovedInTheSidebarAndEachStep
     ASSERT_TRUE(waitForRest(picture, 1s, 10s));
     const QImage blurred = keep(QStringLiteral("portrait-blur-on"));
     const double blurredFace = detail(blurred, face);
-    dragBlurRadiusLeft(*desktop, sidebar, blurRow, {});
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const double now = detail(desktop->screenshot(), face);
-            return now > blurredFace * 1.1 && now < sharpFace * 0.95;
-        },
-        10s))
-        << "a smaller radius does not soften the face less";
+    dragBlurRadiusRight(*desktop, sidebar, blurRow, {});
+    EXPECT_TRUE(waitUntil([&] { return detail(desktop->screenshot(), face) < blurredFace * 0.9; }, 10s))
+        << "a larger radius does not soften the face more";
     ASSERT_TRUE(waitForRest(picture, 1s, 10s));
     const QImage dragged = keep(QStringLiteral("portrait-radius-dragged"));
     const double draggedFace = detail(dragged, face);
@@ -275,7 +268,10 @@ TEST_F(Journey, APortraitIsBlurredAndItsBackgroundRemovedInTheSidebarAndEachStep
     EXPECT_LT(pixels::changedShare(dragged, restored, picture), 0.05) << "the first undo does more than that";
     keyInDocument(QStringLiteral("ctrl+z"));
     EXPECT_TRUE(waitUntil(
-        [&] { return std::abs(detail(desktop->screenshot(), face) - blurredFace) < (draggedFace - blurredFace) / 2; },
+        [&] {
+            return std::abs(detail(desktop->screenshot(), face) - blurredFace) <
+                   std::abs(draggedFace - blurredFace) / 2;
+        },
         10s))
         << "the second undo does not give the radius back";
     keep(QStringLiteral("portrait-radius-undone"));

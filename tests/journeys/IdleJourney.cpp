@@ -68,7 +68,7 @@ TEST_F(IdleJourney, AnIdleWindowIdles)
     ASSERT_NO_FATAL_FAILURE(expectIdle(layout, QStringLiteral("after full screen")));
 
     // Share > ProRes Movie… at its smallest size (the second field), into the save panel, the render page, Done.
-    menuInDocument('h', -2);
+    menuInDocument('a', -2);
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("ProRes Movie"), 20s);
     ASSERT_TRUE(sheet) << "the sharing assistant did not open";
     pause(800ms);

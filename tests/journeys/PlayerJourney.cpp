@@ -101,7 +101,7 @@ TEST_F(Journey, APlayerOfThreeSlidesPlaysEachPictureAndEndsWithTheShow)
     keep(QStringLiteral("title-added"));
     ASSERT_TRUE(save(workPath(QStringLiteral("Voyage.svs"))));
 
-    menuInDocument('h', 0); // Share > Player Application… (the first item)
+    menuInDocument('a', 0); // Share > Player Application… (the first item)
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Player Application"), 20s);
     ASSERT_TRUE(sheet) << "the sharing assistant did not open";
     pause(800ms);

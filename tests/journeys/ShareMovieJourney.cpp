@@ -112,7 +112,7 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
     ASSERT_TRUE(insertAudioFromMenu(tone)) << "no file dialog for the sound";
     pause(1500ms);
 
-    menuInDocument('h', -1); // Share > Custom Movie… (the last item)
+    menuInDocument('a', -1); // Share > Custom Movie… (the last item)
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Custom Movie"), 20s);
     ASSERT_TRUE(sheet) << "the sharing assistant did not open";
     pause(800ms);
@@ -224,7 +224,7 @@ TEST_F(Journey, AProResMovieIsAQuickTimeMovieOfTheChosenCodecAndSize)
     ASSERT_TRUE(insertImages({picture}));
     ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
 
-    menuInDocument('h', -2); // Share > ProRes Movie… (above Custom Movie…)
+    menuInDocument('a', -2); // Share > ProRes Movie… (above Custom Movie…)
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("ProRes Movie"), 20s);
     ASSERT_TRUE(sheet) << "the sharing assistant did not open";
     pause(800ms);

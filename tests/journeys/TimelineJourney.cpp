@@ -37,10 +37,11 @@ std::vector<double> durationsOf(const QString &packagePath)
 
 } // namespace
 
-// A show of fifteen slides lasting 1:45 in all, on the timeline: after a press that drags a slide instead, a
-// slide is lengthened at its right edge in the strip of thumbnails, which the status bar's total follows;
-// Edit > Undo takes that back as one step, and the total with it. At the scale slider's smallest scale the
-// whole show then stands in the window.
+// A show of fifteen slides lasting 1:45 in all, on the timeline: a slide is lengthened at its right edge in
+// the strip of thumbnails, by a press in the strip's upper half (where the cell runs on over the next
+// slide's transition) and again in its lower half; the status bar's total follows each. Edit > Undo takes
+// each back as one step, and the total with it. At the scale slider's smallest scale the whole show then
+// stands in the window.
 TEST_F(Journey, ASlideIsLengthenedAtItsEdgeOnTheTimelineAndTheWholeShowFitsAtTheSmallestScale)
 {
     const QString packagePath = workPath(QStringLiteral("Timeline.svs"));
@@ -68,26 +69,35 @@ TEST_F(Journey, ASlideIsLengthenedAtItsEdgeOnTheTimelineAndTheWholeShowFitsAtThe
     const double perSecond = (ends[1] - ends[0]) / slideSeconds;
     ASSERT_GT(perSecond, 10.0);
 
-    // First a miss, as a new user makes it: a press at the edge in the upper half of the strip of thumbnails,
-    // where the cell runs on over the next slide's transition, drags the slide itself, here onto its place.
+    // A press at the edge in the upper half of the strip of thumbnails (where the thumbnails' red halves
+    // run), dragged a second on: the slide grows, nothing moves.
     const QRect red = pixels::regionOf(timeline, pictureTop, layout.storyboard);
     ASSERT_GT(red.width(), 10) << "no thumbnail shows on the timeline";
     const QPoint upper(ends[0] - 1, red.center().y());
     desktop->drag(upper, upper + QPoint(int(std::lround(perSecond)), 0), 12);
+    waitUntil([&] { return pixels::changedShare(timeline, desktop->screenshot(), layout.statusBar) > 0.0002; }, 10s);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
-    const QImage missed = keep(QStringLiteral("missed"));
+    const QImage fromUpper = keep(QStringLiteral("lengthened-from-the-upper-half"));
+    EXPECT_GT(pixels::changedShare(timeline, fromUpper, layout.statusBar), 0.0002)
+        << "a press at the edge in the strip's upper half does not lengthen the slide";
+    ASSERT_TRUE(save(packagePath));
+    const std::vector<double> once = durationsOf(packagePath);
+    ASSERT_EQ(once.size(), made.size());
+    EXPECT_NEAR(once[0], slideSeconds + 1.0, 0.3) << "the slide did not grow by the drag in the upper half";
+    EXPECT_EQ(std::count(once.begin(), once.end(), slideSeconds), slideCount - 1)
+        << "more than the dragged slide changed";
 
     // Then the slide's right edge in the lower half of the strip (where the thumbnails' blue halves run),
     // dragged a second on.
-    const std::vector<int> endsNow = columnEnds(missed, layout.storyboard, tileRow);
+    const std::vector<int> endsNow = columnEnds(fromUpper, layout.storyboard, tileRow);
     ASSERT_FALSE(endsNow.empty());
-    const QRect blue = pixels::regionOf(missed, pictureBottom, layout.storyboard);
+    const QRect blue = pixels::regionOf(fromUpper, pictureBottom, layout.storyboard);
     const QPoint edge(endsNow[0] - 1, blue.center().y());
     desktop->drag(edge, edge + QPoint(int(std::lround(perSecond)), 0), 12);
-    waitUntil([&] { return pixels::changedShare(missed, desktop->screenshot(), layout.statusBar) > 0.0002; }, 10s);
+    waitUntil([&] { return pixels::changedShare(fromUpper, desktop->screenshot(), layout.statusBar) > 0.0002; }, 10s);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
     const QImage lengthened = keep(QStringLiteral("lengthened"));
-    EXPECT_GT(pixels::changedShare(missed, lengthened, layout.statusBar), 0.0002)
+    EXPECT_GT(pixels::changedShare(fromUpper, lengthened, layout.statusBar), 0.0002)
         << "the status bar's total does not follow the slide's new duration";
 
     // The Edit menu names the step; it is kept to be looked at.
@@ -106,20 +116,19 @@ TEST_F(Journey, ASlideIsLengthenedAtItsEdgeOnTheTimelineAndTheWholeShowFitsAtThe
     ASSERT_TRUE(save(packagePath));
     const std::vector<double> dragged = durationsOf(packagePath);
     ASSERT_EQ(dragged.size(), made.size());
-    const auto grown = std::find_if(dragged.begin(), dragged.end(), [](double d) { return d != slideSeconds; });
-    ASSERT_NE(grown, dragged.end()) << "no slide grew (a slide moved, or nothing happened)";
-    EXPECT_NEAR(*grown, slideSeconds + 1.0, 0.3) << "the slide did not grow by the drag";
+    EXPECT_NEAR(dragged[0], slideSeconds + 2.0, 0.5) << "the slide did not grow by the second drag";
     EXPECT_EQ(std::count(dragged.begin(), dragged.end(), slideSeconds), slideCount - 1)
         << "more than the dragged slide changed";
 
     keyInDocument(QStringLiteral("ctrl+z"));
-    waitUntil([&] { return pixels::changedShare(missed, desktop->screenshot(), layout.statusBar) < 0.0001; }, 10s);
+    keyInDocument(QStringLiteral("ctrl+z"));
+    waitUntil([&] { return pixels::changedShare(timeline, desktop->screenshot(), layout.statusBar) < 0.0001; }, 10s);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
     const QImage undone = keep(QStringLiteral("undone"));
-    EXPECT_LT(pixels::changedShare(missed, undone, layout.statusBar), 0.0001)
-        << "after Undo the status bar does not show the show's total as before";
+    EXPECT_LT(pixels::changedShare(timeline, undone, layout.statusBar), 0.0001)
+        << "after two Undos the status bar does not show the show's total as before";
     ASSERT_TRUE(save(packagePath));
-    EXPECT_EQ(durationsOf(packagePath), made) << "one Undo does not give the slide its duration back";
+    EXPECT_EQ(durationsOf(packagePath), made) << "two Undos do not give the slide its duration back";
 
     // The scale slider of the status bar to its smallest value: a click on it, then Home.
     desktop->click(window->geometry.topLeft() + QPoint(120, 966));

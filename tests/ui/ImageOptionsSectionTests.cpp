@@ -278,7 +278,7 @@ TEST(ImageOptionsSection, ResetWritesTheInspectorsDefaultsIntoEverySelectedLayer
         {"effectShadow.offset.y", -10.0},
         {"effectStroke.color.g", 1.0},
         {"effectStroke.width", 20.0},
-        {"effectBlur.radius", 250.0},
+        {"effectBlur.radius", 20.0},
         {"effectComic.algorithm", 2},
         {"effectWatercolor.colorSteps", 10.0},
         {"effectVignette.radius", 1.0},

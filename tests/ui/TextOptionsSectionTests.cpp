@@ -315,7 +315,7 @@ TEST(TextOptionsSection, ResetRestoresTheSixEffectsAndTheSpacingAsOneStep)
     EXPECT_EQ(texts->values<qint64>(QStringLiteral("effectMask.width")), std::vector<qint64>{1080});
     EXPECT_EQ(texts->values<qint64>(QStringLiteral("effectMask.height")), std::vector<qint64>{1080});
     EXPECT_EQ(texts->values<double>(QStringLiteral("effectStroke.width")), std::vector<double>{20.0});
-    EXPECT_EQ(texts->values<double>(QStringLiteral("effectBlur.radius")), std::vector<double>{250.0});
+    EXPECT_EQ(texts->values<double>(QStringLiteral("effectBlur.radius")), std::vector<double>{20.0});
     EXPECT_EQ(texts->values<double>(QStringLiteral("effectBackground.arrowWidth")), std::vector<double>{25.0});
     const auto offsets = texts->values<std::shared_ptr<SVPoint>>(QStringLiteral("effectShadow.offset"));
     ASSERT_EQ(offsets.size(), 1u);

@@ -131,7 +131,8 @@ std::vector<Entry> menuBarEntries()
                  submenu("edit.format", "Format",
                          {standard("edit.format.bold", "Bold", "bold", QKeySequence::Bold),
                           standard("edit.format.italic", "Italic", "italic")}),
-                 separator(), item("slidovia.preferences-general", "Preferences…", QKeySequence::Preferences)}),
+                 // Qt's standard Preferences keys are the Mac's alone: Ctrl+, as desktop programs have it.
+                 separator(), item("slidovia.preferences-general", "Preferences…", keys("Ctrl+,"))}),
         submenu(
             "slideshow", "&Slideshow",
             {item("slideshow.settings", "Slideshow Settings…", keys("Ctrl+Shift+,")), separator(),
@@ -198,7 +199,8 @@ std::vector<Entry> menuBarEntries()
                  submenu("play.variants", "Playback Variant",
                          {item("play.variants.all", "All Variants"), item("play.variants.A", "Variant A"),
                           item("play.variants.B", "Variant B"), item("play.variants.C", "Variant C")})}),
-        submenu("share", "S&hare",
+        // Alt+H is Help's on every desktop: Share takes its first free letter.
+        submenu("share", "Sh&are",
                 {item("share.player", "Player Application…"), item("share.youtube", "Video Platform…"),
                  item("share.tv", "TV…"), item("share.iPad", "Tablet…"), item("share.iPhone", "Phone…"),
                  item("share.prores", "ProRes Movie…"), item("share.custom", "Custom Movie…")}),
@@ -222,7 +224,7 @@ std::vector<Entry> menuBarEntries()
                  item("connect.download-demos", "Download Demo Slideshows…"),
                  item("connect.download-tutorials", "Download Tutorials…")}),
         submenu(
-            "help", "He&lp",
+            "help", "&Help",
             {item("help.help", "Slidovia Help", QKeySequence::HelpContents), item("help.faq", "Questions and Answers"),
              item("help.support", "Support"), item("help.forum", "Forum"), item("help.news", "News"),
              item("help.version-history", "Version History"), item("help.beta-feedback", "Beta Feedback"), separator(),

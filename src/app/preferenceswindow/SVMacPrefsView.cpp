@@ -57,7 +57,11 @@ SVMacPrefsView::SVMacPrefsView(SVMacPrefsEnvironment environment, QWidget *paren
     m_paneLayout->setContentsMargins(padding, padding, padding, padding);
     column->addWidget(m_paneHolder);
 
-    m_subscriptions.push_back(m_environment.prefs.objectWillChange().sink([this] { updateAppearance(); }));
+    m_subscriptions.push_back(m_environment.prefs.objectWillChange().sink([this] {
+        updateAppearance();
+        // The store may announce before it changes: the tabs are looked at on the next turn.
+        QTimer::singleShot(0, this, [this] { followOfferedTabs(); });
+    }));
     m_subscriptions.push_back(m_environment.appearance.objectWillChange().sink([this] { updateAppearance(); }));
     setTab(Tab::general);
 }
@@ -67,7 +71,9 @@ std::vector<SVMacPrefsView::Tab> SVMacPrefsView::offeredTabs() const
     std::vector<Tab> tabs{Tab::general, Tab::authoring, Tab::libraries, Tab::playback};
     if (m_environment.softwareUpdate.isAvailable())
         tabs.push_back(Tab::update);
-    if (m_showDebug)
+    // Alt held as the window opened, or the Debug menu switched on (in the General pane); a Debug tab that is
+    // selected stays until another is, so that switching the menu off there does not pull the pane away.
+    if (m_showDebug || m_environment.prefs.showDebugMenu() || m_tab == Tab::debug)
         tabs.push_back(Tab::debug);
     return tabs;
 }
@@ -88,6 +94,15 @@ void SVMacPrefsView::setTab(Tab tab)
     m_paneLayout->addWidget(m_pane);
     fitPaneHeight();
     rebuildTabBar();
+}
+
+void SVMacPrefsView::followOfferedTabs()
+{
+    std::vector<Tab> shown;
+    for (const auto &[tab, button] : m_buttons)
+        shown.push_back(tab);
+    if (shown != offeredTabs())
+        rebuildTabBar();
 }
 
 void SVMacPrefsView::fitPaneHeight()

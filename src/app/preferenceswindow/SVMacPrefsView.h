@@ -14,8 +14,8 @@ class SVMacToolbarRectButton;
 
 // What fills the preferences window: a row of tab buttons, a thin divider and the selected pane, 620 points
 // wide with 32 points of padding; the window takes its size. All panes share one label column. The
-// Software Update tab is there only where an updater exists, the Debug tab only when Alt was held as the
-// content first showed (it then opens selected).
+// Software Update tab is there only where an updater exists, the Debug tab when Alt was held as the content
+// first showed (it then opens selected) or while the Debug menu is switched on.
 class SVMacPrefsView : public HVLabelGroup {
 public:
     enum class Tab { general, authoring, playback, libraries, update, debug };
@@ -51,6 +51,8 @@ protected:
 
 private:
     void rebuildTabBar();
+    // Rebuilds the tab bar when the offered tabs are no longer those it shows.
+    void followOfferedTabs();
     void fitPaneHeight();
     QWidget *makePane(Tab tab);
 

@@ -13,6 +13,21 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+namespace {
+
+// The range the store keeps the spacing to, from its row's traits.
+qint64 minimumSpacing()
+{
+    return qint64(*SVAppPreferences::shared().gridSpacing.traits.minimum);
+}
+
+qint64 maximumSpacing()
+{
+    return qint64(*SVAppPreferences::shared().gridSpacing.traits.maximum);
+}
+
+} // namespace
+
 SVMacPrefsViewAuthoring::SVMacPrefsViewAuthoring(SVPrefs &prefs, QWidget *parent)
     : SVMacPrefsPane(parent), m_prefs(prefs)
 {
@@ -48,9 +63,11 @@ SVMacPrefsViewAuthoring::SVMacPrefsViewAuthoring(SVPrefs &prefs, QWidget *parent
     gridLayout->addWidget(m_spacingField);
     gridLayout->addWidget(m_showGrid);
     gridLayout->addStretch(1);
+    m_spacingNote = static_cast<QLabel *>(descriptionLabel(QString(), true, this));
+    m_spacingNote->setObjectName(QStringLiteral("gridSpacing.note"));
 
     addSection(text(QStringLiteral("Stage.label"), QStringLiteral("Stage:")),
-               stack({gridRow,
+               stack({gridRow, m_spacingNote,
                       leftAligned(toggle(QStringLiteral("SnapToGrid.title"), QStringLiteral("Snap to grid"),
                                          flagBinding(prefs, rows.snapToGrid))),
                       leftAligned(toggle(QStringLiteral("ShowPanAndZoomFixPoint.title"),
@@ -99,8 +116,19 @@ void SVMacPrefsViewAuthoring::commitSpacing()
     typed.remove(QRegularExpression(QStringLiteral("\\s*px$")));
     bool isNumber = false;
     const qint64 spacing = typed.toLongLong(&isNumber);
-    if (isNumber)
+    if (isNumber) {
         m_prefs.setGridSpacing(int(std::clamp<qint64>(spacing, INT_MIN, INT_MAX)));
+        // The store keeps the spacing within its range: a value outside it is told what it became.
+        const int kept = m_prefs.gridSpacing();
+        m_spacingNotice = kept == spacing ? QString()
+                                          : text(QStringLiteral("GridSpacing.clipped"),
+                                                 QStringLiteral("%1 px is outside the range of %2 to %3 px: the "
+                                                                "spacing is %4 px."))
+                                                .arg(spacing)
+                                                .arg(minimumSpacing())
+                                                .arg(maximumSpacing())
+                                                .arg(kept);
+    }
     refresh();
 }
 
@@ -110,6 +138,12 @@ void SVMacPrefsViewAuthoring::refresh()
     const bool regular = m_prefs.gridType() == SVStageGridType::regular;
     m_spacingCaption->setVisible(regular);
     m_spacingField->setVisible(regular);
+    m_spacingNote->setVisible(regular);
+    m_spacingNote->setText(!m_spacingNotice.isEmpty()
+                               ? m_spacingNotice
+                               : text(QStringLiteral("GridSpacing.range"), QStringLiteral("Spacing: %1 to %2 px."))
+                                     .arg(minimumSpacing())
+                                     .arg(maximumSpacing()));
     if (!m_spacingField->hasFocus() || !m_spacingField->isModified())
         m_spacingField->setText(QString::number(m_prefs.gridSpacing()));
     m_spacingField->setModified(false);

@@ -17,6 +17,9 @@ public:
     // Only while the grid is the regular one.
     QLineEdit *spacingField() const { return m_spacingField; }
     QLabel *spacingCaption() const { return m_spacingCaption; }
+    // Beneath the grid row while the spacing shows: the range the spacing keeps to, and what became of a
+    // typed value outside it.
+    QLabel *spacingNote() const { return m_spacingNote; }
 
     void refresh() override;
 
@@ -29,4 +32,7 @@ private:
     HVPicker *m_audioLinking;
     QLabel *m_spacingCaption;
     QLineEdit *m_spacingField;
+    QLabel *m_spacingNote;
+    // Set when the last value typed lay outside the range; cleared by one within it.
+    QString m_spacingNotice;
 };

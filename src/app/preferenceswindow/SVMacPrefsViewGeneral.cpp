@@ -44,6 +44,16 @@ SVMacPrefsViewGeneral::SVMacPrefsViewGeneral(SVPrefs &prefs, SVColorPickerConfig
                                QStringLiteral("Usage events are kept in the log on this computer; nothing is sent.")))},
                      this));
 
+    // The way to the Debug tab for a mouse: the switch of the Debug menu brings the tab along.
+    addSection(
+        text(QStringLiteral("Debug.label"), QStringLiteral("Troubleshooting:")),
+        stack({leftAligned(toggle(QStringLiteral("Debug.checkbox"), QStringLiteral("Show the Debug menu and pane"),
+                                  flagBinding(prefs, rows.showDebugMenu))),
+               descriptionLabel(text(QStringLiteral("Debug.description"),
+                                     QStringLiteral("Tools for finding faults: the Debug menu, and a Debug "
+                                                    "tab in this window.")))},
+              this));
+
     follow(prefs.objectWillChange());
     m_styleChanges =
         colorPickerConfig.stylePublisher().sink([this](const SVColorPickerConfig::Style &) { scheduleRefresh(); });

@@ -2,6 +2,8 @@
 
 #include "SVMacSharingAssistantPages.h"
 #include "SVMacSharingAssistantViewController.h"
+#include "SVMacSharingSteps.h"
+#include "SVSharingSizeTrial.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "pane/SVPaneContext.h"
 #include "playback/SVSleepInhibition.h"
@@ -14,10 +16,12 @@
 #include "SVExportStep.h"
 #include "controllers/SVSlideObjectsController.h"
 #include "document/SVProgress.h"
+#include "layers/SVVideoObject.h"
 #include "player/SVPlayerMakerController.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/AbsoluteTime.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -52,27 +56,16 @@ SVMacSharingCoordinator::~SVMacSharingCoordinator()
 
 std::optional<SVMacSharingCoordinator::Step> SVMacSharingCoordinator::stepFromRaw(int raw)
 {
-    if (raw < 0 || raw > 8)
+    const auto steps = SVMacSharingStep::all();
+    if (raw < 0 || raw >= int(steps.size()))
         return std::nullopt;
-    return static_cast<Step>(raw);
+    return steps[size_t(raw)].step;
 }
 
 QString SVMacSharingCoordinator::stepName(Step step)
 {
-    // By raw value: the key of each step's title and its English text.
-    static const std::pair<const char *, const char *> titles[] = {
-        {"share.step.missing-files", "Missing Files"},
-        {"share.step.drm-protected-audio", "Protected Audio"},
-        {"share.step.player-info", "Player Info"},
-        {"share.step.select-options", "Select Options"},
-        {"share.step.choose-destination", "Choose Destination"},
-        {"share.step.player-save", "Save Player"},
-        {"share.step.render", "Render Movie"},
-        {"share.step.upload", "Upload"},
-        {"share.step.finish", "Finished"},
-    };
-    const auto &[key, english] = titles[size_t(step)];
-    return sharingText(key, english);
+    const SVMacSharingStep &row = SVMacSharingStep::of(step);
+    return sharingText(row.titleKey, row.title);
 }
 
 // ---- The destinations ----
@@ -221,10 +214,9 @@ SVMacSharingCoordinator::stepsAfterWarnings(const SVAuthoringDocument &document,
     if (!controller)
         return {};
     std::vector<Step> list;
-    if (controller->hasMissingMediaFiles())
-        list.push_back(Step::missingFiles);
-    if (controller->hasProtectedMediaFiles())
-        list.push_back(Step::drmWarning);
+    for (const SVMacSharingStep &row : SVMacSharingStep::all())
+        if (row.needed && row.needed(*controller))
+            list.push_back(row.step);
     list.insert(list.end(), steps);
     return list;
 }
@@ -321,11 +313,7 @@ void SVMacSharingCoordinator::cancel()
 
 bool SVMacSharingCoordinator::canGoBack() const
 {
-    // While the player is saved the page behaves as while a movie renders: a second press would build a
-    // second player.
-    const bool busy = m_currentStep == Step::render || m_currentStep == Step::upload || m_currentStep == Step::finish ||
-                      m_currentStep == Step::playerSave;
-    return currentIndex() > 0 && !busy;
+    return currentIndex() > 0 && !SVMacSharingStep::of(m_currentStep).busy;
 }
 
 void SVMacSharingCoordinator::goBack()
@@ -336,18 +324,18 @@ void SVMacSharingCoordinator::goBack()
 
 bool SVMacSharingCoordinator::canLeaveForward(Step step) const
 {
-    switch (step) {
-    case Step::options:
-        return !m_error;
-    case Step::destination:
-        return m_settings.file.dstFileURL.has_value();
-    case Step::render:
-    case Step::upload:
-    case Step::playerSave:
-        return false;
-    default:
+    using Leave = SVMacSharingStep::Leave;
+    switch (SVMacSharingStep::of(step).leave) {
+    case Leave::always:
         return true;
+    case Leave::withoutError:
+        return !m_error;
+    case Leave::withDestination:
+        return m_settings.file.dstFileURL.has_value();
+    case Leave::never:
+        return false;
     }
+    return false;
 }
 
 bool SVMacSharingCoordinator::canGoForward() const
@@ -378,19 +366,8 @@ void SVMacSharingCoordinator::runDeferredJob()
 {
     if (!m_sheetOpen)
         return;
-    switch (m_currentStep) {
-    case Step::playerSave:
-        createPlayer();
-        break;
-    case Step::render:
-        exportMovie();
-        break;
-    case Step::upload:
-        upload();
-        break;
-    default:
-        break;
-    }
+    if (const auto job = SVMacSharingStep::of(m_currentStep).job)
+        (this->*job)();
 }
 
 bool SVMacSharingCoordinator::jump(Step step)
@@ -467,6 +444,8 @@ void SVMacSharingCoordinator::exportMovie()
             return;
         }
     }
+    // The size trial gives way to the export itself.
+    m_sizeTrial.reset();
     if (m_exportController)
         m_exportController->setDelegate({});
     m_exportController = SVExportController::create(m_settings);
@@ -678,10 +657,108 @@ int64_t SVMacSharingCoordinator::estimatedFileSize() const
     const auto document = this->document();
     if (!document)
         return 0;
+    if (m_measuredFileSize && m_sizeTrialKey == fileSizeKey())
+        return *m_measuredFileSize;
     const double size = double(m_settings.totalDataRate()) * document->duration() + 0.5;
     if (!std::isfinite(size) || size < 0 || size > 9.0e18)
         return 0;
     return int64_t(size);
+}
+
+QByteArray SVMacSharingCoordinator::fileSizeKey() const
+{
+    // What the movie's size depends on: the settings (not where it goes) and the slides exported.
+    SVExportSettings settings = m_settings;
+    settings.file = {};
+    QByteArray key = settings.data().value_or(QByteArray());
+    for (const qsizetype index : exportedSlideIndexes())
+        key += ' ' + QByteArray::number(index);
+    return key;
+}
+
+void SVMacSharingCoordinator::measureFileSize()
+{
+    const auto document = this->document();
+    const auto controller = authoringController();
+    if (m_style != Style::video || !document || !controller || m_exportRunning)
+        return;
+    const QByteArray key = fileSizeKey();
+    if (key == m_sizeTrialKey && (m_sizeTrial || m_measuredFileSize))
+        return;
+    m_sizeTrial.reset();
+    m_measuredFileSize.reset();
+    m_sizeTrialKey = key;
+    std::vector<qsizetype> exported = exportedSlideIndexes();
+    if (exported.empty())
+        for (qsizetype index = 0; index < controller->countOfSlideObjects(); ++index)
+            exported.push_back(index);
+    // The exported slides' times, and whether any sound plays under them (the sound's own or a video's).
+    std::vector<std::pair<double, double>> times;
+    bool hasSound = false;
+    for (const qsizetype index : exported) {
+        const auto slide = controller->objectInSlideObjectsAtIndex(index);
+        if (!slide)
+            continue;
+        const auto transition = slide->transitionObject();
+        times.emplace_back(slide->effectiveDuration(), transition ? transition->duration() : 0.0);
+        hasSound = hasSound || !slide->audioObjects().empty() ||
+                   std::any_of(slide->visualObjects().begin(), slide->visualObjects().end(),
+                               [](const auto &layer) { return bool(std::dynamic_pointer_cast<SVVideoObject>(layer)); });
+    }
+    const SVSharingSizeTrial::Times showTimes = SVSharingSizeTrial::timesOf(times, m_settings.render.fadeDuration);
+    const double soundSeconds = showTimes.changing + showTimes.standing;
+    // The sampled slides, each after the one before it in the show: the first of them then changes from a
+    // picture as it does in the show, not from black (the lead-in is encoded, not measured).
+    const std::vector<qsizetype> positions = SVSharingSizeTrial::sampledSlides(qsizetype(exported.size()));
+    if (positions.empty())
+        return;
+    std::vector<qsizetype> sampled;
+    const bool leadIn = positions.front() > 0;
+    if (leadIn)
+        sampled.push_back(exported[size_t(positions.front() - 1)]);
+    for (const qsizetype position : positions)
+        sampled.push_back(exported[size_t(position)]);
+    std::shared_ptr<SVDocument> sample;
+    try {
+        sample = controller->clone(
+            [] { return std::static_pointer_cast<SVDocument>(SVMacDocument::create<SVAuthoringDocument>()); }, sampled);
+    } catch (const std::exception &failure) {
+        platform::logExport().error(QStringLiteral("SVMacSharingCoordinator.measureFileSize() ") +
+                                    QString::fromUtf8(failure.what()));
+        return;
+    }
+    // The lead-in only needs to stand long enough to be changed from; each sampled slide is cut (as Split
+    // cuts it, its motion as fast as in the show) after its transition and a second standing, so that the
+    // short trial sees every one of them.
+    if (const auto cutter =
+            sample ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(sample->slideshowController())
+                   : nullptr) {
+        const std::vector<std::shared_ptr<SVSlideObject>> slides = sample->slideObjects();
+        for (size_t index = 0; index < slides.size(); ++index) {
+            const auto &slide = slides[index];
+            const double transition = slide->transitionObject() ? slide->transitionObject()->duration() : 0.0;
+            const double keep = index == 0 && leadIn ? transition : transition + 1.0;
+            if (!(slide->duration() > keep + 0.25))
+                continue;
+            sample->updateCheckpointTimesIfNeeded();
+            const SVCheckpointTimes checkpoints = sample->checkpointTimes();
+            if (const auto position = slide->index(); position && size_t(*position) < checkpoints.size())
+                if (const auto halves = cutter->split(slide, checkpoints[size_t(*position)].time + keep))
+                    cutter->deleteObject(halves->second);
+        }
+    }
+    const std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    m_sizeTrial = SVSharingSizeTrial::start(sample, leadIn, m_settings, showTimes, soundSeconds, hasSound,
+                                            [weak, key](std::optional<int64_t> estimate) {
+                                                const auto self = weak.lock();
+                                                if (!self || self->m_sizeTrialKey != key)
+                                                    return;
+                                                self->willChange();
+                                                self->m_measuredFileSize = estimate;
+                                                // A trial that failed leaves the rates' figure in place.
+                                                if (!estimate)
+                                                    self->m_sizeTrial.reset();
+                                            });
 }
 
 int64_t SVMacSharingCoordinator::volumeAvailableSpace() const

@@ -24,6 +24,7 @@ class SVAuthoringDocument;
 class SVProgress;
 class SVAuthoringSlideshowController;
 class SVExportController;
+class SVSharingSizeTrial;
 class SVSleepInhibition;
 
 // The model of one sharing assistant: the document shared, the export range and settings that the option
@@ -35,7 +36,8 @@ class SVSleepInhibition;
 class SVMacSharingCoordinator : public SVExportDelegate, public std::enable_shared_from_this<SVMacSharingCoordinator> {
 public:
     enum class Style { video, player };
-    // Ordered by raw value.
+    // Ordered by raw value. What each step is (its title, page, when a show needs it, what Continue asks, its
+    // job) is its row in SVMacSharingStep::all().
     enum class Step {
         missingFiles = 0,
         drmWarning = 1,
@@ -162,7 +164,13 @@ public:
     QStringList allVariants() const;
     bool showExportRangePicker() const;
     virtual QString defaultExportFilename() const;
+    // The movie's estimated size: the encoder trial's (SVSharingSizeTrial) once it has measured the settings
+    // of the moment; until then, or when it cannot, the settings' own data rates, a figure on the high side
+    // that the free-space warning may take.
     int64_t estimatedFileSize() const;
+    // Starts the trial for the settings of the moment unless it has measured or is measuring them.
+    void measureFileSize();
+    bool isMeasuringFileSize() const { return m_sizeTrial && !m_measuredFileSize; }
     int64_t volumeAvailableSpace() const;
 
     // The slide indexes that an export of the range covers, ascending; empty for the whole slideshow.
@@ -193,15 +201,15 @@ protected:
     virtual void setUp(const std::shared_ptr<SVAuthoringDocument> &document);
     void willChange() { m_objectWillChange.send(); }
     std::shared_ptr<SVAuthoringSlideshowController> authoringController() const;
-    // The missing-files and protected-audio steps the document needs, then `steps`; none without an
-    // authoring controller.
+    // The steps of the table that only a show in trouble gets (missing files, protected audio) where the
+    // document needs them, then `steps`; none without an authoring controller.
     static std::vector<Step> stepsAfterWarnings(const SVAuthoringDocument &document, std::initializer_list<Step> steps);
     // The fixed defaults with the five render values of the preferences store.
     static SVExportSettings baseDefaultSettings();
 
     Style m_style = Style::video;
 
-    // Whether Continue may leave `step` (the rule of canGoForward for that step).
+    // Whether Continue may leave `step` (the rule of canGoForward for that step): its row's rule.
     virtual bool canLeaveForward(Step step) const;
 
 private:
@@ -214,6 +222,11 @@ private:
     SVExportRange m_exportRange;
     SVExportSettings m_settings;
     std::shared_ptr<SVExportController> m_exportController;
+    // The trial of the settings of m_sizeTrialKey and, once it has ended well, what it measured.
+    std::shared_ptr<SVSharingSizeTrial> m_sizeTrial;
+    QByteArray m_sizeTrialKey;
+    std::optional<int64_t> m_measuredFileSize;
+    QByteArray fileSizeKey() const;
     std::optional<SVExportErrorInfo> m_error;
     QImage m_progressThumbnail;
     std::unique_ptr<SVSleepInhibition> m_activity;

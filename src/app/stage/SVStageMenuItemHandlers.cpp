@@ -22,6 +22,7 @@
 
 #include <QIcon>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -283,11 +284,28 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
             },
             hasAudio);
     };
-    // Fitting an audio item's lifetime to its slides has no operation behind it: the item stays disabled
-    // rather than offering a command that does nothing.
+    // Each selected audio item spans the slides its played part lasts through from its first slide, up to
+    // the next item on its track: so the music follows slides added or retimed after it came in.
     HVMenuItemHandler lifetime = handler(
-        context, QStringLiteral("slideshow.match.audio-lifetime-to-slides"), [](const SVPaneContext &, QAction &) {},
-        [](const SVPaneContext &, QAction &) { return false; });
+        context, QStringLiteral("slideshow.match.audio-lifetime-to-slides"),
+        [](const SVPaneContext &kept, QAction &) {
+            const auto controller = kept.slideshowController();
+            const auto audioCommands = kept.audioCommands();
+            if (!controller || !audioCommands)
+                return;
+            platform::UndoGroupGuard group(
+                kept.undoManager(),
+                platform::localized(QStringLiteral("Lifetime"), QStringLiteral("SVMacAudioOptionsView")));
+            for (const auto &audio : controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>()) {
+                const std::optional<qsizetype> start = audio->incomingSlideIndex();
+                // A length that is no number proposes nothing.
+                if (audio->locked() || !start || !std::isfinite(audio->effectiveDuration()))
+                    continue;
+                audio->setLifetime(std::max<qint64>(
+                    1, audioCommands->proposedAudioLifetime(audio->trackIndex(), *start, audio->effectiveDuration())));
+            }
+        },
+        hasAudio);
     return {
         match(QStringLiteral("slideshow.match.slide-durations-to-audio"),
               [](SVSlideshowAudioCommands &commands, const std::vector<std::shared_ptr<SVSlideObject>> &slides,

@@ -488,6 +488,17 @@ void SVMacStoryboardAudioView::updateObservers()
                                QStringLiteral("effectiveFadeinOffset"), QStringLiteral("effectiveFadeinDuration"),
                                QStringLiteral("effectiveFadeoutOffset"), QStringLiteral("effectiveFadeoutDuration")})
         m_observers.push_back(observeChanges(audio, key, timingChanged));
+    // In the storyboard the item's frame is the slides it spans: a lifetime set by a command (a Match item,
+    // an undo) places it anew on the next turn, as the edge drags place it at once.
+    m_observers.push_back(observeChanges(audio, QStringLiteral("lifetime"), [self] {
+        if (!self || self->isLaidOutInTimeline())
+            return;
+        platform::DispatchQueue::main().coalesce(
+            self->instanceIdentifier() + QStringLiteral(".lifetimeLayout()"), std::chrono::milliseconds(0), [self] {
+                if (const auto storyboard = self ? self->storyboardViewController() : nullptr)
+                    storyboard->scene().updateSubviewLayout(false);
+            });
+    }));
     m_observers.push_back(observeChanges(audio, QStringLiteral("loops"), [self, relayout] {
         if (!self)
             return;

@@ -262,8 +262,10 @@ QRectF SVMacStoryboardLayerView::outgoingTransitionEdgeRect() const
 
 QRectF SVMacStoryboardLayerView::slideDurationEdgeRect() const
 {
+    // The whole height of the strip: where the cell runs on over the next transition (its upper half) the
+    // slide's end is pressed as often as below it. The transitions' edges lie elsewhere and are asked first.
     const QRectF b = boundingRect();
-    return QRectF(std::floor(b.right() - 4.0), 0.0, 8.0, b.height() / 2.0);
+    return QRectF(std::floor(b.right() - 4.0), 0.0, 8.0, b.height());
 }
 
 QRectF SVMacStoryboardLayerView::prevSlideDurationEdgeRect() const

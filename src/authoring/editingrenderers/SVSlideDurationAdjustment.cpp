@@ -27,7 +27,9 @@ void SVSlideDurationAdjustment::adjustSlideDuration(const std::shared_ptr<SVSlid
     const qsizetype index = slide->index().value_or(0);
     const auto next = m_controller.slide(index + 1);
 
-    double allowance = SVTransitionObject::defaultDuration();
+    // The video plays on under the transition into the next slide. The last slide has none: the show ends
+    // with it, so it lasts the whole video.
+    double allowance = next ? SVTransitionObject::defaultDuration() : 0.0;
     if (next && next->transitionObject() && next->transitionObject()->type() != SVTransitionType::cut)
         allowance = next->transitionObject()->duration();
     const double own = slide->transitionObject() ? slide->transitionObject()->duration() : 0.0;

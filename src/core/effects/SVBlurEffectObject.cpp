@@ -33,6 +33,7 @@ SVBlurEffectObject::SVBlurEffectObject(const std::shared_ptr<SVDocument> &docume
     : SVEffectKind(SVEffectType::blur, document, parent)
 {
     Q_UNUSED(archiveClassRegistered);
+    m_values.radius = newEffectRadius;
 }
 
 const SVEffectFields<Values> &SVBlurEffectObject::fields()

@@ -6,6 +6,7 @@
 #include <memory>
 
 struct SVBlurEffectValues : EffectValuesProtocol {
+    // What a stored blur without a radius has always meant; a new blur starts at newEffectRadius.
     double radius = 250.0;
 };
 
@@ -14,6 +15,9 @@ class SVBlurEffectObject : public SVEffectKind<SVBlurEffectObject, SVBlurEffectV
 public:
     enum class Key { type, enabled, amount, radius };
     friend QString toString(Key key);
+
+    // The radius a blur switched on first has: soft, and the picture still recognisable.
+    static constexpr double newEffectRadius = 20.0;
 
     static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
                                                   SVUpdateOptions::thumbnailImage};

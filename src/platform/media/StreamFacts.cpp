@@ -61,4 +61,27 @@ std::optional<StreamFacts> readStreamFacts(const QString &path)
     return facts;
 }
 
+std::optional<std::vector<CodedPicture>> readCodedPictures(const QString &path)
+{
+    const FormatContext context = openLocalInput(path);
+    if (!context)
+        return std::nullopt;
+    const int video = av_find_best_stream(context.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0)
+        return std::nullopt;
+    const Packet packet(av_packet_alloc());
+    if (!packet)
+        return std::nullopt;
+    const AVRational timeBase = context->streams[video]->time_base;
+    std::vector<CodedPicture> pictures;
+    while (av_read_frame(context.get(), packet.get()) >= 0) {
+        if (packet->stream_index == video) {
+            const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            pictures.push_back({stamp != AV_NOPTS_VALUE ? double(stamp) * av_q2d(timeBase) : 0.0, packet->size});
+        }
+        av_packet_unref(packet.get());
+    }
+    return pictures;
+}
+
 } // namespace platform::media

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace platform::media {
 
@@ -34,5 +35,14 @@ struct StreamFacts {
 
 // None when the file cannot be opened as a movie or sound.
 std::optional<StreamFacts> readStreamFacts(const QString &path);
+
+// One coded picture of a movie: when it shows (seconds) and its bytes.
+struct CodedPicture {
+    double time = 0.0;
+    qint64 bytes = 0;
+};
+// The coded pictures of the first video stream, read through the whole file, in the order they are stored;
+// none when the file cannot be opened or has no video stream.
+std::optional<std::vector<CodedPicture>> readCodedPictures(const QString &path);
 
 } // namespace platform::media

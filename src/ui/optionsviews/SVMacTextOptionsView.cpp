@@ -13,6 +13,7 @@
 #include "SVSlideshowTextFormattingCommands.h"
 #include "controllers/SVSlideshowController.h"
 #include "controllers/SVTextObjectsController.h"
+#include "effects/SVBlurEffectObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
@@ -572,7 +573,7 @@ SVModelPasteboard::KeyPathValues SVMacTextOptionsView::effectsDefaultValues()
         // Blur.
         {QStringLiteral("effectBlur.enabled"), variant(false)},
         {QStringLiteral("effectBlur.amount"), variant(SVEnvelope::constant())},
-        {QStringLiteral("effectBlur.radius"), variant(250.0)},
+        {QStringLiteral("effectBlur.radius"), variant(SVBlurEffectObject::newEffectRadius)},
         // Blend mode.
         {QStringLiteral("effectBlendMode.enabled"), variant(false)},
         {QStringLiteral("effectBlendMode.mode"), variant(qint64(0))},

@@ -3,6 +3,7 @@
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
 
+#include "effects/SVBlurEffectObject.h"
 #include "effects/SVChromaKeyEffectObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -142,7 +143,7 @@ Table colorCorrection()
 
 Table blur()
 {
-    return effectTable(QStringLiteral("effectBlur"), {{"radius", 250.0}});
+    return effectTable(QStringLiteral("effectBlur"), {{"radius", SVBlurEffectObject::newEffectRadius}});
 }
 
 Table comic()

@@ -126,16 +126,27 @@ TEST(PrefsAuthoring, SpacingIsClippedAndShownOnlyForTheRegularGrid)
     SVPrefs &prefs = SVPrefs::shared();
     prefs.setGridType(SVStageGridType::regular);
     SVMacPrefsViewAuthoring pane(prefs);
+    // The note under the row gives the range, and tells a value outside it what it became.
+    const QString range = QStringLiteral("Spacing: 60 to 1080 px.");
+    EXPECT_EQ(pane.spacingNote()->text(), range);
     const struct {
         const char *typed;
         int stored;
-    } entries[] = {{"30", 60}, {"5000", 1080}, {"300", 300}, {"250 px", 250}, {"abc", 250}, {"", 250}};
+        QString note;
+    } entries[] = {
+        {"30", 60, QStringLiteral("30 px is outside the range of 60 to 1080 px: the spacing is 60 px.")},
+        {"5000", 1080, QStringLiteral("5000 px is outside the range of 60 to 1080 px: the spacing is 1080 px.")},
+        {"300", 300, range},
+        {"250 px", 250, range},
+        {"abc", 250, range},
+        {"", 250, range}};
     for (const auto &entry : entries) {
         SCOPED_TRACE(entry.typed);
         pane.spacingField()->setText(QString::fromLatin1(entry.typed));
         emit pane.spacingField()->editingFinished();
         EXPECT_EQ(prefs.gridSpacing(), entry.stored);
         EXPECT_EQ(pane.spacingField()->text(), QString::number(entry.stored));
+        EXPECT_EQ(pane.spacingNote()->text(), entry.note);
     }
     const struct {
         SVStageGridType type;
@@ -147,6 +158,7 @@ TEST(PrefsAuthoring, SpacingIsClippedAndShownOnlyForTheRegularGrid)
         QCoreApplication::processEvents();
         EXPECT_EQ(!pane.spacingField()->isHidden(), row.showsSpacing) << int(row.type);
         EXPECT_EQ(!pane.spacingCaption()->isHidden(), row.showsSpacing) << int(row.type);
+        EXPECT_EQ(!pane.spacingNote()->isHidden(), row.showsSpacing) << int(row.type);
     }
     EXPECT_EQ(pane.spacingField()->text(), QStringLiteral("250"));
 }
@@ -480,6 +492,32 @@ TEST(PrefsView, TheTabsFollowTheUpdaterAndAltAsTheContentFirstShows)
         EXPECT_NE(dynamic_cast<SVMacPrefsViewAuthoring *>(view.pane()), nullptr);
         EXPECT_EQ(view.pane()->width(), 620 - 2 * 32);
     }
+}
+
+// The Debug menu's switch (in the General pane) brings the Debug tab, without Alt; switched off, the tab
+// stays while it is the one shown and goes once another is.
+TEST(PrefsView, TheDebugTabFollowsTheDebugMenusSwitch)
+{
+    RestoredDefault debugMenu(SVAppPreferences::shared().showDebugMenu.key);
+    SVPrefs &prefs = SVPrefs::shared();
+    prefs.setShowDebugMenu(false);
+    HVSoftwareUpdateController updates(nullptr);
+    SVMacPrefsView view(environmentWith(updates));
+    view.setModifierQuery([] { return Qt::NoModifier; });
+    view.show();
+    const std::vector<QString> four{"General", "Authoring", "Libraries", "Playback"};
+    const std::vector<QString> five{"General", "Authoring", "Libraries", "Playback", "Debug"};
+    EXPECT_EQ(buttonTitles(view), four);
+    prefs.setShowDebugMenu(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttonTitles(view), five);
+    view.setTab(SVMacPrefsView::Tab::debug);
+    EXPECT_EQ(view.tab(), SVMacPrefsView::Tab::debug);
+    prefs.setShowDebugMenu(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttonTitles(view), five);
+    view.setTab(SVMacPrefsView::Tab::general);
+    EXPECT_EQ(buttonTitles(view), four);
 }
 
 TEST(PrefsView, TabBarTintAndFieldAlphaFollowTheTheme)

@@ -416,6 +416,41 @@ TEST_F(SharingSheet, theAdvancedPageReadsAnAspectRatioAndATextOfNoNumberAsSquare
     }
 }
 
+// The name chosen in the save panel keeps a movie extension the codec can be written in, and the movie is
+// then written in that container; another name gets the destination's own extension.
+TEST_F(SharingSheet, aChosenMovieNameKeepsAnExtensionTheCodecCanTake)
+{
+    using Format = SVExportSettings::Video::FileFormat;
+    const struct {
+        const char *kind;
+        const char *typed;
+        const char *written;
+        Format format;
+    } cases[] = {
+        {"tv", "Trip.mp4", "Trip.mp4", Format::mp4},     {"tv", "Trip.M4V", "Trip.M4V", Format::m4v},
+        {"tv", "Trip.mov", "Trip.mov", Format::mov},     {"tv", "Trip", "Trip.mov", Format::mov},
+        {"tv", "Trip.avi", "Trip.avi.mov", Format::mov}, {"prores", "Master.mp4", "Master.mp4.mov", Format::mov},
+    };
+    authoringfixtures::Show show;
+    show.build({0});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.typed);
+        const auto sheet = open(show, QString::fromLatin1(c.kind));
+        ASSERT_TRUE(sheet);
+        answer = QUrl::fromLocalFile(folder + u'/' + QString::fromLatin1(c.typed));
+        press(*sheet->assistantView(), Qt::Key_Return);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->settings().file.dstFileURL.has_value(); },
+                                           std::chrono::seconds(3)));
+        EXPECT_EQ(coordinator->settings().file.dstFileURL->toLocalFile(),
+                  folder + u'/' + QString::fromLatin1(c.written));
+        EXPECT_EQ(coordinator->settings().video.fileFormat, c.format);
+        EXPECT_EQ(coordinator->settings().containerFormat(),
+                  c.format == Format::mov ? QStringLiteral("mov") : QStringLiteral("mp4"));
+        sheet->dismiss();
+        testsupport::drainMainQueue();
+    }
+}
+
 TEST_F(SharingSheet, theProResDestinationOffersItsThreeCodecsInAQuickTimeMovie)
 {
     platform::prefs().setValue("defaultExportVideoCodec", qint64(0));

@@ -125,9 +125,29 @@ TEST(LayerCellGestures, EachEdgeStripDragsItsDurationAsOneStepInTheTimeline)
     }
 }
 
+// A press at a slide's right edge in the strip drags the slide's duration, in the cell's upper half (where
+// it runs on over the next transition) as below it; it neither moves nor selects the layer.
+TEST(LayerCellGestures, AtTheSlidesEdgeTheWholeHeightOfTheCellDragsTheDuration)
+{
+    DefaultsKeeper keeper;
+    for (const double fy : {0.2, 0.5, 0.8}) {
+        SCOPED_TRACE(fy);
+        CellShow show({1, 1, 1});
+        SVMacStoryboardLayerView *view = show.cell(0);
+        const QRectF cellRect = view->mapRectToParent(view->boundingRect());
+        const QPointF from(cellRect.right() - 1.0, cellRect.top() + cellRect.height() * fy);
+        ASSERT_EQ(show.root()->findSubview(from), view);
+        EXPECT_EQ(show.root()->cursorAt(from), Qt::SizeHorCursor);
+        const double before = show.slide(0)->duration();
+        drag(*show.storyboard, from, from + QPointF(50.0, 0.0));
+        EXPECT_NEAR(show.slide(0)->duration(), before + 0.5, 1e-9);
+        EXPECT_EQ(show.layer(0, 0)->parent(), show.slide(0));
+        show.undoTheOneStep(QStringLiteral("Duration"));
+    }
+}
+
 // Around a slide's right edge, from its tile's header through its layer cell to the tile beneath: where
-// the resize cursor shows, a press drags a duration. Over a cell's upper half, where the cell lies in front
-// of its tile's edge zone and a press there selects and moves the slide, the cursor stays the arrow.
+// the resize cursor shows, a press drags a duration.
 TEST(LayerCellGestures, WhereverTheResizeCursorShowsAPressDragsADuration)
 {
     CellShow show({1, 1, 1});

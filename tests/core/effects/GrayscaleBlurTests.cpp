@@ -26,7 +26,9 @@ std::vector<KindCase> kinds()
                                           {{"despillFactor", 0.0}, {"debug", qint64(0)}}, "despillFactor", 0.4),
         kindCase<SVGrayscaleEffectObject>("SVGrayscaleEffectObject", SVEffectType::grayscale,
                                           {{"red", 0.0}, {"green", 0.0}, {"blue", 0.0}}, "green", -0.5),
-        kindCase<SVBlurEffectObject>("SVBlurEffectObject", SVEffectType::blur, {{"radius", 250.0}}, "radius", 12.0),
+        // A new blur is soft; a stored one without its radius keeps the radius it always read as.
+        kindCase<SVBlurEffectObject>("SVBlurEffectObject", SVEffectType::blur, {{"radius", 20.0}}, "radius", 12.0,
+                                     {{"radius", 250.0}}),
         kindCase<SVBackgroundEffectObject>("SVBackgroundEffectObject", SVEffectType::background,
                                            {{"shape", qint64(0)},
                                             {"cornerRadius", 50.0},
@@ -113,7 +115,7 @@ TEST(GrayscaleBlurTest, KeysAndDescription)
     const auto blur = SVModelObject::make<SVBlurEffectObject>();
     const QString expected =
         "SVEffectObject\n{\n    type = blur\n    enabled = false\n    amount = " + blur->amount()->description() +
-        "\n    radius = 250.0\n}\n";
+        "\n    radius = 20.0\n}\n";
     EXPECT_EQ(blur->description(), expected);
     const QString gray = SVModelObject::make<SVGrayscaleEffectObject>()->description();
     EXPECT_TRUE(gray.contains("\n    red = 0.0\n    green = 0.0\n    blue = 0.0\n}\n")) << gray.toStdString();
