@@ -188,7 +188,7 @@ TEST(AnimationCommands, LayerAnimationsAndStageZoomsNeedASelectedLayer)
     EXPECT_FALSE(show.slide(0)->animated());
 }
 
-TEST(MatchCommands, DurationFitsNeedAnAudioItemAndTheLifetimeItemStaysDisabled)
+TEST(MatchCommands, DurationFitsAndTheLifetimeItemNeedAnAudioItem)
 {
     CommandShow show({1, 1});
     const auto handlers = stageMatchMenuItemHandlers(show.document->windowController()->paneContext());
@@ -196,6 +196,7 @@ TEST(MatchCommands, DurationFitsNeedAnAudioItemAndTheLifetimeItemStaysDisabled)
     const QString lifetime = QStringLiteral("slideshow.match.audio-lifetime-to-slides");
     for (const char *identifier : fits)
         EXPECT_FALSE(isEnabled(handlers, identifier)) << identifier;
+    EXPECT_FALSE(isEnabled(handlers, lifetime));
 
     auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
     audio->setTag(10);
@@ -205,7 +206,7 @@ TEST(MatchCommands, DurationFitsNeedAnAudioItemAndTheLifetimeItemStaysDisabled)
     show.undo().removeAllActions();
     for (const char *identifier : fits)
         EXPECT_TRUE(isEnabled(handlers, identifier)) << identifier;
-    EXPECT_FALSE(isEnabled(handlers, lifetime));
+    EXPECT_TRUE(isEnabled(handlers, lifetime));
 
     // An item that spans only the last slide has no slides to time but that one, which it may outlast.
     ASSERT_EQ(audio->slideObjects().size(), 1u);

@@ -43,6 +43,18 @@ template <class Record, class Object> Record switchedOn()
     return record;
 }
 
+// A blur as strong as a stored show's (250 px): the border's mixing below is judged at that radius, which a
+// new blur's soft one does not reach across this small picture.
+Effects::Blur strongBlur()
+{
+    SVBlurEffectObject object;
+    object.setRadius(250.0);
+    Effects::Blur record(object.values());
+    record.enabled = true;
+    record.amount = SVEnvelope::Curve{{{0.0, 1.0}, {1.0, 1.0}}};
+    return record;
+}
+
 class StageEffectLooksTest : public LayerGpuTest {
 protected:
     void SetUp() override
@@ -117,7 +129,7 @@ TEST_F(StageEffectLooksTest, aBlurredPictureMixesItsColoursNearTheBorderAndKeeps
         {"on from a load without the GL context", [this](const Effects &blurred) { return loaded(blurred, false); }},
     };
     Effects blurred;
-    blurred.blur = switchedOn<Effects::Blur, SVBlurEffectObject>();
+    blurred.blur = strongBlur();
     for (const Road &road : roads) {
         const auto renderer = road.open(blurred);
         for (int shown = 0; shown < 2; ++shown) {
@@ -153,7 +165,7 @@ TEST_F(StageEffectLooksTest, aLayerDrawnBeforeItsEffectsCouldRunShowsItsPictureN
         {"the effects cannot run without a command buffer", true, false},
     };
     Effects blurred;
-    blurred.blur = switchedOn<Effects::Blur, SVBlurEffectObject>();
+    blurred.blur = strongBlur();
     for (const Case &c : cases) {
         const auto renderer = loaded({});
         frame(*renderer);
