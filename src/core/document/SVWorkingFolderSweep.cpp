@@ -45,10 +45,12 @@ struct Claims {
     std::mutex lock;
     std::map<QString, int> descriptors;
 };
+// Never destroyed: a document kept until the process ends (in a static of its own) releases its claim after
+// the statics of this file would have gone.
 Claims &claims()
 {
-    static Claims shared;
-    return shared;
+    static Claims *const shared = new Claims;
+    return *shared;
 }
 
 // A closing descriptor that cannot leak on an early return.
