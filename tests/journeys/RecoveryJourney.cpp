@@ -73,7 +73,7 @@ protected:
         EXPECT_TRUE(desktop->waitForWindowGone(prefs->id, 5s)) << "the preferences window stays";
     }
     // The check box of "Save automatically" in the preferences window, from its top left.
-    static constexpr QPoint saveAutomaticallyBox{136, 147};
+    static constexpr QPoint saveAutomaticallyBox{150, 153};
 
     // Closed without saving: the copy goes, and the chooser comes, as after any show; closing it ends the
     // program well.

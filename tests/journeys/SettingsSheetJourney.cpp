@@ -1,7 +1,8 @@
 #include "Journey.h"
 #include "PackageContents.h"
 
-#include <QSettings>
+#include <QDir>
+#include <QFile>
 
 using namespace journey;
 
@@ -41,9 +42,12 @@ TEST_F(Journey, TheSettingsSheetAppliesLoopTitleAndGuidesAsOneStep)
 
     {
         // The stage shows its grid all the time, made of the show's custom guides.
-        QSettings settings(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("gridType"), 2);
-        settings.setValue(QStringLiteral("showGrid"), 1);
+        // Written as lines of their own, as the journeys' other stored values are, so that those still join them.
+        const QString folder = home.filePath(QStringLiteral(".config/Slidovia"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile settings(folder + QStringLiteral("/Slidovia.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Append));
+        settings.write("gridType=2\nshowGrid=1\n");
     }
     start({packagePath});
     auto window = waitForDocumentWindow();

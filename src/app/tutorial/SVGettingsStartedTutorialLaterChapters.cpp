@@ -298,8 +298,13 @@ HVScriptCommandList Tutorial::chapter8()
         noticeFrom({didShowDownloads}),
         sayAndGoOn("Next select this menu item to download some free music."),
         offscreenMessage("Download Assistant"),
+        // The downloads window standing open counts too: with the program's own content it can come before the
+        // notice is listened for.
         chooseFromMenu(QStringLiteral("connect.download-snippets"), QStringLiteral("connect"),
-                       [didShowDownloads] { return wasNoticed(didShowDownloads); }),
+                       [didShowDownloads] {
+                           const QWidget *downloads = Tutorial::onboardingWindow();
+                           return wasNoticed(didShowDownloads) || (downloads && downloads->isVisible());
+                       }),
         waitForNoticed(didShowDownloads),
         feedback(),
         hideMessage(),

@@ -704,8 +704,15 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
     }
     // Space starts the preview, as in other programs of its kind, unless the focus takes Space itself (a
     // button presses, a list of the media browser previews its item); the preview's own keys stop it again.
+    // Never while a text is edited in place on a stage: its editor is a window of its own above the stage,
+    // whose focus the document window's does not show, and Space is a letter there.
+    QWidget *focus = QApplication::focusWidget();
+    const auto editsText = [](const std::shared_ptr<SVMacAuthoringStageViewController> &stage) {
+        return stage && stage->editingTextView();
+    };
     if (key == Qt::Key_Space && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-        !takesSpaceItself(firstResponder)) {
+        !takesSpaceItself(firstResponder) && !panes::isTextView(focus) && !takesSpaceItself(focus) &&
+        !editsText(leftStageViewController()) && !editsText(rightStageViewController())) {
         const auto controller = document->slideshowController();
         if (m_playback->isStartingPlayback() || m_playback->isPlaybackRunning() || !controller ||
             controller->countOfSlideObjects() == 0)
