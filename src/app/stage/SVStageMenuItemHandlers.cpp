@@ -259,53 +259,49 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
         return {};
     using Fit = std::function<void(SVSlideshowAudioCommands &, const std::vector<std::shared_ptr<SVSlideObject>> &,
                                    const SVAudioObject &)>;
+    using Edit = std::function<void(SVSlideshowAudioCommands &, SVAudioObject &)>;
     const auto hasAudio = [](const SVPaneContext &kept, QAction &) {
         const auto controller = kept.slideshowController();
         return controller && !controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>().empty();
     };
-    // Each selected audio item times the slides it spans, but the last, which it may outlast.
-    const auto match = [&context, hasAudio](const QString &identifier, Fit fit) {
+    // An item that edits each selected audio item, all of them as one undo step of the given name.
+    const auto eachSelectedAudio = [&context, hasAudio](const QString &identifier, const QString &stepName, Edit edit) {
         return handler(
             context, identifier,
-            [fit](const SVPaneContext &kept, QAction &) {
+            [stepName, edit](const SVPaneContext &kept, QAction &) {
                 const auto controller = kept.slideshowController();
                 const auto audioCommands = kept.audioCommands();
                 if (!controller || !audioCommands)
                     return;
-                platform::UndoGroupGuard group(
-                    kept.undoManager(),
-                    platform::localized(QStringLiteral("Slide Durations"), QStringLiteral("SVMacAudioOptionsView")));
-                for (const auto &audio : controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>()) {
-                    auto slides = audio->slideObjects();
-                    if (!slides.empty())
-                        slides.pop_back();
-                    fit(*audioCommands, slides, *audio);
-                }
+                platform::UndoGroupGuard group(kept.undoManager(),
+                                               platform::localized(stepName, QStringLiteral("SVMacAudioOptionsView")));
+                for (const auto &audio : controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>())
+                    edit(*audioCommands, *audio);
             },
             hasAudio);
     };
+    // Each selected audio item times the slides it spans, but the last, which it may outlast.
+    const auto match = [&eachSelectedAudio](const QString &identifier, Fit fit) {
+        return eachSelectedAudio(identifier, QStringLiteral("Slide Durations"),
+                                 [fit](SVSlideshowAudioCommands &audioCommands, SVAudioObject &audio) {
+                                     auto slides = audio.slideObjects();
+                                     if (!slides.empty())
+                                         slides.pop_back();
+                                     fit(audioCommands, slides, audio);
+                                 });
+    };
     // Each selected audio item spans the slides its played part lasts through from its first slide, up to
     // the next item on its track: so the music follows slides added or retimed after it came in.
-    HVMenuItemHandler lifetime = handler(
-        context, QStringLiteral("slideshow.match.audio-lifetime-to-slides"),
-        [](const SVPaneContext &kept, QAction &) {
-            const auto controller = kept.slideshowController();
-            const auto audioCommands = kept.audioCommands();
-            if (!controller || !audioCommands)
+    HVMenuItemHandler lifetime = eachSelectedAudio(
+        QStringLiteral("slideshow.match.audio-lifetime-to-slides"), QStringLiteral("Lifetime"),
+        [](SVSlideshowAudioCommands &audioCommands, SVAudioObject &audio) {
+            const std::optional<qsizetype> start = audio.incomingSlideIndex();
+            // A length that is no number proposes nothing.
+            if (audio.locked() || !start || !std::isfinite(audio.effectiveDuration()))
                 return;
-            platform::UndoGroupGuard group(
-                kept.undoManager(),
-                platform::localized(QStringLiteral("Lifetime"), QStringLiteral("SVMacAudioOptionsView")));
-            for (const auto &audio : controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>()) {
-                const std::optional<qsizetype> start = audio->incomingSlideIndex();
-                // A length that is no number proposes nothing.
-                if (audio->locked() || !start || !std::isfinite(audio->effectiveDuration()))
-                    continue;
-                audio->setLifetime(std::max<qint64>(
-                    1, audioCommands->proposedAudioLifetime(audio->trackIndex(), *start, audio->effectiveDuration())));
-            }
-        },
-        hasAudio);
+            audio.setLifetime(std::max<qint64>(
+                1, audioCommands.proposedAudioLifetime(audio.trackIndex(), *start, audio.effectiveDuration())));
+        });
     return {
         match(QStringLiteral("slideshow.match.slide-durations-to-audio"),
               [](SVSlideshowAudioCommands &commands, const std::vector<std::shared_ptr<SVSlideObject>> &slides,
