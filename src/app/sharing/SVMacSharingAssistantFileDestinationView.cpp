@@ -38,12 +38,7 @@ SVMacSharingAssistantFileDestinationView::SVMacSharingAssistantFileDestinationVi
     column->setSpacing(8);
     m_message = new QLabel(this);
     m_message->setTextFormat(Qt::PlainText);
-    m_path = new QLabel(this);
-    m_path->setTextFormat(Qt::PlainText);
-    m_path->setWordWrap(true);
-    QFont bold = m_path->font();
-    bold.setBold(true);
-    m_path->setFont(bold);
+    m_path = makePathLabel(this);
     column->addWidget(m_message);
     column->addWidget(m_path);
     row->addLayout(column, 1);

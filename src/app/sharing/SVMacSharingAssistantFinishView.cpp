@@ -41,12 +41,7 @@ SVMacSharingAssistantFinishView::SVMacSharingAssistantFinishView(std::shared_ptr
     m_reveal->setAutoDefault(false);
     row->addWidget(m_reveal);
     m_layout->addLayout(row);
-    m_path = new QLabel(this);
-    m_path->setTextFormat(Qt::PlainText);
-    m_path->setWordWrap(true);
-    QFont bold = m_path->font();
-    bold.setBold(true);
-    m_path->setFont(bold);
+    m_path = makePathLabel(this);
     m_layout->addWidget(m_path);
     m_infoBox = addMessageBox(BoxStyle::information);
     m_errorBox = addMessageBox(BoxStyle::error);
@@ -56,7 +51,7 @@ SVMacSharingAssistantFinishView::SVMacSharingAssistantFinishView(std::shared_ptr
     auto *urlRow = new QHBoxLayout;
     m_uploadURL = new QLabel(this);
     m_uploadURL->setTextFormat(Qt::PlainText);
-    m_uploadURL->setFont(bold);
+    m_uploadURL->setFont(m_path->font());
     urlRow->addWidget(m_uploadURL, 1);
     m_copyURL = new QPushButton(sharingText("Finish.button-copyURL", "Copy Address"), this);
     m_copyURL->setMinimumWidth(120);

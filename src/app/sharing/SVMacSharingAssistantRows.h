@@ -32,6 +32,18 @@ inline QLineEdit *makeField(QWidget *parent)
     return field;
 }
 
+// The movie's path as the destination and finish pages show it: plain text, bold, wrapped.
+inline QLabel *makePathLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
 inline void selectData(QComboBox &combo, const QVariant &value)
 {
     const QSignalBlocker block(combo);
