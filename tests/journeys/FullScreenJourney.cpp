@@ -48,6 +48,11 @@ TEST_F(Journey, FullScreenOnTheSecondScreen)
     ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
 
+    // The pointer rests on the button before the press, as a hand's does: a press in the same instant as the
+    // pointer's crossing into the toolbar was now and then kept by the window manager as it gave the
+    // window the focus back from the stage, and never reached the program.
+    desktop->moveTo(layout.playPause);
+    pause(500ms);
     desktop->clickHolding(QStringLiteral("alt"), layout.playPause, 1);
     // The keys go to the assistant once it is there (on a busy machine it takes a while to open).
     const auto sheet = desktop->waitForWindow(
