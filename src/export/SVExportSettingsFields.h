@@ -11,22 +11,42 @@
 
 // The export settings as an editor meets them, one row a field, declared once: its key, its kind (the
 // traits' value type: a whole number, a choice of `options`, a flag, a real number), its bounds and
-// options, how it is read and written as a raw value, and when it is shown. The custom movie's options page
-// builds, binds and refreshes its fields from these rows.
+// options, how it is read and written as a raw value, when it is shown and when it takes input. The options
+// pages build, bind and refresh their fields from these rows.
 struct SVExportSettingsField {
+    // The stage the show is drawn on: whether letterbox or crop matters depends on its shape.
+    struct Stage {
+        int64_t width = 0;
+        int64_t height = 0;
+    };
+
     // "render.width", "video.codec": the part of the settings and the member.
     QString key;
     platform::PropertyTraits traits;
-    int64_t (*get)(const SVExportSettings &settings);
+    double (*get)(const SVExportSettings &settings);
     // Writes a value within the bounds (or one of the options); what else the value brings goes with it.
-    void (*set)(SVExportSettings &settings, int64_t value);
-    // Whether the field shows for these settings; none: always.
-    bool (*shown)(const SVExportSettings &settings) = nullptr;
+    void (*set)(SVExportSettings &settings, double value);
+    // Whether the field shows for these settings on this stage; none: always.
+    bool (*shown)(const SVExportSettings &settings, Stage stage) = nullptr;
+    // Whether the field takes input; none: always.
+    bool (*enabled)(const SVExportSettings &settings) = nullptr;
 
-    bool isShown(const SVExportSettings &settings) const { return !shown || shown(settings); }
+    bool isShown(const SVExportSettings &settings, Stage stage) const { return !shown || shown(settings, stage); }
+    bool isEnabled(const SVExportSettings &settings) const { return !enabled || enabled(settings); }
 
-    // In the order the options page shows them.
+    // The custom movie's fields, in the order its options page shows them.
     static const std::vector<SVExportSettingsField> &all();
-    // The row of a key; none for a key no field has.
+    // The simplified page's fields in its order: the four 16:9 sizes, four whole frame rates and the fit;
+    // the ProRes form adds the three ProRes codecs before them and anti-aliasing after.
+    static const std::vector<SVExportSettingsField> &simplified(bool prores);
+    // The row of a key in a table (the custom movie's by default); none for a key no field has.
     static const SVExportSettingsField *find(QStringView key);
+    static const SVExportSettingsField *find(const std::vector<SVExportSettingsField> &table, QStringView key);
+
+    // Whether the export frame has another shape than the stage (letterbox or crop matters).
+    static bool shapesDiffer(const SVExportSettings &settings, Stage stage);
+    // Whether the stage is not 16:9, so that letterbox or crop matters for the four 16:9 sizes.
+    static bool stageIsNot16by9(Stage stage);
+    // The size class of a height: 480, 720, 1080 or 2160.
+    static int sizeClass(int64_t height);
 };

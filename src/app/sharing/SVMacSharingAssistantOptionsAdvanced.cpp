@@ -30,8 +30,9 @@ std::optional<double> SVMacSharingAssistantOptionsAdvanced::parseAspectRatio(con
 {
     QString s = text;
     s.remove(QRegularExpression(QStringLiteral("\\s")));
-    const auto usable = [](double ratio) -> std::optional<double> {
-        if (!std::isfinite(ratio) || ratio <= 0.0 || ratio > 10.0)
+    const double highest = *SVExportSettingsField::find(u"render.pixelAspectRatio")->traits.maximum;
+    const auto usable = [highest](double ratio) -> std::optional<double> {
+        if (!std::isfinite(ratio) || ratio <= 0.0 || ratio > highest)
             return std::nullopt;
         return ratio;
     };
@@ -74,16 +75,6 @@ std::optional<int64_t> SVMacSharingAssistantOptionsAdvanced::parseInteger(const 
 int SVMacSharingAssistantOptionsAdvanced::framerateTag(double framerate)
 {
     return std::isfinite(framerate) ? int(framerate * 100.0 + 0.5) : 0;
-}
-
-bool SVMacSharingAssistantOptionsAdvanced::shapesDiffer(const SVExportSettings &settings, int64_t stageWidth,
-                                                        int64_t stageHeight)
-{
-    const double a = double(settings.render.height) * double(stageWidth) + 0.5;
-    const double b = settings.render.pixelAspectRatio * double(settings.render.width) * double(stageHeight) + 0.5;
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return true;
-    return int64_t(a) != int64_t(b);
 }
 
 SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
@@ -132,12 +123,10 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     sizeLayout->addWidget(m_height);
     sizeLayout->addStretch(1);
     m_renderForm->addRow(sharingText("Options.encoded-size-label", "Encoded size:"), sizeRow);
-    m_aspect = makeField(content);
+    m_aspect = ratioField(QStringLiteral("render.pixelAspectRatio"), *m_renderForm, content);
     m_aspect->setObjectName(QStringLiteral("aspectRatio"));
     m_renderForm->addRow(sharingText("Options.aspect-ratio-label", "Pixel aspect ratio:"), m_aspect);
-    m_modeBox = makeCombo(content);
-    m_modeBox->addItem(sharingText("Options.render-mode-letterbox", "Letterbox"), 0);
-    m_modeBox->addItem(sharingText("Options.render-mode-crop", "Crop"), 1);
+    m_modeBox = choiceBox(QStringLiteral("render.mode"), *m_renderForm, content, renderModeTitles());
     m_renderForm->addRow(sharingText("Options.render-mode-label", "Fit:"), m_modeBox);
     m_framerateBox = choiceBox(QStringLiteral("render.framerate"), *m_renderForm, content);
     m_framerateBox->setObjectName(QStringLiteral("framerate"));
@@ -176,16 +165,8 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
                         fieldWithAutomatic(QStringLiteral("video.keyframeInterval"),
                                            QStringLiteral("video.automaticKeyframeInterval"), m_keyframes,
                                            m_autoKeyframes));
-    m_quality =
-        new HVSlider(platform::Binding<double>([this] { return m_coordinator->settings().video.quality; },
-                                               [this](double quality) {
-                                                   m_refusalText.clear();
-                                                   m_coordinator->modifySettings(
-                                                       [quality](SVExportSettings &s) { s.video.quality = quality; });
-                                               }),
-                     0.0, 1.0, HVSlider::Response::linear, {}, {}, content);
+    m_quality = slider(QStringLiteral("video.quality"), *m_videoForm, content);
     m_quality->setObjectName(QStringLiteral("quality"));
-    m_quality->setFixedWidth(popupWidth);
     m_videoForm->addRow(sharingText("Options.quality-label", "Quality:"), m_quality);
 
     m_audioForm = section(sharingText("Options.audio-compression", "Audio Compression"));
@@ -208,87 +189,62 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     m_summary->setFont(small);
     m_layout->addSpacing(12);
 
-    using S = SVExportSettings;
-    const auto modify = [this](const std::function<void(S &)> &change) {
-        m_refusalText.clear();
-        m_coordinator->modifySettings(change);
-    };
-    QObject::connect(m_aspect, &QLineEdit::editingFinished, this, [this] {
-        if (const auto ratio = parseAspectRatio(m_aspect->text())) {
-            m_refusalText.clear();
-            m_coordinator->modifySettings([r = *ratio](S &s) { s.render.pixelAspectRatio = r; });
-            // The field shows the ratio as stored ("wide" becomes 1), unless that text would lose digits of
-            // it (16:9 stays as typed): it is read again when the field loses the focus.
-            if (const QString stored = aspectRatioText(*ratio); parseAspectRatio(stored) == ratio)
-                m_aspect->setText(stored);
-        } else {
-            refuse(*m_aspect, sharingText("Options.refused-aspect",
-                                          "The pixel aspect ratio must be a positive number or a ratio such as 4:3."));
-        }
-    });
-    QObject::connect(m_modeBox, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
-        if (const auto mode = exportEnumFromRaw<SVRenderMode>(m_modeBox->itemData(index).toInt(), 2))
-            modify([m = *mode](S &s) { s.render.mode = m; });
-    });
     refresh();
-}
-
-const SVExportSettingsField &SVMacSharingAssistantOptionsAdvanced::bind(const QString &key, QWidget &editor,
-                                                                        QFormLayout &form, QWidget &row)
-{
-    const SVExportSettingsField *field = SVExportSettingsField::find(key);
-    Q_ASSERT(field);
-    m_fields.push_back({field, &editor, &form, &row});
-    return *field;
-}
-
-QWidget *SVMacSharingAssistantOptionsAdvanced::fieldEditor(const QString &key) const
-{
-    for (const BoundField &bound : m_fields)
-        if (bound.field->key == key)
-            return bound.editor;
-    return nullptr;
-}
-
-QComboBox *SVMacSharingAssistantOptionsAdvanced::choiceBox(const QString &key, QFormLayout &form, QWidget *parent)
-{
-    QComboBox *box = makeCombo(parent);
-    const SVExportSettingsField &field = bind(key, *box, form, *box);
-    for (const auto &[raw, title] : field.traits.options)
-        box->addItem(title, qint64(raw));
-    QObject::connect(box, &QComboBox::currentIndexChanged, this, [this, box, &field](int index) {
-        const qint64 raw = box->itemData(index).toLongLong();
-        m_refusalText.clear();
-        m_coordinator->modifySettings([&](SVExportSettings &s) { field.set(s, raw); });
-    });
-    return box;
-}
-
-QCheckBox *SVMacSharingAssistantOptionsAdvanced::flagBox(const QString &key, const QString &title, QFormLayout &form,
-                                                         QWidget *parent, QWidget *row)
-{
-    auto *box = new QCheckBox(title, parent);
-    const SVExportSettingsField &field = bind(key, *box, form, row ? *row : *box);
-    QObject::connect(box, &QCheckBox::toggled, this, [this, &field](bool on) {
-        m_refusalText.clear();
-        m_coordinator->modifySettings([&](SVExportSettings &s) { field.set(s, on ? 1 : 0); });
-    });
-    return box;
 }
 
 QLineEdit *SVMacSharingAssistantOptionsAdvanced::integerField(const QString &key, QFormLayout &form, QWidget *parent,
                                                               QWidget *row)
 {
     QLineEdit *edit = makeField(parent);
-    const SVExportSettingsField &field = bind(key, *edit, form, row ? *row : *edit);
+    const SVExportSettingsField &field = bind(key, *edit, form, row ? *row : *edit, [edit](double value) {
+        keepTyped(*edit, QString::number(int64_t(value)));
+    });
     const auto low = int64_t(field.traits.minimum.value_or(double(std::numeric_limits<qint64>::min())));
     const auto high = int64_t(field.traits.maximum.value_or(double(std::numeric_limits<qint64>::max())));
     QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit, low, high, &field] {
-        commitInteger(*edit, low, high, [this, &field](int64_t value) {
-            m_coordinator->modifySettings([&](SVExportSettings &s) { field.set(s, value); });
-        });
+        commitInteger(*edit, low, high, [this, &field](int64_t value) { setField(field, double(value)); });
     });
     return edit;
+}
+
+QLineEdit *SVMacSharingAssistantOptionsAdvanced::ratioField(const QString &key, QFormLayout &form, QWidget *parent)
+{
+    QLineEdit *edit = makeField(parent);
+    const SVExportSettingsField &field =
+        bind(key, *edit, form, *edit, [edit](double value) { keepTyped(*edit, aspectRatioText(value)); });
+    QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit, &field] {
+        if (const auto ratio = parseAspectRatio(edit->text())) {
+            setField(field, *ratio);
+            // The field shows the ratio as stored ("wide" becomes 1), unless that text would lose digits of
+            // it (16:9 stays as typed): it is read again when the field loses the focus.
+            if (const QString stored = aspectRatioText(*ratio); parseAspectRatio(stored) == ratio)
+                edit->setText(stored);
+        } else {
+            refuse(*edit, sharingText("Options.refused-aspect",
+                                      "The pixel aspect ratio must be a positive number or a ratio such as 4:3."));
+        }
+    });
+    return edit;
+}
+
+HVSlider *SVMacSharingAssistantOptionsAdvanced::slider(const QString &key, QFormLayout &form, QWidget *parent)
+{
+    const SVExportSettingsField *field = SVExportSettingsField::find(*m_table, key);
+    Q_ASSERT(field && field->traits.minimum && field->traits.maximum);
+    auto *made =
+        new HVSlider(platform::Binding<double>([this, field] { return field->get(m_coordinator->settings()); },
+                                               [this, field](double value) { setField(*field, value); }),
+                     *field->traits.minimum, *field->traits.maximum, HVSlider::Response::linear, {}, {}, parent);
+    made->setFixedWidth(popupWidth);
+    bind(key, *made, form, *made, [made](double) { made->refresh(); });
+    return made;
+}
+
+void SVMacSharingAssistantOptionsAdvanced::keepTyped(QLineEdit &field, const QString &text)
+{
+    // A field being edited keeps what the user typed.
+    if (!field.hasFocus() || field.text().isEmpty())
+        field.setText(text);
 }
 
 void SVMacSharingAssistantOptionsAdvanced::refuse(QLineEdit &field, const QString &reason)
@@ -311,42 +267,9 @@ void SVMacSharingAssistantOptionsAdvanced::commitInteger(QLineEdit &field, int64
 
 void SVMacSharingAssistantOptionsAdvanced::refresh()
 {
-    using S = SVExportSettings;
-    const S &s = m_coordinator->settings();
+    const SVExportSettings &s = m_coordinator->settings();
     refreshCommonRows();
-    const auto setField = [](QLineEdit &field, const QString &text) {
-        // A field being edited keeps what the user typed.
-        if (!field.hasFocus() || field.text().isEmpty())
-            field.setText(text);
-    };
-    // Each field of the table shows its value, and its row only where the settings call for it.
-    for (const BoundField &bound : m_fields) {
-        const int64_t value = bound.field->get(s);
-        if (auto *edit = qobject_cast<QLineEdit *>(bound.editor)) {
-            setField(*edit, QString::number(value));
-        } else if (auto *box = qobject_cast<QComboBox *>(bound.editor)) {
-            selectData(*box, qint64(value));
-        } else if (auto *check = qobject_cast<QCheckBox *>(bound.editor)) {
-            const QSignalBlocker block(check);
-            check->setChecked(value != 0);
-        }
-        if (bound.field->shown)
-            setRowVisible(*bound.form, bound.row, bound.field->isShown(s));
-    }
-    setField(*m_aspect, aspectRatioText(s.render.pixelAspectRatio));
-    selectData(*m_modeBox, int(s.render.mode));
-    int64_t stageWidth = s.render.width, stageHeight = s.render.height;
-    if (const auto document = m_coordinator->document()) {
-        stageWidth = document->settings()->width();
-        stageHeight = document->settings()->height();
-    }
-    setRowVisible(*m_renderForm, m_modeBox, shapesDiffer(s, stageWidth, stageHeight));
-    m_bitrate->setEnabled(!s.video.automaticBitrate);
-    m_keyframes->setEnabled(!s.video.automaticKeyframeInterval);
-    setRowVisible(*m_videoForm, m_quality, s.video.codec == S::Video::Codec::JPEG);
-    m_quality->refresh();
-    m_audioCodec->setEnabled(s.video.fileFormat != S::Video::FileFormat::mp4);
-
+    refreshFields();
     m_refusalBox->setVisible(!m_refusalText.isEmpty());
     setBoxText(*m_refusalBox, m_refusalText);
     setBoxText(*m_summary, s.render.description() + QStringLiteral(" - ") + s.video.description() +

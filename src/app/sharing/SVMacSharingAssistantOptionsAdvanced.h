@@ -20,8 +20,6 @@ public:
     static std::optional<int64_t> parseInteger(const QString &text, int64_t low, int64_t high);
     // The frame-rate picker's value: hundredths of a frame per second, rounded.
     static int framerateTag(double framerate);
-    // Whether the export frame has another shape than the stage (letterbox or crop matters).
-    static bool shapesDiffer(const SVExportSettings &settings, int64_t stageWidth, int64_t stageHeight);
     QLineEdit *widthField() const { return m_width; }
     QLineEdit *heightField() const { return m_height; }
     QComboBox *framerateBox() const { return m_framerateBox; }
@@ -30,28 +28,19 @@ public:
     QLineEdit *aspectField() const { return m_aspect; }
     HVSlider *qualitySlider() const { return m_quality; }
     const QString &refusal() const { return m_refusalText; }
-    // The editor of a field of SVExportSettingsField::all(); none for a key the page has no editor for.
-    QWidget *fieldEditor(const QString &key) const;
 
 private:
     void commitInteger(QLineEdit &field, int64_t low, int64_t high, const std::function<void(int64_t)> &apply);
     void refuse(QLineEdit &field, const QString &reason);
 
-    // The editors of the fields of SVExportSettingsField::all(), each made, bound and refreshed from its
-    // row: its options, its bounds, when its row (the editor's own, or `row` that holds it) shows.
-    QComboBox *choiceBox(const QString &key, QFormLayout &form, QWidget *parent);
-    QCheckBox *flagBox(const QString &key, const QString &title, QFormLayout &form, QWidget *parent,
-                       QWidget *row = nullptr);
+    void clearRefusal() override { m_refusalText.clear(); }
     // Whole numbers within the row's bounds, committed when the editing ends; others are refused.
     QLineEdit *integerField(const QString &key, QFormLayout &form, QWidget *parent, QWidget *row = nullptr);
-    const SVExportSettingsField &bind(const QString &key, QWidget &editor, QFormLayout &form, QWidget &row);
-    struct BoundField {
-        const SVExportSettingsField *field;
-        QWidget *editor;
-        QFormLayout *form;
-        QWidget *row;
-    };
-    std::vector<BoundField> m_fields;
+    // A ratio or a number (parseAspectRatio), committed when the editing ends; others are refused.
+    QLineEdit *ratioField(const QString &key, QFormLayout &form, QWidget *parent);
+    // A real number between the row's bounds.
+    HVSlider *slider(const QString &key, QFormLayout &form, QWidget *parent);
+    static void keepTyped(QLineEdit &field, const QString &text);
 
     QLineEdit *m_width;
     QLineEdit *m_height;

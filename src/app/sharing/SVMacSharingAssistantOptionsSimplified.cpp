@@ -36,52 +36,26 @@ SVMacSharingAssistantOptionsSimplified::SVMacSharingAssistantOptionsSimplified(
     m_layout->addLayout(m_form);
     m_layout->addStretch(1);
     addCommonRows(*m_form);
+    m_table = &SVExportSettingsField::simplified(form == Form::prores);
     if (form == Form::prores) {
-        m_proResCodec = makeCombo(this);
+        m_proResCodec = choiceBox(QStringLiteral("video.codec"), *m_form, this);
         m_proResCodec->setObjectName(QStringLiteral("videoCodec"));
-        for (const auto codec : {S::Video::Codec::ProRes422, S::Video::Codec::ProRes422HQ, S::Video::Codec::ProRes444})
-            m_proResCodec->addItem(S::localizedName(codec), int(codec));
         m_form->addRow(sharingText("Options.video-codec-label", "Video codec:"), m_proResCodec);
-        QObject::connect(m_proResCodec, &QComboBox::currentIndexChanged, this, [this](int index) {
-            if (const auto codec = exportEnumFromRaw<S::Video::Codec>(m_proResCodec->itemData(index).toInt(), 6))
-                m_coordinator->modifySettings([c = *codec](S &s) { s.video.codec = c; });
-        });
     }
-    m_size = makeCombo(this);
+    m_size = choiceBox(QStringLiteral("render.size"), *m_form, this);
     m_size->setObjectName(QStringLiteral("SVMacSharingAssistantView.options.size"));
-    for (const int height : {480, 720, 1080, 2160})
-        m_size->addItem(QStringLiteral("%1p").arg(height), height);
     m_form->addRow(sharingText("Options.size-label", "Size:"), m_size);
-    m_framerate = makeCombo(this);
+    m_framerate = choiceBox(QStringLiteral("render.framerate"), *m_form, this);
     m_framerate->setObjectName(QStringLiteral("framerate"));
-    for (const int rate : {25, 30, 50, 60})
-        m_framerate->addItem(QStringLiteral("%1 fps").arg(rate), rate);
     m_form->addRow(sharingText("Options.framerate-label", "Frame rate:"), m_framerate);
-    m_mode = makeCombo(this);
-    m_mode->addItem(sharingText("Options.render-mode-letterbox", "Letterbox"), 0);
-    m_mode->addItem(sharingText("Options.render-mode-crop", "Crop"), 1);
+    m_mode = choiceBox(QStringLiteral("render.mode"), *m_form, this, renderModeTitles());
     m_form->addRow(sharingText("Options.render-mode-label", "Fit:"), m_mode);
     if (form == Form::prores) {
         m_proResAliasing =
-            new QCheckBox(sharingText("Options.antiAliasing-checkbox", "Reduce aliasing artefacts"), this);
+            flagBox(QStringLiteral("render.reduceAliasingArtefacts"),
+                    sharingText("Options.antiAliasing-checkbox", "Reduce aliasing artefacts"), *m_form, this);
         m_form->addRow(sharingText("Options.antiAliasing-label", "Quality:"), m_proResAliasing);
-        QObject::connect(m_proResAliasing, &QCheckBox::toggled, this, [this](bool on) {
-            m_coordinator->modifySettings([on](S &s) { s.render.reduceAliasingArtefacts = on; });
-        });
     }
-    QObject::connect(m_size, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const int height = m_size->itemData(index).toInt();
-        // 16:9 with even sides, as 4:2:0 pictures need: 480 lines are 854 wide.
-        m_coordinator->modifySettings([height](S &s) { s.setRenderHeight(height, 16, 9); });
-    });
-    QObject::connect(m_framerate, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const int rate = m_framerate->itemData(index).toInt();
-        m_coordinator->modifySettings([rate](S &s) { s.render.framerate = rate; });
-    });
-    QObject::connect(m_mode, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (const auto mode = exportEnumFromRaw<SVRenderMode>(m_mode->itemData(index).toInt(), 2))
-            m_coordinator->modifySettings([m = *mode](S &s) { s.render.mode = m; });
-    });
     // The frame is always one of the four 16:9 sizes here.
     const S &current = m_coordinator->settings();
     S snapped = current;
@@ -91,14 +65,82 @@ SVMacSharingAssistantOptionsSimplified::SVMacSharingAssistantOptionsSimplified(
     refresh();
 }
 
-int SVMacSharingAssistantOptionsSimplified::sizeClass(int64_t height)
+QStringList SVMacSharingAssistantOptionsSimplified::renderModeTitles()
 {
-    return height < 600 ? 480 : height < 900 ? 720 : height < 1620 ? 1080 : 2160;
+    return {sharingText("Options.render-mode-letterbox", "Letterbox"), sharingText("Options.render-mode-crop", "Crop")};
 }
 
-bool SVMacSharingAssistantOptionsSimplified::stageIsNot16by9(int64_t width, int64_t height)
+SVExportSettingsField::Stage SVMacSharingAssistantOptionsSimplified::stage() const
 {
-    return width * 9 != height * 16;
+    if (const auto document = m_coordinator->document())
+        return {document->settings()->width(), document->settings()->height()};
+    const SVExportSettings &s = m_coordinator->settings();
+    return {s.render.width, s.render.height};
+}
+
+const SVExportSettingsField &SVMacSharingAssistantOptionsSimplified::bind(const QString &key, QWidget &editor,
+                                                                          QFormLayout &form, QWidget &row,
+                                                                          std::function<void(double)> show)
+{
+    const SVExportSettingsField *field = SVExportSettingsField::find(*m_table, key);
+    Q_ASSERT(field);
+    m_fields.push_back({field, &editor, &form, &row, std::move(show)});
+    return *field;
+}
+
+QWidget *SVMacSharingAssistantOptionsSimplified::fieldEditor(const QString &key) const
+{
+    for (const BoundField &bound : m_fields)
+        if (bound.field->key == key)
+            return bound.editor;
+    return nullptr;
+}
+
+void SVMacSharingAssistantOptionsSimplified::setField(const SVExportSettingsField &field, double value)
+{
+    clearRefusal();
+    m_coordinator->modifySettings([&](SVExportSettings &s) { field.set(s, value); });
+}
+
+QComboBox *SVMacSharingAssistantOptionsSimplified::choiceBox(const QString &key, QFormLayout &form, QWidget *parent,
+                                                             const QStringList &titles)
+{
+    QComboBox *box = makeCombo(parent);
+    const SVExportSettingsField &field =
+        bind(key, *box, form, *box, [box](double value) { selectData(*box, qint64(value)); });
+    Q_ASSERT(titles.isEmpty() || size_t(titles.size()) == field.traits.options.size());
+    for (size_t i = 0; i < field.traits.options.size(); ++i) {
+        const auto &[raw, title] = field.traits.options[i];
+        box->addItem(titles.isEmpty() ? title : titles[qsizetype(i)], qint64(raw));
+    }
+    QObject::connect(box, &QComboBox::currentIndexChanged, this,
+                     [this, box, &field](int index) { setField(field, double(box->itemData(index).toLongLong())); });
+    return box;
+}
+
+QCheckBox *SVMacSharingAssistantOptionsSimplified::flagBox(const QString &key, const QString &title, QFormLayout &form,
+                                                           QWidget *parent, QWidget *row)
+{
+    auto *box = new QCheckBox(title, parent);
+    const SVExportSettingsField &field = bind(key, *box, form, row ? *row : *box, [box](double value) {
+        const QSignalBlocker block(box);
+        box->setChecked(value != 0);
+    });
+    QObject::connect(box, &QCheckBox::toggled, this, [this, &field](bool on) { setField(field, on ? 1 : 0); });
+    return box;
+}
+
+void SVMacSharingAssistantOptionsSimplified::refreshFields()
+{
+    const SVExportSettings &s = m_coordinator->settings();
+    const SVExportSettingsField::Stage shownOn = stage();
+    for (const BoundField &bound : m_fields) {
+        bound.show(bound.field->get(s));
+        if (bound.field->shown)
+            setRowVisible(*bound.form, bound.row, bound.field->isShown(s, shownOn));
+        if (bound.field->enabled)
+            bound.editor->setEnabled(bound.field->isEnabled(s));
+    }
 }
 
 void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
@@ -180,19 +222,6 @@ void SVMacSharingAssistantOptionsSimplified::refresh()
 {
     if (!m_form)
         return;
-    const SVExportSettings &s = m_coordinator->settings();
     refreshCommonRows();
-    selectData(*m_size, sizeClass(s.render.height));
-    selectData(*m_framerate, std::isfinite(s.render.framerate) ? int(s.render.framerate) : 0);
-    selectData(*m_mode, int(s.render.mode));
-    bool otherShape = false;
-    if (const auto document = m_coordinator->document())
-        otherShape = stageIsNot16by9(document->settings()->width(), document->settings()->height());
-    setRowVisible(*m_form, m_mode, otherShape);
-    if (m_proResCodec)
-        selectData(*m_proResCodec, int(s.video.codec));
-    if (m_proResAliasing) {
-        const QSignalBlocker block(m_proResAliasing);
-        m_proResAliasing->setChecked(s.render.reduceAliasingArtefacts);
-    }
+    refreshFields();
 }

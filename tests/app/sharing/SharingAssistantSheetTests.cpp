@@ -344,9 +344,9 @@ TEST_F(SharingSheet, theSimplifiedPageShowsOneOfFourEvenSixteenByNineSizes)
     };
     for (const Case &c :
          {Case{599, 480}, Case{600, 720}, Case{899, 720}, Case{900, 1080}, Case{1619, 1080}, Case{1620, 2160}})
-        EXPECT_EQ(Simplified::sizeClass(c.height), c.size) << c.height;
-    EXPECT_TRUE(Simplified::stageIsNot16by9(1440, 1080));
-    EXPECT_FALSE(Simplified::stageIsNot16by9(3840, 2160));
+        EXPECT_EQ(SVExportSettingsField::sizeClass(c.height), c.size) << c.height;
+    EXPECT_TRUE(SVExportSettingsField::stageIsNot16by9({1440, 1080}));
+    EXPECT_FALSE(SVExportSettingsField::stageIsNot16by9({3840, 2160}));
 }
 
 TEST_F(SharingSheet, theAdvancedPageShowsTheRowsOfItsCodecAndTheQualityOfAJpegMovie)
