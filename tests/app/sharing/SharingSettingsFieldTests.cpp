@@ -9,10 +9,8 @@
 
 #include "platform/widgets/HVSlider.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <set>
 #include <string>
@@ -73,13 +71,13 @@ protected:
         return dynamic_cast<Simplified *>(sheet->assistantView()->currentPage());
     }
 
-    // Types into a field and leaves it with Return.
+    // Types into a field and ends the editing as Return does, but stays on the page: Return in the sheet
+    // also means Continue once the settings can make a movie.
     void type(QLineEdit &field, const QString &text)
     {
         field.setFocus();
         field.setText(text);
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(&field, &event);
+        emit field.editingFinished();
         testsupport::drainMainQueue();
     }
 
