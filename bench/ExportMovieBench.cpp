@@ -3,8 +3,9 @@
 // to black, exported with H.264 (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is
 // the same frames (the 4:2:0 pictures the export hands its encoder, copied as they go in during a second export of
 // the job before anything of the baseline is timed, and kept in memory) encoded by libx264 alone with its own
-// choice of threads. Printed: export / encoder alone in wall time and in the CPU time of all threads, and the
-// export's resident peak against the bound of 1 GiB.
+// choice of threads and look-ahead (the export's encoder holds fewer frames: a thread a core, 20 frames of
+// look-ahead). Printed: export / encoder alone in wall time and in the CPU time of all threads, and the export's
+// resident peak against the bound of 1 GiB beside the encoder's own memory alone.
 // Jobs: by default (and under CTest) 2 slides of 480 x 320 photos at 160 x 90, a few seconds in all.
 // SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
 // minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
