@@ -1,22 +1,33 @@
 // The export against its true limit. The job: photos (noisy, all different, JPEG quality 90) on slides of 5 s with a
-// pan-zoom from 1.0 to 1.2 (1 being the photo filling the frame) and 1 s cross-dissolves, exported with H.264
-// (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is the same frames (the 4:2:0
-// pictures the export hands its encoder, copied as they go in during a second export of the job before anything
-// of the baseline is timed, and kept in memory) encoded by libx264 alone with its own choice of threads. Printed:
-// export / encoder alone in wall time and in the CPU time of all threads, and the export's resident peak against
-// the bound of 1 GiB.
-// Jobs: by default (and under CTest) 2 slides of 320 x 180 photos at 160 x 90, a few seconds in all.
+// pan-zoom from 1.0 to 1.2 (1 being the photo's width filling the frame) and 1 s cross-dissolves, no fade from or
+// to black, exported with H.264 (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is
+// the same frames (the 4:2:0 pictures the export hands its encoder, copied as they go in during a second export of
+// the job before anything of the baseline is timed, and kept in memory) encoded by libx264 alone with its own
+// choice of threads and look-ahead (the export's encoder holds fewer frames: a thread a core, 20 frames of
+// look-ahead). Printed: export / encoder alone in wall time and in the CPU time of all threads, and the export's
+// resident peak against the bound of 1 GiB beside the encoder's own memory alone.
+// Jobs: by default (and under CTest) 2 slides of 480 x 320 photos at 160 x 90, a few seconds in all.
 // SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
 // minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
 // width,height" picks any other size, e.g. "3,6000,4000,1920,1080" for a reduced job that keeps the photos' size.
-// SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the encoder's own choice);
+// SLIDOVIA_BENCH_PHOTOS=<folder> takes the photos from that folder instead of making them: its JPEG and PNG files
+// in the order of their names, one a slide (as many slides as there are files, or the job's count if smaller).
+// SLIDOVIA_BENCH_PAN_ZOOM="X0,DX,Y0,DY,X0,DX,Y0,DY" is the pan of the even slides, then of the odd ones: at the
+// slide's fraction T (0 … 1 over its 150 frames) the frame shows the part of the photo from x = X0 + DX T,
+// y = Y0 + DY T, of width W (1 - T / 6) for a photo W wide (zoom 1 to 1.2) and of the frame's shape. The values
+// are pixels of a photo 6000 wide and scale with the photo's width; by default "0,800,200,700,0,200,425,-137".
+// SLIDOVIA_BENCH_KEEP_MOVIES=<folder> keeps the export's movie there as export.mp4 and ffmpeg's as ffmpeg.mp4, and
+// prints ffmpeg's command line.
+// SLIDOVIA_BENCH_ENCODER_THREADS gives the export's encoder that many threads (default: the export's own choice);
 // SLIDOVIA_BENCH_CONVERSION_THREADS the same for the conversion of its frames to the encoder's planes.
 // SLIDOVIA_BENCH_CPU_FRAMES=0 draws every frame on the GPU (by default a software rasteriser leaves the plainest
 // frames to the CPU); SLIDOVIA_BENCH_CPU_BANDS gives that drawing so many threads.
 // SLIDOVIA_BENCH_X264_ALONE gives the encoder-alone row x264 options of its own ("rc-lookahead=20",
 // "threads=8:sync-lookahead=0"), to measure its memory at each: printed is what it adds to the frames it is given.
-// A third row runs the same job through ffmpeg's own filter graph (its command line, see ffmpegGraph()), so that
-// export / ffmpeg is printed in the same run, its CPU time and resident peak those of the ffmpeg process.
+// A third row runs the same job through ffmpeg's own filter graph (its command line, see ffmpegGraph()): each
+// photo prescaled once, padded and pan-zoomed with the same pan, the slides joined by xfade; export / ffmpeg is
+// printed in the same run, with the CPU time of the ffmpeg process and its own resident peak (its VmHWM, read
+// while it runs: the peak the system reports for a forked child counts the memory of the process it forked from).
 // Printed last: where the export's stages spent their time (the render thread drawing, reading back and blocked on
 // the writer; the writer's conversion and encoder threads idle, busy and blocked), to see which stage waits on
 // which.
@@ -47,15 +58,18 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -82,12 +96,35 @@ struct Job {
     int height = 1080;
 };
 
+// The photos SLIDOVIA_BENCH_PHOTOS names, in the order of their names; none when it is not set.
+const QStringList &givenPhotos()
+{
+    static const QStringList kept = [] {
+        QStringList paths;
+        const QString folder = qEnvironmentVariable("SLIDOVIA_BENCH_PHOTOS");
+        if (folder.isEmpty())
+            return paths;
+        const QDir dir(folder);
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
+                           QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase))
+            paths << dir.filePath(name);
+        if (paths.isEmpty()) {
+            std::fprintf(stderr, "SLIDOVIA_BENCH_PHOTOS names no folder with JPEG or PNG files\n");
+            std::exit(2);
+        }
+        return paths;
+    }();
+    return kept;
+}
+
 Job job()
 {
     Job result;
     if (qEnvironmentVariableIntValue("SLIDOVIA_BENCH_REFERENCE") != 1)
-        result = Job{2, 320, 180, 160, 90};
-    if (const QString custom = qEnvironmentVariable("SLIDOVIA_BENCH_JOB"); !custom.isEmpty()) {
+        result = Job{2, 480, 320, 160, 90};
+    const QString custom = qEnvironmentVariable("SLIDOVIA_BENCH_JOB");
+    if (!custom.isEmpty()) {
         const QStringList parts = custom.split(QLatin1Char(','));
         std::vector<int> values;
         for (const QString &part : parts)
@@ -100,7 +137,64 @@ Job job()
         }
         result = Job{values[0], values[1], values[2], values[3], values[4]};
     }
+    if (const int given = int(givenPhotos().size()); given > 0)
+        result.slides = custom.isEmpty() ? given : std::min(result.slides, given);
+    if (result.width % 2 != 0 || result.height % 2 != 0) {
+        std::fprintf(stderr, "The frame's width and height must be even for 4:2:0 pictures\n");
+        std::exit(2);
+    }
     return result;
+}
+
+// One slide's pan: the left and top edge of the part of the photo the frame shows at the slide's start and their
+// travel to its end, in pixels of a photo 6000 wide.
+struct Pan {
+    double x0 = 0, dx = 0, y0 = 0, dy = 0;
+};
+
+// The pans of the even and of the odd slides.
+const std::array<Pan, 2> &pans()
+{
+    static const std::array<Pan, 2> kept = [] {
+        std::array<Pan, 2> result{Pan{0, 800, 200, 700}, Pan{0, 200, 425, -137}};
+        const QString given = qEnvironmentVariable("SLIDOVIA_BENCH_PAN_ZOOM");
+        if (given.isEmpty())
+            return result;
+        const QStringList parts = given.split(QLatin1Char(','));
+        std::vector<double> values;
+        for (const QString &part : parts) {
+            bool ok = false;
+            const double value = part.trimmed().toDouble(&ok);
+            if (ok && std::isfinite(value))
+                values.push_back(value);
+        }
+        if (values.size() != 8) {
+            std::fprintf(stderr, "SLIDOVIA_BENCH_PAN_ZOOM wants eight numbers: X0,DX,Y0,DY of the even slides, "
+                                 "then of the odd ones\n");
+            std::exit(2);
+        }
+        result = {Pan{values[0], values[1], values[2], values[3]}, Pan{values[4], values[5], values[6], values[7]}};
+        return result;
+    }();
+    return kept;
+}
+
+// The part of a photo the frame shows at fraction `t` of its slide, in the photo's pixels; `aspect` is the frame's
+// height over its width.
+QRectF shownPart(const Pan &pan, const QSize &photo, double t, double aspect)
+{
+    const double scale = photo.width() / 6000.0;
+    const double width = photo.width() * (1.0 - t / 6.0);
+    return {scale * (pan.x0 + pan.dx * t), scale * (pan.y0 + pan.dy * t), width, width * aspect};
+}
+
+// The folder SLIDOVIA_BENCH_KEEP_MOVIES names, where the movies are kept; empty: they go with the run.
+QString keptMoviesFolder()
+{
+    const QString folder = qEnvironmentVariable("SLIDOVIA_BENCH_KEEP_MOVIES");
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
 }
 
 using benchmemory::Resident;
@@ -192,6 +286,8 @@ QTemporaryDir &folder()
 // A photo-like picture: smooth colour fields of its own under fine noise, so that no two compress alike.
 QString photo(int index, const Job &job)
 {
+    if (!givenPhotos().isEmpty())
+        return givenPhotos()[index % givenPhotos().size()];
     const QString path = QDir(folder().path()).filePath(QStringLiteral("photo%1.jpg").arg(index));
     if (QFile::exists(path))
         return path;
@@ -212,15 +308,30 @@ QString photo(int index, const Job &job)
     return path;
 }
 
+QSize photoSize(int index, const Job &job)
+{
+    if (givenPhotos().isEmpty())
+        return {job.photoWidth, job.photoHeight};
+    const QSize size = QImageReader(photo(index, job)).size();
+    if (size.isEmpty()) {
+        std::fprintf(stderr, "%s cannot be read\n", qPrintable(photo(index, job)));
+        std::exit(2);
+    }
+    return size;
+}
+
 std::shared_ptr<SVDocument> show(const Job &job)
 {
     const auto document = SVMacDocument::create();
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     for (int i = 0; i < job.slides; ++i) {
         auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
-        slide->setTransitionObject(SVModelObject::make<SVTransitionObject>(SVTransitionType::dissolve, 1.0));
-        // Each slide is 5 s on screen with its 1 s dissolve included: 81 s and 2,430 frames for 20 slides.
-        slide->setDuration(4.0);
+        // The first slide is there at once, not dissolved in from black.
+        slide->setTransitionObject(i == 0 ? SVModelObject::make<SVTransitionObject>(SVTransitionType::cut, 0.0)
+                                          : SVModelObject::make<SVTransitionObject>(SVTransitionType::dissolve, 1.0));
+        // Each slide is 5 s on screen with the dissolves into it and out of it: 81 s and 2,430 frames for 20
+        // slides. The last one keeps its fifth second to itself instead of fading out.
+        slide->setDuration(i + 1 == job.slides ? 5.0 : 4.0);
         slide->setAnimated(true);
         slides.push_back(slide);
     }
@@ -234,11 +345,17 @@ std::shared_ptr<SVDocument> show(const Job &job)
         values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(photo(i, job)));
         values.lifetime = 1;
         image->setMediaValues(values);
-        // Zoom 1 of the job is the photo filling the frame, as a photo placed on a slide does; the pan-zoom
-        // goes from there to 1.2 times that.
-        const double fill = std::max(1920.0 / job.photoWidth, 1080.0 / job.photoHeight);
-        image->setTransforms(
-            {std::make_shared<SVTransform>(0.0, 0.0, fill), std::make_shared<SVTransform>(0.0, 0.0, 1.2 * fill)});
+        // The pan-zoom shows the same parts of the photo as ffmpeg's graph at the slide's start and end: the
+        // layer's zoom makes the part's width the stage's, and its centre (stage units, y up) puts the part's
+        // centre in the middle of the stage.
+        const QSize size = photoSize(i, job);
+        const auto transform = [&](double t) {
+            const QRectF part = shownPart(pans()[size_t(i % 2)], size, t, 1080.0 / 1920.0);
+            const double zoom = 1920.0 / part.width();
+            return std::make_shared<SVTransform>((size.width() / 2.0 - part.center().x()) * zoom,
+                                                 (part.center().y() - size.height() / 2.0) * zoom, zoom);
+        };
+        image->setTransforms({transform(0.0), transform(1.0)});
         slides[size_t(i)]->insertObjectInVisualObjects(image, 0);
     }
     return document;
@@ -268,7 +385,8 @@ SVExportSettings settings(const Job &job)
     result.render.width = job.width;
     result.render.height = job.height;
     result.render.framerate = 30;
-    result.render.fadeDuration = 1.0;
+    // No fade to black after the last slide.
+    result.render.fadeDuration = 0.0;
     result.video.codec = SVExportSettings::Video::Codec::H264;
     result.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
     result.video.encoderThreads = qEnvironmentVariableIntValue("SLIDOVIA_BENCH_ENCODER_THREADS");
@@ -280,7 +398,9 @@ SVExportSettings settings(const Job &job)
         SVExportSoftwareFrame::bandThreads = bands;
     result.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work"));
     result.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work/movie.mp4"));
-    result.file.dstFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("Show.mp4"));
+    const QString kept = keptMoviesFolder();
+    result.file.dstFileURL = QUrl::fromLocalFile(kept.isEmpty() ? QDir(folder().path()).filePath("Show.mp4")
+                                                                : QDir(kept).filePath("export.mp4"));
     return result;
 }
 
@@ -488,29 +608,47 @@ void BM_EncoderAlone(benchmark::State &state)
     state.counters["cpu_s"] = cpuSeconds()["encode"];
 }
 
-// ffmpeg's command line for the job: each photo a single picture, cut to the frame's shape, pan-zoomed over its
-// five seconds from filling the frame to 1.2 times that (zoompan's own scaling), then each slide dissolved
-// into the next over one second (xfade, at every fourth second), encoded as the export is: libx264 preset
-// medium, CRF 20, yuv420p, MP4 at 30 fps, no sound, ffmpeg's own threads. For three slides the graph is
-//   [0:v]crop=...,zoompan=z='1+0.2*on/149':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=150:s=1920x1080:fps=30,
-//        format=yuv420p,settb=1/30[s0]; (the same for [1:v] and [2:v] into [s1] and [s2])
-//   [s0][s1]xfade=transition=fade:duration=1:offset=4[x1]; [x1][s2]xfade=transition=fade:duration=1:offset=8[out]
+// ffmpeg's command line for the job: each photo a single picture, prescaled once (bicubic) to 27/16 of the frame's
+// width and padded at both sides to the frame's shape, then pan-zoomed over its 150 frames (zoompan, T = on/149)
+// with the slide's pan, the zoom from the photo's width filling the frame to 1.2 times that; each slide dissolved
+// into the next over one second (xfade, at every fourth second); encoded as the export is: libx264 preset medium,
+// CRF 20, yuv420p, MP4 at 30 fps, no sound, ffmpeg's own threads. For the reference job (6000 x 4000 photos at
+// 1920 x 1080) a photo's chain is
+//   scale=3240:2160:flags=bicubic,format=yuv420p,pad=3840:2160:300:0,setsar=1,
+//   zoompan=z='3840/(0.54*(6000-1000*T))':x='300+0.54*(X0+DX*T)':y='0.54*(Y0+DY*T)':d=150:s=1920x1080:fps=30,setsar=1
+// and slide k joins the ones before it by xfade=transition=fade:duration=1:offset=4k.
 QStringList ffmpegGraph(const Job &job, const QString &movie)
 {
     QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                           QStringLiteral("-y")};
-    // The part of the photo the frame shows at zoom 1: the whole width or height, whichever fills the frame.
-    const double fill = std::max(double(job.width) / job.photoWidth, double(job.height) / job.photoHeight);
-    const int cropWidth = std::min(job.photoWidth, int(std::lround(job.width / fill)) / 2 * 2);
-    const int cropHeight = std::min(job.photoHeight, int(std::lround(job.height / fill)) / 2 * 2);
+    const auto number = [](double value) { return QString::number(value, 'g', 10); };
+    // a + b T, T being the slide's fraction.
+    const auto linear = [&](double a, double b) {
+        return number(a) + (b < 0 ? QStringLiteral("-") : QStringLiteral("+")) + number(std::abs(b)) +
+               QStringLiteral("*on/149");
+    };
+    const auto even = [](double value) { return std::max(2, int(std::lround(value / 2.0)) * 2); };
     QStringList graph;
     for (int i = 0; i < job.slides; ++i) {
         arguments << QStringLiteral("-i") << photo(i, job);
-        graph << QStringLiteral("[%1:v]crop=%2:%3,zoompan=z='1+0.2*on/149':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':"
-                                "d=150:s=%4x%5:fps=30,format=yuv420p,settb=1/30[s%1]")
+        const QSize size = photoSize(i, job);
+        const Pan &pan = pans()[size_t(i % 2)];
+        const double panScale = size.width() / 6000.0;
+        const int scaledWidth = even(job.width * 27.0 / 16.0);
+        const double scale = double(scaledWidth) / size.width();
+        const int scaledHeight = even(size.height() * scale);
+        const int paddedWidth = std::max(scaledWidth, even(double(scaledHeight) * job.width / job.height));
+        const int padLeft = (paddedWidth - scaledWidth) / 2;
+        graph << QStringLiteral("[%1:v]scale=%2:%3:flags=bicubic,format=yuv420p,pad=%4:%3:%5:0,setsar=1,"
+                                "zoompan=z='%4/(%6*(%7))':x='%5+%6*(%8)':y='%6*(%9)':d=150:s=%10x%11:fps=30,"
+                                "setsar=1[s%1]")
                      .arg(i)
-                     .arg(cropWidth)
-                     .arg(cropHeight)
+                     .arg(scaledWidth)
+                     .arg(scaledHeight)
+                     .arg(paddedWidth)
+                     .arg(padLeft)
+                     .arg(number(scale), linear(size.width(), -size.width() / 6.0),
+                          linear(panScale * pan.x0, panScale * pan.dx), linear(panScale * pan.y0, panScale * pan.dy))
                      .arg(job.width)
                      .arg(job.height);
     }
@@ -532,33 +670,54 @@ QStringList ffmpegGraph(const Job &job, const QString &movie)
     return arguments;
 }
 
-// The CPU time of the process's children that have ended, in seconds, and the largest resident peak among them
-// in MiB.
-std::pair<double, double> childrenCpuSecondsAndPeak()
+// The CPU time of the process's children that have ended, in seconds.
+double childrenCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return {double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
-            double(usage.ru_maxrss) / 1024.0};
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A running process's own resident peak (VmHWM) in MiB; 0 once it has ended.
+double processPeakMiB(qint64 pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
 }
 
 void BM_FfmpegGraph(benchmark::State &state)
 {
     const Job reference = job();
-    const QString movie = QDir(folder().path()).filePath(QStringLiteral("ffmpeg.mp4"));
+    const QString kept = keptMoviesFolder();
+    const QString movie = QDir(kept.isEmpty() ? folder().path() : kept).filePath(QStringLiteral("ffmpeg.mp4"));
     const QStringList arguments = ffmpegGraph(reference, movie);
-    const double cpuBefore = childrenCpuSecondsAndPeak().first;
+    if (qEnvironmentVariableIsSet("SLIDOVIA_BENCH_KEEP_MOVIES"))
+        std::printf("ffmpeg %s\n", qPrintable(arguments.join(QLatin1Char(' '))));
+    const double cpuBefore = childrenCpuSeconds();
+    double peak = 0;
     for (auto _ : state) {
         QProcess ffmpeg;
         ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-            state.SkipWithError("ffmpeg could not run the graph (is it installed?)");
+        if (!ffmpeg.waitForStarted(-1)) {
+            state.SkipWithError("ffmpeg could not be started (is it installed?)");
+            return;
+        }
+        // The child's peak as its own status tells it while it runs: what the system reports for a child after
+        // it ended starts from the memory of this process, which it was forked from.
+        const qint64 pid = ffmpeg.processId();
+        while (!ffmpeg.waitForFinished(20) && ffmpeg.state() != QProcess::NotRunning)
+            peak = std::max(peak, processPeakMiB(pid));
+        if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+            state.SkipWithError("ffmpeg could not run the graph");
             return;
         }
     }
-    const auto [cpu, peak] = childrenCpuSecondsAndPeak();
+    const double cpu = childrenCpuSeconds();
     // The graph's movie has the export's frames, or the row compares other work.
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"),

@@ -36,6 +36,8 @@
 #include <filesystem>
 #include <malloc.h>
 #include <mutex>
+#include <sched.h>
+#include <thread>
 
 namespace {
 
@@ -57,6 +59,16 @@ void lap(std::chrono::steady_clock::time_point &start, double &total)
     const auto now = std::chrono::steady_clock::now();
     total += std::chrono::duration<double>(now - start).count();
     start = now;
+}
+
+// The cores this process may run on (what taskset or a container leaves it), at least 1.
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
 void removeItem(const QString &path)
@@ -192,6 +204,17 @@ void SVExportServiceController::exportMovie()
     report([](SVExportDelegate &d) { d.willStartExporting(); });
     m_startTime = platform::absoluteTime();
     runLink(0);
+}
+
+void SVExportServiceController::boundEncoderFrames(platform::media::MovieWriter::VideoSettings &video, int cores)
+{
+    if (video.codec != platform::media::MovieWriter::VideoCodec::h264)
+        return;
+    if (video.encoderThreads <= 0)
+        video.encoderThreads = std::max(1, cores);
+    // The writer never lets the look-ahead pass the preset's own (a faster preset keeps its shorter one).
+    if (video.lookaheadFrames <= 0)
+        video.lookaheadFrames = encoderLookahead;
 }
 
 void SVExportServiceController::returnLargeBlocksToTheSystem()
@@ -403,6 +426,7 @@ void SVExportServiceController::renderFrames()
     writerSettings.container = m_settings.containerFormat();
     writerSettings.fastStart = true;
     writerSettings.video = m_settings.videoSettings();
+    boundEncoderFrames(writerSettings.video, usableCores());
     const SVExportAudioComposition &composition = *m_audioComposition;
     if (composition.hasAudio()) {
         auto audio = m_settings.audioSettings();

@@ -94,6 +94,14 @@ public:
     // On unless turned off. Read when the frames start.
     static std::atomic<bool> drawsPlainFramesOnCpu;
 
+    // The export's H.264 encoder holds fewer frames than x264 would pick for itself, each some 6 MB at 1080p
+    // and 25 MB with a frame thread's share: where the settings leave the threads open, one a core this process
+    // may use instead of one and a half (while the export's own threads draw and convert, those beyond the
+    // cores buy no speed), and a look-ahead of `encoderLookahead` frames instead of the preset's 40 for medium.
+    // The other codecs keep the encoder's own choices.
+    static constexpr int encoderLookahead = 20;
+    static void boundEncoderFrames(platform::media::MovieWriter::VideoSettings &video, int cores);
+
     // What the engine step chooses: 1.0 above two thirds of the stage, else the factor.
     static double renderScaleFor(const SVExportSettings::Render &render, double stageWidth, double stageHeight);
     // Blocks of 4 MiB and more (decoded pictures, frames, the encoder's frames) go back to the system when

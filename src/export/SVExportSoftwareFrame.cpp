@@ -20,7 +20,9 @@ std::atomic<int> SVExportSoftwareFrame::bandThreads{2};
 
 struct SVExportSoftwareFrame::Kept {
     std::weak_ptr<platform::gpu::Texture> texture;
-    std::vector<quint32> texels;
+    // The readback's own bytes, kept as they came: a copy would hold the picture twice while it is made.
+    QByteArray bytes;
+    const quint32 *texels() const { return reinterpret_cast<const quint32 *>(bytes.constData()); }
     int width = 0;
     int height = 0;
     bool used = false;
@@ -665,7 +667,7 @@ const SVExportSoftwareFrame::Kept *SVExportSoftwareFrame::texels(const platform:
     }
     if (!m_readback)
         m_readback = std::make_unique<platform::gpu::PixelReadback>();
-    const platform::gpu::PixelReadback::Pixels pixels = m_readback->read(*texture);
+    platform::gpu::PixelReadback::Pixels pixels = m_readback->read(*texture);
     auto kept = std::make_unique<Kept>();
     kept->texture = texture;
     kept->width = pixels.width;
@@ -674,12 +676,12 @@ const SVExportSoftwareFrame::Kept *SVExportSoftwareFrame::texels(const platform:
     const std::size_t count = std::size_t(pixels.width) * std::size_t(pixels.height);
     if (pixels.bytes.size() < qsizetype(count * 4))
         return nullptr;
-    kept->texels.resize(count);
-    std::memcpy(kept->texels.data(), pixels.bytes.constData(), count * 4);
+    kept->bytes = std::move(pixels.bytes);
     // The frame is BGRA: RGBA texels swap their red and blue.
     if (pixels.format == platform::gpu::PixelFormat::rgba8) {
-        for (quint32 &texel : kept->texels)
-            texel = (texel & 0xff00ff00u) | ((texel & 0xffu) << 16) | ((texel >> 16) & 0xffu);
+        auto *texels = reinterpret_cast<quint32 *>(kept->bytes.data());
+        for (std::size_t i = 0; i < count; ++i)
+            texels[i] = (texels[i] & 0xff00ff00u) | ((texels[i] & 0xffu) << 16) | ((texels[i] >> 16) & 0xffu);
     }
     m_kept.push_back(std::move(kept));
     return m_kept.back().get();
@@ -914,7 +916,7 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
         if (!kept || kept->width < 1 || kept->height < 1)
             return std::nullopt;
         Source result;
-        result.texels = kept->texels.data();
+        result.texels = kept->texels();
         result.width = kept->width;
         result.height = kept->height;
         const auto fixed = [](double value) { return std::int64_t(std::floor(value * fixedOne)); };

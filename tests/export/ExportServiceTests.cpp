@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -321,6 +322,62 @@ TEST(ExportService, renderScaleKeepsFullScaleAboveTwoThirdsOfTheStage)
     render.width = 1080;
     render.height = 1080;
     EXPECT_DOUBLE_EQ(SVExportServiceController::renderScaleFor(render, 1920, 1080), 1.0);
+}
+
+// The options x264 wrote into the movie's stream (its "threads=… rc_lookahead=…" line), by name.
+std::map<QString, int> encoderOptions(const QString &movie)
+{
+    QFile file(movie);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const qsizetype start = bytes.indexOf("options: ");
+    if (start < 0)
+        return {};
+    std::map<QString, int> options;
+    const QByteArray line = bytes.mid(start + 9, bytes.indexOf('\0', start) - start - 9);
+    for (const QByteArray &option : line.split(' ')) {
+        const QList<QByteArray> parts = option.split('=');
+        bool ok = false;
+        if (const int value = parts.size() == 2 ? parts[1].toInt(&ok) : 0; ok)
+            options[QString::fromLatin1(parts[0])] = value;
+    }
+    return options;
+}
+
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// The export's H.264 encoder keeps fewer frames in flight than x264's own choice (one and a half threads a core
+// and the preset's 40 frames of look-ahead): a thread a core, 20 frames; threads the settings name stay.
+TEST(ExportService, theH264EncoderGetsAThreadACoreAndAShortLookAhead)
+{
+    struct Case {
+        int settingsThreads;
+        int expectedThreads;
+    };
+    for (const Case &c : {Case{0, usableCores()}, Case{3, 3}}) {
+        SCOPED_TRACE(c.settingsThreads);
+        const QString folder = testsupport::temporaryFolder();
+        // Tall enough that x264 takes every thread it is given (it caps frame threads by the rows of blocks).
+        const auto document = exporttest::colourShow(folder, {QColor(200, 90, 40)}, 0.2, 1280, 720);
+        SVExportSettings settings = tinySettings(folder);
+        settings.render.width = 1280;
+        settings.render.height = 720;
+        settings.video.encoderThreads = c.settingsThreads;
+        Export job{SVExportController::create(settings)};
+        job.controller->setDocument(document);
+        job.run();
+        ASSERT_TRUE(job.delegate->events().contains("finish")) << job.delegate->events().join(", ").toStdString();
+        const std::map<QString, int> options = encoderOptions(QDir(folder).filePath("Show.mp4"));
+        ASSERT_TRUE(options.count("threads") && options.count("rc_lookahead"));
+        EXPECT_EQ(options.at("threads"), c.expectedThreads);
+        EXPECT_EQ(options.at("rc_lookahead"), SVExportServiceController::encoderLookahead);
+    }
 }
 
 TEST(ExportService, cancelBeforeTheExportDoesNothing)
