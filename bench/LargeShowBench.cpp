@@ -184,7 +184,8 @@ void BM_EncodeThroughTree(benchmark::State &state)
     const auto opened = openShow();
     for (auto _ : state) {
         const QByteArray xml = platform::PlistXmlWriter::write(
-            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()));
+            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()),
+            platform::XmlIndent::none);
         benchmark::DoNotOptimize(xml.constData());
     }
     opened->documentWillClose();
@@ -280,7 +281,8 @@ int main(int argc, char **argv)
         const QByteArray streamed = opened->encodeToPropertyListData();
         snippet->setRevision(revision);
         const QByteArray tree = platform::PlistXmlWriter::write(
-            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()));
+            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()),
+            platform::XmlIndent::none);
         std::printf("streamed property list is the tree writer's, byte for byte: %s\n",
                     streamed == tree ? "yes" : "NO");
         sameBytes = streamed == tree;

@@ -14,7 +14,9 @@
 
 #include <QFile>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 using namespace documentfixtures;
 using platform::PropertyList;
@@ -123,6 +125,34 @@ TEST_F(LargeShowTest, aSavedShowLargerThanTheReadersFloorsOpensAgainWithEverySli
     // The same bytes held to the floors as fixed caps are refused: the floors were outgrown.
     const PropertyList::Limits fixed{lowFloors.maximumDepth, lowFloors.maximumValueCount, lowFloors.maximumDataSize};
     EXPECT_THROW(PropertyList::read(stored, fixed), platform::CodingError);
+}
+
+TEST_F(LargeShowTest, aSavedShowIsStoredWithoutIndentAndReadsAsTheIndentedFormByUsAndLibplist)
+{
+    const auto show = showOf(3);
+    ASSERT_TRUE(saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs).written);
+    settle(show.get());
+    const QByteArray stored = storedList();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains("\n\t"));
+    EXPECT_TRUE(stored.contains("\n<key>slides</key>\n<array>\n<dict>\n<key>className</key>\n"));
+
+    // The other reader finds the same tree: its indented rewrite is ours.
+    plist_t root = nullptr;
+    plist_from_xml(stored.constData(), uint32_t(stored.size()), &root);
+    ASSERT_TRUE(root);
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const QByteArray rewritten(xml, qsizetype(length));
+    std::free(xml);
+    plist_free(root);
+    EXPECT_EQ(rewritten, PropertyList::writeXML(PropertyList::read(stored)));
+
+    const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+    settle(opened.get());
+    ASSERT_EQ(opened->slideObjects().size(), 3u);
+    EXPECT_EQ(opened->slideObjects()[2]->uuid(), show->slideObjects()[2]->uuid());
 }
 
 TEST_F(LargeShowTest, aSaveTheReaderWouldRefuseSaysSoAndTheFileThatWasThereStillOpens)
