@@ -155,8 +155,8 @@ void BM_Save(benchmark::State &state)
     measureSaves(state, 0);
 }
 
-// Saves after the first one: the first save after opening renders every layer's thumbnail again, since
-// a thumbnail counts as missing until its image is in memory.
+// Saves after the first one: the first save after opening reads every layer's thumbnail into memory, since
+// a thumbnail counts as missing until its image is there.
 void BM_LaterSave(benchmark::State &state)
 {
     measureSaves(state, 1);
@@ -184,7 +184,8 @@ void BM_EncodeThroughTree(benchmark::State &state)
     const auto opened = openShow();
     for (auto _ : state) {
         const QByteArray xml = platform::PlistXmlWriter::write(
-            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()));
+            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()),
+            platform::XmlIndent::none);
         benchmark::DoNotOptimize(xml.constData());
     }
     opened->documentWillClose();
@@ -257,6 +258,21 @@ int main(int argc, char **argv)
     if (!roundTrip)
         return 1;
 
+    // The show was built in a document without a working folder, as no user's show is: the titles and
+    // thumbnails its save rendered had nowhere to go, and the package lacks them. The first save after opening
+    // makes them all; the saves measured below, as a user's, open a package that holds them.
+    {
+        const auto opened = openShow();
+        opened->setAllowSaving(true);
+        const auto completing = std::chrono::steady_clock::now();
+        opened->performFullSave(packageURL(), SVDocumentFileUTI);
+        QCoreApplication::processEvents();
+        std::printf("first save after opening, making every title and thumbnail the build left out: %.1f s\n",
+                    secondsSince(completing));
+        opened->documentWillClose();
+        platform::returnFreedMemoryToSystem();
+    }
+
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double parse = reporter.time("BM_LibplistParse"); parse > 0)
@@ -280,7 +296,8 @@ int main(int argc, char **argv)
         const QByteArray streamed = opened->encodeToPropertyListData();
         snippet->setRevision(revision);
         const QByteArray tree = platform::PlistXmlWriter::write(
-            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()));
+            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()),
+            platform::XmlIndent::none);
         std::printf("streamed property list is the tree writer's, byte for byte: %s\n",
                     streamed == tree ? "yes" : "NO");
         sameBytes = streamed == tree;

@@ -34,10 +34,11 @@ platform::CodingUserInfo SVDocument::fileCodingUserInfo() const
                                          std::const_pointer_cast<SVDocument>(self));
 }
 
+// Without indentation: a large show's tabs would be a quarter of its file, and every reader skips them.
 QByteArray SVDocument::encodeToPropertyListData() const
 {
-    return checkedReadable(
-        platform::StructuredEncoder::encode(storedValues(), platform::PropertyList::Format::xml, fileCodingUserInfo()));
+    return checkedReadable(platform::StructuredEncoder::encode(storedValues(), platform::PropertyList::Format::xml,
+                                                               fileCodingUserInfo(), platform::XmlIndent::none));
 }
 
 QByteArray SVDocument::checkedReadable(QByteArray data)

@@ -32,7 +32,7 @@ constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 
 } // namespace
 
-PlistXmlStream::PlistXmlStream()
+PlistXmlStream::PlistXmlStream(XmlIndent indent) : indent_(indent)
 {
     append(header);
 }
@@ -143,6 +143,8 @@ char *PlistXmlStream::grow(qsizetype count)
 
 void PlistXmlStream::tabs(int count)
 {
+    if (indent_ == XmlIndent::none)
+        return;
     std::memset(grow(count), '\t', size_t(count));
 }
 
@@ -187,7 +189,7 @@ void PlistXmlStream::date(const QDateTime &value)
 }
 
 // Lines of whole base64 quanta, at most 76 columns wide with the indent counted as 8 each; the indent
-// stops at 8 tabs.
+// stops at 8 tabs. Unindented lines keep the same width, so that both layouts break at the same places.
 void PlistXmlStream::data(const QByteArray &bytes, int indent)
 {
     append("<data>\n");
@@ -304,9 +306,9 @@ void PlistXmlStream::splice(qsizetype from, qsizetype to, qsizetype replacement)
     size_ -= to - from;
 }
 
-QByteArray PlistXmlWriter::write(const PlistValue &value)
+QByteArray PlistXmlWriter::write(const PlistValue &value, XmlIndent indent)
 {
-    PlistXmlStream stream;
+    PlistXmlStream stream(indent);
     stream.value(value, 0);
     return stream.finish();
 }

@@ -10,13 +10,19 @@ namespace platform {
 
 class CodingError;
 
+// How nesting shows in the XML form. `tabs` is libplist's layout; `none` is the same lines without their
+// leading tabs: readers skip the whitespace between elements either way, the lines still compare with
+// an indented list's when leading whitespace is ignored, and a large document's tabs are a quarter of its
+// bytes.
+enum class XmlIndent { tabs, none };
+
 // Writes the XML form straight from our value tree, byte for byte as libplist's XML writer lays it out
-// (stored documents are compared and merged as text, so their layout must not change): tabs for indent,
-// base64 lines sized by the tag's indent, reals as "%.17g" with "0.0" for zero, only "<", ">" and "&"
-// escaped. Throws CodingError (invalidValue) for what PropertyList::write refuses.
+// (lists are compared and merged as text): tabs for indent, base64 lines sized by the tag's indent, reals
+// as "%.17g" with "0.0" for zero, only "<", ">" and "&" escaped; unindented, the same without the tabs.
+// Throws CodingError (invalidValue) for what PropertyList::write refuses.
 class PlistXmlWriter {
 public:
-    static QByteArray write(const PlistValue &value);
+    static QByteArray write(const PlistValue &value, XmlIndent indent = XmlIndent::tabs);
 };
 
 // The same XML form written piece by piece, so that an encoder can write what it encodes without building
@@ -26,7 +32,7 @@ class PlistXmlStream {
 public:
     // The document header is written at once; finish() adds the footer and hands the bytes over. A
     // refusal is thrown where it happens and again by finish(), even when a caller went on after it.
-    PlistXmlStream();
+    explicit PlistXmlStream(XmlIndent indent = XmlIndent::tabs);
     QByteArray finish();
 
     void value(const PlistValue &value, int indent);
@@ -57,6 +63,7 @@ private:
 
     QByteArray bytes_;
     qsizetype size_ = 0;
+    XmlIndent indent_;
     std::shared_ptr<const CodingError> failure_;
 };
 

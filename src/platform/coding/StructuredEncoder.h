@@ -72,13 +72,15 @@ public:
             encoder.encodeSingleValue(value);
         return encoder.takeValue();
     }
+    // `indent` lays out the XML form; the binary form has none.
     template <typename T>
-    static QByteArray encode(const T &value, PropertyList::Format format, CodingUserInfo userInfo = {})
+    static QByteArray encode(const T &value, PropertyList::Format format, CodingUserInfo userInfo = {},
+                             XmlIndent indent = XmlIndent::tabs)
     {
         if (format != PropertyList::Format::xml)
             return PropertyList::write(encodeToValue(value, std::move(userInfo)), format);
         StructuredEncoder encoder(std::move(userInfo));
-        return encoder.streamTop(value);
+        return encoder.streamTop(value, indent);
     }
 
     static PlistValue nullValue() { return PlistValue(QStringLiteral("$null")); }
@@ -89,6 +91,7 @@ private:
     enum class Storage { none, keyed, unkeyed, single };
 
     struct Stream {
+        explicit Stream(XmlIndent indent) : out(indent) {}
         PlistXmlStream out;
         // The entries of the one keyed container open at each indent (a deque: growing it keeps the open
         // containers' references).
@@ -103,7 +106,7 @@ private:
     bool streaming() const { return stream_ != nullptr; }
     // Writes what this streaming encoder holds that is not written yet, and its closing tag.
     void finishStream();
-    template <typename T> QByteArray streamTop(const T &value);
+    template <typename T> QByteArray streamTop(const T &value, XmlIndent indent);
     void claim(Storage storage);
     QStringList pathWith(const CodingPath::Element &element) const;
     [[noreturn]] void throwInvalid(const CodingPath::Element &element, const QString &message) const;
@@ -209,9 +212,9 @@ void StructuredEncoder::stream(const T &value, const CodingPath::Element &elemen
     }
 }
 
-template <typename T> QByteArray StructuredEncoder::streamTop(const T &value)
+template <typename T> QByteArray StructuredEncoder::streamTop(const T &value, XmlIndent indent)
 {
-    Stream top;
+    Stream top(indent);
     stream_ = &top;
     if constexpr (coding_detail::SelfEncoding<T>) {
         value.encode(*this);

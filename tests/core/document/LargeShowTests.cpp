@@ -14,7 +14,10 @@
 
 #include <QFile>
 
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 using namespace documentfixtures;
 using platform::PropertyList;
@@ -123,6 +126,75 @@ TEST_F(LargeShowTest, aSavedShowLargerThanTheReadersFloorsOpensAgainWithEverySli
     // The same bytes held to the floors as fixed caps are refused: the floors were outgrown.
     const PropertyList::Limits fixed{lowFloors.maximumDepth, lowFloors.maximumValueCount, lowFloors.maximumDataSize};
     EXPECT_THROW(PropertyList::read(stored, fixed), platform::CodingError);
+}
+
+TEST_F(LargeShowTest, aSavedShowIsStoredWithoutIndentAndReadsAsTheIndentedFormByUsAndLibplist)
+{
+    const auto show = showOf(3);
+    // One locked layer among unlocked ones: only its "locked" is stored, and every object's "version" is left out.
+    show->slideObjects()[1]->visualObjects()[1]->setLocked(true);
+    ASSERT_TRUE(saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs).written);
+    settle(show.get());
+    const QByteArray stored = storedList();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains("\n\t"));
+    EXPECT_TRUE(stored.contains("\n<key>slides</key>\n<array>\n<dict>\n<key>className</key>\n"));
+
+    // The other reader finds the same tree: its indented rewrite is ours.
+    plist_t root = nullptr;
+    plist_from_xml(stored.constData(), uint32_t(stored.size()), &root);
+    ASSERT_TRUE(root);
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const QByteArray rewritten(xml, qsizetype(length));
+    std::free(xml);
+    plist_free(root);
+    EXPECT_EQ(rewritten, PropertyList::writeXML(PropertyList::read(stored)));
+
+    // Every model object outside the layers' older flat keys (kept as older readers wrote them).
+    const QStringList flatKeys{
+        "class",    "mask",       "strokeWidth", "strokeColor",   "newFillColor",     "applyColorCorrection",
+        "tint",     "saturation", "gamma",       "shadowOpacity", "shadowBlurRadius", "shadowOffset",
+        "blendMode"};
+    int objects = 0;
+    int lockedStored = 0;
+    const std::function<void(const platform::PlistValue &)> walk = [&](const platform::PlistValue &value) {
+        if (const platform::PlistArray *array = value.arrayIf())
+            for (const platform::PlistValue &element : *array)
+                walk(element);
+        const platform::PlistDictionary *dictionary = value.dictionaryIf();
+        if (!dictionary)
+            return;
+        if (dictionary->contains(QStringLiteral("uuid"))) {
+            ++objects;
+            EXPECT_FALSE(dictionary->contains(QStringLiteral("version")));
+            if (const platform::PlistValue *locked = dictionary->find(QStringLiteral("locked"))) {
+                EXPECT_TRUE(locked->toBool());
+                ++lockedStored;
+            }
+        }
+        for (const auto &[key, element] : *dictionary)
+            if (!flatKeys.contains(key))
+                walk(element);
+    };
+    walk(PropertyList::read(stored));
+    EXPECT_GT(objects, 100);
+    EXPECT_EQ(lockedStored, 1);
+
+    const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+    settle(opened.get());
+    ASSERT_EQ(opened->slideObjects().size(), 3u);
+    for (size_t index = 0; index < 3; ++index) {
+        const auto &slide = opened->slideObjects()[index];
+        EXPECT_EQ(slide->uuid(), show->slideObjects()[index]->uuid());
+        EXPECT_FALSE(slide->locked());
+        EXPECT_EQ(slide->version(), SVModelObject::modelVersion);
+        for (size_t layer = 0; layer < 3; ++layer) {
+            EXPECT_EQ(slide->visualObjects()[layer]->locked(), index == 1 && layer == 1) << index << " " << layer;
+            EXPECT_EQ(slide->visualObjects()[layer]->version(), SVModelObject::modelVersion);
+        }
+    }
 }
 
 TEST_F(LargeShowTest, aSaveTheReaderWouldRefuseSaysSoAndTheFileThatWasThereStillOpens)

@@ -413,7 +413,8 @@ TEST_F(RoundTripTest, everyValueOfEveryModelObjectSurvivesSavingClosingAndReopen
         const QByteArray streamed = document->encodeToPropertyListData();
         snippet->setRevision(revision);
         const QByteArray tree = platform::PlistXmlWriter::write(
-            platform::StructuredEncoder::encodeToValue(document->storedValues(), document->fileCodingUserInfo()));
+            platform::StructuredEncoder::encodeToValue(document->storedValues(), document->fileCodingUserInfo()),
+            platform::XmlIndent::none);
         snippet->setRevision(revision);
         EXPECT_EQ(streamed, tree);
     }

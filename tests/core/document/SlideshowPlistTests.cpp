@@ -89,9 +89,9 @@ protected:
 
 } // namespace
 
-TEST_F(SlideshowPlistTest, isLaidOutAsLibplistLaysOutTheSameTree)
+TEST_F(SlideshowPlistTest, isLaidOutAsLibplistLaysOutTheSameTreeWithoutTheIndent)
 {
-    // Shows saved before and after our own writer took over compare as text.
+    // Shows saved before and after our own writer took over compare as text, leading whitespace aside.
     plist_t root = nullptr;
     plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     ASSERT_NE(root, nullptr);
@@ -101,7 +101,16 @@ TEST_F(SlideshowPlistTest, isLaidOutAsLibplistLaysOutTheSameTree)
     const QByteArray library(xml, qsizetype(length));
     std::free(xml);
     plist_free(root);
-    EXPECT_EQ(data, library);
+    QByteArray unindented;
+    for (const QByteArray &line : library.split('\n')) {
+        qsizetype tabs = 0;
+        while (tabs < line.size() && line[tabs] == '\t')
+            ++tabs;
+        unindented += line.mid(tabs) + '\n';
+    }
+    unindented.chop(1);
+    EXPECT_EQ(data, unindented);
+    EXPECT_FALSE(data.contains('\t'));
 }
 
 TEST_F(SlideshowPlistTest, theStructuredRoadWritesTheRootKeysWithTheirTypes)

@@ -203,6 +203,45 @@ TEST_F(ModelObjectCodingTest, EveryRoadKeepsVersionsOfAnySize)
     }
 }
 
+TEST_F(ModelObjectCodingTest, TheFileLeavesOutBaseEntriesAtTheirDefaultsAndEveryReaderMakesThemAgain)
+{
+    const platform::CodingUserInfo fileIO = SVModelObject::codingUserInfo(Purpose::fileIO);
+    const struct {
+        qint64 version;
+        bool locked;
+        QStringList baseKeys;
+    } cases[] = {
+        {6, false, {"className", "uuid"}},
+        {5, false, {"className", "uuid", "version"}},
+        {6, true, {"className", "uuid", "locked"}},
+        {0, true, {"className", "uuid", "version", "locked"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.baseKeys.join(u' ').toStdString());
+        auto thing = std::make_shared<ProbeThing>();
+        thing->setVersion(c.version);
+        thing->setLocked(c.locked);
+        const PlistDictionary tree = structuredTree(*thing, fileIO);
+        EXPECT_EQ(tree.keys().mid(0, c.baseKeys.size()), c.baseKeys);
+        EXPECT_EQ(tree.contains(QStringLiteral("version")), c.baseKeys.contains(QStringLiteral("version")));
+        EXPECT_EQ(tree.contains(QStringLiteral("locked")), c.baseKeys.contains(QStringLiteral("locked")));
+        // The file's reader, and the dictionary reader that reads the same file.
+        const auto read = decodeStructured(tree, fileIO);
+        EXPECT_EQ(read->uuid(), thing->uuid());
+        EXPECT_EQ(read->version(), c.version);
+        EXPECT_EQ(read->locked(), c.locked);
+        const ProbeThing listed(tree, nullptr, nullptr);
+        EXPECT_EQ(listed.version(), c.version);
+        EXPECT_EQ(listed.locked(), c.locked);
+    }
+    // Copies and other coders keep them.
+    const ProbeThing plain;
+    for (const platform::CodingUserInfo &other :
+         {platform::CodingUserInfo{}, SVModelObject::codingUserInfo(Purpose::deepCopy)})
+        EXPECT_EQ(structuredTree(plain, other).keys().mid(0, 4),
+                  (QStringList{"className", "uuid", "version", "locked"}));
+}
+
 TEST_F(ModelObjectCodingTest, StructuredMistypedOrMissingBaseEntries)
 {
     const PlistDictionary tree = structuredTree(ProbeThing());

@@ -2,6 +2,7 @@
 // library's bytes, and the reader must read what the library reads, where it reads anything sound.
 #include "platform/coding/CodingError.h"
 #include "platform/coding/PlistDictionary.h"
+#include "platform/coding/PlistXmlWriter.h"
 #include "platform/coding/PropertyList.h"
 #include "support/TestSupport.h"
 
@@ -189,6 +190,39 @@ TEST(PlistXml, ReaderReadsWhatTheLibraryReads)
     for (const QByteArray &xml : lists) {
         const PlistValue value = PropertyList::read(xml);
         EXPECT_EQ(PropertyList::writeXML(value), libraryRewrite(xml)) << xml.constData();
+    }
+}
+
+TEST(PlistXml, UnindentedFormIsTheLibrarysLinesWithoutTheirTabs)
+{
+    // Data nested past the indent cap, texts that need escapes, an empty array and a UID.
+    PlistValue deep = PlistValue(QByteArray(300, '\x5a'));
+    for (int level = 0; level < 10; ++level)
+        deep = PlistArray{deep};
+    const PlistDictionary fixed{{"deep", deep},         {"text", QStringLiteral("a < b & c")},
+                                {"none", PlistArray{}}, {"uid", PlistUid{7}},
+                                {"real", 0.1},          {"yes", true}};
+    QByteArray stripped;
+    for (const QByteArray &line : libraryXML(fixed).split('\n')) {
+        qsizetype tabs = 0;
+        while (tabs < line.size() && line[tabs] == '\t')
+            ++tabs;
+        stripped += line.mid(tabs) + '\n';
+    }
+    stripped.chop(1);
+    EXPECT_EQ(platform::PlistXmlWriter::write(fixed, platform::XmlIndent::none), stripped);
+
+    // Read by us and by the library, any tree comes back as the indented form's.
+    TreeMaker maker(89, false);
+    for (int i = 0; i < 200; ++i) {
+        PlistDictionary root;
+        for (int entry = 0; entry < 5; ++entry)
+            root.insert(QString::number(entry), maker.tree());
+        const QByteArray indented = platform::PlistXmlWriter::write(root);
+        const QByteArray unindented = platform::PlistXmlWriter::write(root, platform::XmlIndent::none);
+        ASSERT_LT(unindented.size(), indented.size());
+        ASSERT_EQ(PropertyList::writeXML(PropertyList::read(unindented)), indented) << "tree " << i;
+        ASSERT_EQ(libraryRewrite(unindented), libraryRewrite(indented)) << "tree " << i;
     }
 }
 
