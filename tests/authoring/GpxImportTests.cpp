@@ -54,6 +54,53 @@ TEST(GpxImport, waypointsAndTrackPointsAreReadWithTheirDefaults)
     EXPECT_FALSE(route[1].timestamp);
 }
 
+TEST(GpxImport, everyFormOfANumberReadsAsQtReadsIt)
+{
+    // Plain decimals take a quicker reading than the rest; both must agree with Qt's to the last bit.
+    const char16_t *const texts[] = {
+        u"47.5",
+        u"-47.5",
+        u" 8.1234567 ",
+        u"0",
+        u"-0",
+        u"047.25",
+        u"46.50000001",
+        u"1.000000000000000000001",
+        u"89.99999999999999999",
+        u"+5",
+        u"5.",
+        u".5",
+        u"-.5",
+        u"1e1",
+        u"1E-3",
+        u"5.5.5",
+        u"--5",
+        u"5-",
+        u"",
+        u"-",
+        u"4 7",
+        u"\u0664\u0667",
+        u"\uff14\uff17",
+        u"0x10",
+        u"1,5",
+        u"12345678901234567890123456789012",
+    };
+    for (const char16_t *text : texts) {
+        const QString value = QString::fromUtf16(text);
+        const QByteArray gpx = QStringLiteral("<gpx><wpt lat=\"%1\" lon=\"8\"/></gpx>").arg(value).toUtf8();
+        bool ok = false;
+        const double expected = value.trimmed().toDouble(&ok);
+        const auto waypoints = SVGpxDocument::parse(gpx).waypoints;
+        if (!ok || !std::isfinite(expected) || std::abs(expected) > 90.0) {
+            EXPECT_TRUE(waypoints.empty()) << value.toStdString();
+            continue;
+        }
+        ASSERT_EQ(waypoints.size(), 1u) << value.toStdString();
+        EXPECT_EQ(waypoints[0].latitude, expected) << value.toStdString();
+        EXPECT_EQ(std::signbit(waypoints[0].latitude), std::signbit(expected)) << value.toStdString();
+    }
+}
+
 TEST(GpxImport, longTracksAreThinnedByAMovingAverage)
 {
     struct Case {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -13,10 +14,45 @@ QString tr(const char *text)
     return QCoreApplication::translate("SVGpxDocument", text);
 }
 
+// Whether the text is a plain decimal (an optional minus, digits, and a point between digits), copied into
+// `ascii`; such a number reads the same through std::from_chars as through Qt's reading, at a fraction of
+// its cost, which a long track pays three times a point.
+bool plainDecimal(QStringView text, char (&ascii)[32])
+{
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof ascii))
+        return false;
+    bool digitBefore = false;
+    bool point = false;
+    for (qsizetype i = text.front() == u'-' ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            digitBefore = true;
+        } else if (c == u'.' && !point && digitBefore && i + 1 < text.size()) {
+            point = true;
+            digitBefore = false;
+        } else {
+            return false;
+        }
+    }
+    if (!digitBefore)
+        return false;
+    for (qsizetype j = 0; j < text.size(); ++j)
+        ascii[j] = char(text[j].unicode());
+    return true;
+}
+
 std::optional<double> number(QStringView text)
 {
+    text = text.trimmed();
+    char ascii[32];
+    if (plainDecimal(text, ascii)) {
+        double read = 0;
+        const auto [end, error] = std::from_chars(ascii, ascii + text.size(), read);
+        if (error == std::errc() && end == ascii + text.size())
+            return read;
+    }
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -531,6 +531,10 @@ private:
     std::shared_ptr<SVCacheFileRef> m_thumbnailFileRef;
     // Renders in flight.
     platform::DispatchGroup m_thumbnailGroup;
+    // The cache file write that waits for its turn on the file queue, shared with the renders' background
+    // steps (ThumbnailFileWrite, in the thumbnails' source); made on the model's thread at the first render.
+    struct PendingThumbnailFile;
+    std::shared_ptr<PendingThumbnailFile> m_pendingThumbnailFile;
     // Structured, property-list and keyed-archive parts of the thumbnail keys.
     void encodeThumbnail(platform::KeyedEncodingContainer &container, CodingPurpose purpose) const;
     void decodeThumbnail(const platform::KeyedDecodingContainer &container, CodingPurpose purpose);

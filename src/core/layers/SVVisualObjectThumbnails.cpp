@@ -28,6 +28,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <exception>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -86,6 +88,29 @@ platform::DispatchQueue &thumbnailFileQueue()
 
 } // namespace
 
+// A render's cache file write: what it writes, and the holds it leaves once written (or given up for a newer
+// image of the same file).
+struct SVVisualObject::PendingThumbnailFile {
+    struct Write {
+        std::optional<QImage> image;
+        std::shared_ptr<SVCacheFileRef> fileRef;
+        std::weak_ptr<SVDocument> document;
+        ThumbnailSource source;
+        platform::DispatchGroup group;
+        std::optional<platform::DispatchGroup> fileIO;
+
+        void finish()
+        {
+            if (fileIO)
+                fileIO->leave();
+            group.leave();
+        }
+    };
+    std::mutex lock;
+    // The write that the queue has still to take, under the lock.
+    std::optional<Write> waiting;
+};
+
 SVVisualObject::ThumbnailEffectsFilterFunction &SVVisualObject::thumbnailEffectsFilterFunction()
 {
     static ThumbnailEffectsFilterFunction filter = [](const std::shared_ptr<SVVisualObject> &, const QImage &image,
@@ -135,12 +160,15 @@ void SVVisualObject::asyncRenderThumbnailImage()
         return;
     platform::DispatchGroup group = m_thumbnailGroup;
     group.enter();
+    if (!m_pendingThumbnailFile)
+        m_pendingThumbnailFile = std::make_shared<PendingThumbnailFile>();
+    const std::shared_ptr<PendingThumbnailFile> pending = m_pendingThumbnailFile;
     // Read here, on the thread that owns the model; the background steps work on these copies.
     const std::shared_ptr<SVCacheFileRef> fileRef = m_thumbnailFileRef;
     const std::weak_ptr<SVDocument> weakDocument = document();
     ThumbnailSource source = thumbnailSource();
 
-    auto render = [self = std::shared_ptr<SVVisualObject>(self), group, fileRef, weakDocument,
+    auto render = [self = std::shared_ptr<SVVisualObject>(self), group, pending, fileRef, weakDocument,
                    source = std::move(source)]() mutable {
         const ThumbnailResult result = self->loadOrCreateThumbnail(fileRef, weakDocument, source);
         // The cell shows the image before its cache file is written; the render's group waits for both.
@@ -157,14 +185,41 @@ void SVVisualObject::asyncRenderThumbnailImage()
             fileIO->enter();
         }
         publishThumbnail(self, group, result.image);
+        PendingThumbnailFile::Write write{result.image, fileRef, weakDocument, std::move(source), group, fileIO};
+        std::optional<PendingThumbnailFile::Write> replaced;
+        bool queued = false;
+        {
+            std::lock_guard lock(pending->lock);
+            if (pending->waiting && pending->waiting->fileRef == fileRef) {
+                // The same file's write not begun yet takes the newer image: the older one would only be written
+                // over. A layer changed faster than its files are written (a drag over many layers) so holds one
+                // image waiting, not one a change.
+                replaced = std::exchange(pending->waiting, std::move(write));
+            } else if (!pending->waiting) {
+                pending->waiting = std::move(write);
+                queued = true;
+            }
+        }
+        if (replaced) {
+            replaced->finish();
+            platform::releaseOnMainQueue(self);
+            return;
+        }
         // Written one after another on a queue of their own: while a show's thumbnails are being made, the
         // files wait behind the renders the cells are waiting for instead of sharing the processors with them.
-        thumbnailFileQueue().async([self = std::move(self), group, fileIO, image = result.image, fileRef, weakDocument,
-                                    source = std::move(source)]() mutable {
-            self->saveThumbnail(image, fileRef, weakDocument, source);
-            if (fileIO)
-                fileIO->leave();
-            group.leave();
+        std::optional<PendingThumbnailFile::Write> own;
+        if (!queued)
+            own = std::move(write); // another file's write waits: this one goes on its own
+        thumbnailFileQueue().async([self = std::move(self), pending, own = std::move(own)]() mutable {
+            std::optional<PendingThumbnailFile::Write> taken = std::move(own);
+            if (!taken) {
+                std::lock_guard lock(pending->lock);
+                taken = std::exchange(pending->waiting, std::nullopt);
+            }
+            if (taken) {
+                self->saveThumbnail(taken->image, taken->fileRef, taken->document, taken->source);
+                taken->finish();
+            }
             platform::releaseOnMainQueue(self);
         });
     };

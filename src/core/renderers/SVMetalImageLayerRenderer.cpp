@@ -930,6 +930,30 @@ void SVMetalImageLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder 
     }
 }
 
+std::optional<std::vector<std::shared_ptr<const void>>> SVMetalImageLayerRenderer::stillDrawnInputs()
+{
+    std::lock_guard lock(m_lock);
+    finishPendingTextureWork();
+    if (m_vertexTiles.empty() || drawingBakedLook())
+        return std::nullopt;
+    std::vector<std::shared_ptr<const void>> inputs;
+    for (const SVVertexBufferTile &tile : m_vertexTiles) {
+        const SVTextureTilePtr &drawn = tile.textureTile();
+        if (!drawn)
+            return std::nullopt;
+        // As drawTexture() chooses; an output of the tile's chain is written in place by its effects.
+        const TexturePtr texture = m_tileChainsUnwritten ? drawn->inputTexture() : drawn->outputTexture();
+        if (!texture || texture != drawn->inputTexture())
+            return std::nullopt;
+        inputs.push_back(texture);
+    }
+    const auto buffer = layerVertexBuffer();
+    if (!buffer)
+        return std::nullopt;
+    inputs.push_back(buffer);
+    return inputs;
+}
+
 std::optional<SVMetalImageLayerRenderer::PlainTile> SVMetalImageLayerRenderer::plainTile() const
 {
     std::lock_guard lock(m_lock);

@@ -141,6 +141,9 @@ protected:
     // The pixel size of the picture shown, none when there is none to show: the file's at `path`.
     virtual std::optional<QSize> storedImageSize(const QString &path);
     void drawTexture(platform::gpu::RenderCommandEncoder &encoder) override;
+    // The tiles' own textures and the layer's vertices, where the tiles draw their pictures as uploaded
+    // (an upload makes new textures); none where effects ahead of the frame write the textures drawn.
+    std::optional<std::vector<std::shared_ptr<const void>>> stillDrawnInputs() override;
     // The tiles' whole picture, when it has no alpha channel and its tiles are uploaded.
     std::optional<QRectF> opaquePictureBounds() const override;
     // The tiles of a load (the cache's or this renderer's own), with the picture's pixel size.

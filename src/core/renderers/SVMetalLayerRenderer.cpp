@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using platform::gpu::BlendState;
 using platform::gpu::RenderCommandEncoder;
@@ -660,6 +661,7 @@ void SVMetalLayerRenderer::dropGpuResources()
     m_imageMaskTexture.reset();
     m_appliedEffects.clear();
     m_preAppliedEffects.reset();
+    m_keyedShadow = {};
 }
 
 // ---- media ----
@@ -954,10 +956,14 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
         const float blur = float(e.shadow[&SVShadowEffectValues::blurRadius]) * amount * float(m_setup.renderScale) /
                            std::max(float(layerTransform.zoom), 1e-6f);
         caster.shadowEdgeMin = {blur, blur};
-        encoder.setRenderPipelineState(m_pipelines.keyedShadow);
-        encoder.setVertexBytes(&moved, sizeof(moved), 1);
-        encoder.setFragmentBytes(&caster, sizeof(caster), 0);
-        drawTexture(encoder);
+        if (!drawKeptKeyedShadow(encoder, moved, caster, effectsRecord, filmTexture, sampler, basic)) {
+            encoder.setRenderPipelineState(m_pipelines.keyedShadow);
+            encoder.setVertexBytes(&moved, sizeof(moved), 1);
+            encoder.setFragmentBytes(&caster, sizeof(caster), 0);
+            drawTexture(encoder);
+        }
+    } else {
+        m_keyedShadow = {};
     }
     encoder.setRenderPipelineState(layerPipeline);
     encoder.setVertexBytes(&vertexRecord, sizeof(vertexRecord), 1);
@@ -1031,6 +1037,77 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
         encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, 6);
     }
     encoder.popDebugGroup();
+}
+
+bool SVMetalLayerRenderer::drawKeptKeyedShadow(RenderCommandEncoder &encoder, const SVMetalUniformsVertex &moved,
+                                               const SVMetalUniformsLayer &caster,
+                                               const SVMetalUniformsEffects &effects, const TexturePtr &filmTexture,
+                                               const std::shared_ptr<platform::gpu::Sampler> &sampler,
+                                               const RenderPipelinePtr &basic)
+{
+    const TexturePtr &target = encoder.texture();
+    std::optional<std::vector<std::shared_ptr<const void>>> drawn = stillDrawnInputs();
+    if (!target || !drawn) {
+        m_keyedShadow = {};
+        return false;
+    }
+    std::vector<std::shared_ptr<const void>> inputs = std::move(*drawn);
+    inputs.insert(inputs.end(), {m_pipelines.keyedShadow, sampler, filmTexture});
+    // The pass reads nothing but these records, the bound objects and the target's size and origin.
+    std::vector<std::byte> records(sizeof(moved) + sizeof(caster) + sizeof(effects));
+    std::memcpy(records.data(), &moved, sizeof(moved));
+    std::memcpy(records.data() + sizeof(moved), &caster, sizeof(caster));
+    std::memcpy(records.data() + sizeof(moved) + sizeof(caster), &effects, sizeof(effects));
+    const QSize size(target->width(), target->height());
+    KeyedShadowCache &kept = m_keyedShadow;
+    if (kept.size != size || kept.origin != encoder.origin()) {
+        kept = {};
+        kept.size = size;
+        kept.origin = encoder.origin();
+    }
+    if (!kept.texture || kept.records != records || kept.inputs != inputs) {
+        try {
+            if (!kept.texture) {
+                // Half floats keep the shadow's premultiplied colour as the blend into the target took it.
+                kept.texture =
+                    platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba16f, size.width(), size.height());
+                kept.texture->setLabel(QStringLiteral("SVMetalLayerRenderer.keyedShadow"));
+            }
+            platform::gpu::RenderPassDescriptor pass;
+            pass.texture = kept.texture;
+            pass.origin = kept.origin;
+            RenderCommandEncoder into(pass);
+            into.setRenderPipelineState(m_pipelines.keyedShadow);
+            into.setCullMode(RenderCommandEncoder::CullMode::none);
+            into.setFragmentBytes(&effects, sizeof(effects), 1);
+            into.setFragmentTexture(filmTexture, 2);
+            for (unsigned index : {0u, 2u, 3u})
+                into.setFragmentSamplerState(sampler, index);
+            into.setVertexBytes(&moved, sizeof(moved), 1);
+            into.setFragmentBytes(&caster, sizeof(caster), 0);
+            drawTexture(into);
+            into.endEncoding();
+        } catch (const platform::gpu::GpuError &) {
+            m_keyedShadow = {};
+            return false;
+        }
+        kept.records = std::move(records);
+        kept.inputs = std::move(inputs);
+    }
+    if (kept.quad.vertices.empty()) {
+        const bool upperLeft = kept.origin == platform::gpu::RenderPassDescriptor::Origin::upperLeft;
+        kept.quad.vertices = verticesForTile(-1, 1, -1, 1, 0, 1, upperLeft ? 1 : 0, upperLeft ? 0 : 1);
+    }
+    const auto quad = kept.quad.bufferOnDemand();
+    if (!quad)
+        return false;
+    const SVMetalUniformsVertex whole;
+    encoder.setRenderPipelineState(basic);
+    encoder.setVertexBytes(&whole, sizeof(whole), 1);
+    encoder.setVertexBuffer(quad, 0, 0);
+    encoder.setFragmentTexture(kept.texture, 0);
+    encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, int(kept.quad.vertices.size()));
+    return true;
 }
 
 void SVMetalLayerRenderer::resize(const QSizeF &)

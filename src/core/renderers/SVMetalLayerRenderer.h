@@ -11,12 +11,14 @@
 #include "gpustage/SVVertex.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVVisualObject.h"
+#include "platform/gpu/RenderPassDescriptor.h"
 #include "slideshow/SVSettings.h"
 
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
 #include <QUrl>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -231,6 +233,10 @@ protected:
     // The rectangle, in layer coordinates (those of the layer's vertices, origin at its centre), that
     // drawTexture() fills with opaque texels; none (the base) where it draws translucent ones or nothing.
     virtual std::optional<QRectF> opaquePictureBounds() const { return std::nullopt; }
+    // What drawTexture() draws from (its textures and vertices), where these objects keep the same contents
+    // for as long as they live, so that a draw of the same objects under the same records makes the same
+    // pixels; none (the base) where contents may change in place.
+    virtual std::optional<std::vector<std::shared_ptr<const void>>> stillDrawnInputs() { return std::nullopt; }
     // Whether the textures drawTexture() binds now hold the layer's grayscale or sepia look already
     // (SVMetalBakedLook), so that the layer's program leaves it out; the base's never do.
     virtual bool drawsBakedLook() const { return false; }
@@ -314,6 +320,27 @@ private:
     // records fade the layer or turn it off the axes.
     std::optional<QRectF> opaqueDeviceRect(const QRectF &bounds, const SVMetalUniformsLayer &record,
                                            const SVMetalUniformsVertex &vertex) const;
+    // The keyed shadow of a layer drawn from still textures, drawn into a texture of the target's size and
+    // laid under the layer from there, so that frames which repeat what it was drawn from (a layer standing
+    // still) lay it again instead of paying its 25 keyed taps a pixel, many times the layer's own draw on a
+    // software rasteriser.
+    struct KeyedShadowCache {
+        std::vector<std::byte> records;
+        std::vector<std::shared_ptr<const void>> inputs;
+        QSize size;
+        platform::gpu::RenderPassDescriptor::Origin origin{};
+        platform::gpu::TexturePtr texture;
+        // Two triangles over the whole target, its rows counted as the origin places them.
+        VertexStore quad;
+    };
+    // Lays the kept keyed shadow under the layer, drawing it again first where the frame's records or the
+    // objects drawn differ from those it was drawn with; false where the caller draws it straight.
+    bool drawKeptKeyedShadow(platform::gpu::RenderCommandEncoder &encoder, const SVMetalUniformsVertex &moved,
+                             const SVMetalUniformsLayer &caster, const SVMetalUniformsEffects &effects,
+                             const platform::gpu::TexturePtr &filmTexture,
+                             const std::shared_ptr<platform::gpu::Sampler> &sampler,
+                             const platform::gpu::RenderPipelinePtr &basic);
+    KeyedShadowCache m_keyedShadow;
     Pipelines m_pipelines;
     VertexStore m_layerVertices;
     VertexStore m_shadowVertices;

@@ -45,6 +45,7 @@ public:
     RenderCommandEncoder &operator=(const RenderCommandEncoder &) = delete;
 
     const TexturePtr &texture() const { return texture_; }
+    RenderPassDescriptor::Origin origin() const { return origin_; }
     const QString &label() const { return label_; }
     // Also names the pass's framebuffer for GL debuggers, where the driver offers debug labels.
     void setLabel(const QString &label);

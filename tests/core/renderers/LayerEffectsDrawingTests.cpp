@@ -197,4 +197,78 @@ TEST_F(LayerEffectsTest, aKeyedLayersShadowFallsFromWhatTheKeyKeepsOnly)
     expectColour(picture.pixelColor(29, 16), 0, 0, 0, strength, "keyed green beside the red: its shadow");
 }
 
+// The same layer with its keyed shadow drawn straight into the pass in every frame, as though its textures
+// could change in place.
+class StraightKeyedShadowRenderer : public SVMetalImageLayerRenderer {
+public:
+    using SVMetalImageLayerRenderer::SVMetalImageLayerRenderer;
+
+protected:
+    std::optional<std::vector<std::shared_ptr<const void>>> stillDrawnInputs() override { return std::nullopt; }
+};
+
+TEST_F(LayerEffectsTest, aKeyedShadowLaidFromItsKeptDrawingMatchesTheStraightOneFrameByFrame)
+{
+    // A red square on green, keyed; the shadow blurred, so that every one of its taps counts.
+    const QString path = writePicture(QStringLiteral("red-square-on-green.png"), [](int x, int y) {
+        return x >= 24 && x < 40 && y >= 8 && y < 24 ? QColor(200, 30, 30) : QColor(40, 180, 60);
+    });
+    Effects effects;
+    effects.chromaKey = SVLayerEffectValues::ChromaKey(SVChromaKeyEffectObject::Values());
+    effects.chromaKey.enabled = true;
+    layertest::shadowOf(effects.shadow, {0, 0, 1, 1}, 3.0, {-5, 3});
+    const auto kept = make<SVMetalImageLayerRenderer>(effects);
+    const auto straight = make<StraightKeyedShadowRenderer>(effects);
+    for (const auto &renderer : {std::static_pointer_cast<SVMetalImageLayerRenderer>(kept),
+                                 std::static_pointer_cast<SVMetalImageLayerRenderer>(straight)}) {
+        renderer->setUrl(QUrl::fromLocalFile(path));
+        renderer->load();
+    }
+    SVTransform::Values moved;
+    moved.x = 7;
+    moved.y = -4;
+    moved.zoom = 0.8;
+    moved.rotation = 20;
+    struct Frame {
+        const char *name;
+        SVTransform::Values transform;
+        double opacity;
+        SVMetalContext::ClearColor clear;
+    };
+    // Each frame after the first repeats or changes what the one before it drew from.
+    const Frame frames[] = {
+        {"first", {}, 1.0, {0, 0, 0, 0}},
+        {"repeated", {}, 1.0, {0, 0, 0, 0}},
+        {"over a backdrop", {}, 1.0, {0.2, 0.3, 0.1, 0.6}},
+        {"moved, turned and smaller", moved, 1.0, {0, 0, 0, 0}},
+        {"moved again, repeated", moved, 1.0, {0, 0, 0, 0}},
+        {"fainter", moved, 0.5, {0.2, 0.3, 0.1, 0.6}},
+        {"back where it began", {}, 1.0, {0, 0, 0, 0}},
+    };
+    for (const Frame &frame : frames) {
+        const auto draw = [&](SVMetalLayerRenderer &renderer) {
+            beginPass(frame.clear);
+            renderer.draw(testsupport::drawContext(nullptr, 0.0, frame.opacity, frame.transform, frame.transform,
+                                                   std::nullopt, SVLayerSelectionStyle::none));
+            return endPass();
+        };
+        const QImage fromKept = draw(*kept);
+        const QImage drawnStraight = draw(*straight);
+        int worst = 0;
+        bool shadowSeen = false;
+        for (int y = 0; y < stageHeight; ++y) {
+            for (int x = 0; x < stageWidth; ++x) {
+                const QRgb a = fromKept.pixel(x, y);
+                const QRgb b = drawnStraight.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                // Only the shadow's colour brings blue beyond the backdrop's.
+                shadowSeen = shadowSeen || qBlue(b) > frame.clear[2] * 255 + 8;
+            }
+        }
+        EXPECT_LE(worst, 1) << frame.name;
+        EXPECT_TRUE(shadowSeen) << frame.name << ": the shadow is there to compare";
+    }
+}
+
 } // namespace
