@@ -19,6 +19,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/foundation/ThreadSplit.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/PixelReadback.h"
 #include "platform/gpu/ShaderLibrary.h"
@@ -36,8 +37,6 @@
 #include <filesystem>
 #include <malloc.h>
 #include <mutex>
-#include <sched.h>
-#include <thread>
 
 namespace {
 
@@ -59,16 +58,6 @@ void lap(std::chrono::steady_clock::time_point &start, double &total)
     const auto now = std::chrono::steady_clock::now();
     total += std::chrono::duration<double>(now - start).count();
     start = now;
-}
-
-// The cores this process may run on (what taskset or a container leaves it), at least 1.
-int usableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
 void removeItem(const QString &path)
@@ -426,7 +415,7 @@ void SVExportServiceController::renderFrames()
     writerSettings.container = m_settings.containerFormat();
     writerSettings.fastStart = true;
     writerSettings.video = m_settings.videoSettings();
-    boundEncoderFrames(writerSettings.video, usableCores());
+    boundEncoderFrames(writerSettings.video, platform::usableCores());
     const SVExportAudioComposition &composition = *m_audioComposition;
     if (composition.hasAudio()) {
         auto audio = m_settings.audioSettings();

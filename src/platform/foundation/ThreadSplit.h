@@ -2,11 +2,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace platform {
+
+// The cores this process may run on (what taskset or a container leaves it), at least 1.
+inline int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 // Runs work(first, last) over [0, count) cut into up to `threads` equal parts, the first on the calling
 // thread, and returns once every part has run: for CPU loops that split their rows or columns. A part whose

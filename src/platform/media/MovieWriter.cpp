@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <sched.h>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -152,16 +151,6 @@ struct AudioJob {
 };
 struct EndJob {};
 using Job = std::variant<VideoJob, PlanesJob, FrameJob, AudioJob, EndJob>;
-
-// The cores this process may run on (what taskset or a container leaves it), at least 1.
-int usableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -373,7 +362,7 @@ void MovieWriter::Private::openVideo()
     // bands of rows, each computed as the whole picture's would be.
     conversionThreads = v.conversionThreads > 0 ? v.conversionThreads
                         : ownLoops              ? 1
-                                                : automaticConversionThreads(v.width, v.height, usableCores());
+                                   : automaticConversionThreads(v.width, v.height, platform::usableCores());
     source.reset(av_frame_alloc());
     if (!source)
         throw MovieWriterError(QStringLiteral("Cannot allocate a picture"));
