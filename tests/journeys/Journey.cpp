@@ -225,6 +225,26 @@ void Journey::keyInDocument(const QString &combination)
     desktop->key(combination);
 }
 
+void Journey::makeMapWithTrack(const DocumentLayout &layout, unsigned long documentId, const QString &track,
+                               size_t slides, const QString &name)
+{
+    menuInDocument('s', -mapAssistantUps);
+    const auto sheet =
+        waitForTopLevel([&](const TopLevel &top) { return top.id != documentId && top.geometry.width() >= 900; }, 15s);
+    ASSERT_TRUE(sheet) << "the map assistant does not open";
+    waitForRest(sheet->geometry, 1s, 20s);
+    const QRect area = sheet->geometry;
+    desktop->click(QPoint(area.right() - 60, area.top() + 22)); // the route mode
+    pause(600ms);
+    desktop->click(QPoint(area.right() - 141, area.top() + 141)); // the route panel's "Import GPX Track"
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("GPX"), track)) << "no file dialog for the track";
+    ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
+    desktop->click(QPoint(area.right() - 78, area.bottom() - 32)); // OK
+    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 30s)) << "OK does not close the sheet";
+    ASSERT_EQ(waitForStoryboardCells(layout, slides, name).size(), slides)
+        << "the map does not come on a slide of its own";
+}
+
 std::optional<TopLevel> Journey::playFullScreenThroughTheAssistant()
 {
     keyInDocument(QStringLiteral("ctrl+shift+Return"));

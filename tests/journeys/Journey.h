@@ -130,6 +130,14 @@ protected:
     // showed `count` within `limit`.
     std::vector<QRect> waitForStoryboardCells(const DocumentLayout &layout, size_t count, const QString &name,
                                               std::chrono::milliseconds limit = 20s, QImage *kept = nullptr);
+    // Slideshow > Map Assistant… in the document window, the track imported as the route in the route mode,
+    // then OK: the new map comes on a slide of its own, the storyboard then showing `slides` slides (kept as
+    // `name`). Fails the test where a step does not come.
+    void makeMapWithTrack(const DocumentLayout &layout, unsigned long documentId, const QString &track, size_t slides,
+                          const QString &name);
+    // Up presses from the Slideshow menu's first item to Map Assistant…, the menu wrapping round (below it
+    // only Record Narration… can be chosen).
+    static constexpr int mapAssistantUps = 2;
     // Waits until `area` of the screen has not changed for `calm`; answers whether it came to rest in `limit`.
     bool waitForRest(const QRect &area, std::chrono::milliseconds calm, std::chrono::milliseconds limit);
     // Whether the window draws something new within `limit` after a click on the File menu.

@@ -14,10 +14,6 @@ using namespace journey;
 
 namespace {
 
-// Up presses from the Slideshow menu's first item to Map Assistant…, the menu wrapping round (below it
-// only Record Narration… can be chosen).
-constexpr int kMapAssistantUps = 2;
-
 // The blue of the map assistant's frame around the map area.
 const QColor frameBlue(40, 140, 240);
 // The drawn map's water and land, and the route's red.
@@ -146,7 +142,7 @@ TEST_F(Journey, MapAssistantMakesAMapWithAnImportedTrack)
     ASSERT_TRUE(showsTestPictureUpright(editing, layout.stageCanvas)) << "the photo is not on the stage";
 
     const auto openAssistant = [&](const QString &name) -> std::optional<TopLevel> {
-        menuInDocument('s', -kMapAssistantUps);
+        menuInDocument('s', -mapAssistantUps);
         const auto sheet = waitForTopLevel(
             [&](const TopLevel &top) { return top.id != documentId && top.geometry.width() >= 900; }, 15s);
         if (!sheet)
@@ -302,7 +298,7 @@ TEST_F(Journey, APlaceChosenInTheMapSearchLeavesItsListClosedAcrossThePanels)
     const auto window = createOnePictureShow(QStringLiteral("Places"), editing);
     ASSERT_TRUE(window);
     const unsigned long documentId = window->id;
-    menuInDocument('s', -kMapAssistantUps);
+    menuInDocument('s', -mapAssistantUps);
     const auto sheet =
         waitForTopLevel([&](const TopLevel &top) { return top.id != documentId && top.geometry.width() >= 900; }, 15s);
     ASSERT_TRUE(sheet) << "the map assistant does not open";

@@ -9,9 +9,6 @@ using namespace journey;
 
 namespace {
 
-// Up presses from the Slideshow menu's first item to Map Assistant…, the menu wrapping round.
-constexpr int kMapAssistantUps = 2;
-
 const QColor routeRed(255, 0, 0);
 
 // Places in the Options tab, on the 1600 × 1000 desktop, the document window filling it. With the Slide and
@@ -98,21 +95,7 @@ TEST_F(Journey, MapOptionsCopyTheRouteStyleOntoAnotherMap)
 
     // A new map through the map assistant: the track imported as its route in the route mode, then OK.
     const auto makeMap = [&](int number) {
-        menuInDocument('s', -kMapAssistantUps);
-        const auto sheet = waitForTopLevel(
-            [&](const TopLevel &top) { return top.id != documentId && top.geometry.width() >= 900; }, 15s);
-        ASSERT_TRUE(sheet) << "the map assistant does not open";
-        waitForRest(sheet->geometry, 1s, 20s);
-        const QRect area = sheet->geometry;
-        desktop->click(QPoint(area.right() - 60, area.top() + 22)); // the route mode
-        pause(600ms);
-        desktop->click(QPoint(area.right() - 141, area.top() + 141)); // the route panel's "Import GPX Track"
-        ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("GPX"), track)) << "no file dialog for the track";
-        ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
-        desktop->click(QPoint(area.right() - 78, area.bottom() - 32)); // OK
-        ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 30s)) << "OK does not close the sheet";
-        const auto cells = waitForStoryboardCells(layout, size_t(number) + 1, QStringLiteral("map-%1").arg(number));
-        ASSERT_EQ(cells.size(), size_t(number) + 1) << "the map does not come on a slide of its own";
+        makeMapWithTrack(layout, documentId, track, size_t(number) + 1, QStringLiteral("map-%1").arg(number));
     };
     ASSERT_NO_FATAL_FAILURE(makeMap(1));
     // Nothing selected, the assistant makes a new map again.

@@ -9,9 +9,6 @@ using namespace journey;
 
 namespace {
 
-// Up presses from the Slideshow menu's first item to Map Assistant…, the menu wrapping round.
-constexpr int kMapAssistantUps = 2;
-
 // Places in the Options tab, on the 1600 × 1000 desktop, the document window filling it.
 const QPoint optionsTab(1556, 735);
 const QPoint slideSection(1365, 58);
@@ -57,20 +54,7 @@ TEST_F(Journey, BuiltInAndOwnRouteHeadsShowOnTheStageInTheirTintAndInPlayback)
     const DocumentLayout layout(*window);
     const unsigned long documentId = window->id;
 
-    menuInDocument('s', -kMapAssistantUps);
-    const auto sheet =
-        waitForTopLevel([&](const TopLevel &top) { return top.id != documentId && top.geometry.width() >= 900; }, 15s);
-    ASSERT_TRUE(sheet) << "the map assistant does not open";
-    waitForRest(sheet->geometry, 1s, 20s);
-    const QRect area = sheet->geometry;
-    desktop->click(QPoint(area.right() - 60, area.top() + 22)); // the route mode
-    pause(600ms);
-    desktop->click(QPoint(area.right() - 141, area.top() + 141)); // the route panel's "Import GPX Track"
-    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("GPX"), track)) << "no file dialog for the track";
-    ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
-    desktop->click(QPoint(area.right() - 78, area.bottom() - 32)); // OK
-    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 30s)) << "OK does not close the sheet";
-    ASSERT_EQ(waitForStoryboardCells(layout, 2, QStringLiteral("map")).size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(makeMapWithTrack(layout, documentId, track, 2, QStringLiteral("map")));
 
     desktop->click(optionsTab);
     pause(800ms);
