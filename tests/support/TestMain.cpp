@@ -8,7 +8,42 @@ using TestApplication = QGuiApplication;
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <sanitizer/lsan_interface.h>
+#include <thread>
+
+namespace {
+
+// Threads that were told to end (the thread pool's, the GL driver's) take a moment more to be gone: a
+// thread counts as finished for whoever waits on it before it has really ended. Waits until the number of
+// the process's threads has stayed the same for a while (at most a few seconds).
+void waitForEndingThreads()
+{
+    using namespace std::chrono_literals;
+    const auto count = [] {
+        std::error_code error;
+        const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+        return error ? 0 : std::distance(tasks, std::filesystem::directory_iterator());
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    auto last = count();
+    auto steadySince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline && std::chrono::steady_clock::now() - steadySince < 200ms) {
+        std::this_thread::sleep_for(10ms);
+        if (const auto now = count(); now != last) {
+            last = now;
+            steadySince = std::chrono::steady_clock::now();
+        }
+    }
+}
+
+} // namespace
+#endif
 
 // Every test runs with a Qt application object, so that the main queue, images and fonts work.
 int main(int argc, char **argv)
@@ -25,9 +60,23 @@ int main(int argc, char **argv)
     if (home.isValid())
         qputenv("HOME", QFile::encodeName(home.path()));
     QStandardPaths::setTestModeEnabled(true);
-    TestApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("SlidoviaTests");
-    QCoreApplication::setApplicationName("SlidoviaTests");
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        TestApplication app(argc, argv);
+        QCoreApplication::setOrganizationName("SlidoviaTests");
+        QCoreApplication::setApplicationName("SlidoviaTests");
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the leak checker, the leaks are looked for here, once every thread that was told to end has
+    // ended, rather than in the checker's own exit handler: a thread ending while the checker stops the
+    // world now and then crashes the checker itself, and at exit the pool's and the GL driver's threads are
+    // still ending. What the static objects hold is reachable from them either way. A leak found ends the
+    // program as the exit handler would have (the check is not made twice).
+    waitForEndingThreads();
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
