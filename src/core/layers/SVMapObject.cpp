@@ -929,6 +929,38 @@ bool SVMapObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings
 
 // ---- Thumbnail ----
 
+namespace {
+
+// The plain thumbnails of the maps that have no picture yet are one image for each size and colour, shared by
+// every such map (a copy is made only where one is drawn on): a show of thousands of new maps would otherwise
+// hold a quarter of a megabyte of one colour for each of them.
+QImage plainThumbnail(QSize size, QRgb color)
+{
+    struct Plain {
+        QSize size;
+        QRgb color;
+        QImage image;
+    };
+    // Never destroyed: a thumbnail may still be made on a worker as the process ends.
+    static auto *lock = new std::mutex;
+    static auto *kept = new std::vector<Plain>;
+    const std::lock_guard<std::mutex> guard(*lock);
+    std::vector<Plain> &made = *kept;
+    for (const Plain &plain : made)
+        if (plain.size == size && plain.color == color)
+            return plain.image;
+    // Sizes follow the areas' proportions: a bounded number of them is kept, the oldest going first.
+    constexpr std::size_t most = 64;
+    if (made.size() == most)
+        made.erase(made.begin());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    made.push_back({size, color, image});
+    return image;
+}
+
+} // namespace
+
 void SVMapObject::refreshThumbnailLook()
 {
     const std::lock_guard<std::mutex> guard(m_thumbnailLookLock);
@@ -954,19 +986,18 @@ std::optional<QImage> SVMapObject::createThumbnail(const ThumbnailSource &source
         size = ratio >= 1.0 ? QSize(longerSide, std::max(1, int(std::lround(longerSide / ratio))))
                             : QSize(std::max(1, int(std::lround(longerSide * ratio))), longerSide);
     }
-    QImage image(size, QImage::Format_RGB32);
+    QRgb color = qRgb(0xf2, 0xef, 0xe9);
     switch (look.mapType.value()) {
     case SVMapType::standardDark:
-        image.fill(QColor(0x2c, 0x2c, 0x2e));
+        color = qRgb(0x2c, 0x2c, 0x2e);
         break;
     case SVMapType::satellite:
     case SVMapType::hybrid:
-        image.fill(QColor(0x3a, 0x4a, 0x3a));
+        color = qRgb(0x3a, 0x4a, 0x3a);
         break;
     case SVMapType::standardLight:
     case SVMapType::custom:
-        image.fill(QColor(0xf2, 0xef, 0xe9));
         break;
     }
-    return image;
+    return plainThumbnail(size, color);
 }

@@ -378,6 +378,30 @@ TEST(MapObject, ThumbnailWithoutAPictureIsAPlainImageInTheAreasProportions)
     EXPECT_NE(dark->pixel(0, 0), thumbnail->pixel(0, 0));
 }
 
+// Thousands of new maps must not hold a plain image each: those of one size and colour share their pixels,
+// and drawing on one leaves the others as they were.
+TEST(MapObject, PlainThumbnailsOfOneSizeAndColourShareTheirPixels)
+{
+    Map first(nullptr, nullptr);
+    Map second(nullptr, nullptr);
+    Map other(nullptr, nullptr);
+    for (Map *map : {&first, &second, &other}) {
+        map->setMaxX(400);
+        map->setMaxY(100);
+    }
+    other.setMapType(1);
+    std::optional<QImage> one = first.createThumbnail();
+    const std::optional<QImage> two = second.createThumbnail();
+    const std::optional<QImage> dark = other.createThumbnail();
+    ASSERT_TRUE(one && two && dark);
+    EXPECT_EQ(one->constBits(), two->constBits());
+    EXPECT_NE(one->constBits(), dark->constBits());
+    const QRgb plain = two->pixel(0, 0);
+    one->setPixel(0, 0, qRgb(255, 0, 0));
+    EXPECT_EQ(two->pixel(0, 0), plain);
+    EXPECT_EQ(first.createThumbnail()->pixel(0, 0), plain);
+}
+
 // The render draws on a background queue while the map is edited: it sees the style and area of some
 // moment, a copy's included, and never the fields half written.
 TEST(MapObject, ThumbnailFollowsEditsAndCopiesWhileItIsDrawnElsewhere)
