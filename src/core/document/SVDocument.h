@@ -196,6 +196,12 @@ public:
     // An XML property list of the whole model, written as it is encoded. Throws the encoder's CodingError,
     // and CodingError (invalidValue) for a list the reader would refuse (checkedReadable()).
     QByteArray encodeToPropertyListData() const;
+    // The same bytes written to the file at `path` as they are encoded (atomically, as
+    // SVDocumentFileWriter writes), so that a large show's property list is never held whole. False, with
+    // the file as it was, where they must be made whole first: the encoding rewrote a long stretch it had
+    // written, or the list is too large to be known readable by its size. Throws what the encoding and
+    // the writer throw.
+    bool writeStreamedPropertyListData(const QString &path) const;
     // The limits "Slideshow.plist" is read with, which every save is held to before it writes, so that no
     // save leaves a file that will not open: PropertyList::defaultLimits, which follow the bytes. Tests
     // lower them; any thread.
@@ -253,6 +259,8 @@ public:
     // mirrors it. Throws platform::FileError when the package file could not be written; a failed mirror
     // is logged only, because the package itself is complete.
     void writePlistFile(const QByteArray &xmlData, const QUrl &packageURL);
+    // The mirror step of writePlistFile(): a failure is logged only.
+    void mirrorPlistFile(const QUrl &packageURL);
     // A hard link (else a copy) of the package's "Slideshow.plist" in the working directory, and the
     // working directory marked with the package path. Throws platform::FileError.
     void linkPlistFileToWorkingDirectory(const QUrl &packageURL);

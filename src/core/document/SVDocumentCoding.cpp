@@ -2,6 +2,7 @@
 
 #include "SVDocument.h"
 
+#include "SVDocumentFileWriter.h"
 #include "SVDocumentValues.h"
 #include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVMediaObject.h"
@@ -39,6 +40,33 @@ QByteArray SVDocument::encodeToPropertyListData() const
 {
     return checkedReadable(platform::StructuredEncoder::encode(storedValues(), platform::PropertyList::Format::xml,
                                                                fileCodingUserInfo(), platform::XmlIndent::none));
+}
+
+bool SVDocument::writeStreamedPropertyListData(const QString &path) const
+{
+    // About a slide's worth many times over: only a value longer than this rewritten after it was written
+    // sends the document back to be encoded whole.
+    constexpr qsizetype heldBytes = 16 * 1024 * 1024;
+    // Said by the writer when the file it made is larger than the reader is known to take by its size alone.
+    struct NotAdmitted {};
+    try {
+        SVDocumentFileWriter::write(path, [this](const SVDocumentFileWriter::Sink &sink) {
+            qsizetype size = 0;
+            const SVDocumentFileWriter::Sink counted = [&](const char *bytes, qsizetype count) {
+                size += count;
+                sink(bytes, count);
+            };
+            platform::StructuredEncoder::encodeXML(counted, heldBytes, storedValues(), fileCodingUserInfo(),
+                                                   platform::XmlIndent::none);
+            if (!platform::PropertyList::admitsXMLBySize(size, propertyListLimits()))
+                throw NotAdmitted{};
+        });
+    } catch (const platform::PlistXmlStream::ReachedBack &) {
+        return false;
+    } catch (const NotAdmitted &) {
+        return false;
+    }
+    return true;
 }
 
 QByteArray SVDocument::checkedReadable(QByteArray data)

@@ -42,11 +42,11 @@ int injectedFault(const QString &path)
 }
 
 // Writes every byte, or answers the errno of the write that fell short.
-int writeAll(int descriptor, const QByteArray &data)
+int writeAll(int descriptor, const char *data, qsizetype size)
 {
     qsizetype written = 0;
-    while (written < data.size()) {
-        const ssize_t wrote = ::write(descriptor, data.constData() + written, std::size_t(data.size() - written));
+    while (written < size) {
+        const ssize_t wrote = ::write(descriptor, data + written, std::size_t(size - written));
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote < 0)
@@ -61,6 +61,11 @@ int writeAll(int descriptor, const QByteArray &data)
 } // namespace
 
 void SVDocumentFileWriter::write(const QString &path, const QByteArray &data)
+{
+    write(path, [&data](const Sink &sink) { sink(data.constData(), data.size()); });
+}
+
+void SVDocumentFileWriter::write(const QString &path, const std::function<void(const Sink &sink)> &produce)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -86,8 +91,19 @@ void SVDocumentFileWriter::write(const QString &path, const QByteArray &data)
     };
     if (const int code = injectedFault(path))
         abandon(code, QStringLiteral("Cannot write"));
-    if (const int code = writeAll(descriptor, data))
-        abandon(code, QStringLiteral("Cannot write"));
+    // A failed write, or anything the producer throws, removes the temporary file before it goes on.
+    const Sink sink = [&](const char *bytes, qsizetype count) {
+        if (const int code = writeAll(descriptor, bytes, count))
+            fail(code, QStringLiteral("Cannot write"), path);
+    };
+    try {
+        produce(sink);
+    } catch (...) {
+        ::close(descriptor);
+        ::unlink(temporary.constData());
+        release();
+        throw;
+    }
     // The bytes are on the disk before the name points at them, so a crash leaves the old or the new file.
     if (::fsync(descriptor) != 0)
         abandon(errno, QStringLiteral("Cannot flush"));

@@ -15,6 +15,12 @@ class SVDocumentFileWriter {
 public:
     // Throws platform::FileError with the errno of the step that failed.
     static void write(const QString &path, const QByteArray &data);
+    // Hands over the bytes as they are made.
+    using Sink = std::function<void(const char *bytes, qsizetype count)>;
+    // The same for bytes made while they are written: `produce` hands them to the sink it is given (which
+    // throws platform::FileError when a write fails). Whatever `produce` throws leaves the file that was
+    // there as it was, and is thrown on.
+    static void write(const QString &path, const std::function<void(const Sink &sink)> &produce);
     // The image encoded in Qt's format ("PNG", "JPEG"); throws platform::FileError (EINVAL) when it cannot
     // be encoded.
     static QByteArray encodeImage(const QImage &image, const char *format, int quality = -1);

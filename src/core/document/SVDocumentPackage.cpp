@@ -173,12 +173,13 @@ void SVDocument::performFullSave(const QUrl &packageURL, const QString &typeName
 void SVDocument::performQuickSave(const QUrl &packageURL, const QString &typeName)
 {
     try {
-        QByteArray data;
-        if (shouldUseCodableFileIO())
-            data = encodeToPropertyListData();
-        else
-            data = checkedReadable(platform::PropertyList::writeXML(plist(typeName)));
-        writePlistFile(data, packageURL);
+        if (!shouldUseCodableFileIO()) {
+            writePlistFile(checkedReadable(platform::PropertyList::writeXML(plist(typeName))), packageURL);
+        } else if (writeStreamedPropertyListData(localPath(packageURL) + u'/' + plistFileName)) {
+            mirrorPlistFile(packageURL);
+        } else {
+            writePlistFile(encodeToPropertyListData(), packageURL);
+        }
     } catch (const std::exception &error) {
         platform::logFileIO().error(QStringLiteral("Saving document failed with error: ") +
                                     QString::fromUtf8(error.what()));
@@ -191,6 +192,11 @@ void SVDocument::writePlistFile(const QByteArray &xmlData, const QUrl &packageUR
     // A temporary file in the package, renamed over the old one: readers see the old or the new file, and a
     // link planted under the name is replaced, not written through.
     SVDocumentFileWriter::write(localPath(packageURL) + u'/' + plistFileName, xmlData);
+    mirrorPlistFile(packageURL);
+}
+
+void SVDocument::mirrorPlistFile(const QUrl &packageURL)
+{
     // The package is complete now; the working directory's copy only saves a copy when it is next opened.
     try {
         linkPlistFileToWorkingDirectory(packageURL);

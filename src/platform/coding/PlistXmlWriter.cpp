@@ -49,9 +49,36 @@ QByteArray PlistXmlStream::finish()
 {
     if (failure_)
         throw *failure_;
+    if (reachedBack_)
+        throw ReachedBack{};
     append(footer);
+    if (sink_) {
+        sink_(bytes_.constData(), size_);
+        spilled_ += size_;
+        size_ = 0;
+        return {};
+    }
     bytes_.truncate(size_);
     return std::move(bytes_);
+}
+
+void PlistXmlStream::spillTo(Sink sink, qsizetype held)
+{
+    sink_ = std::move(sink);
+    held_ = std::max<qsizetype>(held, 0);
+}
+
+// Hands over all but the last `held_` bytes: a rewind or a splice reaches back no further than that but for
+// a value larger than it.
+void PlistXmlStream::spill()
+{
+    const qsizetype count = size_ - held_;
+    // Past a reach back nothing written counts; the positions still do.
+    if (!reachedBack_)
+        sink_(bytes_.constData(), count);
+    std::memmove(bytes_.data(), bytes_.constData() + count, size_t(held_));
+    spilled_ += count;
+    size_ = held_;
 }
 
 void PlistXmlStream::append(std::string_view text)
@@ -134,6 +161,9 @@ void PlistXmlStream::value(const PlistValue &value, int indent)
 
 char *PlistXmlStream::grow(qsizetype count)
 {
+    // Spilled once twice the bytes held wait, so that each byte moves at most once before it goes.
+    if (sink_ && size_ > 2 * held_ + 65536)
+        spill();
     if (size_ + count > bytes_.size())
         bytes_.resize(std::max(size_ + count, bytes_.size() * 2 + 4096));
     char *at = bytes_.data() + size_;
@@ -293,13 +323,24 @@ void PlistXmlStream::key(const QString &key, int indent)
 
 void PlistXmlStream::rewind(qsizetype position)
 {
-    if (position >= 0 && position <= size_)
-        size_ = position;
+    if (position < spilled_) {
+        reachedBack_ = true;
+        return;
+    }
+    if (position <= spilled_ + size_)
+        size_ = position - spilled_;
 }
 
 void PlistXmlStream::splice(qsizetype from, qsizetype to, qsizetype replacement)
 {
-    Q_ASSERT(0 <= from && from <= to && to <= replacement && replacement <= size_);
+    Q_ASSERT(0 <= from && from <= to && to <= replacement && replacement <= position());
+    if (from < spilled_) {
+        reachedBack_ = true;
+        return;
+    }
+    from -= spilled_;
+    to -= spilled_;
+    replacement -= spilled_;
     char *bytes = bytes_.data();
     std::rotate(bytes + to, bytes + replacement, bytes + size_);
     std::memmove(bytes + from, bytes + to, size_t(size_ - to));

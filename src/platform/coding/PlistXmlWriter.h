@@ -3,6 +3,7 @@
 #include "PlistValue.h"
 
 #include <QByteArray>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -30,10 +31,21 @@ public:
 // opening tag, their entries one level deeper, and a closing tag. Throws what PlistXmlWriter throws.
 class PlistXmlStream {
 public:
+    // Takes bytes that are final, in order; throws to stop the writing.
+    using Sink = std::function<void(const char *bytes, qsizetype count)>;
+
     // The document header is written at once; finish() adds the footer and hands the bytes over. A
     // refusal is thrown where it happens and again by finish(), even when a caller went on after it.
     explicit PlistXmlStream(XmlIndent indent = XmlIndent::tabs);
     QByteArray finish();
+
+    // From now on, whenever more than `held` bytes wait, all but the last `held` go to the sink (a large
+    // document need not be held whole), and finish() hands the sink the rest and answers no bytes.
+    // Positions keep counting from the document's start. A rewind or splice that would reach into bytes
+    // already handed over cannot be made: the stream then goes on writing nothing that counts, and
+    // finish() throws ReachedBack, after which the document is to be written again without a sink.
+    void spillTo(Sink sink, qsizetype held);
+    struct ReachedBack {};
 
     void value(const PlistValue &value, int indent);
     // `tag` with its line end ("<dict>\n"), after `indent` tabs.
@@ -41,7 +53,7 @@ public:
     void closeTag(std::string_view tag, int indent);
     void key(const QString &key, int indent);
 
-    qsizetype position() const { return size_; }
+    qsizetype position() const { return spilled_ + size_; }
     // Takes back what was written after the position.
     void rewind(qsizetype position);
     // Puts what was written from `replacement` on in the place of the bytes from `from` to `to`
@@ -61,8 +73,15 @@ private:
     void text(const QString &string);
     void character(char c);
 
+    void spill();
+
     QByteArray bytes_;
+    // The bytes held in bytes_, and those before them already handed to the sink.
     qsizetype size_ = 0;
+    qsizetype spilled_ = 0;
+    Sink sink_;
+    qsizetype held_ = 0;
+    bool reachedBack_ = false;
     XmlIndent indent_;
     std::shared_ptr<const CodingError> failure_;
 };

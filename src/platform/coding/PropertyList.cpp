@@ -412,10 +412,7 @@ void PropertyList::checkReadable(const QByteArray &data, const Limits &limits)
 {
     // An XML list within the size limit can hold no more values than its bytes pay for, and our writers
     // nest no deeper than the default limit: such a list needs no parse to be known readable.
-    const std::optional<Format> format = detectFormat(data);
-    if (format == Format::xml && data.size() <= dataSizeLimit(limits, *format) &&
-        data.size() / xmlBytesPerValue <= valueLimit(limits, data.size(), *format) &&
-        limits.maximumDepth >= defaultLimits.maximumDepth)
+    if (detectFormat(data) == Format::xml && admitsXMLBySize(data.size(), limits))
         return;
     try {
         read(data, limits);
@@ -423,6 +420,13 @@ void PropertyList::checkReadable(const QByteArray &data, const Limits &limits)
         throw CodingError(CodingError::Kind::invalidValue,
                           QStringLiteral("The property list would not read back: ") + error.message());
     }
+}
+
+bool PropertyList::admitsXMLBySize(qsizetype size, const Limits &limits)
+{
+    return size <= dataSizeLimit(limits, Format::xml) &&
+           size / xmlBytesPerValue <= valueLimit(limits, size, Format::xml) &&
+           limits.maximumDepth >= defaultLimits.maximumDepth;
 }
 
 QByteArray PropertyList::write(const PlistValue &value, Format format)

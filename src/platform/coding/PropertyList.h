@@ -51,6 +51,9 @@ public:
     // (a writer's check that what it wrote opens again); a list the limits admit by its size alone is not
     // parsed.
     static void checkReadable(const QByteArray &data, const Limits &limits = defaultLimits);
+    // Whether an XML list of this many bytes, as our writers write it, is one that checkReadable() admits by
+    // its size alone.
+    static bool admitsXMLBySize(qsizetype size, const Limits &limits = defaultLimits);
     // The form of the bytes, judged by their start; nothing when they are neither.
     static std::optional<Format> detectFormat(const QByteArray &data);
 

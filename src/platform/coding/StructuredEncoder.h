@@ -83,6 +83,18 @@ public:
         return encoder.streamTop(value, indent);
     }
 
+    // The XML form handed to `sink` while it is written, all but the last `held` bytes at a time, so that a
+    // large document is never held whole. Throws PlistXmlStream::ReachedBack when the encoding had to rewrite
+    // bytes already handed over (a value rewritten that is longer than `held`): what the sink took is then
+    // no document, and the value is to be encoded again with encode().
+    template <typename T>
+    static void encodeXML(const PlistXmlStream::Sink &sink, qsizetype held, const T &value,
+                          CodingUserInfo userInfo = {}, XmlIndent indent = XmlIndent::tabs)
+    {
+        StructuredEncoder encoder(std::move(userInfo));
+        encoder.streamTop(value, indent, &sink, held);
+    }
+
     static PlistValue nullValue() { return PlistValue(QStringLiteral("$null")); }
 
 private:
@@ -106,7 +118,9 @@ private:
     bool streaming() const { return stream_ != nullptr; }
     // Writes what this streaming encoder holds that is not written yet, and its closing tag.
     void finishStream();
-    template <typename T> QByteArray streamTop(const T &value, XmlIndent indent);
+    template <typename T>
+    QByteArray streamTop(const T &value, XmlIndent indent, const PlistXmlStream::Sink *sink = nullptr,
+                         qsizetype held = 0);
     void claim(Storage storage);
     QStringList pathWith(const CodingPath::Element &element) const;
     [[noreturn]] void throwInvalid(const CodingPath::Element &element, const QString &message) const;
@@ -212,9 +226,13 @@ void StructuredEncoder::stream(const T &value, const CodingPath::Element &elemen
     }
 }
 
-template <typename T> QByteArray StructuredEncoder::streamTop(const T &value, XmlIndent indent)
+template <typename T>
+QByteArray StructuredEncoder::streamTop(const T &value, XmlIndent indent, const PlistXmlStream::Sink *sink,
+                                        qsizetype held)
 {
     Stream top(indent);
+    if (sink)
+        top.out.spillTo(*sink, held);
     stream_ = &top;
     if constexpr (coding_detail::SelfEncoding<T>) {
         value.encode(*this);

@@ -119,6 +119,29 @@ TEST_F(DocumentFileWriterTest, aWriteTheSystemRefusesKeepsTheOldFileAndNamesTheC
     EXPECT_EQ(readFile(target), "old version");
 }
 
+// Bytes made while they are written: what stops the making midway leaves the old file and no temporary one,
+// and is thrown on as it was.
+TEST_F(DocumentFileWriterTest, bytesMadeWhileWrittenReplaceTheFileOnlyWhenTheMakingEnds)
+{
+    writeFile(target, QByteArrayLiteral("old version"));
+    struct Stop {};
+    EXPECT_THROW(SVDocumentFileWriter::write(target,
+                                             [](const SVDocumentFileWriter::Sink &sink) {
+                                                 sink("new ", 4);
+                                                 throw Stop{};
+                                             }),
+                 Stop);
+    EXPECT_EQ(readFile(target), "old version");
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Slideshow.plist")});
+
+    SVDocumentFileWriter::write(target, [](const SVDocumentFileWriter::Sink &sink) {
+        sink("new ", 4);
+        sink("version", 7);
+    });
+    EXPECT_EQ(readFile(target), "new version");
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Slideshow.plist")});
+}
+
 TEST_F(DocumentFileWriterTest, aFolderThatIsALinkIsReplacedByARealOne)
 {
     writeFile(outside + QStringLiteral("/theirs.txt"), QByteArrayLiteral("someone else's"));

@@ -48,6 +48,7 @@
 #include "platform/foundation/SharedQueues.h"
 #include "platform/media/MediaFixtures.h"
 
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -417,6 +418,14 @@ TEST_F(RoundTripTest, everyValueOfEveryModelObjectSurvivesSavingClosingAndReopen
             platform::XmlIndent::none);
         snippet->setRevision(revision);
         EXPECT_EQ(streamed, tree);
+        // The save wrote its file as it encoded, never holding it whole: the same bytes, with the revision the
+        // save's encoding gave.
+        snippet->setRevision(revision - 1);
+        const QByteArray saved = document->encodeToPropertyListData();
+        snippet->setRevision(revision);
+        QFile file(package.toLocalFile() + u'/' + SVDocument::plistFileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), saved);
     }
     const Snapshot before = snapshot(*document);
     // The walk moved what the show did not set itself: every effect of a layer is on, every audio switch

@@ -197,6 +197,53 @@ TEST(StreamedXmlEncoding, WritesTheTreeWritersBytesForEveryWayOfEncoding)
     expectSameBytes("deep but allowed", Deep{100});
 }
 
+// Handed over in pieces while it is written, a document is the same bytes; where the encoding must rewrite
+// what it handed over already, it says so instead.
+TEST(StreamedXmlEncoding, HandedOverWhileWrittenItIsTheSameBytesOrSaysItReachedBack)
+{
+    std::vector<Leaf> many;
+    for (int index = 0; index < 20000; ++index)
+        many.push_back(Leaf{index + 0.5});
+    // Filled after a long stretch was written under later keys: its value goes back before that stretch.
+    struct LateNested {
+        const std::vector<Leaf> *leaves = nullptr;
+        void encode(StructuredEncoder &encoder) const
+        {
+            KeyedEncodingContainer &values = encoder.container();
+            KeyedEncodingContainer &late = values.nestedContainer("late");
+            values.encode("leaves", *leaves);
+            late.encode("filled", true);
+        }
+    };
+    const LateNested late{&many};
+    const auto handedOver = [](qsizetype held, const auto &value, int *pieces) {
+        QByteArray bytes;
+        StructuredEncoder::encodeXML(
+            [&](const char *data, qsizetype count) {
+                bytes.append(data, count);
+                ++*pieces;
+            },
+            held, value);
+        return bytes;
+    };
+    const struct {
+        const char *name;
+        qsizetype held;
+    } cases[] = {{"nothing held back", 0}, {"a little held back", 1024}, {"more than the document", 64 << 20}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        int pieces = 0;
+        EXPECT_EQ(handedOver(entry.held, many, &pieces), StructuredEncoder::encode(many, PropertyList::Format::xml));
+        EXPECT_EQ(pieces > 1, entry.held < (1 << 20)) << pieces;
+        pieces = 0;
+        EXPECT_EQ(handedOver(entry.held, Everything(), &pieces),
+                  StructuredEncoder::encode(Everything(), PropertyList::Format::xml));
+    }
+    int pieces = 0;
+    EXPECT_THROW(handedOver(1024, late, &pieces), PlistXmlStream::ReachedBack);
+    EXPECT_EQ(handedOver(64 << 20, late, &pieces), StructuredEncoder::encode(late, PropertyList::Format::xml));
+}
+
 TEST(StreamedXmlEncoding, AsksEveryObjectOnce)
 {
     const Counted counted;
