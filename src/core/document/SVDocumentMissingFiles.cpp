@@ -16,12 +16,17 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileFacts.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/foundation/ThreadSplit.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
+#include <functional>
 #include <future>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,6 +106,32 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
     qint64 completed = 0;
     const std::shared_ptr<SVPreviewStageView> stageView = SVSlideObject::previewStageView();
     bool wroteFiles = false;
+    // The missing thumbnails whose cache files are there (all of them, the first time a show is saved after
+    // it was opened) are read side by side first: reading is most of their cost, and the images stay in
+    // memory after the renders either way.
+    // A slide's preview render may bring some of them into memory meanwhile: the images read are found by
+    // their layer (held meanwhile, so that no other layer takes its place).
+    std::vector<std::pair<const SVVisualObject *, std::function<std::optional<QImage>()>>> readers;
+    std::vector<std::shared_ptr<SVVisualObject>> held;
+    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
+        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+            if (layer && isMissingThumbnail(*layer)) {
+                readers.emplace_back(layer.get(), layer->thumbnailFileReader());
+                held.push_back(layer);
+            }
+        }
+    }
+    std::vector<std::optional<QImage>> images(readers.size());
+    platform::splitOverThreads(int(readers.size()), platform::usableCores(), [&](int first, int last) {
+        for (int index = first; index < last; ++index)
+            images[std::size_t(index)] = readers[std::size_t(index)].second();
+    });
+    std::unordered_map<const SVVisualObject *, std::optional<QImage>> read;
+    read.reserve(readers.size());
+    for (std::size_t index = 0; index < readers.size(); ++index)
+        read.emplace(readers[index].first, std::move(images[index]));
+    readers.clear();
+    images.clear();
     for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
         if (stageView && isMissingPreview(*slide)) {
             // One slide after the other on the one shared view, at half the slide's duration.
@@ -118,7 +149,9 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
             if (!layer || !isMissingThumbnail(*layer))
                 continue;
             // The layer's own render, which also keeps the image in memory for the next save to find.
-            const bool saved = layer->renderThumbnailFileHere();
+            const auto found = read.find(layer.get());
+            const bool saved = found == read.end() ? layer->renderThumbnailFileHere()
+                                                   : layer->renderThumbnailFileHere(std::move(found->second));
             progress->setCompletedUnitCount(++completed);
             wroteFiles = wroteFiles || saved;
         }

@@ -385,6 +385,12 @@ public:
     // Answers whether it made a new image for the cache file, whose reference is then recorded on the main
     // queue.
     bool renderThumbnailFileHere();
+    // The same with the cache file's image already read (by thumbnailFileReader()): none where there was none.
+    bool renderThumbnailFileHere(std::optional<QImage> readFromFile);
+    // What reads the image of the layer's thumbnail cache file (none when the file is not there or does not
+    // read), with the reference as it is now: made on the model's thread, run on any, so that many files
+    // can be read side by side before their renders.
+    std::function<std::optional<QImage>()> thumbnailFileReader() const;
     // One render: the cache file when readable, else createThumbnail() saved to the cache file; then the
     // effects filter, then publication on the main queue.
     void asyncRenderThumbnailImage();
@@ -458,6 +464,11 @@ private:
     // The first step of a thumbnail render: the readable cache file, else createThumbnail() in sRGB.
     ThumbnailResult loadOrCreateThumbnail(const std::shared_ptr<SVCacheFileRef> &fileRef,
                                           const std::weak_ptr<SVDocument> &weakDocument, const ThumbnailSource &source);
+    // Its first half: the readable cache file.
+    static std::optional<QImage> readThumbnailFile(const std::shared_ptr<SVCacheFileRef> &fileRef,
+                                                   const std::weak_ptr<SVDocument> &weakDocument);
+    // Its second half, where the file gave no image.
+    ThumbnailResult createThumbnailUnlessRead(std::optional<QImage> readFromFile, const ThumbnailSource &source);
     // The same save from any thread, with the document and the source copied on the model's thread.
     void saveThumbnail(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef,
                        const std::weak_ptr<SVDocument> &weakDocument, const ThumbnailSource &source);

@@ -231,36 +231,61 @@ void SVVisualObject::asyncRenderThumbnailImage()
 
 bool SVVisualObject::renderThumbnailFileHere()
 {
+    return renderThumbnailFileHere(readThumbnailFile(m_thumbnailFileRef, document()));
+}
+
+bool SVVisualObject::renderThumbnailFileHere(std::optional<QImage> readFromFile)
+{
     const auto self = std::static_pointer_cast<SVVisualObject>(weak_from_this().lock());
     if (!self)
         return false;
     platform::DispatchGroup group = m_thumbnailGroup;
     group.enter();
     const ThumbnailSource source = thumbnailSource();
-    ThumbnailResult result = loadOrCreateThumbnail(m_thumbnailFileRef, document(), source);
+    ThumbnailResult result = createThumbnailUnlessRead(std::move(readFromFile), source);
     if (result.created)
         saveThumbnail(result.image, m_thumbnailFileRef, document(), source);
     publishThumbnail(std::move(self), std::move(group), result.image);
     return result.created && result.image;
 }
 
+std::function<std::optional<QImage>()> SVVisualObject::thumbnailFileReader() const
+{
+    return [fileRef = m_thumbnailFileRef, weakDocument = std::weak_ptr<SVDocument>(document())] {
+        return readThumbnailFile(fileRef, weakDocument);
+    };
+}
+
+std::optional<QImage> SVVisualObject::readThumbnailFile(const std::shared_ptr<SVCacheFileRef> &fileRef,
+                                                        const std::weak_ptr<SVDocument> &weakDocument)
+{
+    const std::optional<QUrl> cacheURL = fileRef ? fileRef->url() : std::nullopt;
+    if (!cacheURL || !QFileInfo::exists(cacheURL->toLocalFile()))
+        return std::nullopt;
+    const std::shared_ptr<SVDocument> owner = weakDocument.lock();
+    std::optional<platform::DispatchGroup> fileIO;
+    if (owner) {
+        fileIO = owner->fileIOGroup();
+        fileIO->enter();
+    }
+    std::optional<QImage> image = imageFromFile(cacheURL->toLocalFile());
+    if (fileIO)
+        fileIO->leave();
+    return image;
+}
+
 SVVisualObject::ThumbnailResult SVVisualObject::loadOrCreateThumbnail(const std::shared_ptr<SVCacheFileRef> &fileRef,
                                                                       const std::weak_ptr<SVDocument> &weakDocument,
                                                                       const ThumbnailSource &source)
 {
+    return createThumbnailUnlessRead(readThumbnailFile(fileRef, weakDocument), source);
+}
+
+SVVisualObject::ThumbnailResult SVVisualObject::createThumbnailUnlessRead(std::optional<QImage> readFromFile,
+                                                                          const ThumbnailSource &source)
+{
     ThumbnailResult result;
-    const std::optional<QUrl> cacheURL = fileRef ? fileRef->url() : std::nullopt;
-    if (cacheURL && QFileInfo::exists(cacheURL->toLocalFile())) {
-        const std::shared_ptr<SVDocument> owner = weakDocument.lock();
-        std::optional<platform::DispatchGroup> fileIO;
-        if (owner) {
-            fileIO = owner->fileIOGroup();
-            fileIO->enter();
-        }
-        result.image = imageFromFile(cacheURL->toLocalFile());
-        if (fileIO)
-            fileIO->leave();
-    }
+    result.image = std::move(readFromFile);
     if (!result.image) {
         try {
             if (std::optional<QImage> created = createThumbnail(source))
