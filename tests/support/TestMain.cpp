@@ -67,7 +67,8 @@ int main(int argc, char **argv)
         QCoreApplication::setApplicationName("SlidoviaTests");
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
-        QThreadPool::globalInstance()->waitForDone();
+        // Bounded: a task that waits for the main queue, which runs no more, must not hold the program up.
+        QThreadPool::globalInstance()->waitForDone(10000);
     }
 #if defined(__SANITIZE_ADDRESS__)
     // Under the leak checker, the leaks are looked for here, once every thread that was told to end has
