@@ -11,13 +11,12 @@
 #include "platform/coding/CodingError.h"
 #include "platform/coding/PropertyList.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/LibraryPlistRewrite.h"
 
 #include <QFile>
 
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 using namespace documentfixtures;
 using platform::PropertyList;
@@ -141,15 +140,8 @@ TEST_F(LargeShowTest, aSavedShowIsStoredWithoutIndentAndReadsAsTheIndentedFormBy
     EXPECT_TRUE(stored.contains("\n<key>slides</key>\n<array>\n<dict>\n<key>className</key>\n"));
 
     // The other reader finds the same tree: its indented rewrite is ours.
-    plist_t root = nullptr;
-    plist_from_xml(stored.constData(), uint32_t(stored.size()), &root);
-    ASSERT_TRUE(root);
-    char *xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    const QByteArray rewritten(xml, qsizetype(length));
-    std::free(xml);
-    plist_free(root);
+    const QByteArray rewritten = testsupport::libraryPlistRewrite(stored);
+    ASSERT_FALSE(rewritten.isEmpty());
     EXPECT_EQ(rewritten, PropertyList::writeXML(PropertyList::read(stored)));
 
     // Every model object outside the layers' older flat keys (kept as older readers wrote them).

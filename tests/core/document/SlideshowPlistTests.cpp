@@ -4,6 +4,7 @@
 #include "document/SVDocumentValues.h"
 
 #include "support/ChildProcess.h"
+#include "support/LibraryPlistRewrite.h"
 #include "support/TestSupport.h"
 
 #include "platform/coding/CodingError.h"
@@ -14,9 +15,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 #include <vector>
 
 using namespace documentfixtures;
@@ -92,15 +91,8 @@ protected:
 TEST_F(SlideshowPlistTest, isLaidOutAsLibplistLaysOutTheSameTreeWithoutTheIndent)
 {
     // Shows saved before and after our own writer took over compare as text, leading whitespace aside.
-    plist_t root = nullptr;
-    plist_from_xml(data.constData(), uint32_t(data.size()), &root);
-    ASSERT_NE(root, nullptr);
-    char *xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    const QByteArray library(xml, qsizetype(length));
-    std::free(xml);
-    plist_free(root);
+    const QByteArray library = testsupport::libraryPlistRewrite(data);
+    ASSERT_FALSE(library.isEmpty());
     QByteArray unindented;
     for (const QByteArray &line : library.split('\n')) {
         qsizetype tabs = 0;

@@ -4,15 +4,14 @@
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PlistXmlWriter.h"
 #include "platform/coding/PropertyList.h"
+#include "support/LibraryPlistRewrite.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 #include <random>
 
 using platform::CodingError;
@@ -24,29 +23,12 @@ using platform::PropertyList;
 
 namespace {
 
-// The library's XML for the tree it parses from `bytes`, in either form; empty when it parses nothing.
-QByteArray libraryRewrite(const QByteArray &bytes)
-{
-    plist_t root = nullptr;
-    if (bytes.startsWith("bplist"))
-        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-    else
-        plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
-    if (!root)
-        return {};
-    char *xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    QByteArray result(xml, qsizetype(length));
-    std::free(xml);
-    plist_free(root);
-    return result;
-}
+using testsupport::libraryPlistRewrite;
 
 // The library's XML for our tree: handed over through its binary reader, which keeps every value as it is.
 QByteArray libraryXML(const PlistValue &tree)
 {
-    return libraryRewrite(PropertyList::writeBinary(tree));
+    return libraryPlistRewrite(PropertyList::writeBinary(tree));
 }
 
 std::vector<QString> filesIn(const QString &folder)
@@ -164,7 +146,8 @@ TEST(PlistXml, WriterLaysOutEveryTreeAsTheLibraryDoes)
     for (const QString &folder : {storedFixtures, xmlCorpus}) {
         for (const QString &path : filesIn(folder)) {
             const QByteArray bytes = contents(path);
-            EXPECT_EQ(PropertyList::writeXML(PropertyList::read(bytes)), libraryRewrite(bytes)) << path.toStdString();
+            EXPECT_EQ(PropertyList::writeXML(PropertyList::read(bytes)), libraryPlistRewrite(bytes))
+                << path.toStdString();
             ++compared;
         }
     }
@@ -189,7 +172,7 @@ TEST(PlistXml, ReaderReadsWhatTheLibraryReads)
         lists.push_back(PropertyList::writeXML(PlistArray{maker.tree(), maker.tree()}));
     for (const QByteArray &xml : lists) {
         const PlistValue value = PropertyList::read(xml);
-        EXPECT_EQ(PropertyList::writeXML(value), libraryRewrite(xml)) << xml.constData();
+        EXPECT_EQ(PropertyList::writeXML(value), libraryPlistRewrite(xml)) << xml.constData();
     }
 }
 
@@ -222,7 +205,7 @@ TEST(PlistXml, UnindentedFormIsTheLibrarysLinesWithoutTheirTabs)
         const QByteArray unindented = platform::PlistXmlWriter::write(root, platform::XmlIndent::none);
         ASSERT_LT(unindented.size(), indented.size());
         ASSERT_EQ(PropertyList::writeXML(PropertyList::read(unindented)), indented) << "tree " << i;
-        ASSERT_EQ(libraryRewrite(unindented), libraryRewrite(indented)) << "tree " << i;
+        ASSERT_EQ(libraryPlistRewrite(unindented), libraryPlistRewrite(indented)) << "tree " << i;
     }
 }
 
