@@ -83,10 +83,13 @@ void SVDocumentFileWriter::write(const QString &path, const std::function<void(c
         if (holder >= 0)
             ::close(holder);
     };
-    const auto abandon = [&](int code, const QString &operation) {
+    const auto discard = [&] {
         ::close(descriptor);
         ::unlink(temporary.constData());
         release();
+    };
+    const auto abandon = [&](int code, const QString &operation) {
+        discard();
         fail(code, operation, path);
     };
     if (const int code = injectedFault(path))
@@ -99,9 +102,7 @@ void SVDocumentFileWriter::write(const QString &path, const std::function<void(c
     try {
         produce(sink);
     } catch (...) {
-        ::close(descriptor);
-        ::unlink(temporary.constData());
-        release();
+        discard();
         throw;
     }
     // The bytes are on the disk before the name points at them, so a crash leaves the old or the new file.

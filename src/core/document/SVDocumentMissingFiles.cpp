@@ -111,27 +111,26 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
     // memory after the renders either way.
     // A slide's preview render may bring some of them into memory meanwhile: the images read are found by
     // their layer (held meanwhile, so that no other layer takes its place).
-    std::vector<std::pair<const SVVisualObject *, std::function<std::optional<QImage>()>>> readers;
-    std::vector<std::shared_ptr<SVVisualObject>> held;
+    struct Read {
+        std::shared_ptr<SVVisualObject> layer;
+        std::function<std::optional<QImage>()> reader;
+        std::optional<QImage> image;
+    };
+    std::vector<Read> reads;
     for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
         for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
-            if (layer && isMissingThumbnail(*layer)) {
-                readers.emplace_back(layer.get(), layer->thumbnailFileReader());
-                held.push_back(layer);
-            }
+            if (layer && isMissingThumbnail(*layer))
+                reads.push_back({layer, layer->thumbnailFileReader(), std::nullopt});
         }
     }
-    std::vector<std::optional<QImage>> images(readers.size());
-    platform::splitOverThreads(int(readers.size()), platform::usableCores(), [&](int first, int last) {
+    platform::splitOverThreads(int(reads.size()), platform::usableCores(), [&reads](int first, int last) {
         for (int index = first; index < last; ++index)
-            images[std::size_t(index)] = readers[std::size_t(index)].second();
+            reads[std::size_t(index)].image = reads[std::size_t(index)].reader();
     });
-    std::unordered_map<const SVVisualObject *, std::optional<QImage>> read;
-    read.reserve(readers.size());
-    for (std::size_t index = 0; index < readers.size(); ++index)
-        read.emplace(readers[index].first, std::move(images[index]));
-    readers.clear();
-    images.clear();
+    std::unordered_map<const SVVisualObject *, Read *> readFor;
+    readFor.reserve(reads.size());
+    for (Read &entry : reads)
+        readFor.emplace(entry.layer.get(), &entry);
     for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
         if (stageView && isMissingPreview(*slide)) {
             // One slide after the other on the one shared view, at half the slide's duration.
@@ -149,9 +148,9 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
             if (!layer || !isMissingThumbnail(*layer))
                 continue;
             // The layer's own render, which also keeps the image in memory for the next save to find.
-            const auto found = read.find(layer.get());
-            const bool saved = found == read.end() ? layer->renderThumbnailFileHere()
-                                                   : layer->renderThumbnailFileHere(std::move(found->second));
+            const auto found = readFor.find(layer.get());
+            const bool saved = found == readFor.end() ? layer->renderThumbnailFileHere()
+                                                      : layer->renderThumbnailFileHere(std::move(found->second->image));
             progress->setCompletedUnitCount(++completed);
             wroteFiles = wroteFiles || saved;
         }
