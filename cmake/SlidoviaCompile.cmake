@@ -83,6 +83,13 @@ if(SLIDOVIA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# gcc moves a function's rarely run blocks into a ".cold" part of its own, and now and then leaves such a part
+# empty; lld keeps the empty part's unwinding entry at the address where the next function starts, and an
+# exception thrown from that function then finds no handler and ends the program. No function is split.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-reorder-blocks-and-partition)
+endif()
+
 # Debug sections are written compressed, and kept beside each object file (a .dwo file that debuggers and
 # symbolizers find through the program) rather than copied into every program: the fifty-odd test and
 # benchmark programs each link the whole application, and with its debugging information inside each of
