@@ -64,14 +64,18 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeShow()
+// Builds the show in a new document and saves it; gives the seconds the save took, from the user's command
+// on (the building of the slides in memory, which stands in for the user's work, is not counted).
+double writeShow()
 {
     const auto show = SVMacDocument::create();
     show->setAllowSaving(true);
     show->setSlideObjects(benchshows::travelSlides(slides()));
     show->attachModelAfterReading();
+    const auto saving = std::chrono::steady_clock::now();
     show->performFullSave(packageURL(), SVDocumentFileUTI);
     QCoreApplication::processEvents();
+    return secondsSince(saving);
 }
 
 std::shared_ptr<SVMacDocument> openShow()
@@ -218,13 +222,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     // The round trip first, in a process that has opened nothing yet: the show built and saved, then opened.
     benchmemory::resetPeak(true);
-    const auto saving = std::chrono::steady_clock::now();
-    writeShow();
-    const double saveSeconds = secondsSince(saving);
+    const auto building = std::chrono::steady_clock::now();
+    const double saveSeconds = writeShow();
+    const double buildSeconds = secondsSince(building) - saveSeconds;
     const double savePeak = benchmemory::resident().peak;
     platform::returnFreedMemoryToSystem();
     const qint64 fileSize = QFileInfo(plistPath()).size();
-    std::printf("show: %d slides, %lld bytes of XML\n", slides(), static_cast<long long>(fileSize));
+    std::printf("show: %d slides, %lld bytes of XML, built in memory in %.1f s\n", slides(),
+                static_cast<long long>(fileSize), buildSeconds);
 
     bool roundTrip = false;
     {

@@ -410,3 +410,65 @@ TEST(StructuredCoder, ScalarsMapsAndUuidsRoundTrip)
     EXPECT_EQ(back.when, original.when);
     EXPECT_EQ(back.ratio, original.ratio);
 }
+
+namespace {
+
+// A document of `count` points under "points" beside a name, as the streaming read meets a show's slides;
+// `damagedAfter` breaks the bytes after that many points.
+QByteArray pointsDocument(int count, int damagedAfter = -1)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>points</key><array>";
+    for (int index = 0; index < count; ++index) {
+        if (index == damagedAfter)
+            xml += "<dict><key>x</key><real>oops";
+        xml += "<dict><key>x</key><real>" + QByteArray::number(index) + "</real><key>y</key><real>0</real></dict>";
+    }
+    return xml + "</array><key>name</key><string>trip</string></dict></plist>";
+}
+
+std::vector<double> streamedPoints(const QByteArray &xml, const std::function<void(double)> &each = {})
+{
+    std::vector<double> seen;
+    const StructuredDecoder top = StructuredDecoder::fromData(
+        xml, {}, PropertyList::defaultLimits, QStringLiteral("points"), [&](const StructuredDecoder &element) {
+            seen.push_back(coding_tests::Point(element).x);
+            if (each)
+                each(seen.back());
+        });
+    EXPECT_EQ(top.container().decode<QString>("name"), "trip");
+    return seen;
+}
+
+} // namespace
+
+TEST(StructuredDecoderStream, HandsOverEveryElementInOrderAndKeepsTheRest)
+{
+    // Many more elements than the parse may run ahead by.
+    const std::vector<double> seen = streamedPoints(pointsDocument(500));
+    ASSERT_EQ(seen.size(), 500u);
+    for (std::size_t index = 0; index < seen.size(); ++index)
+        ASSERT_EQ(seen[index], double(index));
+}
+
+TEST(StructuredDecoderStream, WhatAnElementThrowsEndsTheReadAndIsWhatTheCallerGets)
+{
+    int handed = 0;
+    try {
+        streamedPoints(pointsDocument(500), [&](double x) {
+            ++handed;
+            if (x == 3)
+                throw CodingError(CodingError::Kind::dataCorrupted, QStringLiteral("slide 3"));
+        });
+        FAIL() << "no error";
+    } catch (const CodingError &error) {
+        EXPECT_EQ(error.message(), "slide 3");
+    }
+    EXPECT_EQ(handed, 4);
+}
+
+TEST(StructuredDecoderStream, DamagedBytesFailOnceEveryElementBeforeThemIsHandedOver)
+{
+    std::vector<double> seen;
+    EXPECT_THROW(streamedPoints(pointsDocument(100, 40), [&](double x) { seen.push_back(x); }), CodingError);
+    EXPECT_EQ(seen.size(), 40u);
+}
