@@ -131,6 +131,27 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
     readFor.reserve(reads.size());
     for (Read &entry : reads)
         readFor.emplace(entry.layer.get(), &entry);
+    // The new thumbnails' cache files are written side by side too, a batch at a time (encoding them costs
+    // more than rendering them), while the renders of the next batch go on on this thread. The saves, which
+    // hold their layers, are made and dropped here.
+    std::vector<std::function<void()>> saves;
+    std::vector<std::function<void()>> writing;
+    std::future<void> written;
+    const auto writeSaves = [&] {
+        if (written.valid())
+            written.get();
+        writing.clear();
+        std::swap(writing, saves);
+        if (writing.empty())
+            return;
+        written = std::async(std::launch::async, [&writing] {
+            platform::splitOverThreads(int(writing.size()), platform::usableCores(), [&writing](int first, int last) {
+                for (int index = first; index < last; ++index)
+                    writing[std::size_t(index)]();
+            });
+        });
+    };
+    constexpr std::size_t savesABatch = 256;
     for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
         if (stageView && isMissingPreview(*slide)) {
             // One slide after the other on the one shared view, at half the slide's duration.
@@ -149,12 +170,17 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
                 continue;
             // The layer's own render, which also keeps the image in memory for the next save to find.
             const auto found = readFor.find(layer.get());
-            const bool saved = found == readFor.end() ? layer->renderThumbnailFileHere()
-                                                      : layer->renderThumbnailFileHere(std::move(found->second->image));
+            const bool saved = layer->renderThumbnailFileHere(
+                found == readFor.end() ? layer->thumbnailFileReader()() : std::move(found->second->image), &saves);
+            if (saves.size() >= savesABatch)
+                writeSaves();
             progress->setCompletedUnitCount(++completed);
             wroteFiles = wroteFiles || saved;
         }
     }
+    // The last batch, then the wait for it.
+    writeSaves();
+    writeSaves();
     // The files are written; their references are recorded on the main queue, which the property list
     // written next must see.
     if (wroteFiles)

@@ -386,7 +386,11 @@ public:
     // queue.
     bool renderThumbnailFileHere();
     // The same with the cache file's image already read (by thumbnailFileReader()): none where there was none.
-    bool renderThumbnailFileHere(std::optional<QImage> readFromFile);
+    // With `saves`, a new image's save to the cache file is added to it instead of being made here: each
+    // save may run on any thread, before the saved files are needed (their references are recorded on the
+    // main queue as they are written).
+    bool renderThumbnailFileHere(std::optional<QImage> readFromFile,
+                                 std::vector<std::function<void()>> *saves = nullptr);
     // What reads the image of the layer's thumbnail cache file (none when the file is not there or does not
     // read), with the reference as it is now: made on the model's thread, run on any, so that many files
     // can be read side by side before their renders.

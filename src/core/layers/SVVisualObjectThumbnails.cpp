@@ -234,7 +234,8 @@ bool SVVisualObject::renderThumbnailFileHere()
     return renderThumbnailFileHere(readThumbnailFile(m_thumbnailFileRef, document()));
 }
 
-bool SVVisualObject::renderThumbnailFileHere(std::optional<QImage> readFromFile)
+bool SVVisualObject::renderThumbnailFileHere(std::optional<QImage> readFromFile,
+                                             std::vector<std::function<void()>> *saves)
 {
     const auto self = std::static_pointer_cast<SVVisualObject>(weak_from_this().lock());
     if (!self)
@@ -243,8 +244,13 @@ bool SVVisualObject::renderThumbnailFileHere(std::optional<QImage> readFromFile)
     group.enter();
     const ThumbnailSource source = thumbnailSource();
     ThumbnailResult result = createThumbnailUnlessRead(std::move(readFromFile), source);
-    if (result.created)
+    if (result.created && saves) {
+        saves->push_back([self, image = result.image, fileRef = m_thumbnailFileRef,
+                          weakDocument = std::weak_ptr<SVDocument>(document()),
+                          source] { self->saveThumbnail(image, fileRef, weakDocument, source); });
+    } else if (result.created) {
         saveThumbnail(result.image, m_thumbnailFileRef, document(), source);
+    }
     publishThumbnail(std::move(self), std::move(group), result.image);
     return result.created && result.image;
 }

@@ -176,6 +176,39 @@ TEST_F(MissingFilesTest, withoutAPreviewViewTheThumbnailsAreStillMadeAndTheProgr
         ASSERT_TRUE(layer->thumbnailFileRef() && QFileInfo::exists(layer->thumbnailFileRef()->url()->toLocalFile()));
 }
 
+TEST_F(MissingFilesTest, moreThumbnailsThanAreWrittenAtOnceAreAllOnFileAndRecordedWhenItReturns)
+{
+    // Their files are written a few hundred at a time beside the renders: 300 more pictures of the photo.
+    document->renderMissingTextObjectFiles();
+    const auto &second = document->slideObjects()[1];
+    std::vector<std::shared_ptr<SVVisualObject>> layers{photo, text};
+    for (int index = 0; index < 300; ++index) {
+        auto copy = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+        second->insertObjectInVisualObjects(copy, index);
+        copy->setWorkingFileRef(photo->workingFileRef());
+        layers.push_back(copy);
+    }
+    settle();
+    // None in memory and none on file, as for a show whose cache was emptied.
+    for (const auto &layer : layers) {
+        if (const auto &fileRef = layer->thumbnailFileRef())
+            QFile::remove(fileRef->url()->toLocalFile());
+        layer->setThumbnailFileRef(nullptr);
+        layer->setThumbnailImage(std::nullopt);
+    }
+    ASSERT_EQ(document->countMissingCacheFiles(), qint64(layers.size()) + 2);
+
+    document->renderMissingPreviewsAndThumbnails();
+    QStringList paths;
+    for (const auto &layer : layers) {
+        ASSERT_TRUE(layer->thumbnailFileRef()) << "recorded before it returned";
+        paths << layer->thumbnailFileRef()->url()->toLocalFile();
+        ASSERT_EQ(QImage(paths.back()).size(), layer->thumbnailImage()->size()) << paths.back().toStdString();
+    }
+    paths.removeDuplicates();
+    EXPECT_EQ(paths.size(), qsizetype(layers.size())) << "a file each";
+}
+
 TEST_F(MissingFilesTest, theThumbnailsMadeStayInMemorySoTheNextPassWritesNoneAgain)
 {
     // No preview view: a preview render would ask the layers for their thumbnails itself.
