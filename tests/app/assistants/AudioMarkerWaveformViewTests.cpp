@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <chrono>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -169,8 +170,19 @@ TEST(AudioMarkerPlayheadTest, TheLineFollowsThePlayerAndScrollsOnlyWhilePlaying)
     // A zoom moves the line at once.
     assistant->playPause();
     ASSERT_TRUE(testsupport::spinUntil([&] { return !playhead->isPlaying(); }));
+    // The time is what has been heard, which may still move by a few microseconds as the pause reaches the
+    // speakers: it is read once it holds still.
+    double seconds = player->currentTime();
+    auto steadySince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        const double now = player->currentTime();
+        if (now != seconds) {
+            seconds = now;
+            steadySince = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - steadySince > std::chrono::milliseconds(50);
+    }));
     const int scrolled = area.horizontalScrollBar()->value();
-    const double seconds = player->currentTime();
     playhead->setSampleRate(50.0);
     EXPECT_NEAR(playhead->position(), seconds * 50.0, 1e-9);
     EXPECT_EQ(area.horizontalScrollBar()->value(), scrolled);
