@@ -30,6 +30,15 @@
 
 namespace {
 
+// Runs each(index) for every index below `count`, side by side over the usable cores.
+template <typename Each> void eachOverCores(std::size_t count, const Each &each)
+{
+    platform::splitOverThreads(int(count), platform::usableCores(), [&each](int first, int last) {
+        for (int index = first; index < last; ++index)
+            each(std::size_t(index));
+    });
+}
+
 bool isMissingTextFile(const SVTextObject &text)
 {
     const std::shared_ptr<SVMediaFileRef> &fileRef = text.workingFileRef();
@@ -123,10 +132,7 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
                 reads.push_back({layer, layer->thumbnailFileReader(), std::nullopt});
         }
     }
-    platform::splitOverThreads(int(reads.size()), platform::usableCores(), [&reads](int first, int last) {
-        for (int index = first; index < last; ++index)
-            reads[std::size_t(index)].image = reads[std::size_t(index)].reader();
-    });
+    eachOverCores(reads.size(), [&reads](std::size_t index) { reads[index].image = reads[index].reader(); });
     std::unordered_map<const SVVisualObject *, Read *> readFor;
     readFor.reserve(reads.size());
     for (Read &entry : reads)
@@ -137,19 +143,19 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
     std::vector<std::function<void()>> saves;
     std::vector<std::function<void()>> writing;
     std::future<void> written;
-    const auto writeSaves = [&] {
+    const auto waitForWrites = [&written] {
         if (written.valid())
             written.get();
+    };
+    const auto writeSaves = [&] {
+        waitForWrites();
         writing.clear();
         std::swap(writing, saves);
-        if (writing.empty())
-            return;
-        written = std::async(std::launch::async, [&writing] {
-            platform::splitOverThreads(int(writing.size()), platform::usableCores(), [&writing](int first, int last) {
-                for (int index = first; index < last; ++index)
-                    writing[std::size_t(index)]();
+        if (!writing.empty()) {
+            written = std::async(std::launch::async, [&writing] {
+                eachOverCores(writing.size(), [&writing](std::size_t index) { writing[index](); });
             });
-        });
+        }
     };
     constexpr std::size_t savesABatch = 256;
     for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
@@ -178,9 +184,8 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
             wroteFiles = wroteFiles || saved;
         }
     }
-    // The last batch, then the wait for it.
     writeSaves();
-    writeSaves();
+    waitForWrites();
     // The files are written; their references are recorded on the main queue, which the property list
     // written next must see.
     if (wroteFiles)
