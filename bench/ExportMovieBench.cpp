@@ -6,6 +6,14 @@
 // choice of threads and look-ahead (the export's encoder holds fewer frames: a thread a core, 20 frames of
 // look-ahead). Printed: export / encoder alone in wall time and in the CPU time of all threads, and the export's
 // resident peak against the bound of 1 GiB beside the encoder's own memory alone.
+// A second baseline is the show's own frames: each frame resampled straight from its photo by an ideal filter
+// (the export tests' ReferenceResample: Lanczos-3 widened to the shrink, after the smoothing animated photos get),
+// the dissolves mixed, turned into the same 4:2:0 planes and encoded by x264 alone in the same way. Printed:
+// export / encoder alone on them (the aim is 1.1), the encoder's time and movie size on the export's pictures
+// against on them, and how far the export's pictures lie from them (PSNR of the luma in all and after a blur of
+// 1.5 pixels, and the energy of their fine detail against the show's frames'): what of the difference a viewer
+// sees and what only costs bits. These lines are printed for photos at least as large as the stage (not for the
+// default job).
 // Jobs: by default (and under CTest) 2 slides of 480 x 320 photos at 160 x 90, a few seconds in all.
 // SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
 // minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
@@ -37,6 +45,7 @@
 
 #include "BenchResidentMemory.h"
 #include "RatioReporter.h"
+#include "export/ReferenceResample.h"
 
 #include "SVExportDelegate.h"
 #include "SVExportPreflightEngine.h"
@@ -84,6 +93,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -515,24 +525,33 @@ extern "C" int avcodec_send_frame(AVCodecContext *context, const AVFrame *frame)
 
 namespace {
 
-// The true limit of the export: the same frames, already in memory in the encoder's planes, encoded by
-// x264 through libavcodec alone, with the export's preset and quality but x264's own choice of threads and
-// look-ahead. Packets are dropped: muxing costs next to nothing.
-void BM_EncoderAlone(benchmark::State &state)
+// The frames as the export handed them to its encoder (exportedFrames()), or as the show would have them from an
+// ideal resample of its photos (showFrames()).
+struct Encoded {
+    double cpu = 0;
+    double peak = 0;
+    double bytes = 0;
+};
+std::map<std::string, Encoded> &encoded()
 {
-    const Job reference = job();
+    static std::map<std::string, Encoded> kept;
+    return kept;
+}
+
+// `frames` encoded by x264 through libavcodec alone, with the export's preset and quality but x264's own choice
+// of threads and look-ahead; kept in encoded() under `name`. Packets are counted and dropped: muxing costs next to
+// nothing.
+void encodeAlone(benchmark::State &state, const Job &reference, const std::vector<Planes> &frames,
+                 const std::string &name)
+{
     const SVExportSettings exportSettings = settings(reference);
     const platform::media::MovieWriter::VideoSettings video = exportSettings.videoSettings();
-    if (exportedFrames().empty() && !captureExportedFrames(reference)) {
-        state.SkipWithError("the export's frames could not be had: the export failed");
-        return;
-    }
-    const std::vector<Planes> &frames = exportedFrames();
     state.counters["frames"] = double(frames.size());
     // x264's own settings for this row alone, to measure its memory at each (e.g. "rc-lookahead=20" or
     // "threads=8:sync-lookahead=0"); the export keeps its own.
     const QByteArray x264Params = qgetenv("SLIDOVIA_BENCH_X264_ALONE");
     int threads = 0;
+    double bytes = 0;
     // The frames are resident already: what the encoder adds to them is its own memory.
     resetPeak();
     const double residentBefore = resident().total;
@@ -568,24 +587,27 @@ void BM_EncoderAlone(benchmark::State &state)
         }
         platform::media::Frame picture(av_frame_alloc());
         platform::media::Packet packet(av_packet_alloc());
+        bytes = 0;
         const auto drain = [&] {
-            while (avcodec_receive_packet(context.get(), packet.get()) == 0)
+            while (avcodec_receive_packet(context.get(), packet.get()) == 0) {
+                bytes += packet->size;
                 av_packet_unref(packet.get());
+            }
         };
         const int lumaSize = reference.width * reference.height;
         int64_t pts = 0;
         for (const Planes &planes : frames) {
             // The planes are handed over as they lie, wrapped without a copy: the encoder copies them into
             // its own frames.
-            auto *bytes = const_cast<uint8_t *>(planes.bytes.data());
+            auto *data = const_cast<uint8_t *>(planes.bytes.data());
             picture->format = AV_PIX_FMT_YUV420P;
             picture->width = reference.width;
             picture->height = reference.height;
             picture->buf[0] = av_buffer_create(
-                bytes, int(planes.bytes.size()), [](void *, uint8_t *) {}, nullptr, AV_BUFFER_FLAG_READONLY);
-            picture->data[0] = bytes;
-            picture->data[1] = bytes + lumaSize;
-            picture->data[2] = bytes + lumaSize + lumaSize / 4;
+                data, int(planes.bytes.size()), [](void *, uint8_t *) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+            picture->data[0] = data;
+            picture->data[1] = data + lumaSize;
+            picture->data[2] = data + lumaSize + lumaSize / 4;
             picture->linesize[0] = reference.width;
             picture->linesize[1] = picture->linesize[2] = reference.width / 2;
             picture->pts = pts++;
@@ -601,11 +623,207 @@ void BM_EncoderAlone(benchmark::State &state)
         drain();
         threads = context->thread_count;
     }
-    cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore;
-    peaks()["encoder"] = peakMiB() - residentBefore;
-    state.counters["own_peak_MiB"] = peaks()["encoder"];
+    Encoded &kept = encoded()[name];
+    kept.cpu = processCpuSeconds() - cpuBefore;
+    kept.peak = peakMiB() - residentBefore;
+    kept.bytes = bytes;
+    state.counters["own_peak_MiB"] = kept.peak;
     state.counters["threads_asked"] = threads;
-    state.counters["cpu_s"] = cpuSeconds()["encode"];
+    state.counters["cpu_s"] = kept.cpu;
+    state.counters["MB"] = bytes / 1e6;
+}
+
+// The true limit of the export on its own pictures: the same frames, already in memory in the encoder's planes,
+// encoded by x264 alone.
+void BM_EncoderAlone(benchmark::State &state)
+{
+    const Job reference = job();
+    if (exportedFrames().empty() && !captureExportedFrames(reference)) {
+        state.SkipWithError("the export's frames could not be had: the export failed");
+        return;
+    }
+    encodeAlone(state, reference, exportedFrames(), "encode");
+}
+
+namespace showframes {
+
+// A plane of 8-bit samples blurred by a Gaussian of `sigma` pixels, edges repeated.
+inline std::vector<float> blurred(const uint8_t *plane, int width, int height, double sigma)
+{
+    const int reach = int(std::ceil(3 * sigma));
+    std::vector<float> kernel(size_t(2 * reach + 1));
+    float total = 0;
+    for (int k = -reach; k <= reach; ++k)
+        total += kernel[size_t(k + reach)] = float(std::exp(-0.5 * (k / sigma) * (k / sigma)));
+    for (float &k : kernel)
+        k /= total;
+    std::vector<float> across(size_t(width) * size_t(height));
+    std::vector<float> result(across.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float sum = 0;
+            for (int k = -reach; k <= reach; ++k)
+                sum += kernel[size_t(k + reach)] *
+                       plane[size_t(y) * size_t(width) + size_t(std::clamp(x + k, 0, width - 1))];
+            across[size_t(y) * size_t(width) + size_t(x)] = sum;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float sum = 0;
+            for (int k = -reach; k <= reach; ++k)
+                sum += kernel[size_t(k + reach)] *
+                       across[size_t(std::clamp(y + k, 0, height - 1)) * size_t(width) + size_t(x)];
+            result[size_t(y) * size_t(width) + size_t(x)] = sum;
+        }
+    return result;
+}
+
+// How one luma plane lies from another: the squared error in all and after both are blurred (what a viewer sees
+// of the difference at a distance), and the energy of each plane's fine detail (the plane less its blur).
+struct Difference {
+    double squaredError = 0;
+    double squaredErrorBlurred = 0;
+    double fineEnergy = 0;
+    double fineEnergyReference = 0;
+    double samples = 0;
+
+    void add(const uint8_t *plane, const uint8_t *reference, int width, int height, double sigma)
+    {
+        const std::vector<float> a = blurred(plane, width, height, sigma);
+        const std::vector<float> b = blurred(reference, width, height, sigma);
+        for (size_t i = 0; i < a.size(); ++i) {
+            const double d = double(plane[i]) - reference[i];
+            squaredError += d * d;
+            const double db = double(a[i]) - b[i];
+            squaredErrorBlurred += db * db;
+            const double fa = double(plane[i]) - a[i];
+            const double fb = double(reference[i]) - b[i];
+            fineEnergy += fa * fa;
+            fineEnergyReference += fb * fb;
+        }
+        samples += double(a.size());
+    }
+    void add(const Difference &other)
+    {
+        squaredError += other.squaredError;
+        squaredErrorBlurred += other.squaredErrorBlurred;
+        fineEnergy += other.fineEnergy;
+        fineEnergyReference += other.fineEnergyReference;
+        samples += other.samples;
+    }
+    static double psnr(double squared, double samples)
+    {
+        return squared > 0 && samples > 0 ? 10 * std::log10(255.0 * 255.0 * samples / squared) : INFINITY;
+    }
+};
+
+} // namespace showframes
+
+// The smoothing of animated photos, in the photo's pixels, as the ideal frames have it.
+constexpr double photoSmoothing = 0.75;
+
+// How the export's pictures lie from the show's frames (luma), filled while the show's frames are made.
+showframes::Difference &pictureDifference()
+{
+    static showframes::Difference kept;
+    return kept;
+}
+
+// The blur under which a difference counts as one a viewer sees, in frame pixels.
+constexpr double viewingBlur = 1.5;
+
+// The show's frames: every frame of the job resampled straight from its photos (showframes), the slides'
+// pan-zoom as shownPart() gives it and the dissolves mixed in RGB, turned into the encoder's 4:2:0 planes
+// (BT.709, video range) by the scaler. Each is compared with the export's picture of the same frame, which is let
+// go once compared, so that the two sets are never held whole at once; the export's count stays.
+std::vector<Planes> showFrames(const Job &job)
+{
+    std::vector<Planes> &exported = exportedFrames();
+    const int count = int(exported.size());
+    std::vector<QImage> photos(size_t(job.slides));
+    {
+        std::vector<std::thread> decoders;
+        std::atomic<int> next{0};
+        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+            decoders.emplace_back([&] {
+                for (int i = next++; i < job.slides; i = next++)
+                    photos[size_t(i)] = referenceresample::blurred(QImage(photo(i, job)), photoSmoothing);
+            });
+        for (std::thread &decoder : decoders)
+            decoder.join();
+    }
+    std::vector<Planes> frames(static_cast<size_t>(count));
+    std::mutex differenceMutex;
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        SwsContext *scaler =
+            sws_getContext(job.width, job.height, AV_PIX_FMT_RGB24, job.width, job.height, AV_PIX_FMT_YUV420P,
+                           SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0,
+                                 0, 1 << 16, 1 << 16);
+        const QSize size(job.width, job.height);
+        std::vector<uint8_t> rgb(size_t(job.width) * size_t(job.height) * 3);
+        showframes::Difference difference;
+        for (int f = next++; f < count; f = next++) {
+            referenceresample::Frame mixed = referenceresample::Frame::blank(size);
+            // Slide k shows frames 120 k to 120 k + 149 and dissolves in over its first 30.
+            for (int k = 0; k < job.slides; ++k) {
+                const int local = f - 120 * k;
+                if (local < 0 || local >= 150)
+                    continue;
+                const bool fadingIn = k > 0 && local < 30;
+                const bool fadingOut = k + 1 < job.slides && local >= 120;
+                const double weight = fadingIn ? local / 30.0 : (fadingOut ? 1.0 - (local - 120) / 30.0 : 1.0);
+                const QImage &source = photos[size_t(k)];
+                const QRectF part =
+                    shownPart(pans()[size_t(k % 2)], source.size(), local / 149.0, double(job.height) / job.width);
+                const double scale = job.width / part.width();
+                referenceresample::add(
+                    mixed, referenceresample::placed(source, size, {scale, -part.x() * scale, -part.y() * scale}),
+                    weight);
+            }
+            for (size_t i = 0, n = size_t(job.width) * size_t(job.height); i < n; ++i)
+                for (int c = 0; c < 3; ++c)
+                    rgb[3 * i + size_t(c)] = uint8_t(std::clamp(std::lround(mixed.rgba[4 * i + size_t(c)]), 0L, 255L));
+            Planes &planes = frames[size_t(f)];
+            planes.bytes.resize(size_t(job.width) * job.height * 3 / 2);
+            const uint8_t *in[1] = {rgb.data()};
+            const int inStride[1] = {job.width * 3};
+            uint8_t *out[3] = {planes.bytes.data(), planes.bytes.data() + job.width * job.height,
+                               planes.bytes.data() + job.width * job.height * 5 / 4};
+            const int outStride[3] = {job.width, job.width / 2, job.width / 2};
+            sws_scale(scaler, in, inStride, 0, job.height, out, outStride);
+            std::vector<uint8_t> &theExports = exported[size_t(f)].bytes;
+            if (theExports.size() == planes.bytes.size())
+                difference.add(theExports.data(), planes.bytes.data(), job.width, job.height, viewingBlur);
+            std::vector<uint8_t>().swap(theExports);
+        }
+        sws_freeContext(scaler);
+        const std::lock_guard lock(differenceMutex);
+        pictureDifference().add(difference);
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+        workers.emplace_back(work);
+    for (std::thread &worker : workers)
+        worker.join();
+    return frames;
+}
+
+// The limit on the show's frames: its frames from an ideal resample, encoded by x264 alone as above. The export's
+// pictures are let go as these are made (BM_EncoderAlone has encoded them by then).
+void BM_EncoderAloneOnShowFrames(benchmark::State &state)
+{
+    const Job reference = job();
+    if (exportedFrames().empty() && !captureExportedFrames(reference)) {
+        state.SkipWithError("the export's frames could not be had: the export failed");
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<Planes> frames = showFrames(reference);
+    std::printf("the show's frames resampled in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    encodeAlone(state, reference, frames, "show");
 }
 
 // ffmpeg's command line for the job: each photo a single picture, prescaled once (bicubic) to 27/16 of the frame's
@@ -739,6 +957,7 @@ void BM_FfmpegGraph(benchmark::State &state)
 
 BENCHMARK(BM_ExportReferenceJob)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_EncoderAlone)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_EncoderAloneOnShowFrames)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_FfmpegGraph)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
@@ -751,12 +970,39 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double encode = reporter.time("BM_EncoderAlone"); encode > 0)
         std::printf("export / encoder alone, wall time: %.2f\n", reporter.time("BM_ExportReferenceJob") / encode);
-    if (const double encode = cpuSeconds()["encode"]; encode > 0)
+    if (const double encode = encoded()["encode"].cpu; encode > 0)
         std::printf("export / encoder alone, CPU time of all threads: %.2f (%.1f s against %.1f s)\n",
                     cpuSeconds()["export"] / encode, cpuSeconds()["export"], encode);
+    // The show's frames stand for the export's only where its photos are at least as large as the stage (1920 x
+    // 1080 units): the engine lays a smaller picture out otherwise, so the default job's figures would compare
+    // other pictures.
+    const Job reference = job();
+    if (const double show = reporter.time("BM_EncoderAloneOnShowFrames");
+        show > 0 && photoSize(0, reference).width() >= 1920 && photoSize(0, reference).height() >= 1080) {
+        const Encoded &own = encoded()["encode"];
+        const Encoded &ideal = encoded()["show"];
+        std::printf("export / encoder alone on the show's frames (each resampled straight from its photo by an ideal "
+                    "filter), wall time: %.2f, CPU time: %.2f (%.1f s against %.1f s; the encoder on the export's "
+                    "pictures / on the show's frames: %.2f in wall time, %.2f in CPU)\n",
+                    reporter.time("BM_ExportReferenceJob") / show,
+                    ideal.cpu > 0 ? cpuSeconds()["export"] / ideal.cpu : 0.0, cpuSeconds()["export"], ideal.cpu,
+                    reporter.time("BM_EncoderAlone") / show, ideal.cpu > 0 ? own.cpu / ideal.cpu : 0.0);
+        if (ideal.bytes > 0)
+            std::printf("x264's movie of the export's pictures / of the show's frames at the same quality: %.3f "
+                        "(%.2f MB against %.2f MB)\n",
+                        own.bytes / ideal.bytes, own.bytes / 1e6, ideal.bytes / 1e6);
+        const showframes::Difference &d = pictureDifference();
+        if (d.samples > 0)
+            std::printf("the export's pictures against the show's frames (luma): PSNR %.1f dB, %.1f dB after a blur "
+                        "of %.1f pixels (what a viewer sees); fine detail (each less its blur) %.3f of the show's "
+                        "frames' energy\n",
+                        showframes::Difference::psnr(d.squaredError, d.samples),
+                        showframes::Difference::psnr(d.squaredErrorBlurred, d.samples), viewingBlur,
+                        d.fineEnergyReference > 0 ? d.fineEnergy / d.fineEnergyReference : 0.0);
+    }
     if (const double peak = peaks()["export"]; peak > 0)
         std::printf("export's resident peak: %.0f MiB, %.2f of the bound of 1 GiB\n", peak, peak / 1024.0);
-    if (const double peak = peaks()["encoder"]; peak > 0)
+    if (const double peak = encoded()["encode"].peak; peak > 0)
         std::printf("the encoder's own memory alone (its resident peak over the frames it is given): %.0f MiB; "
                     "the export's peak less that: %.0f MiB\n",
                     peak, peaks()["export"] - peak);
@@ -768,7 +1014,7 @@ int main(int argc, char **argv)
             std::printf("export / ffmpeg's graph, CPU time: %.2f (%.1f s against %.1f s; ffmpeg / encoder alone: "
                         "%.2f); ffmpeg's resident peak %.0f MiB\n",
                         cpuSeconds()["export"] / cpu, cpuSeconds()["export"], cpu,
-                        cpuSeconds()["encode"] > 0 ? cpu / cpuSeconds()["encode"] : 0.0, peaks()["ffmpeg"]);
+                        encoded()["encode"].cpu > 0 ? cpu / encoded()["encode"].cpu : 0.0, peaks()["ffmpeg"]);
     }
     if (const SVExportServiceController::FrameTimes &t = exportTimes(); t.drawing > 0)
         std::printf("export's stages, s: render thread drawing %.1f (%lld frames on the CPU), starting readbacks %.1f, "
