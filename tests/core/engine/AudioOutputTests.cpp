@@ -6,6 +6,9 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,11 +47,15 @@ TEST(QtAudioOutputTest, aDeviceThatCannotBeOpenedHandsOverToTheSilentOutput)
         EXPECT_TRUE(device->isSilentFallback());
     }
 
-    // Stopping ends the silent output too: nothing pulls once stop() has returned.
+    // Stopping ends the silent output too: nothing pulls once stop() has returned. The sample time is what
+    // has been heard, and the last block pulled before the stop is heard over its own length (10 ms) after it
+    // was pulled: the time is read once that has passed, and then holds.
     device->stop();
     EXPECT_FALSE(device->isSilentFallback());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const int64_t afterStop = mixer->sampleTime();
     testsupport::drainMainQueue();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(mixer->sampleTime(), afterStop);
 }
 
