@@ -3,9 +3,9 @@
 // to black, exported with H.264 (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is
 // the same frames (the 4:2:0 pictures the export hands its encoder, copied as they go in during a second export of
 // the job before anything of the baseline is timed, and kept in memory) encoded by libx264 alone with its own
-// choice of threads and look-ahead (the export's encoder holds fewer frames: a thread a core, 20 frames of
-// look-ahead). Printed: export / encoder alone in wall time and in the CPU time of all threads, and the export's
-// resident peak against the bound of 1 GiB beside the encoder's own memory alone.
+// choice of threads and look-ahead (the export's encoder holds fewer frames: a fifth more threads than cores, 16
+// frames of look-ahead). Printed: export / encoder alone in wall time and in the CPU time of all threads, and the
+// export's resident peak against the bound of 1 GiB beside the encoder's own memory alone.
 // A second baseline is the show's own frames: each frame resampled straight from its photo by an ideal filter
 // (the export tests' ReferenceResample: Lanczos-3 widened to the shrink, after the smoothing animated photos get),
 // the dissolves mixed, turned into the same 4:2:0 planes and encoded by x264 alone in the same way. Printed:

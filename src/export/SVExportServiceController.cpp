@@ -200,7 +200,7 @@ void SVExportServiceController::boundEncoderFrames(platform::media::MovieWriter:
     if (video.codec != platform::media::MovieWriter::VideoCodec::h264)
         return;
     if (video.encoderThreads <= 0)
-        video.encoderThreads = std::max(1, cores);
+        video.encoderThreads = std::max(1, cores + cores / 5);
     // The writer never lets the look-ahead pass the preset's own (a faster preset keeps its shorter one).
     if (video.lookaheadFrames <= 0)
         video.lookaheadFrames = encoderLookahead;

@@ -95,11 +95,15 @@ public:
     static std::atomic<bool> drawsPlainFramesOnCpu;
 
     // The export's H.264 encoder holds fewer frames than x264 would pick for itself, each some 6 MB at 1080p
-    // and 25 MB with a frame thread's share: where the settings leave the threads open, one a core this process
-    // may use instead of one and a half (while the export's own threads draw and convert, those beyond the
-    // cores buy no speed), and a look-ahead of `encoderLookahead` frames instead of the preset's 40 for medium.
+    // and 25 MB with a frame thread's share: where the settings leave the threads open, a fifth more than the
+    // cores this process may use (whole threads: none more below five cores) instead of one and a half, and a
+    // look-ahead of `encoderLookahead` frames instead of the preset's 40 for medium. With a thread a core the
+    // encoder left idle the cores that the export's own threads give up while they wait (drawing, reading
+    // back, converting: some three of them on 15 cores), and the export took 1.15 to 1.2 times x264 alone on
+    // the same frames; with a fifth more, 1.03, and the shorter look-ahead pays for the threads' memory (the
+    // reference job's peak stays under 1 GiB). On two cores a third thread made the export slower.
     // The other codecs keep the encoder's own choices.
-    static constexpr int encoderLookahead = 20;
+    static constexpr int encoderLookahead = 16;
     static void boundEncoderFrames(platform::media::MovieWriter::VideoSettings &video, int cores);
 
     // What the engine step chooses: 1.0 above two thirds of the stage, else the factor.

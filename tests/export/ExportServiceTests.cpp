@@ -352,30 +352,59 @@ int usableCores()
     return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-// The export's H.264 encoder keeps fewer frames in flight than x264's own choice (one and a half threads a core
-// and the preset's 40 frames of look-ahead): a thread a core, 20 frames; threads the settings name stay.
-TEST(ExportService, theH264EncoderGetsAThreadACoreAndAShortLookAhead)
+// Where the settings leave them open, the export's H.264 encoder gets a fifth more threads than the cores (whole
+// threads, at least one) and a short look-ahead; threads the settings name stay, and other codecs keep theirs.
+TEST(ExportService, theH264EncoderGetsAFifthMoreThreadsThanCoresAndAShortLookAhead)
 {
-    struct Case {
+    using Codec = platform::media::MovieWriter::VideoCodec;
+    const struct {
+        Codec codec;
         int settingsThreads;
-        int expectedThreads;
+        int cores;
+        int threads;
+        int lookahead;
+    } cases[] = {
+        {Codec::h264, 0, 1, 1, SVExportServiceController::encoderLookahead},
+        {Codec::h264, 0, 2, 2, SVExportServiceController::encoderLookahead},
+        {Codec::h264, 0, 4, 4, SVExportServiceController::encoderLookahead},
+        {Codec::h264, 0, 5, 6, SVExportServiceController::encoderLookahead},
+        {Codec::h264, 0, 15, 18, SVExportServiceController::encoderLookahead},
+        {Codec::h264, 0, 0, 1, SVExportServiceController::encoderLookahead},
+        {Codec::h264, 3, 15, 3, SVExportServiceController::encoderLookahead},
+        {Codec::hevc, 0, 15, 0, 0},
     };
-    for (const Case &c : {Case{0, usableCores()}, Case{3, 3}}) {
-        SCOPED_TRACE(c.settingsThreads);
+    for (const auto &c : cases) {
+        platform::media::MovieWriter::VideoSettings video;
+        video.codec = c.codec;
+        video.encoderThreads = c.settingsThreads;
+        SVExportServiceController::boundEncoderFrames(video, c.cores);
+        EXPECT_EQ(video.encoderThreads, c.threads) << c.cores << " cores, " << c.settingsThreads << " set";
+        EXPECT_EQ(video.lookaheadFrames, c.lookahead) << c.cores << " cores, " << c.settingsThreads << " set";
+    }
+}
+
+// What the export bounds reaches the encoder: the options x264 writes into the movie.
+TEST(ExportService, theH264EncoderRunsWithTheBoundedThreadsAndLookAhead)
+{
+    for (const int settingsThreads : {0, 3}) {
+        SCOPED_TRACE(settingsThreads);
         const QString folder = testsupport::temporaryFolder();
         // Tall enough that x264 takes every thread it is given (it caps frame threads by the rows of blocks).
         const auto document = exporttest::colourShow(folder, {QColor(200, 90, 40)}, 0.2, 1280, 720);
         SVExportSettings settings = tinySettings(folder);
         settings.render.width = 1280;
         settings.render.height = 720;
-        settings.video.encoderThreads = c.settingsThreads;
+        settings.video.encoderThreads = settingsThreads;
+        platform::media::MovieWriter::VideoSettings expected;
+        expected.encoderThreads = settingsThreads;
+        SVExportServiceController::boundEncoderFrames(expected, usableCores());
         Export job{SVExportController::create(settings)};
         job.controller->setDocument(document);
         job.run();
         ASSERT_TRUE(job.delegate->events().contains("finish")) << job.delegate->events().join(", ").toStdString();
         const std::map<QString, int> options = encoderOptions(QDir(folder).filePath("Show.mp4"));
         ASSERT_TRUE(options.count("threads") && options.count("rc_lookahead"));
-        EXPECT_EQ(options.at("threads"), c.expectedThreads);
+        EXPECT_EQ(options.at("threads"), expected.encoderThreads);
         EXPECT_EQ(options.at("rc_lookahead"), SVExportServiceController::encoderLookahead);
     }
 }
