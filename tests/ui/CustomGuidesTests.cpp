@@ -336,3 +336,37 @@ TEST(CustomGuides, ThePaneEditsOnlyTheSheetsCopyAndFollowsIt)
 }
 
 } // namespace
+
+// The stage is one faint fill with an outline a pixel wide, every pixel of it painted once (the fill goes in
+// strips, which must not overlap or leave rows out), at whole and fractional stage bounds alike.
+TEST(CustomGuides, ThePreviewsStageIsOneFillWithAnOutlineAPixelWide)
+{
+    for (const int width : {600, 333, 601}) {
+        SCOPED_TRACE(width);
+        const auto settings = stage(1920, 1080);
+        SVMacCustomGuidesPreview preview(settings);
+        preview.resize(width, SVMacCustomGuidesPreview::previewHeight);
+        const QImage image = preview.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRect drawn = preview.stageRect().toAlignedRect();
+        ASSERT_GT(drawn.width(), 2);
+        ASSERT_GT(drawn.height(), 2);
+        const QRgb inside = image.pixel(drawn.center());
+        const QRgb outline = image.pixel(drawn.topLeft());
+        EXPECT_NE(inside, outline);
+        int insideOff = 0, outlineOff = 0, outsideOff = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint at(x, y);
+                const QRgb pixel = image.pixel(at);
+                if (!drawn.contains(at))
+                    outsideOff += pixel == inside || pixel == outline;
+                else if (drawn.adjusted(1, 1, -1, -1).contains(at))
+                    insideOff += pixel != inside;
+                else
+                    outlineOff += pixel != outline;
+            }
+        EXPECT_EQ(insideOff, 0);
+        EXPECT_EQ(outlineOff, 0);
+        EXPECT_EQ(outsideOff, 0);
+    }
+}

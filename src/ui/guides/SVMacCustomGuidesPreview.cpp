@@ -6,6 +6,11 @@
 #include <QPainter>
 #include <algorithm>
 
+namespace {
+// The rows a translucent fill of the preview takes at once (the raster engine fills up to 96 rows inline).
+constexpr int translucentStripRows = 64;
+} // namespace
+
 SVMacCustomGuidesPreview::SVMacCustomGuidesPreview(std::shared_ptr<SVSettings> settings, QWidget *parent)
     : QWidget(parent), m_settings(settings)
 {
@@ -57,10 +62,28 @@ void SVMacCustomGuidesPreview::paintEvent(QPaintEvent *)
     const QRectF stage = stageRect();
     QColor secondary = palette().color(QPalette::WindowText);
     secondary.setAlphaF(0.1f);
-    painter.fillRect(stage, secondary);
+    // In strips of a few rows: the raster engine hands a translucent fill of more rows to its thread pool,
+    // whose wake-ups cost more than filling a preview this small on the spot. The outline is the stage's outermost
+    // pixels, each filled once.
+    const QRect stageArea = stage.toAlignedRect();
+    const auto fillInStrips = [&painter](const QRect &area, const QColor &colour) {
+        for (int top = area.top(); top <= area.bottom(); top += translucentStripRows)
+            painter.fillRect(
+                QRect(area.left(), top, area.width(), std::min(translucentStripRows, area.bottom() + 1 - top)), colour);
+    };
+    fillInStrips(stageArea, secondary);
     secondary.setAlphaF(0.33f);
-    painter.setPen(QPen(secondary, 1));
-    painter.drawRect(stage.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (stageArea.width() > 0 && stageArea.height() > 0) {
+        fillInStrips(QRect(stageArea.left(), stageArea.top(), stageArea.width(), 1), secondary);
+        if (stageArea.height() > 1)
+            fillInStrips(QRect(stageArea.left(), stageArea.bottom(), stageArea.width(), 1), secondary);
+        if (stageArea.height() > 2) {
+            const QRect sides(stageArea.left(), stageArea.top() + 1, 1, stageArea.height() - 2);
+            fillInStrips(sides, secondary);
+            if (stageArea.width() > 1)
+                fillInStrips(sides.translated(stageArea.width() - 1, 0), secondary);
+        }
+    }
 
     // A line a guide, each on the column or row of pixels it falls on; lines on neighbouring pixels are
     // filled as one band, so that a grid of a thousand columns is a few fills however many guides it has.
@@ -75,7 +98,12 @@ void SVMacCustomGuidesPreview::paintEvent(QPaintEvent *)
             if (at >= 0 && at < extent)
                 lines.push_back(int(at));
         }
-        std::sort(lines.begin(), lines.end());
+        // A grid's guides come in order (rows upward on the stage come downward on the screen): only other
+        // guides need the sort.
+        if (std::is_sorted(lines.rbegin(), lines.rend()))
+            std::reverse(lines.begin(), lines.end());
+        else if (!std::is_sorted(lines.begin(), lines.end()))
+            std::sort(lines.begin(), lines.end());
         // Each band as its first pixel and its count of pixels.
         std::vector<std::pair<int, int>> bands;
         for (const int line : lines) {
