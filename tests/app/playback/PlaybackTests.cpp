@@ -848,6 +848,10 @@ TEST_F(Playback, ClosingTheDocumentStopsTheScrubbingRedrawsAndReleasesItsEngine)
     }
     EXPECT_TRUE(engine.expired());
     if (view) {
+        // A redraw the timer asked for just before the close may still be on its way (on a loaded machine it
+        // arrives late): what counts is that none is asked for after.
+        testsupport::drainMainQueue();
+        QCoreApplication::sendPostedEvents();
         UpdateRequestCounter counter(view.get());
         testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(200));
         EXPECT_EQ(counter.count, 0);
