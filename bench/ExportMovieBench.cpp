@@ -12,8 +12,7 @@
 // export / encoder alone on them (the aim is 1.1), the encoder's time and movie size on the export's pictures
 // against on them, and how far the export's pictures lie from them (PSNR of the luma in all and after a blur of
 // 1.5 pixels, and the energy of their fine detail against the show's frames'): what of the difference a viewer
-// sees and what only costs bits. These lines are printed for photos at least as large as the stage (not for the
-// default job).
+// sees and what only costs bits.
 // Jobs: by default (and under CTest) 2 slides of 480 x 320 photos at 160 x 90, a few seconds in all.
 // SLIDOVIA_BENCH_REFERENCE=1 runs the reference job: 20 photos of 6000 x 4000, 20 slides, 1920 x 1080 (a few
 // minutes on 16 cores, and 7.5 GB for the baseline's frames). SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,
@@ -732,10 +731,11 @@ showframes::Difference &pictureDifference()
 // The blur under which a difference counts as one a viewer sees, in frame pixels.
 constexpr double viewingBlur = 1.5;
 
-// The show's frames: every frame of the job resampled straight from its photos (showframes), the slides'
-// pan-zoom as shownPart() gives it and the dissolves mixed in RGB, turned into the encoder's 4:2:0 planes
-// (BT.709, video range) by the scaler. Each is compared with the export's picture of the same frame, which is let
-// go once compared, so that the two sets are never held whole at once; the export's count stays.
+// The show's frames: every frame of the job resampled straight from its photos (the ideal resample), the slides'
+// pan-zoom as shownPart() gives it and the dissolves mixed in RGB, turned into the encoder's 4:2:0 planes by the
+// scaler in the export's own matrix (BT.601 below 720 lines, BT.709 from there on; video range). Each is compared with
+// the export's picture of the same frame, which is let go once compared, so that the two sets are never held whole at
+// once; the export's count stays.
 std::vector<Planes> showFrames(const Job &job)
 {
     std::vector<Planes> &exported = exportedFrames();
@@ -759,8 +759,11 @@ std::vector<Planes> showFrames(const Job &job)
         SwsContext *scaler =
             sws_getContext(job.width, job.height, AV_PIX_FMT_RGB24, job.width, job.height, AV_PIX_FMT_YUV420P,
                            SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-        sws_setColorspaceDetails(scaler, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0,
-                                 0, 1 << 16, 1 << 16);
+        const int matrix = settings(job).videoSettings().matrix == platform::media::MovieWriter::ColorMatrix::bt709
+                               ? SWS_CS_ITU709
+                               : SWS_CS_ITU601;
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(matrix), 1, sws_getCoefficients(matrix), 0, 0, 1 << 16,
+                                 1 << 16);
         const QSize size(job.width, job.height);
         std::vector<uint8_t> rgb(size_t(job.width) * size_t(job.height) * 3);
         showframes::Difference difference;
@@ -973,21 +976,18 @@ int main(int argc, char **argv)
     if (const double encode = encoded()["encode"].cpu; encode > 0)
         std::printf("export / encoder alone, CPU time of all threads: %.2f (%.1f s against %.1f s)\n",
                     cpuSeconds()["export"] / encode, cpuSeconds()["export"], encode);
-    // The show's frames stand for the export's only where its photos are at least as large as the stage (1920 x
-    // 1080 units): the engine lays a smaller picture out otherwise, so the default job's figures would compare
-    // other pictures.
-    const Job reference = job();
-    if (const double show = reporter.time("BM_EncoderAloneOnShowFrames");
-        show > 0 && photoSize(0, reference).width() >= 1920 && photoSize(0, reference).height() >= 1080) {
+    if (const double show = reporter.time("BM_EncoderAloneOnShowFrames"); show > 0) {
         const Encoded &own = encoded()["encode"];
         const Encoded &ideal = encoded()["show"];
         std::printf("export / encoder alone on the show's frames (each resampled straight from its photo by an ideal "
-                    "filter), wall time: %.2f, CPU time: %.2f (%.1f s against %.1f s; the encoder on the export's "
-                    "pictures / on the show's frames: %.2f in wall time, %.2f in CPU)\n",
+                    "filter), wall time: %.2f, CPU time: %.2f (%.1f s against %.1f s)\n",
                     reporter.time("BM_ExportReferenceJob") / show,
-                    ideal.cpu > 0 ? cpuSeconds()["export"] / ideal.cpu : 0.0, cpuSeconds()["export"], ideal.cpu,
-                    reporter.time("BM_EncoderAlone") / show, ideal.cpu > 0 ? own.cpu / ideal.cpu : 0.0);
-        if (ideal.bytes > 0)
+                    ideal.cpu > 0 ? cpuSeconds()["export"] / ideal.cpu : 0.0, cpuSeconds()["export"], ideal.cpu);
+        if (const double alone = reporter.time("BM_EncoderAlone"); alone > 0 && ideal.cpu > 0)
+            std::printf("the encoder alone on the export's pictures / on the show's frames: %.2f in wall time, %.2f in "
+                        "CPU\n",
+                        alone / show, own.cpu / ideal.cpu);
+        if (ideal.bytes > 0 && own.bytes > 0)
             std::printf("x264's movie of the export's pictures / of the show's frames at the same quality: %.3f "
                         "(%.2f MB against %.2f MB)\n",
                         own.bytes / ideal.bytes, own.bytes / 1e6, ideal.bytes / 1e6);
