@@ -55,6 +55,7 @@
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
 #include "model/SVTransform.h"
+#include "platform/foundation/ThreadSplit.h"
 #include "platform/media/FFmpegPointers.h"
 #include "platform/media/MovieWriter.h"
 #include "slideshow/SVSettings.h"
@@ -524,8 +525,8 @@ extern "C" int avcodec_send_frame(AVCodecContext *context, const AVFrame *frame)
 
 namespace {
 
-// The frames as the export handed them to its encoder (exportedFrames()), or as the show would have them from an
-// ideal resample of its photos (showFrames()).
+// What encoding a set of frames by x264 alone cost and made: "encode" for the export's own pictures
+// (exportedFrames()), "show" for the show's frames from an ideal resample of its photos (showFrames()).
 struct Encoded {
     double cpu = 0;
     double peak = 0;
@@ -741,33 +742,25 @@ std::vector<Planes> showFrames(const Job &job)
     std::vector<Planes> &exported = exportedFrames();
     const int count = int(exported.size());
     std::vector<QImage> photos(size_t(job.slides));
-    {
-        std::vector<std::thread> decoders;
-        std::atomic<int> next{0};
-        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
-            decoders.emplace_back([&] {
-                for (int i = next++; i < job.slides; i = next++)
-                    photos[size_t(i)] = referenceresample::blurred(QImage(photo(i, job)), photoSmoothing);
-            });
-        for (std::thread &decoder : decoders)
-            decoder.join();
-    }
+    platform::splitOverThreads(job.slides, platform::usableCores(), [&](int first, int last) {
+        for (int i = first; i < last; ++i)
+            photos[size_t(i)] = referenceresample::blurred(QImage(photo(i, job)), photoSmoothing);
+    });
     std::vector<Planes> frames(static_cast<size_t>(count));
     std::mutex differenceMutex;
-    std::atomic<int> next{0};
-    const auto work = [&] {
+    const int matrix = settings(job).videoSettings().matrix == platform::media::MovieWriter::ColorMatrix::bt709
+                           ? SWS_CS_ITU709
+                           : SWS_CS_ITU601;
+    platform::splitOverThreads(count, platform::usableCores(), [&](int firstFrame, int lastFrame) {
         SwsContext *scaler =
             sws_getContext(job.width, job.height, AV_PIX_FMT_RGB24, job.width, job.height, AV_PIX_FMT_YUV420P,
                            SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-        const int matrix = settings(job).videoSettings().matrix == platform::media::MovieWriter::ColorMatrix::bt709
-                               ? SWS_CS_ITU709
-                               : SWS_CS_ITU601;
         sws_setColorspaceDetails(scaler, sws_getCoefficients(matrix), 1, sws_getCoefficients(matrix), 0, 0, 1 << 16,
                                  1 << 16);
         const QSize size(job.width, job.height);
         std::vector<uint8_t> rgb(size_t(job.width) * size_t(job.height) * 3);
         showframes::Difference difference;
-        for (int f = next++; f < count; f = next++) {
+        for (int f = firstFrame; f < lastFrame; ++f) {
             referenceresample::Frame mixed = referenceresample::Frame::blank(size);
             // Slide k shows frames 120 k to 120 k + 149 and dissolves in over its first 30.
             for (int k = 0; k < job.slides; ++k) {
@@ -804,12 +797,7 @@ std::vector<Planes> showFrames(const Job &job)
         sws_freeContext(scaler);
         const std::lock_guard lock(differenceMutex);
         pictureDifference().add(difference);
-    };
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
-        workers.emplace_back(work);
-    for (std::thread &worker : workers)
-        worker.join();
+    });
     return frames;
 }
 

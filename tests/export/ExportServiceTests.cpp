@@ -8,6 +8,7 @@
 #include "document/SVMediaFileRef.h"
 #include "layers/SVVideoObject.h"
 #include "model/SVTransform.h"
+#include "platform/foundation/ThreadSplit.h"
 #include "platform/media/MediaFixtures.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -26,7 +27,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
-#include <sched.h>
 #include <vector>
 
 namespace {
@@ -345,13 +345,6 @@ std::map<QString, int> encoderOptions(const QString &movie)
     return options;
 }
 
-int usableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
 // Where the settings leave them open, the export's H.264 encoder gets a fifth more threads than the cores (whole
 // threads, at least one) and a short look-ahead; threads the settings name stay, and other codecs keep theirs.
 TEST(ExportService, theH264EncoderGetsAFifthMoreThreadsThanCoresAndAShortLookAhead)
@@ -397,7 +390,7 @@ TEST(ExportService, theH264EncoderRunsWithTheBoundedThreadsAndLookAhead)
         settings.video.encoderThreads = settingsThreads;
         platform::media::MovieWriter::VideoSettings expected;
         expected.encoderThreads = settingsThreads;
-        SVExportServiceController::boundEncoderFrames(expected, usableCores());
+        SVExportServiceController::boundEncoderFrames(expected, platform::usableCores());
         Export job{SVExportController::create(settings)};
         job.controller->setDocument(document);
         job.run();
