@@ -4,6 +4,7 @@
 #include "slideshow/SVSettings.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 namespace {
@@ -73,17 +74,8 @@ void SVMacCustomGuidesPreview::paintEvent(QPaintEvent *)
     };
     fillInStrips(stageArea, secondary);
     secondary.setAlphaF(0.33f);
-    if (stageArea.width() > 0 && stageArea.height() > 0) {
-        fillInStrips(QRect(stageArea.left(), stageArea.top(), stageArea.width(), 1), secondary);
-        if (stageArea.height() > 1)
-            fillInStrips(QRect(stageArea.left(), stageArea.bottom(), stageArea.width(), 1), secondary);
-        if (stageArea.height() > 2) {
-            const QRect sides(stageArea.left(), stageArea.top() + 1, 1, stageArea.height() - 2);
-            fillInStrips(sides, secondary);
-            if (stageArea.width() > 1)
-                fillInStrips(sides.translated(stageArea.width() - 1, 0), secondary);
-        }
-    }
+    for (const QRect &side : QRegion(stageArea).subtracted(QRegion(stageArea.adjusted(1, 1, -1, -1))))
+        fillInStrips(side, secondary);
 
     // A line a guide, each on the column or row of pixels it falls on; lines on neighbouring pixels are
     // filled as one band, so that a grid of a thousand columns is a few fills however many guides it has.
