@@ -213,7 +213,7 @@ SVModelObject::SVModelObject(platform::KeyedUnarchiver &coder) : SVModelObject(n
 
 SVModelObject::~SVModelObject()
 {
-    callAutoDeselectHandlers(false);
+    callRegisteredAutoDeselectHandlers(false);
     platform::cancelAllDelayedPerforms(this);
     DocumentLink::release(m_documentLink);
 }
@@ -275,15 +275,19 @@ const platform::PropertyTable &SVModelObject::propertyTable() const
 
 void SVModelObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
-    if (!document)
-        unregisterUUID();
-    storeDocument(document);
     if (document) {
+        storeDocument(document);
         validateAndRegisterUUID();
         didSetDocument();
-    } else {
-        callAutoDeselectHandlers(true);
+        return;
     }
+    // An object already without a document has no identity registered and no link to let go of (a grid
+    // of guides made bare and handed to settings outside a document passes here thousands of times).
+    if (m_documentLink) {
+        unregisterUUID();
+        storeDocument(nullptr);
+    }
+    callRegisteredAutoDeselectHandlers(true);
 }
 
 std::shared_ptr<SVDocument> SVModelObject::document() const
@@ -551,6 +555,13 @@ SVModelObject::AutoDeselectHandlers SVModelObject::autoDeselectHandlers() const
 {
     const Extras *record = existingExtras();
     return record ? record->autoDeselectHandlers : AutoDeselectHandlers();
+}
+
+void SVModelObject::callRegisteredAutoDeselectHandlers(bool flag)
+{
+    // The handlers live in the side record, which most objects never have.
+    if (const Extras *record = existingExtras(); record && !record->autoDeselectHandlers.isEmpty())
+        callAutoDeselectHandlers(flag);
 }
 
 void SVModelObject::setAutoDeselectHandlers(AutoDeselectHandlers handlers)

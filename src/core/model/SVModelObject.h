@@ -298,34 +298,19 @@ public:
     }
 
     // Elements that are model objects lose parent then document, and the new ones get parent then document,
-    // even when an element is in both arrays. The version is left alone.
+    // even when an element is in both arrays. The version is left alone. A list handed over whole is taken,
+    // not copied.
     template <class T>
     void genericSetArray(const QString &key, const std::vector<T> &newValue, std::vector<T> &storage,
                          UpdateOptions updates = {}, const std::function<void()> &didChange = {})
     {
-        if (m_locked || platform::VariantConverter<std::vector<T>>::equal(storage, newValue))
-            return;
-        publishObjectWillChange();
-        willChangeValue(key);
-        std::vector<T> oldValue = std::exchange(storage, newValue);
-        if constexpr (sv_model_detail::IsModelPointer<T>::value) {
-            for (const T &element : oldValue) {
-                if (element) {
-                    element->setParent(nullptr);
-                    element->setDocument(nullptr);
-                }
-            }
-            const std::shared_ptr<platform::Object> self = weak_from_this().lock();
-            const std::shared_ptr<SVDocument> ownDocument = document();
-            for (const T &element : storage) {
-                if (element) {
-                    element->setParent(self);
-                    element->setDocument(ownDocument);
-                }
-            }
-        }
-        didChangeValue(key);
-        finishChange(key, updates, oldValue, propertyUndo<std::vector<T>>(key), false, didChange);
+        setArraySteps(key, newValue, storage, updates, didChange);
+    }
+    template <class T>
+    void genericSetArray(const QString &key, std::vector<T> &&newValue, std::vector<T> &storage,
+                         UpdateOptions updates = {}, const std::function<void()> &didChange = {})
+    {
+        setArraySteps(key, std::move(newValue), storage, updates, didChange);
     }
 
     // For QMap<QString, T> or std::map<QString, T>. Values that are model objects are neither detached nor
@@ -402,6 +387,36 @@ private:
         };
     }
 
+    // genericSetArray: the old elements lose parent then document, the new ones get parent then document.
+    template <class T, class Value>
+    void setArraySteps(const QString &key, Value &&newValue, std::vector<T> &storage, UpdateOptions updates,
+                       const std::function<void()> &didChange)
+    {
+        if (m_locked || platform::VariantConverter<std::vector<T>>::equal(storage, newValue))
+            return;
+        publishObjectWillChange();
+        willChangeValue(key);
+        std::vector<T> oldValue = std::exchange(storage, std::forward<Value>(newValue));
+        if constexpr (sv_model_detail::IsModelPointer<T>::value) {
+            for (const T &element : oldValue) {
+                if (element) {
+                    element->setParent(nullptr);
+                    element->setDocument(nullptr);
+                }
+            }
+            const std::shared_ptr<platform::Object> self = weak_from_this().lock();
+            const std::shared_ptr<SVDocument> ownDocument = document();
+            for (const T &element : storage) {
+                if (element) {
+                    element->setParent(self);
+                    element->setDocument(ownDocument);
+                }
+            }
+        }
+        didChangeValue(key);
+        finishChange(key, updates, oldValue, propertyUndo<std::vector<T>>(key), false, didChange);
+    }
+
     // genericSet and genericSetOptional: detach the old document then parent, attach the new ones.
     template <class T, class Validator, class MakeUndo>
     void setValueSteps(const QString &key, const QString &undoName, const T &newValue, T &storage,
@@ -460,6 +475,8 @@ private:
     // The record when there is one; like the identity bytes, it is no part of the object's value.
     Extras *existingExtras() const;
     void trimExtras();
+    // callAutoDeselectHandlers, skipped for an object that has none.
+    void callRegisteredAutoDeselectHandlers(bool flag);
     std::unique_ptr<platform::ObserverStorage> makeSideRecord() const override;
     // Points the object at the document's link (none for null), letting go of the old one.
     void storeDocument(const std::shared_ptr<SVDocument> &document);

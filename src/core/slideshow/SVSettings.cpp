@@ -97,8 +97,8 @@ const Fields &propertyFields()
 
 // The generic change of one field under the change name `name`: optional values (the file references)
 // through the optional setter, lists through the list setter, and other children only when present.
-template <class V>
-void storeField(SVSettings &settings, const QString &name, SVUpdateOptions updates, const V &value, V &storage)
+template <class V, class Value>
+void storeField(SVSettings &settings, const QString &name, SVUpdateOptions updates, Value &&value, V &storage)
 {
     std::function<void()> didChange;
     if (regeneratesPreviews(updates)) {
@@ -114,7 +114,7 @@ void storeField(SVSettings &settings, const QString &name, SVUpdateOptions updat
                              typename V::value_type;
                          } &&
                          !std::is_same_v<V, QString>) {
-        settings.genericSetArray(name, value, storage, noUpdates, didChange);
+        settings.genericSetArray(name, std::forward<Value>(value), storage, noUpdates, didChange);
     } else if constexpr (requires { value.get(); }) {
         if (value)
             settings.genericSet(name, value, storage, noUpdates, SVModelObject::Identity(), didChange);
@@ -123,10 +123,11 @@ void storeField(SVSettings &settings, const QString &name, SVUpdateOptions updat
     }
 }
 
-template <class V> void storeField(SVSettings &settings, Key key, const V &value, V &storage)
+template <class V, class Value> void storeField(SVSettings &settings, Key key, Value &&value, V &storage)
 {
     const QString stored = toString(key);
-    storeField(settings, key == Key::url ? QStringLiteral("url") : stored, fields().updates(stored), value, storage);
+    storeField(settings, key == Key::url ? QStringLiteral("url") : stored, fields().updates(stored),
+               std::forward<Value>(value), storage);
 }
 
 } // namespace
@@ -538,14 +539,14 @@ void SVSettings::setDisplayInfo(bool displayInfo)
     storeField(*this, Key::displayInfo, displayInfo, m_values.displayInfo);
 }
 
-void SVSettings::setCustomHorizontalGuides(const std::vector<std::shared_ptr<SVCustomGuide>> &guides)
+void SVSettings::setCustomHorizontalGuides(std::vector<std::shared_ptr<SVCustomGuide>> guides)
 {
-    storeField(*this, Key::customHorizontalGuides, guides, m_values.customHorizontalGuides);
+    storeField(*this, Key::customHorizontalGuides, std::move(guides), m_values.customHorizontalGuides);
 }
 
-void SVSettings::setCustomVerticalGuides(const std::vector<std::shared_ptr<SVCustomGuide>> &guides)
+void SVSettings::setCustomVerticalGuides(std::vector<std::shared_ptr<SVCustomGuide>> guides)
 {
-    storeField(*this, Key::customVerticalGuides, guides, m_values.customVerticalGuides);
+    storeField(*this, Key::customVerticalGuides, std::move(guides), m_values.customVerticalGuides);
 }
 
 // ---- Guide lists ----

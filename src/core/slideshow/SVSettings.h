@@ -279,13 +279,18 @@ public:
     bool displayInfo() const { return m_values.displayInfo; }
     void setDisplayInfo(bool displayInfo);
 
-    std::vector<std::shared_ptr<SVCustomGuide>> customHorizontalGuides() const
+    // The lists are read in place and taken over whole: a grid's thousands of guides are neither copied out
+    // to be drawn nor copied in when set.
+    const std::vector<std::shared_ptr<SVCustomGuide>> &customHorizontalGuides() const
     {
         return m_values.customHorizontalGuides;
     }
-    void setCustomHorizontalGuides(const std::vector<std::shared_ptr<SVCustomGuide>> &guides);
-    std::vector<std::shared_ptr<SVCustomGuide>> customVerticalGuides() const { return m_values.customVerticalGuides; }
-    void setCustomVerticalGuides(const std::vector<std::shared_ptr<SVCustomGuide>> &guides);
+    void setCustomHorizontalGuides(std::vector<std::shared_ptr<SVCustomGuide>> guides);
+    const std::vector<std::shared_ptr<SVCustomGuide>> &customVerticalGuides() const
+    {
+        return m_values.customVerticalGuides;
+    }
+    void setCustomVerticalGuides(std::vector<std::shared_ptr<SVCustomGuide>> guides);
 
     // Indexed access to the guide lists. Reading outside the list gives a detached guide at 0; removal
     // outside it does nothing; insertion needs 0 <= index <= count. Neither looks at the lock.

@@ -630,8 +630,11 @@ TEST_F(ModelObjectTest, DetachingUnregistersAndTellsTheDeselectHandlers)
     EXPECT_EQ(flags, QList<bool>{true});
     // Unregistering an identity the document does not hold is harmless.
     thing->unregisterUUID();
+    // Detached again without a document, the object still tells its handlers.
+    thing->setDocument(nullptr);
+    EXPECT_EQ(flags, (QList<bool>{true, true}));
     thing.reset();
-    EXPECT_EQ(flags, (QList<bool>{true, false}));
+    EXPECT_EQ(flags, (QList<bool>{true, true, false}));
 }
 
 TEST_F(ModelObjectTest, LockedTreeAndOverride)
