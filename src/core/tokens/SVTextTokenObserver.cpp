@@ -265,8 +265,10 @@ void SVTextTokenObserver::installObservers()
     std::weak_ptr<SVTextTokenObserver> weak = weakSelf<SVTextTokenObserver>();
     auto check = std::make_shared<platform::DebounceScheduler::Handle>(
         platform::DebounceScheduler::shared().makeTask(textDebounce, [weak] {
-            if (const auto self = weak.lock())
+            if (const auto self = weak.lock()) {
                 self->checkForTokens();
+                self->tokensRechecked();
+            }
         }));
     m_observers.push_back(platform::Cancellable::holding(
         // Only changes: the text as it is now was checked above.

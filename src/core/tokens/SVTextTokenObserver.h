@@ -92,6 +92,9 @@ public:
     // (Re)creates the subscriptions: the text, then each family's value source.
     virtual void installObservers();
     virtual void checkForTokens();
+    // On the main thread, once the text's edit has been checked again for the tokens (checkForTokens alone
+    // also runs on the thread that renders).
+    virtual void tokensRechecked() {}
     // Whether the layer's text holds one of the token texts, literally and case-sensitively.
     bool textContainsTokens() const;
     // Passed on to the layer only while a token is present.

@@ -28,19 +28,50 @@ std::shared_ptr<platform::Object> SVTextTokenObserverDocument::observedObject() 
     return document();
 }
 
+void SVTextTokenObserverDocument::setDocument(const std::shared_ptr<SVDocument> &document)
+{
+    SVTextTokenObserver::setDocument(document);
+    if (!document)
+        m_slideListObservers.clear();
+}
+
+void SVTextTokenObserverDocument::documentWillClose()
+{
+    m_slideListObservers.clear();
+    SVTextTokenObserver::documentWillClose();
+}
+
 void SVTextTokenObserverDocument::observeSlideList()
 {
+    m_followsSlideList = true;
+    m_slideListObservers.clear();
+    followTokenInSlideList();
+}
+
+void SVTextTokenObserverDocument::tokensRechecked()
+{
+    SVTextTokenObserver::tokensRechecked();
+    if (m_followsSlideList)
+        followTokenInSlideList();
+}
+
+void SVTextTokenObserverDocument::followTokenInSlideList()
+{
     const std::shared_ptr<SVDocument> owner = document();
-    if (!owner)
+    if (!owner || !isTokenDetected()) {
+        m_slideListObservers.clear();
+        return;
+    }
+    if (!m_slideListObservers.empty())
         return;
     std::weak_ptr<SVTextTokenObserverDocument> weak = weakSelf<SVTextTokenObserverDocument>();
     // Slides are inserted and removed through the slideshow controller, which announces the list; a list
     // stored anew (reading, reverting) is announced by the document itself. The handler needs no values:
     // reading the whole list for each of a long show's texts would cost more than the redraw it asks for.
     if (const std::shared_ptr<SVSlideshowController> &controller = owner->slideshowController())
-        observers().push_back(platform::Cancellable::holding(
+        m_slideListObservers.push_back(platform::Cancellable::holding(
             platform::KVO(controller, QStringLiteral("slideObjects"), platform::KVO::Options(), updateHandler(weak))));
-    observers().push_back(owner->objectWillChange().sink([weak] {
+    m_slideListObservers.push_back(owner->objectWillChange().sink([weak] {
         if (const auto self = weak.lock())
             self->setNeedsUpdateBitmapImage(defaultUpdateDelay);
     }));

@@ -13,9 +13,21 @@ public:
     // What the family watches; the document unless a class says otherwise.
     virtual std::shared_ptr<platform::Object> observedObject() const;
 
+    void setDocument(const std::shared_ptr<SVDocument> &document) override;
+    void documentWillClose() override;
+
 protected:
-    // Re-renders (0.1 s) whenever the document's slide list changes.
+    // Re-renders (0.1 s) whenever the document's slide list changes, while the text shows the token: every
+    // text of a show has these observers, and each slide put in or taken out would reach them all.
     void observeSlideList();
+    void tokensRechecked() override;
+
+private:
+    // Watching the list, or not, as the text holds the token or not.
+    void followTokenInSlideList();
+
+    bool m_followsSlideList = false;
+    std::vector<platform::Cancellable> m_slideListObservers;
 };
 
 class SVTextTokenObserverSlideshowSlideIndex final

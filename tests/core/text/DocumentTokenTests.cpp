@@ -37,6 +37,37 @@ TEST_F(DocumentTokens, SlideNumberFollowsInsertionsBeforeTheSlide)
     EXPECT_EQ(drawn(*number), QStringLiteral("4 of 4"));
 }
 
+// A text follows the slide list only while it shows the token: one typed in later follows from then on, and
+// one taken out stops the renders.
+TEST_F(DocumentTokens, ASlideCountTypedInFollowsTheListUntilItIsTakenOut)
+{
+    appendSlides(2);
+    const auto layer = addText(1, QStringLiteral("plain"));
+    step(std::chrono::milliseconds(200));
+    const auto insertSlide = [this] {
+        undoManager->disableUndoRegistration();
+        controller->insertObject(SVModelObject::make<SVSlideObject>(nullptr, nullptr), 0);
+        undoManager->enableUndoRegistration();
+        step(std::chrono::milliseconds(100));
+    };
+    const qint64 plainRenders = layer->renderRequest();
+    insertSlide();
+    EXPECT_EQ(layer->renderRequest(), plainRenders);
+
+    layer->setText(texttest::title(QStringLiteral("<SLIDE-COUNT> slides")));
+    step(std::chrono::milliseconds(200));
+    const qint64 typedRenders = layer->renderRequest();
+    insertSlide();
+    EXPECT_EQ(layer->renderRequest(), typedRenders + 1);
+    EXPECT_EQ(drawn(*layer), QStringLiteral("4 slides"));
+
+    layer->setText(texttest::title(QStringLiteral("plain again")));
+    step(std::chrono::milliseconds(200));
+    const qint64 removedRenders = layer->renderRequest();
+    insertSlide();
+    EXPECT_EQ(layer->renderRequest(), removedRenders);
+}
+
 TEST_F(DocumentTokens, ALayerOffASlideHasOnlyTheSlideCount)
 {
     appendSlides(2);
