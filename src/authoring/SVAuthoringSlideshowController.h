@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -407,7 +408,13 @@ public:
 
     // ---- Audio stash helpers; move() registers its own undo ----
 
-    QStringList uuidsOfSlideObjects(const SVAudioObject &audio) const;
+    // The slides along their chain from the first: identities in order, and each slide's place.
+    struct SlideChain {
+        QStringList uuids;
+        std::unordered_map<const SVSlideObject *, qsizetype> positions;
+    };
+    SlideChain slideChain() const;
+    QStringList uuidsOfSlideObjects(const SVAudioObject &audio, const SlideChain &chain) const;
     std::vector<qsizetype> slideIndexes(const QStringList &uuids) const;
     std::optional<qsizetype> maxIndex(const QStringList &uuids) const;
     void move(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &destination,

@@ -491,21 +491,40 @@ void SVAuthoringSlideshowController::constrainFadeout(SVAudioObject &audio, cons
 
 // ---- The stash around structural edits ----
 
-QStringList SVAuthoringSlideshowController::uuidsOfSlideObjects(const SVAudioObject &audio) const
+QStringList SVAuthoringSlideshowController::uuidsOfSlideObjects(const SVAudioObject &audio,
+                                                                const SlideChain &chain) const
 {
-    QStringList uuids;
-    const std::shared_ptr<SVSlideObject> incoming = audio.incomingSlideObject();
-    for (auto slide = objectInSlideObjectsAtIndex(0); slide && slide != incoming; slide = slide->succ())
-        uuids.append(slide->uuid());
-    return uuids;
+    // The slides from the first along the chain up to the item's incoming slide (all when it has none in
+    // the chain), their identities written out once for all the items.
+    const auto found = chain.positions.find(audio.incomingSlideObject().get());
+    const qsizetype count = found == chain.positions.end() ? chain.uuids.size() : found->second;
+    return chain.uuids.mid(0, count);
+}
+
+SVAuthoringSlideshowController::SlideChain SVAuthoringSlideshowController::slideChain() const
+{
+    SlideChain chain;
+    for (auto slide = objectInSlideObjectsAtIndex(0); slide; slide = slide->succ()) {
+        // A slide met again ends the walk, as reaching it as an item's incoming slide would.
+        if (!chain.positions.emplace(slide.get(), chain.uuids.size()).second)
+            break;
+        chain.uuids.append(slide->uuid());
+    }
+    return chain;
 }
 
 std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStringList &uuids) const
 {
     std::vector<qsizetype> indexes;
-    const std::vector<std::shared_ptr<SVSlideObject>> slides = slideObjects();
+    const std::shared_ptr<SVDocument> doc = document();
+    if (!doc || uuids.isEmpty())
+        return indexes;
+    // Asked for each audio item of a structural edit: the slides are not copied and their identities are
+    // not written out.
+    const SVModelObject::UUIDSet wanted(uuids);
+    const std::vector<std::shared_ptr<SVSlideObject>> &slides = doc->slideObjects();
     for (std::size_t index = 0; index < slides.size(); ++index) {
-        if (slides[index] && uuids.contains(slides[index]->uuid()))
+        if (slides[index] && wanted.contains(*slides[index]))
             indexes.push_back(static_cast<qsizetype>(index));
     }
     return indexes;
@@ -529,13 +548,14 @@ void SVAuthoringSlideshowController::stashAudioObjects()
     }
     std::vector<std::shared_ptr<SVAudioObjectStash>> stash;
     const std::vector<std::shared_ptr<SVSlideObject>> slides = slideObjects();
+    const SlideChain chain = slideChain();
     for (std::size_t index = 0; index < slides.size(); ++index) {
         for (const std::shared_ptr<SVAudioObject> &audio : slides[index]->audioObjects()) {
             if (!audio)
                 continue;
             auto record = std::make_shared<SVAudioObjectStash>();
             record->audioObject = audio;
-            record->beforeUUIDs = uuidsOfSlideObjects(*audio);
+            record->beforeUUIDs = uuidsOfSlideObjects(*audio, chain);
             // The slides it plays over, without its outgoing slide; an item that plays to the end of the
             // show has no outgoing slide in the list, and keeps its last one.
             const std::optional<qsizetype> outgoing = audio->outgoingSlideIndex();

@@ -402,6 +402,26 @@ std::optional<QUuid> SVModelObject::uuidFromStoredString(QStringView text)
     return parseUUID(text, false);
 }
 
+SVModelObject::UUIDSet::UUIDSet(const QStringList &uuids)
+{
+    // A text in the stored form is an identity's only spelling (setUUID keeps such a text as the identity);
+    // any other text is kept as it is.
+    for (const QString &uuid : uuids) {
+        if (const std::optional<QUuid> identity = uuidFromStoredString(uuid))
+            m_identities.insert(*identity);
+        else
+            m_texts.insert(uuid);
+    }
+}
+
+bool SVModelObject::UUIDSet::contains(const SVModelObject &object) const
+{
+    // As uuid() spells it: the text when there is one, else the identity in the stored form.
+    if (const QString *text = object.uuidText())
+        return m_texts.contains(*text);
+    return m_identities.contains(object.m_uuid);
+}
+
 bool SVModelObject::isUUIDString(const QString &text)
 {
     return parseUUID(text, true).has_value();

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QLatin1String>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -183,6 +184,19 @@ public:
     static std::optional<QUuid> uuidFromStoredString(QStringView text);
     // The stored form of an identity.
     static QString uuidString(const QUuid &uuid);
+    // Identities in the stored form, asked of objects without writing out each object's: a long show's
+    // slides are looked for among a few identities many times in one edit.
+    class UUIDSet {
+    public:
+        explicit UUIDSet(const QStringList &uuids);
+        // Whether the object's uuid() is one of the set's.
+        bool contains(const SVModelObject &object) const;
+
+    private:
+        QSet<QUuid> m_identities;
+        // Texts in no other form, which only an object holding that very text has.
+        QSet<QString> m_texts;
+    };
 
     // The process-wide map from the identity an object was stored with to the one its copy received.
     static void addToUUIDMap(const QString &oldUUID, const QString &newUUID);

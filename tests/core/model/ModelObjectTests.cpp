@@ -637,6 +637,36 @@ TEST_F(ModelObjectTest, DetachingUnregistersAndTellsTheDeselectHandlers)
     EXPECT_EQ(flags, (QList<bool>{true, true, false}));
 }
 
+// A set of identities answers as a list of the objects' uuid() texts would, for every spelling an identity may
+// have.
+TEST_F(ModelObjectTest, AUUIDSetAnswersAsTheObjectsIdentityTexts)
+{
+    const auto drawn = std::make_shared<ProbeThing>();
+    const auto stored = std::make_shared<ProbeThing>();
+    stored->setUUID(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
+    const auto lowerCase = std::make_shared<ProbeThing>();
+    lowerCase->setUUID(QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f1"));
+    const auto text = std::make_shared<ProbeThing>();
+    text->setUUID(QStringLiteral("not an identity"));
+    const std::vector<std::shared_ptr<ProbeThing>> objects{drawn, stored, lowerCase, text};
+    const QStringList lists[] = {
+        {},
+        {drawn->uuid()},
+        {stored->uuid(), text->uuid()},
+        {lowerCase->uuid()},
+        // Other spellings of the same identities name no object.
+        {drawn->uuid().toLower(), QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F1"),
+         QStringLiteral("NOT AN IDENTITY")},
+        {drawn->uuid(), stored->uuid(), lowerCase->uuid(), text->uuid()},
+    };
+    for (const QStringList &uuids : lists) {
+        const SVModelObject::UUIDSet set(uuids);
+        for (const auto &object : objects)
+            EXPECT_EQ(set.contains(*object), uuids.contains(object->uuid()))
+                << uuids.join(u',').toStdString() << " / " << object->uuid().toStdString();
+    }
+}
+
 TEST_F(ModelObjectTest, LockedTreeAndOverride)
 {
     auto root = attachedThing();
