@@ -404,22 +404,16 @@ std::optional<QUuid> SVModelObject::uuidFromStoredString(QStringView text)
 
 SVModelObject::UUIDSet::UUIDSet(const QStringList &uuids)
 {
-    // A text in the stored form is an identity's only spelling (setUUID keeps such a text as the identity);
-    // any other text is kept as it is.
-    for (const QString &uuid : uuids) {
-        if (const std::optional<QUuid> identity = uuidFromStoredString(uuid))
-            m_identities.insert(*identity);
-        else
-            m_texts.insert(uuid);
-    }
+    for (const QString &uuid : uuids)
+        m_identities.insert(uuid, {});
 }
 
 bool SVModelObject::UUIDSet::contains(const SVModelObject &object) const
 {
     // As uuid() spells it: the text when there is one, else the identity in the stored form.
     if (const QString *text = object.uuidText())
-        return m_texts.contains(*text);
-    return m_identities.contains(object.m_uuid);
+        return m_identities.find(*text) != nullptr;
+    return m_identities.find(object.m_uuid) != nullptr;
 }
 
 bool SVModelObject::isUUIDString(const QString &text)

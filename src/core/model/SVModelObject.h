@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVUUIDValidationRegistry.h"
 #include "SVUpdateOptions.h"
 
 #include "platform/coding/CodingTraits.h"
@@ -13,7 +14,6 @@
 
 #include <QHash>
 #include <QLatin1String>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -193,9 +193,8 @@ public:
         bool contains(const SVModelObject &object) const;
 
     private:
-        QSet<QUuid> m_identities;
-        // Texts in no other form, which only an object holding that very text has.
-        QSet<QString> m_texts;
+        // Keyed as a document's registry keys them: the stored form as its 16 bytes, any other text as it came.
+        SVUUIDValidationRegistry m_identities;
     };
 
     // The process-wide map from the identity an object was stored with to the one its copy received.
