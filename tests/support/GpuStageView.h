@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSize>
+#include <chrono>
 #include <memory>
 
 class GpuStageView : public SVStageViewProtocol, public SVMetalViewMixin {
@@ -43,6 +44,9 @@ public:
     void setRenderOnMainThread(bool renderOnMainThread) override { m_renderOnMainThread = renderOnMainThread; }
     QRectF bounds() const override { return QRectF(QPointF(), m_context->viewSize()); }
     double contentScaleFactor() const override { return 1.0; }
+    // How long after its tick a frame is taken to reach the screen: none unless a test sets it.
+    std::chrono::nanoseconds presentationDelay() const override { return m_presentationDelay; }
+    void setPresentationDelay(std::chrono::nanoseconds delay) { m_presentationDelay = delay; }
 
     const platform::gpu::TexturePtr &destination() const { return m_destination; }
 
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<SVMetalContext> m_context;
     platform::gpu::TexturePtr m_destination;
     std::weak_ptr<SVEngineRenderProtocol> m_renderDelegate;
+    std::chrono::nanoseconds m_presentationDelay{0};
     bool m_paused = false;
     bool m_renderOnMainThread = true;
 };

@@ -263,7 +263,7 @@ void SVMacSnippetPreviewPanel::createEngine(const std::shared_ptr<SVMacDocument>
     if (m_stage.view)
         m_stage.view->setRenderDelegate(m_driver);
     m_slideIndex = 0;
-    m_time = 0.0;
+    setTime(0.0);
     m_didFireAudioMarker = false;
     m_engineState = engine->state();
     setPaused(false);
@@ -364,7 +364,7 @@ void SVMacSnippetPreviewPanel::scrub(double fraction, bool commit)
     const double target = m_duration * fraction;
     if (!commit) {
         m_isDraggingPlayhead = true;
-        m_time = target;
+        setTime(target);
         changed();
         return;
     }
@@ -419,12 +419,42 @@ void SVMacSnippetPreviewPanel::displayProgress(const std::shared_ptr<SVEnginePro
     if (m_isDraggingPlayhead)
         return;
     const double seconds = slideshowTime.seconds();
-    onMainThread([engine, seconds](SVMacSnippetPreviewPanel &panel) {
-        if (!panel.isCurrent(engine) || panel.m_isDraggingPlayhead)
+    const quint64 report = ++m_progressReports;
+    auto show = [engine, seconds, report](SVMacSnippetPreviewPanel &panel) {
+        if (!panel.isCurrent(engine) || panel.m_isDraggingPlayhead || report <= panel.m_shownProgressReport)
             return;
+        panel.m_shownProgressReport = report;
         panel.m_time = seconds;
         panel.changed();
+    };
+    // The frame is seen, and its sound heard, as long after it is made as the stage takes to show it: its
+    // time is shown then, not ahead of the picture and the music on a stage that is slow to draw. The frame
+    // was made at its system time (the steady clock's, read by the stage's tick), which this report may
+    // already trail.
+    auto delay = engine->presentationDelay();
+    if (delay.count() > 0) {
+        const auto made = std::chrono::duration<double>(engine->currentValues().currentSystemTime.seconds());
+        const auto since = std::chrono::steady_clock::now().time_since_epoch() -
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(made);
+        // A clock stepped by hand says nothing of when the frame was made.
+        if (since.count() >= 0 && since < std::chrono::seconds(1))
+            delay -= since;
+    }
+    const auto wait = std::chrono::round<std::chrono::milliseconds>(delay);
+    if (wait.count() <= 0) {
+        onMainThread(std::move(show));
+        return;
+    }
+    platform::DispatchQueue::main().asyncAfter(wait, [weak = weak_from_this(), show = std::move(show)] {
+        if (const auto panel = weak.lock())
+            show(*panel);
     });
+}
+
+void SVMacSnippetPreviewPanel::setTime(double seconds)
+{
+    m_shownProgressReport = m_progressReports;
+    m_time = seconds;
 }
 
 void SVMacSnippetPreviewPanel::didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex)

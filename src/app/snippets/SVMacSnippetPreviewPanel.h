@@ -126,6 +126,8 @@ private:
     bool isCurrent(const std::shared_ptr<SVEngineProtocol> &engine) const;
     void changed() { m_didChange.send(); }
     void setPaused(bool paused);
+    // The time set on the main thread by other than a report: the reports made before it are not shown.
+    void setTime(double seconds);
 
     std::optional<QUrl> m_requestedDocumentURL;
     std::shared_ptr<SVMacDocument> m_snippetDocument;
@@ -145,6 +147,10 @@ private:
     bool m_didFireAudioMarker = false;
     // Read by the engine's frames on their thread.
     std::atomic<bool> m_isDraggingPlayhead = false;
+    // Numbers the engine's progress reports as they come; the main thread shows none older than the last
+    // shown, nor one made before the time was set otherwise (a drag, a new engine).
+    std::atomic<quint64> m_progressReports = 0;
+    quint64 m_shownProgressReport = 0;
     // Numbers the loads: only the latest one's document is applied.
     quint64 m_loadSerial = 0;
     platform::Subject<> m_didChange;

@@ -597,6 +597,7 @@ SVEngineValues SVEngine::copyEngineValues()
     values.nextSlideIndex = m_nextSlideIndex;
     values.currentSlideIndex = m_currentSlideIndex;
     values.currentSlideshowTime = m_currentSlideshowTime;
+    values.currentSystemTime = m_currentSystemTime;
     values.currentSlideFraction = currentSlideFraction();
     values.currentMediaObjects = m_currentMediaObjects;
     // On the main thread at once, so that the progress report that follows reads this frame's values.

@@ -16,6 +16,8 @@ struct SVEngineValues {
     int nextSlideIndex = 0;
     int currentSlideIndex = 0;
     SVTime currentSlideshowTime;
+    // The system time of the frame these values are of.
+    SVTime currentSystemTime;
     double currentSlideFraction = 0.0;
     // A copy of the set; its members are the engine's own objects.
     SVEngineMediaObjectSet currentMediaObjects;

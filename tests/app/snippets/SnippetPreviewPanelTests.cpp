@@ -216,6 +216,64 @@ TEST_F(SnippetPreviewPanel, ASnippetLoadsLoopingPlaysAndShowsItsFirstSlide)
     EXPECT_TRUE(engine.expired());
 }
 
+// A stage that is slow to draw shows each frame, and the engine has its music heard, as long after the
+// frame's tick as the stage takes: the time the panel shows is the frame's as it is seen, not before.
+TEST_F(SnippetPreviewPanel, TheTimeShownIsTheFramesTimeWhenTheFrameIsSeen)
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point moment) {
+        return std::chrono::duration<double>(moment.time_since_epoch()).count();
+    };
+    // Frames ticked by the steady clock, as a display's are.
+    const auto frameMade = [&](Clock::time_point made) {
+        now = seconds(made) - 1.0 / 60.0;
+        frame();
+    };
+    now = seconds(Clock::now());
+    loaded(red);
+    Toolbar::playPause(*panel);
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        frameMade(Clock::now());
+        return panel->engineState() == State::playing && panel->time() > 0.05;
+    }));
+    view->setPresentationDelay(300ms);
+
+    struct Case {
+        const char *name;
+        std::chrono::milliseconds madeAgo;
+        bool shownAtOnce;
+    };
+    // In increasing order of tick time, as the stage makes them.
+    const Case cases[] = {
+        {"a frame already on the screen when its report comes", 400ms, true},
+        {"a frame ticked just now", 0ms, false},
+        {"a frame whose report trails its tick", 200ms, false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto made = Clock::now() - row.madeAgo;
+        frameMade(made);
+        const double frameTime = panel->engine()->currentValues().currentSlideshowTime.seconds();
+        if (row.shownAtOnce) {
+            EXPECT_DOUBLE_EQ(panel->time(), frameTime);
+            continue;
+        }
+        EXPECT_LT(panel->time(), frameTime) << "shown before the frame is seen";
+        ASSERT_TRUE(testsupport::spinUntil([&] { return panel->time() == frameTime; }, 2s));
+        const auto shown = Clock::now() - made;
+        EXPECT_GE(shown, 295ms);
+        EXPECT_LT(shown, 450ms) << "the wait counts from the frame's tick, not from its report";
+    }
+
+    // A drag sets the time at once; a report made before it does not come after its release.
+    frameMade(Clock::now());
+    panel->scrub(0.9, false);
+    panel->scrub(0.9, true);
+    testsupport::spinUntil([] { return false; }, 400ms);
+    EXPECT_DOUBLE_EQ(panel->time(), panel->duration() * 0.9);
+}
+
 TEST_F(SnippetPreviewPanel, AnotherSnippetLoadsOnlyOnceTheEngineHasStopped)
 {
     // One that waits for the play button stops as well, and the next loads after it.
