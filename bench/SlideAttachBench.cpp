@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -42,6 +43,10 @@ std::shared_ptr<SVAuthoringDocument> openShow(int slides)
     document->setAllowSaving(true);
     document->makeWindowControllers();
     document->undoManager()->setGroupsByEvent(false);
+    // An undo step's recovery snapshot is taken only while one costs less than a limit: the empty show would
+    // take one after the action and the large show none, which compares two different amounts of work.
+    // Both take none; the snapshots' cost is bounded by that limit, whatever the show's size.
+    document->setCheapSnapshotLimit(std::chrono::milliseconds(0));
     document->setSlideObjects(benchshows::travelSlides(slides));
     document->attachModelAfterReading();
     QCoreApplication::processEvents();
@@ -59,14 +64,16 @@ void attach(benchmark::State &state, int slides)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const auto document = SVMacDocument::create<SVAuthoringDocument>();
+        auto document = SVMacDocument::create<SVAuthoringDocument>();
         document->setAllowSaving(true);
         document->setSlideObjects(benchshows::travelSlides(slides));
         state.ResumeTiming();
         document->attachModelAfterReading();
         QCoreApplication::processEvents();
         state.PauseTiming();
+        // Closing the show and letting it go are no part of the attach.
         closeShow(document);
+        document.reset();
         state.ResumeTiming();
     }
 }
@@ -87,8 +94,8 @@ void actOn(benchmark::State &state, int existing, const Prepare &prepare, const 
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const auto document = openShow(existing);
-        const auto controller = document->authoringController();
+        auto document = openShow(existing);
+        auto controller = document->authoringController();
         auto prepared = prepare(*document);
         state.ResumeTiming();
         document->undoManager()->beginUndoGrouping();
@@ -98,7 +105,12 @@ void actOn(benchmark::State &state, int existing, const Prepare &prepare, const 
         state.PauseTiming();
         if (controller->countOfSlideObjects() < existing + addedSlides())
             state.SkipWithError("the slides were not all added");
+        // Closing the show and letting it go are no part of the action: a large show takes longer to free
+        // than the action takes, and that would be measured as the action's.
         closeShow(document);
+        prepared = {};
+        controller.reset();
+        document.reset();
         state.ResumeTiming();
     }
 }
