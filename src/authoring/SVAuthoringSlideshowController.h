@@ -415,8 +415,15 @@ public:
     };
     SlideChain slideChain() const;
     QStringList uuidsOfSlideObjects(const SVAudioObject &audio, const SlideChain &chain) const;
-    std::vector<qsizetype> slideIndexes(const QStringList &uuids) const;
-    std::optional<qsizetype> maxIndex(const QStringList &uuids) const;
+    // The places of the document's slides by address, made once for the items of one restore and made again
+    // once the list has changed (blank slides put in).
+    struct SlidePlaces {
+        std::unordered_map<const void *, qsizetype> places;
+        const std::shared_ptr<SVSlideObject> *data = nullptr;
+        std::size_t size = 0;
+    };
+    std::vector<qsizetype> slideIndexes(const QStringList &uuids, SlidePlaces *places = nullptr) const;
+    std::optional<qsizetype> maxIndex(const QStringList &uuids, SlidePlaces *places = nullptr) const;
     void move(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &destination,
               qsizetype srcIndex, qsizetype dstIndex);
 

@@ -513,7 +513,7 @@ SVAuthoringSlideshowController::SlideChain SVAuthoringSlideshowController::slide
     return chain;
 }
 
-std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStringList &uuids) const
+std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStringList &uuids, SlidePlaces *places) const
 {
     std::vector<qsizetype> indexes;
     const std::shared_ptr<SVDocument> doc = document();
@@ -523,6 +523,48 @@ std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStrin
     // not written out.
     const SVModelObject::UUIDSet wanted(uuids);
     const std::vector<std::shared_ptr<SVSlideObject>> &slides = doc->slideObjects();
+    // The document's registry names the object that holds each identity, and an identity has one holder in
+    // a document: only those slides are read, found by their address, not every slide of a show of
+    // thousands for every item. Where an identity names no slide of the list (one taken out, one whose
+    // identity changed after it was registered), every slide is asked for its identity.
+    std::vector<const void *> holders;
+    holders.reserve(std::size_t(uuids.size()));
+    const SVUUIDValidationRegistry &registry = doc->uuidValidationRegistry();
+    for (const QString &uuid : uuids) {
+        const SVUUIDValidationRegistry::Holder *holder = registry.find(uuid);
+        if (!holder)
+            break;
+        holders.push_back(holder->address);
+    }
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    if (holders.size() == std::size_t(uuids.size())) {
+        SlidePlaces own;
+        SlidePlaces &known = places ? *places : own;
+        if (known.data != slides.data() || known.size != slides.size()) {
+            known.places.clear();
+            known.places.reserve(slides.size());
+            for (std::size_t index = 0; index < slides.size(); ++index)
+                known.places.emplace(static_cast<const void *>(slides[index].get()), qsizetype(index));
+            known.data = slides.data();
+            known.size = slides.size();
+        }
+        // Each place is checked against the list as it stands.
+        for (const void *holder : holders) {
+            const auto found = known.places.find(holder);
+            if (found == known.places.end())
+                break;
+            const SVSlideObject *slide = slides[std::size_t(found->second)].get();
+            if (static_cast<const void *>(slide) != holder || !wanted.contains(*slide))
+                break;
+            indexes.push_back(found->second);
+        }
+        if (indexes.size() == holders.size()) {
+            std::sort(indexes.begin(), indexes.end());
+            return indexes;
+        }
+        indexes.clear();
+    }
     for (std::size_t index = 0; index < slides.size(); ++index) {
         if (slides[index] && wanted.contains(*slides[index]))
             indexes.push_back(static_cast<qsizetype>(index));
@@ -530,9 +572,9 @@ std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStrin
     return indexes;
 }
 
-std::optional<qsizetype> SVAuthoringSlideshowController::maxIndex(const QStringList &uuids) const
+std::optional<qsizetype> SVAuthoringSlideshowController::maxIndex(const QStringList &uuids, SlidePlaces *places) const
 {
-    const std::vector<qsizetype> indexes = slideIndexes(uuids);
+    const std::vector<qsizetype> indexes = slideIndexes(uuids, places);
     return indexes.empty() ? std::nullopt : std::optional<qsizetype>(indexes.back());
 }
 
@@ -584,6 +626,7 @@ void SVAuthoringSlideshowController::restoreStashedAudioObjects()
         [this] { return instanceIdentifier() + QStringLiteral(".restoreStashedAudioObjects()"); });
     const std::vector<std::shared_ptr<SVAudioObjectStash>> stash = *stashedAudioObjects();
     const std::shared_ptr<SVDocument> doc = document();
+    SlidePlaces places;
     for (const std::shared_ptr<SVAudioObjectStash> &record : stash) {
         const std::shared_ptr<SVAudioObject> audio = record ? record->audioObject : nullptr;
         if (!audio)
@@ -628,9 +671,9 @@ void SVAuthoringSlideshowController::restoreStashedAudioObjects()
                 shortenAt(oldIndex);
             }
         } else {
-            const std::vector<qsizetype> above = slideIndexes(record->aboveUUIDs);
+            const std::vector<qsizetype> above = slideIndexes(record->aboveUUIDs, &places);
             if (above.empty()) {
-                newIndex = maxIndex(record->beforeUUIDs).value_or(0) + 1;
+                newIndex = maxIndex(record->beforeUUIDs, &places).value_or(0) + 1;
                 insertTransientBlankSlides(newIndex, 1);
                 const std::shared_ptr<SVSlideObject> destination = objectInSlideObjectsAtIndex(newIndex);
                 if (!destination) {

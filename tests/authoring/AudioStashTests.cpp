@@ -84,6 +84,59 @@ TEST(AudioStashTest, ASecondStashIsRefusedAndOneRestoreEndsIt)
     EXPECT_EQ(music->incomingSlideIndex(), 0);
 }
 
+// The restore finds the slides an item played over by their identities, through places it keeps for the
+// whole restore: it answers as asking every slide would, as the list changes under it and where the
+// document's record of identities no longer names a slide.
+TEST(AudioStashTest, TheSlidesOfAnItemAreFoundByIdentityAsTheListChanges)
+{
+    AudioShow show({5, 5, 5, 5, 5});
+    const auto &controller = *show.controller;
+    const auto uuidOf = [&](qsizetype index) { return show.slide(index)->uuid(); };
+    // What asking every slide answers.
+    const auto asked = [&](const QStringList &uuids) {
+        std::vector<qsizetype> indexes;
+        for (qsizetype index = 0; index < show.count(); ++index) {
+            if (uuids.contains(uuidOf(index)))
+                indexes.push_back(index);
+        }
+        return indexes;
+    };
+    SVAuthoringSlideshowController::SlidePlaces places;
+    const QStringList spanned{uuidOf(3), uuidOf(1), uuidOf(2)};
+    EXPECT_EQ(controller.slideIndexes(spanned, &places), (std::vector<qsizetype>{1, 2, 3}));
+
+    // A slide put in before them moves them on; the places are made again.
+    show.undo().makeChangesWithoutUndoRegistration(
+        [&] { show.controller->insert(SVModelObject::make<SVSlideObject>(), 0); });
+    EXPECT_EQ(controller.slideIndexes(spanned, &places), (std::vector<qsizetype>{2, 3, 4}));
+    EXPECT_EQ(controller.slideIndexes(spanned, &places), asked(spanned));
+
+    struct Case {
+        const char *name;
+        QStringList uuids;
+    };
+    const auto taken = show.slide(5);
+    const QString takenUUID = taken->uuid();
+    show.undo().makeChangesWithoutUndoRegistration([&] { show.controller->removeObjectFromSlideObjectsAtIndex(5); });
+    // An identity given after the slide was registered: the record names the slide under its old one.
+    const QString before = uuidOf(1);
+    show.slide(1)->setUUID(SVModelObject::newUUIDString());
+    const Case cases[] = {
+        {"slides still in the show", {uuidOf(4), uuidOf(2)}},
+        {"a slide taken out", {uuidOf(2), takenUUID}},
+        {"an identity that names no object", {SVModelObject::newUUIDString()}},
+        {"the old identity of a slide whose identity changed", {before, uuidOf(3)}},
+        {"the new identity of that slide", {uuidOf(1), uuidOf(3)}},
+        {"one identity twice", {uuidOf(3), uuidOf(3)}},
+        {"none", {}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(controller.slideIndexes(row.uuids, &places), asked(row.uuids));
+        EXPECT_EQ(controller.slideIndexes(row.uuids), asked(row.uuids));
+    }
+}
+
 TEST(AudioCreditsTest, OnlyTheLastCreditsTitleAndTitlesThatAreNotDiscardableStay)
 {
     AudioShow show({5, 5, 5});

@@ -37,6 +37,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <typeinfo>
 
 using platform::PlistDictionary;
 using platform::PlistValue;
@@ -294,8 +295,10 @@ void SVTextObject::addTextTokenObserver(const std::shared_ptr<SVTextTokenObserve
 
 bool SVTextObject::containsAudioCreditToken() const
 {
+    // Asked of every text of the show after each paste: the observer's class is final, so its type alone
+    // tells, without a cast's walk of the class tree.
     for (const auto &observer : m_textTokenObservers) {
-        if (std::dynamic_pointer_cast<SVTextTokenObserverAudioCredits>(observer))
+        if (observer && typeid(*observer) == typeid(SVTextTokenObserverAudioCredits))
             return observer->textContainsTokens();
     }
     return false;
