@@ -238,13 +238,14 @@ TEST_F(SnippetPreviewPanel, TheTimeShownIsTheFramesTimeWhenTheFrameIsSeen)
         return panel->engineState() == State::playing && panel->time() > 0.05;
     }));
     view->setPresentationDelay(300ms);
+    // The cases' ticks come after the last one, in order, as a stage makes them.
+    testsupport::spinUntil([] { return false; }, 500ms);
 
     struct Case {
         const char *name;
         std::chrono::milliseconds madeAgo;
         bool shownAtOnce;
     };
-    // In increasing order of tick time, as the stage makes them.
     const Case cases[] = {
         {"a frame already on the screen when its report comes", 400ms, true},
         {"a frame ticked just now", 0ms, false},
