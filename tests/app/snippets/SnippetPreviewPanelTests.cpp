@@ -263,7 +263,9 @@ TEST_F(SnippetPreviewPanel, TheTimeShownIsTheFramesTimeWhenTheFrameIsSeen)
         EXPECT_LT(panel->time(), frameTime) << "shown before the frame is seen";
         ASSERT_TRUE(testsupport::spinUntil([&] { return panel->time() == frameTime; }, 2s));
         const auto shown = Clock::now() - made;
-        EXPECT_GE(shown, 295ms);
+        // The engine has the tick to its resolution of a 60th of a second (rounded), the wait is in
+        // milliseconds.
+        EXPECT_GE(shown, 290ms);
         EXPECT_LT(shown, 450ms) << "the wait counts from the frame's tick, not from its report";
     }
 
