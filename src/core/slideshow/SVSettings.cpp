@@ -8,6 +8,7 @@
 
 #include <QTimeZone>
 
+#include <cerrno>
 #include <cmath>
 #include <pwd.h>
 #include <unistd.h>
@@ -713,7 +714,15 @@ void SVSettings::setDefaultValue(const QVariant &value, const QString &key)
 
 QString SVSettings::currentUserFullName()
 {
-    const passwd *account = getpwuid(getuid());
+    // Shows are made on worker threads too (a snippet loads off the main thread): the lookup that fills a
+    // buffer of this call's own, not the library's one shared by every caller.
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : std::size_t(16384));
+    passwd entry{};
+    passwd *account = nullptr;
+    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &account) == ERANGE &&
+           buffer.size() < std::size_t(1) << 20)
+        buffer.resize(buffer.size() * 2);
     if (!account || !account->pw_gecos)
         return QString();
     // The account's comment field holds the full name first, then other fields after commas.
