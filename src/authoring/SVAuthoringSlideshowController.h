@@ -422,8 +422,8 @@ public:
         const std::shared_ptr<SVSlideObject> *data = nullptr;
         std::size_t size = 0;
     };
-    std::vector<qsizetype> slideIndexes(const QStringList &uuids, SlidePlaces *places = nullptr) const;
-    std::optional<qsizetype> maxIndex(const QStringList &uuids, SlidePlaces *places = nullptr) const;
+    std::vector<qsizetype> slideIndexes(const QStringList &uuids, SlidePlaces &places) const;
+    std::optional<qsizetype> maxIndex(const QStringList &uuids, SlidePlaces &places) const;
     void move(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &destination,
               qsizetype srcIndex, qsizetype dstIndex);
 

@@ -513,7 +513,7 @@ SVAuthoringSlideshowController::SlideChain SVAuthoringSlideshowController::slide
     return chain;
 }
 
-std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStringList &uuids, SlidePlaces *places) const
+std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStringList &uuids, SlidePlaces &places) const
 {
     std::vector<qsizetype> indexes;
     const std::shared_ptr<SVDocument> doc = document();
@@ -539,20 +539,18 @@ std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStrin
     std::sort(holders.begin(), holders.end());
     holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
     if (holders.size() == std::size_t(uuids.size())) {
-        SlidePlaces own;
-        SlidePlaces &known = places ? *places : own;
-        if (known.data != slides.data() || known.size != slides.size()) {
-            known.places.clear();
-            known.places.reserve(slides.size());
+        if (places.data != slides.data() || places.size != slides.size()) {
+            places.places.clear();
+            places.places.reserve(slides.size());
             for (std::size_t index = 0; index < slides.size(); ++index)
-                known.places.emplace(static_cast<const void *>(slides[index].get()), qsizetype(index));
-            known.data = slides.data();
-            known.size = slides.size();
+                places.places.emplace(static_cast<const void *>(slides[index].get()), qsizetype(index));
+            places.data = slides.data();
+            places.size = slides.size();
         }
         // Each place is checked against the list as it stands.
         for (const void *holder : holders) {
-            const auto found = known.places.find(holder);
-            if (found == known.places.end())
+            const auto found = places.places.find(holder);
+            if (found == places.places.end())
                 break;
             const SVSlideObject *slide = slides[std::size_t(found->second)].get();
             if (static_cast<const void *>(slide) != holder || !wanted.contains(*slide))
@@ -572,7 +570,7 @@ std::vector<qsizetype> SVAuthoringSlideshowController::slideIndexes(const QStrin
     return indexes;
 }
 
-std::optional<qsizetype> SVAuthoringSlideshowController::maxIndex(const QStringList &uuids, SlidePlaces *places) const
+std::optional<qsizetype> SVAuthoringSlideshowController::maxIndex(const QStringList &uuids, SlidePlaces &places) const
 {
     const std::vector<qsizetype> indexes = slideIndexes(uuids, places);
     return indexes.empty() ? std::nullopt : std::optional<qsizetype>(indexes.back());
@@ -671,9 +669,9 @@ void SVAuthoringSlideshowController::restoreStashedAudioObjects()
                 shortenAt(oldIndex);
             }
         } else {
-            const std::vector<qsizetype> above = slideIndexes(record->aboveUUIDs, &places);
+            const std::vector<qsizetype> above = slideIndexes(record->aboveUUIDs, places);
             if (above.empty()) {
-                newIndex = maxIndex(record->beforeUUIDs, &places).value_or(0) + 1;
+                newIndex = maxIndex(record->beforeUUIDs, places).value_or(0) + 1;
                 insertTransientBlankSlides(newIndex, 1);
                 const std::shared_ptr<SVSlideObject> destination = objectInSlideObjectsAtIndex(newIndex);
                 if (!destination) {

@@ -103,13 +103,13 @@ TEST(AudioStashTest, TheSlidesOfAnItemAreFoundByIdentityAsTheListChanges)
     };
     SVAuthoringSlideshowController::SlidePlaces places;
     const QStringList spanned{uuidOf(3), uuidOf(1), uuidOf(2)};
-    EXPECT_EQ(controller.slideIndexes(spanned, &places), (std::vector<qsizetype>{1, 2, 3}));
+    EXPECT_EQ(controller.slideIndexes(spanned, places), (std::vector<qsizetype>{1, 2, 3}));
 
     // A slide put in before them moves them on; the places are made again.
     show.undo().makeChangesWithoutUndoRegistration(
         [&] { show.controller->insert(SVModelObject::make<SVSlideObject>(), 0); });
-    EXPECT_EQ(controller.slideIndexes(spanned, &places), (std::vector<qsizetype>{2, 3, 4}));
-    EXPECT_EQ(controller.slideIndexes(spanned, &places), asked(spanned));
+    EXPECT_EQ(controller.slideIndexes(spanned, places), (std::vector<qsizetype>{2, 3, 4}));
+    EXPECT_EQ(controller.slideIndexes(spanned, places), asked(spanned));
 
     struct Case {
         const char *name;
@@ -132,8 +132,9 @@ TEST(AudioStashTest, TheSlidesOfAnItemAreFoundByIdentityAsTheListChanges)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(controller.slideIndexes(row.uuids, &places), asked(row.uuids));
-        EXPECT_EQ(controller.slideIndexes(row.uuids), asked(row.uuids));
+        EXPECT_EQ(controller.slideIndexes(row.uuids, places), asked(row.uuids));
+        SVAuthoringSlideshowController::SlidePlaces fresh;
+        EXPECT_EQ(controller.slideIndexes(row.uuids, fresh), asked(row.uuids));
     }
 }
 
