@@ -8,6 +8,7 @@
 
 #include "platform/foundation/HVLogger.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserAccount.h"
 #include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVLabelGroup.h"
 #include "platform/widgets/HVLabelView.h"
@@ -25,9 +26,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QVBoxLayout>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #ifndef SLIDOVIA_SUPPORT_EMAIL
 #define SLIDOVIA_SUPPORT_EMAIL ""
@@ -309,14 +307,11 @@ void SVMacPrefsViewDebug::clearLogfile()
 
 QString SVMacPrefsViewDebug::userFullName()
 {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd *found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+    const std::optional<platform::UserAccount> account = platform::UserAccount::current();
+    if (!account)
         return qEnvironmentVariable("USER");
-    // The first field of the GECOS entry is the full name; the others are rooms and telephone numbers.
-    const QString name = QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : "").section(u',', 0, 0).trimmed();
-    return name.isEmpty() ? QString::fromLocal8Bit(found->pw_name) : name;
+    const QString name = account->fullName.trimmed();
+    return name.isEmpty() ? account->loginName : name;
 }
 
 QString SVMacPrefsViewDebug::supportAddress()

@@ -4,14 +4,12 @@
 #include "document/SVDocument.h"
 #include "model/SVModelPreferences.h"
 
+#include "platform/foundation/UserAccount.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QTimeZone>
 
-#include <cerrno>
 #include <cmath>
-#include <pwd.h>
-#include <unistd.h>
 
 using namespace sv_settings_detail;
 
@@ -714,19 +712,8 @@ void SVSettings::setDefaultValue(const QVariant &value, const QString &key)
 
 QString SVSettings::currentUserFullName()
 {
-    // Shows are made on worker threads too (a snippet loads off the main thread): the lookup that fills a
-    // buffer of this call's own, not the library's one shared by every caller.
-    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : std::size_t(16384));
-    passwd entry{};
-    passwd *account = nullptr;
-    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &account) == ERANGE &&
-           buffer.size() < std::size_t(1) << 20)
-        buffer.resize(buffer.size() * 2);
-    if (!account || !account->pw_gecos)
-        return QString();
-    // The account's comment field holds the full name first, then other fields after commas.
-    return QString::fromLocal8Bit(account->pw_gecos).section(QLatin1Char(','), 0, 0);
+    const std::optional<platform::UserAccount> account = platform::UserAccount::current();
+    return account ? account->fullName : QString();
 }
 
 void SVSettings::setDefaultValues()
