@@ -298,8 +298,11 @@ bool SVTextObject::containsAudioCreditToken() const
     // Asked of every text of the show after each paste: the observer's class is final, so its type alone
     // tells, without a cast's walk of the class tree.
     for (const auto &observer : m_textTokenObservers) {
-        if (observer && typeid(*observer) == typeid(SVTextTokenObserverAudioCredits))
-            return observer->textContainsTokens();
+        if (!observer)
+            continue;
+        const SVTextTokenObserver &candidate = *observer;
+        if (typeid(candidate) == typeid(SVTextTokenObserverAudioCredits))
+            return candidate.textContainsTokens();
     }
     return false;
 }
