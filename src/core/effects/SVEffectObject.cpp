@@ -46,9 +46,7 @@ std::size_t SVEffectObject::hash() const
 void SVEffectObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
     SVModelObject::setDocument(document);
-    const std::shared_ptr<SVDocument> own = this->document();
-    for (const std::shared_ptr<SVModelObject> &child : childObjects())
-        child->setDocument(own);
+    setDocumentOfChildren(childObjects(), this->document());
 }
 
 void SVEffectObject::setParentOfChildObjects()

@@ -694,12 +694,9 @@ void SVVisualObject::setDocument(const std::shared_ptr<SVDocument> &document)
     SVMediaObject::setDocument(document);
     if (opacityEnvelope())
         opacityEnvelope()->setDocument(document);
-    for (const auto &effect : effectObjects())
-        effect->setDocument(document);
-    for (const auto &transform : transforms())
-        transform->setDocument(document);
-    for (const auto &envelope : animations())
-        envelope->setDocument(document);
+    setDocumentOfChildren(effectObjects(), document);
+    setDocumentOfChildren(transforms(), document);
+    setDocumentOfChildren(animations(), document);
     if (m_thumbnailFileRef)
         m_thumbnailFileRef->setDocument(document);
     postUpdateCredits();

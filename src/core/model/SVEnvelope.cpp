@@ -349,8 +349,7 @@ QVariant SVEnvelope::validateValue(const QVariant &value, const QString &keyPath
 void SVEnvelope::setDocument(const std::shared_ptr<SVDocument> &document)
 {
     SVModelObject::setDocument(document);
-    for (const std::shared_ptr<SVPoint> &point : m_values.points)
-        point->setDocument(document);
+    setDocumentOfChildren(m_values.points, document);
 }
 
 void SVEnvelope::setParentOfChildObjects()

@@ -466,6 +466,12 @@ void SVModelObject::validateAndRegisterUUID()
         registry.insert(m_uuid, self);
 }
 
+void SVModelObject::prefetchRegistration(SVDocument &document) const
+{
+    if (!uuidText())
+        document.uuidValidationRegistry().prefetch(uuidBytes());
+}
+
 void SVModelObject::unregisterUUID()
 {
     const std::shared_ptr<SVDocument> owner = document();

@@ -156,6 +156,24 @@ public:
     // after calling the base.
     virtual void setDocument(const std::shared_ptr<SVDocument> &document);
     virtual void didSetDocument() {}
+    // Passes the document on to each of the children in turn, as their setDocument() does. A paste into a
+    // large show attaches a hundred thousand children at once: the places of their identities in the
+    // document's registry are asked for first, all of them, so that those reads from memory overlap rather
+    // than wait one after another.
+    template <class Children>
+    static void setDocumentOfChildren(const Children &children, const std::shared_ptr<SVDocument> &document)
+    {
+        if (document) {
+            for (const auto &child : children) {
+                if (child)
+                    child->prefetchRegistration(*document);
+            }
+        }
+        for (const auto &child : children) {
+            if (child)
+                child->setDocument(document);
+        }
+    }
     // Subclasses forward the call to their children first, then call the base.
     virtual void documentWillClose();
     std::shared_ptr<platform::Object> parent() const { return m_parent.lock(); }
@@ -476,6 +494,8 @@ private:
                                        std::function<std::shared_ptr<SVModelObject>(platform::KeyedUnarchiver &)> make);
 
     void storeVersion(qint64 version);
+    // Brings in the registry's place for the identity ahead of validateAndRegisterUUID().
+    void prefetchRegistration(SVDocument &document) const;
     // The identity's text when it is not in the stored form, else null.
     const QString *uuidText() const;
     // The identity's bytes; only for an identity in the stored form. Never drawn here: every object has its

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <cstdint>
+#include <deque>
 #include <typeinfo>
+#include <vector>
 
 class SVModelObject;
 
@@ -37,15 +40,59 @@ public:
     void insert(const QString &uuid, const Holder &holder);
     void remove(const QString &uuid);
 
-    // The same by the 16 bytes of an identity in the stored form.
-    const Holder *find(const QUuid &uuid) const;
-    void insert(const QUuid &uuid, const Holder &holder) { m_identities.insert(uuid, holder); }
+    // The same by the 16 bytes of an identity in the stored form. A holder returned is valid until the
+    // registry next changes.
+    const Holder *find(const QUuid &uuid) const { return m_identities.find(uuid); }
+    void insert(const QUuid &uuid, const Holder &holder) { m_identities.assign(uuid, holder); }
     // Registers the holder under the identity unless another holds it, through one lookup of the table:
     // none when the identity was free or already the holder's, else the one that holds it (left as it is).
     const Holder *insertUnlessHeld(const QUuid &uuid, const Holder &holder);
     void remove(const QUuid &uuid) { m_identities.remove(uuid); }
+    // A hint that the identity is about to be looked up: its place is read from memory meanwhile.
+    void prefetch(const QUuid &uuid) const { m_identities.prefetch(uuid); }
+
+    // The table of identities in the stored form. A show of a few thousand slides registers a million,
+    // and a paste of a few hundred slides into it a hundred thousand at once: the holders lie in blocks in
+    // the order they came, never moved as they grow, and the table that finds them holds only each one's
+    // place among them and its identity's hash. Looking up an identity that is not there reads the small
+    // table alone, and growing it reads no identity again.
+    class IdentityTable {
+    public:
+        qsizetype size() const { return qsizetype(m_entries.size()); }
+        const Holder *find(const QUuid &uuid) const;
+        // The holder stored under the identity, added without a type when the identity was not there.
+        Holder &findOrAdd(const QUuid &uuid);
+        void assign(const QUuid &uuid, const Holder &holder) { findOrAdd(uuid) = holder; }
+        void remove(const QUuid &uuid);
+        void prefetch(const QUuid &uuid) const;
+        template <class Visit> void forEach(const Visit &visit) const
+        {
+            for (const Entry &entry : m_entries)
+                visit(entry.uuid, entry.holder);
+        }
+
+    private:
+        struct Entry {
+            QUuid uuid;
+            Holder holder;
+        };
+        // A place in the table: 0 when free, else the entry's index plus one, with the low 32 bits of its
+        // identity's hash (the table never has more than 2^32 places, so they give its home place).
+        struct Slot {
+            std::uint32_t entry = 0;
+            std::uint32_t hash = 0;
+        };
+        static std::uint32_t hashOf(const QUuid &uuid);
+        std::size_t mask() const { return m_slots.size() - 1; }
+        // The place holding the identity, or the free place where it would go.
+        std::size_t slotOf(const QUuid &uuid, std::uint32_t hash) const;
+        void grow();
+
+        std::deque<Entry> m_entries;
+        std::vector<Slot> m_slots;
+    };
 
 private:
-    QHash<QUuid, Holder> m_identities;
+    IdentityTable m_identities;
     QHash<QString, Holder> m_texts;
 };

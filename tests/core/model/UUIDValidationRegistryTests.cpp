@@ -1,0 +1,124 @@
+#include "model/SVModelObject.h"
+#include "model/SVUUIDValidationRegistry.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Holder = SVUUIDValidationRegistry::Holder;
+
+// A holder told apart by its address alone; the registry never reads through it.
+Holder holderNumber(std::size_t number)
+{
+    return Holder{&typeid(SVModelObject), reinterpret_cast<const void *>((number + 1) * 16)};
+}
+
+QUuid identityFrom(std::mt19937_64 &random)
+{
+    const std::uint64_t high = random();
+    const std::uint64_t low = random();
+    return QUuid(std::uint32_t(high >> 32), std::uint16_t(high >> 16), std::uint16_t(high), std::uint8_t(low >> 56),
+                 std::uint8_t(low >> 48), std::uint8_t(low >> 40), std::uint8_t(low >> 32), std::uint8_t(low >> 24),
+                 std::uint8_t(low >> 16), std::uint8_t(low >> 8), std::uint8_t(low));
+}
+
+void expectSameAs(const SVUUIDValidationRegistry &registry, const std::map<QUuid, Holder> &expected,
+                  const std::vector<QUuid> &everSeen)
+{
+    ASSERT_EQ(registry.size(), qsizetype(expected.size()));
+    for (const QUuid &uuid : everSeen) {
+        const auto found = expected.find(uuid);
+        const Holder *held = registry.find(uuid);
+        if (found == expected.end()) {
+            EXPECT_EQ(held, nullptr) << uuid.toString().toStdString() << " was removed";
+        } else {
+            ASSERT_NE(held, nullptr) << uuid.toString().toStdString() << " is lost";
+            EXPECT_EQ(*held, found->second);
+        }
+    }
+    QStringList keys = registry.keys();
+    keys.sort();
+    QStringList wanted;
+    for (const auto &[uuid, holder] : expected)
+        wanted.append(SVModelObject::uuidString(uuid));
+    wanted.sort();
+    EXPECT_EQ(keys, wanted);
+}
+
+// Registrations and removals in a long random order, through many growths of the table and back down to
+// empty, answer as a plain ordered map does: every identity still held is found with its holder, none
+// removed is found, and the keys are exactly those held. Removals in the middle of runs of neighbouring
+// places are where a table that moves places back on removal loses an entry or keeps a stale one.
+TEST(UUIDValidationRegistry, AnswersAsAPlainMapThroughGrowthAndRemovals)
+{
+    std::mt19937_64 random(20270101);
+    SVUUIDValidationRegistry registry;
+    std::map<QUuid, Holder> expected;
+    std::vector<QUuid> everSeen;
+    std::size_t next = 0;
+    for (int round = 0; round < 6; ++round) {
+        // Grow to a few thousand, removing now and then...
+        for (int step = 0; step < 3000; ++step) {
+            if (!everSeen.empty() && random() % 4 == 0) {
+                const QUuid &uuid = everSeen[random() % everSeen.size()];
+                registry.remove(uuid);
+                expected.erase(uuid);
+            } else {
+                const QUuid uuid = identityFrom(random);
+                const Holder holder = holderNumber(next++);
+                registry.insert(uuid, holder);
+                expected[uuid] = holder;
+                everSeen.push_back(uuid);
+            }
+        }
+        expectSameAs(registry, expected, everSeen);
+        // ...then take most of them out again, and give some held identities to another holder.
+        for (const QUuid &uuid : everSeen) {
+            if (random() % 3 != 0) {
+                registry.remove(uuid);
+                expected.erase(uuid);
+            } else if (expected.count(uuid)) {
+                const Holder holder = holderNumber(next++);
+                registry.insert(uuid, holder);
+                expected[uuid] = holder;
+            }
+        }
+        expectSameAs(registry, expected, everSeen);
+    }
+    for (const QUuid &uuid : everSeen)
+        registry.remove(uuid);
+    expected.clear();
+    expectSameAs(registry, expected, everSeen);
+    // Emptied, it takes registrations again.
+    registry.insert(everSeen.front(), holderNumber(0));
+    ASSERT_NE(registry.find(everSeen.front()), nullptr);
+    EXPECT_EQ(*registry.find(everSeen.front()), holderNumber(0));
+}
+
+TEST(UUIDValidationRegistry, RegistersUnlessAnotherHolds)
+{
+    SVUUIDValidationRegistry registry;
+    std::mt19937_64 random(7);
+    const QUuid uuid = identityFrom(random);
+    EXPECT_EQ(registry.insertUnlessHeld(uuid, holderNumber(1)), nullptr);
+    // The holder's own entry is no other holder's.
+    EXPECT_EQ(registry.insertUnlessHeld(uuid, holderNumber(1)), nullptr);
+    const Holder *other = registry.insertUnlessHeld(uuid, holderNumber(2));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(*other, holderNumber(1));
+    EXPECT_EQ(*registry.find(uuid), holderNumber(1));
+    EXPECT_EQ(registry.size(), 1);
+    // Removing an identity that is not held is harmless.
+    registry.remove(identityFrom(random));
+    EXPECT_EQ(registry.size(), 1);
+    registry.remove(uuid);
+    EXPECT_TRUE(registry.isEmpty());
+    EXPECT_EQ(registry.insertUnlessHeld(uuid, holderNumber(2)), nullptr);
+    EXPECT_EQ(*registry.find(uuid), holderNumber(2));
+}
+
+} // namespace
