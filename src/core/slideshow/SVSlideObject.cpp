@@ -538,6 +538,18 @@ std::optional<qint64> SVSlideObject::index() const
 void SVSlideObject::updateCachedIndex(qint64 index)
 {
     m_cachedIndex = index;
+    // The slides after this one are those after it in the document's list, where the list holds it at the
+    // index: a paste into a long show renumbers the rest of the show for each slide it puts in, and the
+    // list's entries are read in order, where each step along the links would wait for the slide before.
+    // An empty entry breaks the chain of links there, and so the walk.
+    if (const std::shared_ptr<SVDocument> owner = document(); owner && index >= 0) {
+        const auto &slides = owner->slideObjects();
+        if (std::size_t(index) < slides.size() && slides[std::size_t(index)].get() == this) {
+            for (std::size_t at = std::size_t(index) + 1; at < slides.size() && slides[at]; ++at)
+                slides[at]->m_cachedIndex = qint64(at);
+            return;
+        }
+    }
     for (auto slide = succ(); slide; slide = slide->succ())
         slide->m_cachedIndex = ++index;
 }

@@ -153,6 +153,34 @@ TEST_F(SlideshowControllerTest, insertingLinksRenumbersAndUndoes)
     EXPECT_EQ(last->index(), 2);
 }
 
+// Every slide after one put in or taken out is renumbered, wherever in the list the change lands and
+// however many follow: an index left stale names another slide.
+TEST_F(SlideshowControllerTest, everyLaterSlideIsRenumberedAfterEachChange)
+{
+    appendSlides({1, 2, 3, 4, 5, 6});
+    std::vector<qsizetype> positions;
+    const auto expectPositions = [&](const char *after) {
+        positions.resize(document->slideObjects().size());
+        for (std::size_t at = 0; at < positions.size(); ++at)
+            positions[at] = qsizetype(at);
+        EXPECT_EQ(indexes(document->slideObjects()), positions) << after;
+    };
+    for (const qsizetype at : {qsizetype(3), qsizetype(4), qsizetype(0), qsizetype(8)}) {
+        controller->insertObject(makeSlide(10 + int(at)), at);
+        expectPositions("an insertion");
+    }
+    for (const qsizetype at : {qsizetype(0), qsizetype(4), qsizetype(7)}) {
+        controller->removeObjectFromSlideObjectsAtIndex(at);
+        expectPositions("a removal");
+    }
+    controller->replaceObject(makeSlide(30), 2);
+    expectPositions("a replacement");
+    while (undoManager->canUndo()) {
+        undoManager->undo();
+        expectPositions("an undo");
+    }
+}
+
 TEST_F(SlideshowControllerTest, removingAndReplacingUndo)
 {
     appendSlides({1, 2, 3});
