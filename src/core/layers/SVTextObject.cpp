@@ -277,6 +277,9 @@ void SVTextObject::setupTextTokens()
     // The layer is not yet held by a shared pointer here: the observers get it as their parent in
     // setParentOfChildObjects().
     m_textTokenObservers = SVTextTokenObserver::makeTextObjectObservers(document());
+    m_audioCreditsObserver = nullptr;
+    for (const auto &observer : m_textTokenObservers)
+        noteAudioCreditsObserver(observer.get());
     // The task goes with the layer, so it may refer to it directly.
     m_updateBitmapImageTask =
         platform::DebounceScheduler::shared().makeTask(std::chrono::milliseconds(100), [this] { updateBitmapImage(); });
@@ -287,24 +290,23 @@ void SVTextObject::addTextTokenObserver(const std::shared_ptr<SVTextTokenObserve
     if (!observer)
         return;
     m_textTokenObservers.push_back(observer);
+    noteAudioCreditsObserver(observer.get());
     if (const std::shared_ptr<platform::Object> self = weak_from_this().lock())
         observer->setParent(self);
     if (const std::shared_ptr<SVDocument> owner = document())
         observer->setDocument(owner);
 }
 
+void SVTextObject::noteAudioCreditsObserver(const SVTextTokenObserver *observer)
+{
+    // The observer's class is final: its type alone tells, without a cast's walk of the class tree.
+    if (!m_audioCreditsObserver && observer && typeid(*observer) == typeid(SVTextTokenObserverAudioCredits))
+        m_audioCreditsObserver = observer;
+}
+
 bool SVTextObject::containsAudioCreditToken() const
 {
-    // Asked of every text of the show after each paste: the observer's class is final, so its type alone
-    // tells, without a cast's walk of the class tree.
-    for (const auto &observer : m_textTokenObservers) {
-        if (!observer)
-            continue;
-        const SVTextTokenObserver &candidate = *observer;
-        if (typeid(candidate) == typeid(SVTextTokenObserverAudioCredits))
-            return candidate.textContainsTokens();
-    }
-    return false;
+    return m_audioCreditsObserver && m_audioCreditsObserver->textContainsTokens();
 }
 
 void SVTextObject::setParentOfChildObjects()

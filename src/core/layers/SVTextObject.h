@@ -224,11 +224,15 @@ private:
     quint64 nextGeneration();
     void setupThrottledRendering();
     void setupTextTokens();
+    void noteAudioCreditsObserver(const SVTextTokenObserver *observer);
     void readTextData(const std::optional<QByteArray> &archive, const std::optional<QByteArray> &rtf, bool checkFonts);
     void checkFonts(const QByteArray &data, bool fromRTF);
 
     TextValues m_textValues;
     std::vector<std::shared_ptr<SVTextTokenObserver>> m_textTokenObservers;
+    // The first of them that watches the audio credits, null without one: asked of every text of the show
+    // after each paste, it is found once, not among the dozens of observers each time.
+    const SVTextTokenObserver *m_audioCreditsObserver = nullptr;
     platform::DebounceScheduler::Handle m_updateBitmapImageTask;
     // Entered for each drawing of the bitmap.
     platform::DispatchGroup m_renderGroup;
