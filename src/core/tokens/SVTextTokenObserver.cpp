@@ -182,7 +182,7 @@ SVTextTokenObserver::~SVTextTokenObserver()
 {
     platform::cancelAllDelayedPerforms(this);
     m_documentDidOpenObserver.cancel();
-    m_observers.clear();
+    stopObserving();
 }
 
 QString SVTextTokenObserver::localizedTokenString() const
@@ -238,11 +238,38 @@ platform::Cancellable SVTextTokenObserver::observeNotificationDebounced(const QS
 
 void SVTextTokenObserver::observeCreditsNotification(const QString &name)
 {
+    m_creditsNotification = name;
+    m_creditsObserver.cancel();
+    followCredits();
+}
+
+void SVTextTokenObserver::followCredits()
+{
+    if (m_creditsNotification.isEmpty() || !isTokenDetected()) {
+        m_creditsObserver.cancel();
+        return;
+    }
+    if (!m_creditsObserver.isEmpty())
+        return;
     std::weak_ptr<SVTextTokenObserver> weak = weakSelf<SVTextTokenObserver>();
-    m_observers.push_back(observeNotificationDebounced(name, creditsDebounce, [weak] {
+    m_creditsObserver = observeNotificationDebounced(m_creditsNotification, creditsDebounce, [weak] {
         if (const auto self = weak.lock())
             self->setNeedsUpdateBitmapImage(std::chrono::milliseconds(0));
-    }));
+    });
+}
+
+void SVTextTokenObserver::tokensRechecked()
+{
+    // Installed observers only: a layer out of its document, or one whose document is still opening,
+    // watches nothing.
+    if (isInstalled())
+        followCredits();
+}
+
+void SVTextTokenObserver::stopObserving()
+{
+    m_observers.clear();
+    m_creditsObserver.cancel();
 }
 
 void SVTextTokenObserver::installObserversAfterOpeningDocument()
@@ -261,7 +288,7 @@ void SVTextTokenObserver::installObservers()
     if (!text)
         return;
     checkForTokens();
-    m_observers.clear();
+    stopObserving();
     std::weak_ptr<SVTextTokenObserver> weak = weakSelf<SVTextTokenObserver>();
     auto check = std::make_shared<platform::DebounceScheduler::Handle>(
         platform::DebounceScheduler::shared().makeTask(textDebounce, [weak] {
@@ -371,7 +398,7 @@ void SVTextTokenObserver::setDocument(const std::shared_ptr<SVDocument> &documen
     if (!document) {
         // A layer taken out of its document watches nothing until it joins one again.
         m_documentDidOpenObserver.cancel();
-        m_observers.clear();
+        stopObserving();
     }
 }
 
@@ -387,6 +414,6 @@ void SVTextTokenObserver::didSetDocument()
 void SVTextTokenObserver::documentWillClose()
 {
     m_documentDidOpenObserver.cancel();
-    m_observers.clear();
+    stopObserving();
     SVModelObject::documentWillClose();
 }

@@ -94,7 +94,7 @@ public:
     virtual void checkForTokens();
     // On the main thread, once the text's edit has been checked again for the tokens (checkForTokens alone
     // also runs on the thread that renders).
-    virtual void tokensRechecked() {}
+    virtual void tokensRechecked();
     // Whether the layer's text holds one of the token texts, literally and case-sensitively.
     bool textContainsTokens() const;
     // Passed on to the layer only while a token is present.
@@ -121,15 +121,25 @@ protected:
     platform::Cancellable observeNotificationDebounced(const QString &name, std::chrono::milliseconds interval,
                                                        std::function<void()> handler);
     // Credit changes of the slideshow's items come in bursts (opening, importing): once they have stopped
-    // for two seconds, a text showing the token renders at once.
+    // for two seconds, a text showing the token renders at once. Only a text showing the token subscribes,
+    // from when its text is found to show it: every paste or import posts the notification once, and a long
+    // show's texts would each be asked, to do nothing, for every one.
     void observeCreditsNotification(const QString &name);
     static constexpr std::chrono::milliseconds creditsDebounce{2000};
 
 private:
     TokenStrings m_tokenStrings;
     std::atomic<bool> m_isTokenDetected = false;
+    // Ends every subscription that watches the text or the value's source.
+    void stopObserving();
+    void followCredits();
+
     platform::Cancellable m_documentDidOpenObserver;
     std::vector<platform::Cancellable> m_observers;
+    // The credits notification the observer's family watches (none when empty), and its subscription while
+    // the text shows the token.
+    QString m_creditsNotification;
+    platform::Cancellable m_creditsObserver;
 };
 
 // The class-level members every leaf of the tree shares; its token texts and display name are in the

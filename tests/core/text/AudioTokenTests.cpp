@@ -162,6 +162,31 @@ TEST_F(AudioTokens, CreditChangesAreFoldedForTwoSeconds)
     EXPECT_EQ(drawn(*credits), QStringLiteral("\u201CGamma\u201D by Band"));
 }
 
+// A text follows the credits from when its text is found to show their token, and no longer once it does
+// not: typed in later, the token is kept up to date as one shown from the start is.
+TEST_F(AudioTokens, ATextFollowsTheCreditsFromWhenItsTextShowsTheToken)
+{
+    appendSlides(1);
+    place(0, audio({"Alpha", {"Band"}, "", {}, "a.m4a", ""}));
+    const auto layer = addText(0, QStringLiteral("plain"));
+    step(std::chrono::seconds(3));
+
+    layer->setText(texttest::title(QStringLiteral("<AUDIO-CREDITS>")));
+    step(std::chrono::milliseconds(300));
+    const qint64 typed = layer->renderRequest();
+    platform::NotificationCenter::defaultCenter().post(QString(SVAudioObject::updateCreditsNotification));
+    step(std::chrono::milliseconds(2000));
+    EXPECT_EQ(layer->renderRequest(), typed + 1) << "a token typed in later follows the credits";
+    EXPECT_EQ(drawn(*layer), QStringLiteral("\u201CAlpha\u201D by Band"));
+
+    layer->setText(texttest::title(QStringLiteral("plain again")));
+    step(std::chrono::milliseconds(300));
+    const qint64 untyped = layer->renderRequest();
+    platform::NotificationCenter::defaultCenter().post(QString(SVAudioObject::updateCreditsNotification));
+    step(std::chrono::seconds(3));
+    EXPECT_EQ(layer->renderRequest(), untyped) << "the token taken out, the credits are no longer followed";
+}
+
 TEST(AudioTags, TitleAlbumAndArtistsComeFromTheFilesTags)
 {
     // A WAV file whose INFO list names the song; the samples are silence.
