@@ -11,8 +11,16 @@ class SVAudioObject;
 // slide position otherwise.
 struct SVAudioObjectStash {
     std::shared_ptr<SVAudioObject> audioObject;
-    // The slides before the item's own slide, from the first slide on.
-    QStringList beforeUUIDs;
+    // The slides before the item's own slide, from the first slide on: the first ones of the identities
+    // of the whole chain of slides, which every record of one stash shares (a long show's items would each
+    // copy a thousand).
+    struct SlidesBefore {
+        std::shared_ptr<const QStringList> chain;
+        qsizetype count = 0;
+
+        QStringList list() const { return chain ? chain->mid(0, count) : QStringList(); }
+    };
+    SlidesBefore beforeUUIDs;
     // The slides the item plays over, its own first (its outgoing slide left out).
     QStringList aboveUUIDs;
     // Recorded for the log; the restore appends the item to its slide's audio list.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVAudioObjectStash.h"
 #include "SVAuthoringInsertOptions.h"
 #include "SVAuthoringSlideshowControllerDelegates.h"
 #include "SVSlideshowAudioCommands.h"
@@ -43,7 +44,7 @@ class SVSlideshowAnimationController;
 class SVSlideshowChapterController;
 class SVVideoObject;
 class SVSlideshowSelectionController;
-struct SVAudioObjectStash;
+
 class SVAudioMarker;
 class SVImageObject;
 class SVTextObject;
@@ -410,11 +411,11 @@ public:
 
     // The slides along their chain from the first: identities in order, and each slide's place.
     struct SlideChain {
-        QStringList uuids;
+        std::shared_ptr<QStringList> uuids = std::make_shared<QStringList>();
         std::unordered_map<const SVSlideObject *, qsizetype> positions;
     };
     SlideChain slideChain() const;
-    QStringList uuidsOfSlideObjects(const SVAudioObject &audio, const SlideChain &chain) const;
+    SVAudioObjectStash::SlidesBefore uuidsOfSlideObjects(const SVAudioObject &audio, const SlideChain &chain) const;
     // The places of the document's slides by address, made once for the items of one restore and made again
     // once the list has changed (blank slides put in).
     struct SlidePlaces {

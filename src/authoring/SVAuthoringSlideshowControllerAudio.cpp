@@ -491,14 +491,14 @@ void SVAuthoringSlideshowController::constrainFadeout(SVAudioObject &audio, cons
 
 // ---- The stash around structural edits ----
 
-QStringList SVAuthoringSlideshowController::uuidsOfSlideObjects(const SVAudioObject &audio,
-                                                                const SlideChain &chain) const
+SVAudioObjectStash::SlidesBefore SVAuthoringSlideshowController::uuidsOfSlideObjects(const SVAudioObject &audio,
+                                                                                     const SlideChain &chain) const
 {
     // The slides from the first along the chain up to the item's incoming slide (all when it has none in
     // the chain), their identities written out once for all the items.
     const auto found = chain.positions.find(audio.incomingSlideObject().get());
-    const qsizetype count = found == chain.positions.end() ? chain.uuids.size() : found->second;
-    return chain.uuids.mid(0, count);
+    const qsizetype count = found == chain.positions.end() ? chain.uuids->size() : found->second;
+    return {chain.uuids, count};
 }
 
 SVAuthoringSlideshowController::SlideChain SVAuthoringSlideshowController::slideChain() const
@@ -506,9 +506,9 @@ SVAuthoringSlideshowController::SlideChain SVAuthoringSlideshowController::slide
     SlideChain chain;
     for (auto slide = objectInSlideObjectsAtIndex(0); slide; slide = slide->succ()) {
         // A slide met again ends the walk, as reaching it as an item's incoming slide would.
-        if (!chain.positions.emplace(slide.get(), chain.uuids.size()).second)
+        if (!chain.positions.emplace(slide.get(), chain.uuids->size()).second)
             break;
-        chain.uuids.append(slide->uuid());
+        chain.uuids->append(slide->uuid());
     }
     return chain;
 }
@@ -671,7 +671,7 @@ void SVAuthoringSlideshowController::restoreStashedAudioObjects()
         } else {
             const std::vector<qsizetype> above = slideIndexes(record->aboveUUIDs, places);
             if (above.empty()) {
-                newIndex = maxIndex(record->beforeUUIDs, places).value_or(0) + 1;
+                newIndex = maxIndex(record->beforeUUIDs.list(), places).value_or(0) + 1;
                 insertTransientBlankSlides(newIndex, 1);
                 const std::shared_ptr<SVSlideObject> destination = objectInSlideObjectsAtIndex(newIndex);
                 if (!destination) {

@@ -67,6 +67,25 @@ TEST(AudioStashTest, LinkedMusicFollowsItsSlidesAndGetsATransientSlideWhenTheyAl
     EXPECT_TRUE(music->incomingSlideObject()->isBlankSlide());
 }
 
+// Its slides all gone, linked music goes behind the last slide still there of those that came before it:
+// each item of a stash remembers the slides before its own, however many.
+TEST(AudioStashTest, LinkedMusicWhoseSlidesAllGoFollowsTheSlidesBeforeIt)
+{
+    AudioShow show({5, 5, 5, 5, 5});
+    withLayers(show);
+    const auto first = show.addAudio(0, 0, 1);
+    const auto music = show.addAudio(2, 1, 2);
+    show.undo().removeAllActions();
+    std::vector<std::shared_ptr<SVVisualObject>> layers(show.slide(2)->visualObjects());
+    layers.push_back(show.slide(3)->visualObjects().front());
+    show.controller->select({show.slide(2), show.slide(3)}, layers, {}, false);
+    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+    ASSERT_TRUE(music->incomingSlideObject());
+    EXPECT_EQ(music->incomingSlideIndex(), 2);
+    EXPECT_TRUE(music->incomingSlideObject()->transient());
+    EXPECT_EQ(first->incomingSlideIndex(), 0);
+}
+
 TEST(AudioStashTest, ASecondStashIsRefusedAndOneRestoreEndsIt)
 {
     AudioShow show({5, 5});
