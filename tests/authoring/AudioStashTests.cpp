@@ -21,6 +21,21 @@ void withLayers(AudioShow &show)
     });
 }
 
+// Selects the slides at the indexes, with their layers, and deletes them as the user does.
+void deleteSlides(AudioShow &show, std::initializer_list<qsizetype> indexes)
+{
+    show.undo().removeAllActions();
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    std::vector<std::shared_ptr<SVVisualObject>> layers;
+    for (const qsizetype index : indexes) {
+        slides.push_back(show.slide(index));
+        const auto &own = show.slide(index)->visualObjects();
+        layers.insert(layers.end(), own.begin(), own.end());
+    }
+    show.controller->select(slides, layers, {}, false);
+    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+}
+
 TEST(AudioStashTest, UnlinkedMusicKeepsItsPlaceWhenItsSlideIsDeleted)
 {
     AudioShow show({5, 5, 5, 5, 5, 5});
@@ -29,10 +44,7 @@ TEST(AudioStashTest, UnlinkedMusicKeepsItsPlaceWhenItsSlideIsDeleted)
     const auto next = show.addAudio(5, 0, 1);
     music->setLinkedToSlides(false);
     const auto deleted = show.slide(3);
-    show.undo().removeAllActions();
-
-    show.controller->select({deleted}, deleted->visualObjects(), {}, false);
-    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+    deleteSlides(show, {3});
     EXPECT_EQ(show.count(), 5);
     EXPECT_EQ(music->incomingSlideIndex(), 3);
     // The linked item on the last slide stays on it.
@@ -56,11 +68,7 @@ TEST(AudioStashTest, LinkedMusicFollowsItsSlidesAndGetsATransientSlideWhenTheyAl
     AudioShow show({5, 5, 5, 5});
     withLayers(show);
     const auto music = show.addAudio(0, 0, 2);
-    show.undo().removeAllActions();
-    std::vector<std::shared_ptr<SVVisualObject>> layers(show.slide(0)->visualObjects());
-    layers.push_back(show.slide(1)->visualObjects().front());
-    show.controller->select({show.slide(0), show.slide(1)}, layers, {}, false);
-    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+    deleteSlides(show, {0, 1});
     ASSERT_TRUE(music->incomingSlideObject());
     EXPECT_EQ(music->incomingSlideIndex(), 1);
     EXPECT_TRUE(music->incomingSlideObject()->transient());
@@ -75,11 +83,7 @@ TEST(AudioStashTest, LinkedMusicWhoseSlidesAllGoFollowsTheSlidesBeforeIt)
     withLayers(show);
     const auto first = show.addAudio(0, 0, 1);
     const auto music = show.addAudio(2, 1, 2);
-    show.undo().removeAllActions();
-    std::vector<std::shared_ptr<SVVisualObject>> layers(show.slide(2)->visualObjects());
-    layers.push_back(show.slide(3)->visualObjects().front());
-    show.controller->select({show.slide(2), show.slide(3)}, layers, {}, false);
-    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+    deleteSlides(show, {2, 3});
     ASSERT_TRUE(music->incomingSlideObject());
     EXPECT_EQ(music->incomingSlideIndex(), 2);
     EXPECT_TRUE(music->incomingSlideObject()->transient());
