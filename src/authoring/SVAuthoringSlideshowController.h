@@ -44,7 +44,6 @@ class SVSlideshowAnimationController;
 class SVSlideshowChapterController;
 class SVVideoObject;
 class SVSlideshowSelectionController;
-
 class SVAudioMarker;
 class SVImageObject;
 class SVTextObject;

@@ -466,7 +466,7 @@ void SVModelObject::validateAndRegisterUUID()
         registry.insert(m_uuid, self);
 }
 
-void SVModelObject::prefetchRegistration(SVDocument &document) const
+void SVModelObject::prefetchRegistration(const SVDocument &document) const
 {
     if (!uuidText())
         document.uuidValidationRegistry().prefetch(uuidBytes());

@@ -495,7 +495,7 @@ private:
 
     void storeVersion(qint64 version);
     // Brings in the registry's place for the identity ahead of validateAndRegisterUUID().
-    void prefetchRegistration(SVDocument &document) const;
+    void prefetchRegistration(const SVDocument &document) const;
     // The identity's text when it is not in the stored form, else null.
     const QString *uuidText() const;
     // The identity's bytes; only for an identity in the stored form. Never drawn here: every object has its

@@ -51,6 +51,7 @@ public:
     // A hint that the identity is about to be looked up: its place is read from memory meanwhile.
     void prefetch(const QUuid &uuid) const { m_identities.prefetch(uuid); }
 
+private:
     // The table of identities in the stored form. A show of a few thousand slides registers a million,
     // and a paste of a few hundred slides into it a hundred thousand at once: the holders lie in blocks in
     // the order they came, never moved as they grow, and the table that finds them holds only each one's
@@ -92,7 +93,6 @@ public:
         std::vector<Slot> m_slots;
     };
 
-private:
     IdentityTable m_identities;
     QHash<QString, Holder> m_texts;
 };

@@ -128,12 +128,12 @@ protected:
     static constexpr std::chrono::milliseconds creditsDebounce{2000};
 
 private:
-    TokenStrings m_tokenStrings;
-    std::atomic<bool> m_isTokenDetected = false;
     // Ends every subscription that watches the text or the value's source.
     void stopObserving();
     void followCredits();
 
+    TokenStrings m_tokenStrings;
+    std::atomic<bool> m_isTokenDetected = false;
     platform::Cancellable m_documentDidOpenObserver;
     std::vector<platform::Cancellable> m_observers;
     // The credits notification the observer's family watches (none when empty), and its subscription while

@@ -23,6 +23,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <numeric>
+
 namespace {
 
 std::vector<qsizetype> indexes(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
@@ -158,11 +160,9 @@ TEST_F(SlideshowControllerTest, insertingLinksRenumbersAndUndoes)
 TEST_F(SlideshowControllerTest, everyLaterSlideIsRenumberedAfterEachChange)
 {
     appendSlides({1, 2, 3, 4, 5, 6});
-    std::vector<qsizetype> positions;
     const auto expectPositions = [&](const char *after) {
-        positions.resize(document->slideObjects().size());
-        for (std::size_t at = 0; at < positions.size(); ++at)
-            positions[at] = qsizetype(at);
+        std::vector<qsizetype> positions(document->slideObjects().size());
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
         EXPECT_EQ(indexes(document->slideObjects()), positions) << after;
     };
     for (const qsizetype at : {qsizetype(3), qsizetype(4), qsizetype(0), qsizetype(8)}) {
