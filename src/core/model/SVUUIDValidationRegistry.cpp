@@ -2,6 +2,9 @@
 #include "SVModelObject.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 
 SVUUIDValidationRegistry::Holder SVUUIDValidationRegistry::Holder::of(const SVModelObject &object)
 {
@@ -71,88 +74,194 @@ std::uint32_t SVUUIDValidationRegistry::IdentityTable::hashOf(const QUuid &uuid)
     return std::uint32_t(qHash(uuid, QHashSeed::globalSeed()));
 }
 
-std::size_t SVUUIDValidationRegistry::IdentityTable::slotOf(const QUuid &uuid, std::uint32_t hash) const
+namespace {
+constexpr std::size_t hugePage = std::size_t(2) << 20;
+}
+
+SVUUIDValidationRegistry::IdentityTable::Slots::Slots(std::size_t count) : m_count(count)
+{
+    const std::size_t bytes = count * sizeof(Slot);
+    if (bytes >= hugePage) {
+        // Mapped a huge page larger and trimmed to a huge page's bounds on either side, so that the whole
+        // table can lie on huge pages.
+        const std::size_t mapped = bytes + hugePage;
+        void *start = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (start == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto address = reinterpret_cast<std::uintptr_t>(start);
+        const std::uintptr_t aligned = (address + hugePage - 1) & ~(hugePage - 1);
+        if (aligned > address)
+            munmap(start, aligned - address);
+        if (const std::size_t tail = address + mapped - (aligned + bytes))
+            munmap(reinterpret_cast<void *>(aligned + bytes), tail);
+        m_slots = reinterpret_cast<Slot *>(aligned);
+        m_mapped = bytes;
+        madvise(m_slots, bytes, MADV_HUGEPAGE);
+        return;
+    }
+    m_slots = static_cast<Slot *>(std::calloc(count, sizeof(Slot)));
+    if (!m_slots)
+        throw std::bad_alloc();
+}
+
+SVUUIDValidationRegistry::IdentityTable::Slots::~Slots()
+{
+    if (m_mapped)
+        munmap(m_slots, m_mapped);
+    else
+        std::free(m_slots);
+}
+
+std::size_t SVUUIDValidationRegistry::IdentityTable::Slots::placeOf(const QUuid &uuid, std::uint32_t hash,
+                                                                    const std::deque<Entry> &entries) const
 {
     for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
-        const Slot &slot = m_slots[at];
-        if (slot.entry == 0 || (slot.hash == hash && m_entries[slot.entry - 1].uuid == uuid))
+        const Slot &slot = (*this)[at];
+        if (slot.entry == 0 || (slot.hash == hash && entries[slot.entry - 1].uuid == uuid))
             return at;
     }
 }
 
-const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::IdentityTable::find(const QUuid &uuid) const
+std::size_t SVUUIDValidationRegistry::IdentityTable::Slots::placeHolding(std::uint32_t entry, std::uint32_t hash) const
+{
+    for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+        if ((*this)[at].entry == entry)
+            return at;
+        if ((*this)[at].entry == 0)
+            return m_count;
+    }
+}
+
+void SVUUIDValidationRegistry::IdentityTable::Slots::put(const Slot &slot)
+{
+    std::size_t at = slot.hash & mask();
+    while ((*this)[at].entry != 0)
+        at = (at + 1) & mask();
+    (*this)[at] = slot;
+}
+
+void SVUUIDValidationRegistry::IdentityTable::Slots::vacate(std::size_t hole)
+{
+    for (std::size_t next = (hole + 1) & mask(); (*this)[next].entry != 0; next = (next + 1) & mask()) {
+        const std::size_t home = (*this)[next].hash & mask();
+        // Whether home lies cyclically after the hole, up to next: then the entry stays where it is.
+        const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (!stays) {
+            (*this)[hole] = (*this)[next];
+            hole = next;
+        }
+    }
+    (*this)[hole] = {};
+}
+
+std::uint32_t SVUUIDValidationRegistry::IdentityTable::held(const QUuid &uuid, std::uint32_t hash) const
 {
     if (m_entries.empty())
-        return nullptr;
-    const Slot &slot = m_slots[slotOf(uuid, hashOf(uuid))];
-    return slot.entry ? &m_entries[slot.entry - 1].holder : nullptr;
+        return 0;
+    for (const Slots *table : {&m_slots, &m_draining}) {
+        if (table->count() == 0)
+            continue;
+        if (const std::uint32_t entry = (*table)[table->placeOf(uuid, hash, m_entries)].entry)
+            return entry;
+    }
+    return 0;
+}
+
+const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::IdentityTable::find(const QUuid &uuid) const
+{
+    const std::uint32_t entry = held(uuid, hashOf(uuid));
+    return entry ? &m_entries[entry - 1].holder : nullptr;
 }
 
 void SVUUIDValidationRegistry::IdentityTable::prefetch(const QUuid &uuid) const
 {
-    if (!m_slots.empty())
-        __builtin_prefetch(&m_slots[hashOf(uuid) & mask()]);
+    const std::uint32_t hash = hashOf(uuid);
+    for (const Slots *table : {&m_slots, &m_draining}) {
+        if (table->count())
+            __builtin_prefetch(&(*table)[hash & table->mask()]);
+    }
 }
 
 SVUUIDValidationRegistry::Holder &SVUUIDValidationRegistry::IdentityTable::findOrAdd(const QUuid &uuid)
 {
-    // At most three places in four are taken, which keeps the run of places a lookup walks short.
-    if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
-        grow();
     const std::uint32_t hash = hashOf(uuid);
-    Slot &slot = m_slots[slotOf(uuid, hash)];
-    if (slot.entry == 0) {
-        m_entries.push_back({uuid, {}});
-        slot = {std::uint32_t(m_entries.size()), hash};
-    }
-    return m_entries[slot.entry - 1].holder;
+    if (const std::uint32_t entry = held(uuid, hash))
+        return m_entries[entry - 1].holder;
+    // At most three places in four are taken, which keeps the run of places a lookup walks short. Two
+    // places of the table being left move with each registration: all of them have before the larger one
+    // is full enough to grow again.
+    if ((m_entries.size() + 1) * 4 > m_slots.count() * 3)
+        grow();
+    else if (m_drainLeft)
+        drain(2);
+    m_entries.push_back({uuid, {}});
+    m_slots.put({std::uint32_t(m_entries.size()), hash});
+    return m_entries.back().holder;
 }
 
 void SVUUIDValidationRegistry::IdentityTable::grow()
 {
-    std::vector<Slot> grown(std::max<std::size_t>(16, m_slots.size() * 2));
-    const std::size_t newMask = grown.size() - 1;
-    for (const Slot &slot : m_slots) {
-        if (slot.entry == 0)
-            continue;
-        std::size_t at = slot.hash & newMask;
-        while (grown[at].entry != 0)
-            at = (at + 1) & newMask;
-        grown[at] = slot;
+    drain(m_drainLeft);
+    m_draining = std::move(m_slots);
+    m_slots = Slots(std::max<std::size_t>(16, m_draining.count() * 2));
+    if (m_draining.count() == 0)
+        return;
+    // The places move from a free one on, whole runs at a time: a taken place is then never found past one
+    // that has moved, and freeing one (which moves back only places of its own run) leaves them so.
+    m_drainAt = 0;
+    while (m_draining[m_drainAt].entry != 0)
+        ++m_drainAt;
+    m_drainLeft = m_draining.count();
+}
+
+void SVUUIDValidationRegistry::IdentityTable::drain(std::size_t atLeast)
+{
+    for (std::size_t moved = 0; m_drainLeft; ++moved) {
+        Slot &slot = m_draining[m_drainAt];
+        if (moved >= atLeast && slot.entry == 0)
+            return;
+        if (slot.entry) {
+            m_slots.put(slot);
+            slot = {};
+        }
+        m_drainAt = (m_drainAt + 1) & m_draining.mask();
+        --m_drainLeft;
     }
-    m_slots = std::move(grown);
+    m_draining = Slots();
 }
 
 void SVUUIDValidationRegistry::IdentityTable::remove(const QUuid &uuid)
 {
     if (m_entries.empty())
         return;
-    std::size_t hole = slotOf(uuid, hashOf(uuid));
-    const std::uint32_t removed = m_slots[hole].entry;
-    if (removed == 0)
-        return;
-    // The places after the freed one that could not go where they belong move back into it, so that no
-    // lookup stops early at the freed place and no marker of a removal is left behind.
-    for (std::size_t next = (hole + 1) & mask(); m_slots[next].entry != 0; next = (next + 1) & mask()) {
-        const std::size_t home = m_slots[next].hash & mask();
-        // Whether home lies cyclically after the hole, up to next: then the entry stays where it is.
-        const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
-        if (!stays) {
-            m_slots[hole] = m_slots[next];
-            hole = next;
+    const std::uint32_t hash = hashOf(uuid);
+    std::uint32_t removed = 0;
+    for (Slots *table : {&m_slots, &m_draining}) {
+        if (table->count() == 0)
+            continue;
+        const std::size_t at = table->placeOf(uuid, hash, m_entries);
+        removed = (*table)[at].entry;
+        if (removed) {
+            table->vacate(at);
+            break;
         }
     }
-    m_slots[hole] = {};
+    if (removed == 0)
+        return;
     // The last entry takes the removed one's place in the array, and its place in the table says so.
     const std::uint32_t last = std::uint32_t(m_entries.size());
     if (removed != last) {
         m_entries[removed - 1] = m_entries[last - 1];
-        const QUuid &moved = m_entries[removed - 1].uuid;
-        const std::uint32_t movedHash = hashOf(moved);
-        std::size_t at = movedHash & mask();
-        while (m_slots[at].entry != last)
-            at = (at + 1) & mask();
-        m_slots[at].entry = removed;
+        const std::uint32_t movedHash = hashOf(m_entries[removed - 1].uuid);
+        for (Slots *table : {&m_slots, &m_draining}) {
+            if (table->count() == 0)
+                continue;
+            const std::size_t at = table->placeHolding(last, movedHash);
+            if (at != table->count()) {
+                (*table)[at].entry = removed;
+                break;
+            }
+        }
     }
     m_entries.pop_back();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class SVModelObject;
@@ -56,7 +57,9 @@ private:
     // and a paste of a few hundred slides into it a hundred thousand at once: the holders lie in blocks in
     // the order they came, never moved as they grow, and the table that finds them holds only each one's
     // place among them and its identity's hash. Looking up an identity that is not there reads the small
-    // table alone, and growing it reads no identity again.
+    // table alone, and growing it reads no identity again. Nor does growing stop the registration that
+    // crosses it while the whole table is moved: the places move to the larger table a few at a time, with
+    // each registration after it, and until they all have, an identity is looked for in both.
     class IdentityTable {
     public:
         qsizetype size() const { return qsizetype(m_entries.size()); }
@@ -83,14 +86,66 @@ private:
             std::uint32_t entry = 0;
             std::uint32_t hash = 0;
         };
+        // A power of two of places, handed over zeroed by the system. A large table is laid on huge pages
+        // where the system gives them: its places are reached at random, so that on small pages nearly
+        // every page is first touched, and made, within the first few thousand registrations after it
+        // grows, and a lookup misses the address cache more often than not.
+        class Slots {
+        public:
+            Slots() = default;
+            explicit Slots(std::size_t count);
+            Slots(Slots &&other) noexcept
+                : m_slots(std::exchange(other.m_slots, nullptr)), m_count(std::exchange(other.m_count, 0)),
+                  m_mapped(std::exchange(other.m_mapped, 0))
+            {
+            }
+            Slots &operator=(Slots &&other) noexcept
+            {
+                Slots gone(std::move(*this));
+                m_slots = std::exchange(other.m_slots, nullptr);
+                m_count = std::exchange(other.m_count, 0);
+                m_mapped = std::exchange(other.m_mapped, 0);
+                return *this;
+            }
+            Slots(const Slots &) = delete;
+            Slots &operator=(const Slots &) = delete;
+            ~Slots();
+            std::size_t count() const { return m_count; }
+            std::size_t mask() const { return m_count - 1; }
+            Slot &operator[](std::size_t at) { return m_slots[at]; }
+            const Slot &operator[](std::size_t at) const { return m_slots[at]; }
+            // The place holding the identity, or the free place where it would go.
+            std::size_t placeOf(const QUuid &uuid, std::uint32_t hash, const std::deque<Entry> &entries) const;
+            // The place holding the entry numbered so, or count() when none does.
+            std::size_t placeHolding(std::uint32_t entry, std::uint32_t hash) const;
+            // Puts a place that no other holds yet at the first free one from its home.
+            void put(const Slot &slot);
+            // Frees a place. Those after it that could not go where they belong move back into it, so
+            // that no lookup stops early at the freed place and no marker of a removal is left behind.
+            void vacate(std::size_t at);
+
+        private:
+            Slot *m_slots = nullptr;
+            std::size_t m_count = 0;
+            // The bytes mapped for a large table, 0 for one from the heap.
+            std::size_t m_mapped = 0;
+        };
         static std::uint32_t hashOf(const QUuid &uuid);
-        std::size_t mask() const { return m_slots.size() - 1; }
-        // The place holding the identity, or the free place where it would go.
-        std::size_t slotOf(const QUuid &uuid, std::uint32_t hash) const;
+        // The entry of the identity (its index plus one) in whichever table holds it, or 0.
+        std::uint32_t held(const QUuid &uuid, std::uint32_t hash) const;
         void grow();
+        // Moves at least the given number of places from the table being left to the current one, and on to
+        // the end of the run of taken places that reaches, so that none of what remains is found past a
+        // place already moved.
+        void drain(std::size_t atLeast);
 
         std::deque<Entry> m_entries;
-        std::vector<Slot> m_slots;
+        Slots m_slots;
+        // The table being left after the last growth, with the next of its places to move and how many are
+        // left to visit; none when every place has moved.
+        Slots m_draining;
+        std::size_t m_drainAt = 0;
+        std::size_t m_drainLeft = 0;
     };
 
     IdentityTable m_identities;

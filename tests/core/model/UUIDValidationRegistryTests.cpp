@@ -26,20 +26,24 @@ QUuid identityFrom(std::mt19937_64 &random)
                  std::uint8_t(low >> 16), std::uint8_t(low >> 8), std::uint8_t(low));
 }
 
+void expectAgrees(const SVUUIDValidationRegistry &registry, const std::map<QUuid, Holder> &expected, const QUuid &uuid)
+{
+    const auto found = expected.find(uuid);
+    const Holder *held = registry.find(uuid);
+    if (found == expected.end()) {
+        EXPECT_EQ(held, nullptr) << uuid.toString().toStdString() << " was removed";
+        return;
+    }
+    ASSERT_NE(held, nullptr) << uuid.toString().toStdString() << " is lost";
+    EXPECT_EQ(*held, found->second);
+}
+
 void expectSameAs(const SVUUIDValidationRegistry &registry, const std::map<QUuid, Holder> &expected,
                   const std::vector<QUuid> &everSeen)
 {
     ASSERT_EQ(registry.size(), qsizetype(expected.size()));
-    for (const QUuid &uuid : everSeen) {
-        const auto found = expected.find(uuid);
-        const Holder *held = registry.find(uuid);
-        if (found == expected.end()) {
-            EXPECT_EQ(held, nullptr) << uuid.toString().toStdString() << " was removed";
-        } else {
-            ASSERT_NE(held, nullptr) << uuid.toString().toStdString() << " is lost";
-            EXPECT_EQ(*held, found->second);
-        }
-    }
+    for (const QUuid &uuid : everSeen)
+        expectAgrees(registry, expected, uuid);
     QStringList keys = registry.keys();
     keys.sort();
     QStringList wanted;
@@ -52,7 +56,9 @@ void expectSameAs(const SVUUIDValidationRegistry &registry, const std::map<QUuid
 // Registrations and removals in a long random order, through many growths of the table and back down to
 // empty, answer as a plain ordered map does: every identity still held is found with its holder, none
 // removed is found, and the keys are exactly those held. Removals in the middle of runs of neighbouring
-// places are where a table that moves places back on removal loses an entry or keeps a stale one.
+// places are where a table that moves places back on removal loses an entry or keeps a stale one. A table
+// part way through moving to a larger one after a growth must answer the same between any two steps, so
+// some identities are looked up after each.
 TEST(UUIDValidationRegistry, AnswersAsAPlainMapThroughGrowthAndRemovals)
 {
     std::mt19937_64 random(20270101);
@@ -74,6 +80,9 @@ TEST(UUIDValidationRegistry, AnswersAsAPlainMapThroughGrowthAndRemovals)
                 expected[uuid] = holder;
                 everSeen.push_back(uuid);
             }
+            for (int probe = 0; probe < 4; ++probe)
+                expectAgrees(registry, expected, everSeen[random() % everSeen.size()]);
+            expectAgrees(registry, expected, everSeen.back());
         }
         expectSameAs(registry, expected, everSeen);
         // ...then take most of them out again, and give some held identities to another holder.
