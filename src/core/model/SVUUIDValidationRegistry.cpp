@@ -115,29 +115,12 @@ SVUUIDValidationRegistry::IdentityTable::Slots::~Slots()
 std::size_t SVUUIDValidationRegistry::IdentityTable::Slots::placeOf(const QUuid &uuid, std::uint32_t hash,
                                                                     const std::deque<Entry> &entries) const
 {
-    for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
-        const Slot &slot = (*this)[at];
-        if (slot.entry == 0 || (slot.hash == hash && entries[slot.entry - 1].uuid == uuid))
-            return at;
-    }
-}
-
-std::size_t SVUUIDValidationRegistry::IdentityTable::Slots::placeHolding(std::uint32_t entry, std::uint32_t hash) const
-{
-    for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
-        if ((*this)[at].entry == entry)
-            return at;
-        if ((*this)[at].entry == 0)
-            return m_count;
-    }
+    return probe(hash, [&](const Slot &slot) { return slot.hash == hash && entries[slot.entry - 1].uuid == uuid; });
 }
 
 void SVUUIDValidationRegistry::IdentityTable::Slots::put(const Slot &slot)
 {
-    std::size_t at = slot.hash & mask();
-    while ((*this)[at].entry != 0)
-        at = (at + 1) & mask();
-    (*this)[at] = slot;
+    m_slots[probe(slot.hash, [](const Slot &) { return false; })] = slot;
 }
 
 void SVUUIDValidationRegistry::IdentityTable::Slots::vacate(std::size_t hole)
@@ -256,8 +239,8 @@ void SVUUIDValidationRegistry::IdentityTable::remove(const QUuid &uuid)
         for (Slots *table : {&m_slots, &m_draining}) {
             if (table->count() == 0)
                 continue;
-            const std::size_t at = table->placeHolding(last, movedHash);
-            if (at != table->count()) {
+            const std::size_t at = table->probe(movedHash, [last](const Slot &slot) { return slot.entry == last; });
+            if ((*table)[at].entry == last) {
                 (*table)[at].entry = removed;
                 break;
             }

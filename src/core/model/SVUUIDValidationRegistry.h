@@ -8,7 +8,6 @@
 #include <deque>
 #include <typeinfo>
 #include <utility>
-#include <vector>
 
 class SVModelObject;
 
@@ -114,10 +113,17 @@ private:
             std::size_t mask() const { return m_count - 1; }
             Slot &operator[](std::size_t at) { return m_slots[at]; }
             const Slot &operator[](std::size_t at) const { return m_slots[at]; }
+            // The first place from the hash's home that matches, or the first free one.
+            template <class Matches> std::size_t probe(std::uint32_t hash, const Matches &matches) const
+            {
+                for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+                    const Slot &slot = m_slots[at];
+                    if (slot.entry == 0 || matches(slot))
+                        return at;
+                }
+            }
             // The place holding the identity, or the free place where it would go.
             std::size_t placeOf(const QUuid &uuid, std::uint32_t hash, const std::deque<Entry> &entries) const;
-            // The place holding the entry numbered so, or count() when none does.
-            std::size_t placeHolding(std::uint32_t entry, std::uint32_t hash) const;
             // Puts a place that no other holds yet at the first free one from its home.
             void put(const Slot &slot);
             // Frees a place. Those after it that could not go where they belong move back into it, so
