@@ -37,6 +37,9 @@ public:
     // the main queue into a frame on a busy machine (none comes before its sound is mixed, a sound device's
     // queue before it is heard).
     static constexpr std::chrono::milliseconds markerNewsWay{100};
+    // A jump that finds an item of locked timing sounding less than this from where it lands (a device's
+    // queue, the stage's delay to the screen) keeps it playing on, in step; a longer one seeks.
+    static constexpr double inStepJumpLimit = 0.5;
 
     // The player plays through `mixer` (the shared one when none). Throws what the media object's
     // constructor throws.

@@ -264,12 +264,7 @@ void SVMetalView::renderFrame()
     const int64_t now =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
-    const int64_t delay = now - tick;
-    // A frame held up for long (the machine busy, a window being placed) says nothing of the usual delay.
-    if (delay < 0 || delay > 250'000'000)
-        return;
-    const int64_t previous = m_presentationDelay.load(std::memory_order_relaxed);
-    m_presentationDelay.store(previous == 0 ? delay : previous + (delay - previous) / 8, std::memory_order_relaxed);
+    m_presentationDelay.record(std::chrono::nanoseconds(now - tick));
 }
 
 void SVMetalView::finishPendingFrames()

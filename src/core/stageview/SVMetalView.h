@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVFrameDelayEstimate.h"
 #include "gpustage/SVMetalViewMixin.h"
 
 #include "platform/foundation/ThreadContext.h"
@@ -76,11 +77,8 @@ public:
     void withDevice(const std::function<void()> &work) override;
 
     // How long the frames of the ticks lately took from the tick's time until they were handed to the window
-    // system (rendered and swapped), smoothed over the last few; zero before the first.
-    std::chrono::nanoseconds measuredPresentationDelay() const
-    {
-        return std::chrono::nanoseconds(m_presentationDelay.load(std::memory_order_relaxed));
-    }
+    // system (rendered and swapped), as they usually do; zero before the first.
+    std::chrono::nanoseconds measuredPresentationDelay() const { return m_presentationDelay.current(); }
 
     // How long after the last expose the frame that replaces one the window system lost is asked for.
     static constexpr std::chrono::milliseconds settleDelay{100};
@@ -133,9 +131,9 @@ private:
     // Ticks carried to the main thread: set while a frame is queued there, so that ticks merge into it.
     std::atomic<bool> m_mainFrameQueued{false};
     // The time of the tick whose frame is still to be rendered (steady-clock nanoseconds; 0 for none), and the
-    // smoothed delay of the frames so far.
+    // usual delay of the frames so far (recorded by the thread that renders).
     std::atomic<int64_t> m_tickNanoseconds{0};
-    std::atomic<int64_t> m_presentationDelay{0};
+    SVFrameDelayEstimate m_presentationDelay;
     // Through which the link's thread hands those frames to the main thread; a child of the view, so that
     // frames still queued when the view goes are dropped with it.
     platform::ThreadContext *m_mainThread = nullptr;

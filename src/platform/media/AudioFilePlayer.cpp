@@ -53,8 +53,11 @@ void AudioFilePlayer::play()
 {
     std::lock_guard lock(m_mutex);
     // Gain glides only while sound runs on; a start begins at the gain set.
-    if (!m_playing)
+    if (!m_playing) {
         m_appliedGain = m_gain;
+        m_inStep = false;
+        m_alignmentsOff = 0;
+    }
     m_playing = true;
 }
 
@@ -75,6 +78,8 @@ void AudioFilePlayer::seek(double seconds)
     std::lock_guard lock(m_mutex);
     m_pendingSeek = frameAt(seconds);
     m_playedSinceLoop = true;
+    m_inStep = false;
+    m_alignmentsOff = 0;
     // What was mixed before is no longer where the player stands.
     m_heard.clear();
 }
@@ -190,8 +195,16 @@ void AudioFilePlayer::applyAlignment(HeardAt heardAt)
     }
     if (expected < m_startFrame || expected >= end)
         return;
-    if (std::abs(away) <= std::llround(alignmentTolerance * m_sampleRate))
+    const double tolerance = m_inStep ? inStepTolerance : alignmentTolerance;
+    if (std::abs(away) <= std::llround(tolerance * m_sampleRate)) {
+        m_inStep = true;
+        m_alignmentsOff = 0;
         return;
+    }
+    if (m_inStep && ++m_alignmentsOff < alignmentsToMove)
+        return;
+    m_inStep = true;
+    m_alignmentsOff = 0;
     m_position = expected;
     m_decoder->seek(m_position);
     m_playedSinceLoop = true;

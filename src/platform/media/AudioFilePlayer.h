@@ -30,8 +30,14 @@ public:
         std::function<void(HeardAt)> periodicTick;          // another periodic interval of playback has passed
         std::function<void(const QString &message)> failed; // decoding failed; playback paused
     };
-    // A position the player keeps to within this much of an alignment (see align()).
+    // A position the player brings to within this much of an alignment as playback starts or moves (see
+    // align()).
     static constexpr double alignmentTolerance = 0.02;
+    // Once in step, it moves only when this many alignments in a row find it further off than this, about a
+    // frame: the stage's delay to the screen, which alignments allow for, wanders on a busy machine, and a
+    // frame held up says nothing of where the listener is; following them would be heard as skips.
+    static constexpr double inStepTolerance = 0.03;
+    static constexpr int alignmentsToMove = 3;
 
     // The decoder's format must be the mixer's: its rate and channel count.
     explicit AudioFilePlayer(std::unique_ptr<AudioFileDecoder> decoder);
@@ -53,8 +59,10 @@ public:
     double currentTime() const;
     // Asks for the file time `seconds` to be heard at `heardAt`, for a player that keeps step with a picture:
     // at the next mixed block the position moves there when it is further off than the tolerance (ahead
-    // over what the device's queue would make late, back over what would sound twice). Positions outside
-    // the played range, and times far from now (a clock that is not the steady one), are left alone.
+    // over what the device's queue would make late, back over what would sound twice): at once for the first
+    // alignment since playback started or moved, else once alignmentsToMove in a row find it further off than
+    // inStepTolerance. Positions
+    // outside the played range, and times far from now (a clock that is not the steady one), are left alone.
     void align(double seconds, HeardAt heardAt);
 
     void setGain(float gain);
@@ -106,6 +114,10 @@ private:
         HeardAt heardAt;
     };
     std::optional<Alignment> m_alignment;
+    // Whether an alignment found the position in step, or moved it, since playback started or moved; and the
+    // alignments since then in a row that found it off.
+    bool m_inStep = false;
+    int m_alignmentsOff = 0;
 };
 
 } // namespace platform

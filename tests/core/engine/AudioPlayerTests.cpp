@@ -3,6 +3,7 @@
 #include "audio/SVAudioPlayer.h"
 #include "audio/SVEngineError.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioFilePlayer.h"
 #include "platform/media/MediaFixtures.h"
 #include "support/TestSupport.h"
 
@@ -636,6 +637,44 @@ TEST_F(HeardAudioPlayerTest, anAlignedPlayerSkipsWhatTheQueueWouldMakeLate)
         const auto block = renderHeardAt(80, heardAt);
         for (int64_t i = 0; i < 80; ++i)
             ASSERT_NEAR(block[size_t(i)], enginefixtures::toneSample(c.firstFrame + i), 1e-6) << c.what;
+        player->stop();
+    }
+}
+
+// Once in step, a player moves only when alignments in a row find it off by more than about a frame: a
+// frame held up, or the stage's delay to the screen wandering a little, is not followed with a skip. (The
+// tone repeats every 200 frames, so the offsets are no multiple of that.)
+TEST_F(HeardAudioPlayerTest, aPlayerInStepFollowsNoFrameHeldUp)
+{
+    struct Case {
+        const char *what;
+        int64_t off; // frames ahead of where the player is, asked for …
+        int times;   // … by this many alignments in a row
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a little off, however often", 212, 6, false},
+        {"far off once", 732, 1, false},
+        {"far off twice", 732, 2, false},
+        {"far off three times in a row", 732, platform::AudioFilePlayer::alignmentsToMove, true},
+    };
+    for (const Case &c : cases) {
+        auto player = makePlayer(false, std::nullopt, std::nullopt);
+        player->play();
+        Clock::time_point heardAt = Clock::now() + 100ms;
+        player->alignTo(0.0, heardAt);
+        renderHeardAt(80, heardAt);
+        int64_t next = 80;
+        std::vector<float> block;
+        for (int i = 0; i < c.times; ++i) {
+            heardAt += 10ms;
+            player->alignTo(double(next + c.off) / 8000, heardAt);
+            block = renderHeardAt(80, heardAt);
+            next += 80;
+        }
+        const int64_t first = next - 80 + (c.moves ? c.off : 0);
+        for (int64_t i = 0; i < 80; ++i)
+            ASSERT_NEAR(block[size_t(i)], enginefixtures::toneSample(first + i), 1e-6) << c.what << ", frame " << i;
         player->stop();
     }
 }

@@ -370,3 +370,25 @@ TEST_F(EngineAudioObjectTest, theCopyKeepsTheSoundAsItWasWhenTheShowBegan)
     bare.values.volumeEnvelope.reset();
     EXPECT_FALSE(make(bare, 1)->audioValues().volumeEnvelope) << "no envelope stays none";
 }
+
+// The show runs on into a slide as the engine takes it for a jump (the last slide of a show that loops): a
+// sounding item of locked timing about where the jump lands plays on from what it mixed last, since a seek
+// would put the frame's position at the head of the device's queue and sound the queue twice.
+TEST_F(EngineAudioObjectTest, aJumpLandingWhereAnItemSoundsLeavesTheDevicesQueueAlone)
+{
+    using namespace std::chrono_literals;
+    Item made = item();
+    const auto object = make(made);
+    load(object);
+    comeIn(object, 0.0);
+    ASSERT_TRUE(object->audioPlayer()->isPlaying());
+    // Half a second mixed into a device that plays it a little later; the jump lands 0.31 s in. (The tone
+    // repeats every 200 frames: a seek there would start the next block at frame 2480, 80 into the period.)
+    std::vector<float> block(4000);
+    mixer->render(block.data(), 4000, std::chrono::steady_clock::now() + 200ms);
+    object->setRequestedJumpType(SVSlideObject::Values::ContinueType::slideDuration);
+    object->didAdvance(0, SVTime::fromSeconds(0.31), SVTime::fromSeconds(0.31));
+    mixer->render(block.data(), 80, std::chrono::steady_clock::now() + 700ms);
+    for (int64_t i = 0; i < 80; ++i)
+        ASSERT_NEAR(block[size_t(i)], enginefixtures::toneSample(4000 + i), 1e-6) << "frame " << i;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+// How long frames usually take from their tick to the window system: the median of the last few frames'
+// delays. A frame held up now and then (the machine busy for a moment) leaves it where it was, so that
+// the music, which keeps step with it, does not skip back and forth; a stage that stays slower moves it
+// within half the window's frames.
+//
+// Any thread records and reads.
+class SVFrameDelayEstimate {
+public:
+    static constexpr int window = 31;
+    // A frame held up longer than this (a window being placed) says nothing of the usual delay.
+    static constexpr std::chrono::milliseconds outlierLimit{250};
+
+    void record(std::chrono::nanoseconds delay);
+    // Zero before the first frame.
+    std::chrono::nanoseconds current() const
+    {
+        return std::chrono::nanoseconds(m_current.load(std::memory_order_relaxed));
+    }
+
+private:
+    std::mutex m_lock; // over the recorded delays
+    std::array<int64_t, window> m_delays{};
+    int m_count = 0;
+    int m_next = 0;
+    std::atomic<int64_t> m_current{0};
+};

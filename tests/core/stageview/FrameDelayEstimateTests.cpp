@@ -1,0 +1,53 @@
+// The stage's usual delay from a tick to the screen, which the music keeps step with: frames held up now and
+// then leave it alone, a stage that stays slower moves it.
+
+#include "stageview/SVFrameDelayEstimate.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Delays = std::vector<std::chrono::milliseconds>;
+
+Delays repeated(const Delays &pattern, int times)
+{
+    Delays delays;
+    for (int i = 0; i < times; ++i)
+        delays.insert(delays.end(), pattern.begin(), pattern.end());
+    return delays;
+}
+
+Delays joined(Delays first, const Delays &then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+TEST(FrameDelayEstimate, FollowsTheUsualFrameNotTheOneHeldUp)
+{
+    struct Case {
+        const char *what;
+        Delays delays;
+        std::chrono::milliseconds expected;
+    };
+    const Case cases[] = {
+        {"none before the first frame", {}, 0ms},
+        {"a frame held up too long says nothing", {300ms}, 0ms},
+        {"the first frame", {12ms}, 12ms},
+        {"one frame in six held up leaves it", repeated({10ms, 10ms, 10ms, 10ms, 10ms, 200ms}, 10), 10ms},
+        {"a burst of late frames leaves it", joined(repeated({10ms}, 20), {150ms, 180ms, 120ms, 160ms}), 10ms},
+        {"a stage that stays slower moves it in half a window",
+         joined(repeated({10ms}, 20), repeated({40ms}, SVFrameDelayEstimate::window / 2 + 1)), 40ms},
+    };
+    for (const Case &c : cases) {
+        SVFrameDelayEstimate estimate;
+        for (const auto delay : c.delays)
+            estimate.record(delay);
+        EXPECT_EQ(estimate.current(), c.expected) << c.what;
+    }
+}
+
+} // namespace
