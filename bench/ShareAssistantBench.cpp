@@ -168,7 +168,7 @@ void BM_ExportServiceAlone(benchmark::State &state)
 
 int repetitions()
 {
-    return qEnvironmentVariableIsSet("SLIDOVIA_BENCH_SLIDES") ? 1 : 5;
+    return qEnvironmentVariableIsSet("SLIDOVIA_BENCH_SLIDES") ? 1 : 9;
 }
 
 BENCHMARK(BM_ExportThroughTheAssistant)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(repetitions());
