@@ -11,8 +11,10 @@ void SVFrameDelayEstimate::record(std::chrono::nanoseconds delay)
     m_next = (m_next + 1) % window;
     m_count = std::min(m_count + 1, window);
     std::array<int64_t, window> sorted = m_delays;
-    const auto end = sorted.begin() + m_count;
-    const auto middle = sorted.begin() + m_count / 2;
-    std::nth_element(sorted.begin(), middle, end);
-    m_current.store(*middle, std::memory_order_relaxed);
+    std::sort(sorted.begin(), sorted.begin() + m_count);
+    const int dropped = m_count / 4;
+    int64_t sum = 0;
+    for (int at = dropped; at < m_count - dropped; ++at)
+        sum += sorted[size_t(at)];
+    m_current.store(sum / (m_count - 2 * dropped), std::memory_order_relaxed);
 }

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <mutex>
 
-// How long frames usually take from their tick to the window system: the median of the last few frames'
-// delays. A frame held up now and then (the machine busy for a moment) leaves it where it was, so that
-// the music, which keeps step with it, does not skip back and forth; a stage that stays slower moves it
-// within half the window's frames.
+// How long frames usually take from their tick to the window system: the mean of the middle half of the
+// last frames' delays. A frame held up now and then (the machine busy for a moment) leaves it where it
+// was, so that the music, which keeps step with it, does not skip back and forth; a stage that stays
+// slower moves it within three quarters of the window's frames, and one whose delays spread evenly is
+// given their mean, which the frames are seen at on the whole.
 //
 // Any thread records and reads.
 class SVFrameDelayEstimate {

@@ -55,7 +55,7 @@ void AudioFilePlayer::play()
     // Gain glides only while sound runs on; a start begins at the gain set.
     if (!m_playing) {
         m_appliedGain = m_gain;
-        m_inStep = false;
+        m_mixedSinceMove = 0;
         m_alignmentsOff = 0;
     }
     m_playing = true;
@@ -78,7 +78,7 @@ void AudioFilePlayer::seek(double seconds)
     std::lock_guard lock(m_mutex);
     m_pendingSeek = frameAt(seconds);
     m_playedSinceLoop = true;
-    m_inStep = false;
+    m_mixedSinceMove = 0;
     m_alignmentsOff = 0;
     // What was mixed before is no longer where the player stands.
     m_heard.clear();
@@ -195,15 +195,13 @@ void AudioFilePlayer::applyAlignment(HeardAt heardAt)
     }
     if (expected < m_startFrame || expected >= end)
         return;
-    const double tolerance = m_inStep ? inStepTolerance : alignmentTolerance;
-    if (std::abs(away) <= std::llround(tolerance * m_sampleRate)) {
-        m_inStep = true;
+    const bool settled = m_mixedSinceMove >= std::llround(settlingTime * m_sampleRate);
+    if (std::abs(away) <= std::llround((settled ? inStepTolerance : alignmentTolerance) * m_sampleRate)) {
         m_alignmentsOff = 0;
         return;
     }
-    if (m_inStep && ++m_alignmentsOff < alignmentsToMove)
+    if (settled && ++m_alignmentsOff < alignmentsToMove)
         return;
-    m_inStep = true;
     m_alignmentsOff = 0;
     m_position = expected;
     m_decoder->seek(m_position);
@@ -221,6 +219,7 @@ void AudioFilePlayer::mix(float *accumulator, int frames, int channelCount, int 
         m_decoder->seek(m_position);
     }
     applyAlignment(heardAt);
+    m_mixedSinceMove += frames;
     const int64_t blockStart = m_position;
     const float startGain = m_appliedGain;
     const float gainStep = (m_gain - startGain) / static_cast<float>(frames);

@@ -30,12 +30,14 @@ public:
         std::function<void(HeardAt)> periodicTick;          // another periodic interval of playback has passed
         std::function<void(const QString &message)> failed; // decoding failed; playback paused
     };
-    // A position the player brings to within this much of an alignment as playback starts or moves (see
+    // A position the player brings to within this much of an alignment for a while after playback starts or
+    // moves, while the stage's delay to the screen, which alignments allow for, is still being learnt (see
     // align()).
     static constexpr double alignmentTolerance = 0.02;
-    // Once in step, it moves only when this many alignments in a row find it further off than this, about a
-    // frame: the stage's delay to the screen, which alignments allow for, wanders on a busy machine, and a
-    // frame held up says nothing of where the listener is; following them would be heard as skips.
+    static constexpr double settlingTime = 0.5;
+    // Then it moves only when this many alignments in a row find it further off than this, about a frame:
+    // that delay wanders on a busy machine, and a frame held up says nothing of where the listener is;
+    // following them would be heard as skips.
     static constexpr double inStepTolerance = 0.03;
     static constexpr int alignmentsToMove = 3;
 
@@ -59,9 +61,9 @@ public:
     double currentTime() const;
     // Asks for the file time `seconds` to be heard at `heardAt`, for a player that keeps step with a picture:
     // at the next mixed block the position moves there when it is further off than the tolerance (ahead
-    // over what the device's queue would make late, back over what would sound twice): at once for the first
-    // alignment since playback started or moved, else once alignmentsToMove in a row find it further off than
-    // inStepTolerance. Positions
+    // over what the device's queue would make late, back over what would sound twice): at once within
+    // settlingTime of playback starting or moving, else once alignmentsToMove in a row find it further off
+    // than inStepTolerance. Positions
     // outside the played range, and times far from now (a clock that is not the steady one), are left alone.
     void align(double seconds, HeardAt heardAt);
 
@@ -114,9 +116,9 @@ private:
         HeardAt heardAt;
     };
     std::optional<Alignment> m_alignment;
-    // Whether an alignment found the position in step, or moved it, since playback started or moved; and the
-    // alignments since then in a row that found it off.
-    bool m_inStep = false;
+    // The frames mixed since playback started or moved, and the alignments in a row since then that found the
+    // position off.
+    int64_t m_mixedSinceMove = 0;
     int m_alignmentsOff = 0;
 };
 

@@ -641,9 +641,9 @@ TEST_F(HeardAudioPlayerTest, anAlignedPlayerSkipsWhatTheQueueWouldMakeLate)
     }
 }
 
-// Once in step, a player moves only when alignments in a row find it off by more than about a frame: a
-// frame held up, or the stage's delay to the screen wandering a little, is not followed with a skip. (The
-// tone repeats every 200 frames, so the offsets are no multiple of that.)
+// Once it has played a while, a player moves only when alignments in a row find it off by more than about a
+// frame: a frame held up, or the stage's delay to the screen wandering a little, is not followed with a skip.
+// (The tone repeats every 200 frames, so the offsets are no multiple of that.)
 TEST_F(HeardAudioPlayerTest, aPlayerInStepFollowsNoFrameHeldUp)
 {
     struct Case {
@@ -663,13 +663,15 @@ TEST_F(HeardAudioPlayerTest, aPlayerInStepFollowsNoFrameHeldUp)
         player->play();
         Clock::time_point heardAt = Clock::now() + 100ms;
         player->alignTo(0.0, heardAt);
-        renderHeardAt(80, heardAt);
-        int64_t next = 80;
+        const auto settling = int64_t(platform::AudioFilePlayer::settlingTime * 8000);
+        renderHeardAt(int(settling), heardAt);
+        heardAt += std::chrono::milliseconds(settling / 8);
+        int64_t next = settling;
         std::vector<float> block;
         for (int i = 0; i < c.times; ++i) {
-            heardAt += 10ms;
             player->alignTo(double(next + c.off) / 8000, heardAt);
             block = renderHeardAt(80, heardAt);
+            heardAt += 10ms;
             next += 80;
         }
         const int64_t first = next - 80 + (c.moves ? c.off : 0);

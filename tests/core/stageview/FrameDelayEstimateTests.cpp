@@ -39,8 +39,9 @@ TEST(FrameDelayEstimate, FollowsTheUsualFrameNotTheOneHeldUp)
         {"the first frame", {12ms}, 12ms},
         {"one frame in six held up leaves it", repeated({10ms, 10ms, 10ms, 10ms, 10ms, 200ms}, 10), 10ms},
         {"a burst of late frames leaves it", joined(repeated({10ms}, 20), {150ms, 180ms, 120ms, 160ms}), 10ms},
-        {"a stage that stays slower moves it in half a window",
-         joined(repeated({10ms}, 20), repeated({40ms}, SVFrameDelayEstimate::window / 2 + 1)), 40ms},
+        {"delays that spread evenly give their mean", repeated({8ms, 24ms}, 15), 16ms},
+        {"a stage that stays slower moves it",
+         joined(repeated({10ms}, 20), repeated({40ms}, SVFrameDelayEstimate::window * 3 / 4 + 1)), 40ms},
     };
     for (const Case &c : cases) {
         SVFrameDelayEstimate estimate;
