@@ -272,12 +272,13 @@ TEST(AutomaticMarkersTest, AnalysisInManualModeLeavesTheMarkers)
 TEST(AutomaticMarkersTest, AnalysisThatFindsNoBeatsSaysSoAndChangesNothing)
 {
     AssistantShow show(3, 0, 2, {{1, true}, {2, true}});
+    // Silence in place of the song, before the sheet opens: its player and waveform read the file as it opens,
+    // and a file rewritten under them fails their load now and then.
+    beatsignals::writeWav(show.music->workingFileRef()->url()->toLocalFile(), std::vector<int16_t>(44100 * 3, 0));
     const auto assistant = show.open();
     ASSERT_TRUE(assistant);
     assistant->general().setAuthoringMode(0);
     const auto before = assistant->automatic().beatMap();
-    // Silence in place of the song.
-    beatsignals::writeWav(show.music->workingFileRef()->url()->toLocalFile(), std::vector<int16_t>(44100 * 3, 0));
     AlertLog alerts;
     assistant->analyzeAudio();
     ASSERT_TRUE(testsupport::spinUntil([&] { return !assistant->automatic().isAnalyzing(); }));
