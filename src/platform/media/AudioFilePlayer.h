@@ -63,8 +63,8 @@ public:
     // at the next mixed block the position moves there when it is further off than the tolerance (ahead
     // over what the device's queue would make late, back over what would sound twice): at once within
     // settlingTime of playback starting or moving, else once alignmentsToMove in a row find it further off
-    // than inStepTolerance. Positions
-    // outside the played range, and times far from now (a clock that is not the steady one), are left alone.
+    // than inStepTolerance. Positions outside the played range, and times far from now (a clock that is not
+    // the steady one), are left alone.
     void align(double seconds, HeardAt heardAt);
 
     void setGain(float gain);
