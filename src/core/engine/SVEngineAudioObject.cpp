@@ -313,12 +313,12 @@ void SVEngineAudioObject::didAdvance(int slideIndex, const SVTime &systemTime, c
             const AudioPlaybackInfo info = audioPlaybackInfo(slideshowTime);
             player->setCompletedLoopsCount(info.completedLoopsCount);
             player->setCompletedLoopsTime(info.completedLoopsTime);
-            // Sounding about where the jump lands (the show ran on into this slide), the item is only kept in
-            // step: a seek would put the frame's position at the head of the device's queue, a queue late,
-            // and leave it there when that is within what keeping step allows.
-            if (player->isPlaying() && std::abs(player->currentTime() - info.localAudioTime) < inStepJumpLimit) {
-                keepInStep(systemTime, slideshowTime);
-            } else {
+            // Sounding about where the jump lands (the show ran on into this slide), the item is left to keep
+            // in step frame by frame: a seek would put the frame's position at the head of the device's queue,
+            // a queue late, and leave it there when that is within what keeping step allows.
+            const bool sounding =
+                player->isPlaying() && std::abs(player->currentTime() - info.localAudioTime) < inStepJumpLimit;
+            if (!sounding) {
                 player->setCurrentTime(info.localAudioTime);
                 SVEngineLogs::logAudio().debug([&] {
                     return debugName() + QStringLiteral(" Adjusted time of audio with locked timing to ") +
