@@ -31,8 +31,10 @@ struct DeviceState {
 
 DeviceState &state()
 {
-    static DeviceState shared;
-    return shared;
+    // Never destroyed: the root context would otherwise be let go by the exit handlers, after the driver's own
+    // have stopped its threads.
+    static DeviceState *shared = new DeviceState;
+    return *shared;
 }
 
 // The EGL display Qt draws windows with, or EGL_NO_DISPLAY where it uses something else (or draws no
