@@ -1,5 +1,6 @@
 #include "DelayedPerform.h"
 
+#include "DebounceScheduler.h"
 #include "DispatchQueue.h"
 
 #include <map>
@@ -14,6 +15,8 @@ struct PendingPerform {
     bool coalesced;
     QString key;
     DelayedWork work;
+    // Its run on the schedule: dropping the entry drops the run.
+    DebounceScheduler::Handle run;
 };
 
 class DelayedPerforms {
@@ -29,17 +32,19 @@ public:
     {
         if (!work)
             return;
-        quint64 id;
-        {
-            std::lock_guard lock(m_mutex);
-            auto &pending = m_pending[target];
-            if (coalesced)
-                std::erase_if(pending,
-                              [&](const auto &entry) { return entry.second.coalesced && entry.second.key == key; });
-            id = m_nextId++;
-            pending.emplace(id, PendingPerform{coalesced, key, std::move(work)});
-        }
-        DispatchQueue::main().asyncAfter(delay, [this, target, id] { fire(target, id); });
+        // All the pending calls share one timer: a timer of the event loop each would cost every start and
+        // stop in proportion to the timers pending, and opening a long show leaves a render pending for
+        // each of its texts. A call falls due on the schedule, then runs in a turn of the main queue.
+        std::lock_guard lock(m_mutex);
+        auto &pending = m_pending[target];
+        if (coalesced)
+            std::erase_if(pending,
+                          [&](const auto &entry) { return entry.second.coalesced && entry.second.key == key; });
+        const quint64 id = m_nextId++;
+        DebounceScheduler::Handle run = m_schedule.makeTask(
+            delay, [this, target, id] { DispatchQueue::main().async([this, target, id] { fire(target, id); }); });
+        run.request();
+        pending.emplace(id, PendingPerform{coalesced, key, std::move(work), std::move(run)});
     }
 
     void cancelAll(const void *target)
@@ -68,6 +73,8 @@ private:
         work();
     }
 
+    // A schedule of its own: a test that steps the shared one by hand leaves these on the real clock.
+    DebounceScheduler m_schedule;
     std::mutex m_mutex;
     std::unordered_map<const void *, std::map<quint64, PendingPerform>> m_pending;
     quint64 m_nextId = 1;

@@ -460,6 +460,35 @@ TEST(DelayedPerform, CoalescedPerformReplacesThePendingOne)
     EXPECT_EQ(runs, QStringList({"update4", "other"}));
 }
 
+// Calls asked in any order, and from any thread, run on the main thread in the order of the times they
+// fall due; a call coalesced again from its own run runs again.
+TEST(DelayedPerform, CallsRunInTheOrderTheyFallDueOnTheMainThread)
+{
+    Log log;
+    std::atomic<int> offMain = 0;
+    int target = 0;
+    const auto note = [&](const QString &name) {
+        return [&, name] {
+            if (!DispatchQueue::isMainThread())
+                ++offMain;
+            log.add(name);
+        };
+    };
+    platform::performAfterDelay(&target, 200ms, note("late"));
+    std::thread([&] { platform::performAfterDelay(&target, 5ms, note("early, from a thread")); }).join();
+    platform::performCoalesced(&target, "middle", 50ms, note("middle"));
+    platform::performCoalesced(&target, "again", 0ms, [&] {
+        log.add("again");
+        if (log.entries().count("again") < 2)
+            platform::performCoalesced(&target, "again", 0ms, [&] { log.add("again"); });
+    });
+    EXPECT_TRUE(spinUntil([&] { return log.entries().size() == 5; }));
+    QStringList timed = log.entries();
+    EXPECT_EQ(timed.removeAll("again"), 2);
+    EXPECT_EQ(timed, QStringList({"early, from a thread", "middle", "late"}));
+    EXPECT_EQ(offMain, 0);
+}
+
 TEST(RateLimiter, CoalescerRunsOncePerTurnWithTheLatestWork)
 {
     platform::Coalescer coalescer(0ms);
