@@ -97,6 +97,8 @@ void SVDocument::setSettings(const std::shared_ptr<SVSettings> &settings)
 void SVDocument::setSlideObjects(std::vector<std::shared_ptr<SVSlideObject>> slideObjects)
 {
     m_slideObjects = std::move(slideObjects);
+    // Whatever the slides cached belongs to another list.
+    m_slideIndexesStaleFrom = 0;
     publishObjectWillChange();
 }
 

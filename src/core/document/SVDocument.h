@@ -19,6 +19,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -153,6 +154,11 @@ public:
     const std::vector<std::shared_ptr<SVSlideObject>> &slideObjects() const { return m_slideObjects; }
     // Stores the list as it is (no linking), then sends objectWillChange.
     void setSlideObjects(std::vector<std::shared_ptr<SVSlideObject>> slideObjects);
+    // The first place in slideObjects() from which the slides' cached indexes may be out of date: a slide put
+    // in, taken out or replaced there moves those after it, and they are numbered again once, when an index
+    // is next asked for (SVSlideObject). The largest size_t while every cached index holds.
+    std::size_t slideIndexesStaleFrom() const { return m_slideIndexesStaleFrom; }
+    void setSlideIndexesStaleFrom(std::size_t index) const { m_slideIndexesStaleFrom = index; }
     // Present from the document's creation on.
     const std::shared_ptr<SVSettings> &settings() const { return m_settings; }
     // Attaches the settings to this document.
@@ -429,6 +435,7 @@ private:
     std::shared_ptr<SVSlideshowController> m_slideshowController;
     SVControllerMode m_mode = SVControllerMode::authoring;
     std::vector<std::shared_ptr<SVSlideObject>> m_slideObjects;
+    mutable std::size_t m_slideIndexesStaleFrom = std::numeric_limits<std::size_t>::max();
     std::shared_ptr<SVSettings> m_settings;
     QString m_applicationIdentifier;
     qint64 m_applicationVersion = 0;

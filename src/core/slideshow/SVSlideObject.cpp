@@ -524,7 +524,7 @@ std::optional<qint64> SVSlideObject::index() const
     const std::shared_ptr<SVDocument> owner = document();
     if (!owner)
         return std::nullopt;
-    if (m_cachedIndex)
+    if (upToDateCachedIndex(*owner))
         return m_cachedIndex;
     const auto &slides = owner->slideObjects();
     const auto found =
@@ -535,18 +535,39 @@ std::optional<qint64> SVSlideObject::index() const
     return m_cachedIndex;
 }
 
+std::optional<qint64> SVSlideObject::cachedIndex() const
+{
+    if (const std::shared_ptr<SVDocument> owner = document())
+        return upToDateCachedIndex(*owner);
+    return m_cachedIndex;
+}
+
+const std::optional<qint64> &SVSlideObject::upToDateCachedIndex(const SVDocument &owner) const
+{
+    // An index cached below the first stale place holds: nothing before that place moved since. Any other is
+    // numbered again with the rest of the list from there on, in the list's order, once for all of them.
+    const std::size_t from = owner.slideIndexesStaleFrom();
+    if (!m_cachedIndex || (*m_cachedIndex >= 0 && std::size_t(*m_cachedIndex) < from))
+        return m_cachedIndex;
+    const auto &slides = owner.slideObjects();
+    owner.setSlideIndexesStaleFrom(std::numeric_limits<std::size_t>::max());
+    for (std::size_t at = from; at < slides.size(); ++at) {
+        if (slides[at])
+            slides[at]->m_cachedIndex = qint64(at);
+    }
+    return m_cachedIndex;
+}
+
 void SVSlideObject::updateCachedIndex(qint64 index)
 {
     m_cachedIndex = index;
-    // The slides after this one are those after it in the document's list, where the list holds it at the
-    // index: a paste into a long show renumbers the rest of the show for each slide it puts in, and the
-    // list's entries are read in order, where each step along the links would wait for the slide before.
-    // An empty entry breaks the chain of links there, and so the walk.
+    // Where the document's list holds this slide at the index, the slides after it are numbered when an index
+    // is next asked for: a paste into a long show puts in one slide after another, and numbering the rest of
+    // the show for each would cost the slides pasted times the slides after them.
     if (const std::shared_ptr<SVDocument> owner = document(); owner && index >= 0) {
         const auto &slides = owner->slideObjects();
         if (std::size_t(index) < slides.size() && slides[std::size_t(index)].get() == this) {
-            for (std::size_t at = std::size_t(index) + 1; at < slides.size() && slides[at]; ++at)
-                slides[at]->m_cachedIndex = qint64(at);
+            owner->setSlideIndexesStaleFrom(std::min(owner->slideIndexesStaleFrom(), std::size_t(index)));
             return;
         }
     }
@@ -563,7 +584,7 @@ std::shared_ptr<SVChapterObject> SVSlideObject::currentChapter() const
     // drops no reference to each slide on its way. Only an index already cached is used, and only where the
     // list holds this slide there; else the links are walked, and no index is searched and cached for it.
     const std::shared_ptr<SVDocument> owner = m_cachedIndex ? document() : nullptr;
-    if (owner && *m_cachedIndex >= 0) {
+    if (owner && upToDateCachedIndex(*owner) && *m_cachedIndex >= 0) {
         const auto &slides = owner->slideObjects();
         const auto at = std::size_t(*m_cachedIndex);
         if (at < slides.size() && slides[at].get() == this) {

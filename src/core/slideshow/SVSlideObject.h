@@ -196,9 +196,12 @@ public:
     // The position in the document's list: the cached one, else searched for (and cached); none without a
     // document or outside its list.
     std::optional<qint64> index() const override;
-    const std::optional<qint64> &cachedIndex() const { return m_cachedIndex; }
+    // The cached position, brought up to date if the slides before it moved; none until one is cached.
+    std::optional<qint64> cachedIndex() const;
     void setCachedIndex(std::optional<qint64> index) { m_cachedIndex = index; }
-    // Numbers this slide and every following one on from the index.
+    // Numbers this slide at the index, and every following one from there on: in the document's list at once
+    // in effect, in fact when an index is next asked for, so that many slides put in one after another cost
+    // one numbering of the rest of the show, not one each.
     void updateCachedIndex(qint64 index);
     // The own chapter, else that of the nearest earlier slide.
     std::shared_ptr<SVChapterObject> currentChapter() const;
@@ -345,6 +348,8 @@ protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
+    // The cached index once the owner's stale places are numbered again, if this one's is among them.
+    const std::optional<qint64> &upToDateCachedIndex(const SVDocument &owner) const;
     struct Effects {
         std::shared_ptr<SVMaskEffectObject> mask;
         std::shared_ptr<SVBackgroundEffectObject> background;

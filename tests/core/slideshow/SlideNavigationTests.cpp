@@ -51,6 +51,83 @@ TEST_F(SlideNavigationTest, RenumberingRunsAlongTheFollowingSlides)
     EXPECT_EQ(slides[1]->succ(), slides[3]);
 }
 
+// Steps of the controller on a show of 8 numbered slides, with or without an index asked for between them
+// (a storyboard asks after each change it hears of; a paste asks only when it is done).
+TEST_F(SlideNavigationTest, EverySlideKnowsItsPlaceAfterAnyRunOfInsertsRemovalsAndReplacements)
+{
+    enum class Step { insert, remove, replace };
+    struct Case {
+        const char *name;
+        std::vector<std::pair<Step, qsizetype>> steps;
+    };
+    const Case cases[] = {
+        {"many put in at one place", {{Step::insert, 3}, {Step::insert, 3}, {Step::insert, 4}, {Step::insert, 3}}},
+        {"put in at the front, then at the end", {{Step::insert, 0}, {Step::insert, 0}, {Step::insert, 10}}},
+        {"a later step before an earlier one", {{Step::insert, 6}, {Step::insert, 1}, {Step::remove, 7}}},
+        {"taken out from the front and the end", {{Step::remove, 0}, {Step::remove, 6}, {Step::remove, 0}}},
+        {"replaced, then put in before it", {{Step::replace, 5}, {Step::insert, 5}, {Step::replace, 0}}},
+        {"put in and taken out again", {{Step::insert, 2}, {Step::remove, 2}, {Step::insert, 8}, {Step::remove, 0}}},
+    };
+    for (const Case &item : cases) {
+        for (const bool askBetween : {false, true}) {
+            SCOPED_TRACE(std::string(item.name) + (askBetween ? ", asked between" : ", asked at the end"));
+            document = std::make_shared<SVDocument>();
+            const auto slides = slideList(8);
+            slides.front()->updateCachedIndex(0);
+            for (const auto &slide : slides)
+                slide->index();
+            const auto controller = std::make_shared<SVSlideshowController>(document);
+            std::vector<std::shared_ptr<SVSlideObject>> expected = slides;
+            for (const auto &[step, at] : item.steps) {
+                if (step == Step::insert) {
+                    const auto added = attachedSlide();
+                    controller->insertObject(added, at);
+                    expected.insert(expected.begin() + at, added);
+                } else if (step == Step::remove) {
+                    controller->removeObjectFromSlideObjectsAtIndex(at);
+                    EXPECT_FALSE(expected[std::size_t(at)]->index());
+                    expected.erase(expected.begin() + at);
+                } else {
+                    const auto added = attachedSlide();
+                    controller->replaceObject(added, at);
+                    expected[std::size_t(at)] = added;
+                }
+                if (askBetween)
+                    expected.back()->index();
+            }
+            ASSERT_EQ(document->slideObjects(), expected);
+            // Asked from the first slide to the last and back, or the other way round: each answer is the
+            // slide's place, whichever slide is asked first.
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool forward = (pass == 0) != askBetween;
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    const std::size_t at = forward ? i : expected.size() - 1 - i;
+                    EXPECT_EQ(expected[at]->index(), qint64(at)) << at;
+                    EXPECT_EQ(expected[at]->cachedIndex(), qint64(at)) << at;
+                }
+            }
+        }
+    }
+}
+
+// The chapter of a slide after slides were put in before it, while its own cached index is out of date.
+TEST_F(SlideNavigationTest, ChaptersAreFoundFromAnIndexLeftBehindByInserts)
+{
+    const auto slides = slideList(4);
+    const auto first = chapter();
+    slides[2]->setChapterObject(first);
+    for (const auto &slide : slides)
+        slide->index();
+    const auto controller = std::make_shared<SVSlideshowController>(document);
+    // Two slides in front of the chapter's start: the slide at 3 moves to 5, its cache still says 3.
+    controller->insertObject(attachedSlide(), 1);
+    controller->insertObject(attachedSlide(), 1);
+    EXPECT_EQ(slides[3]->currentChapter(), first);
+    EXPECT_EQ(slides[3]->index(), 5);
+    EXPECT_FALSE(slides[1]->currentChapter());
+    EXPECT_EQ(document->slideObjects()[2]->currentChapter(), nullptr);
+}
+
 TEST_F(SlideNavigationTest, ChaptersAreFoundAlongTheLinks)
 {
     const auto slides = slideList(5);
