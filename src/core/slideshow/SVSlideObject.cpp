@@ -584,7 +584,7 @@ std::shared_ptr<SVChapterObject> SVSlideObject::currentChapter() const
     // drops no reference to each slide on its way. Only an index already cached is used, and only where the
     // list holds this slide there; else the links are walked, and no index is searched and cached for it.
     const std::shared_ptr<SVDocument> owner = m_cachedIndex ? document() : nullptr;
-    if (owner && upToDateCachedIndex(*owner) && *m_cachedIndex >= 0) {
+    if (owner && *upToDateCachedIndex(*owner) >= 0) {
         const auto &slides = owner->slideObjects();
         const auto at = std::size_t(*m_cachedIndex);
         if (at < slides.size() && slides[at].get() == this) {
