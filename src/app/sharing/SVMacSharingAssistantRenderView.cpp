@@ -47,13 +47,17 @@ SVMacSharingAssistantRenderView::SVMacSharingAssistantRenderView(std::shared_ptr
 void SVMacSharingAssistantRenderView::refresh()
 {
     const QImage &thumbnail = m_coordinator->progressThumbnail();
-    if (thumbnail.isNull()) {
-        m_preview->setPixmap({});
-        m_preview->setFixedSize(320, 180);
-    } else {
-        const QImage scaled = thumbnail.scaledToHeight(180, Qt::SmoothTransformation);
-        m_preview->setFixedSize(scaled.size());
-        m_preview->setPixmap(QPixmap::fromImage(scaled));
+    const qint64 key = thumbnail.isNull() ? 0 : thumbnail.cacheKey();
+    if (m_shownThumbnail != key) {
+        m_shownThumbnail = key;
+        if (thumbnail.isNull()) {
+            m_preview->setPixmap({});
+            m_preview->setFixedSize(320, 180);
+        } else {
+            const QImage scaled = thumbnail.scaledToHeight(180, Qt::SmoothTransformation);
+            m_preview->setFixedSize(scaled.size());
+            m_preview->setPixmap(QPixmap::fromImage(scaled));
+        }
     }
     showProgress(*m_bar, m_coordinator->progressIndeterminate(), m_coordinator->progressFraction());
     const QString &message = m_coordinator->progressMessage();

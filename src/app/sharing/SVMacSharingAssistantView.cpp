@@ -43,8 +43,18 @@ SVMacSharingAssistantSidebarView::SVMacSharingAssistantSidebarView(std::shared_p
     setPalette(palette);
 }
 
+SVMacSharingAssistantSidebarView::Shown SVMacSharingAssistantSidebarView::shown() const
+{
+    return {m_coordinator->localizedName(), m_coordinator->stepList(), m_coordinator->currentStep(),
+            m_coordinator->currentIndex()};
+}
+
 void SVMacSharingAssistantSidebarView::refresh()
 {
+    Shown now = shown();
+    if (m_shown == now)
+        return;
+    m_shown = std::move(now);
     update();
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -34,7 +36,19 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // What the sidebar shows of the coordinator, which changes far less often than the coordinator does (the
+    // render's progress changes it many times a second).
+    struct Shown {
+        QString name;
+        std::vector<SVMacSharingCoordinator::Step> steps;
+        SVMacSharingCoordinator::Step current{};
+        int currentIndex = 0;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown shown() const;
+
     std::shared_ptr<SVMacSharingCoordinator> m_coordinator;
+    std::optional<Shown> m_shown;
 };
 
 // Cancel, Back and Continue under the page; the button that the keyboard would trigger is the default.

@@ -2,6 +2,7 @@
 
 #include "pane/SVPaneContext.h"
 #include "sharing/SVMacSharingAssistantPages.h"
+#include "sharing/SVMacSharingAssistantRenderView.h"
 #include "sharing/SVMacSharingAssistantView.h"
 #include "sharing/SVMacSharingAssistantViewController.h"
 
@@ -17,6 +18,7 @@
 #include "platform/widgets/HVSlider.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -26,7 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -579,6 +583,75 @@ TEST_F(SharingSheet, aSidebarClickJumpsOnlyAmongTheStepsBeforeTheRender)
     EXPECT_EQ(coordinator->currentStep(), Step::destination);
     click(*sidebar, sidebar->rowRect(0).center());
     EXPECT_EQ(coordinator->currentStep(), Step::options);
+}
+
+// The export's latest frame as the service reports it: a JPEG of a sixth of the movie's size.
+QByteArray reportedFrame(const QColor &color)
+{
+    QImage frame(213, 120, QImage::Format_RGB32);
+    frame.fill(color);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && frame.save(&buffer, "JPEG", 80));
+    return jpeg;
+}
+
+TEST_F(SharingSheet, theRenderPageShowsEachNewFrameOfTheExportAsItsProgressRuns)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    coordinator = SVMacSharingCoordinator::make(QStringLiteral("custom"), show.document);
+    const std::unique_ptr<SVMacSharingAssistantPage> page(SVMacSharingAssistantPage::make(coordinator, Step::render));
+    auto *render = dynamic_cast<SVMacSharingAssistantRenderView *>(page.get());
+    ASSERT_TRUE(render);
+    const auto report = [&](const std::function<void()> &message) {
+        message();
+        testsupport::drainMainQueue();
+        render->refresh();
+    };
+    const auto middle = [&] {
+        const QImage shown = render->preview()->pixmap().toImage();
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    EXPECT_TRUE(render->preview()->pixmap().isNull());
+    EXPECT_EQ(render->preview()->size(), QSize(320, 180));
+
+    report([&] { coordinator->setExportThumbnail(reportedFrame(Qt::red)); });
+    EXPECT_EQ(render->preview()->pixmap().size(), QSize(320, 180));
+    EXPECT_GT(middle().red(), 200);
+    EXPECT_LT(middle().blue(), 60);
+    // The progress runs on between two frames: the preview keeps the last one.
+    for (const double fraction : {0.25, 0.5}) {
+        report([&] { coordinator->setExportProgress(fraction); });
+        EXPECT_EQ(render->progressBar()->value(), int(std::lround(fraction * render->progressBar()->maximum())));
+        EXPECT_GT(middle().red(), 200) << "at " << fraction;
+    }
+    report([&] { coordinator->setExportThumbnail(reportedFrame(Qt::blue)); });
+    EXPECT_GT(middle().blue(), 200) << "the preview does not show the export's next frame";
+    EXPECT_LT(middle().red(), 60);
+}
+
+TEST_F(SharingSheet, theSidebarIsDrawnAgainWhenTheStepChanges)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    auto *sidebar = sheet->assistantView()->sidebar();
+    // Whether the marker of the row at `index` is filled in the sidebar as the window shows it.
+    const auto marked = [&](int index) {
+        QApplication::processEvents();
+        const QRect row = sidebar->rowRect(index);
+        const QPoint at = sidebar->mapTo(sidebar->window(), QPoint(row.left() + 6, row.center().y()));
+        const QImage shown = sidebar->screen()->grabWindow(sidebar->window()->winId(), at.x(), at.y(), 1, 1).toImage();
+        return !shown.isNull() && shown.pixelColor(0, 0).lightness() > 200;
+    };
+    ASSERT_EQ(coordinator->currentStep(), Step::options);
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
+    coordinator->setCurrentStep(Step::destination);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(marked(1)) << "the sidebar was not drawn again for the new step";
+    EXPECT_FALSE(marked(0));
 }
 
 TEST_F(SharingSheet, aShowWithMissingFilesOpensOnTheirList)
