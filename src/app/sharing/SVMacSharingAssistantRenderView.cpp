@@ -47,7 +47,7 @@ SVMacSharingAssistantRenderView::SVMacSharingAssistantRenderView(std::shared_ptr
 void SVMacSharingAssistantRenderView::refresh()
 {
     const QImage &thumbnail = m_coordinator->progressThumbnail();
-    const qint64 key = thumbnail.isNull() ? 0 : thumbnail.cacheKey();
+    const qint64 key = thumbnail.cacheKey(); // 0 for a null image
     if (m_shownThumbnail != key) {
         m_shownThumbnail = key;
         if (thumbnail.isNull()) {

@@ -45,8 +45,7 @@ SVMacSharingAssistantSidebarView::SVMacSharingAssistantSidebarView(std::shared_p
 
 SVMacSharingAssistantSidebarView::Shown SVMacSharingAssistantSidebarView::shown() const
 {
-    return {m_coordinator->localizedName(), m_coordinator->stepList(), m_coordinator->currentStep(),
-            m_coordinator->currentIndex()};
+    return {m_coordinator->localizedName(), m_coordinator->stepList(), m_coordinator->currentStep()};
 }
 
 void SVMacSharingAssistantSidebarView::refresh()

@@ -42,7 +42,6 @@ private:
         QString name;
         std::vector<SVMacSharingCoordinator::Step> steps;
         SVMacSharingCoordinator::Step current{};
-        int currentIndex = 0;
         bool operator==(const Shown &) const = default;
     };
     Shown shown() const;
