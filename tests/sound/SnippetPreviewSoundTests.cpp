@@ -18,7 +18,9 @@
 
 #include "platform/gpu/Device.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -107,7 +109,15 @@ TEST(SnippetPreviewSound, ASnippetIsSilentUntilPlayedThenHeardWithItsTimeRunning
     const auto timeline = soundfixtures::heardTimeline(recording, clicks, 0.0, recording.at(pressed));
     ASSERT_EQ(timeline.clicks.size(), clicks.size())
         << "of the music's clicks, " << timeline.clicks.size() << " were heard in " << recording.seconds() << " s";
-    EXPECT_LT(timeline.spread, 0.01);
+    EXPECT_LT(timeline.spread, 0.01) << [&] {
+        // Where each click was heard against where a steady timeline puts it, so that a run that fails shows
+        // when the music moved and by how much.
+        std::string heard;
+        for (const auto &[onset, click] : timeline.clicks)
+            heard += " " + std::to_string(click) + " s heard " +
+                     std::to_string(std::lround((onset - timeline.recordingTime(click)) * 1000.0)) + " ms off;";
+        return "the clicks:" + heard;
+    }();
     // It starts within a few frames and the device's queue of the press.
     EXPECT_GT(timeline.recordingTime(0.0) - recording.at(pressed), -0.02);
     EXPECT_LT(timeline.recordingTime(0.0) - recording.at(pressed), 0.3);
