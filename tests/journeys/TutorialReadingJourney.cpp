@@ -54,7 +54,9 @@ protected:
                 std::abs((left + right) / 2 - middle) > 3)
                 continue;
             const QRect row(left, y, right - left + 1, 1);
-            if (found && y - found->bottom() > 80)
+            // Every clear row of one strip spans it edge to edge. Rows of another extent are something else:
+            // where the strip stood a moment ago, say, before the window beneath has drawn itself again.
+            if (found && (y - found->bottom() > 80 || row.left() != found->left() || row.right() != found->right()))
                 break;
             found = found ? found->united(row) : row;
         }
@@ -117,10 +119,14 @@ TEST_F(TutorialReadingJourney, WithoutSoundChapterFourIsReadAndDoneThroughTheStr
     const auto first = strip();
     ASSERT_TRUE(first) << "no strip in the playhead's step";
     std::optional<QRect> ask;
+    // Judged at rest: the same strip in two screenshots a moment apart.
     ASSERT_TRUE(waitUntil(
         [&] {
             ask = strip();
-            return ask && ask->width() > first->width() + 20;
+            if (!ask || ask->width() <= first->width() + 20)
+                return false;
+            pause(300ms);
+            return strip() == ask;
         },
         20s))
         << "the ask to click a slide does not show";

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -47,6 +48,33 @@ private:
     const HVSubtitleWindowController &m_controller;
 };
 
+// Places the strip again where the panel it keeps clear of changes its frame or comes and goes. A window of
+// its own reports its frame once the window manager has moved it, which may be after the strip was placed.
+class HVPanelWatch : public QObject {
+public:
+    explicit HVPanelWatch(HVSubtitleWindowController &controller) : m_controller(controller) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (const QWidget *strip = m_controller.window(); strip && strip->isVisible())
+                m_controller.showSubtitle(m_controller.displayedText());
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    HVSubtitleWindowController &m_controller;
+};
+
 } // namespace
 
 HVSubtitleWindowController &HVSubtitleWindowController::shared()
@@ -60,6 +88,18 @@ HVSubtitleWindowController::HVSubtitleWindowController()
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(2000);
     QObject::connect(&m_hideTimer, &QTimer::timeout, [this] { hideSubtitle(); });
+    m_panelWatch = std::make_unique<HVPanelWatch>(*this);
+}
+
+void HVSubtitleWindowController::followPanel(QWidget *controls)
+{
+    if (controls == m_watchedPanel)
+        return;
+    if (m_watchedPanel)
+        m_watchedPanel->removeEventFilter(m_panelWatch.get());
+    m_watchedPanel = controls;
+    if (controls)
+        controls->installEventFilter(m_panelWatch.get());
 }
 
 bool HVSubtitleWindowController::displaySubtitles()
@@ -138,7 +178,8 @@ void HVSubtitleWindowController::showSubtitle(const QString &text)
         QRectF frame = frameForText(text, QRectF(area));
         // Above the control panel where they would meet: its buttons stay in sight and within reach.
         const auto controller = HVScriptWindowController::shared();
-        const QWidget *controls = controller ? controller->window() : nullptr;
+        QWidget *controls = controller ? controller->window() : nullptr;
+        followPanel(controls);
         if (controls && controls->isVisible())
             frame = frameBeside(frame, QRectF(controls->geometry()));
         m_size = frame.size();

@@ -7,11 +7,13 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 // The subtitle strip: one floating black strip with white text, centred near the bottom of the main screen,
 // that shows the sentence a tutorial speaks. Speech assigns `text` when a sentence starts and none when it
 // ends; the strip stays two seconds after a sentence, so that the next one replaces it without a flicker.
+// While it shows, it keeps clear of the tutorial's control panel wherever that goes.
 // Whether subtitles show at all is the user default "HVSubtitleWindowController.displaySubtitles". The
 // window is built on the first subtitle and lives as long as the process. Main thread only.
 class HVSubtitleWindowController {
@@ -64,10 +66,15 @@ public:
 private:
     HVSubtitleWindowController();
     void loadWindow();
+    // Watches the control panel the strip was placed beside, and only that one.
+    void followPanel(QWidget *controls);
 
     std::optional<QString> m_text;
     QString m_displayedText;
     QSizeF m_size{1000, 48};
     QPointer<QWidget> m_window;
     QTimer m_hideTimer;
+    // Places the shown strip again when the panel it keeps clear of moves, is resized, shows or hides.
+    std::unique_ptr<QObject> m_panelWatch;
+    QPointer<QWidget> m_watchedPanel;
 };

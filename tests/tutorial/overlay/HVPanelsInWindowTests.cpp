@@ -121,6 +121,53 @@ TEST_F(HVPanelsInWindowTest, TheControlPanelAndTheSubtitleStandInTheirAreaOnTheS
     }
 }
 
+// The strip keeps clear of the control panel when the panel goes elsewhere after the strip was placed: moved
+// up out of a region the tutorial points at, made taller, or first hidden and then shown again.
+TEST_F(HVPanelsInWindowTest, TheSubtitleKeepsClearOfTheControlPanelWhereverThePanelGoes)
+{
+    using namespace std::chrono_literals;
+    const QString sentence = QStringLiteral("Click on any slide in the storyboard to move the playhead there.");
+    for (const bool inWindow : {false, true}) {
+        SCOPED_TRACE(inWindow);
+        HVScriptControllerPanel::forcePlacesInWindow(inWindow);
+        const auto controller = overlaytests::startPanel();
+        ASSERT_TRUE(controller && controller->window());
+        QWidget *panel = controller->window();
+        Subtitles::shared().setText(sentence);
+        QWidget *subtitle = Subtitles::shared().window();
+        ASSERT_TRUE(subtitle && subtitle->isVisible());
+        const auto clear = [&] { return !subtitle->geometry().intersects(panel->geometry()); };
+        ASSERT_TRUE(clear());
+        const QRect placed = subtitle->geometry();
+
+        // Moved up to where the strip stands.
+        panel->move(panel->x(), placed.top() + 4);
+        testsupport::spinUntil([&] { return panel->y() == placed.top() + 4; });
+        EXPECT_TRUE(testsupport::spinUntil(clear, 5s)) << "the strip stays over the panel moved onto it";
+        EXPECT_EQ(subtitle->geometry().bottom(), panel->geometry().top() - int(Subtitles::panelGap) - 1);
+
+        // Back down, and then taller upwards, its bottom where it was.
+        const QRect down(panel->x(), placed.bottom() + 40, panel->width(), panel->height());
+        panel->setGeometry(down);
+        testsupport::spinUntil([&] { return panel->geometry() == down; });
+        const QRect taller = down.adjusted(0, -80, 0, 0);
+        panel->setGeometry(taller);
+        testsupport::spinUntil([&] { return panel->geometry() == taller; });
+        EXPECT_TRUE(testsupport::spinUntil(clear, 5s)) << "the strip stays over the panel grown into it";
+
+        // Hidden, the strip needs not give way; shown again where it meets the strip, it does.
+        panel->hide();
+        testsupport::drainMainQueue();
+        panel->show();
+        testsupport::spinUntil([&] { return panel->isVisible(); });
+        EXPECT_TRUE(testsupport::spinUntil(clear, 5s)) << "the strip stays over the panel shown again";
+
+        controller->abort();
+        Subtitles::shared().hideSubtitle();
+        testsupport::drainMainQueue();
+    }
+}
+
 // In the window the control panel keeps the window's corner through its resizes, stays above the content,
 // takes its clicks while a sentence blocks the content (whose own clicks are still swallowed), and goes at
 // Stop.
