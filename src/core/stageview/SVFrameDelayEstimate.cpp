@@ -4,7 +4,11 @@
 
 void SVFrameDelayEstimate::record(std::chrono::nanoseconds delay)
 {
-    if (delay.count() < 0 || delay > outlierLimit)
+    // A tick's time is its refresh on the display's grid, which may lie up to half a refresh after the tick
+    // itself: a frame made quickly is done before its time, and its delay is as much below zero. Left out,
+    // the few frames that happen to come after their time (the first one, which sets everything up, among
+    // them) would make the estimate.
+    if (delay < -outlierLimit || delay > outlierLimit)
         return;
     std::lock_guard lock(m_lock);
     m_delays[size_t(m_next)] = delay.count();

@@ -16,7 +16,8 @@
 class SVFrameDelayEstimate {
 public:
     static constexpr int window = 31;
-    // A frame held up longer than this (a window being placed) says nothing of the usual delay.
+    // A frame held up longer than this (a window being placed) says nothing of the usual delay, nor does
+    // one this far ahead of its time (a clock that is not the steady one). Delays below zero are kept.
     static constexpr std::chrono::milliseconds outlierLimit{250};
 
     void record(std::chrono::nanoseconds delay);

@@ -40,6 +40,11 @@ TEST(FrameDelayEstimate, FollowsTheUsualFrameNotTheOneHeldUp)
         {"one frame in six held up leaves it", repeated({10ms, 10ms, 10ms, 10ms, 10ms, 200ms}, 10), 10ms},
         {"a burst of late frames leaves it", joined(repeated({10ms}, 20), {150ms, 180ms, 120ms, 160ms}), 10ms},
         {"delays that spread evenly give their mean", repeated({8ms, 24ms}, 15), 16ms},
+        // A tick's time is its refresh on the display's grid: frames made before it have delays below zero,
+        // and a first frame that comes late (it sets everything up) does not stand for them.
+        {"frames made before their time", joined({90ms}, repeated({-4ms}, 20)), -4ms},
+        {"frames around their time give their mean", repeated({1ms, -3ms}, 15), -1ms},
+        {"a frame far ahead of its time says nothing", joined({10ms}, {-300ms}), 10ms},
         {"a stage that stays slower moves it",
          joined(repeated({10ms}, 20), repeated({40ms}, SVFrameDelayEstimate::window * 3 / 4 + 1)), 40ms},
     };
