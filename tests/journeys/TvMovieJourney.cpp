@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 
 using namespace journey;
 
@@ -21,6 +22,46 @@ QJsonObject probeFormat(const QString &path)
     if (!ffprobe.waitForFinished(60000))
         return {};
     return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object().value(QStringLiteral("format")).toObject();
+}
+
+// Whether the destination page's estimate box (the first box of the information colour in `page`) ends its
+// text in a size, as in "Estimated file size: 627 KB", rather than in "measuring…": the ellipsis's dots
+// stand on the baseline, a unit's last letter is as tall as the capitals.
+bool showsMeasuredSize(const QImage &screen, const QRect &page)
+{
+    const QColor box(47, 58, 70);
+    const int probe = page.right() - 30;
+    int top = -1, bottom = -1;
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+        const bool inBox = pixels::near(screen.pixel(probe, y), box, 6);
+        if (inBox && top < 0)
+            top = y;
+        if (inBox)
+            bottom = y;
+        else if (top >= 0)
+            break;
+    }
+    if (top < 0 || bottom - top < 12)
+        return false;
+    const auto light = [&](int x, int y) {
+        const QRgb pixel = screen.pixel(x, y);
+        return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 160;
+    };
+    int right = -1;
+    for (int x = page.left(); x <= page.right(); ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (light(x, y))
+                right = x;
+    if (right < 0)
+        return false;
+    int first = bottom, last = top;
+    for (int x = right - 2; x <= right; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (light(x, y)) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+    return last - first + 1 > 5;
 }
 
 // The assistant's forward button (Continue, then Done) at the right end of its button row.
@@ -61,12 +102,12 @@ TEST_F(Journey, ATvMovieNamedTripMp4IsWrittenAsTripMp4)
     ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), moviePath))
         << "no save panel for the movie";
     pause(500ms);
-    const QImage chosen = keep(QStringLiteral("tv-destination"));
-    // The estimate's box changes once the trial has measured the show.
+    keep(QStringLiteral("tv-destination"));
+    // The estimate's box tells the size once the trial has measured the show, which may be before the panel
+    // closes.
     const QRect page(sheet->geometry.left() + 240, sheet->geometry.top() + 60, sheet->geometry.width() - 260,
                      sheet->geometry.height() - 130);
-    EXPECT_TRUE(
-        waitUntil([&] { return pixels::changedShare(chosen, desktop->screenshot(), page) > 0.0005; }, 120s, 500ms))
+    EXPECT_TRUE(waitUntil([&] { return showsMeasuredSize(desktop->screenshot(), page); }, 120s, 500ms))
         << "the destination page never shows a measured size";
     pause(500ms);
     keep(QStringLiteral("tv-destination-measured"));
