@@ -386,6 +386,10 @@ protected:
         for (const auto &slide : slides)
             walk(*slide, QString(), seen, perturb);
         settle();
+        // The title renders a coalescing interval after its last change, and then makes its thumbnail:
+        // both are waited out here, so that nothing the walk asked for still comes while the show is saved.
+        testsupport::spinUntil([] { return false; }, 5 * SVTextObject::coalescingInterval);
+        settle();
     }
 
     QUrl package;
