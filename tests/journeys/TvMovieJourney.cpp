@@ -24,25 +24,17 @@ QJsonObject probeFormat(const QString &path)
     return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object().value(QStringLiteral("format")).toObject();
 }
 
-// Whether the destination page's estimate box (the first box of the information colour in `page`) ends its
-// text in a size, as in "Estimated file size: 627 KB", rather than in "measuring…": the ellipsis's dots
-// stand on the baseline, a unit's last letter is as tall as the capitals.
+// Whether the destination page's estimate box (the page's one box of the information colour, found where
+// no text reaches, near its right edge) ends its text in a size, as in "Estimated file size: 627 KB", rather
+// than in "measuring…": the ellipsis's dots stand on the baseline, a unit's last letter is as tall as the
+// capitals.
 bool showsMeasuredSize(const QImage &screen, const QRect &page)
 {
-    const QColor box(47, 58, 70);
-    const int probe = page.right() - 30;
-    int top = -1, bottom = -1;
-    for (int y = page.top(); y <= page.bottom(); ++y) {
-        const bool inBox = pixels::near(screen.pixel(probe, y), box, 6);
-        if (inBox && top < 0)
-            top = y;
-        if (inBox)
-            bottom = y;
-        else if (top >= 0)
-            break;
-    }
-    if (top < 0 || bottom - top < 12)
+    const QRect box =
+        pixels::regionOf(screen, QColor(47, 58, 70), QRect(page.right() - 30, page.top(), 1, page.height()), 6, 1);
+    if (box.height() < 13)
         return false;
+    const int top = box.top(), bottom = box.bottom();
     const auto light = [&](int x, int y) {
         const QRgb pixel = screen.pixel(x, y);
         return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 160;
