@@ -74,26 +74,33 @@ void SVExportRenderQueue::sync(const std::function<void()> &work)
         work();
         return;
     }
-    std::mutex doneMutex;
-    std::condition_variable doneChanged;
-    bool done = false;
-    std::exception_ptr failure;
+    // What the job reports back lives as long as either side holds it: the render thread's last touch of
+    // it (the unlock after the notification) may come after this call has returned.
+    struct Completion {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        std::exception_ptr failure;
+    };
+    const auto completion = std::make_shared<Completion>();
     {
         std::lock_guard lock(m_mutex);
-        m_work.push_back([&] {
+        m_work.push_back([&work, completion] {
+            std::exception_ptr failure;
             try {
                 work();
             } catch (...) {
                 failure = std::current_exception();
             }
-            std::lock_guard doneLock(doneMutex);
-            done = true;
-            doneChanged.notify_all();
+            std::lock_guard doneLock(completion->mutex);
+            completion->failure = failure;
+            completion->done = true;
+            completion->changed.notify_all();
         });
     }
     m_changed.notify_all();
-    std::unique_lock doneLock(doneMutex);
-    doneChanged.wait(doneLock, [&] { return done; });
-    if (failure)
-        std::rethrow_exception(failure);
+    std::unique_lock doneLock(completion->mutex);
+    completion->changed.wait(doneLock, [&] { return completion->done; });
+    if (completion->failure)
+        std::rethrow_exception(completion->failure);
 }
