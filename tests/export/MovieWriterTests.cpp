@@ -1,5 +1,6 @@
 #include "ExportTestSupport.h"
 
+#include "platform/foundation/FreedMemory.h"
 #include "platform/media/FFmpegPointers.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/MovieWriterError.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <vector>
 
@@ -514,6 +516,40 @@ TEST(MovieWriter, withoutACountTheEncoderChoosesItsThreadsAndLookAhead)
         EXPECT_FALSE(x264Option(plain, name).isEmpty());
         EXPECT_EQ(x264Option(written, name), x264Option(plain, name));
     }
+}
+
+// x264 and x265 pad their large buffers to whole huge pages and ask for huge pages on them. While a writer of
+// either lives, the process takes ordinary pages only; the last of two gives back what the process had, and a
+// process that had turned huge pages off itself keeps them off. A ProRes writer leaves the pages alone.
+TEST(MovieWriter, anH264OrHevcWriterKeepsTheProcessOffHugePagesWhileItLives)
+{
+    using platform::NoHugePages;
+    const QDir folder(testsupport::temporaryFolder());
+    ASSERT_FALSE(NoHugePages::inEffect()) << "the test process starts with huge pages allowed";
+    {
+        MovieWriter first(tinyMovie(folder.filePath("first.mp4"), MovieWriter::VideoCodec::h264, "mp4"));
+        EXPECT_TRUE(NoHugePages::inEffect());
+        {
+            MovieWriter second(tinyMovie(folder.filePath("second.mp4"), MovieWriter::VideoCodec::hevc, "mp4"));
+            EXPECT_TRUE(NoHugePages::inEffect());
+        }
+        EXPECT_TRUE(NoHugePages::inEffect()) << "the first writer still lives";
+        writeFrames(first, 2, Qt::gray);
+        first.finish();
+    }
+    EXPECT_FALSE(NoHugePages::inEffect());
+    {
+        MovieWriter prores(tinyMovie(folder.filePath("prores.mov"), MovieWriter::VideoCodec::prores422, "mov"));
+        EXPECT_FALSE(NoHugePages::inEffect());
+    }
+
+    ASSERT_EQ(prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
+    {
+        MovieWriter writer(tinyMovie(folder.filePath("third.mp4"), MovieWriter::VideoCodec::h264, "mp4"));
+        EXPECT_TRUE(NoHugePages::inEffect());
+    }
+    EXPECT_TRUE(NoHugePages::inEffect()) << "the process had them off before";
+    ASSERT_EQ(prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0), 0);
 }
 
 } // namespace
