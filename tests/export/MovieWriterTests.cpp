@@ -518,10 +518,10 @@ TEST(MovieWriter, withoutACountTheEncoderChoosesItsThreadsAndLookAhead)
     }
 }
 
-// x264 and x265 pad their large buffers to whole huge pages and ask for huge pages on them. While a writer of
-// either lives, the process takes ordinary pages only; the last of two gives back what the process had, and a
-// process that had turned huge pages off itself keeps them off. A ProRes writer leaves the pages alone.
-TEST(MovieWriter, anH264OrHevcWriterKeepsTheProcessOffHugePagesWhileItLives)
+// x264 pads its large buffers to whole huge pages and asks for huge pages on them. While an H.264 writer lives,
+// the process takes ordinary pages only; the last of two gives back what the process had, and a process that
+// had turned huge pages off itself keeps them off. The writers of other codecs leave the pages alone.
+TEST(MovieWriter, anH264WriterKeepsTheProcessOffHugePagesWhileItLives)
 {
     using platform::NoHugePages;
     const QDir folder(testsupport::temporaryFolder());
@@ -530,7 +530,7 @@ TEST(MovieWriter, anH264OrHevcWriterKeepsTheProcessOffHugePagesWhileItLives)
         MovieWriter first(tinyMovie(folder.filePath("first.mp4"), MovieWriter::VideoCodec::h264, "mp4"));
         EXPECT_TRUE(NoHugePages::inEffect());
         {
-            MovieWriter second(tinyMovie(folder.filePath("second.mp4"), MovieWriter::VideoCodec::hevc, "mp4"));
+            MovieWriter second(tinyMovie(folder.filePath("second.mp4"), MovieWriter::VideoCodec::h264, "mp4"));
             EXPECT_TRUE(NoHugePages::inEffect());
         }
         EXPECT_TRUE(NoHugePages::inEffect()) << "the first writer still lives";
@@ -538,9 +538,9 @@ TEST(MovieWriter, anH264OrHevcWriterKeepsTheProcessOffHugePagesWhileItLives)
         first.finish();
     }
     EXPECT_FALSE(NoHugePages::inEffect());
-    {
-        MovieWriter prores(tinyMovie(folder.filePath("prores.mov"), MovieWriter::VideoCodec::prores422, "mov"));
-        EXPECT_FALSE(NoHugePages::inEffect());
+    for (const auto codec : {MovieWriter::VideoCodec::hevc, MovieWriter::VideoCodec::prores422}) {
+        MovieWriter other(tinyMovie(folder.filePath("other.mov"), codec, "mov"));
+        EXPECT_FALSE(NoHugePages::inEffect()) << int(codec);
     }
 
     ASSERT_EQ(prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);

@@ -161,9 +161,9 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 } // namespace
 
 struct MovieWriter::Private {
-    // x264 (and x265) pad every large buffer to whole huge pages and ask for huge pages on them: backed whole,
-    // the padding came to some 40 MiB of a 1080p export's 1 GiB on 15 cores. Held from before the encoder is
-    // opened until the writer is gone; the export took no longer for it.
+    // x264 pads every large buffer to whole huge pages and asks for huge pages on them: backed whole, the
+    // padding came to some 40 MiB of a 1080p export's 1 GiB on 15 cores. Held from before the encoder is opened
+    // until the writer is gone; the export took no longer for it. The other encoders ask for no huge pages.
     std::optional<platform::NoHugePages> ordinaryPages;
     Settings settings;
     OutputFormat format;
@@ -731,7 +731,7 @@ void MovieWriter::Private::runEncoder()
 
 MovieWriter::MovieWriter(const Settings &settings) : d(std::make_unique<Private>())
 {
-    if (settings.video.codec == VideoCodec::h264 || settings.video.codec == VideoCodec::hevc)
+    if (settings.video.codec == VideoCodec::h264)
         d->ordinaryPages.emplace();
     d->settings = settings;
     d->settings.queueDepth = std::max(1, settings.queueDepth);
