@@ -349,6 +349,10 @@ void SVMacSharingCoordinator::goForward()
         okHandler();
     else
         setCurrentIndex(currentIndex() + 1);
+    // Only the destination step shows the estimate: a size trial still under way gives way to the export at
+    // once, and winds down during the render step's wait instead of beside the export.
+    if (m_currentStep == Step::render)
+        m_sizeTrial.reset();
     // The job of the new step starts once its page is on screen, and only while the sheet is still open: a
     // Cancel in between ends the run. Only the latest move forward counts, and only while its step is still
     // the current one, so that quick key presses through several steps start each job once.

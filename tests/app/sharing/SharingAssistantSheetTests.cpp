@@ -280,6 +280,30 @@ TEST_F(SharingSheet, aCustomMovieIsRenderedAndTheSettingsBecomeTheDefaults)
     EXPECT_EQ(SVPrefs::shared().exportDefaults().video.fileFormat, SVExportSettings::Video::FileFormat::mp4);
 }
 
+// The estimate is the destination page's alone: a size trial still running when Continue brings the render page
+// stops there, in the page's wait before the export, instead of encoding beside the export.
+TEST_F(SharingSheet, aSizeTrialStillRunningStopsWhenTheRenderPageComesOn)
+{
+    auto show = photoShow(3, 3.0);
+    const auto sheet = open(show);
+    coordinator->modifySettings([](SVExportSettings &s) {
+        s.render.width = 1280;
+        s.render.height = 720;
+    });
+    answer = QUrl::fromLocalFile(folder + "/Measured.mov");
+    coordinator->setCurrentStep(Step::destination);
+    testsupport::drainMainQueue();
+    dynamic_cast<Page *>(sheet->assistantView()->currentPage())->showSavePanel();
+    // Seconds of 720p frames: the trial has only begun.
+    ASSERT_TRUE(coordinator->isMeasuringFileSize());
+    coordinator->goForward();
+    ASSERT_EQ(coordinator->currentStep(), Step::render);
+    EXPECT_FALSE(coordinator->isMeasuringFileSize());
+    EXPECT_FALSE(coordinator->isExporting());
+    press(*sheet->assistantView(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isPresented());
+}
+
 TEST_F(SharingSheet, cancellingTheRenderKeepsTheOldFileAndLeavesNoWorkingFolder)
 {
     auto show = photoShow(3, 2.0);
