@@ -3,9 +3,13 @@
 #include "SVSoftwareTentBlur.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
+#include "platform/gpu/RenderCommandEncoder.h"
+
+#include <QPointF>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -98,29 +102,45 @@ void SVMetalTransitionRendererBlur::runOnTheCpu(CpuBlur &job, int threads)
     // A wide kernel runs on a copy reduced as the GPU's reduced blur does, which the frame pass scales up as
     // it reads it: a 4th to a 256th of the texels to blur and upload.
     const int factor = platform::gpu::Passes::tentReduction(job.radius);
+    const int width = job.slide.width();
+    const int height = job.slide.height();
     job.map = {1, 1, 0, 0};
     job.input = job.slide;
+    const SVSoftwareTentBlur::Reduction reduction =
+        SVSoftwareTentBlur::reduction(width, height, factor, factor > 1 ? kReducedMargin : 0);
     if (factor > 1) {
-        const SVSoftwareTentBlur::Reduction reduction =
-            SVSoftwareTentBlur::reduction(job.slide.width(), job.slide.height(), factor, kReducedMargin);
         job.input = QImage(reduction.width, reduction.height, job.slide.format());
-        SVSoftwareTentBlur::reduce(job.slide.constBits(), job.slide.width(), job.slide.height(), reduction,
-                                   job.input.bits(), threads);
+        SVSoftwareTentBlur::reduce(job.slide.constBits(), width, height, reduction, job.input.bits(), threads);
         job.map = {reduction.map[0], reduction.map[1], reduction.map[2], reduction.map[3]};
     }
     // The texels in the order the texture keeps them (as read back), into a texture of that order.
     job.work->texels.resize(std::size_t(job.input.sizeInBytes()));
     job.work->kernel.blur(job.input.constBits(), job.work->texels.data(), job.input.width(), job.input.height(),
                           SVSoftwareTentBlur::reducedKernel(job.radius, factor), threads);
+    job.size = job.input.size();
+    // A kernel at the transition's whole amount holds for half of it (one side's, while the other side's
+    // moves), so that a still slide's blur then serves many frames: a copy reduced by 2 or 4 is scaled back to
+    // the slide's size as the frame pass would read it, and those frames read it texel for texel, which costs a
+    // software rasteriser less than the bilinear read of the reduced copy in every frame (TransitionFrameBench).
+    // A copy reduced further is small enough to stay in the caches, and its bilinear read costs less than a
+    // read of the whole slide from memory.
+    if (factor > 1 && factor <= 4 && job.wholeAmount) {
+        job.work->scaled.resize(std::size_t(job.slide.sizeInBytes()));
+        SVSoftwareTentBlur::scaleUp(job.work->texels.data(), reduction, job.work->scaled.data(), width, height,
+                                    threads);
+        std::swap(job.work->texels, job.work->scaled);
+        job.size = job.slide.size();
+        job.map = {1, 1, 0, 0};
+    }
 }
 
 void SVMetalTransitionRendererBlur::finishOnTheCpu(CpuBlur &job)
 {
     SoftwareSide &side = *job.side;
     if (job.blurs) {
-        if (!side.texture || side.texture->width() != job.input.width() || side.texture->height() != job.input.height())
-            side.texture = platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, job.input.width(),
-                                                          job.input.height());
+        if (!side.texture || side.texture->width() != job.size.width() || side.texture->height() != job.size.height())
+            side.texture =
+                platform::gpu::Texture::create(platform::gpu::PixelFormat::rgba8, job.size.width(), job.size.height());
         side.texture->upload(job.work->texels.data());
         side = {std::move(job.slide), job.radius, {side.texture, job.map}, side.texture};
     }
@@ -194,6 +214,7 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     // Until a third of the way the incoming slide is drawn at opacity 0, which adds nothing to the frame:
     // neither its blur nor its draw is made.
     const int sideCount = incomingOpacity(transitionFraction) == 0.0f ? 1 : 2;
+    const int wholeRadius = (kernelWidth(m_size) - 1) / 2;
     try {
         std::vector<CpuBlur> jobs;
         for (int i = 0; i < sideCount; ++i) {
@@ -209,8 +230,14 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
             const bool eightBit =
                 format == platform::gpu::PixelFormat::bgra8 || format == platform::gpu::PixelFormat::rgba8;
             if (eightBit && blursOnTheCpu()) {
-                jobs.push_back(
-                    {&side.software, &side.work, &side.result, side.source, radius, {}, {}, {1, 1, 0, 0}, false});
+                CpuBlur job;
+                job.side = &side.software;
+                job.work = &side.work;
+                job.result = &side.result;
+                job.source = side.source;
+                job.radius = radius;
+                job.wholeAmount = radius == wholeRadius;
+                jobs.push_back(std::move(job));
             } else {
                 side.result = blurOnTheGpu(side.passes, side.source, side.secondary, radius);
             }
@@ -242,6 +269,40 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     } catch (const platform::gpu::GpuError &error) {
         reportOnce("blurStageTexture", error.message());
     }
+}
+
+bool SVMetalTransitionRendererBlur::meetsTexelsOneToOne(const SVMetalUniformsVertex &vertex,
+                                                        const platform::gpu::Texture &slide) const
+{
+    const auto metal = context();
+    const auto encoder = metal ? metal->renderCommandEncoder() : nullptr;
+    const auto &target = encoder ? encoder->texture() : nullptr;
+    if (!target || target->width() != slide.width() || target->height() != slide.height())
+        return false;
+    // The quad's corners in device coordinates; each must lie on a corner of the pass's texture, within a
+    // thousandth of a pixel, the quad either way round in x and in y.
+    const SVFloat4x4 m = multiply(vertex.viewProjectionMatrix, vertex.layerToStageMatrix);
+    const auto device = [&](double x, double y) -> std::optional<QPointF> {
+        const double w = m.columns[0].w * x + m.columns[1].w * y + m.columns[3].w;
+        if (!(w > 0))
+            return std::nullopt;
+        return QPointF((m.columns[0].x * x + m.columns[1].x * y + m.columns[3].x) / w,
+                       (m.columns[0].y * x + m.columns[1].y * y + m.columns[3].y) / w);
+    };
+    const double halfWidth = settingsValues().width / 2.0;
+    const double halfHeight = settingsValues().height / 2.0;
+    const auto first = device(-halfWidth, -halfHeight);
+    if (!first)
+        return false;
+    const double sx = first->x() < 0 ? -1 : 1;
+    const double sy = first->y() < 0 ? -1 : 1;
+    const auto meets = [&](double x, double y, double cornerX, double cornerY) {
+        const auto at = device(x, y);
+        return at && std::abs(at->x() - cornerX) * target->width() / 2 <= 1e-3 &&
+               std::abs(at->y() - cornerY) * target->height() / 2 <= 1e-3;
+    };
+    return meets(-halfWidth, -halfHeight, sx, sy) && meets(halfWidth, -halfHeight, -sx, sy) &&
+           meets(-halfWidth, halfHeight, sx, -sy) && meets(halfWidth, halfHeight, -sx, -sy);
 }
 
 float SVMetalTransitionRendererBlur::incomingOpacity(double transitionFraction)
@@ -282,17 +343,27 @@ void SVMetalTransitionRendererBlur::renderTransition(double transitionFraction, 
     QStringList drawn = !incoming   ? QStringList{QStringLiteral("OUTGOING_ONLY")}
                         : !outgoing ? QStringList{QStringLiteral("INCOMING_ONLY")}
                                     : QStringList{};
-    // A slide read where the frame is needs no map: the rasteriser then reads it as the dissolve does.
+    // A slide read where the frame is needs no map: the rasteriser then reads it as the dissolve does. Where
+    // the frame's pixels meet its texels one to one, the bilinear read would land on texel centres and return
+    // the texels themselves: they are fetched as they are, which spares a software rasteriser the weights.
     const SVFloat4 identity{1, 1, 0, 0};
-    if (outgoing && m_outgoing.map == identity)
-        drawn.append(QStringLiteral("OUTGOING_AS_IS"));
-    if (incoming && m_incoming.map == identity)
-        drawn.append(QStringLiteral("INCOMING_AS_IS"));
+    const SVMetalUniformsVertex vertex = vertexUniforms();
+    const auto asIs = [&](const Blurred &side, const char *name, const char *atTexels) {
+        if (side.map != identity)
+            return;
+        drawn.append(QLatin1String(name));
+        if (meetsTexelsOneToOne(vertex, *side.texture))
+            drawn.append(QLatin1String(atTexels));
+    };
+    if (outgoing)
+        asIs(m_outgoing, "OUTGOING_AS_IS", "OUTGOING_AT_TEXELS");
+    if (incoming)
+        asIs(m_incoming, "INCOMING_AS_IS", "INCOMING_AT_TEXELS");
     // A texture unit of a side left out holds the other side's texture: it is bound, never read.
     const TexturePtr &outgoingTexture = outgoing ? m_outgoing.texture : m_incoming.texture;
     const TexturePtr &incomingTexture = incoming ? m_incoming.texture : m_outgoing.texture;
     drawDoubleTextures(variantPipeline(QStringLiteral("fragmentTransitionBlur"), drawn), vertexBuffer(), 0, 6,
-                       outgoingTexture, incomingTexture, vertexUniforms(), transition,
+                       outgoingTexture, incomingTexture, vertex, transition,
                        effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction),
                        effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction));
 }

@@ -4,6 +4,7 @@
 #include "platform/gpu/Passes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -594,6 +595,91 @@ void SVSoftwareTentBlur::reduceRows(const std::uint8_t *source, int width, int h
             for (int c = 0; c < 4; ++c)
                 out[4 * bx + c] = std::uint8_t((sums[c] + count / 2) >> shift);
         }
+    }
+}
+
+namespace {
+
+// Where the texel centre `x` of the picture falls between two texels of the reduced copy: the first of them,
+// clamped to the copy, and the second's weight in units of 1 / (2 factor). A centre lies at
+// (x + 0.5) / factor + margin reduced texels, which is (2 x + 1 + 2 factor margin) / (2 factor); the
+// bilinear read starts half a texel before it.
+struct Tap {
+    int first;
+    int second;
+    std::uint32_t weight;
+};
+
+Tap tapOf(int x, int factor, int margin, int size)
+{
+    const int units = 2 * factor;
+    const int position = 2 * x + 1 + units * margin - factor;
+    const int first = position / units;
+    const auto clamped = [size](int i) { return std::clamp(i, 0, size - 1); };
+    return {clamped(first), clamped(first + 1), std::uint32_t(position - first * units)};
+}
+
+} // namespace
+
+void SVSoftwareTentBlur::scaleUp(const std::uint8_t *reduced, const Reduction &reduction, std::uint8_t *target,
+                                 int width, int height, int threads)
+{
+    if (width <= 0 || height <= 0 || reduction.width <= 0 || reduction.height <= 0)
+        return;
+    platform::splitOverThreads(
+        height, threads, [&](int first, int last) { scaleUpRows(reduced, reduction, target, width, first, last); });
+}
+
+void SVSoftwareTentBlur::scaleUpRows(const std::uint8_t *reduced, const Reduction &reduction, std::uint8_t *target,
+                                     int width, int first, int last)
+{
+    const int factor = std::max(reduction.factor, 1);
+    const std::uint32_t units = 2u * std::uint32_t(factor);
+    std::vector<Tap> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[std::size_t(x)] = tapOf(x, factor, reduction.margin, reduction.width);
+    // A reduced row read across at the picture's columns, in units of 1 / (2 factor) of a step: the two rows
+    // that the picture's row lies between, kept while the next picture row lies between them too.
+    const std::size_t stride = std::size_t(width) * 4;
+    std::vector<std::uint16_t> across[2] = {std::vector<std::uint16_t>(stride), std::vector<std::uint16_t>(stride)};
+    int acrossRow[2] = {-1, -1};
+    const auto readAcross = [&](int row, std::vector<std::uint16_t> &out) {
+        const std::uint8_t *in = reduced + std::size_t(row) * std::size_t(reduction.width) * 4;
+        for (int x = 0; x < width; ++x) {
+            const Tap &tap = columns[std::size_t(x)];
+            const std::uint8_t *a = in + std::size_t(tap.first) * 4;
+            const std::uint8_t *b = in + std::size_t(tap.second) * 4;
+            for (int c = 0; c < 4; ++c)
+                out[std::size_t(x) * 4 + std::size_t(c)] =
+                    std::uint16_t(std::uint32_t(a[c]) * (units - tap.weight) + std::uint32_t(b[c]) * tap.weight);
+        }
+    };
+    const std::uint32_t whole = units * units;
+    const int shift = std::countr_zero(whole);
+    for (int y = first; y < last; ++y) {
+        const Tap tap = tapOf(y, factor, reduction.margin, reduction.height);
+        // The first row is often the second one of the picture row before.
+        if (acrossRow[0] != tap.first) {
+            if (acrossRow[1] == tap.first) {
+                std::swap(across[0], across[1]);
+                std::swap(acrossRow[0], acrossRow[1]);
+            } else {
+                readAcross(tap.first, across[0]);
+                acrossRow[0] = tap.first;
+            }
+        }
+        if (acrossRow[1] != tap.second) {
+            readAcross(tap.second, across[1]);
+            acrossRow[1] = tap.second;
+        }
+        const std::uint32_t below = units - tap.weight;
+        const std::uint16_t *top = across[0].data();
+        const std::uint16_t *bottom = across[1].data();
+        std::uint8_t *out = target + std::size_t(y) * stride;
+        // The factors are powers of two: the division is a shift.
+        for (std::size_t k = 0; k < stride; ++k)
+            out[k] = std::uint8_t((std::uint32_t(top[k]) * below + std::uint32_t(bottom[k]) * tap.weight + whole / 2) >>
+                                  shift);
     }
 }
 

@@ -39,11 +39,21 @@ public:
     // the rows of blocks split over up to `threads` threads; the factor is a power of two up to 16.
     static void reduce(const std::uint8_t *source, int width, int height, const Reduction &reduction,
                        std::uint8_t *target, int threads);
+    // The reduced copy `reduced` (as reduce made it, of a `width` x `height` picture) back at the picture's size,
+    // as the bilinear sampler reads it through the map at each texel's centre, with the reduced copy's edges
+    // clamped, into `target`, the rows split over up to `threads` threads. The factor (a power of two up to 16)
+    // puts every texel centre on a multiple of 1 / (2 factor) of a reduced texel: the result is the exact
+    // bilinear read rounded to 8 bits.
+    static void scaleUp(const std::uint8_t *reduced, const Reduction &reduction, std::uint8_t *target, int width,
+                        int height, int threads);
     // The kernel on the reduced copy whose spread, with the box going down and the bilinear tent coming back
     // to full size, comes nearest to that of the tent of `radius` at full size.
     static Kernel reducedKernel(int radius, int factor);
 
 private:
+    // The rows [first, last) of scaleUp.
+    static void scaleUpRows(const std::uint8_t *reduced, const Reduction &reduction, std::uint8_t *target, int width,
+                            int first, int last);
     // The rows of blocks [first, last) of reduce.
     static void reduceRows(const std::uint8_t *source, int width, int height, const Reduction &reduction,
                            std::uint8_t *target, int first, int last);

@@ -244,6 +244,62 @@ TEST(SoftwareTentBlur, AReducedCopyBlurredAndScaledBackStaysWithinOneStepOfTheEx
                 }
             }
         EXPECT_LE(largestDifference(result, exactTent(picture, radius)), 1) << "radius " << radius;
+        // The same read made at once for every texel, as the transition does for a kernel it keeps, over any
+        // split of the rows.
+        QImage scaledUp(picture.size(), QImage::Format_RGBA8888_Premultiplied);
+        SVSoftwareTentBlur::scaleUp(reduced.constBits(), reduction, scaledUp.bits(), picture.width(), picture.height(),
+                                    radius % 4 + 1);
+        EXPECT_LE(largestDifference(scaledUp, exactTent(picture, radius)), 1) << "radius " << radius;
+    }
+}
+
+// A reduced copy scaled back lands each texel where the sampler reads it: on pictures of no whole number of
+// blocks (the last block reaching past the edge), a column and a row, every texel is the exact bilinear read
+// of the copy at the texel's centre, rounded (a half up).
+TEST(SoftwareTentBlur, AReducedCopyScaledBackIsTheSamplersReadAtEachTexelCentre)
+{
+    struct Case {
+        int width;
+        int height;
+        int factor;
+        int threads;
+    };
+    const Case cases[] = {{203, 61, 2, 3}, {37, 45, 4, 2}, {97, 33, 8, 1}, {1, 40, 16, 4}, {40, 1, 2, 2}};
+    for (const Case &c : cases) {
+        const auto reduction = SVSoftwareTentBlur::reduction(c.width, c.height, c.factor, 2);
+        // A copy with a different value in every texel and channel.
+        std::vector<std::uint8_t> reduced(std::size_t(reduction.width) * std::size_t(reduction.height) * 4);
+        for (std::size_t i = 0; i < reduced.size(); ++i)
+            reduced[i] = std::uint8_t((i * 37 + i / 7 * 11) % 256);
+        std::vector<std::uint8_t> scaled(std::size_t(c.width) * std::size_t(c.height) * 4);
+        SVSoftwareTentBlur::scaleUp(reduced.data(), reduction, scaled.data(), c.width, c.height, c.threads);
+        // The centre of texel x is (x + 0.5) / factor + margin reduced texels in; the read starts half a texel
+        // before it, with the copy's edges clamped.
+        const auto read = [&](int x, int y, int channel) {
+            const double u = (x + 0.5) / c.factor + reduction.margin - 0.5;
+            const double v = (y + 0.5) / c.factor + reduction.margin - 0.5;
+            const int x0 = int(std::floor(u));
+            const int y0 = int(std::floor(v));
+            const auto at = [&](int tx, int ty) {
+                tx = std::clamp(tx, 0, reduction.width - 1);
+                ty = std::clamp(ty, 0, reduction.height - 1);
+                return double(reduced[(std::size_t(ty) * std::size_t(reduction.width) + std::size_t(tx)) * 4 +
+                                      std::size_t(channel)]);
+            };
+            const double fx = u - x0;
+            const double fy = v - y0;
+            return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+                   fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+        };
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int channel = 0; channel < 4; ++channel) {
+                    const double exact = read(x, y, channel);
+                    EXPECT_EQ(
+                        scaled[(std::size_t(y) * std::size_t(c.width) + std::size_t(x)) * 4 + std::size_t(channel)],
+                        std::uint8_t(std::floor(exact + 0.5)))
+                        << c.width << " x " << c.height << " by " << c.factor << " at " << x << ", " << y;
+                }
     }
 }
 

@@ -215,6 +215,31 @@ public:
     TexturePtr incomingBlurred;
 };
 
+// A blur frame drawn three ways (way 0 with the kernels on the GPU, 1 on the CPU, 2 the full-size reference):
+// the renderer of that way on the view, loaded.
+std::shared_ptr<SVMetalTransitionRenderer> blurRenderer(const SVTransitionObject::Values &values, int way,
+                                                        const std::shared_ptr<GpuStageView> &view)
+{
+    const auto blur = std::make_shared<SVMetalTransitionRendererBlur>(values, pictureStage());
+    blur->setBlursOnTheCpu(way == 1);
+    const std::shared_ptr<SVMetalTransitionRenderer> renderer =
+        way == 2 ? std::make_shared<FullSizeBlur>(values, pictureStage()) : blur;
+    renderer->setView(view);
+    renderer->setMaskPadding(0.0f);
+    renderer->load();
+    return renderer;
+}
+
+// The largest distance between two frames' pixels.
+int worstDistance(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            worst = std::max(worst, distance(a.pixelColor(x, y), b.pixelColor(x, y)));
+    return worst;
+}
+
 // Each slide read where its kernel left it (a narrow kernel's blur of the whole texture, a wide one's
 // reduced copy, a 1 x 1 kernel's slide itself, or the CPU's blur of the slide read back) shows its full-size
 // tent blur, with the slide effects (the film's grain and jitter, the vignette round the stage's centre) where
@@ -226,9 +251,10 @@ TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
         double fraction;
         bool effects;
     };
-    const Case cases[] = {{500, 0.37, false}, {500, 0.37, true}, {500, 0.1, true},  {50, 0.37, false},
-                          {50, 0.37, true},   {50, 0.55, false}, {8, 0.8, true},    {500, 0.9, false},
-                          {500, 1.0, true},   {0, 0.5, true},    {120, 0.05, false}};
+    const Case cases[] = {{500, 0.37, false}, {500, 0.37, true}, {500, 0.1, true},   {50, 0.37, false},
+                          {50, 0.37, true},   {50, 0.55, false}, {8, 0.8, true},     {500, 0.9, false},
+                          {500, 1.0, true},   {0, 0.5, true},    {120, 0.05, false}, {100, 0.37, false},
+                          {100, 0.6, true}};
     for (const Case &c : cases) {
         auto values = valuesOf({"blur", T::blur, 0, 1, c.fraction});
         values.amount = c.amount;
@@ -237,13 +263,7 @@ TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
         // The frame with the kernels on the GPU, on the CPU, and the full-size reference.
         QImage frames[3];
         for (int way = 0; way < 3; ++way) {
-            const auto blur = std::make_shared<SVMetalTransitionRendererBlur>(values, pictureStage());
-            blur->setBlursOnTheCpu(way == 1);
-            const std::shared_ptr<SVMetalTransitionRenderer> renderer =
-                way == 2 ? std::make_shared<FullSizeBlur>(values, pictureStage()) : blur;
-            renderer->setView(view);
-            renderer->setMaskPadding(0.0f);
-            renderer->load();
+            const auto renderer = blurRenderer(values, way, view);
             if (c.effects) {
                 setEffects(*renderer);
                 SVSlideEffectValues film = renderer->outgoingSlideEffectValues();
@@ -254,15 +274,54 @@ TEST_F(TransitionPictureTest, TheBlurShowsBothSlidesBlurredAtFullSize)
             }
             frames[way] = render(*renderer, c.fraction);
         }
-        for (int way = 0; way < 2; ++way) {
-            int worst = 0;
-            for (int y = 0; y < pictureHeight; ++y)
-                for (int x = 0; x < pictureWidth; ++x)
-                    worst = std::max(worst, distance(frames[way].pixelColor(x, y), frames[2].pixelColor(x, y)));
-            // The reference's narrow kernels keep their first direction in 8 bits (within a step of the
-            // exact tent) and the CPU's kernel is the exact tent rounded: the two may differ by two steps.
-            EXPECT_LE(worst, way ? 2 : 1) << (way ? "on the CPU" : "on the GPU");
+        // The reference's narrow kernels keep their first direction in 8 bits (within a step of the exact
+        // tent) and the CPU's kernel is the exact tent rounded: the two may differ by two steps.
+        EXPECT_LE(worstDistance(frames[0], frames[2]), 1) << "on the GPU";
+        EXPECT_LE(worstDistance(frames[1], frames[2]), 2) << "on the CPU";
+    }
+}
+
+// Where the frame's pixels meet the stage's texels one to one, a slide blurred at the stage's size (a narrow
+// kernel's, a 1 x 1 kernel's slide itself, or on the CPU a kept kernel's reduced copy scaled back) is read texel
+// by texel; on a larger or a smaller view every slide is read through the sampler. Either way the frame is the
+// full-size reference's, with the kernels on the GPU and on the CPU.
+TEST_F(TransitionPictureTest, TheBlurReadsTexelsAsTheyAreOnlyWhereThePixelsMeetThem)
+{
+    struct Case {
+        QSize view;
+        double amount;
+        bool atTexels;
+    };
+    const Case cases[] = {{{pictureWidth, pictureHeight}, 50, true},
+                          {{pictureWidth, pictureHeight}, 0, true},
+                          {{pictureWidth * 3 / 2, pictureHeight * 3 / 2}, 50, false},
+                          {{pictureWidth * 3 / 2, pictureHeight * 3 / 2}, 0, false},
+                          {{pictureWidth * 3 / 4, pictureHeight * 3 / 4}, 0, false}};
+    const double fraction = 0.37;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "view " << c.view.width() << " x " << c.view.height() << ", amount "
+                                        << c.amount);
+        useView(std::make_shared<GpuStageView>(context, c.view));
+        metal()->setOutgoingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(false)));
+        metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(true)));
+        auto values = valuesOf({"blur", T::blur, 0, 1, fraction});
+        values.amount = c.amount;
+        QImage frames[3];
+        QString programs[2];
+        for (int way = 0; way < 3; ++way) {
+            frames[way] = render(*blurRenderer(values, way, view), fraction);
+            if (way < 2)
+                programs[way] = lastPass->renderPipelineState()->program->key();
         }
+        // The outgoing slide's narrow kernel lies at the stage's size both ways; the incoming slide's kernel, at
+        // the transition's whole amount, is wide: the GPU leaves it on its reduced copy, the CPU scales it back.
+        EXPECT_EQ(programs[0].contains(QLatin1String("OUTGOING_AT_TEXELS")), c.atTexels) << programs[0].toStdString();
+        EXPECT_EQ(programs[0].contains(QLatin1String("INCOMING_AT_TEXELS")), c.atTexels && c.amount == 0)
+            << programs[0].toStdString();
+        EXPECT_EQ(programs[1].contains(QLatin1String("OUTGOING_AT_TEXELS")), c.atTexels) << programs[1].toStdString();
+        EXPECT_EQ(programs[1].contains(QLatin1String("INCOMING_AT_TEXELS")), c.atTexels) << programs[1].toStdString();
+        EXPECT_LE(worstDistance(frames[0], frames[2]), 1) << "on the GPU";
+        EXPECT_LE(worstDistance(frames[1], frames[2]), 2) << "on the CPU";
     }
 }
 

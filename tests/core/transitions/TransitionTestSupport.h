@@ -126,6 +126,8 @@ protected:
         metal()->setClearColor({0, 0, 0, 1});
     }
     std::shared_ptr<SVMetalContext> metal() const { return view->context(); }
+    // The pass of the last frame rendered, with the pipeline it drew with last.
+    platform::gpu::RenderCommandEncoderPtr lastPass;
 
     // A loaded renderer of the values on the test's view.
     std::shared_ptr<SVMetalTransitionRenderer> makeRenderer(const SVTransitionObject::Values &values) const
@@ -153,6 +155,7 @@ protected:
         renderer.renderTransition(fraction, fraction, fraction, time);
         if (encoder)
             encoder->endEncoding();
+        lastPass = encoder;
         gpu->setRenderCommandEncoder(nullptr);
         gpu->commandBuffer()->waitUntilCompleted();
         return view->image().mirrored(false, true);
