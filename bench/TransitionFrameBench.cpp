@@ -4,6 +4,8 @@
 // Each figure is printed twice: in wall time, and in the CPU time of the whole process (the software
 // rasteriser's threads included), which a loaded machine disturbs far less. The repetitions run by wall time
 // and at least a second each, so that a frame's few milliseconds are averaged over enough of them.
+// SLIDOVIA_BENCH_MOVING_SLIDES=1 uploads new pictures into both stage textures before each frame, as the stage
+// draws slides in motion (a pan-zoom, a video) anew in every frame: nothing a type keeps for a still slide serves.
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVMetalTransitionRenderer.h"
 #include "platform/gpu/CommandBuffer.h"
@@ -79,8 +81,15 @@ void transitionFrame(benchmark::State &state, SVTransitionType type, double type
     const auto renderer = SVMetalTransitionRenderer::make(values, settings);
     renderer->setView(view);
     renderer->load();
+    const bool moving = qEnvironmentVariableIntValue("SLIDOVIA_BENCH_MOVING_SLIDES") != 0;
+    QImage pictures[2] = {slide.copy(), slide.copy()};
+    pictures[1].fill(Qt::darkYellow);
     int64_t frame = 0;
     for (auto _ : state) {
+        if (moving) {
+            metal->outgoingStageTexture()->upload(pictures[frame % 2]);
+            metal->incomingStageTexture()->upload(pictures[(frame + 1) % 2]);
+        }
         const double fraction = firstFraction + double(frame % framesInTurn) / 30.0;
         const std::optional<SVTime> time = SVTime(frame++, 60);
         metal->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>(QStringLiteral("Render frame")));

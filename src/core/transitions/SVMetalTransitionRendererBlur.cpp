@@ -119,12 +119,12 @@ void SVMetalTransitionRendererBlur::runOnTheCpu(CpuBlur &job, int threads)
                           SVSoftwareTentBlur::reducedKernel(job.radius, factor), threads);
     job.size = job.input.size();
     // A kernel at the transition's whole amount holds for half of it (one side's, while the other side's
-    // moves), so that a still slide's blur then serves many frames: a copy reduced by 2 or 4 is scaled back to
-    // the slide's size as the frame pass would read it, and those frames read it texel for texel, which costs a
-    // software rasteriser less than the bilinear read of the reduced copy in every frame (TransitionFrameBench).
-    // A copy reduced further is small enough to stay in the caches, and its bilinear read costs less than a
-    // read of the whole slide from memory.
-    if (factor > 1 && factor <= 4 && job.wholeAmount) {
+    // moves), so that a still slide's blur then serves many frames. Where the frames read the stage's texels
+    // one to one, a copy reduced by 2 is scaled back to the slide's size as the frame pass would read it, and
+    // those frames read it texel for texel, which costs a software rasteriser less than the bilinear read of
+    // the reduced copy in every frame (TransitionFrameBench). A copy reduced further costs more to scale back
+    // and upload for a slide that moves than its read saves, and it stays in the caches.
+    if (factor == 2 && job.scalesBack) {
         job.work->scaled.resize(std::size_t(job.slide.sizeInBytes()));
         SVSoftwareTentBlur::scaleUp(job.work->texels.data(), reduction, job.work->scaled.data(), width, height,
                                     threads);
@@ -215,6 +215,11 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     // neither its blur nor its draw is made.
     const int sideCount = incomingOpacity(transitionFraction) == 0.0f ? 1 : 2;
     const int wholeRadius = (kernelWidth(m_size) - 1) / 2;
+    // Whether this frame's pass, on a texture of the view's size, will read a slide at the stage's size texel
+    // by texel.
+    const auto stage = metal->outgoingStageTexture();
+    const bool framesAtTexels =
+        meetsTexelsOneToOne(vertexUniforms(), QSize(stage->width(), stage->height()), metal->viewSize().toSize());
     try {
         std::vector<CpuBlur> jobs;
         for (int i = 0; i < sideCount; ++i) {
@@ -236,7 +241,7 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
                 job.result = &side.result;
                 job.source = side.source;
                 job.radius = radius;
-                job.wholeAmount = radius == wholeRadius;
+                job.scalesBack = radius == wholeRadius && framesAtTexels;
                 jobs.push_back(std::move(job));
             } else {
                 side.result = blurOnTheGpu(side.passes, side.source, side.secondary, radius);
@@ -271,13 +276,10 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     }
 }
 
-bool SVMetalTransitionRendererBlur::meetsTexelsOneToOne(const SVMetalUniformsVertex &vertex,
-                                                        const platform::gpu::Texture &slide) const
+bool SVMetalTransitionRendererBlur::meetsTexelsOneToOne(const SVMetalUniformsVertex &vertex, QSize slide,
+                                                        QSize target) const
 {
-    const auto metal = context();
-    const auto encoder = metal ? metal->renderCommandEncoder() : nullptr;
-    const auto &target = encoder ? encoder->texture() : nullptr;
-    if (!target || target->width() != slide.width() || target->height() != slide.height())
+    if (target.isEmpty() || target != slide)
         return false;
     // The quad's corners in device coordinates; each must lie on a corner of the pass's texture, within a
     // thousandth of a pixel, the quad either way round in x and in y.
@@ -298,8 +300,8 @@ bool SVMetalTransitionRendererBlur::meetsTexelsOneToOne(const SVMetalUniformsVer
     const double sy = first->y() < 0 ? -1 : 1;
     const auto meets = [&](double x, double y, double cornerX, double cornerY) {
         const auto at = device(x, y);
-        return at && std::abs(at->x() - cornerX) * target->width() / 2 <= 1e-3 &&
-               std::abs(at->y() - cornerY) * target->height() / 2 <= 1e-3;
+        return at && std::abs(at->x() - cornerX) * target.width() / 2 <= 1e-3 &&
+               std::abs(at->y() - cornerY) * target.height() / 2 <= 1e-3;
     };
     return meets(-halfWidth, -halfHeight, sx, sy) && meets(halfWidth, -halfHeight, -sx, sy) &&
            meets(-halfWidth, halfHeight, sx, -sy) && meets(halfWidth, halfHeight, -sx, -sy);
@@ -348,11 +350,14 @@ void SVMetalTransitionRendererBlur::renderTransition(double transitionFraction, 
     // the texels themselves: they are fetched as they are, which spares a software rasteriser the weights.
     const SVFloat4 identity{1, 1, 0, 0};
     const SVMetalUniformsVertex vertex = vertexUniforms();
+    const auto encoder = metal->renderCommandEncoder();
+    const TexturePtr target = encoder ? encoder->texture() : nullptr;
     const auto asIs = [&](const Blurred &side, const char *name, const char *atTexels) {
         if (side.map != identity)
             return;
         drawn.append(QLatin1String(name));
-        if (meetsTexelsOneToOne(vertex, *side.texture))
+        if (target && meetsTexelsOneToOne(vertex, QSize(side.texture->width(), side.texture->height()),
+                                          QSize(target->width(), target->height())))
             drawn.append(QLatin1String(atTexels));
     };
     if (outgoing)

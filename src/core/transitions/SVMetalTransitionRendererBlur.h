@@ -66,15 +66,16 @@ private:
         std::vector<std::uint8_t> scaled; // a reduced result back at the slide's size
     };
     // One side's blur on the CPU in this frame: where its result goes, the stage texture, the kernel's radius and
-    // whether it is the transition's whole amount, the slide as read back, the copy the kernel runs on (the slide
-    // or a reduced copy), the size and map of the result, and whether the side's last blur serves instead.
+    // whether a result on a reduced copy is scaled back to the slide's size, the slide as read back, the copy the
+    // kernel runs on (the slide or a reduced copy), the size and map of the result, and whether the side's last
+    // blur serves instead.
     struct CpuBlur {
         SoftwareSide *side = nullptr;
         CpuWork *work = nullptr;
         Blurred *result = nullptr;
         TexturePtr source;
         int radius = 0;
-        bool wholeAmount = false;
+        bool scalesBack = false;
         QImage slide;
         QImage input;
         QSize size;
@@ -91,9 +92,10 @@ private:
                                 int radius);
     bool onSoftwareRasteriser() const;
     bool blursOnTheCpu() const;
-    // Whether the stage quad, drawn through `vertex`, covers the open pass's texture exactly and that texture
-    // has the size of `slide`: each of the frame's pixels then lies on the centre of one of the slide's texels.
-    bool meetsTexelsOneToOne(const SVMetalUniformsVertex &vertex, const platform::gpu::Texture &slide) const;
+    // Whether the stage quad, drawn through `vertex`, covers a pass's texture of `target` pixels exactly and
+    // that texture has the size of `slide`: each of the frame's pixels then lies on the centre of one of the
+    // slide's texels.
+    bool meetsTexelsOneToOne(const SVMetalUniformsVertex &vertex, QSize slide, QSize target) const;
 
     double m_size;
     // One per side: each keeps its reduced copy until the frame pass has read it.
