@@ -190,7 +190,8 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
         if (!metal || !metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture())
             return;
     }
-    if (!metal->commandBuffer() || !metal->library())
+    // A stage texture gone since an earlier blur made the context's secondary ones: nothing for this frame.
+    if (!hasStageTextures() || !metal->commandBuffer() || !metal->library())
         return;
     if (!m_outgoingPasses)
         m_outgoingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());

@@ -327,6 +327,34 @@ TEST_F(TransitionPictureTest, TheBlurReadsTexelsAsTheyAreOnlyWhereThePixelsMeetT
 
 } // namespace
 
+// The context keeps its secondary textures for every later blur; a frame whose context has lost a stage
+// texture since draws nothing, on the GPU and on the CPU alike, from a renderer that drew before and from a
+// new one.
+TEST_F(TransitionPictureTest, ABlurWithoutBothStageTexturesDrawsNothing)
+{
+    for (const bool onTheCpu : {false, true}) {
+        for (const bool outgoingGone : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (onTheCpu ? "on the CPU" : "on the GPU") << ", "
+                                            << (outgoingGone ? "outgoing" : "incoming") << " texture gone");
+            metal()->setOutgoingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(false)));
+            metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(detailedSlide(true)));
+            const auto values = valuesOf({"blur", T::blur, 0, 1, 0.5});
+            const auto kept = blurRenderer(values, onTheCpu ? 1 : 0, view);
+            const QImage drawn = render(*kept, 0.5);
+            ASSERT_TRUE(metal()->outgoingSecondaryStageTexture() && metal()->incomingSecondaryStageTexture());
+            if (outgoingGone)
+                metal()->setOutgoingStageTexture(nullptr);
+            else
+                metal()->setIncomingStageTexture(nullptr);
+            QImage cleared(drawn.size(), drawn.format());
+            cleared.fill(QColor::fromRgbF(0, 0, 0, 1));
+            EXPECT_NE(drawn, cleared);
+            EXPECT_EQ(render(*kept, 0.5), cleared);
+            EXPECT_EQ(render(*blurRenderer(values, onTheCpu ? 1 : 0, view), 0.5), cleared);
+        }
+    }
+}
+
 // A slide that stays the same is blurred once while its kernel does; one whose texels change (drawn again
 // into the same stage texture, as an animated slide is) shows its new blur in the very next frame, for a narrow
 // kernel and a wide one (on a reduced copy) alike, for either side.
