@@ -183,15 +183,17 @@ void SVMetalTransitionRendererBlur::prepareTransition(double transitionFraction,
     m_outgoing = {};
     m_incoming = {};
     const auto metal = context();
-    if (!hasStageTextures() || !metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture()) {
-        // A context that came after load() gets its secondary textures here.
-        if (metal && hasStageTextures())
-            loadResources();
-        if (!metal || !metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture())
+    // Without both stage textures nothing is drawn, even where an earlier blur left the context its secondary
+    // ones.
+    if (!hasStageTextures())
+        return;
+    // A context that came after load() gets its secondary textures here.
+    if (!metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture()) {
+        loadResources();
+        if (!metal->outgoingSecondaryStageTexture() || !metal->incomingSecondaryStageTexture())
             return;
     }
-    // A stage texture gone since an earlier blur made the context's secondary ones: nothing for this frame.
-    if (!hasStageTextures() || !metal->commandBuffer() || !metal->library())
+    if (!metal->commandBuffer() || !metal->library())
         return;
     if (!m_outgoingPasses)
         m_outgoingPasses = std::make_unique<platform::gpu::Passes>(*metal->library());
