@@ -1,8 +1,10 @@
 // One direction of a Lanczos-3 resampling; `scale` is source texels per target texel. When shrinking the
-// kernel is widened by the scale so that every source texel contributes. Edges clamp.
+// kernel is widened by the scale so that every source texel contributes, and by 1 / `band` where the target
+// keeps only that share of its own band; never to less than a source texel. Edges clamp.
 uniform sampler2D source;
 uniform ivec2 direction;
 uniform float scale;
+uniform float band;
 out vec4 fragColor;
 
 float lanczos3(float x)
@@ -22,7 +24,7 @@ void main()
     ivec2 p = ivec2(gl_FragCoord.xy);
     int axis = direction.x != 0 ? 0 : 1;
     float centre = (float(p[axis]) + 0.5) * scale;
-    float stretch = max(scale, 1.0);
+    float stretch = max(scale / band, 1.0);
     float support = 3.0 * stretch;
     int first = int(floor(centre - support));
     int last = int(ceil(centre + support));

@@ -189,7 +189,7 @@ void SVExportRenderEngine::prefetchPictures(const SVEngineSlideObject &slide)
             continue;
         // The copy the renderer will ask for, sized for the export's frames as the renderer sizes it.
         const auto view = std::dynamic_pointer_cast<SVExportStageView>(stageView());
-        const auto prefiltered = SVMetalImageLayerRenderer::prefilteredScaleFor(
+        const auto prefiltered = SVMetalImageLayerRenderer::prefilteredCopyFor(
             image->layerTransformValues(), image->zoomCompensationFactor(),
             SVMetalImageLayerRenderer::framePixelsPerStageUnit(stageSettingsValues(),
                                                                view ? view->context().get() : nullptr),

@@ -238,7 +238,10 @@ const Layout layouts[] = {
 
 // A slide whose transition is over is drawn straight into the frame, without its stage texture and the
 // transition's pass over it: every frame of the show, the settled ones and those of the transition (which
-// still go through the stage textures), looks as it does through the stage textures.
+// still go through the stage textures, but for a cross-fade), looks as it does through the stage textures.
+// A settled frame is within a step of it. A dissolve's frame, drawn as a cross-fade into the frame (its upper
+// picture laid over the lower one in an 8-bit blend instead of mixed from two stage textures), rounds
+// differently in most of its pixels, and now and then two roundings add up: within two steps.
 TEST(ExportFrameDraw, aSettledSlideDrawnStraightIntoTheFrameLooksAsThroughTheStageTexture)
 {
     using T = SVTransitionType;
@@ -257,7 +260,9 @@ TEST(ExportFrameDraw, aSettledSlideDrawnStraightIntoTheFrameLooksAsThroughTheSta
                 const QImage straight = direct.frame(index);
                 const QImage reference = staged.frame(index);
                 ASSERT_FALSE(straight.isNull());
-                EXPECT_LE(largestDifference(straight, reference), 1)
+                // The transition between the slides, 2 s to 3 s.
+                const bool betweenTheSlides = index > 60 && index < 90;
+                EXPECT_LE(largestDifference(straight, reference), betweenTheSlides ? 2 : 1)
                     << layout.name << ", transition " << int(kind) << ", frame " << index;
             }
         }

@@ -277,8 +277,8 @@ TEST(ExportPictureQuality, framesComeCloseToAnIdealResampleOfTheWholePhotos)
         int64_t frame;
         double floor; // PSNR in dB
     } moments[] = {
-        {"pan-zoom", 20, 50.09}, {"pan-zoom", 45, 47.04},   {"dissolve", 75, 49.21},
-        {"still", 110, 46.73},   {"zoomed in", 175, 49.05},
+        {"pan-zoom", 20, 51.09}, {"pan-zoom", 45, 47.99},   {"dissolve", 75, 49.28},
+        {"still", 110, 46.67},   {"zoomed in", 175, 49.70},
     };
     int64_t next = 0;
     for (const auto &moment : moments) {

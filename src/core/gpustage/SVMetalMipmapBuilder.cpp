@@ -1,12 +1,14 @@
 #include "SVMetalMipmapBuilder.h"
 
 #include "SVMetalUniforms.h"
+#include "SVSoftwareResample.h"
 
 #include "platform/gpu/Buffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Framebuffer.h"
 #include "platform/gpu/GpuError.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 
 using platform::gpu::Texture;
@@ -93,7 +95,7 @@ void SVMetalMipmapBuilder::createHighQualityMipmapLevels(Texture &texture, doubl
 }
 
 platform::gpu::TexturePtr SVMetalMipmapBuilder::createPrefilteredCopy(platform::gpu::TexturePtr &source, int width,
-                                                                      int height, double blur)
+                                                                      int height, double blur, double band)
 {
     if (!context_ || !source)
         return nullptr;
@@ -105,7 +107,7 @@ platform::gpu::TexturePtr SVMetalMipmapBuilder::createPrefilteredCopy(platform::
         if (scalesBilinear(source->width()))
             passes_->bilinearScale(*source, 0, *copy, 0);
         else
-            passes_->lanczosScale(*source, 0, *copy, 0);
+            passes_->lanczosScale(*source, 0, *copy, 0, float(std::clamp(band, SVSoftwareResample::minimumBand, 1.0)));
     } catch (const platform::gpu::GpuError &) {
         return nullptr;
     }

@@ -36,12 +36,14 @@ public:
     // pixels blurs level 0 in place first; sharpening runs after all levels are scaled.
     void createHighQualityMipmapLevels(platform::gpu::Texture &texture, double blurLevel0, bool sharpenLevels = false);
     // A texture of `width` x `height` (no mip levels) holding level 0 of `source` scaled with the same filters
-    // as the levels are; with blur > 0 a Gaussian of that sigma in the new texture's pixels blurs it after.
+    // as the levels are, keeping `band` of the copy's own band where the Lanczos kernel scales it (see
+    // SVSoftwareResample::stretch()); with blur > 0 a Gaussian of that sigma in the new texture's pixels
+    // blurs it after.
     // Once the copy is scaled, `source` is let go (reset) and its pixels freed before the blur makes its work
     // texture, so that a large picture and the blur's work are never held at once; a blur that fails then
     // leaves the copy unblurred. None without a device or where the copy cannot be made (`source` is kept).
     platform::gpu::TexturePtr createPrefilteredCopy(platform::gpu::TexturePtr &source, int width, int height,
-                                                    double blur);
+                                                    double blur, double band = 1.0);
     // Tints levels 1 and up with their debug colours.
     void setDebugColors(platform::gpu::Texture &texture);
 

@@ -22,16 +22,16 @@ struct Row {
 
 // The GPU's Lanczos pass along one axis: output texel p centred at (p + 0.5) * scale, every input texel
 // within three widened lobes weighted, the clamped ones on the edge texel, normalised.
-std::vector<Row> lanczosRows(int sourceSize, int targetSize)
+std::vector<Row> lanczosRows(int sourceSize, int targetSize, double band)
 {
     std::vector<Row> rows(static_cast<std::size_t>(targetSize));
-    if (sourceSize == targetSize) {
+    if (sourceSize == targetSize && band >= 1) {
         for (int p = 0; p < targetSize; ++p)
             rows[std::size_t(p)] = {p, {1.0}};
         return rows;
     }
     const double scale = double(sourceSize) / double(targetSize);
-    const double stretch = std::max(scale, 1.0);
+    const double stretch = SVSoftwareResample::stretch(scale, band);
     const double support = 3.0 * stretch;
     for (int p = 0; p < targetSize; ++p) {
         const double centre = (p + 0.5) * scale;
@@ -151,11 +151,16 @@ double SVSoftwareResample::lanczos3(double x)
     return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
 }
 
-SVSoftwareResample::Axis SVSoftwareResample::axis(int sourceSize, int targetSize, double sigma)
+double SVSoftwareResample::stretch(double scale, double band)
+{
+    return std::max(scale / std::clamp(band, minimumBand, 1.0), 1.0);
+}
+
+SVSoftwareResample::Axis SVSoftwareResample::axis(int sourceSize, int targetSize, double sigma, double band)
 {
     sourceSize = std::max(sourceSize, 1);
     targetSize = std::max(targetSize, 1);
-    const std::vector<Row> lanczos = lanczosRows(sourceSize, targetSize);
+    const std::vector<Row> lanczos = lanczosRows(sourceSize, targetSize, band);
     // The blur's weights as the GPU's pass has them (centre first), over the resample's rows with the edge
     // rows clamped.
     const std::vector<float> gaussian = platform::gpu::Passes::gaussianWeights(float(sigma));
@@ -195,14 +200,14 @@ SVSoftwareResample::Axis SVSoftwareResample::axis(int sourceSize, int targetSize
 
 void SVSoftwareResample::resample(const std::uint8_t *source, int width, int height, std::ptrdiff_t sourceStride,
                                   std::uint8_t *target, int targetWidth, int targetHeight, std::ptrdiff_t targetStride,
-                                  double sigma, bool swapRedBlue, bool opaque, int threads)
+                                  double sigma, double band, bool swapRedBlue, bool opaque, int threads)
 {
     if (width < 1 || height < 1 || targetWidth < 1 || targetHeight < 1)
         return;
-    const Axis horizontal = axis(width, targetWidth, sigma);
-    const Axis vertical = axis(height, targetHeight, sigma);
+    const Axis horizontal = axis(width, targetWidth, sigma, band);
+    const Axis vertical = axis(height, targetHeight, sigma, band);
     const int taps = vertical.taps;
-    const auto band = [&](int firstRow, int endRow) {
+    const auto rowsOf = [&](int firstRow, int endRow) {
         if (firstRow >= endRow)
             return;
         // The input row widened to floats, and a ring of rows filtered across: input row r sits in slot
@@ -225,5 +230,5 @@ void SVSoftwareResample::resample(const std::uint8_t *source, int width, int hei
                  target + std::ptrdiff_t(y) * targetStride, targetWidth, swapRedBlue, opaque);
         }
     };
-    platform::splitOverThreads(targetHeight, threads, band);
+    platform::splitOverThreads(targetHeight, threads, rowsOf);
 }

@@ -20,16 +20,23 @@ public:
     };
     // The Lanczos-3 window: sinc(x) sinc(x / 3) within three lobes, 0 beyond.
     static double lanczos3(double x);
-    // The Lanczos resample of `sourceSize` texels into `targetSize` (the identity when they are equal), then
-    // a Gaussian of `sigma` target texels (none for 0), as one kernel whose weights sum to 1.
-    static Axis axis(int sourceSize, int targetSize, double sigma);
+    // The kernel's width in source texels per lobe for `scale` source texels a target texel: the scale
+    // when shrinking, so that every source texel contributes, and wider by 1 / `band` where the copy keeps
+    // only that share of its own band (0.5 ... 1; detail finer than `band` of the copy's Nyquist frequency
+    // is left out, for frames that never show it); never under 1. The GPU's pass widens by the same rule.
+    static double stretch(double scale, double band);
+    static constexpr double minimumBand = 0.5;
+    // The Lanczos resample of `sourceSize` texels into `targetSize` (the identity when they are equal and
+    // the band whole), then a Gaussian of `sigma` target texels (none for 0), as one kernel whose weights sum
+    // to 1.
+    static Axis axis(int sourceSize, int targetSize, double sigma, double band = 1.0);
 
     // Scales `width` x `height` texels of four 8-bit premultiplied channels (rows `sourceStride` bytes
     // apart) into `targetWidth` x `targetHeight` at `target` (rows `targetStride` bytes apart) with that
-    // kernel, rounded to 8 bits. `swapRedBlue` swaps channels 0 and 2 on the way (a BGRA picture into an
-    // RGBA copy); `opaque` writes every alpha as 255 (a picture whose fourth byte means nothing). The rows of
-    // the copy are split over up to `threads` threads, one of them the caller's.
+    // kernel (`band` as in stretch()), rounded to 8 bits. `swapRedBlue` swaps channels 0 and 2 on the way (a
+    // BGRA picture into an RGBA copy); `opaque` writes every alpha as 255 (a picture whose fourth byte means
+    // nothing). The rows of the copy are split over up to `threads` threads, one of them the caller's.
     static void resample(const std::uint8_t *source, int width, int height, std::ptrdiff_t sourceStride,
                          std::uint8_t *target, int targetWidth, int targetHeight, std::ptrdiff_t targetStride,
-                         double sigma, bool swapRedBlue, bool opaque, int threads);
+                         double sigma, double band, bool swapRedBlue, bool opaque, int threads);
 };

@@ -1,5 +1,7 @@
 #include "SVTextureTileCache.h"
 
+#include "SVSoftwareResample.h"
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 
@@ -42,7 +44,7 @@ const QString tilesOperation = QStringLiteral("tiles(for:_:completionHandler:)")
 } // namespace
 
 struct SVTextureTileCache::State {
-    using Key = std::tuple<QString, qint64, bool, bool, bool, qint64>;
+    using Key = std::tuple<QString, qint64, bool, bool, bool, qint64, qint64>;
     struct Entry {
         std::optional<QString> sourceID; // set once the tiles are stored
         std::shared_ptr<const Tiles> tiles;
@@ -62,7 +64,8 @@ struct SVTextureTileCache::State {
                 options.mipmapped,
                 options.deflickered,
                 options.deflickered && options.deflickerScaledToDecode,
-                prefilteredPermille(options)};
+                prefilteredPermille(options),
+                prefilteredBandPermille(options)};
     }
 };
 
@@ -119,6 +122,14 @@ qint64 SVTextureTileCache::prefilteredPermille(const Options &options)
                : std::max<qint64>(1, std::llround(scale * 1000));
 }
 
+qint64 SVTextureTileCache::prefilteredBandPermille(const Options &options)
+{
+    const double band = options.prefilteredBand;
+    if (prefilteredPermille(options) >= 1000 || !std::isfinite(band) || band >= 1)
+        return 1000;
+    return std::llround(std::max(band, SVSoftwareResample::minimumBand) * 1000);
+}
+
 QString SVTextureTileCache::key(const QString &path, double scale, Options options)
 {
     QString text = path + QStringLiteral("-@") + QString::number(scalePercent(scale)) + QStringLiteral("%%");
@@ -129,6 +140,9 @@ QString SVTextureTileCache::key(const QString &path, double scale, Options optio
             options.deflickerScaledToDecode ? QStringLiteral(" deflickered to scale") : QStringLiteral(" deflickered");
     if (const qint64 permille = prefilteredPermille(options); permille < 1000)
         text += QStringLiteral(" prefiltered to ") + QString::number(double(permille) / 10.0) + QStringLiteral("%%");
+    if (const qint64 permille = prefilteredBandPermille(options); permille < 1000)
+        text +=
+            QStringLiteral(" keeping ") + QString::number(double(permille) / 10.0) + QStringLiteral("%% of its band");
     return text;
 }
 

@@ -40,6 +40,10 @@ public:
         // it little enough for one bilinear look-up a pixel. 1 keeps the decoded size. The tiles' bounds stay
         // in the decoded picture's pixels either way.
         double prefilteredScale = 1.0;
+        // The share of that copy's own band it keeps (SVSoftwareResample::stretch()): under 1 where the
+        // frames never show the copy finer than this share of its texels (a fixed frame's copy, sized with
+        // headroom over what its largest zoom needs). Only a copy smaller than the decoded picture has one.
+        double prefilteredBand = 1.0;
     };
     // Runs `work` on the main queue `seconds` from now; tests put in a clock of their own.
     using Scheduler = std::function<void(double seconds, std::function<void()> work)>;
@@ -71,6 +75,8 @@ public:
     static qint64 scalePercent(double scale);
     // The prefiltered copy's scale in tenths of a percent (1000 for none).
     static qint64 prefilteredPermille(const Options &options);
+    // The copy's band in tenths of a percent (1000 for the whole band, and for no copy).
+    static qint64 prefilteredBandPermille(const Options &options);
     // The key as the log lines show it: path, "-@", percent, "%%", and the options.
     static QString key(const QString &path, double scale, Options options);
     // Whether there is an entry of the key, loading or loaded.

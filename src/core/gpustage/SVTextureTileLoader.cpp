@@ -96,7 +96,8 @@ constexpr int resampleThreads = 2;
 
 } // namespace
 
-SVTextureTileLoader::TexturePtr SVTextureTileLoader::prefilteredCopy(TexturePtr texture, double scale, double sigma)
+SVTextureTileLoader::TexturePtr SVTextureTileLoader::prefilteredCopy(TexturePtr texture, double scale, double sigma,
+                                                                     double band)
 {
     if (!texture || !wantsCopy(scale, sigma))
         return texture;
@@ -104,12 +105,12 @@ SVTextureTileLoader::TexturePtr SVTextureTileLoader::prefilteredCopy(TexturePtr 
     // Without the builder's device the decoded picture itself stands in; with it, the builder lets the
     // picture go as soon as the copy is scaled.
     TexturePtr copy = SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, copied.size.width(),
-                                                                           copied.size.height(), copied.blur);
+                                                                           copied.size.height(), copied.blur, band);
     return copy ? copy : texture;
 }
 
 QImage SVTextureTileLoader::softwarePrefilteredCopy(const QImage &picture, const QRect &piece, double scale,
-                                                    double sigma)
+                                                    double sigma, double band)
 {
     const QImage::Format format = picture.format();
     const QImage source = readsAsIs(format) ? picture : picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
@@ -119,7 +120,7 @@ QImage SVTextureTileLoader::softwarePrefilteredCopy(const QImage &picture, const
     QImage copy(copied.size, QImage::Format_RGBA8888_Premultiplied);
     SVSoftwareResample::resample(source.constBits() + qsizetype(piece.y()) * source.bytesPerLine() + piece.x() * 4,
                                  piece.width(), piece.height(), source.bytesPerLine(), copy.bits(), copy.width(),
-                                 copy.height(), copy.bytesPerLine(), copied.blur, bgra, opaque, resampleThreads);
+                                 copy.height(), copy.bytesPerLine(), copied.blur, band, bgra, opaque, resampleThreads);
     return copy;
 }
 
@@ -145,6 +146,7 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
     // The prefiltered copy's share of the decoded size, as the cache's key has it.
     const double prefiltered =
         options.mipmapped ? 1.0 : double(SVTextureTileCache::prefilteredPermille(options)) / 1000.0;
+    const double band = double(SVTextureTileCache::prefilteredBandPermille(options)) / 1000.0;
     const int width = image.width();
     const int height = image.height();
     const int columns = (width + side - 1) / side;
@@ -164,7 +166,7 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
             image = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < columns; ++column)
-                copies.push_back(softwarePrefilteredCopy(image, pieceBounds(row, column), prefiltered, sigma));
+                copies.push_back(softwarePrefilteredCopy(image, pieceBounds(row, column), prefiltered, sigma, band));
         image = QImage();
     }
     // In place when this is the image's only reference (same depth, so no second buffer).
@@ -195,7 +197,7 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
             }
             // The pixels are in the texture: the copy's passes make their work textures without the piece.
             if (!options.mipmapped && !onCpu)
-                texture = prefilteredCopy(std::move(texture), prefiltered, sigma);
+                texture = prefilteredCopy(std::move(texture), prefiltered, sigma, band);
             tiles.push_back(std::make_shared<SVTextureTile>(texture, QRectF(bounds), path));
             tiles.back()->setWantsLeftMargin(column == 0);
             tiles.back()->setWantsRightMargin(column == columns - 1);

@@ -35,13 +35,15 @@ public:
     static std::vector<SVTextureTilePtr> upload(QImage image, const QString &path, int maxTextureSize,
                                                 SVTextureTileCache::Options options, double decodedScale = 1.0);
     // A tile's texture without mipmaps as the options want it: resampled to `scale` of its size with the
-    // mipmap builder's filter and pre-blurred by `sigma` of its own pixels; the texture itself when neither
-    // applies or the copy cannot be made. Needs a current context of the share group.
+    // mipmap builder's filter, keeping `band` of the copy's own band, and pre-blurred by `sigma` of its own
+    // pixels; the texture itself when neither applies or the copy cannot be made. Needs a current context of
+    // the share group.
     using TexturePtr = platform::gpu::TexturePtr;
-    static TexturePtr prefilteredCopy(TexturePtr texture, double scale, double sigma);
+    static TexturePtr prefilteredCopy(TexturePtr texture, double scale, double sigma, double band = 1.0);
     // The same copy of the `piece` of a decoded picture made on the CPU (SVSoftwareResample), premultiplied
     // RGBA; any thread. upload() makes its copies so where prefiltersOnTheCpu().
-    static QImage softwarePrefilteredCopy(const QImage &picture, const QRect &piece, double scale, double sigma);
+    static QImage softwarePrefilteredCopy(const QImage &picture, const QRect &piece, double scale, double sigma,
+                                          double band = 1.0);
     // Whether the process's GPU is a software rasteriser, where the copies are cheaper made on the CPU.
     static bool prefiltersOnTheCpu();
 

@@ -267,26 +267,25 @@ double SVMetalImageLayerRenderer::decodeScaleFor(double renderScale)
 
 SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptionsFor(const SVImageObject::DeflickerValues &deflicker,
                                                                       bool animated, bool deflickerScaledToDecode,
-                                                                      std::optional<double> prefilteredScale)
+                                                                      std::optional<PrefilteredCopy> prefiltered)
 {
     const auto [mipmap, blur] = deflicker.mipmapParams(animated);
     const bool deflickered = mipmap && blur > 0;
     // The copy takes the place of the mip chain; the deflicker's pre-blur is made in it once.
-    if (prefilteredScale)
-        return {false, deflickered, deflickered && deflickerScaledToDecode, *prefilteredScale};
+    if (prefiltered)
+        return {false, deflickered, deflickered && deflickerScaledToDecode, prefiltered->scale, prefiltered->band};
     return {mipmap, deflickered, deflickered && deflickerScaledToDecode};
 }
 
 void SVMetalImageLayerRenderer::prefetchTiles(const QString &path, double renderScale,
                                               const SVImageObject::DeflickerValues &deflicker, bool animated,
                                               const SVLayerEffectValues &effects, bool deflickerScaledToDecode,
-                                              std::optional<double> prefilteredScale)
+                                              std::optional<PrefilteredCopy> prefiltered)
 {
     if (path.isEmpty() || !allowsTextureCaching(effects))
         return;
-    SVTextureTileLoader::shared().prefetch(
-        path, decodeScaleFor(renderScale),
-        tileOptionsFor(deflicker, animated, deflickerScaledToDecode, prefilteredScale));
+    SVTextureTileLoader::shared().prefetch(path, decodeScaleFor(renderScale),
+                                           tileOptionsFor(deflicker, animated, deflickerScaledToDecode, prefiltered));
 }
 
 std::vector<SVMetalImageLayerRenderer::TexturePtr> SVMetalImageLayerRenderer::srcTextures() const
@@ -441,10 +440,10 @@ SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptions() const
         std::lock_guard lock(m_lock);
         scaled = m_deflickerScaledToDecode;
     }
-    return tileOptionsFor(deflickerValues(), isAnimated(), scaled, prefilteredScale());
+    return tileOptionsFor(deflickerValues(), isAnimated(), scaled, prefilteredCopy());
 }
 
-std::optional<double> SVMetalImageLayerRenderer::prefilteredScale() const
+std::optional<SVMetalImageLayerRenderer::PrefilteredCopy> SVMetalImageLayerRenderer::prefilteredCopy() const
 {
     bool fixedFrame = false;
     {
@@ -452,14 +451,14 @@ std::optional<double> SVMetalImageLayerRenderer::prefilteredScale() const
         fixedFrame = m_deflickerScaledToDecode;
     }
     const auto metal = context();
-    return prefilteredScaleFor(transformValues(), setup().renderScale * setup().mediaContentScale,
-                               framePixelsPerStageUnit(settingsValues(), metal.get()), fixedFrame);
+    return prefilteredCopyFor(transformValues(), setup().renderScale * setup().mediaContentScale,
+                              framePixelsPerStageUnit(settingsValues(), metal.get()), fixedFrame);
 }
 
-std::optional<double> SVMetalImageLayerRenderer::prefilteredScaleFor(const std::vector<SVTransform::Values> &keyframes,
-                                                                     double zoomCompensation,
-                                                                     std::optional<double> framePixelsPerStageUnit,
-                                                                     bool fixedFrame)
+std::optional<SVMetalImageLayerRenderer::PrefilteredCopy>
+SVMetalImageLayerRenderer::prefilteredCopyFor(const std::vector<SVTransform::Values> &keyframes,
+                                              double zoomCompensation, std::optional<double> framePixelsPerStageUnit,
+                                              bool fixedFrame)
 {
     if (keyframes.empty() || !framePixelsPerStageUnit || !(*framePixelsPerStageUnit > 0) ||
         !std::isfinite(*framePixelsPerStageUnit) || !(zoomCompensation > 0) || !std::isfinite(zoomCompensation))
@@ -483,7 +482,11 @@ std::optional<double> SVMetalImageLayerRenderer::prefilteredScaleFor(const std::
     const double steps = fixedFrame ? 4.0 : 1.0;
     // The small allowance keeps a scale that is a step exactly on that step.
     const double rounded = std::exp2(std::ceil(std::log2(needed) * steps - 1e-6) / steps);
-    return std::clamp(rounded, 1.0 / 64, 1.0);
+    const double scale = std::clamp(rounded, 1.0 / 64, 1.0);
+    // A fixed frame's copy that shrinks the picture keeps the band the frames need of it; a copy clamped up
+    // to its smallest size keeps no less than the quarter octave's share.
+    const double band = fixedFrame && scale < 1 ? std::clamp(needed / scale, std::exp2(-1.0 / steps), 1.0) : 1.0;
+    return PrefilteredCopy{scale, band};
 }
 
 std::optional<double> SVMetalImageLayerRenderer::framePixelsPerStageUnit(const SVStageSettingsValues &settings,

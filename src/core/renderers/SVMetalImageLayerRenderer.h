@@ -33,7 +33,7 @@ public:
     void setTileCache(std::shared_ptr<SVTextureTileCache> cache);
     // Whether the deflicker's pre-blur shrinks with a reduced decode (see SVTextureTileCache::Options); off
     // for the stage, on for an export, whose reduced decodes stand for the whole picture. An export's frames
-    // also keep their size, so its pictures' copies fit them closely (prefilteredScaleFor()).
+    // also keep their size, so its pictures' copies fit them closely (prefilteredCopyFor()).
     void setDeflickerScaledToDecode(bool scaled);
     // Whether load() returns while the tiles of a cached picture are still being made, taking them when
     // they arrive (the editing stage: its frames meanwhile draw what a renderer draws before its picture is
@@ -71,33 +71,42 @@ public:
     // What a renderer with these values asks the tile cache for, so that others can ask the same ahead.
     static bool allowsTextureCaching(const SVLayerEffectValues &effects);
     static double decodeScaleFor(double renderScale);
-    // How the frames sample the picture: none keeps the mip chain the deflicker asks for; a scale draws a
-    // copy of the decoded picture prefiltered to that share of its size with one bilinear look-up a pixel
-    // (1: the decoded picture itself), without mipmaps.
+    // The copy of the decoded picture a layer's frames draw with one bilinear look-up a pixel: its share of
+    // the decoded size (1: the decoded picture itself), and the share of its own band it keeps.
+    struct PrefilteredCopy {
+        double scale = 1.0;
+        double band = 1.0;
+    };
+    // How the frames sample the picture: none keeps the mip chain the deflicker asks for; a copy draws that
+    // copy, without mipmaps.
     static SVTextureTileCache::Options tileOptionsFor(const SVImageObject::DeflickerValues &deflicker, bool animated,
                                                       bool deflickerScaledToDecode = false,
-                                                      std::optional<double> prefilteredScale = std::nullopt);
+                                                      std::optional<PrefilteredCopy> prefiltered = std::nullopt);
     // The copy a layer's frames want: sized for the largest zoom of its keyframes on frames of
     // `framePixelsPerStageUnit`, in the decoded picture's pixels (`zoomCompensation`, the engine's render
     // scale times the media content scale, is what the engine divides the zooms by). A fixed frame (an
-    // export) gets the copy rounded up to the next quarter octave; a stage whose view may be resized gets
-    // the next power of two, an octave of headroom that a resize seldom outgrows, and never less than its
-    // own pixels want (one a stage unit), so that the editing stage and a playback share it. None where the
-    // zoom varies by more than two octaves (the mip chain serves those) or nothing is known of the frame.
-    static std::optional<double> prefilteredScaleFor(const std::vector<SVTransform::Values> &keyframes,
-                                                     double zoomCompensation,
-                                                     std::optional<double> framePixelsPerStageUnit, bool fixedFrame);
+    // export) gets the copy rounded up to the next quarter octave, and keeps only the band its largest zoom
+    // shows (what the frames need of the rounded copy, never under the quarter octave): the detail above it
+    // would only alias where the frames shrink the copy, and cost an encoder bits. A stage whose view may be
+    // resized gets the next power of two, an octave of headroom that a resize seldom outgrows, and never less
+    // than its own pixels want (one a stage unit), so that the editing stage and a playback share it; it
+    // keeps the copy's whole band, for the resize. None where the zoom varies by more than two octaves (the
+    // mip chain serves those) or nothing is known of the frame.
+    static std::optional<PrefilteredCopy> prefilteredCopyFor(const std::vector<SVTransform::Values> &keyframes,
+                                                             double zoomCompensation,
+                                                             std::optional<double> framePixelsPerStageUnit,
+                                                             bool fixedFrame);
     // Drawable pixels per stage unit of the frames a context draws: by its stage textures, as the layers are
     // placed, else by its view; none without either.
     static std::optional<double> framePixelsPerStageUnit(const SVStageSettingsValues &settings,
                                                          const SVMetalContext *context);
     // Starts loading, on the tile loader's thread, the tiles a renderer with these values will ask the
     // shared cache for, so that its load finds them there instead of waiting for a decode; nothing for a
-    // picture kept out of the cache or a path that is not a file's. `prefilteredScale` as the renderer's
-    // prefilteredScaleFor() gives it.
+    // picture kept out of the cache or a path that is not a file's. `prefiltered` as the renderer's
+    // prefilteredCopyFor() gives it.
     static void prefetchTiles(const QString &path, double renderScale, const SVImageObject::DeflickerValues &deflicker,
                               bool animated, const SVLayerEffectValues &effects, bool deflickerScaledToDecode = false,
-                              std::optional<double> prefilteredScale = std::nullopt);
+                              std::optional<PrefilteredCopy> prefiltered = std::nullopt);
     // The input texture of every tile that has one, in tile order.
     std::vector<TexturePtr> srcTextures() const;
     // Per tile: the input and intermediate textures, and the guided filter's work textures.
@@ -151,8 +160,8 @@ protected:
     // The scale pictures are decoded at: the render scale, never above 1.
     double decodeScale() const;
     SVTextureTileCache::Options tileOptions() const;
-    // prefilteredScaleFor() with this renderer's keyframes, scales and context.
-    std::optional<double> prefilteredScale() const;
+    // prefilteredCopyFor() with this renderer's keyframes, scales and context.
+    std::optional<PrefilteredCopy> prefilteredCopy() const;
     void setLoadError(std::optional<QString> error);
     // The tiles of a background load were taken (succeeded) or could not be had; on the main queue, outside
     // the renderer's lock. The base does nothing.

@@ -450,7 +450,7 @@ const TexturePtr &Passes::keptPointer(std::size_t slot, int width, int height, P
     return texture;
 }
 
-void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos)
+void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos, float band)
 {
     if (&source == &target && sourceLevel == targetLevel)
         throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a scale cannot draw into the level it reads"));
@@ -466,6 +466,7 @@ void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int 
     }
     const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passLanczos"));
     program->bindSampler("source", 0);
+    glUniform1f(program->uniformLocation("band"), std::clamp(band, 0.5f, 1.0f));
     const int sourceHeight = source.height(sourceLevel);
     const auto work = Texture::create(PixelFormat::rgba16f, target.width(targetLevel), sourceHeight);
     {
@@ -480,9 +481,9 @@ void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int 
     drawFullScreen(*program, target, targetLevel);
 }
 
-void Passes::lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel)
+void Passes::lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, float band)
 {
-    scale(source, sourceLevel, target, targetLevel, true);
+    scale(source, sourceLevel, target, targetLevel, true, band);
 }
 
 void Passes::bilinearScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel)

@@ -45,8 +45,10 @@ public:
     // No texture when the kernel runs at full size (tentReduction(radius) is 1): tentBlur serves then.
     ReducedBlur reducedTentBlur(const Texture &source, int radius, int level = 0);
     // The whole of one level scaled into the whole of another (the same texture's next level, say) with a
-    // Lanczos-3 kernel widened by the scale factor when shrinking, in two separable passes.
-    void lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
+    // Lanczos-3 kernel widened by the scale factor when shrinking, in two separable passes. A `band` under 1
+    // (down to 0.5) widens the kernel by its inverse as well, never to less than a source texel: the target
+    // then keeps only that share of its own band, for frames that never show its finest detail.
+    void lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, float band = 1);
     // The same with the sampler's bilinear filter (one sample per target texel).
     void bilinearScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
     // A 3 x 3 kernel, rows top to bottom; source and target must differ and have equal level sizes.
@@ -101,7 +103,7 @@ private:
     Texture &kept(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
     const TexturePtr &keptPointer(std::size_t slot, int width, int height, PixelFormat format = PixelFormat::rgba16f);
     void reducedGaussianBlur(const Texture &source, Texture &target, float sigma, int level);
-    void scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos);
+    void scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos, float band = 1);
 
     ShaderLibrary &library_;
     VertexArrayName vertexArray_;

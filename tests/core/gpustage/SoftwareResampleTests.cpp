@@ -57,12 +57,13 @@ struct Plane {
 };
 
 // One output texel along an axis as a weighted sum of read(i) over input texels i.
-template <typename Read> double lanczosAt(int p, int sourceSize, int targetSize, const Read &read)
+// `band` widens the kernel by its inverse, never to less than a source texel.
+template <typename Read> double lanczosAt(int p, int sourceSize, int targetSize, double band, const Read &read)
 {
-    if (sourceSize == targetSize)
+    if (sourceSize == targetSize && band == 1)
         return read(p);
     const double scale = double(sourceSize) / targetSize;
-    const double stretch = std::max(scale, 1.0);
+    const double stretch = std::max(scale / band, 1.0);
     const double centre = (p + 0.5) * scale;
     double sum = 0, total = 0;
     for (int i = int(std::floor(centre - 3 * stretch)); i <= int(std::ceil(centre + 3 * stretch)); ++i) {
@@ -73,7 +74,8 @@ template <typename Read> double lanczosAt(int p, int sourceSize, int targetSize,
     return sum / total;
 }
 
-Plane reference(const QImage &picture, int targetWidth, int targetHeight, double sigma, bool roundedBetween = false)
+Plane reference(const QImage &picture, int targetWidth, int targetHeight, double sigma, double band,
+                bool roundedBetween = false)
 {
     Plane source{picture.width(), picture.height(), {}};
     for (int y = 0; y < source.height; ++y)
@@ -84,13 +86,14 @@ Plane reference(const QImage &picture, int targetWidth, int targetHeight, double
     for (int y = 0; y < across.height; ++y)
         for (int x = 0; x < targetWidth; ++x)
             for (int c = 0; c < 4; ++c)
-                across.at(x, y, c) = lanczosAt(x, source.width, targetWidth, [&](int i) { return source.at(i, y, c); });
+                across.at(x, y, c) =
+                    lanczosAt(x, source.width, targetWidth, band, [&](int i) { return source.at(i, y, c); });
     Plane scaled{targetWidth, targetHeight, std::vector<double>(std::size_t(targetWidth) * targetHeight * 4)};
     for (int y = 0; y < targetHeight; ++y)
         for (int x = 0; x < targetWidth; ++x)
             for (int c = 0; c < 4; ++c)
                 scaled.at(x, y, c) =
-                    lanczosAt(y, source.height, targetHeight, [&](int i) { return across.at(x, i, c); });
+                    lanczosAt(y, source.height, targetHeight, band, [&](int i) { return across.at(x, i, c); });
     if (roundedBetween)
         for (double &v : scaled.texels)
             v = std::clamp(std::round(v), 0.0, 255.0);
@@ -145,11 +148,11 @@ Plane planeOf(const QImage &image)
     return plane;
 }
 
-QImage softwareCopy(const QImage &picture, int width, int height, double sigma, int threads = 1)
+QImage softwareCopy(const QImage &picture, int width, int height, double sigma, double band = 1, int threads = 1)
 {
     QImage copy(width, height, QImage::Format_RGBA8888_Premultiplied);
     SVSoftwareResample::resample(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
-                                 copy.bits(), width, height, copy.bytesPerLine(), sigma, false, false, threads);
+                                 copy.bits(), width, height, copy.bytesPerLine(), sigma, band, false, false, threads);
     return copy;
 }
 
@@ -157,11 +160,16 @@ struct Case {
     QSize source;
     QSize target;
     double sigma; // in the copy's pixels
+    double band = 1;
 };
-// Shrinks little and much, odd sizes, a scale of exactly 1 with a blur, a picture of one row, and one column.
+// Shrinks little and much, odd sizes, a scale of exactly 1 with a blur, a picture of one row, and one column;
+// copies keeping part of their band, shrinking little (where the band widens the kernel past the shrink) and
+// much, with and without a blur.
 const Case cases[] = {
-    {{96, 64}, {48, 32}, 0.0},   {{120, 80}, {101, 67}, 0.32}, {{61, 47}, {43, 33}, 0.0}, {{64, 48}, {64, 48}, 0.75},
-    {{200, 150}, {20, 15}, 0.5}, {{301, 1}, {111, 1}, 0.3},    {{1, 90}, {1, 37}, 0.6},   {{77, 5}, {70, 3}, 1.4},
+    {{96, 64}, {48, 32}, 0.0},         {{120, 80}, {101, 67}, 0.32},   {{61, 47}, {43, 33}, 0.0},
+    {{64, 48}, {64, 48}, 0.75},        {{200, 150}, {20, 15}, 0.5},    {{301, 1}, {111, 1}, 0.3},
+    {{1, 90}, {1, 37}, 0.6},           {{77, 5}, {70, 3}, 1.4},        {{120, 80}, {101, 67}, 0.0, 0.8409},
+    {{96, 64}, {48, 32}, 0.4, 0.9133}, {{301, 1}, {111, 1}, 0.0, 0.5},
 };
 
 } // namespace
@@ -173,14 +181,45 @@ TEST(SoftwareResample, EqualsTheResampleAndBlurDoneOneAfterTheOther)
 {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.source.width() << " x " << c.source.height() << " into "
-                                        << c.target.width() << " x " << c.target.height() << ", sigma " << c.sigma);
+                                        << c.target.width() << " x " << c.target.height() << ", sigma " << c.sigma
+                                        << ", band " << c.band);
         const QImage picture = pattern(c.source.width(), c.source.height());
-        Plane expected = reference(picture, c.target.width(), c.target.height(), c.sigma);
-        const QImage one = softwareCopy(picture, c.target.width(), c.target.height(), c.sigma, 1);
+        Plane expected = reference(picture, c.target.width(), c.target.height(), c.sigma, c.band);
+        const QImage one = softwareCopy(picture, c.target.width(), c.target.height(), c.sigma, c.band, 1);
         EXPECT_LE(compare(one, expected).worst, 1);
         for (const int threads : {2, 3})
-            EXPECT_EQ(softwareCopy(picture, c.target.width(), c.target.height(), c.sigma, threads), one) << threads;
+            EXPECT_EQ(softwareCopy(picture, c.target.width(), c.target.height(), c.sigma, c.band, threads), one)
+                << threads;
     }
+}
+
+// A copy that keeps part of its band leaves out the detail finer than that share of its texels' band, as a
+// copy made at that smaller size would, and keeps the coarser detail as the whole band does: a shrink by 1.2
+// keeping 0.84 of the band, of sine waves across a row.
+TEST(SoftwareResample, ACopyKeepingPartOfItsBandLeavesOutTheFinerDetail)
+{
+    const auto amplitude = [](double cyclesPerTexel, double band) {
+        QImage row(1200, 1, QImage::Format_RGBA8888_Premultiplied);
+        for (int x = 0; x < row.width(); ++x) {
+            const auto grey =
+                std::uint8_t(std::lround(128 + 100 * std::sin(2 * std::numbers::pi * cyclesPerTexel * x)));
+            std::uint8_t *texel = row.scanLine(0) + std::size_t(x) * 4;
+            texel[0] = texel[1] = texel[2] = grey;
+            texel[3] = 255;
+        }
+        const QImage copy = softwareCopy(row, 1000, 1, 0, band);
+        // Away from the clamped edges.
+        double squares = 0;
+        for (int x = 100; x < 900; ++x)
+            squares += std::pow(copy.constScanLine(0)[x * 4] - 128.0, 2);
+        return std::sqrt(2 * squares / 800) / 100;
+    };
+    const double band = std::exp2(-0.25);
+    // The copy's band ends at 0.417 cycles a picture texel; this share of it at 0.350.
+    EXPECT_NEAR(amplitude(0.1, band), amplitude(0.1, 1), 0.01);
+    EXPECT_GT(amplitude(0.38, 1), 0.6);
+    EXPECT_LT(amplitude(0.38, band), 0.6 * amplitude(0.38, 1));
+    EXPECT_LT(amplitude(0.42, band), 0.2);
 }
 
 // Where the GPU draws on the CPU the copies are made this way instead of by the GPU's passes. On the
@@ -194,22 +233,26 @@ TEST_F(StageGpuTest, TheCopyMadeOnTheCpuMatchesTheGpuPasses)
     ASSERT_TRUE(SVMetalMipmapBuilder::shared().hasDevice());
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.source.width() << " x " << c.source.height() << " into "
-                                        << c.target.width() << " x " << c.target.height() << ", sigma " << c.sigma);
+                                        << c.target.width() << " x " << c.target.height() << ", sigma " << c.sigma
+                                        << ", band " << c.band);
         const QImage picture = pattern(c.source.width(), c.source.height());
         auto texture = Texture::fromImage(picture, PixelFormat::rgba8, false);
-        const auto gpu =
-            SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, c.target.width(), c.target.height(), c.sigma);
+        const auto gpu = SVMetalMipmapBuilder::shared().createPrefilteredCopy(texture, c.target.width(),
+                                                                              c.target.height(), c.sigma, c.band);
         ASSERT_TRUE(gpu);
         const QImage drawn = gpu->readImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         Plane drawnPlane = planeOf(drawn);
-        const Difference d = compare(softwareCopy(picture, c.target.width(), c.target.height(), c.sigma), drawnPlane);
-        std::printf("%3d x %3d into %3d x %3d, sigma %.2f: CPU and GPU at most %d steps apart, PSNR %.1f dB\n",
-                    c.source.width(), c.source.height(), c.target.width(), c.target.height(), c.sigma, d.worst, d.psnr);
+        const Difference d =
+            compare(softwareCopy(picture, c.target.width(), c.target.height(), c.sigma, c.band), drawnPlane);
+        std::printf("%3d x %3d into %3d x %3d, sigma %.2f, band %.2f: CPU and GPU at most %d steps apart, PSNR "
+                    "%.1f dB\n",
+                    c.source.width(), c.source.height(), c.target.width(), c.target.height(), c.sigma, c.band, d.worst,
+                    d.psnr);
         EXPECT_GE(d.psnr, 50.0);
         if (c.sigma == 0) {
             EXPECT_LE(d.worst, 1);
         }
-        Plane clamped = reference(picture, c.target.width(), c.target.height(), c.sigma, true);
+        Plane clamped = reference(picture, c.target.width(), c.target.height(), c.sigma, c.band, true);
         EXPECT_LE(compare(drawn, clamped).worst, 2);
     }
 }

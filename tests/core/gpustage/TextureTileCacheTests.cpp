@@ -2,6 +2,7 @@
 
 #include "gpustage/SVTextureTileCache.h"
 
+#include <cmath>
 #include <map>
 
 using Options = SVTextureTileCache::Options;
@@ -110,25 +111,35 @@ TEST_F(TileCacheTest, KeysTellApartPathsThatOnlyLookAlikeAndDifferentOptions)
     EXPECT_TRUE(cache.tiles("/a b/x.jpg", 0.504, {}, answers.handler(0)));
 }
 
-// Copies prefiltered to other sizes are other tiles; a mip chain or a copy of the whole size has no copy's
-// scale, and the log's key names the copy's.
+// Copies prefiltered to other sizes, or keeping another share of their band, are other tiles; a mip chain
+// or a copy of the whole size has no copy's scale nor band, and the log's key names the copy's.
 TEST_F(TileCacheTest, KeysTellApartPrefilteredCopiesOfOtherSizes)
 {
     cache.set(someTiles("/c.jpg"), QSizeF(1, 1), "/c.jpg", 1.0, {false, false, false, 0.5});
+    cache.set(someTiles("/c.jpg"), QSizeF(1, 1), "/c.jpg", 1.0, {false, false, false, 0.25, 0.9});
     const std::pair<Options, bool> table[] = {
-        {{false, false, false, 0.5}, true},   {{false, false, false, 0.5004}, true},
-        {{false, false, false, 0.25}, false}, {{false, false, false, 1.0}, false},
+        {{false, false, false, 0.5}, true},        {{false, false, false, 0.5004}, true},
+        {{false, false, false, 0.5, 1.2}, true},   {{false, false, false, 0.5, 0.9}, false},
+        {{false, false, false, 0.25}, false},      {{false, false, false, 0.25, 0.9}, true},
+        {{false, false, false, 0.25, 0.8}, false}, {{false, false, false, 1.0}, false},
         {{true, false, false, 0.5}, false},
     };
     for (const auto &[options, answered] : table) {
         Answers own;
         EXPECT_EQ(cache.tiles("/c.jpg", 1.0, options, own.handler(0)), answered)
-            << options.mipmapped << " " << options.prefilteredScale;
+            << options.mipmapped << " " << options.prefilteredScale << " " << options.prefilteredBand;
     }
     EXPECT_EQ(SVTextureTileCache::prefilteredPermille({true, false, false, 0.5}), 1000);
     EXPECT_EQ(SVTextureTileCache::prefilteredPermille({false, false, false, 2.0}), 1000);
+    // No copy, no band; a band out of its range is held within it.
+    EXPECT_EQ(SVTextureTileCache::prefilteredBandPermille({true, false, false, 0.5, 0.9}), 1000);
+    EXPECT_EQ(SVTextureTileCache::prefilteredBandPermille({false, false, false, 1.0, 0.9}), 1000);
+    EXPECT_EQ(SVTextureTileCache::prefilteredBandPermille({false, false, false, 0.5, std::nan("")}), 1000);
+    EXPECT_EQ(SVTextureTileCache::prefilteredBandPermille({false, false, false, 0.5, 0.1}), 500);
     EXPECT_EQ(SVTextureTileCache::key("/c.jpg", 1.0, {false, false, false, 0.8409}),
               "/c.jpg-@100%% no mipmaps prefiltered to 84.1%%");
+    EXPECT_EQ(SVTextureTileCache::key("/c.jpg", 1.0, {false, false, false, 0.8409, 0.9133}),
+              "/c.jpg-@100%% no mipmaps prefiltered to 84.1%% keeping 91.3%% of its band");
 }
 
 TEST_F(TileCacheTest, PurgeEmptiesTheCacheAndTellsWaitersToLoadThemselves)

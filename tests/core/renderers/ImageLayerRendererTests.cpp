@@ -535,7 +535,8 @@ TEST_F(LayerGpuTest, aLayerCoveringThePassDrawsTheSamePictureWithoutItsEdgeAndMa
 // The copy a layer's frames sample, as a share of the decoded picture: sized for the largest zoom of its
 // keyframes on the frame, an export's to the next quarter octave, a stage's to the next power of two and at
 // least for the stage's own pixels, never above the decoded size nor below 1/64; none (the mip chain) where
-// the zoom varies by more than two octaves or the frame is unknown.
+// the zoom varies by more than two octaves or the frame is unknown. An export's copy keeps only the band its
+// largest zoom shows, a stage's the whole band.
 TEST(ImageLayerRendererSampling, theCopyIsSizedForTheLargestZoomTheFrameShows)
 {
     using Keyframes = std::vector<SVTransform::Values>;
@@ -545,6 +546,7 @@ TEST(ImageLayerRendererSampling, theCopyIsSizedForTheLargestZoomTheFrameShows)
             keyframes.push_back({0, 0, zoom, 0});
         return keyframes;
     };
+    const double quarterOctave = std::exp2(-0.25);
     const struct {
         const char *name;
         Keyframes keyframes;
@@ -552,37 +554,46 @@ TEST(ImageLayerRendererSampling, theCopyIsSizedForTheLargestZoomTheFrameShows)
         std::optional<double> density;
         bool fixedFrame;
         std::optional<double> scale;
+        double band = 1;
     } cases[] = {
         {"a still at a quarter, exactly a step", zooms({0.25}), 1, 1.0, true, 0.25},
         // 6000-pixel photos at 1080p, decoded at half: 0.384 / 0.5 = 0.768 of the decode.
-        {"the reference job's pan-zoom in an export", zooms({0.32, 0.384}), 0.5, 1.0, true, std::exp2(-0.25)},
+        {"the reference job's pan-zoom in an export", zooms({0.32, 0.384}), 0.5, 1.0, true, quarterOctave,
+         0.768 / quarterOctave},
         {"the same on a stage", zooms({0.32, 0.384}), 0.5, 1.0, false, 1.0},
         {"a still on a small stage, copied for the stage's own pixels", zooms({0.4}), 1, 0.5, false, 0.5},
         {"a still on a large stage", zooms({0.4}), 1, 2.0, false, 1.0},
+        {"a still on a stage, between two powers of two", zooms({0.3}), 1, 1.0, false, 0.5},
         {"shown beyond the decoded size", zooms({1.5}), 1, 1.0, true, 1.0},
-        {"two octaves of zoom, still one copy", zooms({0.1, 0.4}), 1, 1.0, true, std::exp2(-1.25)},
+        {"just under the decoded size: no copy, nothing to cut", zooms({0.9}), 1, 1.0, true, 1.0},
+        {"two octaves of zoom, still one copy", zooms({0.1, 0.4}), 1, 1.0, true, std::exp2(-1.25),
+         0.4 / std::exp2(-1.25)},
         {"more than two octaves", zooms({0.1, 0.41}), 1, 1.0, true, std::nullopt},
-        {"almost nothing of it shown", zooms({0.001}), 1, 1.0, true, 1.0 / 64},
+        {"almost nothing of it shown: no less than the quarter octave's share", zooms({0.001}), 1, 1.0, true, 1.0 / 64,
+         quarterOctave},
         {"no frame known", zooms({0.25}), 1, std::nullopt, true, std::nullopt},
         {"no keyframes", {}, 1, 1.0, true, std::nullopt},
         {"a zoom of 0", zooms({0.0, 0.5}), 1, 1.0, true, std::nullopt},
         {"a zoom that is not a number", zooms({std::nan(""), 0.5}), 1, 1.0, true, std::nullopt},
     };
     for (const auto &c : cases) {
-        const std::optional<double> scale =
-            SVMetalImageLayerRenderer::prefilteredScaleFor(c.keyframes, c.compensation, c.density, c.fixedFrame);
-        ASSERT_EQ(scale.has_value(), c.scale.has_value()) << c.name;
-        if (scale) {
-            EXPECT_NEAR(*scale, *c.scale, 1e-9) << c.name;
+        const auto copy =
+            SVMetalImageLayerRenderer::prefilteredCopyFor(c.keyframes, c.compensation, c.density, c.fixedFrame);
+        ASSERT_EQ(copy.has_value(), c.scale.has_value()) << c.name;
+        if (copy) {
+            EXPECT_NEAR(copy->scale, *c.scale, 1e-9) << c.name;
+            EXPECT_NEAR(copy->band, c.band, 1e-9) << c.name;
         }
     }
     // A copy takes the mip chain's place and keeps the deflicker's pre-blur; without one the chain stays.
     const SVImageObject::DeflickerValues deflicker;
-    const SVTextureTileCache::Options copied = SVMetalImageLayerRenderer::tileOptionsFor(deflicker, true, true, 0.5);
+    const SVTextureTileCache::Options copied = SVMetalImageLayerRenderer::tileOptionsFor(
+        deflicker, true, true, SVMetalImageLayerRenderer::PrefilteredCopy{0.5, 0.9});
     EXPECT_FALSE(copied.mipmapped);
     EXPECT_TRUE(copied.deflickered);
     EXPECT_TRUE(copied.deflickerScaledToDecode);
     EXPECT_EQ(copied.prefilteredScale, 0.5);
+    EXPECT_EQ(copied.prefilteredBand, 0.9);
     const SVTextureTileCache::Options chained = SVMetalImageLayerRenderer::tileOptionsFor(deflicker, true, true);
     EXPECT_TRUE(chained.mipmapped);
     EXPECT_TRUE(chained.deflickered);
