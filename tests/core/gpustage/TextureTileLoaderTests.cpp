@@ -193,6 +193,18 @@ TEST_F(StageGpuTest, APrefilteredUploadHoldsASmallerCopyOfEachPiece)
     const QImage blurred =
         SVTextureTileLoader::upload(noise, "/n.png", 64, {false, true, false, 1.0})[0]->inputTexture()->readImage();
     EXPECT_LT(spread(blurred), 0.6 * spread(noise)) << spread(blurred) << " against " << spread(noise);
+
+    // A copy keeping part of its band is that copy: noise shrunk by 1.25 loses more of its spread with 0.8 of
+    // the band than with all of it.
+    const auto copyOfNoise = [&](double band) {
+        return SVTextureTileLoader::upload(noise, "/n.png", 64, {false, false, false, 0.8, band})[0]
+            ->inputTexture()
+            ->readImage();
+    };
+    const QImage wholeBand = copyOfNoise(1.0);
+    const QImage partOfBand = copyOfNoise(0.8);
+    EXPECT_EQ(partOfBand.size(), QSize(51, 51));
+    EXPECT_LT(spread(partOfBand), 0.9 * spread(wholeBand)) << spread(partOfBand) << " against " << spread(wholeBand);
 }
 
 TEST(TextureTileLoader, LoadsOffTheCallersThreadThroughTheCacheAndReportsFailures)
