@@ -1,14 +1,12 @@
 #include "SVMetalMipmapBuilder.h"
 
 #include "SVMetalUniforms.h"
-#include "SVSoftwareResample.h"
 
 #include "platform/gpu/Buffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Framebuffer.h"
 #include "platform/gpu/GpuError.h"
 
-#include <algorithm>
 #include <epoxy/gl.h>
 
 using platform::gpu::Texture;
@@ -107,7 +105,7 @@ platform::gpu::TexturePtr SVMetalMipmapBuilder::createPrefilteredCopy(platform::
         if (scalesBilinear(source->width()))
             passes_->bilinearScale(*source, 0, *copy, 0);
         else
-            passes_->lanczosScale(*source, 0, *copy, 0, float(std::clamp(band, SVSoftwareResample::minimumBand, 1.0)));
+            passes_->lanczosScale(*source, 0, *copy, 0, float(band));
     } catch (const platform::gpu::GpuError &) {
         return nullptr;
     }

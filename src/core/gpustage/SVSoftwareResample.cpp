@@ -153,7 +153,7 @@ double SVSoftwareResample::lanczos3(double x)
 
 double SVSoftwareResample::stretch(double scale, double band)
 {
-    return std::max(scale / std::clamp(band, minimumBand, 1.0), 1.0);
+    return std::max(scale / std::clamp(band, double(platform::gpu::Passes::minimumBand), 1.0), 1.0);
 }
 
 SVSoftwareResample::Axis SVSoftwareResample::axis(int sourceSize, int targetSize, double sigma, double band)

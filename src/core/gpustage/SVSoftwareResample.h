@@ -24,8 +24,8 @@ public:
     // when shrinking, so that every source texel contributes, and wider by 1 / `band` where the copy keeps
     // only that share of its own band (0.5 ... 1; detail finer than `band` of the copy's Nyquist frequency
     // is left out, for frames that never show it); never under 1. The GPU's pass widens by the same rule.
+    // The band is held within platform::gpu::Passes::minimumBand ... 1, as the GPU's pass holds it.
     static double stretch(double scale, double band);
-    static constexpr double minimumBand = 0.5;
     // The Lanczos resample of `sourceSize` texels into `targetSize` (the identity when they are equal and
     // the band whole), then a Gaussian of `sigma` target texels (none for 0), as one kernel whose weights sum
     // to 1.

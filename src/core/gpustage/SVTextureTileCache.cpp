@@ -1,9 +1,8 @@
 #include "SVTextureTileCache.h"
 
-#include "SVSoftwareResample.h"
-
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/gpu/Passes.h"
 
 #include <QUuid>
 #include <chrono>
@@ -127,7 +126,7 @@ qint64 SVTextureTileCache::prefilteredBandPermille(const Options &options)
     const double band = options.prefilteredBand;
     if (prefilteredPermille(options) >= 1000 || !std::isfinite(band) || band >= 1)
         return 1000;
-    return std::llround(std::max(band, SVSoftwareResample::minimumBand) * 1000);
+    return std::llround(std::max(band, double(platform::gpu::Passes::minimumBand)) * 1000);
 }
 
 QString SVTextureTileCache::key(const QString &path, double scale, Options options)

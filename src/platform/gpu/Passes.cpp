@@ -466,7 +466,7 @@ void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int 
     }
     const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passLanczos"));
     program->bindSampler("source", 0);
-    glUniform1f(program->uniformLocation("band"), std::clamp(band, 0.5f, 1.0f));
+    glUniform1f(program->uniformLocation("band"), std::clamp(band, minimumBand, 1.0f));
     const int sourceHeight = source.height(sourceLevel);
     const auto work = Texture::create(PixelFormat::rgba16f, target.width(targetLevel), sourceHeight);
     {

@@ -49,6 +49,8 @@ public:
     // (down to 0.5) widens the kernel by its inverse as well, never to less than a source texel: the target
     // then keeps only that share of its own band, for frames that never show its finest detail.
     void lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, float band = 1);
+    // The least band a Lanczos scale keeps; a smaller one is held at it.
+    static constexpr float minimumBand = 0.5f;
     // The same with the sampler's bilinear filter (one sample per target texel).
     void bilinearScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
     // A 3 x 3 kernel, rows top to bottom; source and target must differ and have equal level sizes.
