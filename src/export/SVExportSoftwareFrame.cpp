@@ -559,17 +559,56 @@ __attribute__((target("avx2"))) void overColourAvx2(const RowLookups &s, quint32
 }
 #endif
 
-// The layer's picture and its placement in the frame, where a plain draw of it covers the frame opaquely.
+// How many pixels into the frame a layer's soft edge may reach for the CPU to draw it: its band is about two
+// pixels wide, so this takes a picture whose edge lies on the frame's edge or a pixel or so inside it (a pan
+// starting at the picture's edge), not one that leaves a strip of the frame bare.
+constexpr int edgeBorder = 4;
+
+// The GLSL smoothstep, in single precision as the program works it out.
+inline float smooth(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The soft edge of a layer that covers all of the frame but a border of at most edgeBorder pixels: the layer
+// position of frame pixel (column, row)'s centre (x = a + b column + c row, and y), the band along each axis
+// and the quad the picture is drawn on, all in layer units.
+struct SoftEdge {
+    double x[3] = {0, 0, 0};
+    double y[3] = {0, 0, 0};
+    float inner[2] = {0, 0};
+    float outer[2] = {0, 0};
+    double low[2] = {0, 0};
+    double high[2] = {0, 0};
+
+    // The share of frame pixel (column, row) the layer's program keeps, as its soft edge gives it; none
+    // outside the quad, where nothing is drawn.
+    float coverage(int column, int row) const
+    {
+        const double px = x[0] + x[1] * column + x[2] * row;
+        const double py = y[0] + y[1] * column + y[2] * row;
+        if (!(px >= low[0] && px <= high[0] && py >= low[1] && py <= high[1]))
+            return 0.0f;
+        return 1.0f - std::max(smooth(inner[0], outer[0], std::abs(float(px))),
+                               smooth(inner[1], outer[1], std::abs(float(py))));
+    }
+};
+
+// The layer's picture and its placement in the frame, where a plain draw of it covers the frame opaquely (or,
+// where `edge` is set, all of it but the border its soft edge reaches into).
 struct Placed {
     SVMetalImageLayerRenderer *renderer = nullptr;
     platform::gpu::TexturePtr texture;
     // Frame pixel (column, row) to texel position (x, y), less half a texel: x = a + b column + c row.
     double x[3] = {0, 0, 0};
     double y[3] = {0, 0, 0};
+    std::optional<SoftEdge> edge;
 };
 
+// `softEdge`: the layer may also cover the frame but for the border its soft edge reaches into.
 std::optional<Placed> placed(const SVFramePass &frame, const SVFramePass::Layer &layer,
-                             const SVStageRendererProtocol &stage, int width, int height)
+                             const SVStageRendererProtocol &stage, int width, int height, bool softEdge = false)
 {
     auto *picture = dynamic_cast<SVMetalImageLayerRenderer *>(layer.renderer);
     if (!picture || layer.selectionStyle != SVLayerSelectionStyle::none || !picture->functionConstants().isEmpty() ||
@@ -581,7 +620,9 @@ std::optional<Placed> placed(const SVFramePass &frame, const SVFramePass::Layer 
     // Where the layer at its own opacity covers the frame opaquely, its program keeps every fragment whole
     // (the soft edge and the mask lie outside), so the frame is its picture's look-ups alone.
     const SVLayerDrawContext context = frame.drawContextOf(layer);
-    if (!stage.coversFrame(picture->opaqueRect(context)))
+    const std::optional<QRectF> opaque = picture->opaqueRect(context);
+    const bool covers = stage.coversFrame(opaque);
+    if (!opaque || (!covers && (!softEdge || width <= 2 * edgeBorder + 1 || height <= 2 * edgeBorder + 1)))
         return std::nullopt;
     const auto tile = picture->plainTile();
     if (!tile || tile->texture->levelCount() != 1 ||
@@ -642,6 +683,38 @@ std::optional<Placed> placed(const SVFramePass &frame, const SVFramePass::Layer 
             std::abs(result.y[i]) > 1e6)
             return std::nullopt;
     }
+    if (covers)
+        return result;
+    // The opaque picture's band, as the program gets it, leaves no more than the border of the frame.
+    const SVMetalUniformsLayer band =
+        picture->layerUniforms(context.lifetimeFraction, context.opacity, layer.layerTransform, mask);
+    SoftEdge edge;
+    std::copy(px, px + 3, edge.x);
+    std::copy(py, py + 3, edge.y);
+    edge.inner[0] = band.layerEdgeMin.x;
+    edge.inner[1] = band.layerEdgeMin.y;
+    edge.outer[0] = band.layerEdgeMax.x;
+    edge.outer[1] = band.layerEdgeMax.y;
+    if (!(edge.outer[0] > edge.inner[0]) || !(edge.outer[1] > edge.inner[1]))
+        return std::nullopt;
+    edge.low[0] = edge.high[0] = v0.position.x;
+    edge.low[1] = edge.high[1] = v0.position.y;
+    for (const SVVertex &vertex : tile->vertices) {
+        edge.low[0] = std::min(edge.low[0], double(vertex.position.x));
+        edge.high[0] = std::max(edge.high[0], double(vertex.position.x));
+        edge.low[1] = std::min(edge.low[1], double(vertex.position.y));
+        edge.high[1] = std::max(edge.high[1], double(vertex.position.y));
+    }
+    // The frame within the border lies inside the band (the layer's transform is affine, so its corners do).
+    for (const int column : {edgeBorder, width - 1 - edgeBorder}) {
+        for (const int row : {edgeBorder, height - 1 - edgeBorder}) {
+            const double ex = edge.x[0] + edge.x[1] * column + edge.x[2] * row;
+            const double ey = edge.y[0] + edge.y[1] * column + edge.y[2] * row;
+            if (!(std::abs(float(ex)) <= edge.inner[0] && std::abs(float(ey)) <= edge.inner[1]))
+                return std::nullopt;
+        }
+    }
+    result.edge = edge;
     return result;
 }
 
@@ -702,6 +775,43 @@ quint32 weightOf(double opacity)
 {
     const float clamped = std::clamp(float(opacity), 0.0f, 1.0f);
     return quint32(std::min(65535L, std::lround(double(clamped) * 65536.0)));
+}
+
+// A picture's look-up where its soft edge keeps `share` of it, over a uniform opaque colour: the full
+// program's colour weighted by the share, and the 8-bit blend over the colour.
+quint32 edgeOverColourPixel(const SVExportSoftwareFrame::Source &source, float share, quint32 colour, int column,
+                            int row)
+{
+    const quint32 alpha = eightBits(share);
+    return overColourPixel(source, weightOf(share), alpha, scaled(colour, 255 - alpha), column, row);
+}
+
+// A dissolve's pixel where the incoming picture's soft edge keeps `share` of it, as the passes draw it through
+// the stage textures: the incoming texel is the full program's colour weighted by the share (transparent for
+// the rest), the outgoing one the settled look-up (none before the first slide); the dissolve weighs the two
+// in single precision, and the 8-bit blend lays the rounded sum over the clear colour.
+quint32 dissolvedEdgePixel(const SVExportSoftwareFrame::Source *outgoing, const SVExportSoftwareFrame::Source &incoming,
+                           float share, float outgoingWeight, float incomingWeight, quint32 colour, int column, int row)
+{
+    const quint32 alpha = eightBits(share);
+    const TexelPosition at = texelPosition(incoming, column, row);
+    const quint32 upper = weightedPixel(sampleRounded(incoming, at.x, at.y), weightOf(share), alpha) | (alpha << 24);
+    quint32 lower = 0;
+    if (outgoing) {
+        const TexelPosition under = texelPosition(*outgoing, column, row);
+        lower = sample(*outgoing, under.x, under.y) | 0xff000000u;
+    }
+    quint32 mixed[4];
+    for (int i = 0; i < 4; ++i) {
+        const float sum =
+            outgoingWeight * float((lower >> (8 * i)) & 255u) + incomingWeight * float((upper >> (8 * i)) & 255u);
+        mixed[i] = quint32(std::nearbyint(std::clamp(sum, 0.0f, 255.0f)));
+    }
+    const quint32 beneath = scaled(colour, 255 - mixed[3]);
+    quint32 result = 0xff000000u;
+    for (int i = 0; i < 3; ++i)
+        result |= std::min(255u, mixed[i] + ((beneath >> (8 * i)) & 255u)) << (8 * i);
+    return result;
 }
 
 bool tiny(const SVExportSoftwareFrame::Source &s)
@@ -827,6 +937,7 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
     double fraction = 0.0;
     const SVFramePass::Layer *fading = nullptr;
     double fadingWeight = 0.0;
+    bool alone = false;
     if (frame.crossFadeIntoFrame) {
         const SVFramePass::LayerPass *outgoing = nullptr;
         const SVFramePass::LayerPass *incoming = nullptr;
@@ -862,25 +973,42 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
                 std::clamp(double(transition->transitionUniforms(frame.transition.fraction).outgoingAlpha), 0.0, 1.0);
         }
     } else if (frame.layersIntoFrame) {
+        std::size_t layers = 0;
         for (const SVFramePass::LayerPass &pass : frame.passes) {
-            if (pass.drawn && !pass.layers.empty())
+            if (pass.drawn && !pass.layers.empty()) {
                 settled = &pass.layers.back();
+                layers += pass.layers.size();
+            }
         }
+        alone = layers == 1;
     } else {
         return false;
     }
     std::optional<Placed> below;
     if (settled) {
-        below = placed(frame, *settled, stage, width, height);
+        // Only a slide's one picture may show what lies beneath it through its soft edge: the clear colour.
+        below = placed(frame, *settled, stage, width, height, alone);
         if (!below)
             return false;
     }
     std::optional<Placed> above;
     double overOpacity = 0.0;
+    // The weights of the dissolve's pass, where the incoming picture's soft edge reaches into the frame.
+    float outgoingWeight = 0.0f, incomingWeight = 0.0f;
     if (coming) {
-        above = placed(frame, *coming, stage, width, height);
+        above = placed(frame, *coming, stage, width, height, true);
         if (!above)
             return false;
+        if (above->edge) {
+            // The passes draw such a frame through both stage textures, the incoming one transparent where
+            // the edge leaves it, and the dissolve's pass over the clear colour.
+            const auto *transition = dynamic_cast<const SVMetalTransitionRenderer *>(frame.transition.renderer);
+            if (!transition)
+                return false;
+            const SVMetalUniformsTransition weights = transition->transitionUniforms(frame.transition.fraction);
+            outgoingWeight = weights.outgoingAlpha;
+            incomingWeight = weights.incomingAlpha;
+        }
         // As the layer's program fades it: its record's opacity, in the blend's 8 bits.
         const SVTransform::Values &mask =
             above->renderer->effectValues().mask.enabled ? coming->maskTransform : coming->layerTransform;
@@ -894,10 +1022,19 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
         if (!above)
             return false;
         overOpacity = fadingWeight;
+    } else if (below && below->edge) {
+        // The slide's one picture over the clear colour, as its full program draws it at its opacity (which
+        // is whole, or the picture would not count as opaque).
+        above = std::move(below);
+        below.reset();
+        overOpacity = 1.0;
     }
     // Faded in wholly, or not at all yet, one side is the frame. The stage texture fading out is weighted
     // over the colour however little it has faded.
     const bool wholly = coming && overOpacity * 255.0 >= 254.5;
+    // Through a soft edge the clear colour shows, opaquely and with no background picture over it.
+    if (above && above->edge && (wholly || frame.background.renderer || !(clearColour[3] >= 1.0)))
+        return false;
     const bool blends = above && !wholly && (fading || overOpacity * 255.0 >= 0.5);
     // The clear colour shows: the frame is cleared to it opaquely, and no background picture lies over it.
     const bool bare = !wholly && !below;
@@ -949,5 +1086,27 @@ bool SVExportSoftwareFrame::draw(const SVFramePass &frame, const SVStageRenderer
                                        std::fill(pixels + std::size_t(first) * std::size_t(width),
                                                  pixels + std::size_t(last) * std::size_t(width), colour);
                                });
+    // The border the soft edge reaches into, a pixel at a time where the edge takes something away.
+    if (over && above->edge) {
+        const SoftEdge &edge = *above->edge;
+        const Source *outgoing = bottom ? &*bottom : nullptr;
+        const auto edgePixel = [&](int column, int row) {
+            const float share = edge.coverage(column, row);
+            if (share >= 1.0f)
+                return;
+            quint32 &out = pixels[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+            out = coming
+                      ? dissolvedEdgePixel(outgoing, *over, share, outgoingWeight, incomingWeight, colour, column, row)
+                      : edgeOverColourPixel(*over, float(overOpacity) * share, colour, column, row);
+        };
+        for (int row = 0; row < height; ++row) {
+            const bool whole = row < edgeBorder || row >= height - edgeBorder;
+            for (int column = 0; column < width; ++column) {
+                if (!whole && column == edgeBorder)
+                    column = width - edgeBorder;
+                edgePixel(column, row);
+            }
+        }
+    }
     return true;
 }

@@ -25,8 +25,11 @@ class PixelReadback;
 // laid over the colour at its opacity, the last slide's stage texture (its covering picture) weighted over
 // the colour, and the bare colour before and after them. So is a cross-fade's first frame, where the incoming
 // side adds nothing yet whatever it holds: the outgoing slide as it settled, or the bare colour before the
-// first slide. On a software rasteriser these frames cost a fraction of their drawing and readback there.
-// Every other frame is left to the passes.
+// first slide. So are those frames where a slide's one picture covers all of the frame but the outer pixels
+// its soft edge reaches into (a pan that starts with the picture's edge on the frame's edge): the edge is
+// drawn a pixel at a time as the picture's full program lays it over the clear colour, and in a dissolve as
+// the passes mix the two stage textures over it. On a software rasteriser these frames cost a fraction of
+// their drawing and readback there. Every other frame is left to the passes.
 //
 // The pixels are those of the GPU's draw, rounded as the software rasteriser rounds them: the layer's own
 // transform to the frame, bilinear look-ups at texel centres clamped to the edge with 8-bit weights (rounded
@@ -35,8 +38,10 @@ class PixelReadback;
 // laid over what lies beneath (another picture or the background colour) as the 8-bit blend lays it. A
 // settled frame comes within 1 step of the GPU's, a cross-fade's within 1 at all but about 0.2 % of its
 // pixels (within 2 at those), a fade from or to the background within 1 at all but a handful (within 2 at
-// those), the bare colour exactly. Each picture's texture is read back once and kept while frames still draw
-// it. Use on one thread, with the GL context current (for those readbacks).
+// those), the bare colour exactly. With a soft edge in the frame a settled slide comes within 2 steps at a
+// handful of pixels; a dissolve within 2 at up to 1 %, since the passes take such a frame through the stage
+// textures and the CPU draws all but its edge in the cross-fade's form. Each picture's texture is read back once and
+// kept while frames still draw it. Use on one thread, with the GL context current (for those readbacks).
 class SVExportSoftwareFrame {
 public:
     SVExportSoftwareFrame();

@@ -70,6 +70,8 @@ struct Layout {
     int stageWidth = 1920;
     // Red, green and blue of the background colour the show fades in from and out to.
     std::array<double, 3> background = {0.2, 0.4, 0.6};
+    // How far the first picture's zoom grows over each slide.
+    std::array<double, 2> growth = {1.2, 1.2};
 };
 
 // Two slides of 2 s with a 1 s transition of `kind` between them, on a background of the layout's colour
@@ -108,7 +110,8 @@ std::shared_ptr<SVDocument> show(const Layout &layout, SVTransitionType::Value k
             std::vector<std::shared_ptr<SVTransform>> transforms{
                 std::make_shared<SVTransform>(centre.x(), centre.y(), zoom * fill)};
             if (l == 0)
-                transforms.push_back(std::make_shared<SVTransform>(centre.x() + 0.05, centre.y(), 1.2 * zoom * fill));
+                transforms.push_back(std::make_shared<SVTransform>(centre.x() + 0.05, centre.y(),
+                                                                   layout.growth[size_t(i)] * zoom * fill));
             image->setTransforms(transforms);
             slides[size_t(i)]->insertObjectInVisualObjects(image, int(l));
         }
@@ -407,6 +410,12 @@ struct CpuCase {
     const char *name;
     Layout layout;
     OnCpu fadeIn, firstSlide, dissolveStart, dissolve, secondSlide, fadeOut, bare;
+    // Frames where a picture's soft edge reaches into the frame. The CPU draws the edge as the picture's full
+    // program lays it over what lies beneath, which rounds as a fade does: a settled slide within 2 steps at
+    // a handful of pixels. In a dissolve the GPU takes such a frame through both stage textures, while the
+    // CPU draws all but the edge in the cross-fade's own form: their roundings part at more pixels, up to a
+    // hundredth of them, within 2 steps.
+    bool softEdgeInFrame = false;
 };
 
 const CpuCase cpuCases[] = {
@@ -431,18 +440,49 @@ const CpuCase cpuCases[] = {
      OnCpu::all,
      OnCpu::all,
      OnCpu::all},
+    // Its left and right edges on the frame's edges: on the first slide until the zoom has grown, on the
+    // second throughout. The soft edge takes part of the frame's outer columns, and the CPU draws those frames
+    // too: where the first slide fades in from the background, where the second comes in over the first
+    // (covering by then) and where it has settled. As the second slide fades out, the outgoing stage texture
+    // is weighted over the background with the edge in it, which is left to the GPU.
+    {"aPictureWithItsEdgesOnTheFrame",
+     {"", {{1.0, {0.0, 0.0}}}, false, 1920, {0.2, 0.4, 0.6}, {1.2, 1.0}},
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::none,
+     OnCpu::all,
+     true},
+    // The same with the first slide's zoom held too: the CPU draws its soft edge as it fades in over the
+    // background and once it has settled. Every frame of the dissolve has the outgoing picture's edge in it,
+    // which is left to the GPU, as is the fade out.
+    {"aPictureWithItsEdgesOnTheFrameThroughout",
+     {"", {{1.0, {0.0, 0.0}}}, false, 1920, {0.2, 0.4, 0.6}, {1.0, 1.0}},
+     OnCpu::all,
+     OnCpu::all,
+     OnCpu::none,
+     OnCpu::none,
+     OnCpu::all,
+     OnCpu::none,
+     OnCpu::all,
+     true},
     // Far enough off centre that an edge of the frame is bare until the zoom has grown (past the dissolve,
     // which starts the second slide as small), so that the first slide fades in on the GPU but for its first
     // frame (the bare colour), and the dissolve too but for its first (the first slide, covering by then).
+    // Once the zoom has grown so far that only the soft edge reaches into the frame, the CPU draws it: the
+    // second slide's settled frames all.
     {"aPicturePannedPastTheEdge",
      {"", {{1.1, {220.0, 60.0}}}},
      OnCpu::some,
      OnCpu::some,
      OnCpu::all,
      OnCpu::none,
-     OnCpu::some,
      OnCpu::all,
-     OnCpu::all},
+     OnCpu::all,
+     OnCpu::all,
+     true},
     // The upper of two layers covers the frame, so the lower never shows, but two layers fade in on the GPU
     // after the first frame (the bare colour); the second slide, of two layers too, has a slide effect, and
     // its frames take the passes from the dissolve's first on until the show has faded out to the bare
@@ -484,8 +524,13 @@ TEST(ExportFrameDraw, thePlainFramesDrawnOnTheCpuMatchTheGpusFrames)
                 drawn += onCpu ? 1 : 0;
                 ++frames;
                 const auto [largest, off] = differences(picture, reference);
-                EXPECT_LE(largest, stretch.largest) << c.name << ", frame " << index;
-                EXPECT_LE(off, stretch.off) << c.name << ", frame " << index;
+                const bool dissolving = s == 3;
+                const int allowed = c.softEdgeInFrame
+                                        ? std::max(stretch.off, dissolving ? frameWidth * frameHeight / 100 : fewPixels)
+                                        : stretch.off;
+                EXPECT_LE(largest, c.softEdgeInFrame ? std::max(stretch.largest, 2) : stretch.largest)
+                    << c.name << ", frame " << index;
+                EXPECT_LE(off, allowed) << c.name << ", frame " << index;
             }
             switch (expected[s]) {
             case OnCpu::none:
