@@ -9,7 +9,8 @@
 // CPU (SVExportSoftwareFrame) straight into the BGRA rows the movie writer takes, in place of its passes.
 // Asked for frame by frame: on a software rasteriser that drawing and its readback cost more than the
 // CPU's own look-ups for the plainest frames. Only where the stage itself covers the frame (no bars of the
-// mask or its outline show).
+// mask show). A movie's frames carry no outline of the stage: where the stage fills the frame, the outline
+// lies on the frame's edges, and the rasteriser would draw it into the last column and the first row.
 class SVExportStageRenderer : public SVMetalStageRenderer {
 public:
     explicit SVExportStageRenderer(const SVStageSettingsValues &settingsValues);
@@ -22,6 +23,7 @@ public:
 
     bool drawsFrame(const SVFramePass &frame) override;
     void unload(platform::DispatchGroup *group = nullptr) override;
+    bool drawsOutline() const override { return false; }
 
 private:
     // Whether the stage's rectangle reaches past every edge of the frame.

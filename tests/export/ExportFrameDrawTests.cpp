@@ -135,10 +135,12 @@ public:
 // An export engine on its own render thread, stepped frame by frame in order as an export steps it.
 class Export {
 public:
-    Export(const std::shared_ptr<SVDocument> &document, bool throughStageTextures)
+    Export(const std::shared_ptr<SVDocument> &document, bool throughStageTextures,
+           QSize size = QSize(frameWidth, frameHeight))
+        : m_size(size)
     {
         m_queue.sync([&] {
-            m_view = std::make_shared<SVExportStageView>(QRectF(0, 0, frameWidth, frameHeight), m_queue.device());
+            m_view = std::make_shared<SVExportStageView>(QRectF(QPointF(0, 0), QSizeF(size)), m_queue.device());
             m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, 30.0, 0.0);
             m_engine->setRendererFactory(
                 throughStageTextures
@@ -163,7 +165,7 @@ public:
     {
         QImage image;
         m_queue.sync([&] {
-            const auto destination = m_view->context()->createTexture(QSizeF(frameWidth, frameHeight));
+            const auto destination = m_view->context()->createTexture(QSizeF(m_size));
             m_engine->renderFrame(index, SVTime(index * 20, 600), destination);
             image = destination->readImage();
         });
@@ -223,6 +225,7 @@ public:
     }
 
 private:
+    QSize m_size;
     SVExportRenderQueue m_queue;
     std::shared_ptr<SVExportStageView> m_view;
     std::shared_ptr<SVExportRenderEngine> m_engine;
@@ -270,6 +273,34 @@ TEST(ExportFrameDraw, aSettledSlideDrawnStraightIntoTheFrameLooksAsThroughTheSta
             }
         }
     }
+}
+
+// A movie's frame drawn on the GPU, where the stage fills it, has the picture in its outer rows and columns: no
+// outline of the stage along its edges (at this size the rasteriser would lay one into the last column and the
+// first row). The outer row or column is as near the next one in as the picture's columns are to each other:
+// within 3 steps on average.
+TEST(ExportFrameDraw, aFrameOnTheGpuHasNoOutlineAlongItsEdges)
+{
+    const QSize size(1920, 1080);
+    // Past the frame's edges, so that no soft edge of the picture lies in them either.
+    const auto document = show({"", {{1.05, {0.0, 0.0}}}}, SVTransitionType::dissolve);
+    Export gpu(document, false, size);
+    const QImage frame = gpu.frame(45).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(frame.size(), size);
+    // The mean difference of the outer line of pixels from the line next to it.
+    const auto apart = [&](QPoint outer, QPoint inner, QPoint step, int count) {
+        double sum = 0;
+        for (int i = 0; i < count; ++i) {
+            const QPoint a = outer + step * i, b = inner + step * i;
+            sum += std::abs(int(frame.constScanLine(a.y())[a.x()]) - int(frame.constScanLine(b.y())[b.x()]));
+        }
+        return sum / count;
+    };
+    const int w = size.width(), h = size.height();
+    EXPECT_LT(apart({0, 0}, {0, 1}, {1, 0}, w), 3.0) << "first row";
+    EXPECT_LT(apart({0, h - 1}, {0, h - 2}, {1, 0}, w), 3.0) << "last row";
+    EXPECT_LT(apart({0, 0}, {1, 0}, {0, 1}, h), 3.0) << "first column";
+    EXPECT_LT(apart({w - 1, 0}, {w - 2, 0}, {0, 1}, h), 3.0) << "last column";
 }
 
 // The pan-zoom moves the picture from frame to frame; a settled slide's frames leave the stage texture as it was.

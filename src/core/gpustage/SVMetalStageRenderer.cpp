@@ -237,7 +237,7 @@ void SVMetalStageRenderer::drawMask(Encoder &encoder)
         encoder.setVertexBuffer(m_stageMaskVertexBuffer, 0, 0);
         encoder.drawPrimitives(Encoder::PrimitiveType::triangle, 0, vertexCount());
     }
-    if (m_shouldRenderMask && m_stageFrameVertexBuffer) {
+    if (m_shouldRenderMask && m_stageFrameVertexBuffer && drawsOutline()) {
         encoder.setVertexBuffer(m_stageFrameVertexBuffer, 0, 0);
         encoder.drawPrimitives(Encoder::PrimitiveType::lineStrip, 0, 5);
     }

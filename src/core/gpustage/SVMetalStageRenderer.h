@@ -81,6 +81,8 @@ public:
     // Hooks of the frame pass for the editing stage; empty here.
     virtual void drawGrid(Encoder &encoder);
     virtual void drawMask(Encoder &encoder);
+    // Whether the mask ends with the stage's outline; a stage on screen draws it.
+    virtual bool drawsOutline() const { return true; }
     virtual void drawOverlays(Encoder &encoder);
     // The frame pass's vertex record: stage coordinates straight to the view, fitted inside the padding.
     const SVMetalUniformsVertex &uniforms();
