@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -582,12 +583,22 @@ struct SoftEdge {
     double low[2] = {0, 0};
     double high[2] = {0, 0};
 
+    // The layer position of frame pixel (column, row)'s centre.
+    std::pair<double, double> position(int column, int row) const
+    {
+        return {x[0] + x[1] * column + x[2] * row, y[0] + y[1] * column + y[2] * row};
+    }
+    // Whether that position lies inside the band's inner edges, where the program keeps the whole fragment.
+    bool inside(int column, int row) const
+    {
+        const auto [px, py] = position(column, row);
+        return std::abs(float(px)) <= inner[0] && std::abs(float(py)) <= inner[1];
+    }
     // The share of frame pixel (column, row) the layer's program keeps, as its soft edge gives it; none
     // outside the quad, where nothing is drawn.
     float coverage(int column, int row) const
     {
-        const double px = x[0] + x[1] * column + x[2] * row;
-        const double py = y[0] + y[1] * column + y[2] * row;
+        const auto [px, py] = position(column, row);
         if (!(px >= low[0] && px <= high[0] && py >= low[1] && py <= high[1]))
             return 0.0f;
         return 1.0f - std::max(smooth(inner[0], outer[0], std::abs(float(px))),
@@ -708,9 +719,7 @@ std::optional<Placed> placed(const SVFramePass &frame, const SVFramePass::Layer 
     // The frame within the border lies inside the band (the layer's transform is affine, so its corners do).
     for (const int column : {edgeBorder, width - 1 - edgeBorder}) {
         for (const int row : {edgeBorder, height - 1 - edgeBorder}) {
-            const double ex = edge.x[0] + edge.x[1] * column + edge.x[2] * row;
-            const double ey = edge.y[0] + edge.y[1] * column + edge.y[2] * row;
-            if (!(std::abs(float(ex)) <= edge.inner[0] && std::abs(float(ey)) <= edge.inner[1]))
+            if (!edge.inside(column, row))
                 return std::nullopt;
         }
     }
