@@ -16,7 +16,10 @@
 
 #include "platform/coding/PlistValue.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/SharedQueues.h"
 #include "support/LogCapture.h"
+
+#include <QThread>
 
 #include <array>
 #include <atomic>
@@ -287,55 +290,73 @@ struct AnalysisGate {
     ~AnalysisGate() { release(); }
 };
 
-TEST_F(ImportTest, TheImagesOfABatchAreAnalysedBesideEachOtherAndTheBatchWaitsForTheirPoints)
+// The pool's width is what the machine's processors give it: one thread on one or two, fourteen on fifteen.
+// The batch promises to use what room there is, not that there is room.
+TEST_F(ImportTest, TheImagesOfABatchAreAnalysedBesideEachOtherAsTheirPoolAllowsAndTheBatchWaitsForTheirPoints)
 {
     SVImageAI::prefs().setPanAndZoomStrategy(SVImageAI::Prefs::PanAndZoomStrategy::attentionBased);
-    const QStringList before = workingFiles();
-    const QUrl a = jpeg("a.jpg"), b = jpeg("b.jpg"), c = jpeg("c.jpg");
-    {
-        // The first image's analysis is held: the others begin meanwhile and every file is copied, but the
-        // batch delivers nothing before the held point is found.
+    struct Restore {
+        ~Restore() { platform::SharedQueues::setActiveProcessorCount(QThread::idealThreadCount()); }
+    } restore;
+    for (const int processors : {1, 2, 3, 15}) {
+        platform::SharedQueues::setActiveProcessorCount(processors);
+        const int width = platform::SharedQueues::threadLimitedQueue().maxConcurrentOperationCount();
+        SCOPED_TRACE(QStringLiteral("%1 processors, %2 analyses at once").arg(processors).arg(width).toStdString());
+        const QString row = QString::number(processors);
+        const QStringList before = workingFiles();
+        const std::array urls{jpeg(row + "a.jpg"), jpeg(row + "b.jpg"), jpeg(row + "c.jpg")};
+        {
+            // The first image's analysis is held: as many others begin meanwhile as the pool has room for,
+            // every file is copied, but the batch delivers nothing before the held point is found.
+            AnalysisGate gate;
+            gate.hold(*importer, urls[0]);
+            auto promise = importer->visualObjectsPromise({item(urls[0]), item(urls[1]), item(urls[2])});
+            const int expected = width > 1 ? 3 : 1;
+            EXPECT_TRUE(testsupport::spinUntil([&] { return gate.begun == expected; }, std::chrono::seconds(10)))
+                << gate.begun << " of the three analyses began while the first was held";
+            EXPECT_TRUE(testsupport::spinUntil([&] { return workingFiles().size() == before.size() + 3; },
+                                               std::chrono::seconds(10)));
+            testsupport::drainMainQueue();
+            EXPECT_EQ(gate.begun, expected) << "an analysis began beyond the pool's room";
+            EXPECT_FALSE(promise.isSettled());
+            gate.release();
+            ASSERT_TRUE(settle(promise));
+            ASSERT_TRUE(promise.isFulfilled());
+            ASSERT_EQ(promise.value()->size(), 3u);
+            for (size_t index = 0; index < 3; ++index) {
+                const auto image = std::dynamic_pointer_cast<SVImageObject>(promise.value()->at(index));
+                ASSERT_TRUE(image);
+                ASSERT_TRUE(image->poiAnalyzer());
+                EXPECT_EQ(image->poiAnalyzer()->url(), urls[index]);
+                EXPECT_TRUE(image->imagePOI());
+            }
+        }
+
+        // Cancelled while it waits for a held analysis, the batch fails once that analysis ends and keeps none
+        // of its copies. Where the pool has room beside the held one, the other image is done meanwhile.
+        const QStringList imported = workingFiles();
+        const QUrl held = jpeg(row + "d.jpg");
         AnalysisGate gate;
-        gate.hold(*importer, a);
-        auto promise = importer->visualObjectsPromise({item(a), item(b), item(c)});
-        EXPECT_TRUE(testsupport::spinUntil([&] { return gate.begun == 3; }, std::chrono::seconds(10)))
-            << gate.begun << " of the three analyses began while the first was held";
-        EXPECT_TRUE(testsupport::spinUntil([&] { return workingFiles().size() == before.size() + 3; },
-                                           std::chrono::seconds(10)));
+        gate.hold(*importer, held);
+        auto progress = SVImportProgress::make(2);
+        auto promise = importer->visualObjectsPromise({item(held), item(jpeg(row + "e.jpg"))}, progress);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return workingFiles().size() == imported.size() + 2; }));
+        if (width > 1) {
+            ASSERT_TRUE(testsupport::spinUntil([&] { return progress->completedUnitCount() == 1; }));
+        } else {
+            testsupport::drainMainQueue();
+            EXPECT_EQ(gate.begun, 1);
+            EXPECT_EQ(progress->completedUnitCount(), 0);
+        }
+        progress->cancel();
         testsupport::drainMainQueue();
         EXPECT_FALSE(promise.isSettled());
         gate.release();
         ASSERT_TRUE(settle(promise));
-        ASSERT_TRUE(promise.isFulfilled());
-        ASSERT_EQ(promise.value()->size(), 3u);
-        for (size_t index = 0; index < 3; ++index) {
-            const auto image = std::dynamic_pointer_cast<SVImageObject>(promise.value()->at(index));
-            ASSERT_TRUE(image);
-            ASSERT_TRUE(image->poiAnalyzer());
-            EXPECT_EQ(image->poiAnalyzer()->url(), (std::array{a, b, c})[index]);
-            EXPECT_TRUE(image->imagePOI());
-        }
+        EXPECT_EQ(importErrorOf(promise.error()), ImportError::userCancelled);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(workingFiles(), imported);
     }
-
-    // Cancelled while it waits for a held analysis, the batch fails once that analysis ends and keeps none
-    // of its copies.
-    const QStringList imported = workingFiles();
-    const QUrl d = jpeg("d.jpg");
-    AnalysisGate gate;
-    gate.hold(*importer, d);
-    auto progress = SVImportProgress::make(2);
-    auto promise = importer->visualObjectsPromise({item(d), item(jpeg("e.jpg"))}, progress);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return workingFiles().size() == imported.size() + 2; }));
-    // The held image is not done yet; the other one is.
-    ASSERT_TRUE(testsupport::spinUntil([&] { return progress->completedUnitCount() == 1; }));
-    progress->cancel();
-    testsupport::drainMainQueue();
-    EXPECT_FALSE(promise.isSettled());
-    gate.release();
-    ASSERT_TRUE(settle(promise));
-    EXPECT_EQ(importErrorOf(promise.error()), ImportError::userCancelled);
-    testsupport::drainMainQueue();
-    EXPECT_EQ(workingFiles(), imported);
 }
 
 TEST_F(ImportTest, AClosingDocumentRefusesEveryImportAndAnImportUnderWayStops)
