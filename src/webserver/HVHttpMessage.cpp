@@ -3,6 +3,7 @@
 #include <llhttp.h>
 
 #include <QUrl>
+#include <algorithm>
 
 std::optional<QByteArray> HVHttpRequest::cookie(const QByteArray &name) const
 {
@@ -144,6 +145,11 @@ RequestHead parseRequestHead(const QByteArray &bytes)
     };
     settings.on_headers_complete = [](llhttp_t *parser) {
         ParseState &s = state(parser);
+        // A request line without a version (HTTP/0.9) is no HTTP/1.1 head, also when a blank line follows it.
+        if (parser->http_major == 0 && parser->http_minor == 9) {
+            s.head.status = RequestHead::Status::malformed;
+            return -1;
+        }
         s.finishField();
         s.head.method = llhttp_method_name(llhttp_method_t(parser->method));
         s.head.upgrade = parser->upgrade != 0;
@@ -157,7 +163,10 @@ RequestHead parseRequestHead(const QByteArray &bytes)
     llhttp_t parser;
     llhttp_init(&parser, HTTP_REQUEST, &settings);
     parser.data = &parse;
-    const llhttp_errno_t result = llhttp_execute(&parser, bytes.constData(), size_t(bytes.size()));
+    // No more than a head may take is read, so that one longer is refused alike whether it came whole or cut:
+    // the bound in its fields and target alone leaves out what lies between them.
+    const qsizetype readBytes = std::min(bytes.size(), maxHeadBytes);
+    const llhttp_errno_t result = llhttp_execute(&parser, bytes.constData(), size_t(readBytes));
     if (parse.head.status == RequestHead::Status::complete && result == HPE_PAUSED)
         parse.head.size = qsizetype(llhttp_get_error_pos(&parser) - bytes.constData());
     if (parse.head.status != RequestHead::Status::incomplete)
@@ -165,8 +174,8 @@ RequestHead parseRequestHead(const QByteArray &bytes)
     // A request line without a version (HTTP/0.9) has no head to wait for.
     if (result != HPE_OK || (parser.http_major == 0 && parser.http_minor == 9))
         parse.head.status = RequestHead::Status::malformed;
-    // A head that keeps coming without an end: the field being read is counted as well.
-    else if (bytes.size() > maxHeaderBytes + maxTargetBytes + 1024)
+    // More has come than a head may take, and still no end.
+    else if (bytes.size() > maxHeadBytes)
         parse.head.status = RequestHead::Status::headersTooLarge;
     return parse.head;
 }

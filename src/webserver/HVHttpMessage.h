@@ -56,7 +56,11 @@ struct RequestHead {
 
 inline constexpr qsizetype maxHeaderBytes = 8 * 1024;
 inline constexpr qsizetype maxTargetBytes = 2 * 1024;
+// The whole head, request line and blank line included, with room for what lies between fields and target.
+inline constexpr qsizetype maxHeadBytes = maxHeaderBytes + maxTargetBytes + 1024;
 
+// Judges the head as far as it has come, alike however its bytes were cut: every part of a complete head is
+// incomplete, and once a part is refused, so is every longer one.
 RequestHead parseRequestHead(const QByteArray &bytes);
 
 // The path of a request target, percent-decoded; none for a bad escape, an encoded slash, a NUL or a ".."

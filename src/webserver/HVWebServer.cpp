@@ -1,5 +1,7 @@
 #include "HVWebServer.h"
 
+#include "HVWebSocketFrames.h"
+
 #include "platform/foundation/LogCategories.h"
 
 #include <QCryptographicHash>
@@ -151,7 +153,7 @@ public:
             if (found == m_connections.end())
                 continue;
             if (found->webSocket)
-                closeWebSocket(id, closeGoingAway);
+                closeWebSocket(id, hvwebsocket::closeGoingAway);
             else
                 found->socket->disconnectFromHost();
         }
@@ -171,26 +173,17 @@ public:
 
     void sendMessage(const QString &message)
     {
-        const QByteArray frame = webSocketFrame(opText, message.toUtf8());
+        const QByteArray frame = hvwebsocket::serverFrame(hvwebsocket::opText, message.toUtf8());
         for (const auto id : std::as_const(m_webSocketOrder))
             writeFrame(id, frame);
     }
 
-    void sendMessage(quint64 id, const QString &message) { writeFrame(id, webSocketFrame(opText, message.toUtf8())); }
+    void sendMessage(quint64 id, const QString &message)
+    {
+        writeFrame(id, hvwebsocket::serverFrame(hvwebsocket::opText, message.toUtf8()));
+    }
 
 private:
-    static constexpr int opContinuation = 0x0;
-    static constexpr int opText = 0x1;
-    static constexpr int opBinary = 0x2;
-    static constexpr int opClose = 0x8;
-    static constexpr int opPing = 0x9;
-    static constexpr int opPong = 0xA;
-    static constexpr quint16 closeNormal = 1000;
-    static constexpr quint16 closeGoingAway = 1001;
-    static constexpr quint16 closeProtocolError = 1002;
-    static constexpr quint16 closeInvalidPayload = 1007;
-    static constexpr quint16 closeTooBig = 1009;
-
     struct Connection {
         QTcpSocket *socket = nullptr;
         QTimer *idleTimer = nullptr;
@@ -204,10 +197,7 @@ private:
         bool head = false;
         bool webSocket = false;
         bool closing = false;
-        QByteArray frames;
-        QByteArray message;
-        bool inMessage = false;
-        bool messageIsText = false;
+        hvwebsocket::FrameReader frames{HVWebServer::maxWebSocketMessageBytes};
     };
 
     void acceptConnections()
@@ -429,25 +419,6 @@ private:
         readFrames(id);
     }
 
-    static QByteArray webSocketFrame(int opcode, const QByteArray &payload)
-    {
-        QByteArray frame;
-        frame += char(0x80 | opcode);
-        const auto length = quint64(payload.size());
-        if (length < 126) {
-            frame += char(length);
-        } else if (length <= 0xFFFF) {
-            frame += char(126);
-            for (int shift = 8; shift >= 0; shift -= 8)
-                frame += char((length >> shift) & 0xFF);
-        } else {
-            frame += char(127);
-            for (int shift = 56; shift >= 0; shift -= 8)
-                frame += char((length >> shift) & 0xFF);
-        }
-        return frame + payload;
-    }
-
     void writeFrame(quint64 id, const QByteArray &frame)
     {
         const auto found = m_connections.constFind(id);
@@ -461,11 +432,10 @@ private:
         const auto found = m_connections.find(id);
         if (found == m_connections.end() || std::exchange(found->closing, true))
             return;
-        found->frames.clear();
         QByteArray payload;
         payload += char(code >> 8);
         payload += char(code & 0xFF);
-        found->socket->write(webSocketFrame(opClose, payload));
+        found->socket->write(hvwebsocket::serverFrame(hvwebsocket::opClose, payload));
         found->socket->disconnectFromHost();
     }
 
@@ -481,79 +451,14 @@ private:
             c.socket->readAll();
             return;
         }
-        c.frames += c.socket->readAll();
-        while (c.frames.size() >= 2) {
-            const auto first = quint8(c.frames.at(0));
-            const auto second = quint8(c.frames.at(1));
-            const bool fin = first & 0x80;
-            const int opcode = first & 0x0F;
-            const bool control = opcode & 0x08;
-            quint64 length = second & 0x7F;
-            qsizetype headerSize = 2;
-            const bool knownOpcode = opcode <= opBinary || (opcode >= opClose && opcode <= opPong);
-            // A client's frames are masked, always; nothing here uses the reserved bits.
-            if ((first & 0x70) || !(second & 0x80) || !knownOpcode || (control && (!fin || length > 125)))
-                return closeWebSocket(id, closeProtocolError);
-            const int extended = length == 126 ? 2 : length == 127 ? 8 : 0;
-            if (extended) {
-                if (c.frames.size() < 2 + extended)
-                    return;
-                length = 0;
-                for (int i = 0; i < extended; ++i)
-                    length = (length << 8) | quint8(c.frames.at(2 + i));
-                headerSize += extended;
-            }
-            if (!control && quint64(c.message.size()) + length > quint64(HVWebServer::maxWebSocketMessageBytes))
-                return closeWebSocket(id, closeTooBig);
-            const qsizetype frameSize = headerSize + 4 + qsizetype(length);
-            if (c.frames.size() < frameSize)
-                return;
-            const QByteArray mask = c.frames.mid(headerSize, 4);
-            QByteArray payload = c.frames.mid(headerSize + 4, qsizetype(length));
-            for (qsizetype i = 0; i < payload.size(); ++i)
-                payload[i] = char(payload.at(i) ^ mask.at(i % 4));
-            c.frames.remove(0, frameSize);
-            switch (opcode) {
-            case opContinuation:
-                if (!c.inMessage)
-                    return closeWebSocket(id, closeProtocolError);
-                c.message += payload;
-                break;
-            case opText:
-            case opBinary:
-                if (c.inMessage)
-                    return closeWebSocket(id, closeProtocolError);
-                c.inMessage = true;
-                c.messageIsText = opcode == opText;
-                c.message = payload;
-                break;
-            case opClose: {
-                if (payload.size() == 1)
-                    return closeWebSocket(id, closeProtocolError);
-                const quint16 code =
-                    payload.size() >= 2 ? quint16(quint8(payload.at(0)) << 8 | quint8(payload.at(1))) : closeNormal;
-                return closeWebSocket(id, code);
-            }
-            case opPing:
-                c.socket->write(webSocketFrame(opPong, payload));
-                continue;
-            default:
-                continue;
-            }
-            if (!fin)
-                continue;
-            c.inMessage = false;
-            const QByteArray message = std::exchange(c.message, QByteArray());
-            // Other messages than text have no meaning here.
-            if (!c.messageIsText)
-                continue;
-            const QString text = QString::fromUtf8(message);
-            // Bytes that are no UTF-8 come back changed.
-            if (text.toUtf8() != message)
-                return closeWebSocket(id, closeInvalidPayload);
+        const hvwebsocket::ReadResult read = c.frames.read(c.socket->readAll());
+        for (const QByteArray &ping : read.pings)
+            c.socket->write(hvwebsocket::serverFrame(hvwebsocket::opPong, ping));
+        for (const QString &text : read.messages)
             QMetaObject::invokeMethod(
                 m_owner, [owner = m_owner, id, text] { owner->didReceiveMessage(id, text); }, Qt::QueuedConnection);
-        }
+        if (read.closeCode)
+            closeWebSocket(id, *read.closeCode);
     }
 
     HVWebServer *m_owner;

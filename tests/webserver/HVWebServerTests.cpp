@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWebSocket>
@@ -40,19 +41,20 @@ protected:
     void didReceiveMessage(WebSocketID socket, const QString &message) override { received.append({socket, message}); }
 };
 
+// A WebSocket handshake for the target, with the Host and Origin fields and any more fields.
+QByteArray upgrade(const QByteArray &target, const QByteArray &host, const QByteArray &origin, const QByteArray &extra)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" +
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: " + origin + "\r\n" +
+           extra + "\r\n";
+}
+
 class WebServer : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.startError().toStdString(); }
     int port() const { return server.port(); }
     QByteArray keyQuery() const { return "key=" + server.pairingKey().toLatin1(); }
     QByteArray cookieHeader() const { return "Cookie: pairing=" + server.pairingKey().toLatin1() + "\r\n"; }
-    QByteArray upgrade(const QByteArray &target, const QByteArray &host, const QByteArray &origin,
-                       const QByteArray &extra) const
-    {
-        return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" +
-               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: " + origin +
-               "\r\n" + extra + "\r\n";
-    }
     QByteArray ownHost() const { return "127.0.0.1:" + QByteArray::number(port()); }
 
     TestServer server;
@@ -110,6 +112,33 @@ TEST_F(WebServer, RefusesBadRequests)
     }
     // Still answering after all that.
     EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status")).status, 200);
+}
+
+// A head is judged the same however its bytes come: in one write, or in two cut where the server may see the
+// first alone.
+TEST_F(WebServer, AHeadIsJudgedTheSameHoweverItsBytesAreCut)
+{
+    // Few bytes of name and value, the rest spaces before the value: over the bound in its raw bytes alone.
+    const QByteArray spaced = rawhttp::get("/status", "X-Spaced:" + QByteArray(12 * 1024, ' ') + "x\r\n");
+    const struct {
+        const char *what;
+        QByteArray request;
+        qsizetype cut;
+        int status;
+    } cases[] = {
+        {"a request line without a version", "GET /status\r\n\r\n", 13, 400},
+        {"a request line without a version, with a field", "GET /status\r\nHost: x\r\n\r\n", 13, 400},
+        {"a field of spaces past the bound", spaced, 11 * 1024 + 512, 431},
+        {"a sound head", rawhttp::get("/status"), 13, 200},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(rawhttp::exchange(port(), c.request).status, c.status) << c.what << ", in one write";
+        EXPECT_EQ(
+            rawhttp::exchange(port(), c.request.left(c.cut), false, std::chrono::seconds(60), c.request.mid(c.cut))
+                .status,
+            c.status)
+            << c.what << ", cut after " << c.cut << " bytes";
+    }
 }
 
 TEST_F(WebServer, RouteParametersAreDecodedSegments)
@@ -601,6 +630,67 @@ TEST_F(WebServer, FramesAgainstTheProtocolCloseTheWebSocketWithItsCode)
         EXPECT_EQ(quint8(frames.at(0)), 0x88) << c.what;
         EXPECT_EQ(quint8(frames.at(2)) << 8 | quint8(frames.at(3)), c.closeCode) << c.what;
     }
+}
+
+TEST(WebServerFrames, ALengthThatWouldWrapTheSizeCheckAroundIsTooBigAndOthersAreStillServed)
+{
+    // On the heap: a server whose thread never comes back can be neither stopped nor destroyed. Such a one is
+    // left behind, so that the test fails in its time instead of hanging.
+    auto server = std::make_unique<TestServer>();
+    const auto leaveStuckServer = qScopeGuard([&] {
+        if (::testing::Test::HasFailure())
+            (void)server.release();
+    });
+    ASSERT_TRUE(server->start());
+    const int port = server->port();
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+    const QByteArray key = "key=" + server->pairingKey().toLatin1();
+    auto page = openWebSocket(port, server->pairingKey());
+    ASSERT_EQ(page->state(), QAbstractSocket::ConnectedState);
+    QStringList heard;
+    QObject::connect(page.get(), &QWebSocket::textMessageReceived, [&](const QString &m) { heard << m; });
+
+    // The start of a text message of 25 bytes, then a continuation, not the last, that claims 2^64 - 25 more:
+    // 45 bytes, whose lengths add up to 0 in 64 bits.
+    QByteArray frames = clientFrame(0x01, QByteArray(25, 'a'));
+    frames += QByteArray("\x00\xff", 2);
+    const quint64 length = ~quint64(0) - 25 + 1;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        frames += char((length >> shift) & 0xFF);
+    frames += QByteArray("\x12\x34\x56\x78", 4);
+    ASSERT_EQ(frames.size(), 45);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(upgrade("/websocket?" + key, host, "http://" + host, {}) + frames);
+
+    // Meanwhile the others are served, each within a bounded wait.
+    const auto status = rawhttp::exchange(port, rawhttp::get("/status"), false, std::chrono::seconds(3));
+    ASSERT_EQ(status.status, 200) << "the server's thread no longer answers";
+    server->sendMessage(QStringLiteral("slide"));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return heard.size() == 1; }, std::chrono::seconds(3)));
+
+    QByteArray received;
+    testsupport::spinUntil(
+        [&] {
+            received += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        std::chrono::seconds(3));
+    received += socket.readAll();
+    ASSERT_TRUE(received.startsWith("HTTP/1.1 101"));
+    const QByteArray close = received.mid(received.indexOf("\r\n\r\n") + 4);
+    ASSERT_EQ(close.size(), 4);
+    EXPECT_EQ(quint8(close.at(0)), 0x88);
+    EXPECT_EQ(quint8(close.at(2)) << 8 | quint8(close.at(3)), 1009);
+    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
+
+    // And it stops as ever: the page is told it goes away, and the server's thread ends.
+    server->stop();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return page->state() == QAbstractSocket::UnconnectedState; },
+                                       std::chrono::seconds(3)));
+    EXPECT_EQ(page->closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+    server.reset();
 }
 
 TEST_F(WebServer, AnUpgradeOfAnotherVersionOrWithoutAKeyIsRefused)

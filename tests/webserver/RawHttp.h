@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QTcpSocket>
+#include <chrono>
 
 namespace rawhttp {
 
@@ -41,25 +42,36 @@ inline Answer parse(const QByteArray &bytes)
 }
 
 // Writes the bytes to the server on loopback and reads until the server closes the connection, or, with
-// `untilHead`, until the head of the answer is there.
-inline Answer exchange(int port, const QByteArray &request, bool untilHead = false)
+// `untilHead`, until the head of the answer is there; gives up after `limit`. With `rest`, the request goes
+// in two writes, the rest once the server has had a moment over the first (unless it has closed by then).
+inline Answer exchange(int port, const QByteArray &request, bool untilHead = false,
+                       std::chrono::milliseconds limit = std::chrono::seconds(60), const QByteArray &rest = {})
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     // A connection the server refuses at once may end before it is seen as connected.
-    testsupport::spinUntil([&] {
-        return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
-    });
+    testsupport::spinUntil(
+        [&] {
+            return socket.state() == QAbstractSocket::ConnectedState ||
+                   socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        limit);
     if (socket.state() != QAbstractSocket::ConnectedState)
         return {};
     socket.write(request);
     QByteArray received;
-    testsupport::spinUntil([&] {
+    const auto read = [&] {
         received += socket.readAll();
         if (untilHead && received.contains("\r\n\r\n"))
             return true;
         return socket.state() == QAbstractSocket::UnconnectedState;
-    });
+    };
+    if (!rest.isEmpty()) {
+        socket.flush();
+        if (!testsupport::spinUntil(read, std::chrono::milliseconds(300)))
+            socket.write(rest);
+    }
+    testsupport::spinUntil(read, limit);
     received += socket.readAll();
     return parse(received);
 }
