@@ -5,6 +5,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "SVUndoManager.h"
 
+#include "controllers/SVControllerProtocol.h"
 #include "document/SVDocumentConstants.h"
 #include "document/SVMacDeclarativeDocument.h"
 #include "document/SVMediaFileRef.h"
@@ -65,6 +66,38 @@ SVMacDocument::SaveResult notWritten(SVAuthoringDocumentError::Code code, const 
 }
 
 } // namespace
+
+// Hears the document's mode as its controllers do, for the copy elsewhere to know when a show begins.
+class SVAuthoringDocumentModeWatch final : public SVControllerProtocol {
+public:
+    static const QString key;
+
+    explicit SVAuthoringDocumentModeWatch(const std::shared_ptr<SVAuthoringDocument> &document)
+        : m_document(document), m_mode(document->mode())
+    {
+    }
+    std::shared_ptr<SVDocument> document() const override { return m_document.lock(); }
+    void setDocument(const std::shared_ptr<SVDocument> &document) override
+    {
+        m_document = std::dynamic_pointer_cast<SVAuthoringDocument>(document);
+    }
+    SVControllerMode mode() const override { return m_mode; }
+    void setMode(SVControllerMode mode) override
+    {
+        const SVControllerMode previous = std::exchange(m_mode, mode);
+        if (const auto document = m_document.lock())
+            document->modeDidChange(previous, mode);
+    }
+    bool isClosing() const override { return m_closing; }
+    void setIsClosing(bool closing) override { m_closing = closing; }
+
+private:
+    std::weak_ptr<SVAuthoringDocument> m_document;
+    SVControllerMode m_mode;
+    bool m_closing = false;
+};
+
+const QString SVAuthoringDocumentModeWatch::key = QStringLiteral("SVAuthoringDocumentModeWatch");
 
 bool SVAuthoringDocument::volumeSupportsHardLinks(const QString &folder) const
 {
@@ -178,7 +211,9 @@ void SVAuthoringDocument::initialize()
 
 void SVAuthoringDocument::makeBackendControllers()
 {
-    SVAuthoringSlideshowController::makeAndRegister(std::static_pointer_cast<SVDocument>(shared_from_this()));
+    const auto self = std::static_pointer_cast<SVAuthoringDocument>(shared_from_this());
+    SVAuthoringSlideshowController::makeAndRegister(self);
+    addController(std::make_shared<SVAuthoringDocumentModeWatch>(self), SVAuthoringDocumentModeWatch::key);
 }
 
 std::shared_ptr<SVAuthoringSlideshowController> SVAuthoringDocument::authoringController() const
@@ -480,13 +515,34 @@ bool SVAuthoringDocument::autosaveIsSuppressed(const SaveCompletion &completion)
 
 void SVAuthoringDocument::autosave(SaveCompletion completion)
 {
-    if (!autosaveIsSuppressed(completion))
-        SVMacDocument::autosave(std::move(completion));
+    if (autosaveIsSuppressed(completion)) {
+        // The package waits for the end of the show; a crash meanwhile finds the changes in the copy
+        // elsewhere, which the writer's thread writes beside the show.
+        if (hasUnautosavedChanges() && !(m_recoveryWriter && m_submittedSerial == changeSerial())) {
+            const std::weak_ptr<platform::Object> weak = weak_from_this();
+            autosaveElsewhere([weak](const SaveResult &result) {
+                const auto strong = weak.lock();
+                if (strong && result.error)
+                    platform::logFileIO().error(strong->instanceIdentifier() +
+                                                QStringLiteral(".autosaveElsewhere    ") + messageOf(result.error));
+            });
+        }
+        return;
+    }
+    const std::weak_ptr<platform::Object> weak = weak_from_this();
+    SVMacDocument::autosave([weak, completion = std::move(completion)](const SaveResult &result) {
+        // Kept in the package now: a copy elsewhere of older changes is nothing to offer the next start.
+        const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock());
+        if (strong && result.written && !result.error && !strong->autosavesElsewhere())
+            strong->discardAutosaveCopy();
+        if (completion)
+            completion(result);
+    });
 }
 
 void SVAuthoringDocument::autosaveElsewhere(SaveCompletion completion)
 {
-    if (autosaveIsSuppressed(completion) || isClosing())
+    if (isClosing())
         return;
     // Behind file work in flight, as every save is: a thumbnail drawn meanwhile is then in the copy.
     if (isFileIOBusy()) {
@@ -519,9 +575,14 @@ void SVAuthoringDocument::writeRecoveryCopyNow()
     if (isClosing() || isOpening())
         return;
     if (!autosavesElsewhere()) {
-        const QScopedValueRollback ending(m_sessionEnds, true);
-        autosaveIfNeeded();
-        return;
+        // A save waits for file work in flight (an import, a save), and the program may end before that
+        // is over: the copy elsewhere, which waits for nothing, keeps the changes then.
+        if (!isFileIOBusy()) {
+            const QScopedValueRollback ending(m_sessionEnds, true);
+            autosaveIfNeeded();
+        }
+        if (!hasUnautosavedChanges())
+            return;
     }
     if (!isDocumentEdited())
         return;
@@ -557,7 +618,12 @@ void SVAuthoringDocument::submitRecoverySnapshot(bool now)
     if (!m_autosaveCopy)
         throw std::runtime_error("There is no place for the autosaved copy in " +
                                  SVAutosaveRecovery::folder().toStdString());
-    SVRecoveryCopyWriter::Snapshot snapshot = recoverySnapshot();
+    // While a show plays, the document as it is is encoded once: at the show's start, or at the first
+    // moment after a change made during it.
+    const bool playing = mode() != SVControllerMode::authoring;
+    if (playing && (!m_playbackSnapshot || m_playbackSnapshot->serial != changeSerial()))
+        m_playbackSnapshot = recoverySnapshot();
+    SVRecoveryCopyWriter::Snapshot snapshot = playing ? *m_playbackSnapshot : recoverySnapshot();
     if (!m_recoveryWriter) {
         const std::weak_ptr<platform::Object> weak = weak_from_this();
         const quint64 generation = ++m_recoveryWriterGeneration;
@@ -573,6 +639,24 @@ void SVAuthoringDocument::submitRecoverySnapshot(bool now)
     }
     m_submittedSerial = snapshot.serial;
     m_recoveryWriter->submit(std::move(snapshot), now);
+}
+
+void SVAuthoringDocument::modeDidChange(SVControllerMode previous, SVControllerMode mode)
+{
+    if (mode == SVControllerMode::authoring) {
+        m_playbackSnapshot.reset();
+        return;
+    }
+    if (previous != SVControllerMode::authoring || !isDocumentEdited() || !hasUnautosavedChanges() || isOpening() ||
+        isClosing())
+        return;
+    try {
+        m_playbackSnapshot = recoverySnapshot();
+    } catch (const std::exception &error) {
+        // The autosave moments during the show try again.
+        platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".autosaveElsewhere    ") +
+                                    QString::fromUtf8(error.what()));
+    }
 }
 
 void SVAuthoringDocument::takeStepSnapshot()
@@ -591,7 +675,8 @@ void SVAuthoringDocument::takeStepSnapshot()
 
 void SVAuthoringDocument::recoveryCopyWritten(quint64 serial, const std::exception_ptr &error)
 {
-    if (!error && serial == changeSerial())
+    // A document that autosaves in place still owes its package these changes once the show is over.
+    if (!error && serial == changeSerial() && autosavesElsewhere())
         updateChangeCount(ChangeType::autosaved);
     // An autosave that waited for the write hears of its failure and logs it; one the writer's own timer
     // made is logged here.

@@ -78,7 +78,9 @@ public:
     void willSave() override;
     void didSave(const std::exception_ptr &error) override;
     // Put off while a playback or an export runs: completes with autosaveSuppressed, so the caller's
-    // autosave cycle goes on; the next autosave in authoring saves normally.
+    // autosave cycle goes on; the next autosave in authoring saves normally. Meanwhile the changes the
+    // package does not hold yet go into the copy elsewhere (see below), so that a crash during the show
+    // keeps them.
     void autosave(SaveCompletion completion = {}) override;
     // Autosaving in place: on while the user preference "isAutoSavingEnabled" is (default off), read each
     // time it is asked. Then a change not yet autosaved starts the autosave delay, at whose end the
@@ -95,16 +97,23 @@ public:
     // the main thread is busy; the autosave moments take a fresh one and have it written at once. The
     // user's package is not touched; a copy that cannot be written is logged only (the user did not ask
     // for it) and leaves the previous copy whole. The copy goes when the document is no longer edited
-    // (saved, or undone back to its saved state) and when the user chooses Don't Save.
+    // (saved, or undone back to its saved state), when an autosave in place has kept its changes, and when
+    // the user chooses Don't Save.
+    //
+    // While a show plays (or an export runs) the copy is written at the autosave moments whether or not
+    // the document autosaves in place, which waits for the show's end: from a snapshot taken as the show
+    // began, so that nothing is encoded on the main thread while it plays unless it changes meanwhile.
     static const QString autoSavingEnabledKey;
     static bool autosavesInPlace();
     bool autosavesElsewhere() const;
     void autosaveIfNeeded();
-    // Writes the copy elsewhere now; put off during a playback as autosave() is. Completes on the main
-    // queue once the copy holds the document as it is now.
+    // Writes the copy elsewhere now, also while a show plays. Completes on the main queue once the copy
+    // holds the document as it is now.
     void autosaveElsewhere(SaveCompletion completion = {});
-    // The session ends: the changes are kept for the next start before this returns, in the copy
-    // elsewhere (or, for a document that autosaves in place, by an autosave), also while the show plays.
+    // The session ends: the changes are kept for the next start before this returns, also while the show
+    // plays: in the copy elsewhere, or, for a document that autosaves in place, by an autosave in place,
+    // unless file work in flight holds that back (it would wait for the work, and the program may be gone
+    // first) or it fails; the copy elsewhere, which waits for nothing, keeps them then.
     void writeRecoveryCopyNow();
     // Where the document's copy is kept, once it has a place.
     std::optional<QUrl> autosaveCopyURL() const;
@@ -159,6 +168,11 @@ protected:
     void documentEditedDidTurn() override;
 
 private:
+    friend class SVAuthoringDocumentModeWatch;
+    // The document's mode turned (SVDocument::setMode() tells its controllers, among them a watch of the
+    // document's own): a show that begins with changes neither the package nor the copy holds takes their
+    // snapshot for the copy now, before its first frame.
+    void modeDidChange(SVControllerMode previous, SVControllerMode mode);
     void removeNewDocumentFolder();
     void quickSave(const QUrl &url, const QString &typeName);
     void scheduleAutosave();
@@ -212,6 +226,9 @@ private:
     std::vector<std::pair<quint64, SaveCompletion>> m_recoveryWaiters;
     // The state (SVMacDocument::changeSerial()) of the snapshot handed to the writer last.
     quint64 m_submittedSerial = 0;
+    // While a show plays: the snapshot of the document as it is, handed to the writer as often as an
+    // autosave moment asks for it (its bytes are shared), so that the main thread encodes nothing then.
+    std::optional<SVRecoveryCopyWriter::Snapshot> m_playbackSnapshot;
     bool m_stepSnapshotQueued = false;
     // How long the last snapshot took: a change takes one of its own only while that is short.
     std::chrono::nanoseconds m_lastSnapshotCost{0};

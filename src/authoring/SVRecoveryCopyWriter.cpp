@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 SVRecoveryCopyWriter::SVRecoveryCopyWriter(QString copy, std::chrono::milliseconds delay, Written written)
@@ -71,6 +73,9 @@ void SVRecoveryCopyWriter::cancel()
 
 void SVRecoveryCopyWriter::run()
 {
+    // Below the threads of a show that plays meanwhile (its frames and its sound), which a copy written a
+    // moment later does not hurt. Linux gives each thread a nice value of its own.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock guard(m_lock);
     for (;;) {
         const auto due = [this] {

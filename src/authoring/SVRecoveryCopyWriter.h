@@ -12,11 +12,12 @@
 #include <optional>
 #include <thread>
 
-// Writes the copy that SVAutosaveRecovery keeps of an edited document, on a thread of its own and on its
-// own timer, from a snapshot the document took on the main thread: a main thread that is busy for minutes
-// delays the copy of its latest changes but never prevents the copy of the snapshot it took last. Each
-// write is a whole package beside the copy, moved into its place in one step, so the copy is always the
-// previous one or the new one whole; a write that fails (a full disk) leaves the previous one.
+// Writes the copy that SVAutosaveRecovery keeps of an edited document, on a thread of its own (below the
+// program's others in priority) and on its own timer, from a snapshot the document took on the main
+// thread: a main thread that is busy for minutes delays the copy of its latest changes but never prevents
+// the copy of the snapshot it took last. Each write is a whole package beside the copy, moved into its
+// place in one step, so the copy is always the previous one or the new one whole; a write that fails (a
+// full disk) leaves the previous one.
 //
 //     SVRecoveryCopyWriter writer(claim->path(), 15s, [](quint64 serial, std::exception_ptr error) { … });
 //     writer.submit(snapshot);        // written once the delay since the first unwritten snapshot is over

@@ -4,6 +4,7 @@
 
 #include "AuthoringFixtures.h"
 #include "SVAuthoringDocumentError.h"
+#include "SVAutosaveRecovery.h"
 #include "SVUndoManager.h"
 
 #include "document/SVProgress.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
@@ -328,32 +330,52 @@ TEST(AuthoringDocumentSave, AutosaveDuringPlaybackAnswersAndWritesNothing)
     EXPECT_EQ(document->quickSaveCount(), 1);
 }
 
-// The session ends while the show plays, the document saving in place: the change is in the package before
-// the call returns, and only the end of the session saves during the playback.
-TEST(AuthoringDocumentSave, TheEndOfTheSessionSavesInPlaceWhileTheShowPlays)
+// The show plays, the document saving in place: the end of the session saves in place, and the change is in
+// the package before the call returns. Any other autosave moment leaves the package to the show's end and
+// writes the copy elsewhere instead, which a crash would leave for the next start; the package still owes
+// the change, which the next moment after the show keeps in place, and the copy goes then.
+TEST(AuthoringDocumentSave, WhileTheShowPlaysOnlyTheEndOfTheSessionSavesInPlace)
 {
     struct Preference {
         Preference() { platform::prefs().setValue(SVAuthoringDocument::autoSavingEnabledKey, true); }
         ~Preference() { platform::prefs().setValue(SVAuthoringDocument::autoSavingEnabledKey, QVariant()); }
     } autosavingInPlace;
     const QTemporaryDir folder;
+    struct Copies {
+        explicit Copies(const QString &folder) { SVAutosaveRecovery::setFolder(folder); }
+        ~Copies() { SVAutosaveRecovery::setFolder(std::nullopt); }
+    } copies(folder.filePath(QStringLiteral("Autosave Information")));
     const QString path = folder.filePath(QStringLiteral("Show.slideshow"));
     auto document = savedDocument(path);
     document->setAutosaveDelay(std::chrono::hours(1));
-    document->settings()->setTitle(QStringLiteral("Edited before playing"));
-    document->updateChangeCount(SVMacDocument::ChangeType::done, false);
+    const auto change = [&document](const QString &title) {
+        document->settings()->setTitle(title);
+        document->updateChangeCount(SVMacDocument::ChangeType::done, false);
+    };
+    change(QStringLiteral("Edited before playing"));
     document->setMode(SVControllerMode::playback);
 
     document->writeRecoveryCopyNow();
     EXPECT_TRUE(plistOf(path).contains("Edited before playing"));
     EXPECT_FALSE(document->hasUnautosavedChanges());
+    EXPECT_FALSE(document->autosaveCopyURL()) << "a copy of what the package holds";
     EXPECT_EQ(document->mode(), SVControllerMode::playback);
 
-    document->settings()->setTitle(QStringLiteral("Edited while playing"));
-    document->updateChangeCount(SVMacDocument::ChangeType::done, false);
+    change(QStringLiteral("Edited while playing"));
     document->autosaveIfNeeded();
+    ASSERT_TRUE(document->autosaveCopyURL());
+    const QString copy = document->autosaveCopyURL()->toLocalFile();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return plistOf(copy).contains("Edited while playing"); }));
+    testsupport::drainMainQueue();
     EXPECT_FALSE(plistOf(path).contains("Edited while playing"));
     EXPECT_TRUE(document->hasUnautosavedChanges());
+
+    document->setMode(SVControllerMode::authoring);
+    document->autosaveIfNeeded();
+    EXPECT_TRUE(plistOf(path).contains("Edited while playing"));
+    EXPECT_FALSE(document->hasUnautosavedChanges());
+    EXPECT_FALSE(document->autosaveCopyURL());
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 TEST(AuthoringDocumentSave, DiscardableStepsLeaveTheDocumentUnedited)

@@ -193,3 +193,44 @@ TEST_F(Recovery, AShowThatSavesAutomaticallyKeepsItsLastEditWhenTheSessionEndsDu
         answerDontSave();
     expectCleanExit();
 }
+
+// With "Save automatically" on, the program is killed (a crash, the out-of-memory killer) while the show plays
+// full screen, once the autosave delay of an edit made before it began has run out: the package waits for
+// the show's end to be autosaved, but the next start offers the show again with the edit.
+TEST_F(Recovery, AShowThatSavesAutomaticallyComesBackWithItsLastEditWhenKilledDuringPlayback)
+{
+    QRect picture;
+    const auto window = openMadeShow(QStringLiteral("Crashed"), 2, picture);
+    ASSERT_TRUE(window);
+    const QString package = workPath(QStringLiteral("Crashed.svs"));
+    switchOnSaveAutomatically();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(insertPicture(*window, QStringLiteral("Harbour again.png")));
+    QImage editing;
+    ASSERT_EQ(waitForStoryboardCells(DocumentLayout(*window), 3, QStringLiteral("edited"), 20s, &editing).size(), 3u);
+    ASSERT_TRUE(playFullScreenThroughTheAssistant()) << "Play Full Screen opens no playback assistant";
+    const QRect menuBar(0, 0, Desktop::width, DocumentLayout(*window).stagePane.top());
+    ASSERT_TRUE(waitForTestPictureFullScreen(editing, menuBar, 15s)) << "the show does not play full screen";
+    keep(QStringLiteral("playing"));
+    ASSERT_EQ(PackageContents::read(package).slides.size(), 2u)
+        << "the edit was autosaved before the show played; the journey needs the show playing within the delay";
+
+    // The autosave comes some fifteen seconds after the edit, while the three slides of eight seconds play.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList names = copyNames();
+            return names.size() == 1 && PackageContents::read(copies() + u'/' + names.front()).slides.size() == 3;
+        },
+        40s, 500ms))
+        << "no copy with the edit in " << copies().toStdString();
+    keep(QStringLiteral("playing-with-the-copy"));
+    EXPECT_EQ(PackageContents::read(package).slides.size(), 2u) << "autosaved in place while the show plays";
+    program.reset(); // SIGKILL
+
+    start();
+    const auto reopened = expectTheShowBack();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(waitForStoryboardCells(DocumentLayout(*reopened), 3, QStringLiteral("reopened")).size(), 3u);
+    closeWithoutSavingAndQuit(*reopened);
+}

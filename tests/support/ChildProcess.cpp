@@ -126,6 +126,11 @@ bool ChildProcess::kill()
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+bool ChildProcess::sendSignal(int signal)
+{
+    return running() && ::kill(m_pid, signal) == 0;
+}
+
 int ChildProcess::wait()
 {
     int status = 0;

@@ -38,6 +38,8 @@ public:
     int finish(int milliseconds);
     // Kills the child with SIGKILL and waits for it; answers whether that is how it ended.
     bool kill();
+    // Sends the signal to the running child without waiting; answers whether it was sent.
+    bool sendSignal(int signal);
     const QByteArray &output() const { return m_output; }
 
 private:

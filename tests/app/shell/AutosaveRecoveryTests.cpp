@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 
 namespace {
 
@@ -83,6 +84,53 @@ protected:
     }
 
     void killChild() { EXPECT_TRUE(m_child.kill()); }
+
+    // The program's authoring document in another process, which the test ends as a crash or the end of
+    // a session ends the program (see sessionchild/session_child.cpp); it retitles the show.
+    bool startSession(testsupport::ChildProcess &session, const QStringList &arguments)
+    {
+        return session.start(QCoreApplication::applicationDirPath() + QStringLiteral("/session_child"),
+                             QStringList{arguments.front(), packagePath(), folder()} + arguments.mid(1),
+                             {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                              QStringLiteral("TMPDIR=") + testsupport::temporaryFolder(),
+                              // Its "Save automatically" is its own.
+                              QStringLiteral("HOME=") + testsupport::temporaryFolder()},
+                             m_root + QStringLiteral("/session.log"));
+    }
+    static constexpr const char *sessionsTitle = "Edited before the end";
+    static QString titleOf(const QString &package)
+    {
+        return authoringfixtures::reopen(QUrl::fromLocalFile(package))->settings()->title();
+    }
+    // Whether a copy in the folder holds the session's edit; read as bytes, as the session still writes.
+    bool aCopyHoldsTheSessionsEdit() const
+    {
+        for (const QString &name : QDir(folder()).entryList({QStringLiteral("*.svs")}, QDir::Dirs)) {
+            QFile plist(folder() + u'/' + name + QStringLiteral("/Slideshow.plist"));
+            if (plist.open(QIODevice::ReadOnly) && plist.readAll().contains(sessionsTitle))
+                return true;
+        }
+        return false;
+    }
+    // The next start: the show comes back with the session's edit, untitled and remembering its package;
+    // closed without saving, it leaves no copy. Answers whether it came back.
+    bool theSessionsShowComesBack(Prompts &prompts)
+    {
+        auto &controller = SVMacDocumentController::shared();
+        const auto reopened = controller.reopenAutosavedDocuments();
+        EXPECT_EQ(reopened.size(), 1u);
+        if (reopened.size() != 1)
+            return false;
+        const auto &document = reopened.front();
+        EXPECT_EQ(document->settings()->title(), QString::fromLatin1(sessionsTitle));
+        EXPECT_FALSE(document->fileURL());
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_EQ(document->recoveredPackageURL(), QUrl::fromLocalFile(packagePath()));
+        prompts.alertAnswers = {1};
+        controller.closeDocument(document);
+        EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("*.svs")}, QDir::Dirs).isEmpty());
+        return true;
+    }
 
     const QString m_root = testsupport::temporaryFolder();
     testsupport::ChildProcess m_child;
@@ -191,6 +239,70 @@ TEST_F(AutosaveRecovery, ACorruptCopyIsSetAsideAndTheStartGoesOn)
     // What was set aside stays for the user, and no later start tries it again.
     EXPECT_TRUE(controller.reopenAutosavedDocuments().empty());
     EXPECT_TRUE(QFileInfo(corrupt + QStringLiteral(".unreadable")).isDir());
+}
+
+// Killed (a crash, the out-of-memory killer) while the show plays, after the autosave delay of an edit
+// made before the show started: the next start offers the show with the edit, though the package, which
+// waits for the show's end to be autosaved, does not have it; so does a show whose snapshot is too slow
+// for each edit to take one of its own.
+TEST_F(AutosaveRecovery, AShowKilledWhilePlayingComesBackWithTheEditMadeBeforeIt)
+{
+    Prompts prompts;
+    makePackage();
+    const QString saved = titleOf(packagePath());
+    const struct {
+        const char *name;
+        QStringList arguments;
+    } cases[] = {
+        {"Save automatically on", {QStringLiteral("play"), QStringLiteral("inPlace")}},
+        {"Save automatically off, a costly snapshot",
+         {QStringLiteral("play"), QStringLiteral("elsewhere"), QStringLiteral("costly")}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        testsupport::ChildProcess session;
+        ASSERT_TRUE(startSession(session, row.arguments));
+        ASSERT_TRUE(session.readUntil("playing", 60000).contains("playing")) << session.output().toStdString();
+        EXPECT_TRUE(testsupport::spinUntil([this] { return aCopyHoldsTheSessionsEdit(); }, std::chrono::seconds(20)))
+            << "no copy with the edit while the show plays";
+        EXPECT_TRUE(session.kill());
+        EXPECT_EQ(titleOf(packagePath()), saved);
+        EXPECT_TRUE(theSessionsShowComesBack(prompts));
+    }
+}
+
+// Ended as a session ends it (SIGTERM) while file work runs (an import), which a save waits for: the edit
+// is kept before the program can be gone, in the package or in a copy the next start offers, whether the
+// show saves automatically or not, and also while it plays.
+TEST_F(AutosaveRecovery, TheEndOfTheSessionKeepsTheEditWhateverFileWorkRuns)
+{
+    Prompts prompts;
+    makePackage();
+    const struct {
+        const char *name;
+        QStringList arguments;
+    } cases[] = {
+        {"Save automatically on", {QStringLiteral("end"), QStringLiteral("inPlace"), QStringLiteral("held")}},
+        {"Save automatically on, the show playing",
+         {QStringLiteral("end"), QStringLiteral("inPlace"), QStringLiteral("held"), QStringLiteral("playing")}},
+        {"Save automatically off", {QStringLiteral("end"), QStringLiteral("elsewhere"), QStringLiteral("held")}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        testsupport::ChildProcess session;
+        ASSERT_TRUE(startSession(session, row.arguments));
+        ASSERT_TRUE(session.readUntil("ready", 60000).contains("ready")) << session.output().toStdString();
+        ASSERT_TRUE(session.sendSignal(SIGTERM));
+        // Gone at once once its event loop is over, the file work still running.
+        EXPECT_EQ(session.finish(20000), 0);
+        EXPECT_TRUE(session.output().contains("ended")) << session.output().toStdString();
+        if (titleOf(packagePath()) == QString::fromLatin1(sessionsTitle)) {
+            EXPECT_TRUE(SVMacDocumentController::shared().reopenAutosavedDocuments().empty());
+            makePackage();
+        } else {
+            EXPECT_TRUE(theSessionsShowComesBack(prompts)) << "the edit is lost";
+        }
+    }
 }
 
 } // namespace
