@@ -312,10 +312,9 @@ TEST_F(ImportTest, TheImagesOfABatchAreAnalysedBesideEachOtherAsTheirPoolAllowsA
             gate.hold(*importer, urls[0]);
             auto promise = importer->visualObjectsPromise({item(urls[0]), item(urls[1]), item(urls[2])});
             const int expected = width > 1 ? 3 : 1;
-            EXPECT_TRUE(testsupport::spinUntil([&] { return gate.begun == expected; }, std::chrono::seconds(10)))
+            EXPECT_TRUE(testsupport::spinUntil([&] { return gate.begun == expected; }))
                 << gate.begun << " of the three analyses began while the first was held";
-            EXPECT_TRUE(testsupport::spinUntil([&] { return workingFiles().size() == before.size() + 3; },
-                                               std::chrono::seconds(10)));
+            EXPECT_TRUE(testsupport::spinUntil([&] { return workingFiles().size() == before.size() + 3; }));
             testsupport::drainMainQueue();
             EXPECT_EQ(gate.begun, expected) << "an analysis began beyond the pool's room";
             EXPECT_FALSE(promise.isSettled());
