@@ -1,14 +1,15 @@
 #include "UserDefaults.h"
 
+#include "DispatchQueue.h"
+#include "LogCategories.h"
 #include "ValueHelpers.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
 #include <charconv>
@@ -16,6 +17,16 @@
 #include <limits>
 
 namespace platform {
+
+// A line of the settings file too long to be read, kept for the file as its bytes: the file's contents it
+// lies in (shared, not copied) and where.
+struct KeptSettingsLine {
+    QByteArray contents;
+    qsizetype offset = 0;
+    qsizetype size = 0;
+
+    QByteArrayView bytes() const { return QByteArrayView(contents).sliced(offset, size); }
+};
 
 struct UserDefaults::Observation::Observers {
     std::mutex mutex;
@@ -91,27 +102,165 @@ bool isInVariantForm(const QVariant &value)
            type != QMetaType::QByteArray;
 }
 
-QByteArray encodeValue(const QVariant &value)
+// The pieces of a value's form in the file go to `out` (a callable taking a QByteArrayView and answering
+// whether it took it) one at a time, so that a long value is never copied whole into a line.
+constexpr qsizetype piece = 48 * 1024; // a multiple of 3: base64 of the pieces is that of the whole
+
+template <class Out> bool writeBase64(QByteArrayView bytes, Out &out)
+{
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        const QByteArrayView part = bytes.sliced(at, std::min(piece, bytes.size() - at));
+        if (!out(QByteArray::fromRawData(part.data(), part.size()).toBase64()))
+            return false;
+    }
+    return true;
+}
+
+// A text as the content of a JSON string (Qt's JSON writer's form, which older readers parse): UTF-8, with the
+// quote, the backslash and control characters escaped, and a surrogate without its pair as \uXXXX.
+template <class Out> bool writeEscaped(QStringView text, Out &out)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    QByteArray buffer;
+    buffer.reserve(4 * 1024 + 8);
+    const auto escape = [&buffer](char16_t unit) {
+        const char form[] = {'\\',           'u', hex[unit >> 12], hex[(unit >> 8) & 0xf], hex[(unit >> 4) & 0xf],
+                             hex[unit & 0xf]};
+        buffer.append(form, sizeof form);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            switch (unit) {
+            case u'"':
+                buffer += "\\\"";
+                break;
+            case u'\\':
+                buffer += "\\\\";
+                break;
+            case u'\b':
+                buffer += "\\b";
+                break;
+            case u'\f':
+                buffer += "\\f";
+                break;
+            case u'\n':
+                buffer += "\\n";
+                break;
+            case u'\r':
+                buffer += "\\r";
+                break;
+            case u'\t':
+                buffer += "\\t";
+                break;
+            default:
+                if (unit < 0x20)
+                    escape(unit);
+                else
+                    buffer += char(unit);
+            }
+        } else if (unit < 0x800) {
+            buffer += char(0xc0 | (unit >> 6));
+            buffer += char(0x80 | (unit & 0x3f));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(unit, text[++i].unicode());
+            buffer += char(0xf0 | (code >> 18));
+            buffer += char(0x80 | ((code >> 12) & 0x3f));
+            buffer += char(0x80 | ((code >> 6) & 0x3f));
+            buffer += char(0x80 | (code & 0x3f));
+        } else if (QChar::isSurrogate(unit)) {
+            escape(unit);
+        } else {
+            buffer += char(0xe0 | (unit >> 12));
+            buffer += char(0x80 | ((unit >> 6) & 0x3f));
+            buffer += char(0x80 | (unit & 0x3f));
+        }
+        if (buffer.size() >= 4 * 1024) {
+            if (!out(buffer))
+                return false;
+            buffer.resize(0);
+        }
+    }
+    return buffer.isEmpty() || out(buffer);
+}
+
+template <class Out> bool writeValue(const QVariant &value, Out &out)
 {
     const int type = value.metaType().id();
     if (type == QMetaType::QString) {
-        const QByteArray json = QJsonDocument(QJsonArray{value.toString()}).toJson(QJsonDocument::Compact);
-        return json.mid(1, json.size() - 2); // the quoted text inside [ ]
+        // Held, not copied: the text's own characters are read.
+        const QString &text = *static_cast<const QString *>(value.constData());
+        return out("\"") && writeEscaped(text, out) && out("\"");
     }
     if (type == QMetaType::Bool)
-        return QByteArray(value.toBool() ? "true" : "false");
+        return out(value.toBool() ? "true" : "false");
     if (isIntegral(value))
-        return QByteArray::number(value.toLongLong());
+        return out(QByteArray::number(value.toLongLong()));
     if (type == QMetaType::Double) {
         QByteArray text = shortestString(value.toDouble()).toLatin1();
         // Keeps 1.0 apart from the integer 1.
         if (!text.contains('.') && !text.contains('e') && !text.contains('n'))
             text += ".0";
-        return text;
+        return out(text);
     }
+    if (type == QMetaType::QByteArray) {
+        const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
+        return out(byteArrayTag) && writeBase64(bytes, out) && out(")");
+    }
+    return out(variantTag) && writeBase64(streamed(value), out) && out(")");
+}
+
+// The bytes a line takes in the file, counted without making it; a value in the variant form by the size of
+// its stream form.
+qsizetype lineSize(const QString &key, const QVariant &value, qsizetype streamBytes)
+{
+    qsizetype size = QUrl::toPercentEncoding(key).size() + 2; // "=" and the line's end
+    const auto base64 = [](qsizetype bytes) { return (bytes + 2) / 3 * 4; };
+    const int type = value.metaType().id();
     if (type == QMetaType::QByteArray)
-        return byteArrayTag + value.toByteArray().toBase64() + ')';
-    return variantTag + streamed(value).toBase64() + ')';
+        return size + byteArrayTag.size() + base64(value.toByteArray().size()) + 1;
+    if (isInVariantForm(value))
+        return size + variantTag.size() + base64(streamBytes) + 1;
+    auto count = [&size](QByteArrayView bytes) {
+        size += bytes.size();
+        return true;
+    };
+    writeValue(value, count);
+    return size;
+}
+
+// A device that takes bytes up to a limit and refuses the rest: a value's stream form is not made in full
+// only to learn that it is too large.
+class BoundedBuffer : public QIODevice {
+public:
+    explicit BoundedBuffer(qsizetype limit) : m_limit(limit) { open(QIODevice::WriteOnly); }
+    QByteArray &bytes() { return m_bytes; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (size > m_limit - m_bytes.size())
+            return -1;
+        m_bytes.append(data, qsizetype(size));
+        return size;
+    }
+
+private:
+    qsizetype m_limit;
+    QByteArray m_bytes;
+};
+
+// The stream form, when it takes at most `limit` bytes.
+std::optional<QByteArray> streamedWithin(const QVariant &value, qsizetype limit)
+{
+    BoundedBuffer buffer(limit);
+    QDataStream stream(&buffer);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << value;
+    if (stream.status() != QDataStream::Ok)
+        return std::nullopt;
+    return std::move(buffer.bytes());
 }
 
 // The base64 inside "tag(...)"; none for another form, or when more than `limit` bytes would come out.
@@ -300,15 +449,101 @@ std::optional<QVariant> decodeVariantForm(const QByteArray &bytes)
 // Longer texts are no numbers of ours, and are not converted to be tried as one.
 constexpr qsizetype longestNumberText = 400;
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text of a quoted value, read as Qt's JSON reader reads one string (escapes it does not know stand for
+// their character, control characters are taken as they are, invalid UTF-8 is no text), but from the line in
+// place and into one text of its final size at most.
+std::optional<QString> unquoted(QByteArrayView text)
+{
+    if (text.size() < 2 || !text.startsWith('"') || !text.endsWith('"'))
+        return std::nullopt;
+    const QByteArrayView inner = text.sliced(1, text.size() - 2);
+    if (!inner.contains('\\') && !inner.contains('"')) {
+        if (!inner.isValidUtf8())
+            return std::nullopt;
+        return QString::fromUtf8(inner);
+    }
+    // Each byte gives at most one UTF-16 unit.
+    QString result(inner.size(), Qt::Uninitialized);
+    QChar *end = result.data();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    qsizetype run = 0;
+    const auto flush = [&](qsizetype upTo) {
+        const QByteArrayView bytes = inner.sliced(run, upTo - run);
+        if (!bytes.isValidUtf8())
+            return false;
+        end = utf8.appendToBuffer(end, bytes);
+        return true;
+    };
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const char c = inner[i];
+        if (c == '"')
+            return std::nullopt;
+        if (c != '\\')
+            continue;
+        if (!flush(i) || ++i == inner.size())
+            return std::nullopt;
+        const char escaped = inner[i];
+        char16_t unit = 0;
+        switch (escaped) {
+        case 'b':
+            unit = u'\b';
+            break;
+        case 'f':
+            unit = u'\f';
+            break;
+        case 'n':
+            unit = u'\n';
+            break;
+        case 'r':
+            unit = u'\r';
+            break;
+        case 't':
+            unit = u'\t';
+            break;
+        case 'u': {
+            if (inner.size() - i <= 4)
+                return std::nullopt;
+            for (int digit = 1; digit <= 4; ++digit) {
+                const int value = hexDigit(inner[i + digit]);
+                if (value < 0)
+                    return std::nullopt;
+                unit = char16_t(unit << 4 | value);
+            }
+            i += 4;
+            break;
+        }
+        default:
+            if (uchar(escaped) >= 0x80)
+                return std::nullopt;
+            unit = char16_t(uchar(escaped));
+        }
+        *end++ = QChar(unit);
+        run = i + 1;
+    }
+    if (!flush(inner.size()))
+        return std::nullopt;
+    result.truncate(end - result.constData());
+    return result;
+}
+
 std::optional<QVariant> decodeTyped(QByteArrayView text)
 {
     if (text.startsWith('"')) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson('[' + text.toByteArray() + ']', &error);
-        if (error.error != QJsonParseError::NoError || document.array().size() != 1 ||
-            !document.array().at(0).isString())
+        std::optional<QString> unquotedText = unquoted(text);
+        if (!unquotedText)
             return std::nullopt;
-        return document.array().at(0).toString();
+        return QVariant(std::move(*unquotedText));
     }
     if (text == "true" || text == "false")
         return text == "true";
@@ -334,26 +569,58 @@ bool readTypedIni(QIODevice &device, QSettings::SettingsMap &map)
     // Lines are looked at where they lie in the file's bytes; only what a value becomes is made anew.
     const QByteArray contents = device.readAll();
     QByteArrayView rest(contents);
+    qsizetype lineNumber = 0;
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf('\n');
         const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        ++lineNumber;
         const qsizetype equals = line.indexOf('=');
         if (line.isEmpty() || line.startsWith('#') || line.startsWith(';') || line.startsWith('[') || equals <= 0)
             continue;
-        const QString key =
-            QString::fromUtf8(QByteArray::fromPercentEncoding(line.first(equals).trimmed().toByteArray()));
+        const QByteArrayView keyBytes = line.first(equals).trimmed();
+        if (line.size() > UserDefaults::maximumLineBytes) {
+            // No value of ours; a key that long is none either, and the line is kept under one that no caller's
+            // key becomes (QSettings takes the slashes off the keys it is asked for).
+            const bool ownKey = keyBytes.size() <= 4096;
+            const QString key = ownKey ? QString::fromUtf8(QByteArray::fromPercentEncoding(keyBytes.toByteArray()))
+                                       : QStringLiteral("/line %1").arg(lineNumber);
+            // Said from the main queue: the program reads its settings before it opens its log file.
+            const QString message =
+                QStringLiteral("The settings file's line %1 (%2) takes %3 MB, more than the "
+                               "%4 MB a line may: it is not read, and is kept in the file as it is")
+                    .arg(lineNumber)
+                    .arg(ownKey ? u'"' + key.left(80) + u'"' : QStringLiteral("a key of %1 bytes").arg(keyBytes.size()))
+                    .arg(double(line.size()) / (1 << 20), 0, 'f', 1)
+                    .arg(UserDefaults::maximumLineBytes >> 20);
+            DispatchQueue::main().async([message] { logFileIO().warning(message); });
+            map.insert(
+                key, QVariant::fromValue(KeptSettingsLine{contents, line.data() - contents.constData(), line.size()}));
+            continue;
+        }
+        const QString key = QString::fromUtf8(QByteArray::fromPercentEncoding(keyBytes.toByteArray()));
         const QByteArrayView text = line.sliced(equals + 1).trimmed();
         // A value in no form of ours (written by hand, damaged, or beyond the bounds) is kept as the text it is.
-        map.insert(key, decodeTyped(text).value_or(QVariant(QString::fromUtf8(text))));
+        if (std::optional<QVariant> typed = decodeTyped(text))
+            map.insert(key, std::move(*typed));
+        else
+            map.insert(key, QString::fromUtf8(text));
     }
     return true;
 }
 
 bool writeTypedIni(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    const auto out = [&device](QByteArrayView bytes) {
+        return device.write(bytes.data(), bytes.size()) == bytes.size();
+    };
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (device.write(QUrl::toPercentEncoding(it.key()) + '=' + encodeValue(*it) + '\n') < 0)
+        if (it->metaType() == QMetaType::fromType<KeptSettingsLine>()) {
+            if (!out(static_cast<const KeptSettingsLine *>(it->constData())->bytes()) || !out("\n"))
+                return false;
+            continue;
+        }
+        if (!out(QUrl::toPercentEncoding(it.key()) + '=') || !writeValue(*it, out) || !out("\n"))
             return false;
     }
     return true;
@@ -485,8 +752,16 @@ QVariant UserDefaults::value(const QString &key) const
 
 QVariant UserDefaults::valueLocked(const QString &key) const
 {
-    const QVariant stored = settings_->value(key);
+    const QVariant stored = storedLocked(key);
     return stored.isValid() ? stored : registered_.value(key);
+}
+
+QVariant UserDefaults::storedLocked(const QString &key) const
+{
+    QVariant stored = settings_->value(key);
+    if (stored.metaType() == QMetaType::fromType<KeptSettingsLine>())
+        return QVariant();
+    return stored;
 }
 
 void UserDefaults::setValue(const QString &key, const QVariant &value)
@@ -498,12 +773,22 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
     if (!isStorable(value))
         throw Error(Error::Code::valueNotStorable, QStringLiteral("cannot store a value of type %1 under \"%2\"")
                                                        .arg(QString::fromLatin1(value.metaType().name()), key));
-    // What the file could not give back as it was stored is not stored: it would come back a text.
-    if (isInVariantForm(value) && !decodeVariantForm(streamed(value)))
+    // What the file could not give back as it was stored is not stored: it would come back a text, or not at all.
+    qsizetype streamBytes = 0;
+    if (isInVariantForm(value)) {
+        const std::optional<QByteArray> form = streamedWithin(value, maximumTypedValueBytes);
+        if (!form || !decodeVariantForm(*form))
+            throw Error(Error::Code::valueNotStorable,
+                        QStringLiteral("a value of type %1 under \"%2\" is nested too deeply, too large or holds a "
+                                       "type that is not read back")
+                            .arg(QString::fromLatin1(value.metaType().name()), key));
+        streamBytes = form->size();
+    }
+    if (lineSize(key, value, streamBytes) > maximumLineBytes)
         throw Error(Error::Code::valueNotStorable,
-                    QStringLiteral("a value of type %1 under \"%2\" is nested too deeply, too large or holds a "
-                                   "type that is not read back")
-                        .arg(QString::fromLatin1(value.metaType().name()), key));
+                    QStringLiteral("a value of type %1 under \"%2\" would take more than %3 MB in the settings file")
+                        .arg(QString::fromLatin1(value.metaType().name()), key)
+                        .arg(maximumLineBytes >> 20));
     QVariantMap oldValues;
     {
         std::lock_guard lock(mutex_);
@@ -527,7 +812,7 @@ void UserDefaults::removeObject(const QString &key)
 bool UserDefaults::contains(const QString &key) const
 {
     std::lock_guard lock(mutex_);
-    return settings_->contains(key);
+    return storedLocked(key).isValid();
 }
 
 QVariant UserDefaults::checkedValue(const PreferenceRow &row) const

@@ -25,7 +25,8 @@ namespace platform {
 // everything else (lists, maps, dates) as base64. A line in another form reads as a text, and so does a
 // typed value beyond what this store writes: nested deeper than maximumNesting, larger than
 // maximumTypedValueBytes in its stream form, or holding a type other than the plain values and the lists
-// and maps of them.
+// and maps of them. A line longer than maximumLineBytes is not read at all: its key reads as unset, the log
+// says so, and the line goes back into the file as it stands.
 class UserDefaults {
 public:
     // Lists and maps within one value. Ours nest a few levels, a server's property list at most 64.
@@ -33,6 +34,10 @@ public:
     // The stream form of one typed value (list, map, point, date...). Ours take kilobytes; the bound keeps
     // a damaged or hostile file from costing the start many times its size in memory.
     static constexpr qsizetype maximumTypedValueBytes = qsizetype(16) << 20;
+    // One "key=value" line of the file. Room for the largest typed value (a third more in base64); a
+    // longer line is kept as its bytes, which costs its size once, where a text read from it would cost
+    // three times that.
+    static constexpr qsizetype maximumLineBytes = qsizetype(32) << 20;
 
     class Error : public std::runtime_error {
     public:
@@ -85,11 +90,13 @@ public:
 
     // The stored value, else the registered default, else an invalid QVariant.
     QVariant value(const QString &key) const;
-    // An invalid value removes the stored one. Throws Error::valueNotStorable for a value that cannot be
-    // written to the file or would not read back from it (see the bounds above); nothing is changed then.
+    // An invalid value removes the stored one, and any value replaces a line kept unread. Throws
+    // Error::valueNotStorable for a value that cannot be written to the file or would not read back from it
+    // (see the bounds above); nothing is changed then.
     void setValue(const QString &key, const QVariant &value);
+    // Removes the stored value, or the line kept unread, from the file.
     void removeObject(const QString &key);
-    // Whether the user has stored a value (registered defaults do not count).
+    // Whether the user has stored a value (registered defaults and lines kept unread do not count).
     bool contains(const QString &key) const;
 
     // Typed reads of value(); a missing or unconvertible value gives false, 0, 0.0 or nothing.
@@ -136,6 +143,7 @@ private:
     static const QString &keyOf(const PreferenceRow &row);
     void notifyChanges(const QStringList &keys, const QVariantMap &oldValues);
     QVariant valueLocked(const QString &key) const;
+    QVariant storedLocked(const QString &key) const;
 
     mutable std::mutex mutex_;
     std::unique_ptr<QSettings> settings_;

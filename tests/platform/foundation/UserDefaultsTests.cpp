@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -9,12 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointF>
 #include <QStringList>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace platform;
@@ -409,6 +414,10 @@ TEST_F(UserDefaultsTest, AValueTheFileWouldNotGiveBackIsRefused)
         {"too deep in a map", QVariantMap{{"list", nestedList(UserDefaults::maximumNesting)}}},
         {"too large", QVariantList{QString(int(UserDefaults::maximumTypedValueBytes / 2), u'x')}},
         {"a picture", QImage(4, 4, QImage::Format_RGB32)},
+        // Lines the file would keep unread.
+        {"a text longer than a line", QString(UserDefaults::maximumLineBytes, u'x')},
+        {"a text whose escapes outgrow a line", QString(UserDefaults::maximumLineBytes / 2, u'"')},
+        {"data whose base64 outgrows a line", QByteArray(UserDefaults::maximumLineBytes / 4 * 3, 'x')},
     };
     for (const auto &[name, value] : refused) {
         try {
@@ -420,8 +429,197 @@ TEST_F(UserDefaultsTest, AValueTheFileWouldNotGiveBackIsRefused)
         EXPECT_FALSE(defaults.contains("key")) << name;
     }
     defaults.setValue("deepest", nestedList(UserDefaults::maximumNesting));
+    const QString longest(UserDefaults::maximumLineBytes - 64, u'x');
+    defaults.setValue("longest", longest);
     defaults.sync();
-    EXPECT_EQ(readBack()->value("deepest"), nestedList(UserDefaults::maximumNesting));
+    const auto reopened = readBack();
+    EXPECT_EQ(reopened->value("deepest"), nestedList(UserDefaults::maximumNesting));
+    EXPECT_EQ(reopened->value("longest"), QVariant(longest));
+}
+
+namespace {
+
+// What Qt's JSON reader makes of a quoted line: the form the file's texts were read by before.
+QVariant asJsonReadsIt(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
+    if (error.error == QJsonParseError::NoError && document.array().size() == 1 && document.array().at(0).isString())
+        return document.array().at(0).toString();
+    return QString::fromUtf8(text);
+}
+
+QByteArray asJsonWritesIt(const QString &text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return json.mid(1, json.size() - 2);
+}
+
+} // namespace
+
+// Quoted values are read in place, without the JSON reader's copies, and read exactly as it read them: files
+// written before, and lines edited by hand, keep their texts.
+TEST_F(UserDefaultsTest, QuotedTextsReadAsTheJsonReaderReadThem)
+{
+    const std::vector<QByteArray> lines = {
+        R"("plain")",
+        R"("")",
+        R"(")",
+        R"("a","b")",
+        R"("inner"quote")",
+        R"("trailing backslash\")",
+        R"("\"\\\/\b\f\n\r\t")",
+        R"("\u00e9\u00E9\u0000\u001f")",
+        R"("\ud83d\ude00")",
+        R"("\ud800 lone high")",
+        R"("\udc00 lone low")",
+        R"("\ud83d\u0041")",
+        R"("\u12")",
+        R"("\u12G4")",
+        R"("\x unknown \U0041 \' \0")",
+        "\"\\\xc3\xa9 escaped non-ASCII\"",
+        "\"raw\ttab \x01 and \x7f\"",
+        "\"\xc3\xa9\xf0\x9f\x98\x80 and \\n mixed\"",
+        "\"bad \xff byte\"",
+        "\"overlong \xc0\x80\"",
+        "\"surrogate \xed\xa0\x80 in UTF-8\"",
+        "\"beyond \xf4\x90\x80\x80\"",
+        "\"\xc3\xa9 escape then bad \\n\xff\"",
+    };
+    QByteArray contents = "[General]\n";
+    for (size_t i = 0; i < lines.size(); ++i)
+        contents += "k" + QByteArray::number(qulonglong(i)) + '=' + lines[i] + '\n';
+    writeFile(path_, contents);
+    UserDefaults defaults(path_);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QVariant read = defaults.value(QStringLiteral("k%1").arg(i));
+        EXPECT_EQ(read.metaType().id(), QMetaType::QString) << lines[i].toStdString();
+        EXPECT_EQ(read, asJsonReadsIt(lines[i])) << lines[i].toStdString();
+    }
+}
+
+// Texts are written a piece at a time, byte for byte as the JSON writer wrote them, so that older readers
+// still read them; each reads back as it was.
+TEST_F(UserDefaultsTest, TextsAreWrittenAsTheJsonWriterWroteThem)
+{
+    QString controls;
+    for (char16_t unit = 0; unit < 0x20; ++unit)
+        controls += QChar(unit);
+    const QString pair = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const std::vector<QString> texts = {
+        QStringLiteral("plain"),
+        QString(),
+        controls,
+        QStringLiteral("\"quoted\" back\\slash /slash \x7f"),
+        QString::fromUtf8("\xc3\xa9\xe2\x80\xa8\xef\xbf\xbf") + pair,
+        QString(QChar(0xd800)) + u'x' + QChar(0xdc00) + pair.left(1),
+        // Past the writer's pieces, with pairs and escapes across their seams.
+        QString(4095, u'x') + pair + QString(2000, u'"') + pair.repeated(3000),
+    };
+    {
+        UserDefaults defaults(path_);
+        for (size_t i = 0; i < texts.size(); ++i)
+            defaults.setValue(QStringLiteral("t%1").arg(i), texts[i]);
+    }
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> written = file.readAll().split('\n');
+    const auto reopened = readBack();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QByteArray line = "t" + QByteArray::number(qulonglong(i)) + '=' + asJsonWritesIt(texts[i]);
+        EXPECT_TRUE(written.contains(line)) << i;
+        EXPECT_EQ(reopened->value(QStringLiteral("t%1").arg(i)), QVariant(texts[i])) << i;
+    }
+}
+
+// A line longer than any of ours is not read: it would cost the start several times its size. Its key reads
+// as unset (its registered default), the log says which line it is, every other line reads as stored, and
+// the file keeps the line byte for byte until the key is given a value.
+TEST_F(UserDefaultsTest, ALineLongerThanTheBoundIsKeptAsItStandsUnread)
+{
+    const qsizetype over = UserDefaults::maximumLineBytes + 16;
+    const auto padded = [over](const QByteArray &head, const QByteArray &tail, char fill) {
+        return head + QByteArray(over - head.size() - tail.size(), fill) + tail;
+    };
+    struct Case {
+        QString key;
+        QByteArray line;
+    };
+    const std::vector<Case> cases = {
+        {"plain", padded("plain=", "", 'p')},
+        {"quoted", padded("quoted=\"", "\"", 'q')},
+        {"data", padded("data=@ByteArray(", ")", 'A')},
+        {"typed", padded("typed=@Variant(", ")", 'B')},
+        // A key no caller asks for: the line is kept all the same.
+        {QString(), padded("", "=1", 'k')},
+    };
+    QByteArray contents = "[General]\nbefore=1\n";
+    for (const Case &c : cases)
+        contents += c.line + '\n';
+    contents += "after=\"text\"\n";
+    writeFile(path_, contents);
+
+    struct Logged {
+        std::mutex mutex;
+        QStringList messages;
+    } logged;
+    const auto destination =
+        logFileIO().addDestination([&logged](HVLogger::Level, const QString &message, const HVLogger::Location &) {
+            std::lock_guard lock(logged.mutex);
+            logged.messages << message;
+        });
+    {
+        UserDefaults defaults(path_);
+        defaults.registerDefaults({{"plain", 7}});
+        EXPECT_EQ(defaults.value("plain"), QVariant(7));
+        for (const Case &c : cases) {
+            if (c.key.isEmpty())
+                continue;
+            EXPECT_FALSE(defaults.contains(c.key)) << c.key.toStdString();
+            if (c.key != u"plain") {
+                EXPECT_FALSE(defaults.value(c.key).isValid()) << c.key.toStdString();
+            }
+        }
+        EXPECT_EQ(defaults.value("before"), QVariant(qint64(1)));
+        EXPECT_EQ(defaults.value("after"), QVariant("text"));
+        defaults.setValue("new", true); // rewrites the file
+    }
+    // The message comes on the main queue, which runs once the program has opened its log.
+    DispatchQueue::main().runPending();
+    logFileIO().removeDestination(destination);
+    {
+        std::lock_guard lock(logged.mutex);
+        for (const QString &line :
+             {QStringLiteral("line 3 (\"plain\")"), QStringLiteral("line 7 (a key of 33554446 bytes)")}) {
+            EXPECT_EQ(std::count_if(logged.messages.cbegin(), logged.messages.cend(),
+                                    [&line](const QString &message) { return message.contains(line); }),
+                      1)
+                << line.toStdString() << " in\n"
+                << logged.messages.join(u'\n').toStdString();
+        }
+    }
+
+    const auto fileLines = [this] {
+        QFile file(path_);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().split('\n');
+    };
+    const QList<QByteArray> rewritten = fileLines();
+    for (const Case &c : cases)
+        EXPECT_EQ(rewritten.count(c.line), 1) << c.line.left(20).toStdString();
+    const auto reopened = readBack();
+    EXPECT_EQ(reopened->value("new"), QVariant(true));
+    EXPECT_EQ(reopened->value("after"), QVariant("text"));
+    EXPECT_FALSE(reopened->contains("quoted"));
+
+    // A value given to the key replaces its line.
+    {
+        UserDefaults defaults(path_);
+        defaults.setValue("quoted", 5);
+    }
+    const auto replaced = readBack();
+    EXPECT_EQ(replaced->value("quoted"), QVariant(qint64(5)));
+    EXPECT_FALSE(replaced->contains("plain"));
 }
 
 TEST_F(UserDefaultsTest, ObserversHearEveryChangeOfTheirKeysValue)
