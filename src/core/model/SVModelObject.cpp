@@ -690,15 +690,10 @@ void SVModelObject::encode(platform::StructuredEncoder &encoder) const
     platform::KeyedEncodingContainer &container = encoder.container();
     container.encode(Key::className, instanceClassName());
     container.encode(Key::uuid, uuid());
-    // The document's file leaves out what every reader of it makes of an absent key anyway: the structured and
-    // the dictionary readers take a missing "version" as the current model version and a missing "locked" as
-    // unlocked. Nearly every object of a show is both, and the two keys were a fifth of its file. Copies and
-    // the pasteboard, coded for other purposes, keep them.
-    const bool fileIO = codingPurposeIn(encoder.userInfo()) == CodingPurpose::fileIO;
-    if (!fileIO || version() != modelVersion)
-        container.encode(Key::version, version());
-    if (!fileIO || m_locked)
-        container.encode(Key::locked, m_locked);
+    // Both for every object, at their defaults too: a reader of a later model takes an absent "version" for its
+    // own and would skip the upgrade of what this one wrote. Files of ours without them still read.
+    container.encode(Key::version, version());
+    container.encode(Key::locked, m_locked);
 }
 
 platform::PlistDictionary SVModelObject::plist() const

@@ -9,6 +9,7 @@
 #include "layers/SVTextObject.h"
 
 #include "platform/coding/CodingError.h"
+#include "platform/coding/PlistXmlWriter.h"
 #include "platform/coding/PropertyList.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/LibraryPlistRewrite.h"
@@ -130,7 +131,7 @@ TEST_F(LargeShowTest, aSavedShowLargerThanTheReadersFloorsOpensAgainWithEverySli
 TEST_F(LargeShowTest, aSavedShowIsStoredWithoutIndentAndReadsAsTheIndentedFormByUsAndLibplist)
 {
     const auto show = showOf(3);
-    // One locked layer among unlocked ones: only its "locked" is stored, and every object's "version" is left out.
+    // One locked layer among unlocked ones.
     show->slideObjects()[1]->visualObjects()[1]->setLocked(true);
     ASSERT_TRUE(saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs).written);
     settle(show.get());
@@ -144,11 +145,7 @@ TEST_F(LargeShowTest, aSavedShowIsStoredWithoutIndentAndReadsAsTheIndentedFormBy
     ASSERT_FALSE(rewritten.isEmpty());
     EXPECT_EQ(rewritten, PropertyList::writeXML(PropertyList::read(stored)));
 
-    // Every model object outside the layers' older flat keys (kept as older readers wrote them).
-    const QStringList flatKeys{
-        "class",    "mask",       "strokeWidth", "strokeColor",   "newFillColor",     "applyColorCorrection",
-        "tint",     "saturation", "gamma",       "shadowOpacity", "shadowBlurRadius", "shadowOffset",
-        "blendMode"};
+    // Every model object holds its "version" and "locked", at their defaults too.
     int objects = 0;
     int lockedStored = 0;
     const std::function<void(const platform::PlistValue &)> walk = [&](const platform::PlistValue &value) {
@@ -160,33 +157,71 @@ TEST_F(LargeShowTest, aSavedShowIsStoredWithoutIndentAndReadsAsTheIndentedFormBy
             return;
         if (dictionary->contains(QStringLiteral("uuid"))) {
             ++objects;
-            EXPECT_FALSE(dictionary->contains(QStringLiteral("version")));
-            if (const platform::PlistValue *locked = dictionary->find(QStringLiteral("locked"))) {
-                EXPECT_TRUE(locked->toBool());
-                ++lockedStored;
-            }
+            const platform::PlistValue *version = dictionary->find(QStringLiteral("version"));
+            const platform::PlistValue *locked = dictionary->find(QStringLiteral("locked"));
+            EXPECT_TRUE(version && *version == platform::PlistValue(SVModelObject::modelVersion))
+                << dictionary->value(QStringLiteral("className")).toString().toStdString();
+            EXPECT_TRUE(locked && locked->type() == platform::PlistValue::Type::boolean)
+                << dictionary->value(QStringLiteral("className")).toString().toStdString();
+            lockedStored += locked && locked->toBool();
         }
         for (const auto &[key, element] : *dictionary)
-            if (!flatKeys.contains(key))
-                walk(element);
+            walk(element);
     };
     walk(PropertyList::read(stored));
     EXPECT_GT(objects, 100);
     EXPECT_EQ(lockedStored, 1);
 
+    const auto checkOpened = [&show](const SVMacDocument &opened) {
+        ASSERT_EQ(opened.slideObjects().size(), 3u);
+        for (size_t index = 0; index < 3; ++index) {
+            const auto &slide = opened.slideObjects()[index];
+            EXPECT_EQ(slide->uuid(), show->slideObjects()[index]->uuid());
+            EXPECT_FALSE(slide->locked());
+            EXPECT_EQ(slide->version(), SVModelObject::modelVersion);
+            for (size_t layer = 0; layer < 3; ++layer) {
+                EXPECT_EQ(slide->visualObjects()[layer]->locked(), index == 1 && layer == 1) << index << " " << layer;
+                EXPECT_EQ(slide->visualObjects()[layer]->version(), SVModelObject::modelVersion);
+            }
+        }
+    };
     const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
     settle(opened.get());
-    ASSERT_EQ(opened->slideObjects().size(), 3u);
-    for (size_t index = 0; index < 3; ++index) {
-        const auto &slide = opened->slideObjects()[index];
-        EXPECT_EQ(slide->uuid(), show->slideObjects()[index]->uuid());
-        EXPECT_FALSE(slide->locked());
-        EXPECT_EQ(slide->version(), SVModelObject::modelVersion);
-        for (size_t layer = 0; layer < 3; ++layer) {
-            EXPECT_EQ(slide->visualObjects()[layer]->locked(), index == 1 && layer == 1) << index << " " << layer;
-            EXPECT_EQ(slide->visualObjects()[layer]->version(), SVModelObject::modelVersion);
+    checkOpened(*opened);
+
+    // Files of ours that left out an unlocked object's "locked" and a current "version" open the same.
+    const std::function<platform::PlistValue(const platform::PlistValue &)> older =
+        [&](const platform::PlistValue &value) -> platform::PlistValue {
+        if (const platform::PlistArray *array = value.arrayIf()) {
+            platform::PlistArray elements;
+            for (const platform::PlistValue &element : *array)
+                elements.push_back(older(element));
+            return elements;
         }
+        const platform::PlistDictionary *dictionary = value.dictionaryIf();
+        if (!dictionary)
+            return value;
+        platform::PlistDictionary entries;
+        for (const auto &[key, element] : *dictionary) {
+            const bool atDefault =
+                (key == QStringLiteral("version") && element == platform::PlistValue(SVModelObject::modelVersion)) ||
+                (key == QStringLiteral("locked") && element == platform::PlistValue(false));
+            if (!(dictionary->contains(QStringLiteral("uuid")) && atDefault))
+                entries.insert(key, older(element));
+        }
+        return entries;
+    };
+    const QByteArray olderList =
+        platform::PlistXmlWriter::write(older(PropertyList::read(stored)), platform::XmlIndent::none);
+    ASSERT_FALSE(olderList.contains("<key>version</key>"));
+    {
+        QFile file(package.toLocalFile() + "/" + SVDocument::plistFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(olderList), olderList.size());
     }
+    const auto openedOlder = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+    settle(openedOlder.get());
+    checkOpened(*openedOlder);
 }
 
 TEST_F(LargeShowTest, aSaveTheReaderWouldRefuseSaysSoAndTheFileThatWasThereStillOpens)

@@ -43,6 +43,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/coding/PlistXmlWriter.h"
+#include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/PropertyTable.h"
 #include "platform/foundation/SharedQueues.h"
@@ -148,6 +149,30 @@ QString firstDifference(const platform::PlistValue &a, const platform::PlistValu
         return {};
     }
     return path + QStringLiteral(": ") + a.toVariant().toString() + QStringLiteral(" -> ") + b.toVariant().toString();
+}
+
+// The stored objects (the dictionaries with a "uuid") that lack an integer "version" or a boolean "locked":
+// every object holds both, at their defaults too.
+QStringList objectsWithoutBaseKeys(const platform::PlistValue &value, const QString &path = {})
+{
+    QStringList found;
+    if (const platform::PlistArray *array = value.arrayIf()) {
+        for (size_t index = 0; index < array->size(); ++index)
+            found += objectsWithoutBaseKeys((*array)[index], path + QStringLiteral("[%1]").arg(index));
+    }
+    const platform::PlistDictionary *dictionary = value.dictionaryIf();
+    if (!dictionary)
+        return found;
+    if (dictionary->contains(QStringLiteral("uuid"))) {
+        const platform::PlistValue *version = dictionary->find(QStringLiteral("version"));
+        const platform::PlistValue *locked = dictionary->find(QStringLiteral("locked"));
+        if (!version || version->type() != platform::PlistValue::Type::integer || !locked ||
+            locked->type() != platform::PlistValue::Type::boolean)
+            found << path;
+    }
+    for (const auto &[key, element] : *dictionary)
+        found += objectsWithoutBaseKeys(element, path + u'.' + key);
+    return found;
 }
 
 Snapshot snapshot(SVDocument &document)
@@ -429,7 +454,10 @@ TEST_F(RoundTripTest, everyValueOfEveryModelObjectSurvivesSavingClosingAndReopen
         snippet->setRevision(revision);
         QFile file(package.toLocalFile() + u'/' + SVDocument::plistFileName);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), saved);
+        const QByteArray stored = file.readAll();
+        EXPECT_EQ(stored, saved);
+        const QStringList incomplete = objectsWithoutBaseKeys(platform::PropertyList::read(stored));
+        EXPECT_TRUE(incomplete.isEmpty()) << incomplete.join(u'\n').toStdString();
     }
     const Snapshot before = snapshot(*document);
     // The walk moved what the show did not set itself: every effect of a layer is on, every audio switch

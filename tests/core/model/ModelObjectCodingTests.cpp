@@ -203,43 +203,42 @@ TEST_F(ModelObjectCodingTest, EveryRoadKeepsVersionsOfAnySize)
     }
 }
 
-TEST_F(ModelObjectCodingTest, TheFileLeavesOutBaseEntriesAtTheirDefaultsAndEveryReaderMakesThemAgain)
+// The document's file holds every base entry of every object, at its default too: a reader of a later model
+// takes an absent "version" for its own. Files of ours that left them out at their defaults still read.
+TEST_F(ModelObjectCodingTest, TheStructuredRoadWritesEveryBaseEntryForEveryPurposeAndReadsTreesWithoutTheOptionalOnes)
 {
-    const platform::CodingUserInfo fileIO = SVModelObject::codingUserInfo(Purpose::fileIO);
+    const QStringList baseKeys{"className", "uuid", "version", "locked"};
     const struct {
         qint64 version;
         bool locked;
-        QStringList baseKeys;
-    } cases[] = {
-        {6, false, {"className", "uuid"}},
-        {5, false, {"className", "uuid", "version"}},
-        {6, true, {"className", "uuid", "locked"}},
-        {0, true, {"className", "uuid", "version", "locked"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.baseKeys.join(u' ').toStdString());
-        auto thing = std::make_shared<ProbeThing>();
-        thing->setVersion(c.version);
-        thing->setLocked(c.locked);
-        const PlistDictionary tree = structuredTree(*thing, fileIO);
-        EXPECT_EQ(tree.keys().mid(0, c.baseKeys.size()), c.baseKeys);
-        EXPECT_EQ(tree.contains(QStringLiteral("version")), c.baseKeys.contains(QStringLiteral("version")));
-        EXPECT_EQ(tree.contains(QStringLiteral("locked")), c.baseKeys.contains(QStringLiteral("locked")));
-        // The file's reader, and the dictionary reader that reads the same file.
-        const auto read = decodeStructured(tree, fileIO);
-        EXPECT_EQ(read->uuid(), thing->uuid());
-        EXPECT_EQ(read->version(), c.version);
-        EXPECT_EQ(read->locked(), c.locked);
-        const ProbeThing listed(tree, nullptr, nullptr);
-        EXPECT_EQ(listed.version(), c.version);
-        EXPECT_EQ(listed.locked(), c.locked);
+    } cases[] = {{SVModelObject::modelVersion, false}, {5, false}, {SVModelObject::modelVersion, true}, {0, true}};
+    for (const platform::CodingUserInfo &userInfo :
+         {SVModelObject::codingUserInfo(Purpose::fileIO), platform::CodingUserInfo{},
+          SVModelObject::codingUserInfo(Purpose::deepCopy)}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("version %1, locked %2").arg(c.version).arg(c.locked).toStdString());
+            auto thing = std::make_shared<ProbeThing>();
+            thing->setVersion(c.version);
+            thing->setLocked(c.locked);
+            const PlistDictionary tree = structuredTree(*thing, userInfo);
+            EXPECT_EQ(tree.keys().mid(0, baseKeys.size()), baseKeys);
+            EXPECT_EQ(tree.value(QStringLiteral("version")), PlistValue(c.version));
+            EXPECT_EQ(tree.value(QStringLiteral("locked")), PlistValue(c.locked));
+        }
     }
-    // Copies and other coders keep them.
-    const ProbeThing plain;
-    for (const platform::CodingUserInfo &other :
-         {platform::CodingUserInfo{}, SVModelObject::codingUserInfo(Purpose::deepCopy)})
-        EXPECT_EQ(structuredTree(plain, other).keys().mid(0, 4),
-                  (QStringList{"className", "uuid", "version", "locked"}));
+
+    // As the file was written for a while: an unlocked object of the current version without both keys.
+    const auto thing = std::make_shared<ProbeThing>();
+    PlistDictionary older = structuredTree(*thing, SVModelObject::codingUserInfo(Purpose::fileIO));
+    older.remove(QStringLiteral("version"));
+    older.remove(QStringLiteral("locked"));
+    const auto read = decodeStructured(older, SVModelObject::codingUserInfo(Purpose::fileIO));
+    EXPECT_EQ(read->uuid(), thing->uuid());
+    EXPECT_EQ(read->version(), SVModelObject::modelVersion);
+    EXPECT_FALSE(read->locked());
+    const ProbeThing listed(older, nullptr, nullptr);
+    EXPECT_EQ(listed.version(), SVModelObject::modelVersion);
+    EXPECT_FALSE(listed.locked());
 }
 
 TEST_F(ModelObjectCodingTest, StructuredMistypedOrMissingBaseEntries)

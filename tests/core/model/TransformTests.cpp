@@ -372,17 +372,13 @@ TEST(TransformCoding, StructuredRoadWritesPositionOnlyForFileIO)
     struct Case {
         platform::CodingUserInfo userInfo;
         bool position;
-        // The document's file leaves out the base's keys at their defaults.
-        bool baseDefaults;
     };
-    const Case cases[] = {
-        {{}, true, true}, {purpose(Purpose::fileIO), true, false}, {purpose(Purpose::deepCopy), false, true}};
+    const Case cases[] = {{{}, true}, {purpose(Purpose::fileIO), true}, {purpose(Purpose::deepCopy), false}};
     for (const Case &c : cases) {
         const PlistDictionary tree = structuredTree(transform, c.userInfo);
-        QStringList expected{QStringLiteral("className"), QStringLiteral("uuid")};
-        if (c.baseDefaults)
-            expected << QStringLiteral("version") << QStringLiteral("locked");
-        expected << QStringLiteral("x") << QStringLiteral("y") << QStringLiteral("zoom") << QStringLiteral("rotation");
+        QStringList expected{QStringLiteral("className"), QStringLiteral("uuid"),    QStringLiteral("version"),
+                             QStringLiteral("locked"),    QStringLiteral("x"),       QStringLiteral("y"),
+                             QStringLiteral("zoom"),      QStringLiteral("rotation")};
         if (c.position)
             expected << QStringLiteral("position");
         EXPECT_EQ(tree.keys(), expected);
