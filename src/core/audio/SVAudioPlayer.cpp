@@ -330,7 +330,8 @@ void SVAudioPlayer::play()
     }
 }
 
-bool SVAudioPlayer::changeTransport(State target, bool (*when)(State), void (platform::AudioFilePlayer::*act)())
+bool SVAudioPlayer::changeTransport(State target, bool (*when)(State),
+                                    const std::function<void(platform::AudioFilePlayer &)> &act)
 {
     const auto delegate = liveDelegate();
     {
@@ -340,7 +341,7 @@ bool SVAudioPlayer::changeTransport(State target, bool (*when)(State), void (pla
         if (delegate)
             delegate->willChangeState(*this, target);
         if (const auto current = track())
-            ((*current).*act)();
+            act(*current);
         m_state = target;
     }
     if (delegate)
@@ -353,6 +354,29 @@ void SVAudioPlayer::_play()
 {
     log().debug([this] { return line("_play()"); });
     changeTransport(State::playing, nullptr, &platform::AudioFilePlayer::play);
+}
+
+bool SVAudioPlayer::playAt(double seconds, std::chrono::steady_clock::time_point heardAt)
+{
+    if (!track())
+        return false;
+    {
+        // A player already playing only hands the moment on: its track keeps it only while it still waits.
+        std::lock_guard lock(m_lock);
+        if (m_state == State::playing) {
+            if (const auto current = track())
+                current->playAt(seconds, heardAt);
+            return true;
+        }
+    }
+    log().debug([this] { return line("playAt(_:heardAt:)"); });
+    ++m_transportEpoch; // news of what played before comes from another position
+    return changeTransport(
+        State::playing,
+        [](State current) {
+            return current == State::readyToPlay || current == State::paused || current == State::stopped;
+        },
+        [&](platform::AudioFilePlayer &current) { current.playAt(seconds, heardAt); });
 }
 
 bool SVAudioPlayer::pauseIfPlaying()

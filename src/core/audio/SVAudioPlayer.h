@@ -57,6 +57,10 @@ public:
     // Unconditional start and pause.
     void _play();
     void _pause();
+    // A start known ahead: plays from the file time `seconds` so that it is heard at `heardAt` (on the steady
+    // clock), silent until then, from a player that is ready, paused or stopped; a player that waits for such
+    // a start takes the new one, one already sounding is left alone. Answers whether the player waits or plays.
+    bool playAt(double seconds, std::chrono::steady_clock::time_point heardAt);
     // Decide and act in one step, so that a stop from another thread in between is never undone: a
     // pause only of a playing player, a resume only of a paused one. Answer whether they acted.
     bool pauseIfPlaying();
@@ -152,7 +156,8 @@ private:
     void setState(State state);
     // Under the lock: unless `when` refuses the current state, tells the delegate what comes, applies `act` to
     // the track and stores `target`; then reports the change. Answers whether it acted.
-    bool changeTransport(State target, bool (*when)(State), void (platform::AudioFilePlayer::*act)());
+    bool changeTransport(State target, bool (*when)(State),
+                         const std::function<void(platform::AudioFilePlayer &)> &act);
     void seek(double seconds, const std::function<void(bool finished)> &completion);
     // Runs `work` on the main queue unless the player is gone or has loaded another file meanwhile; with a
     // moment still to come, not before it (and not after a stop or seek that came meanwhile).

@@ -112,8 +112,10 @@ void SVEngineAudioObject::didChangePhase()
         if (player && player->completedLoopsCount() == 0)
             setLoadEndTime(monotonicSeconds());
     } else if (stored == Phase::incoming && player) {
-        // The item sounds from the start of its incoming window; the fade-in is the volume's.
-        player->play();
+        // The item sounds from the start of its incoming window; the fade-in is the volume's. A start handed on
+        // ahead already plays.
+        if (!player->isPlaying())
+            player->play();
     }
     changeDucking(m_audioValues);
 }
@@ -204,6 +206,7 @@ void SVEngineAudioObject::load()
 void SVEngineAudioObject::unload()
 {
     SVEngineLogs::logAudio().debug([this] { return instanceIdentifier() + QStringLiteral(".unload()"); });
+    m_cued = false;
     if (const std::shared_ptr<SVAudioPlayer> player = audioPlayer()) {
         player->stop();
         player->unload();
@@ -221,7 +224,8 @@ void SVEngineAudioObject::provideProcessingTime(const SVTime &systemTime, const 
         SVEngineMediaObject::provideProcessingTime(systemTime, slideshowTime);
     else
         provideNaturalProcessingTime(*this, systemTime, slideshowTime);
-    setVolume(currentAudioVolume(m_audioValues, systemTime, slideshowTime), systemTime);
+    cueStart(systemTime, slideshowTime);
+    setVolume(cuedVolume(currentAudioVolume(m_audioValues, systemTime, slideshowTime)), systemTime);
     keepInStep(systemTime, slideshowTime);
     // A marker's slide is to come on as the marker is heard: its news comes as much earlier as the frames are
     // late to the screen, and more for its way into a frame; the engine holds it until it is due.
@@ -256,6 +260,71 @@ void SVEngineAudioObject::keepInStep(const SVTime &systemTime, const SVTime &sli
     player->alignTo(info.localAudioTime, heardAt);
 }
 
+namespace {
+
+std::chrono::steady_clock::time_point steadyTime(double seconds, std::chrono::nanoseconds later)
+{
+    using Duration = std::chrono::steady_clock::duration;
+    return std::chrono::steady_clock::time_point(
+               std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds))) +
+           std::chrono::duration_cast<Duration>(later);
+}
+
+} // namespace
+
+void SVEngineAudioObject::cueStart(const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    const auto engine = this->engine();
+    if (!player || !engine || state() != SVEngineState::playing || requestedJumpType() || phase() != Phase::loaded)
+        return;
+    // Only a start that slideshow time runs into by itself: one on the slide after a timed one, or within the
+    // slide on screen. A slide held at its end goes on when an event comes, which no frame can see coming.
+    const int current = engine->currentSlideIndex();
+    const auto &slides = engine->slideObjects();
+    const bool comesByTime = incomingSlideIndex() == current ||
+                             (incomingSlideIndex() == current + 1 && current >= 0 && current < int(slides.size()) &&
+                              slides[size_t(current)]->slideValues().continueType == ContinueType::slideDuration);
+    const double ahead = (incomingSlideshowTime() - slideshowTime).seconds();
+    if (!comesByTime || !(ahead > 0.0 && ahead <= startLead))
+        return;
+    const AudioPlaybackInfo info = audioPlaybackInfo(incomingSlideshowTime());
+    if (!info.isValid)
+        return;
+    // Heard as the frame that stands for the start is seen (as keepInStep() places the playing item).
+    const auto heardAt = steadyTime(systemTime.seconds() + ahead, engine->presentationDelay());
+    if (player->playAt(info.localAudioTime, heardAt))
+        m_cued = true;
+}
+
+double SVEngineAudioObject::cuedVolume(double volume)
+{
+    if (!m_cued)
+        return volume;
+    const Phase now = phase();
+    const bool shortFade = incomingDuration().seconds() <= shortFadeIn;
+    if (now == Phase::loaded) {
+        // The fade-in has not begun for the frames, which count it from the first frame the item is in: its
+        // beginning, mixed now, is at the item's volume after a short fade, silent under a longer one (whose
+        // ramp is heard a device's queue late, as every change of volume is).
+        m_cuedVolume = volume;
+        return shortFade ? volume : 0.0;
+    }
+    if (now == Phase::incoming && shortFade)
+        return m_cuedVolume;
+    m_cued = false;
+    return volume;
+}
+
+void SVEngineAudioObject::dropCuedStart()
+{
+    if (!m_cued.exchange(false))
+        return;
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    if (player && phase() == Phase::loaded)
+        player->stop();
+}
+
 void SVEngineAudioObject::provideNaturalProcessingTime(SVEngineMediaObject &object, const SVTime &systemTime,
                                                        const SVTime &slideshowTime)
 {
@@ -282,6 +351,9 @@ void SVEngineAudioObject::didChangeState(SVEngineState state, const SVTime &syst
     SVEngineLogs::logAudio().debug(
         [&] { return debugName() + QStringLiteral(".didChangeState(…) -> ") + toString(state); });
     SVEngineMediaObject::didChangeState(state, systemTime, slideshowTime);
+    // A start handed on ahead waits for slideshow time, which a pause holds: it is handed on again after.
+    if (state != SVEngineState::playing && m_cued && phase() == Phase::loaded)
+        dropCuedStart();
     const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
     // The player decides and acts in one step: a stop from the main thread between a look at its state and
     // the pause or resume must not be turned back into playing.
@@ -337,6 +409,8 @@ void SVEngineAudioObject::setRequestedJumpType(const std::optional<ContinueType>
     const auto engine = this->engine();
     if (!engine || !type)
         return;
+    // A jump lands elsewhere than where a start handed on ahead was to be heard.
+    dropCuedStart();
     const Phase stored = [this] {
         std::lock_guard lock(phaseLock());
         return storedPhase();

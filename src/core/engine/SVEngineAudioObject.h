@@ -6,6 +6,7 @@
 #include "slideshow/SVAudioObject.h"
 
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -40,6 +41,14 @@ public:
     // A jump that finds an item of locked timing sounding less than this from where it lands (a device's
     // queue, the stage's delay to the screen) keeps it playing on, in step; a longer one seeks.
     static constexpr double inStepJumpLimit = 0.5;
+    // A start the frames see coming (the item's slide follows a timed one, or the start lies within the slide
+    // on screen) is handed to the player this long ahead, so that its first sample is heard at its moment:
+    // what the player mixes is heard a sound device's queue and the stage's delay to the screen later, and a
+    // start at the first frame of its moment would leave that much of its beginning out.
+    static constexpr double startLead = 0.5;
+    // A fade-in no longer than this (a device's queue) is over before the frames could ramp the beginning
+    // mixed ahead: such a start sounds at the item's volume from its first sample.
+    static constexpr double shortFadeIn = 0.1;
 
     // The player plays through `mixer` (the shared one when none). Throws what the media object's
     // constructor throws.
@@ -94,6 +103,12 @@ public:
 
 private:
     SVTime fadeWindow(bool automatic, double seconds, const std::function<SVTime()> &transition) const;
+    // Hands a start the frames see coming to the player ahead (see startLead).
+    void cueStart(const SVTime &systemTime, const SVTime &slideshowTime);
+    // The frame's volume for a start handed on ahead, until the item is in.
+    double cuedVolume(double volume);
+    // Drops a start handed on ahead that has not begun to sound (the show paused or jumped elsewhere).
+    void dropCuedStart();
     std::shared_ptr<SVAudioPlayerDelegate> engineDelegate() const;
 
     SVEngineSound m_audioValues;
@@ -101,4 +116,8 @@ private:
     std::optional<QUrl> m_fileURL;
     std::shared_ptr<SVAudioPlayer> m_audioPlayer;
     std::optional<AudioPlaybackInfo> m_mediaStartInfo;
+    // The player waits for (or began) a start handed on ahead, and the item is not yet in; the volume its
+    // beginning was mixed at. Frames and engine state changes alike read them.
+    std::atomic<bool> m_cued{false};
+    std::atomic<double> m_cuedVolume{0.0};
 };

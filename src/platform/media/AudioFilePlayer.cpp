@@ -61,10 +61,28 @@ void AudioFilePlayer::play()
     m_playing = true;
 }
 
+void AudioFilePlayer::playAt(double seconds, HeardAt heardAt)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_playing && !m_startAt)
+        return;
+    if (!m_playing)
+        m_appliedGain = m_gain;
+    m_pendingSeek = frameAt(seconds);
+    m_playedSinceLoop = true;
+    m_mixedSinceMove = 0;
+    m_alignmentsOff = 0;
+    m_alignment.reset();
+    m_heard.clear();
+    m_startAt = heardAt;
+    m_playing = true;
+}
+
 void AudioFilePlayer::pause()
 {
     std::lock_guard lock(m_mutex);
     m_playing = false;
+    m_startAt.reset();
 }
 
 bool AudioFilePlayer::isPlaying() const
@@ -80,6 +98,8 @@ void AudioFilePlayer::seek(double seconds)
     m_playedSinceLoop = true;
     m_mixedSinceMove = 0;
     m_alignmentsOff = 0;
+    // A playing player sounds from the new position at once.
+    m_startAt.reset();
     // What was mixed before is no longer where the player stands.
     m_heard.clear();
 }
@@ -113,6 +133,9 @@ void AudioFilePlayer::align(double seconds, HeardAt heardAt)
     if (!std::isfinite(seconds))
         return;
     std::lock_guard lock(m_mutex);
+    // A start still to come is already placed where it is to be heard.
+    if (m_startAt)
+        return;
     m_alignment = Alignment{frameAt(seconds), heardAt};
 }
 
@@ -213,6 +236,18 @@ void AudioFilePlayer::mix(float *accumulator, int frames, int channelCount, int 
     std::lock_guard lock(m_mutex);
     if (!m_playing || frames <= 0 || channelCount != m_decoder->format().channelCount || sampleRate != m_sampleRate)
         return;
+    if (m_startAt) {
+        // Silent up to the start's frame; a start already past sounds at once.
+        const int64_t wait = std::llround(std::chrono::duration<double>(*m_startAt - heardAt).count() * m_sampleRate);
+        if (wait >= frames)
+            return;
+        m_startAt.reset();
+        if (wait > 0) {
+            accumulator += size_t(wait) * size_t(channelCount);
+            frames -= int(wait);
+            heardAt = heardAtFrame(heardAt, int(wait));
+        }
+    }
     if (m_pendingSeek) {
         m_position = *m_pendingSeek;
         m_pendingSeek.reset();

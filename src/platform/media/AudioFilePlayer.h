@@ -52,6 +52,11 @@ public:
     void setEndTime(std::optional<double> seconds);
     void setLoops(bool loops);
     void play();
+    // Plays from the file time `seconds` so that it is heard at `heardAt` (on the steady clock): what is mixed
+    // to be heard before then stays silent, and the block that moment falls in starts at its frame. For a
+    // start known ahead, which play() would leave a device's queue late. A player already sounding is left as
+    // it is; one still waiting takes the new moment. pause(), seek() and align() do away with the wait.
+    void playAt(double seconds, HeardAt heardAt);
     void pause();
     bool isPlaying() const;
 
@@ -116,6 +121,8 @@ private:
         HeardAt heardAt;
     };
     std::optional<Alignment> m_alignment;
+    // When playback that playAt() asked for is to be heard; none once it sounds.
+    std::optional<HeardAt> m_startAt;
     // The frames mixed since playback started or moved, and the alignments in a row since then that found the
     // position off.
     int64_t m_mixedSinceMove = 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -39,7 +40,10 @@ std::unique_ptr<QtAudioOutput> QtAudioOutput::forDefaultDevice(int sampleRate, i
     return output;
 }
 
-std::unique_ptr<QtAudioOutput> QtAudioOutput::forDevice(const QAudioDevice &device, int sampleRate, int channelCount)
+namespace {
+
+// Float samples where the device takes them, else 16 bit.
+QAudioFormat formatFor(const QAudioDevice &device, int sampleRate, int channelCount)
 {
     QAudioFormat format;
     format.setSampleRate(sampleRate);
@@ -47,11 +51,36 @@ std::unique_ptr<QtAudioOutput> QtAudioOutput::forDevice(const QAudioDevice &devi
     format.setSampleFormat(QAudioFormat::Float);
     if (!device.isFormatSupported(format))
         format.setSampleFormat(QAudioFormat::Int16);
-    return std::unique_ptr<QtAudioOutput>(new QtAudioOutput(device, format));
+    return format;
+}
+
+// Never ended: it outlives every output, as the sound system's client state that it may own does (see the
+// class comment); the process's end stops it.
+QThread &feedingThread()
+{
+    static QThread *const thread = [] {
+        auto *made = new QThread;
+        made->setObjectName(QStringLiteral("SVAudioOutput"));
+        made->start(QThread::TimeCriticalPriority);
+        return made;
+    }();
+    return *thread;
+}
+
+QString describe(const QAudioDevice &device)
+{
+    return QStringLiteral("\"") + device.description() + QStringLiteral("\"");
+}
+
+} // namespace
+
+std::unique_ptr<QtAudioOutput> QtAudioOutput::forDevice(const QAudioDevice &device, int sampleRate, int channelCount)
+{
+    return std::unique_ptr<QtAudioOutput>(new QtAudioOutput(device, formatFor(device, sampleRate, channelCount)));
 }
 
 QtAudioOutput::QtAudioOutput(const QAudioDevice &device, const QAudioFormat &format)
-    : m_device(device), m_format(format)
+    : m_sampleRate(format.sampleRate()), m_channelCount(format.channelCount()), m_device(device), m_format(format)
 {
 }
 
@@ -68,31 +97,33 @@ void QtAudioOutput::start(RenderFunction render)
         m_render = std::move(render);
     }
     m_restarts = 0;
+    m_reconnections = 0;
     m_restartsSinceTaken = 0;
     m_loggedRestart = false;
-    m_thread = std::make_unique<QThread>();
-    m_thread->setObjectName(QStringLiteral("SVAudioOutput"));
-    m_thread->start(QThread::TimeCriticalPriority);
-    m_context = std::make_unique<ThreadContext>();
-    m_context->moveToThread(m_thread.get());
+    m_lost = false;
+    m_context = new ThreadContext;
+    m_context->moveToThread(&feedingThread());
     m_context->runAndWait([this] {
-        m_timer = new QTimer(m_context.get());
+        m_timer = new QTimer(m_context);
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(feedInterval);
-        QObject::connect(m_timer, &QTimer::timeout, m_context.get(), [this] { feed(); });
-        openSink();
-        if (m_sink)
-            m_timer->start();
+        QObject::connect(m_timer, &QTimer::timeout, m_context, [this] { tick(); });
+        if (openSink())
+            feed();
+        else
+            deviceLost();
+        // Also while the device is lost: the ticks look for it again.
+        m_timer->start();
     });
 }
 
-void QtAudioOutput::openSink()
+bool QtAudioOutput::openSink()
 {
-    m_sink = new QAudioSink(m_device, m_format, m_context.get());
+    m_sink = new QAudioSink(m_device, m_format, m_context);
     m_sink->setBufferSize(m_format.bytesForDuration(std::chrono::microseconds(bufferLength).count()));
-    QObject::connect(m_sink, &QAudioSink::stateChanged, m_context.get(), [this](QAudio::State state) {
+    QObject::connect(m_sink, &QAudioSink::stateChanged, m_context, [this](QAudio::State state) {
         if (state == QAudio::StoppedState && !m_stopping)
-            deviceStopped();
+            deviceLost();
     });
     m_sinkInput = m_sink->start();
     m_pending.clear();
@@ -102,10 +133,9 @@ void QtAudioOutput::openSink()
     // A device that cannot be opened says so at once, and may not announce it.
     if (!m_sinkInput || m_sink->state() == QAudio::StoppedState) {
         closeSink();
-        deviceStopped();
-        return;
+        return false;
     }
-    feed();
+    return true;
 }
 
 void QtAudioOutput::closeSink()
@@ -118,6 +148,14 @@ void QtAudioOutput::closeSink()
     m_sink = nullptr;
     m_sinkInput = nullptr;
     m_stopping = wasStopping;
+}
+
+void QtAudioOutput::tick()
+{
+    if (m_lost)
+        reconnect();
+    else
+        feed();
 }
 
 void QtAudioOutput::feed()
@@ -193,7 +231,10 @@ void QtAudioOutput::restartStalledSink()
                            QStringLiteral("\" stopped taking sound; opened it again"));
     }
     closeSink();
-    openSink();
+    if (openSink())
+        feed();
+    else
+        deviceLost();
 }
 
 std::chrono::milliseconds QtAudioOutput::currentStallLimit() const
@@ -204,13 +245,52 @@ std::chrono::milliseconds QtAudioOutput::currentStallLimit() const
     return std::min(stallLimit * (1 << std::min(m_restartsSinceTaken, 4)), restartSpacingLimit);
 }
 
-void QtAudioOutput::deviceStopped()
+void QtAudioOutput::deviceLost()
 {
-    std::lock_guard lock(m_fallbackLock);
-    if (m_stopping || m_fallback || !m_render)
+    if (m_lost || m_stopping)
         return;
-    m_fallback = std::make_unique<NullAudioOutput>(m_format.sampleRate(), m_format.channelCount());
+    m_lost = true;
+    m_nextReconnect = Clock::now() + reconnectInterval;
+    logMedia().warning(QStringLiteral("QtAudioOutput: lost the sound device ") + describe(m_device) +
+                       QStringLiteral("; playing silently until a sound device can be opened again"));
+    std::lock_guard lock(m_fallbackLock);
+    if (m_fallback || !m_render)
+        return;
+    m_fallback = std::make_unique<NullAudioOutput>(m_sampleRate, m_channelCount);
     m_fallback->start(m_render);
+}
+
+void QtAudioOutput::reconnect()
+{
+    // The lost sink goes here rather than in its own signal.
+    closeSink();
+    const Clock::time_point now = Clock::now();
+    if (now < m_nextReconnect)
+        return;
+    m_nextReconnect = now + reconnectInterval;
+    // The default of the moment: a server that came back may have another one.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return;
+    const QAudioFormat format = formatFor(device, m_sampleRate, m_channelCount);
+    if (!device.isFormatSupported(format))
+        return;
+    m_device = device;
+    m_format = format;
+    if (!openSink())
+        return;
+    m_lost = false;
+    m_restartsSinceTaken = 0;
+    ++m_reconnections;
+    std::unique_ptr<NullAudioOutput> fallback;
+    {
+        std::lock_guard lock(m_fallbackLock);
+        fallback = std::move(m_fallback);
+    }
+    // Joined outside the lock; from here on the device pulls the blocks.
+    fallback.reset();
+    logMedia().warning(QStringLiteral("QtAudioOutput: reconnected to the sound device ") + describe(device));
+    feed();
 }
 
 bool QtAudioOutput::isSilentFallback() const
@@ -221,7 +301,7 @@ bool QtAudioOutput::isSilentFallback() const
 
 void QtAudioOutput::stop()
 {
-    if (!m_thread)
+    if (!m_context)
         return;
     m_stopping = true;
     m_context->runAndWait([this] {
@@ -231,10 +311,8 @@ void QtAudioOutput::stop()
         qDeleteAll(m_context->children());
         m_timer = nullptr;
     });
-    m_thread->quit();
-    m_thread->wait();
-    m_context.reset();
-    m_thread.reset();
+    // On its own thread, which outlives it.
+    std::exchange(m_context, nullptr)->deleteLater();
     std::unique_ptr<NullAudioOutput> fallback;
     {
         std::lock_guard lock(m_fallbackLock);
@@ -243,6 +321,7 @@ void QtAudioOutput::stop()
     }
     // Joins the silent output's thread outside the lock.
     fallback.reset();
+    m_lost = false;
     m_stopping = false;
 }
 

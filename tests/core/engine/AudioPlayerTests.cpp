@@ -641,6 +641,45 @@ TEST_F(HeardAudioPlayerTest, anAlignedPlayerSkipsWhatTheQueueWouldMakeLate)
     }
 }
 
+// A start known ahead is mixed silent up to its moment and begins at its frame, from its first sample,
+// whatever alignment comes meanwhile; one whose moment is past sounds at once. (Blocks of 10 ms at 8 kHz.)
+TEST_F(HeardAudioPlayerTest, aStartHandedOnAheadBeginsAtItsFrame)
+{
+    struct Case {
+        const char *what;
+        std::chrono::milliseconds startAfterBlock; // the start's moment, after the block's first frame is heard
+        bool alignedMeanwhile;
+        int firstSounding; // the block's first frame that sounds; 80: none
+    };
+    const Case cases[] = {
+        {"within the block: from its frame", 5ms, false, 40},
+        {"an alignment meanwhile changes nothing", 5ms, true, 40},
+        {"after the block: the block is silent", 20ms, false, 80},
+        {"past: at once", -5ms, false, 0},
+    };
+    for (const Case &c : cases) {
+        auto player = makePlayer(false, std::nullopt, std::nullopt);
+        const Clock::time_point blockHeardAt = Clock::now() + 100ms;
+        ASSERT_TRUE(player->playAt(0.0, blockHeardAt + c.startAfterBlock)) << c.what;
+        EXPECT_EQ(player->state(), State::playing) << c.what;
+        if (c.alignedMeanwhile)
+            player->alignTo(0.5, blockHeardAt);
+        const auto block = renderHeardAt(80, blockHeardAt);
+        for (int i = 0; i < 80; ++i) {
+            const double expected = i < c.firstSounding ? 0.0 : enginefixtures::toneSample(i - c.firstSounding);
+            ASSERT_NEAR(block[size_t(i)], expected, 1e-6) << c.what << ", frame " << i;
+        }
+        if (c.firstSounding == 80) {
+            // The block that begins at the start's moment sounds from its first frame on.
+            const auto next = renderHeardAt(80, blockHeardAt + c.startAfterBlock);
+            for (int i = 0; i < 80; ++i)
+                ASSERT_NEAR(next[size_t(i)], enginefixtures::toneSample(i), 1e-6)
+                    << c.what << ", next block, frame " << i;
+        }
+        player->stop();
+    }
+}
+
 // Once it has played a while, a player moves only when alignments in a row find it off by more than about a
 // frame: a frame held up, or the stage's delay to the screen wandering a little, is not followed with a skip.
 // (The tone repeats every 200 frames, so the offsets are no multiple of that.)

@@ -1,0 +1,161 @@
+// A sound server that ends and starts again while the program plays (a desktop's sound service restarted, a
+// device change): the output finds the new server and its default sink, the sound under way comes back, a
+// later one is heard too, and the media log tells what happened. Recorded from the speakers of the tests'
+// own sound server, which the test restarts.
+
+#include "SoundFixtures.h"
+
+#include "audio/SVAudioMixer.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/QtAudioOutput.h"
+#include "support/ChildProcess.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <numbers>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::SpeakerRecording;
+using Clock = SpeakerRecording::Clock;
+
+constexpr double level = 0.25;
+
+// A sine at `level`, for as long as it is in the mix.
+struct Tone : platform::AudioSource {
+    explicit Tone(double frequency) : frequency(frequency) {}
+    double frequency;
+    double phase = 0.0;
+    void mix(float *accumulator, int frames, int channels, int sampleRate, Clock::time_point) override
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            const auto value = float(level * std::sin(phase));
+            phase += 2.0 * std::numbers::pi * frequency / sampleRate;
+            for (int channel = 0; channel < channels; ++channel)
+                accumulator[frame * channels + channel] += value;
+        }
+    }
+};
+
+// Ends the tests' sound server and starts it again `pause` seconds later, while the caller goes on; finish()
+// answers once the new server answers.
+struct SoundServerRestart {
+    testsupport::ChildProcess process;
+    bool started = false;
+
+    explicit SoundServerRestart(double pause)
+    {
+        started = process.start(testsupport::testDataPath(QStringLiteral("../support/sound-server")),
+                                {QStringLiteral("restart"), QString::number(pause)}, {},
+                                testsupport::temporaryFolder() + QStringLiteral("/restart.log"));
+    }
+    bool finish() { return started && process.finish(30000) == 0; }
+};
+
+// Qt's sound client looks for a server that went away once, this long after it went (the server may be back
+// earlier); the output finds it within its next attempt after that.
+constexpr double clientRetry = 3.0;
+constexpr double backWithin = clientRetry + 0.75;
+
+// The first moment from `from` on where the tone of `frequency` is heard at its level in every 50 ms to the
+// end of the recording (less its last tenth of a second); none when it is not.
+std::optional<double> heardToTheEnd(const SpeakerRecording &recording, double frequency, double from)
+{
+    const double end = recording.seconds() - 0.1;
+    std::optional<double> since;
+    for (double t = from; t + 0.05 <= end; t += 0.05) {
+        const bool heard = std::abs(recording.toneAmplitude(frequency, t, t + 0.05) - level) < 0.02;
+        if (!heard)
+            since.reset();
+        else if (!since)
+            since = t;
+    }
+    return since;
+}
+
+struct RestartCase {
+    const char *name;
+    // How long the server is away.
+    double pause;
+};
+
+void PrintTo(const RestartCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class ServerRestart : public ::testing::TestWithParam<RestartCase> {};
+
+// A tone under way when the server goes and one started while it is away are both heard once the output has
+// found the server again; one started later is heard at once.
+TEST_P(ServerRestart, TheSoundUnderWayAndOneStartedMeanwhileComeBackAndALaterOneIsHeardAtOnce)
+{
+    ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
+    testsupport::LogCapture log(platform::logMedia());
+    auto mixer = std::make_shared<SVAudioMixer>();
+    auto made = platform::QtAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
+    ASSERT_TRUE(made) << "the sound server offers no output device";
+    platform::QtAudioOutput *output = made.get();
+    mixer->setOutput(std::move(made));
+    // The mixer holds its sources weakly.
+    const auto underWay = std::make_shared<Tone>(440.0);
+    const auto meanwhile = std::make_shared<Tone>(660.0);
+    const auto later = std::make_shared<Tone>(880.0);
+    mixer->addSource(underWay);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return mixer->sampleTime() > mixer->sampleRate() / 2; }, 5s));
+
+    SoundServerRestart restart(GetParam().pause);
+    testsupport::spinUntil([] { return false; }, 200ms);
+    mixer->addSource(meanwhile);
+    ASSERT_TRUE(restart.finish()) << "the sound server did not start again";
+    const auto back = Clock::now();
+    {
+        SpeakerRecording recording;
+        ASSERT_TRUE(recording.recording());
+        testsupport::spinUntil([&] { return Clock::now() > back + std::chrono::duration<double>(backWithin + 1.5); },
+                               10s);
+        recording.stop();
+        for (const double frequency : {440.0, 660.0}) {
+            const auto heard = heardToTheEnd(recording, frequency, 0.0);
+            ASSERT_TRUE(heard) << "the tone of " << frequency << " Hz is not heard after the restart in "
+                               << recording.seconds() << " s";
+            EXPECT_LT(*heard - recording.at(back), backWithin) << "the tone of " << frequency << " Hz came back late";
+        }
+    }
+    EXPECT_FALSE(output->isSilentFallback());
+    EXPECT_EQ(output->reconnectionCount(), 1);
+
+    mixer->removeSource(underWay.get());
+    mixer->removeSource(meanwhile.get());
+    testsupport::spinUntil([] { return false; }, 300ms);
+    SpeakerRecording recording;
+    ASSERT_TRUE(recording.recording());
+    const auto added = Clock::now();
+    mixer->addSource(later);
+    testsupport::spinUntil([] { return false; }, 1500ms);
+    recording.stop();
+    mixer->setOutput(nullptr);
+    const auto heard = heardToTheEnd(recording, 880.0, 0.0);
+    ASSERT_TRUE(heard) << "a later tone is not heard";
+    // Within the device's queue and a measuring stretch of joining the mix.
+    EXPECT_NEAR(*heard, recording.at(added), 0.2);
+
+    // Every output of the process (the program's shared one too, when an earlier test made it) tells of its
+    // loss and of finding the device again.
+    const QString lines = log.lines().join(u'\n');
+    const auto lost = log.linesContaining(QStringLiteral("lost the sound device")).size();
+    EXPECT_GE(lost, 1) << lines.toStdString();
+    EXPECT_EQ(log.linesContaining(QStringLiteral("reconnected to the sound device")).size(), lost)
+        << lines.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MixerSound, ServerRestart,
+                         ::testing::Values(RestartCase{"AtOnce", 0.0}, RestartCase{"AfterTwoSeconds", 2.0}),
+                         [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
+
+} // namespace
