@@ -1,5 +1,11 @@
 #pragma once
 
+#include "layers/SVMapType.h"
+
+#include "platform/maps/MapRect.h"
+
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -33,4 +39,9 @@ struct SVAuthoringDocumentHooks {
     std::function<void()> stopPlayback;
     // Usage events ("document.save", "document.close"). Empty: not reported.
     std::function<void(const QString &name, const QVariantMap &properties)> reportEvent;
+    // The picture of a map made without the map assistant (a GPX track inserted or dropped as a map), drawn
+    // as the assistant's OK draws one: the area in map points, in the map type's style, for a stage of the
+    // size. Called on any thread; a null image where it cannot draw. Empty, or null: the map gets a plain
+    // picture in its style's colour.
+    std::function<QImage(const platform::MapRect &area, SVMapType type, const QSizeF &stage)> drawMapPicture;
 };

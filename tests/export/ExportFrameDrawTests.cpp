@@ -677,3 +677,39 @@ TEST(ExportFrameDraw, aPdfRouteHeadIsDrawnOnTheMoviesFrameAtItsSize)
     EXPECT_TRUE(exporttest::near(frame.pixelColor(20, 20), QColor(128, 128, 128), 3))
         << frame.pixelColor(20, 20).name().toStdString();
 }
+
+// A route of two places is drawn as its slide plays: in every frame of the movie its red line runs from the
+// route's start on the left up to the head travelling along it, and nothing of it lies beyond the head.
+TEST(ExportFrameDraw, theLineOfARouteOfTwoPlacesFollowsItsHeadFrameByFrame)
+{
+    const auto document = mapShow(greenSquarePdf());
+    Export job(document, false);
+    const auto isRed = [](const QColor &c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+    const auto isGreen = [](const QColor &c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
+    // Steps of 0.2 s, as an export steps, from 0.4 s to 3.6 s of the 4 s slide.
+    for (int64_t index = 0; index <= 108; index += 6) {
+        const QImage frame = job.frame(index);
+        ASSERT_FALSE(frame.isNull());
+        if (index < 12)
+            continue;
+        int headLeft = -1, headRight = -1, lineLeft = -1, lineRight = -1;
+        // The line is some three pixels wide about the middle row.
+        for (const int y : {frameHeight / 2 - 1, frameHeight / 2}) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor pixel = frame.pixelColor(x, y);
+                if (isGreen(pixel)) {
+                    headLeft = headLeft < 0 ? x : std::min(headLeft, x);
+                    headRight = std::max(headRight, x);
+                } else if (isRed(pixel)) {
+                    lineLeft = lineLeft < 0 ? x : std::min(lineLeft, x);
+                    lineRight = std::max(lineRight, x);
+                }
+            }
+        }
+        ASSERT_GE(headLeft, 0) << "no head on frame " << index;
+        ASSERT_GE(lineRight, 0) << "no line on frame " << index << ", the head at " << headLeft;
+        EXPECT_LE(lineLeft, 2) << "the line does not start at the route's start on frame " << index;
+        EXPECT_GE(lineRight, headLeft - 3) << "the line stops short of the head on frame " << index;
+        EXPECT_LE(lineRight, headRight) << "the line runs ahead of the head on frame " << index;
+    }
+}

@@ -32,6 +32,8 @@ struct SheetLayout {
         routeMode = QPoint(area.right() - 60, area.top() + 22);
         importTrack = QPoint(area.right() - 141, area.top() + 141);
         regionSearch = QPoint(area.right() - 141, area.top() + 215);
+        zoomRangeField = QPoint(area.right() - 52, area.top() + 377);
+        mapSize = QRect(area.right() - 180, area.top() + 420, 175, 24);
         ok = QPoint(area.right() - 78, area.bottom() - 32);
     }
     QRect sidebar;
@@ -40,6 +42,8 @@ struct SheetLayout {
     QPoint routeMode;
     QPoint importTrack;  // the route panel's "Import GPX Track"
     QPoint regionSearch; // the map panel's place search, in its "Region" section
+    QPoint zoomRangeField;
+    QRect mapSize; // the size line of the picture OK makes
     QPoint ok;
 };
 
@@ -49,6 +53,7 @@ struct SavedMap {
     qint64 sourceType = -1;
     std::size_t points = 0;
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    double zoomRange = -1;
 };
 
 SavedMap savedMap(const QString &packagePath)
@@ -89,6 +94,8 @@ SavedMap savedMap(const QString &packagePath)
             map.maxX = real(layer, "maxX");
             map.minY = real(layer, "minY");
             map.maxY = real(layer, "maxY");
+            if (item(layer, "zoomRange"))
+                map.zoomRange = real(layer, "zoomRange");
         }
     }
     return map;
@@ -353,6 +360,104 @@ TEST_F(Journey, APlaceChosenInTheMapSearchLeavesItsListClosedAcrossThePanels)
 
     desktop->click(QPoint(places.ok.x() - 125, places.ok.y())); // Cancel
     ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 30s)) << "Cancel does not close the sheet";
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
+}
+
+// A new user inserts a GPX track through Slideshow > Insert > Map…: the map comes on a slide of its own and
+// the stage draws it at once, its picture drawn from the offline world map (water and land), without the
+// map assistant being opened; the photo's slide is as it was. Saved, the package holds the map picture.
+TEST_F(Journey, AMapInsertedFromATrackIsDrawnOnTheStageAtOnce)
+{
+    const QString packagePath = workPath(QStringLiteral("Trip.svs"));
+    const QString track = testsupport::testDataPath(QStringLiteral("journeys/paris-to-berlin.gpx"));
+    ASSERT_TRUE(QFile::exists(track));
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Trip"), editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+
+    openSlideshowInsertSubmenu();
+    for (int step = 0; step < 3; ++step)
+        desktop->key(QStringLiteral("Down"));
+    pause(200ms);
+    keep(QStringLiteral("menu-insert-map"));
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), track)) << "no file dialog for the track";
+    const std::vector<QRect> cells = waitForStoryboardCells(layout, 2, QStringLiteral("map-inserted"), 20s);
+    ASSERT_EQ(cells.size(), 2u) << "the map does not come on a slide of its own";
+    ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 20s));
+    const QImage inserted = keep(QStringLiteral("map-on-stage"));
+    EXPECT_GT(count(inserted, water, layout.stageCanvas), 1000) << "the stage shows no map picture";
+    EXPECT_GT(count(inserted, land, layout.stageCanvas), 1000) << "the stage shows no land";
+    // At the slide's finish the whole route lies over the map.
+    EXPECT_GT(count(inserted, routeRed, layout.stageCanvas, 60), 20) << "the stage shows no route";
+    // The map comes at the playhead, before the photo; its cell in the storyboard shows the map too.
+    const bool mapFirst = !showsTestPictureUpright(inserted, cells[0]);
+    const QRect mapCell = cells[mapFirst ? 0 : 1];
+    const QRect photoCell = cells[mapFirst ? 1 : 0];
+    EXPECT_GT(count(inserted, water, mapCell), 20) << "the map's slide in the storyboard shows no map";
+
+    // The photo's slide is drawn as before.
+    desktop->click(photoCell.center());
+    ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 20s));
+    EXPECT_TRUE(showsTestPictureUpright(keep(QStringLiteral("photo-slide")), layout.stageCanvas))
+        << "the photo's slide is not drawn";
+
+    ASSERT_TRUE(save(packagePath));
+    const SavedMap saved = savedMap(packagePath);
+    ASSERT_TRUE(saved.found) << "the saved show has no map layer";
+    EXPECT_EQ(saved.points, 61u) << "the route is not the whole track";
+    const std::vector<QSize> jpegs = packagedJpegs(packagePath);
+    EXPECT_FALSE(jpegs.empty()) << "the package does not hold the map picture";
+
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
+}
+
+// A user types a zoom range into the map assistant's Zoom Range field and presses Return: the value is
+// taken (the size line of the map picture follows it) and the assistant stays open; Return once more, out of
+// the field, is OK, and the new map keeps the typed zoom range.
+TEST_F(Journey, ReturnInTheZoomRangeFieldTakesTheValueAndKeepsTheMapAssistantOpen)
+{
+    const QString packagePath = workPath(QStringLiteral("Zoom.svs"));
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Zoom"), editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+    const unsigned long documentId = window->id;
+    menuInDocument('s', -mapAssistantUps);
+    const auto sheet =
+        waitForTopLevel([&](const TopLevel &top) { return top.id != documentId && top.geometry.width() >= 900; }, 15s);
+    ASSERT_TRUE(sheet) << "the map assistant does not open";
+    ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
+    const SheetLayout places(*sheet);
+    const QImage opened = keep(QStringLiteral("assistant"));
+
+    desktop->click(places.zoomRangeField);
+    pause(500ms);
+    desktop->type(QStringLiteral("50"));
+    keep(QStringLiteral("zoom-typed"));
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_FALSE(desktop->waitForWindowGone(sheet->id, 3s)) << "Return in the Zoom Range field closes the assistant";
+    ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
+    const QImage taken = keep(QStringLiteral("zoom-taken"));
+    EXPECT_GT(pixels::changedShare(opened, taken, places.mapSize), 0.02) << "the map size does not follow the value";
+
+    // Out of the field, Return is OK.
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 30s)) << "Return after the field does not give OK";
+    const std::vector<QRect> cells = waitForStoryboardCells(layout, 2, QStringLiteral("map-added"), 20s);
+    EXPECT_EQ(cells.size(), 2u) << "the map does not come on a slide of its own";
+    ASSERT_TRUE(save(packagePath));
+    const SavedMap saved = savedMap(packagePath);
+    ASSERT_TRUE(saved.found) << "the saved show has no map layer";
+    EXPECT_NEAR(saved.zoomRange, 0.5, 1e-9) << "the map does not keep the typed zoom range";
+
     menuInDocument('f', -1); // File > Quit
     if (waitForPrompt(5s))
         answerDontSave();

@@ -10,6 +10,8 @@
 #include "SVMacMapWarningView.h"
 #include "SVMacMapZoomButton.h"
 
+#include "controls/SVNumericTextField.h"
+
 #include "platform/widgets/HVButtonGroup.h"
 
 #include <QApplication>
@@ -397,12 +399,17 @@ int SVMacMapAssistantView::keyCode(const QKeyEvent &event)
     return typed.isEmpty() ? 0 : int(typed.at(0).unicode());
 }
 
-bool SVMacMapAssistantView::handleKeyDown(int code)
+void SVMacMapAssistantView::noteKey(int code)
 {
     const bool wasEmphasised = isCancelEmphasised();
     m_keyCode = code;
     if (wasEmphasised != isCancelEmphasised())
         refresh();
+}
+
+bool SVMacMapAssistantView::handleKeyDown(int code)
+{
+    noteKey(code);
     const auto controller = m_controller.lock();
     if (!controller)
         return false;
@@ -422,6 +429,13 @@ bool SVMacMapAssistantView::handleKeyDown(int code)
     default:
         return false;
     }
+}
+
+void SVMacMapAssistantView::endTyping(SVNumericTextField &field, int code)
+{
+    noteKey(code);
+    field.commit();
+    field.clearFocus();
 }
 
 bool SVMacMapAssistantView::handleKeyUp(int code, bool isAutoRepeat)
@@ -451,6 +465,14 @@ bool SVMacMapAssistantView::eventFilter(QObject *watched, QEvent *event)
         if (SVMacMapSearchView::takesKey(QApplication::focusWidget(), key->key()))
             break;
         const int code = keyCode(*key);
+        // Return in a number field (the zoom range) ends the typing: the typed value is taken and the sheet
+        // stays open. The field is ended here, not by the key, which it would pass on to the default button.
+        if (auto *field = dynamic_cast<SVNumericTextField *>(watched);
+            field && (code == returnKey || code == enterKey)) {
+            if (event->type() == QEvent::KeyPress)
+                endTyping(*field, code);
+            return true;
+        }
         // A text field takes its own spaces; the press still tells the map that Space is held.
         const bool typing = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
         if (event->type() == QEvent::KeyRelease)

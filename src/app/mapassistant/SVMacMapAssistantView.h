@@ -21,6 +21,7 @@ class QStackedWidget;
 class SVMacMapAreaView;
 class SVMacMapAssistantViewController;
 class SVMacMapZoomPanel;
+class SVNumericTextField;
 
 // The map assistant's sheet: the map on the left (the drawn world map, or the user's own image in a
 // scroll view with its zoom buttons), a divider, and the sidebar of 280 points on the right with the edit
@@ -96,6 +97,10 @@ private:
     void showCustomImage(const std::optional<QUrl> &url);
     void placeZoomPanel();
     void refresh();
+    // The last key, which decides the emphasised button.
+    void noteKey(int code);
+    // Return or Enter in a number field: its typed value taken, the field left, the sheet kept open.
+    void endTyping(SVNumericTextField &field, int code);
     void setRendering(bool rendering);
     bool ownsKeyEvent(QObject *watched) const;
 

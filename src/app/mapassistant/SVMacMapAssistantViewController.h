@@ -343,6 +343,13 @@ public:
     QSize renderSize() const;
     static constexpr int jpegQuality = 50;
     static constexpr int folderRemovalDelayMilliseconds = 5000;
+    // What OK asks the map snapshotter to draw: the area at the pixel size in the map type's style.
+    static platform::MapSnapshotter::Options snapshotOptions(const MapRect &area, const QSize &size, SVMapType type,
+                                                             bool showsPointsOfInterest);
+    // The picture OK draws of a map that has only its area and style (a GPX track inserted as a map, which
+    // has no zoom range), for a stage of the size, drawn on the calling thread; null where it cannot draw.
+    // The document window hands it to its document (SVAuthoringDocumentHooks::drawMapPicture).
+    static QImage drawMapPicture(const MapRect &area, SVMapType type, const QSizeF &stage);
 
     // While OK renders: the sheet stays open and OK does nothing more.
     bool isRendering() const { return m_isRendering.value(); }

@@ -6,6 +6,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "gpustage/SVTextureTileCache.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -63,19 +64,41 @@ SVMapObject::MapValues SVMacMapAssistantViewController::mapValues() const
     return values;
 }
 
+platform::MapSnapshotter::Options SVMacMapAssistantViewController::snapshotOptions(const MapRect &area,
+                                                                                   const QSize &size, SVMapType type,
+                                                                                   bool showsPointsOfInterest)
+{
+    platform::MapSnapshotter::Options options;
+    options.rect = area;
+    options.size = size;
+    options.style = SVMapAssistantMapStyle::tileStyle(type);
+    options.showsPointsOfInterest = showsPointsOfInterest;
+    // The picture is drawn as a map of half its size in points at twice the resolution: names and lines
+    // large enough to read on the stage, the detail of the area as the assistant showed it.
+    options.pixelRatio = 2.0;
+    return options;
+}
+
+QImage SVMacMapAssistantViewController::drawMapPicture(const MapRect &area, SVMapType type, const QSizeF &stage)
+{
+    const QSize size = MapArea::renderSize(area, stage, 0.0);
+    if (size.isEmpty())
+        return {};
+    QString error;
+    const QImage picture = platform::MapSnapshotter::render(snapshotOptions(area, size, type, false),
+                                                            *platform::OfflineWorldMap::shared(), &error);
+    if (picture.isNull())
+        platform::logGeneral().warning(QStringLiteral("A map's picture is not drawn: ") + error);
+    return picture;
+}
+
 void SVMacMapAssistantViewController::renderMap(RenderCompletion completion)
 {
     m_mapArea.saveToPrefs();
     const QSize size = m_mapArea.renderSize();
     const SVMapObject::MapValues values = mapValues();
-    platform::MapSnapshotter::Options options;
-    options.rect = m_mapArea.mapRect();
-    options.size = size;
-    options.style = m_mapStyle.tileStyle();
-    options.showsPointsOfInterest = m_mapStyle.showPOI();
-    // The picture is drawn as a map of half its size in points at twice the resolution: names and lines
-    // large enough to read on the stage, the detail of the area as the assistant showed it.
-    options.pixelRatio = 2.0;
+    const platform::MapSnapshotter::Options options =
+        snapshotOptions(m_mapArea.mapRect(), size, m_mapStyle.mapType(), m_mapStyle.showPOI());
 
     // Settles once, on the main thread, whatever the snapshot delivers.
     auto settled = std::make_shared<bool>(false);

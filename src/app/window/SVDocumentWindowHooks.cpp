@@ -1,6 +1,7 @@
 #include "window/SVDocumentWindowHooks.h"
 
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
+#include "mapassistant/SVMacMapAssistantViewController.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "sheets/SVDocumentAlerts.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -45,6 +46,8 @@ SVAuthoringDocumentHooks documentWindowHooks(const std::weak_ptr<SVMacAuthoringD
                 window->showMissingMediaAlert();
         });
     };
+    // A GPX track inserted as a map gets its picture as the map assistant's OK draws one.
+    hooks.drawMapPicture = &SVMacMapAssistantViewController::drawMapPicture;
     hooks.showUndoMessage = [weak](const QString &message) {
         documentalerts::showUndoMessage(windowOf(weak), message);
     };

@@ -31,12 +31,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 
 namespace {
 
 const QString storyboardTable = QStringLiteral("SVMacStoryboardViewController");
+// The JPEG quality of a map's picture, as the map assistant writes its own.
+constexpr int mapPictureQuality = 50;
 
 std::exception_ptr importError(SVMediaImporter::ImportError error, const QString &item = QString())
 {
@@ -200,6 +204,16 @@ struct SVMediaImporter::LayerFileWork {
     // A map's route and named locations, from its track file.
     SVMapObject::RoutePoints route;
     SVMapObject::RoutePoints locations;
+    // The map's area on a stage of the slideshow's proportions, and how its picture is drawn; planned with
+    // the document. The picture is drawn beside the other copies into a folder of its own, which goes with
+    // the work once the document holds its copy.
+    platform::MapRect mapArea;
+    QSizeF stage;
+    SVMapType mapType = SVMapObject::MapLayerValues().mapType;
+    std::function<QImage(const platform::MapRect &, SVMapType, const QSizeF &)> drawMapPicture;
+    std::shared_ptr<QTemporaryDir> mapPictureFolder;
+    QString mapPicture;
+    std::optional<SVDocument::PlannedMediaFileImport> mapPictureCopy;
     std::optional<SVDocument::PlannedMediaFileImport> copy;
     std::optional<SVImageAI::PointOfInterestAnalyzer::Options> analysis;
     std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyzer;
@@ -267,7 +281,41 @@ struct SVMediaImporter::LayerFileWork {
         } catch (...) {
             copyError = std::current_exception();
         }
+        if (kind == LayerKind::track)
+            drawPicture();
         group.leave();
+    }
+
+    // Any thread: the map's picture as the map assistant's OK draws one, else plain in its style's colour
+    // (no map data), so that the stage shows the map at once rather than nothing.
+    void drawPicture()
+    {
+        QImage picture;
+        try {
+            if (drawMapPicture && !mapArea.isNull())
+                picture = drawMapPicture(mapArea, mapType, stage);
+        } catch (const std::exception &error) {
+            platform::logStoryboard().warning(QStringLiteral("The map of %1 is not drawn: %2")
+                                                  .arg(url.toLocalFile(), QString::fromUtf8(error.what())));
+        }
+        if (picture.isNull()) {
+            const QSize size = stage.toSize();
+            if (size.isEmpty())
+                return;
+            picture = QImage(size, QImage::Format_RGB32);
+            picture.fill(SVMapObject::plainColor(mapType));
+        }
+        auto folder = std::make_shared<QTemporaryDir>();
+        const QString path = QDir(folder->path()).filePath(QStringLiteral("Map.jpg"));
+        QImageWriter writer(path, "jpg");
+        writer.setQuality(mapPictureQuality);
+        if (!folder->isValid() || !writer.write(picture)) {
+            platform::logStoryboard().warning(
+                QStringLiteral("The map of %1 has no picture: %2").arg(url.toLocalFile(), writer.errorString()));
+            return;
+        }
+        mapPictureFolder = std::move(folder);
+        mapPicture = path;
     }
 
     // Any thread: the planned analysis, none when none was planned or it was cancelled.
@@ -296,12 +344,22 @@ bool SVMediaImporter::planLayerFile(LayerFileWork &work) const
 {
     if (!work.kind)
         return false;
-    // A text layer keeps its text and a map its route: nothing is copied.
-    if (*work.kind == LayerKind::rtf || *work.kind == LayerKind::track)
+    // A text layer keeps its text: nothing is copied.
+    if (*work.kind == LayerKind::rtf)
         return true;
     const auto document = m_document.lock();
     if (!document)
         return false;
+    // A map keeps its route; its picture is drawn for the area that shows it.
+    if (*work.kind == LayerKind::track) {
+        constexpr double padding = 0.1;
+        const SVSettings::Values stage = document->settings() ? document->settings()->values() : SVSettings::Values();
+        work.mapArea =
+            SVMapRouteImport::enclosingMapRect(work.route.empty() ? work.locations : work.route, stage, padding);
+        work.stage = QSizeF(stage.width, stage.height);
+        work.drawMapPicture = document->hooks().drawMapPicture;
+        return true;
+    }
     work.copy = document->planMediaFileImport(work.url);
     if (!work.copy)
         return false;
@@ -350,15 +408,11 @@ std::shared_ptr<SVVisualObject> SVMediaImporter::makeLayer(LayerFileWork &work)
     return object;
 }
 
-// The map area shows the whole route (else every location) on a stage of the slideshow's proportions.
-std::shared_ptr<SVVisualObject> SVMediaImporter::makeMapLayer(const LayerFileWork &work) const
+// The map area shows the whole route (else every location) on a stage of the slideshow's proportions; the
+// map comes with its picture of that area.
+std::shared_ptr<SVVisualObject> SVMediaImporter::makeMapLayer(LayerFileWork &work) const
 {
-    constexpr double padding = 0.1;
-    const auto document = m_document.lock();
-    const SVSettings::Values stage =
-        document && document->settings() ? document->settings()->values() : SVSettings::Values();
-    const platform::MapRect area =
-        SVMapRouteImport::enclosingMapRect(work.route.empty() ? work.locations : work.route, stage, padding);
+    const platform::MapRect &area = work.mapArea;
     auto map = SVModelObject::make<SVMapObject>(nullptr, nullptr);
     map->setMinX(area.minX());
     map->setMaxX(area.maxX());
@@ -368,6 +422,29 @@ std::shared_ptr<SVVisualObject> SVMediaImporter::makeMapLayer(const LayerFileWor
         map->setPoints(work.route);
     if (!work.locations.empty())
         map->setLocations(work.locations);
+    const auto document = m_document.lock();
+    if (document && !work.mapPicture.isEmpty()) {
+        // The picture is copied into the document here, as the assistant's picture is.
+        try {
+            work.mapPictureCopy = document->planMediaFileImport(QUrl::fromLocalFile(work.mapPicture));
+            if (work.mapPictureCopy) {
+                platform::DispatchGroup group = document->fileIOGroup();
+                group.enter();
+                try {
+                    SVDocument::copyPlannedMediaFile(*work.mapPictureCopy, group);
+                } catch (...) {
+                    group.leave();
+                    throw;
+                }
+                map->setWorkingFileRef(document->finishMediaFileImport(*work.mapPictureCopy));
+                group.leave();
+            }
+        } catch (const std::exception &error) {
+            work.mapPictureCopy.reset();
+            platform::logStoryboard().warning(QStringLiteral("The map of %1 has no picture: %2")
+                                                  .arg(work.url.toLocalFile(), QString::fromUtf8(error.what())));
+        }
+    }
     return map;
 }
 
@@ -710,6 +787,9 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         if (!owner)
             return fail(importError(ImportError::documentIsClosing));
         const std::shared_ptr<SVVisualObject> object = owner->makeLayer(*work);
+        // A map's picture is copied as its layer is made, and goes with the batch's other copies.
+        if (work->mapPictureCopy)
+            copies.push_back(*work->mapPictureCopy);
         if (!object) {
             // A copy that gave no layer goes at once, also when the batch goes on without the item.
             if (copied) {

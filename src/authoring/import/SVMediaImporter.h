@@ -140,7 +140,7 @@ private:
     // Main thread, after the copy and the analysis: the layer, none when the copy failed.
     std::shared_ptr<SVVisualObject> makeLayer(LayerFileWork &work);
     // A map layer with the route and locations of a track file.
-    std::shared_ptr<SVVisualObject> makeMapLayer(const LayerFileWork &work) const;
+    std::shared_ptr<SVVisualObject> makeMapLayer(LayerFileWork &work) const;
     static void loadMetadata(const std::shared_ptr<SVVisualObject> &object, const QUrl &url);
     void logImportFailure(const QString &operation, const std::exception_ptr &error) const;
     static void removeImportedCopies(const std::vector<SVDocument::PlannedMediaFileImport> &copies);

@@ -986,18 +986,20 @@ std::optional<QImage> SVMapObject::createThumbnail(const ThumbnailSource &source
         size = ratio >= 1.0 ? QSize(longerSide, std::max(1, int(std::lround(longerSide / ratio))))
                             : QSize(std::max(1, int(std::lround(longerSide * ratio))), longerSide);
     }
-    QRgb color = qRgb(0xf2, 0xef, 0xe9);
-    switch (look.mapType.value()) {
+    return plainThumbnail(size, plainColor(look.mapType));
+}
+
+QRgb SVMapObject::plainColor(SVMapType type)
+{
+    switch (type.value()) {
     case SVMapType::standardDark:
-        color = qRgb(0x2c, 0x2c, 0x2e);
-        break;
+        return qRgb(0x2c, 0x2c, 0x2e);
     case SVMapType::satellite:
     case SVMapType::hybrid:
-        color = qRgb(0x3a, 0x4a, 0x3a);
-        break;
+        return qRgb(0x3a, 0x4a, 0x3a);
     case SVMapType::standardLight:
     case SVMapType::custom:
         break;
     }
-    return plainThumbnail(size, color);
+    return qRgb(0xf2, 0xef, 0xe9);
 }

@@ -304,6 +304,8 @@ public:
     // a plain image in the colour of the map style, 256 pixels on its longer side in the area's proportions.
     std::optional<QImage> createThumbnail(const ThumbnailSource &source) const override;
     using SVImageObject::createThumbnail;
+    // The colour of a map of the type where none of it is drawn: its plain thumbnail's and plain picture's.
+    static QRgb plainColor(SVMapType type);
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
     void setParentOfChildObjects() override;

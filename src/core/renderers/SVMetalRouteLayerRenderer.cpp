@@ -110,6 +110,9 @@ bool SVMetalRouteLayerRenderer::loadMedia()
         m_points->setMargin(1.0);
         m_points->setStride(5.0);
         m_points->setOriginal(SVMapRouteGeometry::localPoints(m_mapValues, size));
+    } else {
+        // A map of locations only draws no line left over from an earlier route.
+        m_points->setOriginal({});
     }
     std::optional<QImage> line;
     if (route.points && size.width() > 0 && size.height() > 0)
@@ -129,8 +132,9 @@ void SVMetalRouteLayerRenderer::buildVertexBuffer()
     if (!context())
         return;
     const QSizeF size = physicalSize();
-    const std::vector<SVTrackPoints::Point> hull =
-        Geometry::hull(m_points->processed(), m_points->lineWidth(), m_points->margin());
+    // The outline of the route's own geometry: stations every stride along each segment, so that the strip
+    // ends with the head however few points the route has (a route of two places has two).
+    const std::vector<SVTrackPoints::Point> hull = m_points->hull();
     std::lock_guard lock(m_lock);
     m_hull = hull;
     setLayerVertices(Geometry::routeVertices(hull, size));
@@ -239,10 +243,8 @@ void SVMetalRouteLayerRenderer::paint(QPainter &painter) const
     const double start = route.renderBeforeInPoint ? 0.0 : route.inPoint;
     const QSizeF size = pixelSize();
     QPainterPath path;
-    for (const SVTrackPoints::Point &point : points) {
-        if (point.fraction < start || point.fraction > end)
-            continue;
-        const QPointF local = Geometry::meshPoint(point.point, size);
+    for (const QPointF &point : Geometry::travelledPath(points, start, end)) {
+        const QPointF local = Geometry::meshPoint(point, size);
         if (path.elementCount() == 0)
             path.moveTo(local);
         else

@@ -16,12 +16,6 @@ SVColor::Values valuesOf(const std::shared_ptr<SVColor> &color, const SVColor::V
     return color ? color->values() : fallback;
 }
 
-QPointF unit(const QPointF &v)
-{
-    const double length = std::hypot(v.x(), v.y());
-    return length > 0 ? v / length : QPointF(0, 0);
-}
-
 // Six corners of a square around the centre, as two triangles.
 void addQuad(std::vector<SVVertex> &vertices, const QPointF &c, double r, double shade)
 {
@@ -63,31 +57,6 @@ std::vector<QPointF> SVRouteLayerGeometry::locations(const SVMapObject::MapValue
     for (const SVMapObject::RoutePoint &location : *values.route.locations)
         result.push_back(SVMapRouteGeometry::localPoint(SVMapRouteGeometry::mapPoint(location), values.map, size));
     return result;
-}
-
-std::vector<SVTrackPoints::Point> SVRouteLayerGeometry::hull(const std::vector<SVTrackPoints::Point> &processed,
-                                                             double lineWidth, double margin)
-{
-    std::vector<SVTrackPoints::Point> strip;
-    if (processed.size() < 2)
-        return strip;
-    const double reach = std::max(0.0, lineWidth) / 2 + margin;
-    const std::size_t n = processed.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const SVTrackPoints::Point &p = processed[i];
-        const QPointF before = processed[i > 0 ? i - 1 : i].point;
-        const QPointF after = processed[i + 1 < n ? i + 1 : i].point;
-        const QPointF tangent = unit(after - before);
-        const QPointF normal(-tangent.y(), tangent.x());
-        QPointF centre = p.point;
-        if (i == 0)
-            centre -= tangent * reach;
-        else if (i + 1 == n)
-            centre += tangent * reach;
-        strip.push_back({centre + normal * reach, p.opacity, p.fraction});
-        strip.push_back({centre - normal * reach, p.opacity, p.fraction});
-    }
-    return strip;
 }
 
 std::vector<SVVertex> SVRouteLayerGeometry::routeVertices(const std::vector<SVTrackPoints::Point> &hull,
@@ -201,6 +170,37 @@ std::vector<QPointF> SVRouteLayerGeometry::path(const std::vector<SVTrackPoints:
     for (const SVTrackPoints::Point &p : processed) {
         if (p.fraction >= from && p.fraction <= to)
             points.push_back(p.point);
+    }
+    if (points.size() < 2)
+        points.clear();
+    return points;
+}
+
+std::vector<QPointF> SVRouteLayerGeometry::travelledPath(const std::vector<SVTrackPoints::Point> &processed,
+                                                         double from, double to)
+{
+    std::vector<QPointF> points;
+    if (processed.size() < 2 || !(from < to))
+        return points;
+    const auto between = [](const SVTrackPoints::Point &a, const SVTrackPoints::Point &b, double fraction) {
+        const double u = (fraction - a.fraction) / (b.fraction - a.fraction);
+        return a.point * (1.0 - u) + b.point * u;
+    };
+    for (std::size_t i = 0; i < processed.size(); ++i) {
+        const SVTrackPoints::Point &p = processed[i];
+        if (i > 0) {
+            const SVTrackPoints::Point &a = processed[i - 1];
+            if (a.fraction < from && p.fraction > from)
+                points.push_back(between(a, p, from));
+            if (a.fraction < to && p.fraction > to) {
+                points.push_back(between(a, p, to));
+                break;
+            }
+        }
+        if (p.fraction >= from && p.fraction <= to)
+            points.push_back(p.point);
+        else if (p.fraction > to)
+            break;
     }
     if (points.size() < 2)
         points.clear();

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-// What the route layer draws, as plain values: the stroked line picture, the triangle strip that follows
-// the route, the range of the strip shown at a fraction of the animation, and the markers of the route's
-// locations and waypoints with the circles that fill them. Positions are in mesh space: the layer's pixel
-// space (origin top left, y down, size W × H) centred and turned y up. Any thread.
+// What the route layer draws, as plain values: the stroked line picture, the vertices of the triangle
+// strip that follows the route, the range of the strip shown at a fraction of the animation, and the
+// markers of the route's locations and waypoints with the circles that fill them. Positions are in mesh
+// space: the layer's pixel space (origin top left, y down, size W × H) centred and turned y up. Any thread.
 class SVRouteLayerGeometry {
 public:
     using LineStyle = SVMapObject::RouteLayerValues::LineStyle;
@@ -49,12 +49,8 @@ public:
     // The route's locations in layer pixels.
     static std::vector<QPointF> locations(const SVMapObject::MapValues &values, const QSizeF &size);
 
-    // The outline of the processed line widened to half the line width plus the margin on each side, in
-    // triangle-strip order (left, right at each point), fractions rising; the ends reach out by the same
-    // amount so that round caps stay inside.
-    static std::vector<SVTrackPoints::Point> hull(const std::vector<SVTrackPoints::Point> &processed, double lineWidth,
-                                                  double margin);
-    // One vertex per hull entry: mesh position, texture coordinates of the layer pixel, colour the opacity.
+    // One vertex per entry of the route's outline (SVTrackPoints::hull()): mesh position, texture
+    // coordinates of the layer pixel, colour the opacity.
     static std::vector<SVVertex> routeVertices(const std::vector<SVTrackPoints::Point> &hull, const QSizeF &size);
     // Six vertices per marker, locations first, then waypoints, around a square of half side `reach`;
     // location vertices are white, waypoint vertices their opacity.
@@ -80,4 +76,9 @@ public:
     // The processed points with fractions in [from, to] (both ends included), in layer pixels; empty
     // when fewer than two remain.
     static std::vector<QPointF> path(const std::vector<SVTrackPoints::Point> &processed, double from, double to);
+    // The line the head has travelled from fraction `from` to `to`, in layer pixels: the processed points
+    // between them and, where an end falls between two points, the place there, so that a route of two
+    // points grows with its head. Empty when less than a stretch remains.
+    static std::vector<QPointF> travelledPath(const std::vector<SVTrackPoints::Point> &processed, double from,
+                                              double to);
 };

@@ -32,12 +32,15 @@ struct OfflineMapGazetteer::Index {
                 const MapPoint southEast = MapProjection::mapPoint({source.minLatitude, source.maxLongitude});
                 place.rect = MapRect{northWest.x, northWest.y, std::max(southEast.x - northWest.x, 0.0),
                                      std::max(southEast.y - northWest.y, 0.0)};
-                double centerLongitude = (source.minLongitude + source.maxLongitude) / 2.0;
+                // The map goes to the main land: the middle of all of France lies in the Atlantic, that of
+                // Norway with its islands in Africa.
+                double centerLongitude = (source.mainMinLongitude + source.mainMaxLongitude) / 2.0;
                 if (centerLongitude > 180.0)
                     centerLongitude -= 360.0;
-                place.region = MapCoordinateRegion{
-                    {(source.minLatitude + source.maxLatitude) / 2.0, centerLongitude},
-                    {source.maxLatitude - source.minLatitude, source.maxLongitude - source.minLongitude}};
+                place.region =
+                    MapCoordinateRegion{{(source.mainMinLatitude + source.mainMaxLatitude) / 2.0, centerLongitude},
+                                        {source.mainMaxLatitude - source.mainMinLatitude,
+                                         source.mainMaxLongitude - source.mainMinLongitude}};
                 entry.foldedName = folded(place.name);
                 entries.push_back(std::move(entry));
             }

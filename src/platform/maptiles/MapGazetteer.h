@@ -14,7 +14,8 @@
 namespace platform {
 
 // A place a search finds: its name, what it lies in ("France" for a region of France, empty for a
-// country), its bounding rectangle in map points and the same as a coordinate region.
+// country), its bounding rectangle in map points, and as a coordinate region the part a map of it shows:
+// a country's main land (OfflineWorldMap::Place), a region's whole extent.
 struct MapPlace {
     enum class Kind { country, region };
     QString name;

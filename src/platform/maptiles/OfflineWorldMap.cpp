@@ -19,6 +19,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <numbers>
+#include <span>
 
 namespace platform {
 
@@ -138,6 +140,57 @@ FeaturePointer simplifiedFeature(const Feature &full, double tolerance)
     for (const MapOutlinePoints &line : full.lines)
         feature->lines.push_back(simplifiedOutline(line, tolerance));
     return feature;
+}
+
+// How close land must lie beside a country's largest area to count as its main land, as a share of that
+// area's shorter side (a long country reaches no further out to sea): Corsica beside France and the North
+// Island beside the South are, Svalbard beside Norway, Alaska beside the other states and the overseas
+// departments are not.
+constexpr double mainlandReach = 0.1;
+
+// The extent of a country's main land in map points, x possibly beyond the world's east edge: its largest
+// polygon (by area on the ground) and every polygon whose bounds lie within mainlandReach of it, taken
+// across the 180th meridian where that is nearer. A null rectangle without polygons.
+QRectF mainlandBounds(const GeoGeometry &geometry)
+{
+    struct Part {
+        QRectF bounds;
+        double area = 0.0;
+    };
+    std::vector<Part> parts;
+    for (const auto &polygon : geometry.polygons) {
+        if (polygon.empty() || polygon.front().size() < 3)
+            continue;
+        const GeoRing &ring = polygon.front();
+        double twiceArea = 0.0;
+        double minLatitude = ring.front().y;
+        double maxLatitude = ring.front().y;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            twiceArea += ring[j].x * ring[i].y - ring[i].x * ring[j].y;
+            minLatitude = std::min(minLatitude, ring[i].y);
+            maxLatitude = std::max(maxLatitude, ring[i].y);
+        }
+        // Degrees of longitude shrink towards the poles: Alaska is smaller on the ground than on the map.
+        const double middle = (minLatitude + maxLatitude) / 2.0 * std::numbers::pi / 180.0;
+        parts.push_back({outlineBounds(projected(ring)), std::abs(twiceArea) / 2.0 * std::cos(middle)});
+    }
+    if (parts.empty())
+        return {};
+    const auto largest =
+        std::max_element(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.area < b.area; });
+    const QRectF main = largest->bounds;
+    const double reach = mainlandReach * std::min(main.width(), main.height());
+    QRectF result = main;
+    for (const Part &part : parts) {
+        QRectF bounds = part.bounds;
+        const double shift = std::round((main.center().x() - bounds.center().x()) / worldSize) * worldSize;
+        bounds.translate(shift, 0.0);
+        const double gapX = std::max({0.0, main.left() - bounds.right(), bounds.left() - main.right()});
+        const double gapY = std::max({0.0, main.top() - bounds.bottom(), bounds.top() - main.bottom()});
+        if (gapX <= reach && gapY <= reach)
+            result = result.united(bounds);
+    }
+    return result;
 }
 
 // The tolerance of a level's outlines: half a pixel of its tiles, in map points.
@@ -377,6 +430,9 @@ public:
     }
 
     void drawPicture(QImage &image, const MapRect &area) const;
+    // The main land of each country, read from its outline; a country whose outline cannot be read keeps
+    // its whole extent. `fids` are the places' feature ids, in their order.
+    void findMainlands(std::span<Place> places, const std::vector<qint64> &fids) const;
 };
 
 namespace {
@@ -729,6 +785,37 @@ QString OfflineWorldMap::status(MapStyle style) const
     return missingDataStatus();
 }
 
+// The main land of each country, read from its outline; a country whose outline cannot be read keeps its
+// whole extent. `fids` are the places' feature ids, in their order.
+void OfflineWorldMap::Data::findMainlands(std::span<Place> places, const std::vector<qint64> &fids) const
+{
+    QHash<qint64, QRectF> mainlands;
+    geoPackage->query(QStringLiteral("SELECT fid, geom FROM %1").arg(layers[countries].table), {},
+                      [&mainlands](const GeoPackageDatabase::Row &row) {
+                          GeoGeometry geometry;
+                          if (!readGeoPackageGeometry(row.blob(1), geometry))
+                              return;
+                          const QRectF bounds = mainlandBounds(geometry);
+                          if (!bounds.isNull())
+                              mainlands.insert(row.integer(0), bounds);
+                      });
+    for (size_t i = 0; i < places.size() && i < fids.size(); ++i) {
+        const auto found = mainlands.constFind(fids[i]);
+        if (found == mainlands.constEnd())
+            continue;
+        const QRectF &bounds = *found;
+        const MapCoordinate northWest = MapProjection::coordinate({bounds.left(), bounds.top()});
+        const MapCoordinate southEast = MapProjection::coordinate({bounds.right(), bounds.bottom()});
+        Place &place = places[i];
+        // Land taken from across the meridian may reach west of it; the extent's east end may lie beyond it.
+        const double turn = northWest.longitude < -180.0 ? 360.0 : 0.0;
+        place.mainMinLongitude = northWest.longitude + turn;
+        place.mainMaxLongitude = southEast.longitude + turn;
+        place.mainMinLatitude = southEast.latitude;
+        place.mainMaxLatitude = northWest.latitude;
+    }
+}
+
 std::vector<OfflineWorldMap::Place> OfflineWorldMap::places() const
 {
     std::vector<Place> places;
@@ -743,6 +830,7 @@ std::vector<OfflineWorldMap::Place> OfflineWorldMap::places() const
         const QString country = info.countryColumn.isEmpty() ? QString(info.nameColumn) : QString(info.countryColumn);
         std::vector<qint64> wide;
         std::vector<size_t> wideIndex;
+        std::vector<qint64> fids;
         const size_t before = places.size();
         const bool answered =
             data.geoPackage->query(QStringLiteral("SELECT f.fid, f.%1, %2, r.minx, r.maxx, r.miny, r.maxy FROM %3 f "
@@ -763,6 +851,7 @@ std::vector<OfflineWorldMap::Place> OfflineWorldMap::places() const
                                            wide.push_back(row.integer(0));
                                            wideIndex.push_back(places.size());
                                        }
+                                       fids.push_back(row.integer(0));
                                        places.push_back(std::move(place));
                                    });
         if (!answered) {
@@ -808,6 +897,15 @@ std::vector<OfflineWorldMap::Place> OfflineWorldMap::places() const
                 place.maxLongitude = gapStart + 360.0;
             }
         }
+        for (size_t i = before; i < places.size(); ++i) {
+            Place &place = places[i];
+            place.mainMinLongitude = place.minLongitude;
+            place.mainMaxLongitude = place.maxLongitude;
+            place.mainMinLatitude = place.minLatitude;
+            place.mainMaxLatitude = place.maxLatitude;
+        }
+        if (layer == countries)
+            data.findMainlands(std::span(places).subspan(before), fids);
     }
     return places;
 }

@@ -75,6 +75,13 @@ public:
         double maxLongitude = 0.0;
         double minLatitude = 0.0;
         double maxLatitude = 0.0;
+        // The land a map of the place is centred on, in degrees as above: for a country its largest area of
+        // land with the land that lies close beside it (France without its overseas departments, Norway
+        // without Svalbard), for a state or province its whole extent.
+        double mainMinLongitude = 0.0;
+        double mainMaxLongitude = 0.0;
+        double mainMinLatitude = 0.0;
+        double mainMaxLatitude = 0.0;
     };
     // Every named country and state, countries first; empty when the data is missing.
     std::vector<Place> places() const;

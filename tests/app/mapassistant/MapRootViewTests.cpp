@@ -168,6 +168,35 @@ TEST_F(Sheet, ReturnAndEnterGiveOKAndTheSheetWaitsFaintForTheRenderThatAFailureE
     }
 }
 
+// Return or Enter typed into the zoom range field takes the typed value; the sheet stays open and renders
+// nothing. Return afterwards, outside the field, is OK again.
+TEST_F(Sheet, ReturnInTheZoomRangeFieldTakesTheTypedValueAndKeepsTheSheet)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString typed;
+        double zoomRange;
+    };
+    ASSERT_NO_FATAL_FAILURE(present());
+    SVNumericTextField &field = *view->mapAreaView()->zoomRangeField();
+    for (const Case &c : {Case{Qt::Key_Return, Qt::NoModifier, QStringLiteral("35"), 0.35},
+                          Case{Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("60 %"), 0.6}}) {
+        field.setFocus();
+        field.setText(c.typed);
+        sendKey(field, QEvent::KeyPress, c.key, QStringLiteral("\r"), c.modifiers);
+        sendKey(field, QEvent::KeyRelease, c.key, QStringLiteral("\r"), c.modifiers);
+        settle();
+        EXPECT_DOUBLE_EQ(sheet.controller->mapArea().zoomRange(), c.zoomRange) << c.typed.toStdString();
+        EXPECT_EQ(field.text(), SVNumberFormatter::percent().string(c.zoomRange));
+        EXPECT_TRUE(sheet.controller->isPresented()) << "Return in the field closes the sheet";
+        EXPECT_FALSE(view->isRendering());
+        EXPECT_TRUE(renders.empty()) << "Return in the field gives OK";
+    }
+    sendKey(*view->okButton(), QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(renders.size(), 1u) << "Return outside the field is no longer OK";
+}
+
 TEST_F(Sheet, SpaceHeldTellsTheMapUntilItComesUpAndOtherKeysLeaveItAlone)
 {
     ASSERT_NO_FATAL_FAILURE(present());

@@ -19,6 +19,18 @@ std::vector<Point> straightLine()
     return points;
 }
 
+// The outline of a route of two points, (10, 30) to (90, 30), as the route's geometry makes it: a line 10
+// wide with a margin of 1 and stations every 20, so pairs at x = 10, 30, 50, 70 and 90, fractions 0, 0.25 … 1.
+std::vector<Point> twoPointHull()
+{
+    SVTrackPoints track;
+    track.setLineWidth(10);
+    track.setMargin(1);
+    track.setStride(20);
+    track.setOriginal({{QPointF(10, 30), 0.9, 0.0, false}, {QPointF(90, 30), 0.5, 1.0, false}});
+    return track.hull();
+}
+
 std::vector<QPointF> locationsAt(int count)
 {
     std::vector<QPointF> locations;
@@ -29,32 +41,27 @@ std::vector<QPointF> locationsAt(int count)
 
 } // namespace
 
-TEST(RouteLayerGeometry, HullWidensTheLineInStripOrderAndMeshSpaceIsCentredYUp)
+TEST(RouteLayerGeometry, RouteVerticesAreTheOutlineInMeshSpaceCentredYUp)
 {
-    const std::vector<Point> hull = Geometry::hull(straightLine(), 10, 1);
+    const std::vector<Point> hull = twoPointHull();
     ASSERT_EQ(hull.size(), 10u);
-    // Half the width plus the margin on each side; the ends reach out as far for round caps.
-    EXPECT_EQ(hull[0].point, QPointF(4, 36));
-    EXPECT_EQ(hull[1].point, QPointF(4, 24));
-    EXPECT_EQ(hull[4].point, QPointF(50, 36));
-    EXPECT_EQ(hull[9].point, QPointF(96, 24));
-    for (std::size_t i = 0; i < hull.size(); ++i)
-        EXPECT_DOUBLE_EQ(hull[i].fraction, 0.25 * double(i / 2));
-    EXPECT_TRUE(Geometry::hull({straightLine().front()}, 10, 1).empty());
-
     const std::vector<SVVertex> vertices = Geometry::routeVertices(hull, size);
     ASSERT_EQ(vertices.size(), hull.size());
-    EXPECT_FLOAT_EQ(vertices[0].position.x, -46);
+    // (10, 36) of the layer: half the width plus the margin below the line, 40 left of the centre.
+    EXPECT_FLOAT_EQ(vertices[0].position.x, -40);
     EXPECT_FLOAT_EQ(vertices[0].position.y, -6);
-    EXPECT_FLOAT_EQ(vertices[0].texCoords.x, 0.04f);
+    EXPECT_FLOAT_EQ(vertices[1].position.y, 6);
+    EXPECT_FLOAT_EQ(vertices[0].texCoords.x, 0.1f);
     EXPECT_FLOAT_EQ(vertices[0].texCoords.y, 0.6f);
+    EXPECT_FLOAT_EQ(vertices[9].position.x, 40);
     EXPECT_FLOAT_EQ(vertices[2].color.x, 0.9f);
     EXPECT_FLOAT_EQ(vertices[2].color.w, 0.9f);
 }
 
+// The strip of a route of two points ends where the head is: its stations lie along the segment.
 TEST(RouteLayerGeometry, ShownStripRunsFromTheStartOrInPointToTheAnimatedEnd)
 {
-    const std::vector<Point> hull = Geometry::hull(straightLine(), 10, 1);
+    const std::vector<Point> hull = twoPointHull();
     struct Case {
         double inPoint, outPoint;
         bool before;
@@ -198,4 +205,30 @@ TEST(RouteLayerGeometry, PathKeepsPointsWithinTheFractionsWhenAtLeastTwoRemain)
     EXPECT_EQ(Geometry::path(line, 0.25, 0.75), (std::vector<QPointF>{{30, 30}, {50, 30}, {70, 30}}));
     EXPECT_TRUE(Geometry::path(line, 0.3, 0.6).empty());
     EXPECT_TRUE(Geometry::path({line.front()}, 0, 1).empty());
+}
+
+TEST(RouteLayerGeometry, TravelledPathEndsWhereTheHeadIsBetweenPoints)
+{
+    const std::vector<Point> two = {{QPointF(10, 30), 1, 0}, {QPointF(90, 30), 1, 1}};
+    struct Case {
+        std::vector<Point> line;
+        double from, to;
+        std::vector<QPointF> path;
+    };
+    for (const Case &c : {
+             Case{two, 0, 0.5, {{10, 30}, {50, 30}}},
+             Case{two, 0.25, 0.75, {{30, 30}, {70, 30}}},
+             Case{two, 0, 1, {{10, 30}, {90, 30}}},
+             Case{two, 0, 0, {}},
+             Case{straightLine(), 0.3, 0.6, {{34, 30}, {50, 30}, {58, 30}}},
+             Case{straightLine(), 0, 0.25, {{10, 30}, {30, 30}}},
+             Case{{two.front()}, 0, 1, {}},
+         }) {
+        const std::vector<QPointF> path = Geometry::travelledPath(c.line, c.from, c.to);
+        ASSERT_EQ(path.size(), c.path.size()) << c.line.size() << " points, " << c.from << " to " << c.to;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            EXPECT_NEAR(path[i].x(), c.path[i].x(), 1e-9) << c.from << " to " << c.to << ", point " << i;
+            EXPECT_NEAR(path[i].y(), c.path[i].y(), 1e-9) << c.from << " to " << c.to << ", point " << i;
+        }
+    }
 }

@@ -75,6 +75,28 @@ TEST_F(RouteLayerTest, theLineIsShownUpToTheAnimatedFraction)
     EXPECT_TRUE(renderer->hull().empty());
 }
 
+// A route of two places has no points between them, yet its line grows with the head: at every fraction
+// the line ends within a stride (5 pixels) behind the head, never ahead of it.
+TEST_F(RouteLayerTest, aRouteOfTwoPointsGrowsWithItsHead)
+{
+    const auto renderer = route(mapOf(SVMapObject::RoutePoints{at(4, 16), at(60, 16)}));
+    for (const double fraction : {0.1, 0.25, 0.5, 0.75, 1.0}) {
+        renderer->setRouteFraction(fraction);
+        const QImage image = drawOnce(*renderer);
+        int end = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, 16) == QColor(Qt::red))
+                end = x;
+        }
+        const auto head = renderer->points()->locationAndBearing(fraction, 0, 1);
+        ASSERT_TRUE(head) << fraction;
+        EXPECT_EQ(image.pixelColor(6, 16), QColor(Qt::red))
+            << "the line does not start at the route's start, at " << fraction;
+        EXPECT_LE(end, head->location.x()) << "the line runs ahead of the head at " << fraction;
+        EXPECT_GE(end, head->location.x() - 6) << "the line lags behind the head at " << fraction;
+    }
+}
+
 TEST_F(RouteLayerTest, everyLocationMarkerIsDrawnHoweverManyThereAre)
 {
     // 40 stroked markers: 80 circles, more than one record holds.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -102,6 +103,53 @@ TEST(MapGazetteerTests, APlaceHasItsBoundsAsARectangleAndARegion)
     }
     const MapPlace fiji = gazetteer().find(QStringLiteral("Fiji")).front();
     EXPECT_LT(fiji.region.span.longitudeDelta, 10.0);
+}
+
+// A country found by name puts the map over its main land, not over the middle of everything it holds:
+// France, Norway, Chile, Spain, Ecuador and the Netherlands have islands or departments an ocean away, the
+// United States have Alaska and Hawaii, Portugal the Azores, Russia and Fiji reach across the 180th meridian.
+TEST(MapGazetteerTests, ACountryIsCentredOnItsMainLand)
+{
+    struct Case {
+        QString name;
+        double latitude, longitude;
+        // Degrees of latitude and of longitude the centre may lie off.
+        double tolerance;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Norway"), 64.5, 18.0, 3.0},
+        {QStringLiteral("France"), 46.5, 2.5, 2.0},
+        {QStringLiteral("United States of America"), 38.0, -96.0, 3.0},
+        {QStringLiteral("Portugal"), 39.6, -8.0, 1.5},
+        {QStringLiteral("Italy"), 42.0, 12.5, 2.0},
+        {QStringLiteral("New Zealand"), -41.0, 172.5, 2.5},
+        {QStringLiteral("Denmark"), 56.0, 10.3, 1.5},
+        {QStringLiteral("Chile"), -36.0, -71.0, 3.0},
+        {QStringLiteral("Spain"), 40.0, -3.5, 2.0},
+        {QStringLiteral("Ecuador"), -1.5, -78.5, 1.5},
+        {QStringLiteral("Netherlands"), 52.2, 5.4, 1.0},
+        {QStringLiteral("Russia"), 60.0, 106.0, 8.0},
+        {QStringLiteral("Fiji"), -17.8, 178.0, 1.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const std::vector<MapPlace> found = gazetteer().find(c.name);
+        ASSERT_FALSE(found.empty());
+        const MapPlace &place = found.front();
+        ASSERT_EQ(place.name, c.name);
+        const MapCoordinate centre = place.region.center;
+        EXPECT_NEAR(centre.latitude, c.latitude, c.tolerance);
+        EXPECT_NEAR(std::remainder(centre.longitude - c.longitude, 360.0), 0.0, c.tolerance)
+            << "longitude " << centre.longitude;
+        // The area shown is about the main land, not half the world.
+        EXPECT_LT(place.region.span.latitudeDelta, 45.0);
+        EXPECT_LT(place.region.span.longitudeDelta, 180.0);
+    }
+    // A region keeps the middle of its whole extent.
+    const std::vector<MapPlace> bavaria = gazetteer().find(QStringLiteral("Bayern"));
+    ASSERT_FALSE(bavaria.empty());
+    EXPECT_NEAR(bavaria.front().region.center.latitude, 49.0, 1.0);
+    EXPECT_NEAR(bavaria.front().region.center.longitude, 11.4, 1.0);
 }
 
 TEST(MapGazetteerTests, ASearchAnswersOnTheMainThreadUnlessCancelled)
