@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "SVDocumentPlayback.h"
+#include "SVMacPlaybackStageRenderer.h"
 #include "SVMacPlaybackStageView.h"
 #include "SVMacRecordNarrationController.h"
 #include "SVPlaybackKeys.h"
@@ -193,6 +194,7 @@ void SVMacPlaybackStageViewController::prepare()
     const bool records = bool(narration);
     // The engine runs under its own lock; work that must not overlap a frame takes it.
     const auto adopt = [this](const auto &engine) {
+        engine->setRendererFactory(SVMacPlaybackRendererFactory::forPlayback(engine->rendererFactory()));
         engine->setUp(m_stageView, m_forwarder, preloadInterval);
         m_withEngineLock = [weak = std::weak_ptr(engine)](const std::function<void()> &work) {
             if (const auto locked = weak.lock())
