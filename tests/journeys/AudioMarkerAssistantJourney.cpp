@@ -60,9 +60,10 @@ std::vector<double> savedMarkerTimes(const QString &packagePath)
 // A show of four slides to which the user adds a song and on whose song the assistant is opened.
 class AssistantJourney : public Journey {
 protected:
-    // Opens the show, inserts the song through Slideshow > Insert > Audio… and opens the assistant from the
-    // Slideshow menu; the sheet, or a failed assertion.
-    void openAssistantOnSong(const QString &packagePath, const QString &songPath, std::optional<TopLevel> &sheet)
+    // Opens the show, inserts the song through Slideshow > Insert > Audio… (and saves the show with it, with
+    // `saveWithSong`) and opens the assistant from the Slideshow menu; the sheet, or a failed assertion.
+    void openAssistantOnSong(const QString &packagePath, const QString &songPath, std::optional<TopLevel> &sheet,
+                             bool saveWithSong = false)
     {
         ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 4));
 
@@ -84,6 +85,9 @@ protected:
             << "the song does not show in the storyboard";
         ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
         keep(QStringLiteral("with-song"));
+        if (saveWithSong) {
+            ASSERT_TRUE(save(packagePath)) << "the show with its song is not saved";
+        }
 
         // Slideshow > Audio Marker Assistant…, counted up from the menu's end.
         const unsigned long documentId = window->id;
@@ -288,4 +292,48 @@ TEST_F(AssistantJourney, AnalysedMarkersLieOnTheBeatsOfAClickTrack)
     EXPECT_GE(times.size(), 20u) << "the analysis gives no marker for most beats";
     for (const double time : times)
         EXPECT_NEAR(time, beat * std::round(time / beat), 0.020) << "a marker off its beep";
+}
+
+// The user analyses the song's beats in the assistant, then thinks better of it and cancels: the show stays as
+// it was saved, its window is not marked edited, and quitting asks nothing.
+TEST_F(AssistantJourney, AnalysingAndCancellingLeavesTheSavedShowUnedited)
+{
+    const QString packagePath = workPath(QStringLiteral("Cancelled.svs"));
+    const QString songPath = workPath(QStringLiteral("Cancelled.wav"));
+    constexpr int rate = 44100;
+    constexpr double beat = 0.5;
+    bench::writeWav(songPath, rate, 1, 12 * rate, [](int frame, int) {
+        const double t = double(frame) / rate;
+        return int16_t(std::fmod(t, beat) < 0.1 ? 20000.0 * std::sin(2.0 * M_PI * 1000.0 * t) : 0.0);
+    });
+    std::optional<TopLevel> sheet;
+    ASSERT_NO_FATAL_FAILURE(openAssistantOnSong(packagePath, songPath, sheet, true));
+    const QRect area = sheet->geometry;
+    EXPECT_TRUE(desktop->focus(*sheet));
+    const QPoint automatic(area.center().x() - 41, area.bottom() - 193);
+    desktop->click(automatic);
+    pause(1500ms);
+    desktop->click(automatic + QPoint(142, 30)); // Analyze, right of the tempo field
+    pause(4s);
+    ASSERT_TRUE(waitForRest(area, 1s, 20s));
+    const QImage analysed = keep(QStringLiteral("analysed"));
+    // The analysis put its markers on the waveform: every eighth beat an active one, in full red.
+    const int lineY = pixels::regionOf(analysed, QColor(255, 0, 0), area, 40, 1).center().y();
+    ASSERT_GE(redLinesAt(analysed, area, lineY).size(), 2u) << "the analysis shows no markers";
+    desktop->click(QPoint(area.right() - 20 - 72 - 12 - 36, area.bottom() - 20 - 10)); // Cancel
+    ASSERT_TRUE(waitForClosing(*sheet)) << "Cancel does not close the assistant";
+    pause(1s);
+    keep(QStringLiteral("cancelled"));
+
+    const auto window = desktop->waitForWindow([&](const TopLevel &w) { return w.id == document->id; }, 5s);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->title.endsWith(u'*')) << "the window is marked edited: " << window->title.toStdString();
+    menuInDocument('f', -1); // File > Quit
+    const bool asked = waitForPrompt(2s).has_value();
+    EXPECT_FALSE(asked) << "quitting asks about changes the assistant's Cancel left behind";
+    if (asked)
+        answerDontSave();
+    ASSERT_TRUE(program->waitForExit(60s));
+    program.reset();
+    EXPECT_TRUE(savedMarkerTimes(packagePath).empty()) << "the saved song has markers";
 }

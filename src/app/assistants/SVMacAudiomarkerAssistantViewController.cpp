@@ -288,6 +288,8 @@ QString SVMacAudiomarkerAssistantViewController::timerIdentifier(const char *wha
 
 void SVMacAudiomarkerAssistantViewController::setUp(QWidget *window)
 {
+    if (const auto document = m_document.lock())
+        m_changeCountAtOpening = document->changeCount();
     auto &player = *m_playback.audioPlayer;
     player.setUpdateUserInterfaceInterval(1.0 / 60.0);
     player.setDelegate(std::static_pointer_cast<SVAudioPlayerDelegate>(self()));
@@ -575,6 +577,7 @@ void SVMacAudiomarkerAssistantViewController::ok()
             audioMarkers.push_back(std::make_shared<SVAudioMarker>(value->time(), value->active(), std::nullopt));
     }
 
+    forgetSheetChanges();
     const auto itemDocument = m_audioObject->document();
     {
         // The markers and the slide timing undo together, whatever else this turn of the event loop records.
@@ -608,6 +611,17 @@ void SVMacAudiomarkerAssistantViewController::ok()
     SVModalSheetController::ok();
 }
 
+void SVMacAudiomarkerAssistantViewController::forgetSheetChanges()
+{
+    const auto opening = std::exchange(m_changeCountAtOpening, std::nullopt);
+    const auto document = m_document.lock();
+    if (!opening || !document)
+        return;
+    // Only down: a count that went below (the document was saved meanwhile) holds no change of the sheet.
+    while (document->changeCount() > *opening)
+        document->updateChangeCount(SVMacDocument::ChangeType::undone);
+}
+
 void SVMacAudiomarkerAssistantViewController::cancel()
 {
     dismiss();
@@ -632,6 +646,7 @@ void SVMacAudiomarkerAssistantViewController::dismiss()
         manager->removeAllActions(this);
         manager->removeAllActions(m_markers.get());
     }
+    forgetSheetChanges();
     SVModalSheetController::dismiss();
     // The sheet's views hold on to this controller; a dismissed sheet never shows again, so they go, and
     // with them the hold. Later, since a click on one of them may have brought us here. They leave the

@@ -406,6 +406,9 @@ private:
     std::shared_ptr<SVMacAudiomarkerAssistantViewController> self();
     // Finishes building once the controller is held by a shared pointer.
     void setUp(QWidget *window);
+    // The sheet's steps change only its copies of the markers, yet the document counted each as a change:
+    // its count goes back to what it was when the sheet opened. Once, before OK writes or as the sheet closes.
+    void forgetSheetChanges();
     void post(const QString &name) const;
     QString timerIdentifier(const char *what) const;
 
@@ -424,4 +427,6 @@ private:
     std::optional<platform::UndoGesture> m_dragStep;
     double m_sheetWidth = 1000.0;
     bool m_isDismissed = false;
+    // The document's count of changes when the sheet opened; none once the sheet's steps are taken off it.
+    std::optional<qint64> m_changeCountAtOpening;
 };

@@ -123,6 +123,7 @@ public:
     // Observers of documentEditedKey hear when isDocumentEdited() turns, and so does documentEditedDidTurn().
     void updateChangeCount(ChangeType change);
     bool isDocumentEdited() const { return m_changeCount != 0; }
+    qint64 changeCount() const { return m_changeCount; }
     // The name people know the document by: its package's name without the extension, else "Untitled".
     // Observers of displayNameKey hear when the file URL changes.
     QString displayName() const;

@@ -138,6 +138,68 @@ TEST(AudioMarkerAssistantTest, CancelKeepsTheDocumentAndTheSettingsButNoSheetSte
     EXPECT_EQ(assistant->playback().audioPlayer->state(), SVAudioPlayerState::stopped);
 }
 
+// The sheet edits its own copies of the markers: whatever was done in it, Cancel leaves the document as unedited
+// as it was, and OK edits it by the one step that writes them, which undo takes back.
+TEST(AudioMarkerAssistantTest, OnlyOkMarksTheDocumentEdited)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Assistant &)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"a marker tapped in and switched off",
+         [](Assistant &assistant) {
+             assistant.addMarker(std::make_shared<Value>(3.0, true));
+             assistant.toggleActive(assistant.markers().values().back());
+         }},
+        {"a marker dragged",
+         [](Assistant &assistant) {
+             assistant.beginUndoGrouping();
+             assistant.moveMarker(assistant.markers().values().front(), 10.0);
+             assistant.endUndoGrouping();
+         }},
+        {"a marker dragged and the drag undone",
+         [](Assistant &assistant) {
+             assistant.beginUndoGrouping();
+             assistant.moveMarker(assistant.markers().values().front(), 10.0);
+             assistant.endUndoGrouping();
+             assistant.undoManager()->undo();
+         }},
+        {"the beats analysed into markers",
+         [](Assistant &assistant) {
+             assistant.general().setAuthoringMode(0);
+             testsupport::drainMainQueue();
+             NotificationLog log;
+             assistant.analyzeAudio();
+             ASSERT_TRUE(testsupport::spinUntil([&] {
+                 return log.names.contains(QStringLiteral("didCreateMarkers")) &&
+                        assistant.markers().values().size() >= 20;
+             }));
+             testsupport::drainMainQueue();
+         }},
+    };
+    for (const auto &c : cases) {
+        for (const bool ok : {false, true}) {
+            AssistantShow show(4, 0, 3, {{1.0, true}, {2.0, true}});
+            show.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
+            const auto assistant = show.open();
+            ASSERT_TRUE(assistant);
+            c.edit(*assistant);
+            if (!ok) {
+                assistant->cancel();
+                EXPECT_FALSE(show.document->isDocumentEdited()) << c.what << ", then Cancel";
+                EXPECT_FALSE(show.undo().canUndo()) << c.what << ", then Cancel";
+                continue;
+            }
+            assistant->ok();
+            EXPECT_TRUE(show.document->isDocumentEdited()) << c.what << ", then OK";
+            show.undo().undo();
+            EXPECT_FALSE(show.document->isDocumentEdited()) << c.what << ", then OK and undo";
+            EXPECT_FALSE(show.undo().canUndo()) << c.what << ", then OK and undo";
+        }
+    }
+}
+
 TEST(AudioMarkerAssistantTest, OkOnALockedItemIsRefusedAndChangesNothing)
 {
     AssistantShow show(4, 0, 3, {{1.0, true}});
