@@ -19,6 +19,47 @@ int speakingLimitMilliseconds(const QString &text)
     return 10000 + int(text.size()) * 200;
 }
 
+bool isClauseMark(QChar c)
+{
+    return c == u',' || c == u';' || c == u':' || c == u'\u2013' || c == u'\u2014';
+}
+
+// The space of `text` in [from, to] nearest `target`, one after a clause mark preferred where one lies in
+// [clauseFrom, to]; -1 when there is none.
+qsizetype breakNear(const QString &text, qsizetype target, qsizetype from, qsizetype to, qsizetype clauseFrom)
+{
+    qsizetype space = -1, clause = -1;
+    const auto nearer = [target](qsizetype candidate, qsizetype best) {
+        return best < 0 || std::abs(candidate - target) < std::abs(best - target);
+    };
+    for (qsizetype i = std::max<qsizetype>(from, 1); i <= std::min(to, text.size() - 1); ++i) {
+        if (!text[i].isSpace())
+            continue;
+        if (nearer(i, space))
+            space = i;
+        if (i >= clauseFrom && isClauseMark(text[i - 1]) && nearer(i, clause))
+            clause = i;
+    }
+    return clause >= 0 ? clause : space;
+}
+
+// The sentences of a text: each ends with . ! ? or an ellipsis before a space.
+QStringList sentencesOf(const QString &text)
+{
+    QStringList sentences;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const QChar c = text[i];
+        if ((c == u'.' || c == u'!' || c == u'?' || c == u'\u2026') && text[i + 1].isSpace()) {
+            sentences << text.mid(start, i + 1 - start).trimmed();
+            start = i + 1;
+        }
+    }
+    sentences << text.mid(start).trimmed();
+    sentences.removeAll(QString());
+    return sentences;
+}
+
 class HVSilentSpeaker : public HVSpeaker {
 public:
     void setEvents(Events events) override { m_events = std::move(events); }
@@ -61,6 +102,42 @@ std::unique_ptr<HVSpeaker> HVSpeaker::makeSilent()
     return std::make_unique<HVSilentSpeaker>();
 }
 
+QStringList HVQtSpeaker::pieces(const QString &text, int length)
+{
+    if (text.size() <= length)
+        return {text};
+    QStringList result;
+    for (QString sentence : sentencesOf(text)) {
+        while (sentence.size() > length) {
+            // As many parts as the length needs, as even as the words allow; a clause mark counts from half
+            // an even part on.
+            const qsizetype count = (sentence.size() + length - 1) / length;
+            const qsizetype even = sentence.size() / count;
+            qsizetype at = breakNear(sentence, even, 1, length, even / 2);
+            if (at < 0)
+                // A word longer than a piece: it goes whole.
+                at = breakNear(sentence, length, length, sentence.size() - 1, sentence.size());
+            if (at < 0)
+                break;
+            result << sentence.left(at).trimmed();
+            sentence = sentence.mid(at + 1).trimmed();
+        }
+        if (!sentence.isEmpty())
+            result << sentence;
+    }
+    return result;
+}
+
+std::optional<std::pair<QString, QString>> HVQtSpeaker::halves(const QString &piece)
+{
+    const QString trimmed = piece.trimmed();
+    const qsizetype size = trimmed.size();
+    const qsizetype at = breakNear(trimmed, size / 2, 1, size - 1, size / 4);
+    if (at < 0)
+        return std::nullopt;
+    return std::pair(trimmed.left(at).trimmed(), trimmed.mid(at + 1).trimmed());
+}
+
 HVQtSpeaker::HVQtSpeaker(const QString &engine, bool anyEngine)
 {
     const QStringList engines = QTextToSpeech::availableEngines();
@@ -79,23 +156,47 @@ HVQtSpeaker::HVQtSpeaker(const QString &engine, bool anyEngine)
     if (m_speech) {
         connect(m_speech.data(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
             // Once silent, what the engine reports no longer counts.
-            if (!m_heard)
+            if (!m_heard || (m_phase != Phase::waitingToStart && m_phase != Phase::speaking))
                 return;
-            if (state == QTextToSpeech::Speaking && m_phase == Phase::waitingToStart)
-                started();
-            else if (state == QTextToSpeech::Error && (m_phase == Phase::speaking || m_phase == Phase::waitingToStart))
-                fallSilent();
-            else if (state == QTextToSpeech::Ready && m_phase == Phase::waitingToStart)
+            if (m_recovering) {
+                // The failed piece is over once the engine is ready again.
+                if (state == QTextToSpeech::Ready) {
+                    m_recovering = false;
+                    m_watchdog.stop();
+                    if (m_wantsPause)
+                        m_betweenPieces = true;
+                    else
+                        sayPiece();
+                }
+                return;
+            }
+            if (state == QTextToSpeech::Speaking && !m_pieceStarted) {
+                m_pieceStarted = true;
+                if (m_phase == Phase::waitingToStart)
+                    started();
+                else if (m_wantsPause)
+                    m_speech->pause(QTextToSpeech::BoundaryHint::Immediate);
+                else
+                    m_watchdog.start(speakingLimitMilliseconds(m_pieces.value(m_piece)));
+            } else if (state == QTextToSpeech::Error) {
+                pieceFailed();
+            } else if (state == QTextToSpeech::Ready && !m_pieceStarted) {
                 // Over before it began: nothing was said.
                 fallSilent();
-            else if (state == QTextToSpeech::Ready && m_phase == Phase::speaking)
-                finished(false);
+            } else if (state == QTextToSpeech::Ready) {
+                pieceEnded();
+            }
         });
     }
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, [this] {
         if (!m_heard)
             return;
+        // An engine that stays failed after a piece: the rest is held silently.
+        if (m_recovering) {
+            fallSilent();
+            return;
+        }
         if (m_phase == Phase::waitingToStart)
             started();
         if (m_phase == Phase::speaking) {
@@ -147,7 +248,11 @@ void HVQtSpeaker::speak(const QString &text, const std::optional<Voice> &voice, 
     stopHold();
     m_phase = Phase::waitingToStart;
     m_wantsPause = false;
-    m_watchdogText = text;
+    m_text = text;
+    m_pieces = pieces(text);
+    m_piece = 0;
+    m_recovering = false;
+    m_betweenPieces = false;
     m_spokenAt = HVScriptClock::current().now();
     if (!m_heard) {
         // Silence, yet the voice's course is the same: started, then finished once the text could be read.
@@ -172,15 +277,51 @@ void HVQtSpeaker::speak(const QString &text, const std::optional<Voice> &voice, 
         }
     }
     m_speech->setVolume(std::clamp(volume, 0.0, 1.0));
+    sayPiece();
+}
+
+void HVQtSpeaker::sayPiece()
+{
+    m_pieceStarted = false;
+    m_betweenPieces = false;
     m_watchdog.start(startLimitMilliseconds);
-    m_speech->say(text);
+    m_speech->say(m_pieces.value(m_piece));
+}
+
+void HVQtSpeaker::pieceEnded()
+{
+    m_watchdog.stop();
+    if (++m_piece >= m_pieces.size()) {
+        finished(false);
+        return;
+    }
+    // Paused at the end of a piece: the next waits for Continue.
+    if (m_wantsPause)
+        m_betweenPieces = true;
+    else
+        sayPiece();
+}
+
+void HVQtSpeaker::pieceFailed()
+{
+    m_watchdog.stop();
+    const auto split = halves(m_pieces.value(m_piece));
+    if (!split) {
+        fallSilent();
+        return;
+    }
+    m_pieces[m_piece] = split->first;
+    m_pieces.insert(m_piece + 1, split->second);
+    // The engine reports ready after its failure; an engine that stays failed is given up on.
+    m_recovering = true;
+    m_watchdog.start(startLimitMilliseconds);
 }
 
 void HVQtSpeaker::started()
 {
     m_phase = Phase::speaking;
     if (m_heard)
-        m_watchdog.start(speakingLimitMilliseconds(m_watchdogText));
+        m_watchdog.start(speakingLimitMilliseconds(m_pieces.value(m_piece)));
     if (m_events.didStart)
         m_events.didStart();
     // Paused before it began: it holds at once.
@@ -194,7 +335,9 @@ void HVQtSpeaker::fallSilent()
 {
     m_watchdog.stop();
     m_heard = false;
-    m_holdLeft = std::max(0.0, readingSeconds(m_watchdogText) - (HVScriptClock::current().now() - m_spokenAt));
+    m_recovering = false;
+    m_betweenPieces = false;
+    m_holdLeft = std::max(0.0, readingSeconds(m_text) - (HVScriptClock::current().now() - m_spokenAt));
     if (m_phase == Phase::waitingToStart)
         started();
     if (m_phase != Phase::speaking)
@@ -258,7 +401,8 @@ void HVQtSpeaker::pause()
         stopHold();
         return;
     }
-    if (m_speech && m_phase == Phase::speaking)
+    // Between pieces, or before one has begun, there is nothing to hold yet.
+    if (m_speech && m_phase == Phase::speaking && m_pieceStarted && !m_betweenPieces && !m_recovering)
         m_speech->pause(QTextToSpeech::BoundaryHint::Word);
 }
 
@@ -273,10 +417,14 @@ void HVQtSpeaker::resume()
             startHold();
         return;
     }
-    if (m_phase == Phase::speaking)
-        m_watchdog.start(speakingLimitMilliseconds(m_watchdogText));
-    else if (m_phase == Phase::waitingToStart)
+    if (m_phase == Phase::speaking && m_betweenPieces) {
+        sayPiece();
+        return;
+    }
+    if (m_phase == Phase::waitingToStart || !m_pieceStarted || m_recovering)
         m_watchdog.start(startLimitMilliseconds);
+    else if (m_phase == Phase::speaking)
+        m_watchdog.start(speakingLimitMilliseconds(m_pieces.value(m_piece)));
     if (m_speech && m_speech->state() == QTextToSpeech::Paused)
         m_speech->resume();
 }

@@ -474,6 +474,53 @@ TEST_F(HVScriptVoiceTest, LanguageCodesAndTheBestVoice)
     EXPECT_EQ(best ? std::optional(best->identifier) : std::nullopt, QStringLiteral("plain"));
 }
 
+// A long text goes to the engine in pieces no longer than the piece length unless a word is, each a sentence
+// or cut at a clause mark or between even parts, the words all there in their order; a piece the engine fails
+// on is cut in two at a word.
+TEST(HVQtSpeaker, ALongTextIsSpokenInPiecesOfSentencesAndClauses)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        int length;
+        QStringList pieces;
+    };
+    const std::vector<Case> cases = {
+        {"short enough", QStringLiteral("One. Two, three."), 16, {"One. Two, three."}},
+        {"sentences", QStringLiteral("One two. Three four! Five six?"), 12, {"One two.", "Three four!", "Five six?"}},
+        {"at the comma rather than the middle",
+         QStringLiteral("One two three, four five six seven."),
+         24,
+         {"One two three,", "four five six seven."}},
+        {"even parts without a clause mark",
+         QStringLiteral("aaa bbb ccc ddd eee fff"),
+         16,
+         {"aaa bbb ccc", "ddd eee fff"}},
+        {"a word longer than a piece goes whole",
+         QStringLiteral("Unbelievablylongword is here."),
+         8,
+         {"Unbelievablylongword", "is here."}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HVQtSpeaker::pieces(c.text, c.length), c.pieces) << c.what;
+
+    // The tutorial's welcome: its first sentence alone is too long for the engine.
+    const QString welcome = QStringLiteral(
+        "This interactive learning experience introduces the key concepts and guides you step by step through "
+        "creating your first brief slideshow. You will also learn how to edit it and present it to an audience.");
+    const QStringList pieces = HVQtSpeaker::pieces(welcome);
+    EXPECT_EQ(pieces.size(), 3);
+    for (const QString &piece : pieces)
+        EXPECT_LE(piece.size(), HVQtSpeaker::pieceLength) << piece.toStdString();
+    EXPECT_EQ(pieces.join(u' ').split(u' '), welcome.split(u' '));
+
+    const auto halves = HVQtSpeaker::halves(QStringLiteral("one two, three four five"));
+    ASSERT_TRUE(halves);
+    EXPECT_EQ(halves->first, QStringLiteral("one two,"));
+    EXPECT_EQ(halves->second, QStringLiteral("three four five"));
+    EXPECT_FALSE(HVQtSpeaker::halves(QStringLiteral("word")));
+}
+
 // The real synthesiser without an engine is silent, yet reports start and end; with the installed engine
 // an utterance ends too, spoken or not (there may be no sound device), and never hangs.
 TEST(HVQtSpeaker, WithOrWithoutAnEngineTheUtteranceStartsAndEnds)
