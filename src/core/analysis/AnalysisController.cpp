@@ -11,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -75,10 +76,26 @@ private:
 AnalysisController::OnsetEnvelope::OnsetEnvelope(BDPAccel &accel, size_t capacity) : m_accel(accel)
 {
     m_values.reserve(std::min(capacity, greatestInitialCapacity));
+    m_levels.reserve(std::min(capacity, greatestInitialCapacity) * (hopSize / levelSamples));
 }
 
 void AnalysisController::OnsetEnvelope::addSamples(const int16_t *samples, size_t count)
 {
+    // The levels first, in whole parts where the samples allow: integer squares, summed exactly.
+    for (size_t at = 0; at < count;) {
+        const size_t taken = std::min(count - at, size_t(levelSamples) - m_levelFill);
+        int64_t sum = 0;
+        for (size_t i = 0; i < taken; ++i)
+            sum += int32_t(samples[at + i]) * int32_t(samples[at + i]);
+        m_levelSum += sum;
+        m_levelFill += taken;
+        at += taken;
+        if (m_levelFill == size_t(levelSamples)) {
+            m_levels.push_back(float(double(m_levelSum) / (double(levelSamples) * 32767.0 * 32767.0)));
+            m_levelSum = 0;
+            m_levelFill = 0;
+        }
+    }
     constexpr size_t overlap = frameSize - hopSize;
     while (count > 0) {
         const size_t taken = std::min(count, frameSize - m_position);
@@ -129,7 +146,46 @@ double AnalysisController::secondsOfFrame(int64_t frame)
     return double(frame) * bdp::secondsPerFrame;
 }
 
-std::vector<double> AnalysisController::onsetEnvelopeForURL(const QString &path)
+double AnalysisController::beatSeconds(int64_t frame, const std::vector<float> &levels)
+{
+    const double own = secondsOfFrame(frame);
+    // The parts within the frame's window.
+    constexpr int64_t partsPerHop = hopSize / levelSamples;
+    const int64_t first = std::max<int64_t>(0, frame * partsPerHop - partsPerHop);
+    const int64_t last = std::min<int64_t>(frame * partsPerHop + partsPerHop, int64_t(levels.size()));
+    const auto level = [&levels](int64_t part) {
+        // Digital silence sits at −100 dB, as far below any sound as a rise needs.
+        return part < 0 ? -100.0 : 10.0 * std::log10(double(levels[size_t(part)]) + 1e-10);
+    };
+    // How far a part rises above the loudest of the hop before it: a low note dying away dips in every part
+    // that meets its crossings, which the loudest part does not.
+    const auto jump = [&level](int64_t part) {
+        double before = -100.0;
+        for (int64_t earlier = part - partsPerHop; earlier < part; ++earlier)
+            before = std::max(before, level(earlier));
+        return level(part) - before;
+    };
+    // A rise worth the name: what a sound starting over what went before adds at least.
+    constexpr double leastJump = 6.0;
+    std::optional<int64_t> steepest;
+    double greatest = 0.0;
+    for (int64_t part = first; part < last; ++part) {
+        if (const double rise = jump(part); rise >= leastJump && (!steepest || rise > greatest)) {
+            greatest = rise;
+            steepest = part;
+        }
+    }
+    if (!steepest)
+        return own;
+    // Back to the first part of that rise. The sound may have begun in either part before it: a low sound starts
+    // so softly that its first part hardly rises above what still rings, and the beat starts with those two.
+    int64_t start = *steepest;
+    while (start > first && jump(start - 1) >= leastJump)
+        --start;
+    return double(std::max<int64_t>(0, start - 2) * levelSamples) / sampleRate;
+}
+
+AnalysisController::OnsetEnvelope AnalysisController::analyze(const QString &path)
 {
     // Each analysis starts with fresh tables and level.
     m_accel.AccelInit(frameSize, sampleRate, hopSize, melBandCount);
@@ -175,12 +231,18 @@ std::vector<double> AnalysisController::onsetEnvelopeForURL(const QString &path)
     spectra.join();
     if (failure)
         std::rethrow_exception(failure);
-    return envelope.values();
+    return envelope;
+}
+
+std::vector<double> AnalysisController::onsetEnvelopeForURL(const QString &path)
+{
+    return analyze(path).values();
 }
 
 std::vector<double> AnalysisController::analyzeAssetForURL(const QString &path)
 {
-    const std::vector<int64_t> beats = bdp::getBeatMap(onsetEnvelopeForURL(path), sampleRate, hopSize);
+    const OnsetEnvelope envelope = analyze(path);
+    const std::vector<int64_t> beats = bdp::getBeatMap(envelope.values(), sampleRate, hopSize);
     if (beats.empty()) {
         std::fputs("\nCould not get beats from getBeatMap.", stdout);
         std::fflush(stdout);
@@ -189,6 +251,6 @@ std::vector<double> AnalysisController::analyzeAssetForURL(const QString &path)
     std::vector<double> times;
     times.reserve(beats.size());
     for (const int64_t frame : beats)
-        times.push_back(secondsOfFrame(frame));
+        times.push_back(beatSeconds(frame, envelope.levels()));
     return times;
 }

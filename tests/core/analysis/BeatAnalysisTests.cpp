@@ -377,6 +377,47 @@ TEST(BeatAnalysis, BeatsLieOnTheClicksFromTheFirstOn)
     }
 }
 
+// A kick drum on every beat at 120 bpm for 12 s, from the first sample on: each beat lies within 20 ms of the
+// start of its kick, and not after it, where a movie cut on the beat would come a frame late when the kick
+// starts a frame. A short kick; a low one still ringing 13 dB down when the next comes, whose tail dips at
+// every crossing; one that sweeps down from 150 Hz as a drum machine's does.
+TEST(BeatAnalysis, BeatsOfAKickTrackLieAtTheStartsOfTheKicks)
+{
+    constexpr double bpm = 120.0, seconds = 12.0, beat = 60.0 / bpm;
+    struct Case {
+        const char *kick;
+        double hz, sweepHz, decay;
+    };
+    const std::vector<Case> cases = {
+        {"short", 60.0, 0.0, 30.0},
+        {"ringing", 50.0, 0.0, 3.0},
+        {"sweeping", 45.0, 105.0, 8.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kick);
+        std::vector<double> signal(size_t(seconds * rate), 0.0);
+        const std::vector<double> kicks = clickTimes(bpm, seconds);
+        for (const double kick : kicks) {
+            const auto start = size_t(std::llround(kick * rate));
+            double phase = 0.0;
+            for (size_t k = 0; k < size_t(beat * rate) && start + k < signal.size(); ++k) {
+                const double t = double(k) / rate;
+                signal[start + k] += 0.7 * std::sin(phase) * std::exp(-t * c.decay);
+                phase += 2.0 * std::numbers::pi * (c.hz + c.sweepHz * std::exp(-t * 25.0)) / rate;
+            }
+        }
+        const QString path = pathOf(QStringLiteral("kicks-%1.wav").arg(QLatin1String(c.kick)));
+        writeWav(path, samplesOf(signal));
+        const std::vector<double> beats = analyze(path);
+        ASSERT_GE(beats.size(), kicks.size() - 1);
+        for (const double found : beats) {
+            const double kick = beat * std::round(found / beat);
+            EXPECT_NEAR(found, kick, 0.020) << "the beat at " << found << " s";
+            EXPECT_LE(found, kick) << "the beat at " << found << " s comes after its kick";
+        }
+    }
+}
+
 // The count of a finished read is a debug line of the media log, not a message on stderr.
 TEST(BeatDecoding, TheSampleCountGoesToTheLogOnly)
 {
