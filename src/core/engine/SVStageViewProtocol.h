@@ -26,6 +26,9 @@ public:
     // How long after its tick's time a frame reaches the screen, as the view has seen it lately: what is
     // heard with a frame is to be heard that much later. Zero for a view that cannot tell.
     virtual std::chrono::nanoseconds presentationDelay() const { return {}; }
+    // Whether presentationDelay() comes from enough frames to go by. A view just shown has drawn too few, and
+    // its first ones come late by far more than it usually takes. A view that cannot tell knows its zero.
+    virtual bool hasLearntPresentationDelay() const { return true; }
 
     // The scale from stage pixels to the view's pixels when the stage, inset by `padding` points on each
     // side, fits the view.

@@ -11,7 +11,8 @@
 // The rhythm of a stage view on screen: a thread of its own that calls its output once per display
 // refresh with the display time of the tick. A view that renders on this thread swaps with a swap
 // interval of 1, which holds the thread at the display's refresh; the link also keeps to the refresh
-// period by the monotonic clock, for displays that do not hold swaps back (a virtual X server).
+// period by the monotonic clock, for displays that do not hold swaps back (a virtual X server), ticking on
+// the clock's refresh grid (whole periods since its zero), as a display's refreshes come.
 class SVDisplayLink {
 public:
     using Output = std::function<void(const SVTime &displayTime)>;
@@ -32,10 +33,13 @@ public:
     static SVTime displayTime(std::chrono::nanoseconds hostTime);
     static std::chrono::nanoseconds hostTimeNow();
 
+    // The first refresh on the grid of `refreshRate` after `time` (steady-clock time since its zero).
+    static std::chrono::nanoseconds nextRefresh(std::chrono::nanoseconds time, double refreshRate);
+
 private:
     void run();
 
-    const std::chrono::nanoseconds m_period;
+    const double m_refreshRate;
     const Output m_output;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -21,4 +21,6 @@ void SVFrameDelayEstimate::record(std::chrono::nanoseconds delay)
     for (int at = dropped; at < m_count - dropped; ++at)
         sum += sorted[size_t(at)];
     m_current.store(sum / (m_count - 2 * dropped), std::memory_order_relaxed);
+    if (m_count >= framesToLearn)
+        m_learnt.store(true, std::memory_order_relaxed);
 }

@@ -19,6 +19,10 @@ public:
     // A frame held up longer than this (a window being placed) says nothing of the usual delay, nor does
     // one this far ahead of its time (a clock that is not the steady one). Delays below zero are kept.
     static constexpr std::chrono::milliseconds outlierLimit{250};
+    // The frames it takes to know the usual delay: the first frames of a view just shown (its surface being
+    // made, its window placed) come late by far more than the later ones, and of this many the quarter
+    // left out at each end holds the first three.
+    static constexpr int framesToLearn = 12;
 
     void record(std::chrono::nanoseconds delay);
     // Zero before the first frame.
@@ -26,6 +30,8 @@ public:
     {
         return std::chrono::nanoseconds(m_current.load(std::memory_order_relaxed));
     }
+    // Whether framesToLearn frames have been recorded.
+    bool hasLearnt() const { return m_learnt.load(std::memory_order_relaxed); }
 
 private:
     std::mutex m_lock; // over the recorded delays
@@ -33,4 +39,5 @@ private:
     int m_count = 0;
     int m_next = 0;
     std::atomic<int64_t> m_current{0};
+    std::atomic<bool> m_learnt{false};
 };

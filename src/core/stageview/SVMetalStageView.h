@@ -29,6 +29,7 @@ public:
     }
     std::shared_ptr<SVEngineRenderProtocol> renderDelegate() const override { return SVMetalView::renderDelegate(); }
     std::chrono::nanoseconds presentationDelay() const override { return measuredPresentationDelay(); }
+    bool hasLearntPresentationDelay() const override { return hasMeasuredPresentationDelay(); }
     void setRenderDelegate(const std::weak_ptr<SVEngineRenderProtocol> &delegate) override
     {
         SVMetalView::setRenderDelegate(delegate);

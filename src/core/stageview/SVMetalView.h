@@ -79,6 +79,8 @@ public:
     // How long the frames of the ticks lately took from the tick's time until they were handed to the window
     // system (rendered and swapped), as they usually do; zero before the first.
     std::chrono::nanoseconds measuredPresentationDelay() const { return m_presentationDelay.current(); }
+    // Whether enough of those frames have come to go by (SVFrameDelayEstimate::framesToLearn).
+    bool hasMeasuredPresentationDelay() const { return m_presentationDelay.hasLearnt(); }
 
     // How long after the last expose the frame that replaces one the window system lost is asked for.
     static constexpr std::chrono::milliseconds settleDelay{100};

@@ -56,4 +56,28 @@ TEST(FrameDelayEstimate, FollowsTheUsualFrameNotTheOneHeldUp)
     }
 }
 
+// A view just shown draws its first frames late by far more than it usually takes (its surface being made,
+// its window placed): the estimate counts as learnt only once those are the quarter it leaves out, and
+// then gives the usual delay.
+TEST(FrameDelayEstimate, IsLearntOnceTheFirstFramesOfAViewAreOutweighed)
+{
+    SVFrameDelayEstimate estimate;
+    const Delays start{60ms, 25ms, 22ms};
+    for (const auto delay : start)
+        estimate.record(delay);
+    EXPECT_FALSE(estimate.hasLearnt());
+    EXPECT_GT(estimate.current(), 25ms) << "the first frames alone make it";
+    for (int frame = int(start.size()); frame < SVFrameDelayEstimate::framesToLearn; ++frame) {
+        EXPECT_FALSE(estimate.hasLearnt()) << "after " << frame << " frames";
+        estimate.record(12ms);
+    }
+    EXPECT_TRUE(estimate.hasLearnt());
+    EXPECT_EQ(estimate.current(), 12ms);
+    // Frames held up too long to count are not learnt from.
+    SVFrameDelayEstimate held;
+    for (int frame = 0; frame < SVFrameDelayEstimate::framesToLearn; ++frame)
+        held.record(400ms);
+    EXPECT_FALSE(held.hasLearnt());
+}
+
 } // namespace

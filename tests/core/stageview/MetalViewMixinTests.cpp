@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <vector>
+
 using stageviewtest::ColourDelegate;
 using stageviewtest::RenderLogCapture;
 
@@ -128,6 +133,52 @@ TEST(DisplayLink, hostTimesBecomeTicksOfASixtiethRoundedToTheNearest)
         const SVTime time = SVDisplayLink::displayTime(nanoseconds(host));
         EXPECT_EQ(time.timescale(), 60);
         EXPECT_EQ(time.value(), ticks) << host;
+    }
+}
+
+// A link ticks on the refresh grid of the clock, as a display refreshes: each tick's display time is the
+// grid point it fell on, not one half a refresh away, whenever the link was started.
+TEST(DisplayLink, ticksOnTheRefreshGridWhateverItsStart)
+{
+    using std::chrono::nanoseconds;
+    const std::tuple<int64_t, double, int64_t> rows[] = {
+        {0, 60.0, 16'666'667},
+        {1, 60.0, 16'666'667},
+        {16'666'666, 60.0, 16'666'667},
+        {16'666'667, 60.0, 33'333'333}, // on a point: the next one
+        {3'600'000'000'000 + 8'000'000, 60.0, 3'600'016'666'667},
+        {10'000'000, 50.0, 20'000'000},
+        {10'000'000, 0.0, 16'666'667}, // no rate: 60 Hz
+    };
+    for (const auto &[time, rate, next] : rows)
+        EXPECT_EQ(SVDisplayLink::nextRefresh(nanoseconds(time), rate).count(), next) << time << " at " << rate;
+
+    for (const auto startAt : {std::chrono::milliseconds(3), std::chrono::milliseconds(9)}) {
+        // Started at either side of the middle between two points.
+        const auto now = SVDisplayLink::hostTimeNow();
+        const auto point = SVDisplayLink::nextRefresh(now, 60.0);
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(point + startAt)));
+        std::mutex lock;
+        std::vector<std::pair<nanoseconds, SVTime>> ticks;
+        {
+            SVDisplayLink link(60.0, [&](const SVTime &time) {
+                std::lock_guard guard(lock);
+                ticks.emplace_back(SVDisplayLink::hostTimeNow(), time);
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        ASSERT_GT(ticks.size(), 5u);
+        // Woken a little after its point, never before it: a tick rounded to the next point would be. A
+        // busy machine may wake one now and then more than half a refresh late.
+        size_t onTheirPoint = 0;
+        for (const auto &[host, time] : ticks) {
+            const double late = double(host.count()) / 1e9 - time.seconds();
+            onTheirPoint += late >= 0.0 && late < 0.5 / 60.0 ? 1 : 0;
+        }
+        EXPECT_GE(onTheirPoint * 10, ticks.size() * 9)
+            << onTheirPoint << " of " << ticks.size() << " ticks on their points, started " << startAt.count()
+            << " ms after a point";
     }
 }
 
