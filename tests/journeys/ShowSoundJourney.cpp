@@ -4,9 +4,14 @@
 #include "sound/ScreenWatch.h"
 #include "support/SoundRecording.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <plist/plist.h>
@@ -17,10 +22,14 @@ namespace {
 
 constexpr int rate = 48000;
 constexpr double slideSeconds = 2.0;
-// The song: a 440 Hz tone at a quarter of full scale, with a click (10 ms of 1 kHz at a half) where the
-// second slide is to come on.
-constexpr double toneLevel = 0.25;
-constexpr double clickLevel = 0.5;
+// The song: a 440 Hz tone, with a tick (10 ms of 1 kHz) every 50 ms from 25 ms on, by which the listener
+// tells whether it plays on evenly, and a louder click where the second slide is to come on, between two
+// ticks.
+constexpr double toneLevel = 0.15;
+constexpr double tickLevel = 0.35;
+constexpr double clickLevel = 0.85;
+constexpr double tickSpacing = 0.05;
+constexpr double firstTick = 0.025;
 // The song's volume, as the show stores it, and what the player makes of it on its volume curve.
 constexpr double songVolume = 0.5;
 const double heardGain = std::pow(songVolume, 1.6);
@@ -30,6 +39,9 @@ void writeSong(const QString &path, double seconds)
     bench::writeWav(path, rate, 2, int(seconds * rate), [](int frame, int) {
         const double t = double(frame) / rate;
         double value = toneLevel * std::sin(2.0 * std::numbers::pi * 440.0 * t);
+        const double sinceTick = std::fmod(t + tickSpacing - firstTick, tickSpacing);
+        if (sinceTick < 0.01)
+            value += tickLevel * std::sin(2.0 * std::numbers::pi * 1000.0 * sinceTick);
         if (t >= slideSeconds && t < slideSeconds + 0.01)
             value += clickLevel * std::sin(2.0 * std::numbers::pi * 1000.0 * (t - slideSeconds));
         return int16_t(std::lround(value * 32767.0));
@@ -93,43 +105,193 @@ bool timeTheShow(const QString &packagePath)
     return written && file.resize(0) && file.seek(0) && file.write(written, length) == qint64(length);
 }
 
+// The narration popover's own panel colour.
+const QColor popoverPanel(0x2b, 0x2b, 0x2e);
+
+// The bottom-most band of the popover that is not its panel, a sixth of the way across: the record button,
+// the last row while the show keeps its own timing.
+QRect lowestButton(const QImage &screen, const QRect &popover)
+{
+    const int x = popover.left() + popover.width() / 6;
+    int bottom = -1;
+    for (int y = popover.bottom() - 2; y > popover.top() + popover.height() / 2; --y) {
+        const bool panel = pixels::near(screen.pixel(x, y), popoverPanel, 8);
+        if (!panel && bottom < 0)
+            bottom = y;
+        if (panel && bottom >= 0)
+            return QRect(popover.left(), y + 1, popover.width(), bottom - y);
+    }
+    return {};
+}
+
+// Every string the narration items (tag 30) of the saved show hold under `key`, at any depth.
+QStringList narrationStrings(const QString &packagePath, const char *key)
+{
+    QFile file(packagePath + QStringLiteral("/Slideshow.plist"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    plist_t parsed = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &parsed);
+    const Plist root(parsed, plist_free);
+    QStringList found;
+    std::function<void(plist_t)> collect = [&](plist_t node) {
+        if (plist_get_node_type(node) == PLIST_DICT) {
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(node, &iter);
+            for (;;) {
+                char *name = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, iter, &name, &value);
+                if (!name)
+                    break;
+                if (std::string(name) == key && plist_get_node_type(value) == PLIST_STRING) {
+                    char *text = nullptr;
+                    plist_get_string_val(value, &text);
+                    found << QString::fromUtf8(text);
+                    free(text);
+                }
+                free(name);
+                collect(value);
+            }
+            free(iter);
+        } else if (plist_get_node_type(node) == PLIST_ARRAY) {
+            for (uint32_t index = 0; index < plist_array_get_size(node); ++index)
+                collect(plist_array_get_item(node, index));
+        }
+    };
+    const plist_t slides = item(root.get(), "slides");
+    for (uint32_t index = 0; slides && index < plist_array_get_size(slides); ++index) {
+        const plist_t audio = item(plist_array_get_item(slides, index), "audioItems");
+        for (uint32_t a = 0; audio && a < plist_array_get_size(audio); ++a) {
+            const plist_t sound = plist_array_get_item(audio, a);
+            uint64_t tag = 0;
+            if (const plist_t tagNode = item(sound, "tag"); tagNode && plist_get_node_type(tagNode) == PLIST_UINT)
+                plist_get_uint_val(tagNode, &tag);
+            if (tag == 30)
+                collect(sound);
+        }
+    }
+    return found;
+}
+
 } // namespace
+
+// Journeys that play a show of two pictures and a song, timed as timeTheShow() times it, on a desktop with
+// speakers of its own.
+class ShowSoundJourney : public Journey {
+protected:
+    // The show made through the program (the song put in through the Insert menu), saved, timed and opened
+    // again: its window once the stage has settled, with the screenshot of it in `editing`.
+    std::optional<TopLevel> openTheTimedShow(const testsupport::PrivateSoundServer &sound, QImage &editing)
+    {
+        programEnvironment = sound.environment();
+        const QString songPath = workPath(QStringLiteral("Song.wav"));
+        writeSong(songPath, 2 * slideSeconds + 1.0);
+        const QString packagePath = workPath(QStringLiteral("Harbour.svs"));
+
+        auto window = createPictureAndYellowShow(editing);
+        if (!window)
+            return std::nullopt;
+        DocumentLayout layout(*window);
+        EXPECT_TRUE(desktop->focus(*window));
+        if (!insertAudioFromMenu(songPath)) {
+            ADD_FAILURE() << "no file dialog for the song";
+            return std::nullopt;
+        }
+        EXPECT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
+        keep(QStringLiteral("with-song"));
+        if (!save(packagePath)) {
+            ADD_FAILURE() << "the show is not saved";
+            return std::nullopt;
+        }
+        menuInDocument('f', -1); // File > Quit
+        EXPECT_TRUE(program->waitForExit(60s));
+        program.reset();
+        if (!timeTheShow(packagePath)) {
+            ADD_FAILURE() << "the saved show does not hold two slides and the song on the first";
+            return std::nullopt;
+        }
+
+        start({packagePath});
+        window = waitForDocumentWindow();
+        if (!window) {
+            ADD_FAILURE() << "the show does not open";
+            return std::nullopt;
+        }
+        layout = DocumentLayout(*window);
+        EXPECT_GT(waitForPictureOnStage(layout).width(), 200);
+        EXPECT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
+        desktop->click(layout.emptyStageMargin);
+        EXPECT_TRUE(waitForRest(layout.stagePane, 1s, 20s));
+        editing = keep(QStringLiteral("opened"));
+        return window;
+    }
+
+    // The song as the listener heard it over the show, the second picture having come on at `yellow`: at the
+    // level its volume gives on both slides and not after them, on from its start without a gap, a skip or
+    // a repeat (heard as crackles), and its click as the second picture came on.
+    static void expectTheSongHeardWithItsPictures(const testsupport::SpeakerRecording &recording,
+                                                  const showsound::ScreenWatch::Change &yellow)
+    {
+        const double change = recording.at(yellow.at);
+        const auto toneAround = [&](double at) { return recording.toneAmplitude(440.0, at - 0.1, at + 0.1); };
+        EXPECT_NEAR(toneAround(change - slideSeconds / 2), toneLevel * heardGain, 0.01)
+            << "the song on the first slide";
+        EXPECT_NEAR(toneAround(change + slideSeconds / 2), toneLevel * heardGain, 0.01)
+            << "the song on the second slide";
+        EXPECT_LT(toneAround(change + slideSeconds + 0.5), 0.005) << "the song goes on after the show";
+
+        const std::vector<double> clicks = recording.onsets((toneLevel + tickLevel + clickLevel) / 2 * heardGain, 0.5);
+        ASSERT_EQ(clicks.size(), 1u) << "the click was not heard once";
+        // Within a frame at 30 fps of the picture, and a frame of the display more: the picture comes with
+        // the first frame the program draws after its moment (the sound tests take that frame's lateness out).
+        EXPECT_NEAR(clicks.front(), change, 1.0 / 30 + 1.0 / 60 + std::chrono::duration<double>(yellow.within).count())
+            << "the click came " << (clicks.front() - change) * 1000 << " ms after the second picture came on";
+
+        // Every tick of the first slide from the third on (the first ones come as the sound device's queue is
+        // skipped), placed by the click, is heard on one steady grid: a stretch gone silent misses ticks, a
+        // skip or a repeat moves the ones before it off the grid. The tone alone stays below the threshold.
+        const double songStart = clicks.front() - slideSeconds;
+        const double from = firstTick + 2 * tickSpacing - tickSpacing / 2;
+        const double to = slideSeconds - 2 * tickSpacing;
+        std::vector<std::pair<double, double>> heard; // the tick's time in the song, how far off it was heard
+        for (const double onset : recording.onsets((toneLevel + tickLevel) / 2 * heardGain, 0.01)) {
+            const double songTime = onset - songStart;
+            if (songTime < from || songTime > to)
+                continue;
+            const double tick = firstTick + std::round((songTime - firstTick) / tickSpacing) * tickSpacing;
+            heard.emplace_back(tick, songTime - tick);
+        }
+        const auto expected = size_t(std::lround((to - from) / tickSpacing));
+        EXPECT_EQ(heard.size(), expected) << "the ticks of the first slide were not each heard once: the song fell "
+                                             "silent or sounded twice";
+        ASSERT_FALSE(heard.empty());
+        std::vector<double> offsets;
+        for (const auto &[tick, off] : heard)
+            offsets.push_back(off);
+        std::nth_element(offsets.begin(), offsets.begin() + long(offsets.size() / 2), offsets.end());
+        const double usual = offsets[offsets.size() / 2];
+        for (const auto &[tick, off] : heard) {
+            EXPECT_NEAR(off, usual, 0.004) << "the song was heard " << (off - usual) * 1000 << " ms off its steady "
+                                           << "course at its tick of " << tick << " s";
+            if (std::abs(off - usual) > 0.004)
+                break;
+        }
+    }
+};
 
 // A show of two pictures with a song put in through the Insert menu, played with the Play button under the
 // stage on a desktop with speakers of its own: the song is heard at the level its volume gives, and its click
 // as the second picture comes on.
-TEST_F(Journey, AShowsSongIsHeardWithItsPicturesInTheWindow)
+TEST_F(ShowSoundJourney, AShowsSongIsHeardWithItsPicturesInTheWindow)
 {
     const testsupport::PrivateSoundServer sound;
     ASSERT_TRUE(sound.ready()) << "the sound server of the desktop does not answer";
-    programEnvironment = sound.environment();
-    const QString songPath = workPath(QStringLiteral("Song.wav"));
-    writeSong(songPath, 2 * slideSeconds + 1.0);
-    const QString packagePath = workPath(QStringLiteral("Harbour.svs"));
-
     QImage editing;
-    auto window = createPictureAndYellowShow(editing);
+    const auto window = openTheTimedShow(sound, editing);
     ASSERT_TRUE(window);
-    DocumentLayout layout(*window);
-    EXPECT_TRUE(desktop->focus(*window));
-    ASSERT_TRUE(insertAudioFromMenu(songPath)) << "no file dialog for the song";
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
-    keep(QStringLiteral("with-song"));
-    ASSERT_TRUE(save(packagePath));
-    menuInDocument('f', -1); // File > Quit
-    ASSERT_TRUE(program->waitForExit(60s));
-    program.reset();
-    ASSERT_TRUE(timeTheShow(packagePath)) << "the saved show does not hold two slides and the song on the first";
-
-    start({packagePath});
-    window = waitForDocumentWindow();
-    ASSERT_TRUE(window) << "the show does not open";
-    layout = DocumentLayout(*window);
-    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
-    desktop->click(layout.emptyStageMargin);
-    ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 20s));
-    editing = keep(QStringLiteral("opened"));
+    const DocumentLayout layout(*window);
 
     testsupport::SpeakerRecording recording(sound.environment());
     ASSERT_TRUE(recording.recording());
@@ -161,18 +323,118 @@ TEST_F(Journey, AShowsSongIsHeardWithItsPicturesInTheWindow)
         << "the stage does not come back after the show";
     watch.stop();
     recording.stop();
-
-    const double change = recording.at(yellow.at);
-    const auto toneAround = [&](double at) { return recording.toneAmplitude(440.0, at - 0.1, at + 0.1); };
-    EXPECT_NEAR(toneAround(change - slideSeconds / 2), toneLevel * heardGain, 0.01) << "the song on the first slide";
-    EXPECT_NEAR(toneAround(change + slideSeconds / 2), toneLevel * heardGain, 0.01) << "the song on the second slide";
-    EXPECT_LT(toneAround(change + slideSeconds + 0.5), 0.005) << "the song goes on after the show";
-    const std::vector<double> clicks = recording.onsets(toneLevel * heardGain + 0.3 * clickLevel * heardGain, 0.5);
-    ASSERT_EQ(clicks.size(), 1u) << "the click was not heard once";
-    // Within a frame at 30 fps of the picture, and a frame of the display more: the picture comes with the
-    // first frame the program draws after its moment (the sound tests take that frame's lateness out).
-    EXPECT_NEAR(clicks.front(), change, 1.0 / 30 + 1.0 / 60 + std::chrono::duration<double>(yellow.within).count())
-        << "the click came " << (clicks.front() - change) * 1000 << " ms after the second picture came on";
+    expectTheSongHeardWithItsPictures(recording, yellow);
 
     expectTheWindowBackAndQuit(editing, layout);
+}
+
+// The same show played full screen through the playback assistant: the song sounds whole from its start, as
+// in the window, and its click comes as the second picture fills the screen.
+TEST_F(ShowSoundJourney, AShowsSongIsHeardWithItsPicturesFullScreen)
+{
+    const testsupport::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.ready()) << "the sound server of the desktop does not answer";
+    QImage editing;
+    const auto window = openTheTimedShow(sound, editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+
+    testsupport::SpeakerRecording recording(sound.environment());
+    ASSERT_TRUE(recording.recording());
+    ASSERT_TRUE(playFullScreenThroughTheAssistant()) << "Play Full Screen opens no playback assistant";
+    // The test picture fills the screen's width: a point of its upper half, red now and yellow on the second
+    // slide, is watched.
+    QRect red;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            red = pixels::regionOf(screen, pictureTop, {}, 48, 4);
+            return red.width() > Desktop::width * 9 / 10 && pixels::near(screen.pixel(red.center()), pictureTop);
+        },
+        20s, 20ms))
+        << "Play does not show the first picture full screen";
+    showsound::ScreenWatch watch(red.center(), desktop->displayName().toLatin1());
+    ASSERT_TRUE(watch.watching());
+    keep(QStringLiteral("playing-first"));
+    ASSERT_TRUE(waitUntil([&] { return bool(watch.firstShowing(pictureYellow)); }, 10s, 10ms))
+        << "the second picture never came on";
+    pause(300ms);
+    keep(QStringLiteral("playing-second"));
+    const showsound::ScreenWatch::Change yellow = *watch.firstShowing(pictureYellow);
+    // The show ends after its second slide, and the document window comes back.
+    const QRect menuBar(0, 0, Desktop::width, layout.stagePane.top());
+    ASSERT_TRUE(
+        waitUntil([&] { return pixels::changedShare(editing, desktop->screenshot(), menuBar) < 0.05; }, 10s, 100ms))
+        << "the document window does not come back after the show";
+    watch.stop();
+    recording.stop();
+    expectTheSongHeardWithItsPictures(recording, yellow);
+
+    expectTheWindowBackAndQuit(editing, layout);
+}
+
+// A narration recorded over the same show from the desktop's microphone (Slideshow > Record Narration…,
+// record, the show playing to its end) is kept in the package: its file reference names the narration's
+// file in the package, which the show holds, and not the take's file that the recording removed.
+TEST_F(ShowSoundJourney, ANarrationRecordedOverTheSongNamesTheFileThePackageHolds)
+{
+    const testsupport::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.ready()) << "the sound server of the desktop does not answer";
+    QImage editing;
+    const auto window = openTheTimedShow(sound, editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+    const QString packagePath = workPath(QStringLiteral("Harbour.svs"));
+    const QImage before = keep(QStringLiteral("before-narration"));
+
+    menuInDocument('s', -1); // Slideshow > Record Narration… (Locate Missing Files… below it is disabled)
+    const QRect screenArea(0, 0, Desktop::width, Desktop::height);
+    const auto findPopover = [&](const QImage &screen) {
+        return pixels::regionOf(screen, popoverPanel, pixels::changedRegion(before, screen, screenArea), 1, 2);
+    };
+    QRect popover;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            popover = findPopover(desktop->screenshot());
+            return popover.width() > 250 && popover.height() > 120;
+        },
+        10s, 200ms))
+        << "no popover opens";
+    ASSERT_TRUE(waitForRest(popover, 500ms, 10s));
+    const QImage opened = keep(QStringLiteral("popover"));
+    popover = findPopover(opened);
+    const QRect record = lowestButton(opened, popover);
+    ASSERT_GT(record.height(), 10) << "no record button in the popover";
+    desktop->click(record.center());
+    // The take plays the show to its end, and the stage comes back.
+    ASSERT_TRUE(waitUntil(
+        [&] { return pixels::changedShare(opened, desktop->screenshot(), layout.stageCanvas) > 0.05; }, 15s, 100ms))
+        << "the recording does not start";
+    keep(QStringLiteral("recording"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return pixels::changedShare(opened, desktop->screenshot(), layout.stageCanvas) < 0.02; }, 20s, 200ms))
+        << "the recording does not end with the show";
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 15s));
+    keep(QStringLiteral("recorded"));
+    ASSERT_TRUE(save(packagePath));
+
+    QStringList files;
+    for (const QString &name : QDir(packagePath + QStringLiteral("/Files")).entryList({QStringLiteral("*.aif")}))
+        files << name;
+    ASSERT_EQ(files.size(), 1) << "one narration file in the package";
+    const QString held = QDir(packagePath).filePath(QStringLiteral("Files/") + files.front());
+    for (const char *key : {"sourceURL", "originalURL"}) {
+        const QStringList stored = narrationStrings(packagePath, key);
+        ASSERT_EQ(stored.size(), 1) << "the narration's " << key;
+        const QUrl url(stored.front());
+        EXPECT_TRUE(url.isLocalFile()) << key << " " << stored.front().toStdString();
+        EXPECT_EQ(QFileInfo(url.toLocalFile()).canonicalFilePath(), QFileInfo(held).canonicalFilePath())
+            << "the narration's " << key << " names " << stored.front().toStdString()
+            << ", not the file the show holds";
+    }
+
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
 }

@@ -655,8 +655,16 @@ void Controller::endRecording()
         return;
     }
     const auto audio = createAudioObject(lifetime);
-    // The take's file in the "tmp" folder is removed below: the show's copy is the only file it has, so it
-    // keeps no original location that would point at nothing after quitting.
+    // The take's file in the "tmp" folder is removed below: the show's copy is the only file it has, so the
+    // reference names that copy (in the package once the show has one) as where it came from, and no
+    // original location that would point at nothing after quitting.
+    const std::optional<QString> subPath = reference->subPath();
+    const std::optional<QUrl> package = document->packageURL();
+    const std::optional<QUrl> ownCopy = package && subPath
+                                            ? QUrl::fromLocalFile(QDir(package->toLocalFile()).filePath(*subPath))
+                                            : reference->urlOfOwnCopy();
+    reference->setSourceURL(ownCopy);
+    reference->setOriginalURL(ownCopy);
     audio->setWorkingFileRef(reference);
     // Markers first: they are the item's own from the start, before its timing is locked.
     audio->setLockedTiming(false);

@@ -249,6 +249,8 @@ TEST(Narration, AThreeSlideTakeOfAToneBecomesOneAiffNarrationOnTrackTwoUndoneInO
         // The take's temporary file is gone once it is in the show: the narration names only the show's copy.
         EXPECT_FALSE(audio->originalFileRef()) << "a location that is gone after quitting";
         EXPECT_EQ(audio->bestOriginalURL(), audio->workingFileRef()->url());
+        EXPECT_EQ(audio->workingFileRef()->sourceURL(), audio->workingFileRef()->url()) << "not the removed take";
+        EXPECT_EQ(audio->workingFileRef()->originalURL(), audio->workingFileRef()->url()) << "not the removed take";
         const Aiff aiff(path);
         ASSERT_GE(aiff.bytes.size(), 54);
         EXPECT_EQ(aiff.bytes.left(4), "FORM");
