@@ -87,8 +87,8 @@ TEST_F(Journey, PhotoDraggedFromTheMediaBrowserOntoTheStage)
 }
 
 // Two slides saved as a snippet show in the sidebar's Snippets tab under MY-SNIPPETS, drawn as a snippet that
-// fits the show (not dimmed); Quick Look on it opens the preview panel, whose play button plays the snippet's
-// first slide, and the space key closes the panel again.
+// fits the show (not dimmed); Quick Look on it opens the preview panel paused on the snippet's first slide,
+// whose play button plays it, and the space key closes the panel again.
 TEST_F(Journey, SavedSnippetIsListedAndPlaysInQuickLook)
 {
     const QString packagePath = workPath(QStringLiteral("Coast.svs"));
@@ -134,15 +134,22 @@ TEST_F(Journey, SavedSnippetIsListedAndPlaysInQuickLook)
     desktop->key(QStringLiteral("space"));
     const auto panel = desktop->waitForWindowTitled(QStringLiteral("two-slides-"), 15s);
     ASSERT_TRUE(panel) << "Quick Look opens no preview panel";
-    // Its stage, above the panel's toolbar, stays empty until the snippet is played.
+    // Its stage, above the panel's toolbar, shows the snippet's first slide at once, paused: the time code
+    // along the bottom stands still until the snippet is played.
     const QRect panelStage = panel->geometry.adjusted(0, 0, 0, -32);
+    const QRect toolbar(panel->geometry.left(), panel->geometry.bottom() - 31, panel->geometry.width(), 32);
+    EXPECT_TRUE(waitUntil([&] { return bool(showsTestPictureUpright(desktop->screenshot(), panelStage)); }, 20s))
+        << "the preview panel does not show the snippet's first slide: "
+        << showsTestPictureUpright(desktop->screenshot(), panelStage).message();
     pause(1s);
-    EXPECT_FALSE(showsTestPictureUpright(keep(QStringLiteral("quick-look-opened")), panelStage))
+    const QImage opened = keep(QStringLiteral("quick-look-opened"));
+    pause(2s);
+    EXPECT_LT(pixels::changedShare(opened, desktop->screenshot(), toolbar), 0.002)
         << "the preview panel plays the snippet by itself";
     desktop->click(QPoint(panel->geometry.center().x(), panel->geometry.bottom() - 16));
-    EXPECT_TRUE(waitUntil([&] { return bool(showsTestPictureUpright(desktop->screenshot(), panelStage)); }, 20s))
-        << "the preview panel does not play the snippet's first slide: "
-        << showsTestPictureUpright(desktop->screenshot(), panelStage).message();
+    EXPECT_TRUE(waitUntil([&] { return pixels::changedShare(opened, desktop->screenshot(), toolbar) > 0.002; }, 10s))
+        << "the play button does not play the snippet";
+    EXPECT_TRUE(showsTestPictureUpright(desktop->screenshot(), panelStage)) << "it plays from its first slide";
     keep(QStringLiteral("quick-look"));
     desktop->key(QStringLiteral("space"));
     EXPECT_TRUE(desktop->waitForWindowGone(panel->id, 10s)) << "the space key does not close the preview panel";

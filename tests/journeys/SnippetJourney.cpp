@@ -73,3 +73,118 @@ TEST_F(Journey, TwoSelectedSlidesAreSavedAsASnippet)
         answerDontSave();
     expectCleanExit();
 }
+
+// A show of two slides, the test picture and the yellow one, saved whole as a snippet (File > Save as
+// Snippet…): Quick Look on it in the Snippets tab opens the preview panel paused on its first slide, the test
+// picture, without playing. Paused, Right shows the yellow slide, Alt+Left the first again, Alt+Right the last
+// and the first-slide button the first: each stands on the stage while the time code stays as it is. The play
+// button sets it off.
+TEST_F(Journey, ThePausedSnippetPreviewStepsThroughItsSlides)
+{
+    QImage editing;
+    const auto window = createPictureAndYellowShow(editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+
+    menuInDocument('f', -5); // File > Save as Snippet…, the whole show
+    const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Save Snippet"), 15s);
+    ASSERT_TRUE(sheet) << "the Save Snippet sheet does not open";
+    pause(1s);
+    desktop->key(QStringLiteral("ctrl+a"));
+    desktop->type(QStringLiteral("Steps"));
+    pause(500ms);
+    keep(QStringLiteral("sheet"));
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "Return does not close the sheet";
+    const QDir mine(mySnippetsFolder());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            return found.size() == 1 &&
+                   QFileInfo::exists(mine.filePath(found.front()) + QStringLiteral("/Slideshow.plist"));
+        },
+        20s))
+        << "no snippet in " << mine.path().toStdString();
+    EXPECT_EQ(PackageContents::read(mine.filePath(mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs).front()))
+                  .slides.size(),
+              2u);
+
+    // The Snippets tab, MY-SNIPPETS, the snippet's cell (its first slide, the test picture), Quick Look.
+    const QPoint origin = window->geometry.topLeft();
+    desktop->click(QPoint(origin.x() + 1502, layout.playPause.y()));
+    pause(500ms);
+    desktop->click(origin + QPoint(1456, 52));
+    const QRect objects(origin.x() + layout.stagePane.width(), origin.y() + 230,
+                        window->geometry.width() - layout.stagePane.width(), 440);
+    QRect cell;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            cell = pixels::regionOf(screen, pictureTop, objects, 32) |
+                   pixels::regionOf(screen, pictureBottom, objects, 32);
+            return cell.width() > 40;
+        },
+        20s))
+        << "MY-SNIPPETS does not list the snippet";
+    keep(QStringLiteral("snippet-listed"));
+    desktop->click(cell.center());
+    pause(300ms);
+    desktop->key(QStringLiteral("space"));
+    const auto panel = desktop->waitForWindowTitled(QStringLiteral("steps-"), 15s);
+    ASSERT_TRUE(panel) << "Quick Look opens no preview panel";
+    const QRect stage = panel->geometry.adjusted(0, 0, 0, -32);
+    const QRect toolbar(panel->geometry.left(), panel->geometry.bottom() - 31, panel->geometry.width(), 32);
+    const auto showsYellow = [&](const QImage &screen) {
+        return pixels::regionOf(screen, pictureYellow, stage).width() > stage.width() * 3 / 4 &&
+               !showsTestPictureUpright(screen, stage);
+    };
+    // Stands: the stage shows `yellow` or the test picture, and the time code and progress bar stay as they
+    // are over two seconds.
+    const auto standsOn = [&](bool yellow, const QString &name) {
+        QImage first;
+        const bool shown = waitUntil(
+            [&] {
+                first = desktop->screenshot();
+                return yellow ? showsYellow(first) : bool(showsTestPictureUpright(first, stage));
+            },
+            15s);
+        desktop->keepImage(first, name);
+        if (!shown)
+            return ::testing::AssertionFailure()
+                   << "the stage does not show the " << (yellow ? "yellow" : "first") << " slide";
+        // The slide's transition may still be drawing as it comes: the picture is judged once it stands.
+        pause(2500ms);
+        const QImage later = desktop->screenshot();
+        if (pixels::changedShare(first, later, toolbar) > 0.002)
+            return ::testing::AssertionFailure() << "the preview plays: its time code moves";
+        if (!(yellow ? showsYellow(later) : bool(showsTestPictureUpright(later, stage))))
+            return ::testing::AssertionFailure() << "the slide does not stay on the stage";
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(standsOn(false, QStringLiteral("opened-paused"))) << "opened";
+    ASSERT_TRUE(desktop->focus(*panel)) << "the preview panel does not take the keys";
+
+    desktop->key(QStringLiteral("Right"));
+    EXPECT_TRUE(standsOn(true, QStringLiteral("right"))) << "Right";
+    desktop->key(QStringLiteral("alt+Left"));
+    EXPECT_TRUE(standsOn(false, QStringLiteral("alt-left"))) << "Alt+Left";
+    desktop->key(QStringLiteral("alt+Right"));
+    EXPECT_TRUE(standsOn(true, QStringLiteral("alt-right"))) << "Alt+Right";
+    // The toolbar's buttons stand in a row of 24-point buttons around the play button in the middle.
+    const QPoint play(panel->geometry.center().x(), panel->geometry.bottom() - 16);
+    desktop->click(play - QPoint(48, 0)); // the first slide
+    EXPECT_TRUE(standsOn(false, QStringLiteral("first-button"))) << "the first-slide button";
+
+    const QImage before = desktop->screenshot();
+    desktop->click(play);
+    EXPECT_TRUE(waitUntil([&] { return pixels::changedShare(before, desktop->screenshot(), toolbar) > 0.002; }, 10s))
+        << "the play button does not play the snippet";
+    keep(QStringLiteral("playing"));
+    desktop->key(QStringLiteral("space"));
+    EXPECT_TRUE(desktop->waitForWindowGone(panel->id, 10s)) << "the space key does not close the preview panel";
+
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(3s))
+        answerDontSave();
+    expectCleanExit();
+}

@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
 
@@ -33,44 +32,6 @@ void log(const QString &operation)
 }
 
 } // namespace
-
-// Drives the panel's engine from the stage, holding it at its start until the play button asks. An engine
-// that has not started takes every real frame for one past the end of its first slide, and sets off there:
-// while held, its frames are given the show's start instead, where that slide has not ended, so it stays
-// where it is (its stage shows no slide yet: slides are drawn from the first advance on). A frame runs under
-// the lock, so that once release() has returned every frame, the one that starts playing included, runs on
-// the stage's own time.
-class SVMacSnippetPreviewPanel::EngineDriver : public SVEngineRenderProtocol {
-public:
-    explicit EngineDriver(std::shared_ptr<SVPlaybackEngine> engine) : m_engine(std::move(engine)) {}
-
-    void release()
-    {
-        std::lock_guard lock(m_mutex);
-        m_held = false;
-    }
-
-    double renderScale() const override { return m_engine->renderScale(); }
-    SVTime currentSystemTime() const override { return m_engine->currentSystemTime(); }
-    void setCurrentSystemTime(const SVTime &time) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_time = time;
-    }
-    void render() override
-    {
-        std::lock_guard lock(m_mutex);
-        m_engine->setCurrentSystemTime(m_held ? SVTime(0, m_time.timescale()) : m_time);
-        m_engine->render();
-    }
-    void resize(const QSizeF &size) override { m_engine->resize(size); }
-
-private:
-    const std::shared_ptr<SVPlaybackEngine> m_engine;
-    std::mutex m_mutex;
-    bool m_held = true;
-    SVTime m_time;
-};
 
 const std::shared_ptr<SVMacSnippetPreviewPanel> &SVMacSnippetPreviewPanel::shared()
 {
@@ -169,9 +130,7 @@ void SVMacSnippetPreviewPanel::loadDocument(const QUrl &url, bool showWindow)
     m_requestedDocumentURL = url;
     changed();
     if (m_engine && m_engine->state() < SVEngineState::stopping) {
-        // The snippet loads once the engine has reported that it stopped: its fade-out runs on the stage's
-        // own times, also when it never played.
-        releaseHeldStart();
+        // The snippet loads once the engine has reported that it stopped.
         ignoringRefusal([&] { m_engine->stop(); });
         if (showWindow)
             show();
@@ -230,24 +189,25 @@ void SVMacSnippetPreviewPanel::applyLoadedDocument(quint64 serial, std::shared_p
 void SVMacSnippetPreviewPanel::createEngine(const std::shared_ptr<SVMacDocument> &document)
 {
     log(QStringLiteral("_createEngine(for:)"));
-    // The panel never plays by itself: the new engine is held at its start until the play button asks (see
-    // EngineDriver). The stage's frames stand still while it is made, so that none reaches it before the hold.
+    // The panel never plays by itself: the new engine stands paused on the first slide until the play button
+    // sets it off. The stage's frames stand still while it is made, so that none reaches it before that.
     const bool wasPaused = !m_stage.view || m_stage.view->isPaused();
     setPaused(true);
     std::shared_ptr<SVPlaybackEngine> engine;
     try {
         engine = SVPlaybackEngine::create(document, m_stage.view, shared_from_this(), preloadInterval);
         engine->preload(0);
-        // The preload asks for the first advance; the play button asks for it again.
-        engine->setRequestedJumpType(std::nullopt);
+        // It opens paused on the first slide, and its keys and buttons step through the snippet from there.
+        engine->setJumpsWhilePaused(true);
+        engine->startPaused();
     } catch (const std::exception &error) {
         platform::logMedia().error(QStringLiteral("SVMacSnippetPreviewPanel._createEngine(for:) ") +
                                    QString::fromUtf8(error.what()));
         if (engine)
             engine->setDelegate(std::weak_ptr<SVEngineDelegate>());
         // The stage goes on showing the engine it had.
-        if (m_driver && m_stage.view)
-            m_stage.view->setRenderDelegate(m_driver);
+        if (m_engine && m_stage.view)
+            m_stage.view->setRenderDelegate(m_engine);
         setPaused(wasPaused);
         return;
     }
@@ -259,9 +219,6 @@ void SVMacSnippetPreviewPanel::createEngine(const std::shared_ptr<SVMacDocument>
             previous->cleanupAfterStopping();
     }
     m_engine = engine;
-    m_driver = std::make_shared<EngineDriver>(engine);
-    if (m_stage.view)
-        m_stage.view->setRenderDelegate(m_driver);
     m_slideIndex = 0;
     setTime(0.0);
     m_didFireAudioMarker = false;
@@ -270,17 +227,8 @@ void SVMacSnippetPreviewPanel::createEngine(const std::shared_ptr<SVMacDocument>
     changed();
 }
 
-void SVMacSnippetPreviewPanel::releaseHeldStart()
-{
-    if (m_driver)
-        m_driver->release();
-}
-
 void SVMacSnippetPreviewPanel::retireEngine()
 {
-    // Its fade-out runs on the stage's own time, also when it never played.
-    releaseHeldStart();
-    const auto driver = std::move(m_driver);
     const auto engine = std::move(m_engine);
     if (!engine)
         return;

@@ -25,7 +25,8 @@ class SVStageViewProtocol;
 // document of the program. It reads the package on a worker into a document of its own (never registered,
 // never saved, looping in memory), drives a playback engine of its own on its stage, and publishes what its
 // toolbar shows: title, stage size, slide count, duration, time, engine state, slide and the audio-marker
-// flash. Playback starts only with the toolbar's play button. One panel serves the process.
+// flash. A snippet opens paused on its first slide; playback starts only with the toolbar's play button, and
+// the jumps, keys and scrubs also step a paused snippet. One panel serves the process.
 //
 // Switching snippets while an engine runs stops that engine first; the requested snippet loads once it has
 // stopped. Of loads in flight only the latest request's document is applied, and a document is touched only
@@ -83,8 +84,6 @@ public:
     QSize windowWillResize(const QSize &proposed) const;
     // The window is closing.
     void windowWillClose();
-    // The play button, before it asks the engine to play: an engine that waits at its start may set off.
-    void releaseHeldStart();
 
     // ---- What the panel shows; every change is announced after it by didChange() ----
     bool isVisible() const { return m_isVisible; }
@@ -112,7 +111,6 @@ public:
     void didChangeState(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state) override;
 
 private:
-    class EngineDriver;
     SVMacSnippetPreviewPanel() = default;
     void build(const StageFactory &stage);
     void loadSnippet(const QUrl &url);
@@ -133,8 +131,6 @@ private:
     std::shared_ptr<SVMacDocument> m_snippetDocument;
     Stage m_stage;
     std::shared_ptr<SVPlaybackEngine> m_engine;
-    // What the stage drives the engine through (it holds the engine at its start until the play button).
-    std::shared_ptr<EngineDriver> m_driver;
     QPointer<QWidget> m_window;
     bool m_isVisible = false;
     QString m_title;

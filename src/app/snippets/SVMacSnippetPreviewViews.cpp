@@ -251,7 +251,6 @@ void SVMacSnippetPreviewToolbarView::playPause(SVMacSnippetPreviewPanel &panel)
     if (engine->state() == SVEngineState::playing) {
         SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->pause(); });
     } else {
-        panel.releaseHeldStart();
         SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->play(); });
     }
 }

@@ -612,12 +612,14 @@ SVEngineValues SVEngine::copyEngineValues()
 
 void SVEngine::notifyDelegate()
 {
-    platform::DispatchQueue::main().asyncIfNeeded([weak = weak_from_this()] {
+    const bool pausedAdvance = std::exchange(m_reportsPausedAdvance, false);
+    platform::DispatchQueue::main().asyncIfNeeded([weak = weak_from_this(), pausedAdvance] {
         const auto engine = weak.lock();
         if (!engine)
             return;
         const SVEngineValues values = engine->currentValues();
-        if (values.state != SVEngineState::playing && values.state != SVEngineState::stopping)
+        if (values.state != SVEngineState::playing && values.state != SVEngineState::stopping &&
+            !(pausedAdvance && values.state == SVEngineState::paused))
             return;
         logState().verbose([&] {
             return engine->instanceIdentifier() + QStringLiteral(".notifyDelegate() slideshowTime = ") +
@@ -638,7 +640,10 @@ void SVEngine::setState(SVEngineState state)
 
 bool SVEngine::canAdvance(int slideIndex)
 {
-    if (m_state == SVEngineState::paused || m_state == SVEngineState::stopping)
+    // A paused show moves only for a jump taken while paused.
+    if (m_state == SVEngineState::paused && !(m_advancesPaused && m_requestedJumpType))
+        return false;
+    if (m_state == SVEngineState::stopping)
         return false;
     // Nothing lies past the closing slide: a driver that keeps sending frames stays there.
     const SVEngineSlideObject *target = slideAt(slideIndex);
@@ -702,6 +707,9 @@ void SVEngine::advance(int slideIndex)
     const std::optional<int> successor = target->nextSlideIndex();
     const bool selfLoop = m_requestLoopAround && m_currentSlideIndex == slideIndex;
     const auto self = shared_from_this();
+    const bool paused =
+        m_advancesPaused && (m_state == SVEngineState::paused || m_state == SVEngineState::initializing);
+    m_advancesPaused = false;
 
     if (m_state == SVEngineState::waiting)
         assignState(SVEngineState::playing);
@@ -710,20 +718,26 @@ void SVEngine::advance(int slideIndex)
     const SVEngineSlideObject *anchor = slideAt(m_nextSlideIndex);
     if (!anchor)
         anchor = target;
-    if (m_state == SVEngineState::initializing) {
+    if (m_state == SVEngineState::initializing && paused) {
+        m_pauseSystemTime = m_currentSystemTime;
+        assignState(SVEngineState::paused);
+    } else if (m_state == SVEngineState::initializing) {
         setOriginSystemTime(m_currentSystemTime - anchor->checkpointTime());
         assignState(SVEngineState::playing);
     }
+    // Paused, the slide came in as long before the pause as its transition takes: the pause holds it at the
+    // end of its transition, and the show goes on from there once resumed.
+    const SVTime transition =
+        (target->checkpointTime() + target->transitionValues().duration) - target->checkpointTime();
+    const SVTime now = paused ? m_pauseSystemTime - transition : m_currentSystemTime;
     m_phase = SVEnginePhase::transition;
     if (m_requestedJumpType || (supportsLoopAround() && m_requestLoopAround)) {
-        const SVTime from = m_requestedJumpDueTime && *m_requestedJumpDueTime < m_currentSystemTime
-                                ? *m_requestedJumpDueTime
-                                : m_currentSystemTime;
+        const SVTime from = m_requestedJumpDueTime && *m_requestedJumpDueTime < now ? *m_requestedJumpDueTime : now;
         setOriginSystemTime(from - anchor->checkpointTime());
         m_requestLoopAround = false;
     }
     m_lastJumpType = m_requestedJumpType ? m_requestedJumpType : std::optional(ContinueType::slideDuration);
-    m_lastJumpTime = m_currentSystemTime;
+    m_lastJumpTime = now;
 
     if (auto *shown = currentTransitionRenderer())
         shown->setReversed(false);
@@ -744,7 +758,7 @@ void SVEngine::advance(int slideIndex)
     const SVEngineSlideObject *following = slideIndex < count() ? slideAt(slideIndex + 1) : nullptr;
     m_incomingSlideLifetime =
         target->slideValues().duration + (following ? following->transitionValues().duration : 0.0);
-    m_incomingCheckpointSystemTime = m_currentSystemTime;
+    m_incomingCheckpointSystemTime = now;
 
     if (supportsLoopAround() && successor) {
         m_nextSlideIndex = *successor;
@@ -764,7 +778,11 @@ void SVEngine::advance(int slideIndex)
     }
     copyEngineValues();
     for (const auto &object : objects)
-        object->didAdvance(slideIndex, m_currentSystemTime, m_currentSlideshowTime);
+        object->didAdvance(slideIndex, now, m_currentSlideshowTime);
+    if (paused) {
+        settleWhilePaused(now);
+        m_reportsPausedAdvance = true;
+    }
     if (const auto receiver = delegate())
         receiver->didAdvance(self, slideIndex);
     if (selfLoop) {
@@ -777,6 +795,26 @@ void SVEngine::advance(int slideIndex)
     m_requestedJumpDueTime.reset();
     for (const auto &object : objects)
         object->setRequestedJumpType(std::nullopt);
+}
+
+void SVEngine::settleWhilePaused(const SVTime &from)
+{
+    std::vector<std::shared_ptr<SVEngineVisualObject>> pictures;
+    for (const auto &object : m_currentMediaObjects) {
+        if (auto visual = std::dynamic_pointer_cast<SVEngineVisualObject>(object))
+            pictures.push_back(std::move(visual));
+    }
+    const SVTime step = m_frameDuration.seconds() > 0.0 ? m_frameDuration : SVTime(1, 60);
+    for (SVTime t = from;; t += step) {
+        const bool last = t >= m_pauseSystemTime;
+        for (const auto &picture : pictures)
+            picture->runPhasesWhilePaused(last ? m_pauseSystemTime : t);
+        if (last)
+            break;
+    }
+    // A video that came in was started by its phase: it stands still with the show.
+    for (const auto &picture : pictures)
+        picture->didChangeState(SVEngineState::paused, m_pauseSystemTime, m_currentSlideshowTime);
 }
 
 void SVEngine::didFireAudioMarker(SVAudioPlayer &player)

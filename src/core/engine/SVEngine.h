@@ -189,6 +189,10 @@ public:
     SVTime lastJumpTime() const { return m_lastJumpTime; }
     void setLastJumpTime(const SVTime &time) { m_lastJumpTime = time; }
     bool requestLoopAround() const { return m_requestLoopAround; }
+    // Whether the next advance leaves the show paused on its slide, shown as it stands once its transition is
+    // over: the start of a show that is to wait on its first picture, and a jump taken while paused.
+    bool advancesPaused() const { return m_advancesPaused; }
+    void setAdvancesPaused(bool paused) { m_advancesPaused = paused; }
 
     std::shared_ptr<SVStageViewProtocol> stageView() const;
     void setStageView(const std::shared_ptr<SVStageViewProtocol> &view);
@@ -293,6 +297,10 @@ private:
     // Checkpoint plus the slide values' duration.
     SVTime endOfSlide(const SVEngineSlideObject &slide) const;
     double transitionFraction(const SVTime &slideshowTime) const;
+    // After an advance made while paused: the pictures' phases run from `from` to the pause time as frames
+    // would have run them, so that the slide stands on screen with its transition over. Sounds are left to
+    // the resume, which they would start with.
+    void settleWhilePaused(const SVTime &from);
 
     double m_framerate;
     QString m_className;
@@ -332,6 +340,9 @@ private:
     std::optional<ContinueType> m_lastJumpType;
     SVTime m_lastJumpTime;
     bool m_requestLoopAround = false;
+    bool m_advancesPaused = false;
+    // The frame of an advance made while paused reports its time, as no playing frame follows to do so.
+    bool m_reportsPausedAdvance = false;
     SVEngineMediaObjectSet m_currentMediaObjects;
     mutable std::mutex m_valuesMutex;
     SVEngineValues m_currentValues;

@@ -456,7 +456,17 @@ void SVEngineMediaObject::provideProcessingTimeDiscrete(const SVTime &systemTime
     (void)slideshowTime;
     if (m_state == SVEngineState::paused)
         return;
-    const SVTime &t = systemTime;
+    runPhases(systemTime);
+}
+
+void SVEngineMediaObject::runPhasesWhilePaused(const SVTime &systemTime)
+{
+    if (m_mediaValues.lifetime >= 1)
+        runPhases(systemTime);
+}
+
+void SVEngineMediaObject::runPhases(const SVTime &t)
+{
     {
         // The clocks are read and moved under the lock an unload on the load queue resets them under; the
         // unload itself is asked for outside it, since it reaches into the engine.

@@ -207,6 +207,9 @@ public:
     // One frame: the phase machine for slide-bound items.
     virtual void provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime);
     virtual void provideProcessingTimeDiscrete(const SVTime &systemTime, const SVTime &slideshowTime);
+    // The phase machine of a slide-bound item at the system time although the engine stands paused, as the
+    // frames would have run it: for a slide the engine entered while paused.
+    void runPhasesWhilePaused(const SVTime &systemTime);
     // The engine entered a slide.
     virtual void didAdvance(int slideIndex, const SVTime &systemTime, const SVTime &slideshowTime);
     virtual void didAdvanceDiscrete(int slideIndex, const SVTime &systemTime, const SVTime &slideshowTime);
@@ -252,6 +255,7 @@ protected:
 
 private:
     void logUnsupportedLifetime(const char *function) const;
+    void runPhases(const SVTime &systemTime);
     // Leave with the transition into `slideIndex`.
     void leaveWithTransitionInto(int slideIndex);
     void resetPhaseClocks();

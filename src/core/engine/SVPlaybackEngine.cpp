@@ -68,6 +68,16 @@ void SVPlaybackEngine::play()
     addOwnJob(&SVPlaybackEngine::playJob);
 }
 
+bool SVPlaybackEngine::canJumpIn(SVEngineState state) const
+{
+    return isRunning(state) || (m_jumpsWhilePaused && state == SVEngineState::paused);
+}
+
+void SVPlaybackEngine::startPaused()
+{
+    addOwnJob(&SVPlaybackEngine::startPausedJob);
+}
+
 bool SVPlaybackEngine::canPause() const
 {
     const SVEngineState state = currentValues().state;
@@ -106,7 +116,7 @@ void SVPlaybackEngine::stopImmediately()
 bool SVPlaybackEngine::canJumpTo(int slideIndex) const
 {
     const SVEngineValues values = currentValues();
-    return isRunning(values.state) && slideIndex >= 0 && slideIndex < values.count &&
+    return canJumpIn(values.state) && slideIndex >= 0 && slideIndex < values.count &&
            slideIndex != values.currentSlideIndex;
 }
 
@@ -123,7 +133,7 @@ void SVPlaybackEngine::jumpTo(int slideIndex)
 bool SVPlaybackEngine::canJumpBy(int delta) const
 {
     const SVEngineValues values = currentValues();
-    if (!isRunning(values.state))
+    if (!canJumpIn(values.state))
         return false;
     const int target = values.currentSlideIndex + delta;
     return (target >= 0 && target < values.count) || settingsValues().loops;
@@ -164,12 +174,21 @@ void SVPlaybackEngine::playJob()
 {
     if (state() == SVEngineState::initializing) {
         setRequestedJumpType(ContinueType::slideDuration);
+        setAdvancesPaused(false);
     } else if (state() == SVEngineState::paused) {
         unpause();
         setState(SVEngineState::playing);
     } else {
         throw SVEngineError(SVEngineError::Code::invalidState);
     }
+}
+
+void SVPlaybackEngine::startPausedJob()
+{
+    if (state() != SVEngineState::initializing)
+        throw SVEngineError(SVEngineError::Code::invalidState);
+    setRequestedJumpType(ContinueType::slideDuration);
+    setAdvancesPaused(true);
 }
 
 void SVPlaybackEngine::pauseJob()
@@ -200,6 +219,9 @@ void SVPlaybackEngine::stopStep()
 
 bool SVPlaybackEngine::canJumpImmediately() const
 {
+    // No transition runs on while paused, nor any other advance: the jump would wait for the resume.
+    if (m_jumpsWhilePaused && state() == SVEngineState::paused)
+        return true;
     if (requestedJumpType() && *requestedJumpType() != ContinueType::userEvent)
         return false;
     if (m_allowJumpImmediately && m_allowJumpImmediately())
@@ -266,6 +288,8 @@ void SVPlaybackEngine::performJump(int slideIndex)
     setNextSlideIndex(target);
     loadMediaObjects(slide.checkpointTime());
     setRequestedJumpType(ContinueType::userEvent);
+    if (state() == SVEngineState::paused)
+        setAdvancesPaused(true);
     for (const auto &object : currentMediaObjects())
         object->setRequestedJumpType(requestedJumpType());
     for (const auto &object : slide.requiredMediaObjects())
@@ -345,6 +369,20 @@ void SVPlaybackEngine::provideProcessingTime(const SVTime &systemTime)
             executeQueuedJumpByDelta();
     }
     SVEngine::provideProcessingTime(systemTime);
+}
+
+bool SVPlaybackEngine::canAdvance(int slideIndex)
+{
+    if (state() == SVEngineState::initializing) {
+        const auto view = stageView();
+        if (view && !view->hasLearntPresentationDelay()) {
+            if (!m_stageLearningSince)
+                m_stageLearningSince = currentSystemTime();
+            if ((currentSystemTime() - *m_stageLearningSince).seconds() < stageLearningLimit)
+                return false;
+        }
+    }
+    return SVEngine::canAdvance(slideIndex);
 }
 
 void SVPlaybackEngine::didFireAudioMarker(SVAudioPlayer &player)

@@ -14,7 +14,10 @@ class SVStageViewProtocol;
 // Every command only queues a job that the next frame runs on the frame's thread, except stopImmediately(),
 // which acts at once under the frame lock. A jump that cannot take place in its frame (a transition is
 // running, or another kind of advance is pending) is remembered and issued again at the first frame in
-// the slide phase. Jumps skip slides whose chapter the playback variant excludes.
+// the slide phase. Jumps skip slides whose chapter the playback variant excludes. A paused engine refuses
+// jumps, unless it is set to take them (setJumpsWhilePaused): then a jump takes place at once (once the
+// slide's pictures are at hand) and leaves the show paused on that slide, shown as it stands once its
+// transition is over.
 class SVPlaybackEngine : public SVEngine, public SVEnginePublicAPI {
 public:
     // Made with SVEngine::make<…>(document, renderScale, framerate), then set up for a stage view.
@@ -39,6 +42,14 @@ public:
     void preload(int slideIndex) override { SVEngine::preload(slideIndex); }
     bool canPlay() const override;
     void play() override;
+    // Queues the start of a fresh engine as play() does, but the show stands paused on its first slide, shown
+    // as it is once its transition is over; play() or pause() sets it off from there. Refused (in the job, as
+    // play()'s) in any other state than initializing.
+    void startPaused();
+    // Whether a jump is taken while the engine stands paused (off unless set): for a preview that opens
+    // paused on its first slide and is stepped through before it plays.
+    bool jumpsWhilePaused() const { return m_jumpsWhilePaused; }
+    void setJumpsWhilePaused(bool jumps) { m_jumpsWhilePaused = jumps; }
     bool canPause() const override;
     void pause() override;
     bool canStop() const override;
@@ -77,6 +88,11 @@ public:
 
     // ---- Hooks ----
     void provideProcessingTime(const SVTime &systemTime) override;
+    // The show starts on its first slide only once the stage view has learnt how late its frames reach the
+    // screen (a view just shown has not), for at most stageLearningLimit: its sound is aligned with that
+    // delay from the first frame, and an estimate that settled meanwhile would have the sound skip.
+    bool canAdvance(int slideIndex) override;
+    static constexpr double stageLearningLimit = 0.5;
     void didFireAudioMarker(SVAudioPlayer &player) override;
     void createEngineMediaObjects(SVEngineSlideObject &engineSlide, const std::shared_ptr<SVSlideObject> &slide,
                                   const std::shared_ptr<SVDocument> &document) override;
@@ -88,9 +104,11 @@ protected:
     static constexpr double markerGrace = 0.05;
 
     void playJob();
+    void startPausedJob();
     void pauseJob();
     void unpause();
     void stopStep();
+    bool canJumpIn(SVEngineState state) const;
     void jumpToJob(int slideIndex);
     void jumpByJob(int delta);
     void performJump(int slideIndex);
@@ -105,4 +123,7 @@ private:
     std::optional<int> m_queuedJumpToIndex;
     int m_queuedJumpByDelta = 0;
     std::function<bool()> m_allowJumpImmediately = [] { return false; };
+    bool m_jumpsWhilePaused = false;
+    // The system time of the first frame that waited for the stage view to learn its delay.
+    std::optional<SVTime> m_stageLearningSince;
 };

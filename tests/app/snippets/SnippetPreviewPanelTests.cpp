@@ -1,7 +1,8 @@
 // The snippet preview panel on the GPU: a snippet package loads off the main thread into an engine of the
-// panel's own, plays, scrubs and follows the keys, its stage shows the first slide, another snippet loads
-// only once the engine has stopped, and hiding or closing stops and cleans up the engine in any state. The
-// stage is a headless GL view whose frames the test steps; a GPU context that cannot be made fails the test.
+// panel's own, opens paused on its first slide, steps through its slides while paused, plays, scrubs and
+// follows the keys, another snippet loads only once the engine has stopped, and hiding or closing stops and
+// cleans up the engine in any state. The stage is a headless GL view whose frames the test steps; a GPU
+// context that cannot be made fails the test.
 
 #include "AuthoringFixtures.h"
 #include "support/GpuStageView.h"
@@ -34,6 +35,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,29 +155,64 @@ TEST_F(SnippetPreviewPanel, ASnippetLoadsLoopingPlaysAndShowsItsFirstSlide)
     EXPECT_FALSE(SVSettings::settingsForDocument(red)->loops()) << "in memory only";
     EXPECT_FALSE(view->isPaused());
 
-    // It waits for the play button: it never plays by itself.
+    // It opens paused, its stage showing the first slide, and waits for the play button: it never plays by
+    // itself.
+    ASSERT_TRUE(framesUntil([&] { return panel->engineState() == State::paused; }));
+    EXPECT_TRUE(framesUntil([&] { return isColour(middle(), Qt::red); })) << middle().name().toStdString();
+    const double standing = panel->time();
     for (int index = 0; index < 60; ++index)
         frame();
-    EXPECT_EQ(panel->engineState(), State::initializing);
-    EXPECT_EQ(panel->engine()->state(), State::initializing);
-    EXPECT_EQ(panel->time(), 0.0);
+    EXPECT_EQ(panel->engine()->state(), State::paused);
+    EXPECT_EQ(panel->time(), standing);
     EXPECT_EQ(Toolbar::playPauseIcon(*panel), QStringLiteral("toolbar-play"));
+    EXPECT_FALSE(Toolbar::canJumpToFirst(*panel)) << "it stands on the first slide";
+    EXPECT_TRUE(Toolbar::canJumpToLast(*panel));
+
+    // Paused, the keys and the jump buttons step through the slides, the stage showing each; it stays paused.
+    struct Step {
+        const char *name;
+        std::function<void()> press;
+        int lands;
+        QColor shown;
+    };
+    const Step steps[] = {
+        {"Right", [&] { panel->keyDown(key(Qt::Key_Right)); }, 1, Qt::green},
+        {"Alt+Right", [&] { panel->keyDown(key(Qt::Key_Right, Qt::AltModifier)); }, 2, Qt::blue},
+        {"Right on the last slide", [&] { panel->keyDown(key(Qt::Key_Right)); }, 0, Qt::red},
+        {"the last-slide button", [&] { Toolbar::jumpToLast(*panel); }, 2, Qt::blue},
+        {"the previous-slide button", [&] { Toolbar::jumpToPrev(*panel); }, 1, Qt::green},
+        {"Alt+Left", [&] { panel->keyDown(key(Qt::Key_Left, Qt::AltModifier)); }, 0, Qt::red},
+        {"the next-slide button", [&] { Toolbar::jumpToSucc(*panel); }, 1, Qt::green},
+        {"the first-slide button", [&] { Toolbar::jumpToFirst(*panel); }, 0, Qt::red},
+        {"a scrub to the last third", [&] { panel->scrub(0.8, true); }, 2, Qt::blue},
+        {"Left", [&] { panel->keyDown(key(Qt::Key_Left)); }, 1, Qt::green},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.press();
+        ASSERT_TRUE(framesUntil([&] { return panel->slideIndex() == step.lands; }));
+        EXPECT_TRUE(framesUntil([&] { return isColour(middle(), step.shown); })) << middle().name().toStdString();
+        EXPECT_EQ(panel->engineState(), State::paused);
+        const double checkpoint = panel->snippetDocument()->checkpointTimes()[size_t(step.lands)].time;
+        EXPECT_TRUE(framesUntil([&] { return panel->time() > checkpoint; })) << "the time shown is the slide's";
+    }
+    EXPECT_TRUE(Toolbar::canJumpToPrev(*panel));
+    EXPECT_TRUE(Toolbar::canJumpToFirst(*panel));
+
+    // Played from there, it goes on from the slide it stands on.
     Toolbar::playPause(*panel);
-    // Its stage shows the first slide.
-    ASSERT_TRUE(framesUntil([&] { return isColour(middle(), Qt::red); })) << middle().name().toStdString();
     ASSERT_TRUE(framesUntil([&] { return panel->engineState() == State::playing; }));
     EXPECT_EQ(Toolbar::playPauseIcon(*panel), QStringLiteral("toolbar-pause"));
-    EXPECT_TRUE(framesUntil([&] { return panel->time() > 0.1; }));
+    EXPECT_EQ(panel->slideIndex(), 1);
+    EXPECT_TRUE(isColour(middle(), Qt::green)) << middle().name().toStdString();
     EXPECT_NEAR(Toolbar::progress(*panel), panel->time() / panel->duration(), 1e-9);
+    EXPECT_TRUE(panel->keyDown(key(Qt::Key_Left, Qt::AltModifier)));
+    ASSERT_TRUE(framesUntil([&] { return panel->slideIndex() == 0; }));
+    EXPECT_TRUE(framesUntil([&] { return isColour(middle(), Qt::red); }));
 
-    // The play button pauses and resumes; while paused the jumps are refused and the keys change nothing.
+    // The play button pauses and resumes.
     Toolbar::playPause(*panel);
     ASSERT_TRUE(framesUntil([&] { return panel->engineState() == State::paused; }));
-    EXPECT_FALSE(Toolbar::canJumpToPrev(*panel));
-    EXPECT_TRUE(Toolbar::canJumpToSucc(*panel)) << "a looping snippet's next is always there";
-    EXPECT_TRUE(panel->keyDown(key(Qt::Key_Right)));
-    frame();
-    EXPECT_EQ(panel->slideIndex(), 0);
     Toolbar::playPause(*panel);
     ASSERT_TRUE(framesUntil([&] { return panel->engineState() == State::playing; }));
 

@@ -202,6 +202,14 @@ TEST_F(EngineCommandTableTest, theQueriesReadTheSnapshot)
         EXPECT_EQ(engine->canJumpTo(1), c.canJump);
         EXPECT_EQ(engine->canJumpBy(1), c.canJump);
     }
+    // An engine set to take jumps while paused (the snippet preview's) may jump there, and only there.
+    for (const S state : {S::initializing, S::paused, S::stopping}) {
+        SCOPED_TRACE(toString(state).toStdString());
+        bringTo(state);
+        engine->setJumpsWhilePaused(true);
+        EXPECT_EQ(engine->canJumpTo(1), state == S::paused);
+        EXPECT_EQ(engine->canJumpBy(1), state == S::paused);
+    }
 }
 
 // ---- Play and pause ----
@@ -354,6 +362,138 @@ TEST_F(EnginePlaybackTest, aJumpBackDuringTheTransitionBringsTheLeavingLayerBack
     EXPECT_TRUE(phases.isEmpty()) << phases.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(first->phase(), Phase::active);
     EXPECT_TRUE(engine->currentMediaObjects().contains(first));
+}
+
+// Set to take them, a paused engine jumps at once and the show stays paused on the slide it jumped to, standing as it
+// does once its transition is over: the slide's layer in, the one left gone, the time at the end of the transition and
+// reported once. Resumed, the show goes on from there.
+TEST_F(EnginePlaybackTest, aJumpWhilePausedStandsOnItsSlideWithItsTransitionOver)
+{
+    using Phase = SVEngineMediaObjectPhase;
+    SlideSetup setup{5.0, ContinueType::slideDuration, SVTransitionType::dissolve, 1.0};
+    const auto document = makeDocument(std::vector<SlideSetup>(3, setup), true);
+    for (int slide = 0; slide < 3; ++slide)
+        addImage(document, slide, 1, QStringLiteral("layer:0"));
+    start(document);
+    engine->setJumpsWhilePaused(true);
+    driver->frames(10.0 + 1.0 / 60.0, 12.0);
+    engine->pause();
+    show(2.1);
+    ASSERT_EQ(engine->state(), S::paused);
+    const auto layerOf = [&](int slide) { return engine->slideObjects()[size_t(slide)]->mediaObjects().front(); };
+
+    struct Step {
+        const char *name;
+        std::function<void()> jump;
+        int lands;
+    };
+    const Step steps[] = {
+        {"to the last slide", [&] { engine->jumpTo(2); }, 2},
+        {"back by one", [&] { engine->jumpBy(-1); }, 1},
+        {"on by two, round the loop", [&] { engine->jumpBy(2); }, 0},
+    };
+    double at = 2.1;
+    int left = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        delegate->clear();
+        step.jump();
+        // A frame to load the slide's layer, one to take it in.
+        show(at += 0.1);
+        show(at += 0.1);
+        ASSERT_EQ(engine->currentSlideIndex(), step.lands);
+        EXPECT_EQ(engine->state(), S::paused);
+        const double settled = engine->slideObjects()[size_t(step.lands)]->checkpointTime().seconds() + 1.0;
+        EXPECT_DOUBLE_EQ(slideshowSeconds(), settled);
+        EXPECT_EQ(engine->phase(), SVEnginePhase::slide);
+        EXPECT_EQ(layerOf(step.lands)->phase(), Phase::active) << toString(layerOf(step.lands)->phase()).toStdString();
+        EXPECT_TRUE(engine->currentMediaObjects().contains(layerOf(step.lands)));
+        // It stands still over the frames that follow; the layer it left is gone with the next one.
+        for (int frame = 1; frame <= 60; ++frame)
+            show(at + frame / 60.0);
+        at += 1.0;
+        EXPECT_EQ(engine->currentSlideIndex(), step.lands);
+        EXPECT_DOUBLE_EQ(slideshowSeconds(), settled);
+        EXPECT_FALSE(engine->currentMediaObjects().contains(layerOf(left)));
+        EXPECT_EQ(delegate->callsStartingWith(QStringLiteral("progress")),
+                  QStringList{QStringLiteral("progress %1").arg(settled)});
+        EXPECT_EQ(delegate->callsStartingWith(QStringLiteral("didAdvance")),
+                  QStringList{QStringLiteral("didAdvance %1").arg(step.lands)});
+        EXPECT_TRUE(delegate->callsStartingWith(QStringLiteral("state")).isEmpty());
+        left = step.lands;
+    }
+
+    engine->pause();
+    show(at + 0.1);
+    ASSERT_EQ(engine->state(), S::playing);
+    show(at + 0.6);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 1.5) << "the show goes on from where the jump stood";
+}
+
+// Set to take them, a paused engine's jump to a slide whose media are still loading takes place once they
+// are loaded.
+TEST_F(EnginePlaybackTest, aJumpWhilePausedWaitsForTheSlidesMedia)
+{
+    const auto document = makeDocument({{5.0}, {5.0}, {5.0}});
+    addImage(document, 2, 1, "manual");
+    start(document);
+    engine->setJumpsWhilePaused(true);
+    show(1.0);
+    engine->pause();
+    show(1.1);
+    engine->jumpTo(2);
+    for (int frame = 1; frame <= 30; ++frame)
+        show(1.1 + frame / 60.0);
+    EXPECT_EQ(engine->currentSlideIndex(), 0) << "its media are still loading";
+    engine->fixtures()[0]->finishLoading();
+    show(1.8);
+    show(1.9);
+    EXPECT_EQ(engine->currentSlideIndex(), 2);
+    EXPECT_EQ(engine->state(), S::paused);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 10.0) << "a cut has no transition to wait for";
+}
+
+// A fresh engine started paused stands on its first slide as it is once the slide's transition is over, with
+// its layer in, and reports its state and time; play() sets it off from there. Asked to play before that first
+// frame, it plays.
+TEST_F(EnginePlaybackTest, aShowStartedPausedStandsOnItsFirstSlide)
+{
+    using Phase = SVEngineMediaObjectPhase;
+    SlideSetup setup{5.0, ContinueType::slideDuration, SVTransitionType::dissolve, 0.5};
+    const auto document = makeDocument(std::vector<SlideSetup>(2, setup));
+    addImage(document, 0, 1, QStringLiteral("layer:0"));
+    make(document);
+    engine->preload(0);
+    engine->setRequestedJumpType(std::nullopt);
+    engine->startPaused();
+    driver->frame(10.0);
+    ASSERT_EQ(engine->state(), S::paused);
+    EXPECT_EQ(engine->currentSlideIndex(), 0);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 0.5);
+    const auto layer = engine->slideObjects()[0]->mediaObjects().front();
+    EXPECT_EQ(layer->phase(), Phase::active);
+    EXPECT_EQ(delegate->callsStartingWith(QStringLiteral("state")).last(), QStringLiteral("state paused"));
+    EXPECT_EQ(delegate->callsStartingWith(QStringLiteral("progress")), QStringList{QStringLiteral("progress 0.5")});
+    driver->frames(10.0 + 1.0 / 60.0, 20.0);
+    EXPECT_EQ(engine->currentSlideIndex(), 0);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 0.5);
+    engine->play();
+    show(10.1);
+    EXPECT_EQ(engine->state(), S::playing);
+    show(11.0);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 1.4);
+    EXPECT_THROW(engine->jumpTo(5), SVEngineError);
+    stateLog.clear();
+    engine->startPaused();
+    show(11.1);
+    EXPECT_EQ(failedJobs(), 1) << "only a fresh engine starts paused";
+
+    make(document);
+    engine->preload(0);
+    engine->startPaused();
+    engine->play();
+    driver->frame(10.0);
+    EXPECT_EQ(engine->state(), S::playing);
 }
 
 TEST_F(EnginePlaybackTest, jumpsSkipChaptersTheVariantLeavesOut)
