@@ -16,7 +16,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -300,6 +302,68 @@ void SViOSSnippetController::deleteInstalledSnippets()
     }
     for (const QString &entry : entries)
         removeQuietly(entry);
+}
+
+qsizetype SViOSSnippetController::removeSnippetsOf(const QStringList &locations)
+{
+    if (!m_snippetsFolderURL || locations.isEmpty())
+        return 0;
+    QStringList removed;
+    for (const QString &location : locations)
+        removed << QDir::cleanPath(QDir(location).absolutePath());
+    const auto leadsIntoRemoved = [&](const QString &link) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(nativePath(link), error);
+        if (error)
+            return false;
+        const QString path = QDir::cleanPath(QDir(QFileInfo(link).path()).absoluteFilePath(qtPath(target)));
+        for (const QString &location : removed) {
+            if (path == location || path.startsWith(location + u'/'))
+                return true;
+        }
+        return false;
+    };
+    const QString root = m_snippetsFolderURL->toLocalFile();
+    qsizetype count = 0;
+    // Depth first, so that a folder is judged once what is inside it has been; answers whether anything at or
+    // below the folder went.
+    const std::function<bool(const QString &)> clear = [&](const QString &folder) {
+        QStringList entries;
+        try {
+            entries = listFolder(folder);
+        } catch (const Error &) {
+            return false;
+        }
+        bool removedBelow = false;
+        for (const QString &entry : entries) {
+            if (isSymbolicLink(entry)) {
+                if (!leadsIntoRemoved(entry))
+                    continue;
+                removeQuietly(entry);
+                removedBelow = true;
+                ++count;
+                for (auto &[identifier, links] : m_installedSnippetsForIdentifier) {
+                    links.erase(std::remove_if(links.begin(), links.end(),
+                                               [&](const auto &link) { return link.first.toLocalFile() == entry; }),
+                                links.end());
+                }
+                platform::logMedia().debug(QStringLiteral("REMOVING SNIPPET LINK ") + entry + u'\n');
+            } else if (isRealDirectory(entry) && !isPackage(entry)) {
+                removedBelow = clear(entry) || removedBelow;
+            }
+        }
+        // Only a folder that such links filled goes once empty: an empty folder of the user's stays.
+        if (folder == root || !removedBelow)
+            return removedBelow;
+        try {
+            if (listFolder(folder).isEmpty() && removeEmptyFolder(folder))
+                platform::logMedia().debug(QStringLiteral("REMOVING EMPTY DIRECTORY ") + folder + u'\n');
+        } catch (const Error &) {
+        }
+        return true;
+    };
+    clear(root);
+    return count;
 }
 
 void SViOSSnippetController::removeBrokenSymlinks(const std::optional<QUrl> &folder)

@@ -86,6 +86,11 @@ public:
     // them: the snippet documents inside a plain folder, or the item itself when it is one. Checked as a
     // pack is; throws Error.
     virtual void installSnippetsOf(const QUrl &item);
+    // What an uninstalled content item leaves: removes the links below the snippets folder that lead to one of
+    // the locations or into it, then each folder that such links alone filled (the snippets folder itself
+    // stays). Nothing else is removed and no link is followed. Answers how many links went; folders that
+    // cannot be listed are passed over.
+    virtual qsizetype removeSnippetsOf(const QStringList &locations);
     // Throws Error: listingFailed, unsafePath or brokenLink. Empty without a snippets folder.
     virtual InstallationInfos snippetPackInstallationInfo(const QUrl &packFolder);
     // The snippet metadata of a snippet document; none when it has none or cannot be read.

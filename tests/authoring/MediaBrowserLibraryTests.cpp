@@ -158,6 +158,64 @@ TEST_F(MediaBrowserLibraryTest, SelectingAnotherContainerLeavesTheFormerLoad)
     EXPECT_EQ(second->name(), QStringLiteral("Second"));
 }
 
+// A reload of the folders (the snippet tree changed: a pack installed again) makes new containers: the
+// selection goes to the new container of the folder selected, which loads at once, and a folder the reload no
+// longer lists is not selected any more. A selection the source never listed is left alone.
+TEST_F(MediaBrowserLibraryTest, TheSelectionFollowsTheFoldersASourceLoadsAgain)
+{
+    const QString intros = folder + QStringLiteral("/Intros");
+    const QString titles = folder + QStringLiteral("/Titles");
+    for (const QString &path : {intros, titles})
+        ASSERT_TRUE(QDir().mkpath(path));
+    touch(intros + QStringLiteral("/one.jpg"));
+    QStringList listed{intros, titles};
+    auto source = std::make_shared<FolderSource>();
+    source->loader.loadHandler = [&listed](const std::optional<QVariantMap> &,
+                                           const std::shared_ptr<Object::Filter> &) {
+        std::vector<std::shared_ptr<Container>> containers;
+        for (const QString &path : listed)
+            containers.push_back(std::make_shared<FolderContainer>(QUrl::fromLocalFile(path), std::nullopt, nullptr));
+        return containers;
+    };
+    Library library(QStringLiteral("snippets"));
+    auto section = std::make_shared<Section>(QStringLiteral("Categories"), QStringLiteral("Categories"));
+    section->addSource(source);
+    library.addSection(section);
+    std::vector<std::shared_ptr<Container>> published;
+    const auto subscription = library.selectedContainerPublisher().sink(
+        [&](const std::shared_ptr<Container> &container) { published.push_back(container); });
+    const auto reload = [&] {
+        library.load();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !source->isLoading(); }));
+        settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(reload());
+    ASSERT_EQ(source->containers().size(), 2u);
+    const std::shared_ptr<Container> first = source->containers().front();
+    library.setSelectedContainer(first);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return first->loadState() == Container::LoadState::loaded; }));
+
+    touch(intros + QStringLiteral("/two.jpg"));
+    ASSERT_NO_FATAL_FAILURE(reload());
+    const std::shared_ptr<Container> again = library.selectedContainer();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again, source->containers().front());
+    EXPECT_EQ(published.back(), again);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return again->loadState() == Container::LoadState::loaded; }));
+    EXPECT_EQ(again->objects().size(), 2u) << "the count is the folder's now";
+
+    listed = {titles};
+    ASSERT_NO_FATAL_FAILURE(reload());
+    EXPECT_FALSE(library.selectedContainer()) << "a folder no longer listed is not shown";
+    EXPECT_EQ(published.back(), nullptr);
+
+    const auto elsewhere = std::make_shared<FolderContainer>(QUrl::fromLocalFile(intros), std::nullopt, nullptr);
+    library.setSelectedContainer(elsewhere);
+    ASSERT_NO_FATAL_FAILURE(reload());
+    EXPECT_EQ(library.selectedContainer(), elsewhere);
+}
+
 TEST_F(MediaBrowserLibraryTest, SourcesKeepOnlyTheirLatestLoad)
 {
     auto source = std::make_shared<FolderSource>();

@@ -125,6 +125,56 @@ TEST_F(SnippetPackTest, ADownloadedItemsSnippetsAreLinkedWhereTheirMetadataPlace
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/data/Content/Evil.svs")));
 }
 
+// An uninstalled item takes away the links that lead to it or into it, whether its files are still there or
+// already gone, and the folders those links alone filled; the snippets folder, other packs' links, the user's
+// own snippets and an empty folder of the user's stay.
+TEST_F(SnippetPackTest, AnUninstalledItemsLinksGoWithTheFoldersTheyAloneFilled)
+{
+    const QString content = root + QStringLiteral("/data/Content/Snippets");
+    const QString intros = content + QStringLiteral("/Intros Pack");
+    const QString other = content + QStringLiteral("/Other Pack");
+    writeSnippet(intros + QStringLiteral("/Bright.svs"), QStringLiteral("bright"), 1, QStringLiteral("Intros"));
+    writeSnippet(intros + QStringLiteral("/Calm.svs"), QStringLiteral("calm"), 1,
+                 QStringLiteral("Titles, Travel/Maps"));
+    writeSnippet(other + QStringLiteral("/Wide.svs"), QStringLiteral("wide"), 1, QStringLiteral("Titles"));
+    auto c = controller();
+    c.installSnippetsOf(QUrl::fromLocalFile(intros));
+    c.installSnippetsOf(QUrl::fromLocalFile(other));
+    writeSnippet(snippets + QStringLiteral("/MY-SNIPPETS/Mine.svs"), QStringLiteral("mine"), 1, QString());
+    ASSERT_TRUE(QDir().mkpath(snippets + QStringLiteral("/Empty Of Mine")));
+    // A link of the user's to a file of the same name elsewhere.
+    ASSERT_TRUE(
+        QFile::link(root + QStringLiteral("/elsewhere/Bright.svs"), snippets + QStringLiteral("/Intros/Far.svs")));
+    ASSERT_TRUE(isLinkTo(snippets + QStringLiteral("/Travel/Maps/Calm.svs"), intros + QStringLiteral("/Calm.svs")));
+
+    struct Case {
+        const char *name;
+        bool removedFirst; // the item's files are gone before its links are asked after
+    };
+    for (const Case &row : {Case{"files still there", false}, Case{"files already gone", true}}) {
+        SCOPED_TRACE(row.name);
+        if (row.removedFirst) {
+            c.installSnippetsOf(QUrl::fromLocalFile(intros));
+            ASSERT_TRUE(QDir(intros).removeRecursively());
+        }
+        EXPECT_EQ(c.removeSnippetsOf({intros}), 3);
+        EXPECT_FALSE(QFileInfo(snippets + QStringLiteral("/Intros/Bright.svs")).isSymLink());
+        EXPECT_FALSE(QFileInfo(snippets + QStringLiteral("/Titles/Calm.svs")).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(snippets + QStringLiteral("/Travel"))) << "the folders it alone filled go";
+        EXPECT_TRUE(isLinkTo(snippets + QStringLiteral("/Titles/Wide.svs"), other + QStringLiteral("/Wide.svs")));
+        EXPECT_TRUE(QFileInfo(snippets + QStringLiteral("/Intros/Far.svs")).isSymLink()) << "not a link of the item";
+        EXPECT_TRUE(QFileInfo::exists(snippets + QStringLiteral("/MY-SNIPPETS/Mine.svs")));
+        EXPECT_TRUE(QFileInfo::exists(snippets + QStringLiteral("/Empty Of Mine")));
+        EXPECT_EQ(c.removeSnippetsOf({intros}), 0) << "nothing is left of it";
+    }
+    // The other pack's links going leave the snippets folder itself, empty of them.
+    QFile::remove(snippets + QStringLiteral("/Intros/Far.svs"));
+    EXPECT_EQ(c.removeSnippetsOf({other}), 1);
+    EXPECT_FALSE(QFileInfo::exists(snippets + QStringLiteral("/Titles")));
+    EXPECT_TRUE(QFileInfo::exists(snippets + QStringLiteral("/Intros"))) << "emptied by the user, not by the item";
+    EXPECT_TRUE(QFileInfo(snippets).isDir());
+}
+
 TEST_F(SnippetPackTest, NewerMetadataWinsAndArchivedMetadataIsRead)
 {
     SVSnippetInfo::registerArchiveClass();

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTcpServer>
+#include <functional>
 #include <memory>
 #include <plist/plist.h>
 
@@ -173,14 +176,11 @@ bool makeSnippet(const QString &package, const QString &identifier, const QStrin
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(written) == written.size();
 }
 
-} // namespace
-
-// A snippet pack of the content index, downloaded from Connect > Download Snippets… in a show, is listed in
-// the Snippets tab at once: its category among the categories, and its snippet, the test picture, in it.
-TEST_F(Journey, ASnippetPackDownloadedInAShowIsListedInTheSnippetsTabAtOnce)
+// Makes the show in `made` the snippet "Harbour Intro" of the category "Harbour Intros" and packs it as the one
+// snippet pack ("journey-snippets", its folder "Journey Snippets") of a content index in `content`, which the
+// settings in `home` name, seen at the last start: no downloads page of its own comes.
+void writeSnippetPackIndex(const QString &made, const QString &content, const QDir &home)
 {
-    const QString made = workPath(QStringLiteral("Harbour Intro.svs"));
-    ASSERT_NO_FATAL_FAILURE(makeShow(made, 1));
     ASSERT_TRUE(makeSnippet(made, QStringLiteral("com.example.harbour-intro"), QStringLiteral("Harbour Intros")));
     std::vector<contenttest::ZipEntry> entries;
     QDirIterator files(made, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -191,7 +191,6 @@ TEST_F(Journey, ASnippetPackDownloadedInAShowIsListedInTheSnippetsTabAtOnce)
         entries.push_back({QStringLiteral("Journey Snippets/Harbour Intro.svs/") + QDir(made).relativeFilePath(path),
                            file.readAll()});
     }
-    const QString content = workPath(QStringLiteral("content"));
     ASSERT_TRUE(QDir().mkpath(content));
     const auto write = [&content](const QString &name, const QByteArray &bytes) {
         QFile file(content + u'/' + name);
@@ -208,13 +207,21 @@ TEST_F(Journey, ASnippetPackDownloadedInAShowIsListedInTheSnippetsTabAtOnce)
         settings.setValue(QStringLiteral("HVRemoteResourcesController_indexURL"),
                           QUrl::fromLocalFile(content).toString());
     }
-    {
-        // Seen at the last start: no downloads page of its own comes.
-        QFile settings(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
-        ASSERT_TRUE(settings.open(QIODevice::Append));
-        settings.write("\nHVRemoteResourcesController_rejectedPackages=" +
-                       storedList({QStringLiteral("journey-snippets")}) + '\n');
-    }
+    QFile settings(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write(
+        "\nHVRemoteResourcesController_rejectedPackages=" + storedList({QStringLiteral("journey-snippets")}) + '\n');
+}
+
+} // namespace
+
+// A snippet pack of the content index, downloaded from Connect > Download Snippets… in a show, is listed in
+// the Snippets tab at once: its category among the categories, and its snippet, the test picture, in it.
+TEST_F(Journey, ASnippetPackDownloadedInAShowIsListedInTheSnippetsTabAtOnce)
+{
+    const QString made = workPath(QStringLiteral("Harbour Intro.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(made, 1));
+    ASSERT_NO_FATAL_FAILURE(writeSnippetPackIndex(made, workPath(QStringLiteral("content")), QDir(home.path())));
 
     QImage editing;
     const auto window = createOnePictureShow(QStringLiteral("Trip"), editing);
@@ -253,6 +260,128 @@ TEST_F(Journey, ASnippetPackDownloadedInAShowIsListedInTheSnippetsTabAtOnce)
         waitUntil([&] { return pixels::regionOf(desktop->screenshot(), pictureTop, snippets).width() > 40; }, 15s))
         << "the category does not show its snippet";
     keep(QStringLiteral("category-chosen"));
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
+}
+
+// The snippet pack downloaded in a show and its category chosen in the Snippets tab, then uninstalled on the
+// downloads page: its link and its category, which it alone filled, leave the snippet folders, and the tab
+// lists the categories it had before. Downloaded again, the category is back and shows the snippet.
+TEST_F(Journey, AnUninstalledSnippetPackTakesItsCategoryAwayAndComesBackWhenDownloadedAgain)
+{
+    const QString made = workPath(QStringLiteral("Harbour Intro.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(made, 1));
+    ASSERT_NO_FATAL_FAILURE(writeSnippetPackIndex(made, workPath(QStringLiteral("content")), QDir(home.path())));
+
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Trip"), editing);
+    ASSERT_TRUE(window);
+    const QPoint snippetsButton(1502, 749);
+    desktop->click(window->geometry.topLeft() + snippetsButton - QPoint(0, 19));
+    pause(1000ms);
+    const QRect categories(1315, 40, 280, 190);
+    const QRect snippets(1315, 245, 280, 440);
+    const QImage before = keep(QStringLiteral("snippets-tab"));
+    const QString category = home.filePath(QStringLiteral(".local/share/Slidovia/Snippets/Harbour Intros"));
+    const QString linked = category + QStringLiteral("/Harbour Intro.svs");
+
+    // Connect > Download Snippets…, the pack's button (Download, then Uninstall), and Done.
+    const auto onThePage = [&](const QString &name, const std::function<bool()> &done, bool confirm) {
+        chooseFromMenu(*desktop, 'c', 0);
+        const auto page = waitForChooser();
+        if (!page)
+            return ::testing::AssertionFailure() << "no downloads page";
+        waitForRest(page->frame, 1s, 20s);
+        keep(name + QStringLiteral("-page"));
+        desktop->click(page->frame.topLeft() + QPoint(825, 116));
+        if (confirm) {
+            const auto alert = waitForPrompt(10s);
+            if (!alert)
+                return ::testing::AssertionFailure() << "no alert asks before uninstalling";
+            keep(name + QStringLiteral("-alert"));
+            desktop->key(QStringLiteral("Return"));
+            desktop->waitForWindowGone(alert->id, 10s);
+        }
+        const bool happened = waitUntil(done, 30s);
+        waitForRest(page->frame, 1s, 20s);
+        keep(name + QStringLiteral("-done"));
+        desktop->click(page->frame.topLeft() + QPoint(836, 483)); // Done
+        if (!desktop->waitForWindowGone(page->id))
+            return ::testing::AssertionFailure() << "the downloads page stays";
+        if (!happened)
+            return ::testing::AssertionFailure() << "the snippet folders do not change";
+        return ::testing::AssertionSuccess();
+    };
+    const auto isLinked = [&] { return QFileInfo::exists(linked + QStringLiteral("/Slideshow.plist")); };
+    ASSERT_TRUE(onThePage(QStringLiteral("download"), isLinked, false));
+    ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(before, desktop->screenshot(), categories) > 0.005; }, 10s))
+        << "the Snippets tab lists no new category";
+    const QImage listed = keep(QStringLiteral("listed"));
+    desktop->click(pixels::changedRegion(before, listed, categories).center());
+    ASSERT_TRUE(
+        waitUntil([&] { return pixels::regionOf(desktop->screenshot(), pictureTop, snippets).width() > 40; }, 15s))
+        << "the category does not show its snippet";
+    keep(QStringLiteral("category-chosen"));
+
+    const auto isGone = [&] { return !QFileInfo(linked).isSymLink() && !QFileInfo(linked).exists(); };
+    ASSERT_TRUE(onThePage(QStringLiteral("uninstall"), isGone, true));
+    EXPECT_FALSE(QFileInfo::exists(category)) << "the category the pack alone filled stays";
+    // The tab lists what it listed before, and shows the snippet no more.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            return pixels::changedShare(before, screen, categories) < 0.002 &&
+                   pixels::regionOf(screen, pictureTop, snippets).width() < 10;
+        },
+        10s))
+        << "the Snippets tab still lists the uninstalled pack's category or shows its snippet";
+    keep(QStringLiteral("uninstalled"));
+
+    ASSERT_TRUE(onThePage(QStringLiteral("again"), isLinked, false));
+    ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(before, desktop->screenshot(), categories) > 0.005; }, 10s))
+        << "the Snippets tab does not list the category again";
+    const QImage again = keep(QStringLiteral("listed-again"));
+    desktop->click(pixels::changedRegion(before, again, categories).center());
+    EXPECT_TRUE(
+        waitUntil([&] { return pixels::regionOf(desktop->screenshot(), pictureTop, snippets).width() > 40; }, 15s))
+        << "the category downloaded again does not show its snippet";
+    keep(QStringLiteral("chosen-again"));
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
+}
+
+// The settings name a content server whose port refuses: the downloads page (Connect > Download Snippets…)
+// says, in red under its title, that the list of downloads could not be loaded and why, instead of an empty
+// list.
+TEST_F(Journey, TheDownloadsPageSaysWhyItsListCannotBeLoaded)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    {
+        QSettings settings(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("HVRemoteResourcesController_indexURL"),
+                          QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    }
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Trip"), editing);
+    ASSERT_TRUE(window);
+    chooseFromMenu(*desktop, 'c', 0); // Connect > Download Snippets…
+    const auto page = waitForChooser();
+    ASSERT_TRUE(page) << "no downloads page";
+    const auto saysWhy = [&] {
+        return pixels::regionOf(desktop->screenshot(), QColor(255, 0, 0), page->frame, 60, 1).width() > 150;
+    };
+    EXPECT_TRUE(waitUntil(saysWhy, 20s)) << "the page does not say that its list could not be loaded";
+    waitForRest(page->frame, 1s, 10s);
+    keep(QStringLiteral("downloads-page"));
+    desktop->click(page->frame.topLeft() + QPoint(836, 483)); // Done
+    ASSERT_TRUE(desktop->waitForWindowGone(page->id)) << "the downloads page stays";
     menuInDocument('f', -1); // File > Quit
     if (waitForPrompt(5s))
         answerDontSave();

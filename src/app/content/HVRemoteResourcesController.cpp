@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,6 +21,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <map>
 #include <sys/stat.h>
@@ -337,6 +339,7 @@ void HVRemoteResourcesController::loadIndex(const QUrl &url, Completion completi
                 setIndex(std::move(*index));
             if (error)
                 m_log->error(QStringLiteral("HVRemoteResourcesController.loadIndex() %1").arg(error->message()));
+            m_indexLoadError = error;
             const std::vector<Completion> completions = m_pendingLoads.take(key);
             m_isLoadingIndex = !m_pendingLoads.isEmpty();
             m_changed.send();
@@ -357,8 +360,23 @@ void HVRemoteResourcesController::loadIndex(const QUrl &url, Completion completi
     QNetworkReply *reply = network().get(request);
     auto tooLarge = std::make_shared<bool>(false);
     abortWhenLarger(reply, HVRemoteResourcesIndex::maximumSize, tooLarge);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, indexURL, done] {
+    auto timedOut = std::make_shared<bool>(false);
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    deadline->start(m_indexDeadline);
+    const qint64 seconds = std::chrono::ceil<std::chrono::seconds>(m_indexDeadline).count();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, timedOut, seconds, indexURL, done] {
         reply->deleteLater();
+        if (*timedOut) {
+            done(failure(Code::transferFailed,
+                         QStringLiteral("The package index did not come within %1 seconds.").arg(seconds)),
+                 std::nullopt);
+            return;
+        }
         if (*tooLarge) {
             done(failure(Code::invalidPackageFile, QStringLiteral("The package index is larger than %1 bytes.")
                                                        .arg(HVRemoteResourcesIndex::maximumSize)),
@@ -478,6 +496,7 @@ void HVRemoteResourcesController::rejectPackage(const Package &package)
         storeList(rows.remoteResourcesRejectedPackages, rejected);
     }
     package.announceChange();
+    m_changed.send();
 }
 
 QString HVRemoteResourcesController::installedLocation(const QString &folder, const HVRemoteResourceItem &item)
@@ -497,6 +516,7 @@ QString HVRemoteResourcesController::numberedLocation(const QString &location, i
 
 void HVRemoteResourcesController::uninstallPackage(const Package &package)
 {
+    QStringList removed;
     QStringList kept;
     for (const auto &item : package.items) {
         QStringList locations;
@@ -508,10 +528,14 @@ void HVRemoteResourcesController::uninstallPackage(const Package &package)
                 locations << installedLocation(QDir(installFolder()).filePath(folder), item);
         }
         for (const QString &location : locations) {
-            if (!removeLocation(location))
+            if (removeLocation(location))
+                removed << location;
+            else
                 kept << location;
         }
     }
+    if (didUninstallHandler && !removed.isEmpty())
+        didUninstallHandler(package, removed);
     if (!kept.isEmpty()) {
         const QString message = QStringLiteral("These installed files of the package %1 cannot be removed: %2")
                                     .arg(package.uuid, kept.join(QStringLiteral(", ")));
@@ -735,6 +759,33 @@ void HVRemoteResourcesController::download(const JobPtr &job, const std::shared_
     auto transfer = std::make_shared<Transfer>();
     const qint64 limit = m_maximumDownloadSize;
     const qint64 declaredSize = package.fileSize;
+    // The deadline grows with the size as it becomes known, and with what came: it is looked at again when
+    // it is reached.
+    const auto allowed = [reply, transfer, declaredSize, allowance = m_packageAllowance, rate = m_minimumPackageRate] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 size = std::max({declaredSize, length.isValid() ? length.toLongLong() : 0, transfer->received});
+        return allowance + std::chrono::milliseconds(size / rate * 1000 + size % rate * 1000 / rate);
+    };
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, transfer, started, deadline, allowed] {
+        const std::chrono::milliseconds elapsed(started->elapsed());
+        const std::chrono::milliseconds until = allowed();
+        if (elapsed < until) {
+            deadline->start(until - elapsed);
+            return;
+        }
+        if (!transfer->error)
+            transfer->error = failure(Code::transferFailed,
+                                      QStringLiteral("The package archive did not come within %1 seconds: %2 bytes "
+                                                     "came.")
+                                          .arg(std::chrono::ceil<std::chrono::seconds>(until).count())
+                                          .arg(transfer->received));
+        reply->abort();
+    });
+    deadline->start(allowed());
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, transfer, limit, job, declaredSize] {
         const QByteArray data = reply->readAll();
         transfer->received += data.size();

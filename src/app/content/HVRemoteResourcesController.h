@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +102,20 @@ public:
     void setArchiveLimits(const HVRemoteResourcesArchive::Limits &limits) { m_archiveLimits = limits; }
     // Transfers larger than this end as failures.
     void setMaximumDownloadSize(qint64 bytes) { m_maximumDownloadSize = bytes; }
+    // Besides the stall limit (a minute without a byte), every request has a deadline for the whole of it: a
+    // server that sends a byte now and then would otherwise keep it going for ever. The index must have come
+    // within indexDeadline. A package gets packageAllowance and a second for every minimumPackageRate bytes of
+    // its size (the larger of the index's figure, the announced length and what came so far): a package of
+    // unknown size must keep coming at that rate.
+    static constexpr std::chrono::milliseconds defaultIndexDeadline{60'000};
+    static constexpr std::chrono::milliseconds defaultPackageAllowance{120'000};
+    static constexpr qint64 defaultMinimumPackageRate = 16 * 1024;
+    void setIndexDeadline(std::chrono::milliseconds deadline) { m_indexDeadline = deadline; }
+    void setPackageDeadline(std::chrono::milliseconds allowance, qint64 minimumRate)
+    {
+        m_packageAllowance = allowance;
+        m_minimumPackageRate = std::max<qint64>(minimumRate, 1);
+    }
     // The bytes free to the program on the disk of an existing folder, negative when unknown: the system's
     // figure unless set. Asked off the main thread.
     using FreeSpaceFigure = std::function<qint64(const QString &folder)>;
@@ -119,13 +135,18 @@ public:
     // Told of each package installed, its items' installedURLs filled, before didInstallPackageNotification
     // is posted: the program links the snippets of snippet and music packs into its snippet folders.
     std::function<void(const Package &package)> didInstallHandler;
+    // Told of each package uninstalled, with the locations of its items that were removed (also when others
+    // could not be): the program takes the snippets it linked to them out of its snippet folders.
+    std::function<void(const Package &package, const QStringList &removedLocations)> didUninstallHandler;
 
     // The controller's own logger; its level can be set.
     platform::HVLogger &log() { return *m_log; }
 
-    // Sent after the index, the loading flag or the base address changed.
+    // Sent after the index, the loading flag or the base address changed, and after a package was declined.
     platform::Publisher<> &changed() { return m_changed; }
     bool isLoadingIndex() const { return m_isLoadingIndex; }
+    // Why the last load of the index failed; none after one that succeeded, and before the first.
+    const std::optional<Error> &indexLoadError() const { return m_indexLoadError; }
     // The address that the index's relative addresses resolve against; empty before a load.
     QUrl baseURL() const { return m_baseURL; }
 
@@ -202,6 +223,10 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     platform::Subject<> m_changed;
     bool m_isLoadingIndex = false;
+    std::optional<Error> m_indexLoadError;
+    std::chrono::milliseconds m_indexDeadline = defaultIndexDeadline;
+    std::chrono::milliseconds m_packageAllowance = defaultPackageAllowance;
+    qint64 m_minimumPackageRate = defaultMinimumPackageRate;
     // The completions of the index loads under way, by index address.
     QHash<QString, std::vector<Completion>> m_pendingLoads;
     QUrl m_indexURL;

@@ -72,6 +72,15 @@ SVMacDownloadsView::SVMacDownloadsView(std::optional<QString> customPageTitle, Q
     empty->addWidget(nothingNew);
     empty->addWidget(suggestion);
     column->addWidget(m_emptyState);
+    m_indexError = new QLabel(content);
+    m_indexError->setObjectName(QStringLiteral("SVMacDownloadsView.indexError"));
+    m_indexError->setWordWrap(true);
+    m_indexError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette alarm = m_indexError->palette();
+    alarm.setColor(QPalette::WindowText, QColor(Qt::red));
+    m_indexError->setPalette(alarm);
+    m_indexError->setVisible(false);
+    column->addWidget(m_indexError);
     m_list = new QVBoxLayout;
     m_list->setSpacing(22);
     column->addLayout(m_list);
@@ -144,7 +153,11 @@ void SVMacDownloadsView::rebuild()
     m_scroll->setVisible(!m_wasLoading);
     if (m_wasLoading)
         return;
-    m_emptyState->setVisible(!m_showAll && m_controller.newPackages().empty());
+    // A failed load leaves the list of the load before, if any: the line says that it is not the server's now.
+    const auto &failed = m_controller.indexLoadError();
+    m_indexError->setText(failed ? text("status.index-failed").arg(failed->message()) : QString());
+    m_indexError->setVisible(failed.has_value());
+    m_emptyState->setVisible(!failed && !m_showAll && m_controller.newPackages().empty());
     const auto packages = m_showAll ? allPackages() : newPackages();
     for (auto *row : m_rows)
         m_list->removeWidget(row);

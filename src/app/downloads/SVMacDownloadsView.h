@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 // The list of the content downloads page: the new packages or, with Show All, every package of the
 // controller's index, of the page's types, one row each. While the index loads a spinner stands in for the
-// list; with nothing new it says so.
+// list; with nothing new it says so, and when the index could not be loaded it says why.
 class SVMacDownloadsView : public QWidget {
 public:
     SVMacDownloadsView(std::optional<QString> customPageTitle, QStringList typeFilters, bool showAll,
@@ -35,6 +35,8 @@ public:
     const std::vector<SVMacRemoteResourcePackageView *> &rows() const { return m_rows; }
     bool isShowingSpinner() const;
     bool isShowingEmptyState() const;
+    // The line that tells why the index could not be loaded; hidden while it loads or after it loaded.
+    QLabel *indexErrorLabel() const { return m_indexError; }
     QLabel *titleLabel() const { return m_title; }
     QCheckBox *showAllToggle() const { return m_toggle; }
 
@@ -51,6 +53,7 @@ private:
     QProgressBar *m_spinner = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_emptyState = nullptr;
+    QLabel *m_indexError = nullptr;
     QVBoxLayout *m_list = nullptr;
     std::vector<SVMacRemoteResourcePackageView *> m_rows;
     bool m_wasLoading = false;

@@ -192,6 +192,12 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
             }
         }
     };
+    // Uninstalled, a pack takes its links out of the snippet folders, and the categories they alone filled.
+    HVRemoteResourcesController::shared().didUninstallHandler = [](const HVRemoteResourcesPackage &package,
+                                                                   const QStringList &removedLocations) {
+        if (HVRemoteResourcesPackage::typeMatches({QStringLiteral("snippets")}, package.type))
+            SViOSSnippetController::shared().removeSnippetsOf(removedLocations);
+    };
     // The getting-started tutorial works on the documents of the document controller.
     SVGettingsStartedTutorial::DocumentController &tutorialDocuments = SVGettingsStartedTutorial::documentController();
     tutorialDocuments.currentDocument = [] { return SVMacDocumentController::shared().currentDocument(); };

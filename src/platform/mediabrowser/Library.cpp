@@ -3,6 +3,7 @@
 #include "MediaBrowserLogs.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::mediabrowser {
 
@@ -44,8 +45,47 @@ void Library::load(const std::optional<QVariantMap> &state)
 {
     log().debug([this] { return QStringLiteral("Library %1: loading its sources").arg(m_identifier); });
     for (const auto &section : m_sections)
-        for (const auto &source : section->sources())
+        for (const auto &source : section->sources()) {
+            watch(source);
             source->load(state);
+        }
+}
+
+void Library::watch(const std::shared_ptr<Source> &source)
+{
+    for (const auto &watched : m_watchedSources) {
+        if (watched->source.lock() == source)
+            return;
+    }
+    auto watched = std::make_unique<WatchedSource>();
+    watched->source = source;
+    for (const auto &container : source->containers())
+        watched->containers.push_back(container);
+    WatchedSource *entry = watched.get();
+    watched->loads = source->didLoad().sink([this, entry] { sourceDidLoad(*entry); });
+    m_watchedSources.push_back(std::move(watched));
+}
+
+void Library::sourceDidLoad(WatchedSource &watched)
+{
+    const auto source = watched.source.lock();
+    if (!source)
+        return;
+    const std::vector<std::weak_ptr<Container>> before = std::exchange(watched.containers, {});
+    for (const auto &container : source->containers())
+        watched.containers.push_back(container);
+    // Only a selection this source listed is its to follow.
+    const auto selected = m_selectedContainer;
+    if (!selected ||
+        std::none_of(before.begin(), before.end(), [&](const auto &container) { return container.lock() == selected; }))
+        return;
+    const auto &now = source->containers();
+    if (std::find(now.begin(), now.end(), selected) != now.end())
+        return;
+    const auto same = std::find_if(now.begin(), now.end(), [&](const auto &container) {
+        return container && container->identifier() == selected->identifier();
+    });
+    setSelectedContainer(same != now.end() ? *same : nullptr);
 }
 
 QVariantMap Library::state() const

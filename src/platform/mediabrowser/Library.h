@@ -55,7 +55,9 @@ public:
     void insertSection(const std::shared_ptr<Section> &section, qsizetype index);
     void removeSection(const std::shared_ptr<Section> &section);
 
-    // Loads every source again from the saved state (none: the defaults).
+    // Loads every source again from the saved state (none: the defaults). A selected container that a load
+    // replaces gives the selection to the new container of its identifier, which loads at once; one that a
+    // load leaves out is no longer selected.
     void load(const std::optional<QVariantMap> &state = std::nullopt);
     // The state to keep under stateKey(): the selected container's identifier under "selectedContainer".
     QVariantMap state() const;
@@ -71,7 +73,17 @@ public:
     std::function<void(const QUrl &)> didDropFileURLHandler;
 
 private:
+    // What the library knows of a source it loaded: the containers it listed at its last load.
+    struct WatchedSource {
+        std::weak_ptr<Source> source;
+        std::vector<std::weak_ptr<Container>> containers;
+        Cancellable loads;
+    };
+    void watch(const std::shared_ptr<Source> &source);
+    void sourceDidLoad(WatchedSource &watched);
+
     QString m_identifier;
+    std::vector<std::unique_ptr<WatchedSource>> m_watchedSources;
     std::vector<std::shared_ptr<Section>> m_sections;
     std::shared_ptr<Container> m_selectedContainer;
     Subject<std::shared_ptr<Container>> m_selectedContainerChanged;

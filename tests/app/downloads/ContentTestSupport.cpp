@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QTcpSocket>
+#include <QTimer>
 #include <list>
 #include <memory>
 #include <tuple>
@@ -44,6 +45,20 @@ void ContentServer::answer(QTcpSocket *socket, const QString &path)
         "HTTP/1.1 " + QByteArray::number(response.status) + (response.status == 200 ? " OK" : " Not Found") +
         "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
     socket->write(head);
+    if (response.trickleInterval > 0) {
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = response.body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(response.trickleInterval);
+        return;
+    }
     if (response.stallAfter >= 0) {
         socket->write(response.body.left(response.stallAfter));
         return;

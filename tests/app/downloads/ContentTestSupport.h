@@ -20,6 +20,9 @@ public:
         // Sends this many bytes at once and the rest never, keeping the connection open: a transfer to
         // cancel.
         qsizetype stallAfter = -1;
+        // Sends the body a byte at a time, one each this many milliseconds, and then closes: a server that
+        // trickles, each byte in time for a stall limit.
+        int trickleInterval = 0;
     };
 
     ContentServer();

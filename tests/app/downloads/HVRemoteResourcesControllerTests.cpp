@@ -12,8 +12,11 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -320,6 +323,81 @@ TEST_F(ContentControllerTest, LoadsOfOneIndexAtOnceShareOneRequestAndHugeIndexes
     EXPECT_EQ(controller.allPackages().size(), 1u);
 }
 
+// An index that cannot be had is told of, why included, until a load succeeds: a refused port, and one that
+// trickles a byte at a time (each in time for the stall limit), which its deadline for the whole ends.
+TEST_F(ContentControllerTest, AnIndexThatCannotBeHadIsToldOfAndATrickleEndsAtTheDeadline)
+{
+    const auto load = [&](const QUrl &url) {
+        std::optional<HVRemoteResourcesError> result;
+        bool done = false;
+        controller.loadIndex(url, [&](const auto &error) {
+            result = error;
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::spinUntil([&] { return done; }, std::chrono::seconds(10)));
+        return result;
+    };
+    EXPECT_FALSE(controller.indexLoadError());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const auto refused = load(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code(), Code::transferFailed);
+    ASSERT_TRUE(controller.indexLoadError());
+    EXPECT_EQ(controller.indexLoadError()->message(), refused->message());
+    EXPECT_FALSE(refused->message().isEmpty());
+
+    controller.setIndexDeadline(std::chrono::milliseconds(400));
+    server.serve(QStringLiteral("slow/index.json"),
+                 ContentServer::Response{200, indexJSON({packageJSON("a", "demo", "a.zip", {})}), -1, -1, 40});
+    QElapsedTimer clock;
+    clock.start();
+    const auto trickled = load(server.url(QStringLiteral("slow/")));
+    EXPECT_LT(clock.elapsed(), 3000) << "the trickle went on past its deadline";
+    ASSERT_TRUE(trickled);
+    EXPECT_EQ(trickled->code(), Code::transferFailed);
+    EXPECT_TRUE(trickled->message().contains(QStringLiteral("did not come within 1 seconds")))
+        << trickled->message().toStdString();
+    EXPECT_EQ(controller.indexLoadError()->message(), trickled->message());
+
+    server.serve(QStringLiteral("index.json"), indexJSON({packageJSON("a", "demo", "a.zip", {})}));
+    EXPECT_FALSE(load(server.url()));
+    EXPECT_FALSE(controller.indexLoadError()) << "a load that succeeds clears it";
+}
+
+// A package's deadline is its allowance and a second for every so many bytes of its size: a trickle ends at it,
+// a transfer that keeps the rate comes whole however long it takes.
+TEST_F(ContentControllerTest, APackageTransferHasADeadlineInProportionToItsSize)
+{
+    const QByteArray archive = demoArchive();
+    server.serve(QStringLiteral("trickle.zip"), ContentServer::Response{200, archive, -1, -1, 50});
+    server.serve(QStringLiteral("steady.zip"), ContentServer::Response{200, archive, -1, -1, 1});
+    loadIndex(indexJSON({packageJSON("trickle", "demo", "trickle.zip", {item("Demo.svs", {"Demos"})}),
+                         packageJSON("steady", "demo", "steady.zip", {item("Demo.svs", {"Demos"})})}));
+    // At 200 bytes a second, a package of 1000 bytes is allowed half a second and five; the size is the larger of
+    // the index's figure and the announced length.
+    controller.setPackageDeadline(std::chrono::milliseconds(500), 200);
+    const qint64 size =
+        std::max<qint64>(controller.packageWithUUID(QStringLiteral("trickle"))->fileSize, archive.size());
+    const qint64 allowed = 500 + size * 1000 / 200;
+    ASSERT_GT(archive.size() * 50, allowed * 2) << "the trickle must take longer than the deadline";
+    ASSERT_LT(archive.size() * 3, allowed) << "the steady transfer must be well within it";
+    QElapsedTimer clock;
+    clock.start();
+    const auto trickled = install(QStringLiteral("trickle"));
+    ASSERT_TRUE(trickled);
+    EXPECT_EQ(trickled->code(), Code::transferFailed);
+    EXPECT_TRUE(trickled->message().contains(QStringLiteral("did not come within")))
+        << trickled->message().toStdString();
+    EXPECT_GE(clock.elapsed(), allowed - 100);
+    EXPECT_LT(clock.elapsed(), allowed + 3000);
+    EXPECT_FALSE(controller.isInstalled(*controller.packageWithUUID(QStringLiteral("trickle"))));
+    EXPECT_FALSE(install(QStringLiteral("steady")));
+    EXPECT_TRUE(QFileInfo::exists(installed(QStringLiteral("Demos/Demo.svs"))));
+}
+
 TEST_F(ContentControllerTest, TheBackgroundCheckAsksNothingWithoutAnAddress)
 {
     server.serve(QStringLiteral("index.json"), indexJSON({packageJSON("a", "demo", "a.zip", {})}));
@@ -604,8 +682,17 @@ TEST_F(ContentControllerTest, UninstallRemovesTheItemsAndRejectsThePackage)
                    packageJSON("b", "demo", "b.zip", {})}));
     ASSERT_FALSE(install(QStringLiteral("a")).has_value());
     const auto package = controller.packageWithUUID(QStringLiteral("a"));
+    // The program is told what went, to take its snippet links to it away.
+    std::vector<QStringList> told;
+    controller.didUninstallHandler = [&](const HVRemoteResourcesPackage &uninstalled, const QStringList &removed) {
+        EXPECT_EQ(uninstalled.uuid, QStringLiteral("a"));
+        told.push_back(removed);
+    };
+    const QStringList locations{installed(QStringLiteral("Demos/Demo.svs")),
+                                installed(QStringLiteral("Docs/Read Me.txt"))};
     controller.uninstallPackage(*package);
     EXPECT_TRUE(filesBelow(installed()).isEmpty());
+    EXPECT_EQ(told, std::vector<QStringList>{locations});
     EXPECT_FALSE(controller.isInstalled(*package));
     EXPECT_EQ(controller.rejectedPackages(), QStringList{"a"});
     ASSERT_EQ(controller.newPackages().size(), 1u);
@@ -616,6 +703,7 @@ TEST_F(ContentControllerTest, UninstallRemovesTheItemsAndRejectsThePackage)
         entry.installedURLs.clear();
     controller.uninstallPackage(*package);
     EXPECT_TRUE(filesBelow(installed()).isEmpty());
+    EXPECT_EQ(told.back(), locations);
 }
 
 TEST_F(ContentControllerTest, AFailedUninstallIsReportedAndThePackageStaysInstalled)
@@ -627,6 +715,10 @@ TEST_F(ContentControllerTest, AFailedUninstallIsReportedAndThePackageStaysInstal
     const auto package = controller.packageWithUUID(QStringLiteral("a"));
     // A file that nobody can remove stands for the second item.
     package->items[1].installedURLs = {QUrl::fromLocalFile(QStringLiteral("/proc/version"))};
+    QStringList told;
+    controller.didUninstallHandler = [&](const HVRemoteResourcesPackage &, const QStringList &removed) {
+        told = removed;
+    };
     try {
         controller.uninstallPackage(*package);
         ADD_FAILURE() << "uninstalled";
@@ -636,6 +728,7 @@ TEST_F(ContentControllerTest, AFailedUninstallIsReportedAndThePackageStaysInstal
     }
     // The other item is gone all the same; the package is still on disk in part, so still installed.
     EXPECT_FALSE(QFileInfo::exists(installed(QStringLiteral("Demos/Demo.svs"))));
+    EXPECT_EQ(told, QStringList{installed(QStringLiteral("Demos/Demo.svs"))}) << "the program hears of what went";
     EXPECT_TRUE(controller.isInstalled(*package));
     EXPECT_TRUE(controller.rejectedPackages().isEmpty());
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTcpServer>
 
 using namespace contenttest;
 
@@ -104,6 +105,38 @@ TEST_F(DownloadsViewTest, SpinnerWhileLoadingAndACustomTitleInBothModes)
     shown->showAllToggle()->setChecked(false);
     EXPECT_FALSE(shown->showAll());
     controller.cancelAllJobs();
+}
+
+// An index that cannot be loaded (a port that refuses) is told of on the page, in both modes, with the reason,
+// in place of saying that there is nothing new; loaded again, the line goes.
+TEST_F(DownloadsViewTest, AnIndexThatCannotBeLoadedIsToldOfOnThePage)
+{
+    for (const auto &package : controller.allPackages())
+        controller.rejectPackage(*package);
+    auto shown = view({QString()}, false);
+    EXPECT_FALSE(shown->indexErrorLabel()->isVisible());
+    EXPECT_TRUE(shown->isShowingEmptyState());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    bool done = false;
+    controller.loadIndex(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), [&](const auto &) { done = true; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return done; }));
+    ASSERT_TRUE(controller.indexLoadError());
+    for (const bool showAll : {false, true}) {
+        SCOPED_TRACE(showAll ? "all packages" : "new packages");
+        shown->setShowAll(showAll);
+        EXPECT_TRUE(shown->indexErrorLabel()->isVisible());
+        EXPECT_TRUE(
+            shown->indexErrorLabel()->text().startsWith(QStringLiteral("The list of downloads could not be loaded: ")))
+            << shown->indexErrorLabel()->text().toStdString();
+        EXPECT_TRUE(shown->indexErrorLabel()->text().contains(controller.indexLoadError()->message()));
+        EXPECT_FALSE(shown->isShowingEmptyState()) << "it is not known that there is nothing new";
+    }
+    loadIndex({packageJSON("d", "demo", "d.zip", {})});
+    EXPECT_FALSE(shown->indexErrorLabel()->isVisible());
+    EXPECT_EQ(shown->rows().size(), 1u);
 }
 
 TEST_F(DownloadsViewTest, LeavingThePageRejectsOnlyWhatItListedAndNothingThatLoads)

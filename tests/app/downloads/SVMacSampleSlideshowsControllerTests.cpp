@@ -42,6 +42,7 @@ protected:
                                     {"t3", "Tutorial"},
                                     {"s1", "snippets"},
                                     {"t4", "tutorial"}}));
+        resources.resetRejectedPackages();
         samples().reset();
     }
     SVMacSampleSlideshowsController &samples()
@@ -125,6 +126,30 @@ TEST_F(SampleControllerTest, APackageNewToTheIndexCountsAsNewAfterTheOthersWereS
     EXPECT_EQ(samples().newCount(), 1);
     EXPECT_TRUE(samples().isIgnored(*resources.packageWithUUID(QStringLiteral("t1"))));
     EXPECT_FALSE(samples().isIgnored(*resources.packageWithUUID(QStringLiteral("t9"))));
+}
+
+// A package declined on the downloads page (left there without downloading it) is no longer new: the count
+// follows at once, and after a new start.
+TEST_F(SampleControllerTest, APackageDeclinedOnTheDownloadsPageIsNoLongerNew)
+{
+    samples().updateCounts();
+    ASSERT_EQ(samples().newCount(), 3);
+    int changes = 0;
+    auto observation = samples().changed().sink([&] { ++changes; });
+    resources.rejectPackage(*resources.packageWithUUID(QStringLiteral("t1")));
+    EXPECT_EQ(samples().newCount(), 2);
+    EXPECT_GE(changes, 1) << "the start window hears of it";
+    resources.rejectPackage(*resources.packageWithUUID(QStringLiteral("t2")));
+    resources.rejectPackage(*resources.packageWithUUID(QStringLiteral("t4")));
+    EXPECT_EQ(samples().newCount(), 0);
+    EXPECT_EQ(samples().count(), 3) << "still listed";
+    observation = {};
+    restart();
+    samples().updateCounts();
+    EXPECT_EQ(samples().newCount(), 0);
+    resources.resetRejectedPackages();
+    samples().updateCounts();
+    EXPECT_EQ(samples().newCount(), 3);
 }
 
 TEST_F(SampleControllerTest, StoredDocumentsThatAreGoneOrOfTheWrongKindCountAsNotDownloaded)
