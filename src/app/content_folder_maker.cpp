@@ -10,6 +10,7 @@
 #include "document/SVDocumentConstants.h"
 #include "import/SVMediaImporter.h"
 #include "model/SVSnippetInfo.h"
+#include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -474,6 +475,24 @@ public:
         settle();
     }
 
+    // The slides share the song out: each as long, in whole frames (a 60th of a second), as the song lets them
+    // be as the program reads its file. The file does not last the tune to the millisecond (the encoder pads and
+    // trims it), and slides that outlast it would have the show warn that its music is too short.
+    void fitSlidesToTheSong()
+    {
+        const auto audio = m_document->authoringController()->audioObjects();
+        const auto &slides = m_document->slideObjects();
+        if (audio.empty() || slides.empty())
+            fail(QStringLiteral("No song or no slides to share it out"));
+        const double played = audio.front()->effectiveDuration();
+        if (!(played > 0.0))
+            fail(QStringLiteral("The song has no length"));
+        setSlideDurations(std::floor(played / double(slides.size()) * 60.0) / 60.0);
+        const double required = audio.front()->requiredDuration();
+        if (required > played)
+            fail(QStringLiteral("The song plays %1 s, but its slides last %2 s").arg(played).arg(required));
+    }
+
     void setTitle(const QString &title) { m_document->settings()->setTitle(title); }
 
     // A snippet of the Snippets or Audio tab's folder at `installationPath`.
@@ -742,8 +761,8 @@ void make(const QString &ffmpeg, const QString &output)
         Show show;
         show.addPictures(pictureFiles(pictures, seasons));
         // The song lasts as long as the four slides.
-        show.setSlideDurations(songSeconds[2] / double(seasons.size()));
         show.addSong(songs[2], songSeconds[2]);
+        show.fitSlidesToTheSong();
         show.setTitle(QStringLiteral("Four Seasons"));
         show.saveAs(QDir(staged).filePath(QStringLiteral("Four Seasons.svs")), seasons.front().second);
     }

@@ -384,7 +384,7 @@ bool SVMacStoryboardAudioView::showMediaDurationWarning() const
     if (!audio || audio->loops())
         return false;
     const std::optional<double> played = knownPlayedDuration(*audio);
-    return played && minimumRequiredDuration() > *played;
+    return played && SVMediaObject::fallsShort(*played, minimumRequiredDuration());
 }
 
 QRectF SVMacStoryboardAudioView::durationWarningRect() const

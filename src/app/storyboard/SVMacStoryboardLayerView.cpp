@@ -310,8 +310,10 @@ double SVMacStoryboardLayerView::mediaDurationFraction() const
     const auto next = outgoingTransitionObject();
     const double available = slide->duration() + (next ? next->duration() : 0.0);
     const double played = std::min(facts->duration, video->fadeinOffset() + video->outPoint() - video->inPoint());
-    // A slide of no length, or times that are no numbers, leave nothing to warn about.
-    if (!(available > 0.0) || !std::isfinite(played) || !std::isfinite(available))
+    // A slide of no length, or times that are no numbers, leave nothing to warn about; nor does a video that
+    // falls short by less than a frame.
+    if (!(available > 0.0) || !std::isfinite(played) || !std::isfinite(available) ||
+        !SVMediaObject::fallsShort(played, available))
         return 1.0;
     return std::max(0.0, played / available);
 }

@@ -111,6 +111,11 @@ public:
 
     // Seconds of media; 0 for kinds without a time axis.
     virtual double duration() const { return 0.0; }
+    // A medium that falls short of the time it is to fill by less than a frame of playback (60 a second) fills
+    // it: no frame shows the difference, which the rounding of an encoder's padding alone can make.
+    static constexpr double durationWarningTolerance = 1.0 / 60.0;
+    // Whether `played` seconds of the medium fall short of `required` by a frame or more.
+    static bool fallsShort(double played, double required) { return required - played >= durationWarningTolerance; }
     // No working file reference, no URL, or nothing at the URL.
     virtual bool isMissingMediaFile() const;
     virtual bool isProtectedMediaFile() const { return false; }

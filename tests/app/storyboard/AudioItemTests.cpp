@@ -169,6 +169,10 @@ TEST(AudioItem, MediaDurationWarningAndItsBand)
     const Case cases[] = {
         {"fills its slides", 20.0, false, State::ok, false, State::ok},
         {"too short", 4.0, false, State::ok, true, State::mediaDurationWarning},
+        // No frame shows a shortfall of less than one: an encoder's padding alone makes such.
+        {"a millisecond short", 9.999, false, State::ok, false, State::ok},
+        {"a warning a millisecond makes no longer holds", 9.999, false, State::mediaDurationWarning, false, State::ok},
+        {"a frame short", 10.0 - 0.02, false, State::ok, true, State::mediaDurationWarning},
         {"too short but looping", 4.0, true, State::ok, false, State::ok},
         {"too short, file missing", 4.0, false, State::missingMediaFile, true, State::missingMediaFile},
         {"a warning that no longer holds", 20.0, false, State::mediaDurationWarning, false, State::ok},
@@ -189,8 +193,9 @@ TEST(AudioItem, MediaDurationWarningAndItsBand)
         const QRectF band = item->durationWarningRect();
         const QRectF b = item->boundingRect();
         if (c.warns) {
-            // From where the file ends (4 s at 100 points a second) to the item's right end.
-            EXPECT_EQ(band, QRectF(400, 0.5, b.width() - 400.5, b.height() - 1)) << c.what;
+            // From where the file ends (at 100 points a second) to the item's right end.
+            const double end = c.fileSeconds * 100;
+            EXPECT_EQ(band, QRectF(end, 0.5, b.width() - end - 0.5, b.height() - 1)) << c.what;
         } else {
             EXPECT_EQ(band, QRectF(b.right(), b.top(), 0, b.height())) << c.what;
         }

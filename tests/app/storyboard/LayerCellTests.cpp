@@ -265,12 +265,15 @@ TEST(LayerCell, AVideoTooShortForItsSlideGetsTheStripedBand)
         bool band;
     };
     const Case cases[] = {
+        // Short of its slide by less than a frame (an encoder's rounding), it shows no difference on any.
+        {"a millisecond short", [&] { show.slide(0)->setDuration(3.001); }, 1.0, true},
+        {"two frames short", [&] { show.slide(0)->setDuration(3.0 + 2.0 / 60.0); }, 4.0 / (4.0 + 2.0 / 60.0), true},
         {"a looping video fills any slide", [&] { video->setLoops(true); }, 1.0, true},
         {"warnings suppressed: no band", [&] { show.slide(0)->setSuppressWarnings(true); }, 1.0, false},
     };
     for (const Case &c : cases) {
         c.change();
-        EXPECT_EQ(cell->mediaDurationFraction(), c.fraction) << c.what;
+        EXPECT_DOUBLE_EQ(cell->mediaDurationFraction(), c.fraction) << c.what;
         EXPECT_EQ(cell->durationWarningRect().has_value(), c.band) << c.what;
     }
     // A layer that is no video: no band at all.
