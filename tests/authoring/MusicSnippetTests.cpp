@@ -73,7 +73,9 @@ TEST_F(MusicSnippetLibraryTest, CategoryFoldersOfMusicAreTheContainers)
     container->load();
     ASSERT_TRUE(testsupport::spinUntil([&] { return container->loadState() == Container::LoadState::loaded; }));
     ASSERT_EQ(container->objects().size(), 1u);
-    EXPECT_EQ(container->objects().front()->previewItemTitle(), QStringLiteral("Morning.svs"));
+    // Listed as a song is, without the package's extension.
+    EXPECT_EQ(container->objects().front()->name(), QStringLiteral("Morning"));
+    EXPECT_EQ(container->objects().front()->previewItemTitle(), QStringLiteral("Morning"));
 
     QDir(music()).removeRecursively();
     EXPECT_THROW(source->loadMusicSnippetContainers(std::nullopt, source->filter()),

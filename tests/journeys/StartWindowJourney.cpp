@@ -57,8 +57,8 @@ TEST_F(Journey, StartWindow)
     EXPECT_TRUE(desktop->waitForWindowGone(onboarding->id, 20s)) << "Done leaves the onboarding open";
 
     // The start window comes, and gives way to the new downloads of the content folder that ships with the
-    // program: the demo is downloaded there, and Done brings the start window back, whose Demos list the
-    // demo and whose Tutorials the tutorial show.
+    // program: the demo is downloaded there, and Done (declining the tutorial) brings the start window back,
+    // whose Demos list the demo and whose Tutorials the tutorial show, neither counting anything new.
     const auto before = waitForChooser();
     ASSERT_TRUE(before) << "no start window after the onboarding";
     // On a busy machine the start window can have given way before it is looked for, and the window found
@@ -82,9 +82,14 @@ TEST_F(Journey, StartWindow)
     const auto chooser = waitForChooser();
     ASSERT_TRUE(chooser) << "no start window after the new downloads";
     pause(800ms);
-    keep(QStringLiteral("chooser"));
+    const QImage back = keep(QStringLiteral("chooser"));
     {
         const QPoint origin = chooser->geometry.topLeft();
+        // Nothing is new any more: the demo was downloaded and the tutorial declined with Done, and no segment
+        // shows the red badge of a count.
+        EXPECT_TRUE(
+            pixels::regionOf(back, QColor(255, 0, 0), QRect(origin + QPoint(420, 6), QSize(340, 34)), 60, 1).isEmpty())
+            << "a segment of the start window still counts a new package";
         const struct {
             const char *name;
             QPoint segment;

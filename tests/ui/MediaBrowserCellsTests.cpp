@@ -165,6 +165,45 @@ TEST_F(MediaBrowserCellsTest, MusicSnippetsShowTheirSlideCountWhenTheyHaveOne)
     }
 }
 
+namespace {
+
+// A song whose metadata, its length, comes only when asked for.
+class Song : public Object {
+public:
+    Song(const QString &name, double seconds) : Object(name, name), m_seconds(seconds) {}
+    Metadata loadMetadata() const override { return {{QStringLiteral("duration"), m_seconds}}; }
+
+private:
+    double m_seconds;
+};
+
+class Songs : public Container {
+public:
+    Songs() : Container(QStringLiteral("songs"), QStringLiteral("Songs")) {}
+
+protected:
+    std::vector<std::shared_ptr<Object>> loadObjects(const CancelFlag &) const override
+    {
+        return {std::make_shared<Song>(QStringLiteral("a"), 30.0), std::make_shared<Song>(QStringLiteral("b"), 45.4),
+                std::make_shared<Song>(QStringLiteral("c"), 20.0)};
+    }
+};
+
+} // namespace
+
+// The footer under a folder of songs adds up their lengths, whose metadata it asks for itself: the list
+// loads it only for the cells it draws.
+TEST_F(MediaBrowserCellsTest, TheAudioFooterAddsUpTheSongsLengths)
+{
+    const auto songs = std::make_shared<Songs>();
+    songs->load();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return songs->loadState() == Container::LoadState::loaded; }));
+    ASSERT_FALSE(songs->objects().front()->metadata());
+    AudioObjectFooterView footer(songs);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return footer.text() == QStringLiteral("3 items, 1:35"); }))
+        << footer.text().toStdString();
+}
+
 TEST_F(MediaBrowserCellsTest, QuickLookOnAVisualSnippetTogglesThePreviewPanel)
 {
     bool visible = false;

@@ -52,6 +52,8 @@ SVMacSampleSlideshowsController::SVMacSampleSlideshowsController(QString classNa
                 m_urls.insert(entry.key(), path);
         }
     }
+    // A package declined on the downloads page is no longer new here either.
+    m_resourcesChanged = m_resources.changed().sink([this] { updateCounts(); });
     if (indexURL) {
         m_resources.loadIndex(*indexURL, [alive = std::weak_ptr<bool>(m_alive), this](const auto &) {
             if (!alive.expired())
@@ -94,9 +96,10 @@ bool SVMacSampleSlideshowsController::isIgnored(const HVRemoteResourcesPackage &
 
 int SVMacSampleSlideshowsController::countNew() const
 {
+    const QStringList declined = m_resources.rejectedPackages();
     int fresh = 0;
     for (const auto &package : packages()) {
-        if (!isDownloaded(*package) && !isIgnored(*package))
+        if (!isDownloaded(*package) && !isIgnored(*package) && !declined.contains(package->uuid))
             ++fresh;
     }
     return fresh;

@@ -14,7 +14,8 @@
 // The sample slideshows among the content packages: those whose type begins with one of typeFilters(). It
 // remembers where the slideshow document of each downloaded package lies and which packages the user has
 // seen, in the user defaults under "<class name>.bookmarks" (package uuid to the document's absolute path)
-// and "<class name>.ignored" (uuids), and counts the packages that are new. Main thread only.
+// and "<class name>.ignored" (uuids), and counts the packages that are new: neither downloaded, nor seen, nor
+// declined on the downloads page. Main thread only.
 class SVMacSampleSlideshowsController {
 public:
     // Reads the stored documents that still exist and, given an index address, loads the index through
@@ -66,5 +67,6 @@ private:
     int m_count = 0;
     int m_newCount = 0;
     platform::Subject<> m_changed;
+    platform::Cancellable m_resourcesChanged;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

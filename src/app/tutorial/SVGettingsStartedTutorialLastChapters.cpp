@@ -111,10 +111,10 @@ HVScriptCommandList Tutorial::chapter9()
         {
             feedback(),
             wait(1.0),
-            step("Mountain"),
+            step("Paramount"),
             deselectBrowser(),
             highlightAnimated("Paramount.svs", 4, HVIdentifierMethod::contains),
-            sayAndGoOn("Next drag the Mountain snippet to the start of the slideshow."),
+            sayAndGoOn("Next drag the Paramount snippet to the start of the slideshow."),
             waitForNotification(didInsertSnippet),
             unhiliteView(),
         },

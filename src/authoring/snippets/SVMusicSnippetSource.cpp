@@ -8,6 +8,7 @@
 #include "platform/mediabrowser/MediaBrowserLogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using platform::mediabrowser::Container;
 using platform::mediabrowser::FolderFilter;
@@ -73,7 +74,8 @@ std::optional<QUrl> SVMusicSnippetContainer::filter(const QUrl &url, const Folde
 
 std::shared_ptr<Object> SVMusicSnippetContainer::createObject(const QUrl &url, const FolderFilter &) const
 {
-    return std::make_shared<SVMusicSnippetObject>(url);
+    // Listed as a song is, by its name without the package's extension.
+    return std::make_shared<SVMusicSnippetObject>(url, QFileInfo(url.toLocalFile()).completeBaseName());
 }
 
 QStringList SVMusicSnippetContainer::mediaTypes() const

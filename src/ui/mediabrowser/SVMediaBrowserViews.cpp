@@ -458,7 +458,10 @@ AudioObjectFooterView::AudioObjectFooterView(const std::shared_ptr<Container> &c
     layout->setContentsMargins(8, 2, 8, 2);
     layout->addWidget(m_label);
     if (container)
-        m_loaded = container->didLoad().sink([this] { update(); });
+        m_loaded = container->didLoad().sink([this] {
+            m_asked.clear();
+            update();
+        });
     update();
 }
 
@@ -474,10 +477,20 @@ void AudioObjectFooterView::update()
         m_label->clear();
         return;
     }
+    // The songs' lengths come with their metadata, which the list loads only for the cells in view: the footer
+    // asks for the others' itself, once each, and adds them up as they come.
     double seconds = 0;
-    for (const auto &object : container->objects())
-        if (object->metadata())
+    for (const auto &object : container->objects()) {
+        if (object->metadata()) {
             seconds += object->metadata()->value(platform::metadata::durationKey).toDouble();
+        } else if (!object->metadataError() && !m_asked.contains(object->identifier())) {
+            m_asked.insert(object->identifier());
+            object->loadMetadataAsync([self = QPointer<AudioObjectFooterView>(this)] {
+                if (self)
+                    self->update();
+            });
+        }
+    }
     const qint64 whole = qint64(seconds + 0.5);
     m_label->setText(QStringLiteral("%1, %2:%3")
                          .arg(container->localizedObjectCount())

@@ -9,6 +9,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <memory>
@@ -125,6 +126,8 @@ private:
     std::weak_ptr<platform::mediabrowser::Container> m_container;
     QLabel *m_label;
     platform::Cancellable m_loaded;
+    // The objects whose metadata the footer asked for since the container's last load.
+    QSet<QString> m_asked;
 };
 
 // The program's factory: snippet, music snippet, sound and picture cells, the header padded, sounds of music

@@ -290,7 +290,7 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
          {"Audio Tracks", "Audio Browser", "Music Library", "Download Music Pack", "Cheerful Music", "Preview Music",
           "Audio Tracks", "Drag & Drop", "Audio Markers", "Play", "Stop"},
          128},
-        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Mountain", "Play", "Stop"}, 77},
+        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Paramount", "Play", "Stop"}, 77},
         {10, {"Fullscreen Playback", "Presenting", "Choose screen", "From beginning", "Start", "Stop"}, 41},
         // Four commands beyond the table's 38 note the sharing assistant's pages turning from before the sentences
         // that lead to them.
@@ -615,6 +615,12 @@ public:
         static Acts table;
         return table;
     }
+    // Every sentence given to the voices, in order.
+    static QStringList &said()
+    {
+        static QStringList sentences;
+        return sentences;
+    }
 
     void setEvents(Events events) override { m_voice->setEvents(std::move(events)); }
     std::vector<Voice> voices() const override { return m_voice->voices(); }
@@ -622,6 +628,7 @@ public:
     void speak(const QString &text, const std::optional<Voice> &voice, double volume) override
     {
         m_voice->speak(text, voice, volume);
+        said().append(text);
         const auto act = std::find_if(acts().begin(), acts().end(),
                                       [&text](const auto &entry) { return text.startsWith(entry.first); });
         if (act != acts().end())
@@ -715,6 +722,8 @@ TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAt
     Tutorial::mediaBrowser().deselectAll = [&deselections] { ++deselections; };
 
     const bool fromBeginning = SVPrefs::shared().playFromBeginning();
+    HVScriptVoice::makeSpeaker = [] { return std::make_unique<ActingSpeaker>(); };
+    ActingSpeaker::said().clear();
     ASSERT_TRUE(chapter.start(8));
     EXPECT_EQ(chapter.waitingStep(), "Snippet Browser") << "waits for the snippet browser";
     Tutorial::selectSidebarTab(Tutorial::SidebarTab::snippets);
@@ -723,11 +732,15 @@ TEST_F(GettingStartedTutorialTest, ChapterNineWaitsForTheIntrosAndBothSnippetsAt
         std::make_shared<BrowserCategory>(QStringLiteral("Intros"), QStringLiteral("Intros")));
     EXPECT_EQ(chapter.waitingStep(), "Simple Intro");
     ChapterRun::post("SVMacStoryboardRootView.didInsertSnippet");
-    // Dropped at the start: the next snippet follows at once.
-    EXPECT_EQ(chapter.waitingStep(), "Mountain");
+    // Dropped at the start: the next snippet follows at once, named as the browser lists it (the snippet that
+    // the chapter points at).
+    EXPECT_EQ(chapter.waitingStep(), "Paramount");
+    EXPECT_TRUE(ActingSpeaker::said().contains(QStringLiteral("Next drag the Paramount snippet to the start of the "
+                                                              "slideshow.")))
+        << ActingSpeaker::said().join(u'|').toStdString();
     controller->setPlayhead(2, false, false);
     ChapterRun::post("SVMacStoryboardRootView.didInsertSnippet");
-    EXPECT_EQ(chapter.waitingStep(), "Mountain") << "waits for the slides to be moved to the start";
+    EXPECT_EQ(chapter.waitingStep(), "Paramount") << "waits for the slides to be moved to the start";
     controller->setPlayhead(0, false, false);
     EXPECT_EQ(chapter.waitingStep(), "Play");
     EXPECT_EQ(deselections, 4);
