@@ -126,7 +126,9 @@ PackageContents PackageContents::read(const QString &packagePath)
         for (Node songNode : elements(item(slideNode, "audioItems")))
             slide.songs.push_back({integer(item(songNode, "lifetime"), 0), boolean(item(songNode, "loops"), false),
                                    boolean(item(songNode, "fadeoutAutomatic"), true),
-                                   real(item(songNode, "fadeoutOffset")), real(item(songNode, "fadeoutDuration"))});
+                                   real(item(songNode, "fadeoutOffset")), real(item(songNode, "fadeoutDuration")),
+                                   boolean(item(songNode, "fadeinAutomatic"), true),
+                                   real(item(songNode, "fadeinOffset"))});
         if (Node transition = item(slideNode, "transitionItem")) {
             slide.transitionType = integer(item(transition, "type"), slide.transitionType);
             slide.transitionDuration = real(item(transition, "duration"));

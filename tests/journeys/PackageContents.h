@@ -31,6 +31,9 @@ struct PackageContents {
         bool fadeoutAutomatic = true;
         double fadeoutOffset = 0;
         double fadeoutDuration = 0;
+        // How long after its first slide's start it begins, and whether the program chooses that itself.
+        bool fadeinAutomatic = true;
+        double fadeinOffset = 0;
         bool operator==(const Song &) const = default;
     };
     struct Slide {

@@ -103,6 +103,54 @@ void post(const QString &name)
     platform::NotificationCenter::defaultCenter().post(name);
 }
 
+// An item that neither follows its slides nor keeps its timing stands at a time of the show, not at a slide.
+bool isFree(const SVAudioObject &audio)
+{
+    return !audio.linkedToSlides() && !audio.lockedTiming();
+}
+
+// Where an item held `grabSeconds` after its start begins when the pointer stands at `x` of the timeline:
+// the slide whose span holds that time and the seconds into it; none off the slides.
+struct TimelineStart {
+    qsizetype slideIndex = 0;
+    double offset = 0.0;
+};
+std::optional<TimelineStart> timelineStart(SVMacStoryboardViewController &storyboard, SVDocument &document,
+                                           qsizetype slideCount, double x, double grabSeconds)
+{
+    const auto hit = storyboard.layoutRect(x, true);
+    document.updateCheckpointTimesIfNeeded();
+    const SVCheckpointTimes times = document.checkpointTimes();
+    const auto spans = std::min<qsizetype>(slideCount, qsizetype(times.size()) - 1);
+    if (!hit || hit->first < 0 || hit->first >= spans)
+        return std::nullopt;
+    const auto &[index, rect] = *hit;
+    const double from = times[size_t(index)].time;
+    const double duration = times[size_t(index + 1)].time - from;
+    const double fraction = rect.width() > 0 ? std::clamp((x - rect.left()) / rect.width(), 0.0, 1.0) : 0.0;
+    const double start = std::max(0.0, from + fraction * duration - grabSeconds);
+    if (!std::isfinite(start))
+        return std::nullopt;
+    TimelineStart found;
+    while (found.slideIndex + 1 < spans && times[size_t(found.slideIndex + 1)].time <= start)
+        ++found.slideIndex;
+    const double slideStart = times[size_t(found.slideIndex)].time;
+    const double slideLength = times[size_t(found.slideIndex + 1)].time - slideStart;
+    found.offset = std::clamp(start - slideStart, 0.0, std::max(0.0, slideLength));
+    return found;
+}
+
+// A free item grabbed on a timeline, over a timeline: where its start stands with the pointer at `x`.
+std::optional<TimelineStart> freeItemStart(SVMacStoryboardViewController &storyboard, SVDocument *document,
+                                           const SVAudioObject &audio, qsizetype slideCount, double x)
+{
+    const auto &drag = outgoing();
+    if (!document || !drag || !drag->audioGrabSeconds || !isFree(audio) ||
+        storyboard.viewMode() != SVMacStoryboardViewController::ViewMode::timeline)
+        return std::nullopt;
+    return timelineStart(storyboard, *document, slideCount, x, *drag->audioGrabSeconds);
+}
+
 } // namespace
 
 SVStoryboardObjectDrags::SVStoryboardObjectDrags(SVMacStoryboardRootView &root) : m_root(root)
@@ -311,6 +359,11 @@ void SVStoryboardObjectDrags::initiateDraggingSession(SVMacStoryboardObjectView 
             drag.slideDuration = slide->duration();
             drag.slideAnimated = slide->animated();
         }
+    if (auto *audioView = dynamic_cast<SVMacStoryboardAudioView *>(view);
+        audioView && audioObjects.size() == 1 && slides.empty() && layers.empty() &&
+        audioView->audioObject() == audioObjects.front() && isFree(*audioObjects.front()) &&
+        storyboard->viewMode() == SVMacStoryboardViewController::ViewMode::timeline && audioView->timescale() > 0)
+        drag.audioGrabSeconds = std::max(0.0, mouse.x() - audioView->frame().left()) / audioView->timescale();
     SVStoryboardEditCommands commands(document, SVStoryboardEditCommands::environmentOf(*storyboard));
 
     // The drag's own group inside the gesture's: a refused drag reverts exactly it.
@@ -580,6 +633,8 @@ SVMacDropHandler SVStoryboardObjectDrags::dropSingleAudioObject()
             struct State {
                 std::shared_ptr<SVAudioObject> audio;
                 qint64 offset = 0;
+                // A free item over a timeline: where its start stands, for the last marked location.
+                std::optional<TimelineStart> start;
             };
             auto state = std::make_shared<State>();
             handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
@@ -594,6 +649,7 @@ SVMacDropHandler SVStoryboardObjectDrags::dropSingleAudioObject()
                 const auto items = storyboardItems(info);
                 state->audio.reset();
                 state->offset = 0;
+                state->start.reset();
                 if (items.empty())
                     return Qt::IgnoreAction;
                 {
@@ -604,14 +660,25 @@ SVMacDropHandler SVStoryboardObjectDrags::dropSingleAudioObject()
                                 items.front().integer(SVPasteboardType::clickedIndex).value_or(0);
                 return state->audio ? storyboardDragOperation() : Qt::IgnoreAction;
             };
-            handler.onUpdated = [this, alive, weakStoryboard, state, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                                           const SVMacDraggingInfo &info) {
+            handler.onUpdated = [this, alive, weakStoryboard, state, name,
+                                 controller](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
                 const auto storyboard = weakStoryboard.lock();
                 if (alive.expired() || !storyboard || !state->audio)
                     return Qt::IgnoreAction;
+                // A free item grabbed on a timeline and dragged over one goes where its start is let go.
+                qint64 offset = state->offset;
+                std::optional<TimelineStart> start =
+                    freeItemStart(*storyboard, m_root.document().get(), *state->audio,
+                                  controller->countOfSlideObjects(), info.location.x());
+                if (start)
+                    if (const auto pointed = storyboard->layoutRect(info.location.x(), true))
+                        offset = start->slideIndex - pointed->first;
                 // Where no place is found the last mark stays, and the drop lands there.
                 if (const auto location = storyboard->drops().dropLocator().dropLocationForDraggingAudioObject(
-                        state->audio, info.location, state->offset)) {
+                        state->audio, info.location, offset)) {
+                    const auto *add = location->as<SVMacStoryboardDropLocation::AddAudio>();
+                    // Where the track is taken at that slide the item starts later, at a slide's start.
+                    state->start = add && start && add->slideIndex == start->slideIndex ? start : std::nullopt;
                     storyboard->drops().setDropLocations({*location});
                     platform::logStoryboard().verbose(m_root.instanceIdentifier() + QLatin1Char('.') + name +
                                                       QStringLiteral(".onUpdated dropLocations = 1"));
@@ -623,7 +690,7 @@ SVMacDropHandler SVStoryboardObjectDrags::dropSingleAudioObject()
                     m_root.clearDropLocations(name + QStringLiteral(".onExited"));
             };
             handler.onPerform = [this, alive, weakStoryboard, state, controller](SVDocument &, SVMacDropHandlerMixin &,
-                                                                                 const SVMacDraggingInfo &) {
+                                                                                 const SVMacDraggingInfo &info) {
                 const auto storyboard = weakStoryboard.lock();
                 const auto owner = m_root.document();
                 if (alive.expired() || !storyboard || !owner || !state->audio ||
@@ -641,7 +708,17 @@ SVMacDropHandler SVStoryboardObjectDrags::dropSingleAudioObject()
                     commands.tell({}, missing);
                     return false;
                 }
-                audio->setFadeinAutomatic(true);
+                // The release may come without a last update: where it lands counts, at the marked slide.
+                std::optional<TimelineStart> start = freeItemStart(
+                    *storyboard, owner.get(), *audio, controller->countOfSlideObjects(), info.location.x());
+                if (!start || start->slideIndex != add->slideIndex)
+                    start = state->start;
+                if (start && start->slideIndex == add->slideIndex) {
+                    audio->setFadeinAutomatic(false);
+                    audio->setFadeinOffset(start->offset);
+                } else {
+                    audio->setFadeinAutomatic(true);
+                }
                 audio->setFadeoutAutomatic(true);
                 bool inserted = false;
                 const auto changes = [&] {

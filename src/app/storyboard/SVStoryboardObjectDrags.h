@@ -41,6 +41,10 @@ public:
         QSet<QString> uuids;
         std::optional<double> slideDuration;
         std::optional<bool> slideAnimated;
+        // For a lone free audio item (neither linked to its slides nor of locked timing) dragged on the
+        // timeline: how many seconds after its start the pointer holds it, so that a drop on a timeline
+        // starts it where its start is let go rather than at a slide's start.
+        std::optional<double> audioGrabSeconds;
     };
     static const std::optional<OutgoingDrag> &outgoingDrag();
     // Runs a started drag to its end and answers what its receiver did: no action when no one of this
