@@ -43,3 +43,5 @@ target_link_libraries(app_onboarding_tests PRIVATE Qt6::Multimedia)
 # The data-model editor's tests type into its fields and click its buttons through QTest.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 target_link_libraries(app_datamodeleditor_tests PRIVATE Qt6::Test)
+# The stage's text editing tests hand keys to the stage's window as the window system does, through QTest.
+target_link_libraries(app_stage_tests PRIVATE Qt6::Test)

@@ -1,4 +1,7 @@
 #include "Journey.h"
+#include "PackageContents.h"
+
+#include <algorithm>
 
 using namespace journey;
 
@@ -81,4 +84,77 @@ TEST_F(Journey, ANewSpeechBubbleShowsItsText)
     if (waitForPrompt(3s))
         answerDontSave();
     quitFromTheChooserOnceClosed(window->id);
+}
+
+// New titles on the last and then the middle of three slides, each chosen in the storyboard and given a
+// text with Add Text: a double click on the text opens its editor on the stage, and what is typed at once,
+// after Ctrl+A, is the title's text, on that slide. The stage stays on the slide and no other slide is
+// touched.
+TEST_F(Journey, ANewTitleTakesWhatIsTypedRightAfterTheDoubleClick)
+{
+    const QString packagePath = workPath(QStringLiteral("Titles.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 3));
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    const std::vector<QRect> cells = waitForStoryboardCells(layout, 3, QStringLiteral("opened"), 30s);
+    ASSERT_EQ(cells.size(), 3u);
+    const QStringList titles{QStringLiteral("Harbour Lights"), QStringLiteral("Quay at Dusk")};
+    const size_t slides[] = {2, 1};
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        // The slide chosen in the storyboard, which keeps the keyboard, then Add Text in the toolbar.
+        desktop->click(cells[slides[turn]].center());
+        pause(800ms);
+        ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 20s));
+        const QImage before = keep(QStringLiteral("slide-chosen"));
+        // The picture on the slide's start, the left half of the split stage.
+        DocumentLayout startSide = layout;
+        startSide.stagePane.setRight(layout.stagePane.center().x());
+        const QRect startStage = layout.stageCanvas & pictureOnStage(before, startSide);
+        ASSERT_GT(startStage.width(), 200) << "the picture does not show on the start stage";
+        desktop->click(layout.addText);
+        QRect text;
+        waitUntil(
+            [&] {
+                text = pixels::changedRegion(before, desktop->screenshot(), startStage);
+                return text.width() > 20;
+            },
+            15s, 200ms);
+        ASSERT_GT(text.width(), 20) << "Add Text shows nothing new on the stage";
+        ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+        const QImage added = keep(QStringLiteral("text-added"));
+
+        // As a user does: the double click, the hand off the text to read it, then the keys.
+        desktop->doubleClick(text.center());
+        pause(600ms);
+        desktop->moveTo(QPoint(text.center().x(), startStage.bottom() - 20));
+        pause(300ms);
+        keep(QStringLiteral("editing"));
+        desktop->key(QStringLiteral("ctrl+a"));
+        desktop->type(titles[turn]);
+        pause(500ms);
+        keep(QStringLiteral("typed"));
+        desktop->click(layout.emptyStageMargin);
+        ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
+        const QImage done = keep(QStringLiteral("done"));
+        EXPECT_GT(pixels::changedShare(added, done, text), 0.005) << "typing did not change the text on the stage";
+    }
+
+    ASSERT_TRUE(save(packagePath));
+    const auto contents = PackageContents::read(packagePath);
+    ASSERT_EQ(contents.slides.size(), 3u);
+    const auto holds = [&](size_t slide, const QString &title) {
+        const auto &layers = contents.slides[slide].layers;
+        return std::any_of(layers.begin(), layers.end(),
+                           [&](const auto &layer) { return layer.text.contains(title.toUtf8()); });
+    };
+    EXPECT_TRUE(holds(2, titles[0])) << "the first title typed is not the last slide's text";
+    EXPECT_TRUE(holds(1, titles[1])) << "the second title typed is not the middle slide's text";
+    EXPECT_EQ(contents.slides[0].layers.size(), 1u) << "the first slide was changed";
+
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
 }
