@@ -370,4 +370,73 @@ TEST_F(TutorialJourney, ChapterOneFromTheHelpMenuLeadsToANewShowAndStopLeavesNot
     EXPECT_TRUE(contents.slides.empty()) << "the new show took slides of the user's own";
 }
 
+// While the tutorial holds the File menu open for the user (chapter 1 asks for a new show through File >
+// New), its panel's buttons still work: Pause closes the menu and the tutorial waits, without opening it
+// again, until Pause is pressed once more; Stop Tutorial then ends it with the menu open. Started again
+// and holding the menu open, Ctrl+Q quits the program.
+TEST_F(TutorialJourney, WhileTheTutorialHoldsAMenuOpenItsPanelAndQuitStillWork)
+{
+    const QString picturePath = workPath(QStringLiteral("Own.png"));
+    writeTestPicture(picturePath, QSize(800, 450));
+    storePreferences();
+    start();
+    const auto own = createShow(QStringLiteral("Own Show"));
+    ASSERT_TRUE(own) << "no document window";
+    ASSERT_TRUE(insertImages({picturePath})) << "the file dialog did not take the picture";
+    ASSERT_TRUE(frameIn(screenRect()).isEmpty()) << "yellow on the screen before the tutorial";
+    const auto menuItemFramed = [](const QRect &frame) { return frame.height() < 60 && frame.width() > 60; };
+    // The panel's three buttons along its lower edge, Repeat, Pause and Stop Tutorial: where to click each.
+    const auto panelButtons = [&]() -> std::vector<QPoint> {
+        const auto shown = panel();
+        if (!shown)
+            return {};
+        const QRect g = shown->geometry;
+        std::vector<QPoint> centres;
+        for (const auto &[from, to] :
+             buttonRuns(desktop->screenshot(), QRect(g.left() + 12, g.bottom() - 30, g.width() - 24, 14)))
+            centres.emplace_back((from + to) / 2, g.bottom() - 23);
+        return centres;
+    };
+
+    ASSERT_TRUE(startChapter(1));
+    ASSERT_FALSE(waitForFrame(screenRect(), menuItemFramed).isEmpty()) << "the menu item New is not framed";
+    keep(QStringLiteral("file-new-framed"));
+
+    // Pause: the menu closes and stays closed while the tutorial waits.
+    std::vector<QPoint> buttons = panelButtons();
+    ASSERT_EQ(buttons.size(), 3u) << "the panel's buttons are not found";
+    desktop->click(buttons[1]);
+    EXPECT_TRUE(waitUntil([&] { return frameIn(screenRect()).isEmpty(); }, 5s)) << "the menu stays framed";
+    keep(QStringLiteral("paused"));
+    const bool reopened = waitUntil([&] { return !frameIn(screenRect()).isEmpty(); }, 4s, 100ms);
+    keep(QStringLiteral("paused-later"));
+    EXPECT_FALSE(reopened) << "the paused tutorial opens its menu again";
+    ASSERT_TRUE(panel()) << "the panel went with Pause";
+
+    // Pause again: the tutorial goes on and asks through the menu once more.
+    desktop->click(buttons[1]);
+    EXPECT_FALSE(waitForFrame(screenRect(), menuItemFramed).isEmpty()) << "the tutorial does not go on after Pause";
+    keep(QStringLiteral("going-on"));
+
+    // Stop Tutorial, with the menu open: the panel, the menu and every frame go.
+    buttons = panelButtons();
+    ASSERT_EQ(buttons.size(), 3u) << "the panel's buttons are not found";
+    desktop->click(buttons[2]);
+    EXPECT_TRUE(waitUntil([&] { return !panel(); }, 10s)) << "Stop Tutorial does not end the tutorial";
+    expectNothingOfTheTutorialLeft([](const TopLevel &shown) { return shown.geometry.width() >= 1200; }, {},
+                                   "after Stop Tutorial with the menu open");
+    keep(QStringLiteral("stopped"));
+
+    // Once more, and Ctrl+Q while the menu is open: the program asks about the unsaved show and quits.
+    ASSERT_TRUE(startChapter(1));
+    ASSERT_FALSE(waitForFrame(screenRect(), menuItemFramed).isEmpty()) << "the menu item New is not framed again";
+    desktop->key(QStringLiteral("ctrl+q"));
+    const bool asked = bool(waitForPrompt(10s));
+    keep(QStringLiteral("quitting"));
+    EXPECT_TRUE(asked) << "Ctrl+Q does not quit while the tutorial holds its menu open";
+    if (asked)
+        answerDontSave();
+    expectCleanExit();
+}
+
 } // namespace journey

@@ -7,15 +7,20 @@
 #include "HVScriptEnvironment.h"
 #include "HVScriptWindowController.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -144,6 +149,90 @@ struct MenuFrameHelper {
         static MenuFrameHelper *helper = new MenuFrameHelper;
         return *helper;
     }
+};
+
+// While the tutorial holds a menu open, that menu takes every press and key of the program. A press on a
+// button of the tutorial's panel and the Quit keys still do what they do without the menu: the menu closes
+// and the button or Quit acts. Lives as long as the menu is shown.
+class MenuPassThrough : public QObject {
+public:
+    explicit MenuPassThrough(QMenu *menu) : QObject(menu), m_menu(menu)
+    {
+        qApp->installEventFilter(this);
+        QObject::connect(menu, &QMenu::aboutToHide, this, [this] { deleteLater(); });
+    }
+    ~MenuPassThrough() override { qApp->removeEventFilter(this); }
+
+    // The panel's button at the point on the screen, if the panel shows one there.
+    static QAbstractButton *panelButtonAt(const QPoint &globalPosition)
+    {
+        const auto controller = HVScriptWindowController::shared();
+        QWidget *panel = controller ? controller->window() : nullptr;
+        if (!panel || !panel->isVisible())
+            return nullptr;
+        const QPoint local = panel->mapFromGlobal(globalPosition);
+        if (!panel->rect().contains(local))
+            return nullptr;
+        for (QWidget *hit = panel->childAt(local); hit && hit != panel; hit = hit->parentWidget()) {
+            if (auto *button = qobject_cast<QAbstractButton *>(hit))
+                return button->isEnabled() && button->isVisible() ? button : nullptr;
+        }
+        return nullptr;
+    }
+
+    // The enabled item of the menu bar that the Quit keys choose.
+    static QAction *quitItem(QMenuBar *bar)
+    {
+        const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+        std::function<QAction *(const QList<QAction *> &)> search = [&](const QList<QAction *> &actions) -> QAction * {
+            for (QAction *action : actions) {
+                if (action->menu()) {
+                    if (QAction *found = search(action->menu()->actions()))
+                        return found;
+                } else if (action->isEnabled() && !action->isSeparator()) {
+                    for (const QKeySequence &shortcut : action->shortcuts())
+                        if (keys.contains(shortcut))
+                            return action;
+                }
+            }
+            return nullptr;
+        };
+        return bar ? search(bar->actions()) : nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!m_menu || !m_menu->isVisible())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() != Qt::LeftButton)
+                return false;
+            QAbstractButton *button = panelButtonAt(press->globalPosition().toPoint());
+            if (!button)
+                return false;
+            // The menu closes first, so that the step that opened it ends before the button acts on the script.
+            const QPointer<QAbstractButton> pressed = button;
+            m_menu->close();
+            if (pressed)
+                pressed->click();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Quit)) {
+            const QPointer<QAction> quit = quitItem(HVScriptCommand_hiliteMenuItem::mainMenuBar());
+            if (!quit)
+                return false;
+            m_menu->close();
+            if (quit)
+                quit->trigger();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMenu> m_menu;
 };
 
 bool matchesPattern(const QString &identifier, const QString &pattern)
@@ -318,7 +407,9 @@ void HVScriptCommand_hiliteMenuItem::execute()
             }
         }
         QMenu *menu = item ? menuHolding(item) : nullptr;
-        if (!menu) {
+        // A modal window (the prompt of a quit) takes the program's input: a menu over it would hold the
+        // keys and presses the prompt waits for. The step asks again later.
+        if (!menu || QApplication::activeModalWidget()) {
             command.complete();
             return;
         }
@@ -342,6 +433,7 @@ void HVScriptCommand_hiliteMenuItem::execute()
                 command.complete();
             },
             Qt::SingleShotConnection);
+        new MenuPassThrough(menu);
         // Just below the menu's title, as a click on the title opens it.
         const QRectF title = menuItemFrame(command.menuID);
         menu->popup(QPointF(title.left(), title.bottom()).toPoint());

@@ -42,7 +42,9 @@ private:
 
 // Opens a menu of the window's menu bar under its title, as a click on it would, and frames one of its items
 // in a small floating panel over the open menu; the message window can be placed beside the framed item. The
-// command completes when the menu closes, whether an item was chosen or not.
+// command completes when the menu closes, whether an item was chosen or not; while a modal window is open it
+// opens nothing and completes at once. While the menu is open, a press on a button of the tutorial's panel
+// and the Quit keys close it and act as they do without it.
 struct HVScriptCommand_hiliteMenuItem
     : HVScriptCommandImpl<HVScriptCommand_hiliteMenuItem, HVScriptCommandCancellable> {
     // The identifier of the item to frame; a final "*" makes it a prefix.
