@@ -287,3 +287,86 @@ TEST_F(Journey, AProResMovieIsAQuickTimeMovieOfTheChosenCodecAndSize)
         answerDontSave();
     expectCleanExit(60s);
 }
+
+// After a custom movie at 24 frames a second (Done keeps that rate as the default), Share > TV… offers
+// 25, 30, 50 and 60 only: its Frame rate pop-up shows 25, the nearest, and the TV movie has the rate the page
+// showed.
+TEST_F(Journey, ATvMovieAfterACustomMovieAt24FpsHasTheRateItsPageShows)
+{
+    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
+    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write("[General]\nSVSlideObject-duration=1.5\n");
+    preferences.close();
+    start();
+    const auto window = createShow(QStringLiteral("Harbour"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    const QString picture = workPath(QStringLiteral("photo.jpg"));
+    writeTestPicture(picture, {960, 540});
+    ASSERT_TRUE(insertImages({picture}));
+    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+
+    // Share > Custom Movie…: 640 × 360 at 24 frames a second.
+    menuInDocument('a', -1);
+    auto sheet = desktop->waitForWindowTitled(QStringLiteral("Custom Movie"), 20s);
+    ASSERT_TRUE(sheet) << "the sharing assistant did not open";
+    pause(800ms);
+    const auto typeField = [&](const QString &text) {
+        desktop->key(QStringLiteral("ctrl+a"));
+        desktop->type(text);
+        pause(300ms);
+    };
+    desktop->key(QStringLiteral("Tab"));
+    typeField(QStringLiteral("640"));
+    desktop->key(QStringLiteral("Tab"));
+    typeField(QStringLiteral("360"));
+    desktop->key(QStringLiteral("Tab")); // the pixel aspect ratio stays 1
+    pause(300ms);
+    desktop->key(QStringLiteral("Tab"));
+    desktop->type(QStringLiteral("24"));
+    pause(500ms);
+    keep(QStringLiteral("custom-24"));
+    desktop->key(QStringLiteral("Return"));
+    const QString customPath = workPath(QStringLiteral("Harbour.mov"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), customPath))
+        << "no save panel for the custom movie";
+    pause(500ms);
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(customPath); }, 180s, 500ms)) << "no custom movie was written";
+    EXPECT_TRUE(waitUntil([&] { return lightPixels(desktop->screenshot(), forwardButton(*sheet)) > 40; }, 30s, 200ms))
+        << "the assistant does not come to its finish page";
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return")); // Done
+    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "the assistant stays open after Done";
+    EXPECT_EQ(stream(probe(customPath), QStringLiteral("video")).value(QStringLiteral("r_frame_rate")).toString(),
+              QStringLiteral("24/1"));
+
+    // Share > TV…: the page as it opens, its pop-ups untouched, then Continue.
+    menuInDocument('a', -5);
+    sheet = desktop->waitForWindowTitled(QStringLiteral("TV"), 20s);
+    ASSERT_TRUE(sheet) << "the TV sharing assistant did not open";
+    pause(800ms);
+    keep(QStringLiteral("tv-options"));
+    desktop->key(QStringLiteral("Return"));
+    const QString tvPath = workPath(QStringLiteral("Harbour TV.mov"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), tvPath))
+        << "no save panel for the TV movie";
+    pause(500ms);
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(tvPath); }, 180s, 500ms)) << "no TV movie was written";
+    EXPECT_TRUE(waitUntil([&] { return lightPixels(desktop->screenshot(), forwardButton(*sheet)) > 40; }, 30s, 200ms))
+        << "the TV assistant does not come to its finish page";
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return")); // Done
+    EXPECT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "the TV assistant stays open after Done";
+    EXPECT_EQ(stream(probe(tvPath), QStringLiteral("video")).value(QStringLiteral("r_frame_rate")).toString(),
+              QStringLiteral("25/1"))
+        << "the TV movie does not have the rate its page showed";
+
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(10s))
+        answerDontSave();
+    expectCleanExit(60s);
+}

@@ -106,8 +106,23 @@ QComboBox *SVMacSharingAssistantOptionsSimplified::choiceBox(const QString &key,
                                                              const QStringList &titles)
 {
     QComboBox *box = makeCombo(parent);
-    const SVExportSettingsField &field =
-        bind(key, *box, form, *box, [box](double value) { selectData(*box, qint64(value)); });
+    const SVExportSettingsField &field = bind(key, *box, form, *box, [this, box, key](double value) {
+        // A stored value that is none of the page's choices (a custom movie's 24 fps) shows as the nearest
+        // choice, and the page writes what it shows.
+        if (box->findData(qint64(value)) < 0 && box->count() > 0) {
+            const auto distance = [&](int index) {
+                return std::abs(double(box->itemData(index).toLongLong()) - value);
+            };
+            int nearest = 0;
+            for (int index = 1; index < box->count(); ++index)
+                if (distance(index) < distance(nearest))
+                    nearest = index;
+            if (const SVExportSettingsField *shown = SVExportSettingsField::find(*m_table, key))
+                setField(*shown, double(box->itemData(nearest).toLongLong()));
+            value = double(box->itemData(nearest).toLongLong());
+        }
+        selectData(*box, qint64(value));
+    });
     Q_ASSERT(titles.isEmpty() || size_t(titles.size()) == field.traits.options.size());
     for (size_t i = 0; i < field.traits.options.size(); ++i) {
         const auto &[raw, title] = field.traits.options[i];

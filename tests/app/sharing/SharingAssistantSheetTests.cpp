@@ -377,6 +377,42 @@ TEST_F(SharingSheet, theSimplifiedPageShowsOneOfFourEvenSixteenByNineSizes)
     EXPECT_FALSE(SVExportSettingsField::stageIsNot16by9({3840, 2160}));
 }
 
+// A custom movie leaves its rate as the default (Done stores it). A page whose choices hold no such rate
+// shows the nearest of its own and writes that: its pop-up is never empty, and what it shows is what the
+// movie gets.
+TEST_F(SharingSheet, aStoredRateThatIsNoneOfAPagesChoicesShowsAndWritesTheNearestChoice)
+{
+    struct Case {
+        const char *kind;
+        double stored;
+        int shown;
+    };
+    for (const Case &c : {Case{"tv", 24.0, 25}, Case{"tv", 29.97, 30}, Case{"iPad", 24.0, 25},
+                          Case{"prores", 29.97, 30}, Case{"prores", 23.976, 25}, Case{"tv", 50.0, 50},
+                          Case{"tv", 59.94, 60}, Case{"custom", 24.0, 2400}, Case{"custom", 29.97, 2997}}) {
+        SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.stored));
+        platform::prefs().setValue("defaultExportFramerate", c.stored);
+        authoringfixtures::Show show;
+        show.build({0});
+        const auto sheet = open(show, QString::fromLatin1(c.kind));
+        ASSERT_TRUE(sheet);
+        QComboBox *rate = nullptr;
+        if (auto *advanced = dynamic_cast<Advanced *>(sheet->assistantView()->currentPage()))
+            rate = advanced->framerateBox();
+        else if (auto *simplified = dynamic_cast<Simplified *>(sheet->assistantView()->currentPage()))
+            rate = simplified->framerateChoice();
+        ASSERT_TRUE(rate);
+        testsupport::drainMainQueue();
+        EXPECT_FALSE(rate->currentText().isEmpty()) << "the frame rate pop-up is empty";
+        EXPECT_EQ(rate->currentData().toInt(), c.shown);
+        const double written = coordinator->settings().render.framerate;
+        EXPECT_NEAR(QString::fromLatin1(c.kind) == QLatin1String("custom") ? written * 100.0 : written, c.shown, 0.5)
+            << "the page writes another rate than it shows";
+        sheet->dismiss();
+        testsupport::drainMainQueue();
+    }
+}
+
 TEST_F(SharingSheet, theAdvancedPageShowsTheRowsOfItsCodecAndTheQualityOfAJpegMovie)
 {
     authoringfixtures::Show show;
