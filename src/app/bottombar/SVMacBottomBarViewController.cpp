@@ -268,9 +268,11 @@ void SVMacBottomBarViewController::_updateStatusMessage()
         }
         if (allSlides && selectedCount > 0) {
             message += QStringLiteral(" - ") + QString::number(selectedCount) + u' ' + selectedWord;
+            // Each slide's time in the show: one that goes on at an audio marker lasts as the markers space it,
+            // whatever duration it keeps, so a Match that puts it under a song retimes it.
             double duration = 0;
             for (const auto &slide : selectedSlides)
-                duration += slide->duration();
+                duration += slide->effectiveDuration();
             if (const auto text = formatter.string(duration))
                 message += QStringLiteral(" (") + *text + u')';
         }

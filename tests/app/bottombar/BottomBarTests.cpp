@@ -7,8 +7,12 @@
 #include "theme/SVColorTheme.h"
 #include "toolbar/SVMacToolbarRoundButton.h"
 
+#include "SVAuthoringSlideshowController.h"
 #include "controllers/SVSlideObjectsController.h"
+#include "pane/SVPaneContext.h"
+#include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVSlider.h"
@@ -458,4 +462,73 @@ TEST_F(BottomBar, TheTotalFollowsADurationChangeAndItsUndo)
     EXPECT_TRUE(waitFor(QStringLiteral("2 slides (0:00:18)"))) << bar->statusMessage().toStdString();
     document->undoManager()->undo();
     EXPECT_TRUE(waitFor(QStringLiteral("2 slides (0:00:08)"))) << bar->statusMessage().toStdString();
+}
+
+// Two of three slides selected with the song under them: Slideshow > Match > Slide Durations to Audio
+// retimes them, and the selected slides' figure follows, as the total does; Undo takes both back.
+TEST_F(BottomBar, TheSelectedSlidesTimeFollowsAMatchOfTheirDurationsToTheAudio)
+{
+    buildSlides({4, 4, 4});
+    const auto controller = document->authoringController();
+    auto song = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+    song->setExternalDurationValue(30.0);
+    song->setFadeoutAutomatic(false);
+    song->setFadeoutOffset(0.0);
+    song->setFadeoutDuration(0.0);
+    controller->insert(song, controller->slideObjects()[0], 0);
+    song->setLifetime(2);
+    document->updateCheckpointTimes();
+    controller->select({controller->slideObjects()[0], controller->slideObjects()[1]}, {}, {song}, false);
+    document->undoManager()->removeAllActions();
+    const auto waitFor = [&](const QString &text) {
+        return testsupport::spinUntil([&] { return bar->statusMessage() == text; }, std::chrono::seconds(5));
+    };
+    const QString before = QStringLiteral("3 slides (%1) - 2 selected (%2)").arg(timecode(12), timecode(8));
+    ASSERT_TRUE(waitFor(before)) << bar->statusMessage().toStdString();
+
+    // The song's 30 s over the two selected slides under it: 15 s each.
+    ASSERT_TRUE(document->windowController()->paneContext().perform(
+        QStringLiteral("slideshow.match.slide-durations-to-audio")));
+    ASSERT_NEAR(controller->slideObjects()[0]->duration(), 15.0, 1e-9);
+    ASSERT_NEAR(controller->slideObjects()[1]->duration(), 15.0, 1e-9);
+    EXPECT_TRUE(waitFor(QStringLiteral("3 slides (%1) - 2 selected (%2)").arg(timecode(34), timecode(30))))
+        << bar->statusMessage().toStdString();
+    document->undoManager()->undo();
+    EXPECT_TRUE(waitFor(before)) << bar->statusMessage().toStdString();
+}
+
+// Slides that go on at the song's markers last as the markers space them, whatever duration they keep:
+// once Match > Audio Duration to Slides stretches the song over them, the selected slides' figure is their
+// time in the show, as the total is.
+TEST_F(BottomBar, TheSelectedSlidesTimeFollowsTheMarkersOnceTheSongSpansThem)
+{
+    buildSlides({4, 4, 4, 4});
+    const auto controller = document->authoringController();
+    auto song = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+    song->setExternalDurationValue(30.0);
+    controller->insert(song, controller->slideObjects()[0], 0);
+    song->setLifetime(1);
+    for (const double at : {6.0, 12.0, 18.0, 24.0})
+        controller->insertAudioMarker(*song, at);
+    for (const auto &slide : controller->slideObjects())
+        slide->setContinueType(SVSlideObject::ContinueType::audioMarker);
+    document->updateCheckpointTimes();
+    controller->select(controller->slideObjects(), {}, {song}, false);
+    document->undoManager()->removeAllActions();
+    const auto waitFor = [&](const QString &text) {
+        return testsupport::spinUntil([&] { return bar->statusMessage() == text; }, std::chrono::seconds(5));
+    };
+    ASSERT_TRUE(testsupport::spinUntil([&] { return bar->statusMessage().contains(QStringLiteral("4 selected")); },
+                                       std::chrono::seconds(5)));
+    ASSERT_TRUE(document->windowController()->paneContext().perform(
+        QStringLiteral("slideshow.match.audio-lifetime-to-slides")));
+    const double total = [&] {
+        document->updateCheckpointTimesIfNeeded();
+        return document->checkpointTimes().back().time;
+    }();
+    double selected = 0;
+    for (const auto &slide : controller->slideObjects())
+        selected += slide->effectiveDuration();
+    EXPECT_TRUE(waitFor(QStringLiteral("4 slides (%1) - 4 selected (%2)").arg(timecode(total), timecode(selected))))
+        << bar->statusMessage().toStdString() << " total " << total << " selected " << selected;
 }
