@@ -7,4 +7,13 @@ BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" "$@"
+jobs=$(nproc)
+# The journeys come after the other tests, at least three at a time. Each counts as three processors, but
+# spends most of its time waiting for the screen to settle: one at a time, as that count alone would run
+# them on two cores, they took 37 minutes there with the cores three quarters idle; three at a time take 13
+# and keep the cores some 40 % busy.
+journey_jobs=$((jobs > 9 ? jobs : 9))
+status=0
+ctest --output-on-failure -j "$jobs" -LE journey "$@" || status=$?
+ctest --output-on-failure -j "$journey_jobs" -L journey "$@" || status=$?
+exit "$status"
