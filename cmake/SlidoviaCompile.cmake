@@ -1,11 +1,15 @@
 # Shared compile settings: warnings are errors, ccache when present.
 find_program(CCACHE_PROGRAM ccache)
+set(SLIDOVIA_CCACHE_SIZE 16G CACHE STRING "the most the compiler cache holds")
 if(CCACHE_PROGRAM)
   # Precompiled headers need these sloppiness settings to hit the cache. Paths are hashed relative to the
   # source folder, so that another clone or work tree of the same code (CI's fresh clone) hits it too.
+  # CI builds the tree four times over (the ordinary build, the fuzz targets with clang, the address and the
+  # thread sanitizers): the cache is made large enough to keep the objects of all four, so that one build does
+  # not push out another's before the next run needs them.
   set(_launcher ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${SLIDOVIA_CCACHE_SIZE}
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})

@@ -78,9 +78,9 @@ TEST(SnippetPreviewSound, ASnippetIsSilentUntilPlayedThenHeardWithItsTimeRunning
     panel->loadDocument(package);
     ASSERT_TRUE(testsupport::spinUntil([&] { return panel->engine() && panel->snippetDocument(); }, 10s));
     EXPECT_DOUBLE_EQ(panel->duration(), songLength);
-    // Opened, it waits for the play button: its music stays silent and its time at the start.
+    // Opened, it stands paused at its start for the play button: its music stays silent.
     testsupport::spinUntil([] { return false; }, 1200ms);
-    EXPECT_EQ(panel->engineState(), SVEngineState::initializing);
+    EXPECT_EQ(panel->engineState(), SVEngineState::paused);
     EXPECT_DOUBLE_EQ(panel->time(), 0.0);
     EXPECT_EQ(SVMacSnippetPreviewToolbarView::playPauseIcon(*panel).toStdString(), "toolbar-play");
 

@@ -316,15 +316,21 @@ void SVRemoteWebServer::setState(SVEngineState state)
     m_statePublisher.send(state);
     if (!enabled())
         return;
+    for (const HTMLCommandInfo &command : stateCommands(state))
+        sendMessage(QString::fromUtf8(command.json()));
+}
+
+std::vector<SVRemoteWebServer::HTMLCommandInfo> SVRemoteWebServer::stateCommands(SVEngineState state)
+{
     const bool showsPause = state == SVEngineState::initializing || state == SVEngineState::playing;
-    send(QStringLiteral("setInnerHTML"), QStringLiteral("button-play-pause"),
-         showsPause ? QStringLiteral("<img src='pause.png'>") : QStringLiteral("<img src='play.png'>"));
     const bool canStop =
         state == SVEngineState::playing || state == SVEngineState::paused || state == SVEngineState::waiting;
-    send(QStringLiteral("setEnabled"), QStringLiteral("button-stop"),
-         canStop ? QStringLiteral("true") : QStringLiteral("false"));
-    send(state == SVEngineState::waiting ? QStringLiteral("addClass") : QStringLiteral("removeClass"),
-         QStringLiteral("button-succ"), QStringLiteral("pulse"));
+    return {{QStringLiteral("setInnerHTML"), QStringLiteral("button-play-pause"),
+             showsPause ? QStringLiteral("<img src='pause.png'>") : QStringLiteral("<img src='play.png'>"), 0},
+            {QStringLiteral("setEnabled"), QStringLiteral("button-stop"),
+             canStop ? QStringLiteral("true") : QStringLiteral("false"), 0},
+            {state == SVEngineState::waiting ? QStringLiteral("addClass") : QStringLiteral("removeClass"),
+             QStringLiteral("button-succ"), QStringLiteral("pulse"), 0}};
 }
 
 void SVRemoteWebServer::setFontSize(double size)
@@ -376,6 +382,11 @@ void SVRemoteWebServer::didConnectWebSocket(WebSocketID socket)
         return;
     for (const HTMLCommandInfo &command : slideCommands(playhead()))
         sendMessage(socket, QString::fromUtf8(command.json()));
+    // So do the controls of a show that plays: a page served while the engine started, and connected after it
+    // told the pages it plays, would show it standing.
+    if (engine())
+        for (const HTMLCommandInfo &command : stateCommands(m_state))
+            sendMessage(socket, QString::fromUtf8(command.json()));
 }
 
 std::optional<int> SVRemoteWebServer::masterVolumePercentage(double volume)

@@ -177,6 +177,8 @@ private:
     HVHttpResponse pageResponse(const QString &page);
     // The commands that make the slide at the index (held to the show) the pages' current one.
     std::vector<HTMLCommandInfo> slideCommands(qint64 index) const;
+    // What the pages' play, stop and next buttons show in the state.
+    static std::vector<HTMLCommandInfo> stateCommands(SVEngineState state);
 
     SVEngineState m_state = SVEngineState::initializing;
     double m_fontSize = fontSizeMedium;

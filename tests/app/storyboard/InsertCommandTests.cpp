@@ -298,7 +298,7 @@ TEST(InsertCommands, ACutShortPhotoIsNamedAsDamagedAndLeftOutWhileTheWholeOneCom
 }
 
 // Insert Map and a drop on the window both take a GPX track to a map layer with its route, its named places
-// and the map area that shows them; nothing is copied into the package.
+// and the map area that shows them; the one file it adds to the package is the map's picture, drawn at once.
 TEST(InsertCommands, AGpxTrackInsertedOrDroppedBecomesAMapOfItsRouteAndPlaces)
 {
     const QUrl track = fileIn(QStringLiteral("insert-walk.GPX"));
@@ -326,13 +326,14 @@ TEST(InsertCommands, AGpxTrackInsertedOrDroppedBecomesAMapOfItsRouteAndPlaces)
         }
 
         EXPECT_TRUE(show.problems.isEmpty()) << show.problems.join(u' ').toStdString();
-        EXPECT_EQ(files.entryList(QDir::Files).size(), filesBefore) << dropped;
+        EXPECT_EQ(files.entryList(QDir::Files).size(), filesBefore + 1) << dropped;
         std::shared_ptr<SVMapObject> map;
         for (const auto &slide : show.controller->slideObjects())
             for (const auto &layer : slide->visualObjects())
                 if (auto found = std::dynamic_pointer_cast<SVMapObject>(layer))
                     map = found;
         ASSERT_TRUE(map) << dropped;
+        ASSERT_TRUE(map->workingFileRef()) << "no picture drawn for the map";
         ASSERT_TRUE(map->points());
         ASSERT_EQ(map->points()->size(), 3u);
         EXPECT_DOUBLE_EQ(map->points()->front().altitude, 410);
