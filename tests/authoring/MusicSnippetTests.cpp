@@ -1,4 +1,8 @@
+#include "AudioFixtures.h"
 #include "SnippetFixtures.h"
+
+#include "layers/SVTextObject.h"
+#include "model/SVAudioMarker.h"
 
 #include "snippets/SVMusicSnippetObject.h"
 #include "snippets/SVMusicSnippetSource.h"
@@ -214,6 +218,92 @@ TEST_F(MusicSnippetLibraryTest, InfoRowsDescribeTheSong)
                     {whereFromsKey, QStringList{QStringLiteral("not a url at all")}}}),
               QStringList());
     EXPECT_EQ(object.previewItemURL()->fileName(), QStringLiteral("song.wav"));
+}
+
+// A music snippet as the shipped songs are, prepared as the storyboard's drop prepares it: four slides
+// going on at the song's markers (two bars at 128 beats a minute each), the song on the first and over all
+// five slides, linked to them, and a last, short slide with the credits, a text that only a slide without
+// layers takes.
+std::vector<std::shared_ptr<SVSlideObject>> songOfFourPlacesAndCredits()
+{
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (const double duration : {3.75, 3.75, 3.75, 3.75, 1.34}) {
+        auto slide = SVModelObject::make<SVSlideObject>();
+        slide->setDuration(duration);
+        slide->setContinueType(SVSlideObject::ContinueType::audioMarker);
+        slides.push_back(slide);
+    }
+    auto song = audiofixtures::audioItem(0, 5);
+    song->setExternalDurationValue(17.34);
+    song->setOutPoint(17.34);
+    song->setLinkedToSlides(true);
+    song->setAudioMarkers({std::make_shared<SVAudioMarker>(3.75), std::make_shared<SVAudioMarker>(7.5),
+                           std::make_shared<SVAudioMarker>(11.25), std::make_shared<SVAudioMarker>(15.0)});
+    slides.front()->insertObjectInAudioObjects(song, 0);
+    auto credits = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+    credits->setDiscardable(true);
+    slides.back()->insertObjectInVisualObjects(credits, 0);
+    return slides;
+}
+
+// Places of the song beyond the show's pictures are not dropped: each stays as a slide without layers of the
+// song's timing, before the credits, so that the song keeps its slides and its markers their places.
+TEST(MusicSnippetInsertTest, PlacesNoPictureTookStayAsSlidesOfTheSongsTimingBeforeTheCredits)
+{
+    using Options = SVAuthoringSlideshowController::Options;
+    using ContinueType = SVSlideObject::ContinueType;
+    struct Row {
+        int pictures;
+        // Each slide of the show after the drop: P a picture, C the credits, - no layers.
+        QString slides;
+        std::vector<double> durations;
+    };
+    const std::vector<Row> rows{
+        {0, QStringLiteral("----C"), {3.75, 3.75, 3.75, 3.75, 1.34}},
+        {1, QStringLiteral("P---C"), {3.75, 3.75, 3.75, 3.75, 1.34}},
+        {3, QStringLiteral("PPP-C"), {3.75, 3.75, 3.75, 3.75, 1.34}},
+        {4, QStringLiteral("PPPPC"), {3.75, 3.75, 3.75, 3.75, 1.34}},
+        // The credits' text lands only on a slide without layers.
+        {5, QStringLiteral("PPPPP"), {3.75, 3.75, 3.75, 3.75, 1.34}},
+        {6, QStringLiteral("PPPPPP"), {3.75, 3.75, 3.75, 3.75, 1.34, 5.0}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.pictures);
+        audiofixtures::AudioShow show({});
+        std::vector<std::shared_ptr<SVSlideObject>> pictures;
+        for (int index = 0; index < row.pictures; ++index) {
+            pictures.push_back(SVModelObject::make<SVSlideObject>());
+            pictures.back()->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
+        }
+        show.document->setSlideObjects(pictures);
+        show.document->attachModelAfterReading();
+        show.document->updateCheckpointTimes();
+        show.undo().removeAllActions();
+        const auto snippet = songOfFourPlacesAndCredits();
+        const auto song = snippet.front()->audioObjects().front();
+        show.step([&] {
+            return show.controller->insertMusicSnippet(
+                snippet, 0, 0, Options(Options::fillBlankSlides | Options::adjustSlideDurationToAudiomarkers));
+        });
+
+        QString slides;
+        std::vector<double> durations;
+        for (qsizetype index = 0; index < show.count(); ++index) {
+            const auto slide = show.slide(index);
+            const auto &layers = slide->visualObjects();
+            slides += layers.empty() ? u'-' : std::dynamic_pointer_cast<SVTextObject>(layers.front()) ? u'C' : u'P';
+            durations.push_back(std::round(slide->duration() * 100.0) / 100.0);
+            if (index < 5) {
+                EXPECT_EQ(slide->continueType(), ContinueType::audioMarker) << index;
+            }
+        }
+        EXPECT_EQ(slides, row.slides);
+        EXPECT_EQ(durations, row.durations);
+        EXPECT_EQ(song->incomingSlideObject(), show.slide(0));
+        EXPECT_EQ(song->lifetime(), 5);
+        EXPECT_EQ(show.undoAll(), 1);
+        EXPECT_EQ(show.count(), row.pictures) << "one undo takes the whole drop back";
+    }
 }
 
 } // namespace

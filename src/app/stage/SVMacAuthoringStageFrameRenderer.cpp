@@ -178,9 +178,21 @@ void SVMacAuthoringStageFrameRenderer::createRenderersInContext()
         }
     }
     createForegroundRenderer();
+    updatePlaceholderFrame(nullptr);
     observeSettings();
     gesturesDidChange();
     redraw();
+}
+
+void SVMacAuthoringStageFrameRenderer::updatePlaceholderFrame(const SVVisualObject *leaving) const
+{
+    if (!m_stage)
+        return;
+    const auto slide = m_slide.lock();
+    const auto &layers = slide ? slide->visualObjects() : std::vector<std::shared_ptr<SVVisualObject>>();
+    m_stage->setShowsPlaceholderFrame(slide && std::all_of(layers.begin(), layers.end(), [leaving](const auto &layer) {
+                                          return layer.get() == leaving;
+                                      }));
 }
 
 void SVMacAuthoringStageFrameRenderer::createRenderers()
@@ -407,6 +419,7 @@ void SVMacAuthoringStageFrameRenderer::insertLayerInContext(const std::shared_pt
     });
     const auto entries = layerRenderers(layer, document->settings()->values());
     m_layers.insert(m_layers.begin() + position, entries.begin(), entries.end());
+    updatePlaceholderFrame(nullptr);
     gesturesDidChange();
     redraw();
 }
@@ -425,6 +438,8 @@ void SVMacAuthoringStageFrameRenderer::removeLayerInContext(const std::shared_pt
             removeGestures(entry.renderer);
         return removed;
     });
+    // The removal may be told while the layer is still on its slide.
+    updatePlaceholderFrame(layer.get());
     gesturesDidChange();
     redraw();
 }

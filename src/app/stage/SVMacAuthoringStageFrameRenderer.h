@@ -100,6 +100,8 @@ private:
     void observeSettings();
     void loadPending();
     void redraw() const;
+    // The stage wears the placeholder's frame while the slide shown has no layers but `leaving`.
+    void updatePlaceholderFrame(const SVVisualObject *leaving) const;
 
     std::weak_ptr<SVStageViewProtocol> m_view;
     std::weak_ptr<SVDocument> m_document;

@@ -2,6 +2,9 @@
 
 #include "editingrenderers/SVAuthoringStageRenderer.h"
 
+#include <QSizeF>
+#include <atomic>
+
 // The stage renderer of the editing stages: the area around the stage matches the window's light or dark
 // appearance, and the transition textures follow the view's size.
 class SVMacAuthoringStageRenderer : public SVAuthoringStageRenderer {
@@ -16,4 +19,18 @@ public:
     // The stage textures cover the whole view, as the slide renderer's quad does; after load(), which
     // sizes them for the stage alone, resize() puts them back to the view's size.
     void resize(const QSizeF &size) override;
+
+    // A slide without layers waits for a picture: the stage then wears the dashed frame of a placeholder
+    // the size of the stage, so that it does not stand as a plain empty stage. Set from any thread.
+    void setShowsPlaceholderFrame(bool shows);
+    bool showsPlaceholderFrame() const { return m_showsPlaceholderFrame; }
+    void drawGrid(Encoder &encoder) override;
+
+private:
+    void drawPlaceholderFrame(Encoder &encoder);
+
+    std::atomic<bool> m_showsPlaceholderFrame{false};
+    // Made by the frame that first draws the frame, again when the stage size changes.
+    BufferPtr m_placeholderQuad;
+    QSizeF m_placeholderQuadSize;
 };
