@@ -7,6 +7,33 @@ uniform sampler2D layerTexture;
 uniform sampler2D filmTexture;
 uniform sampler2D maskTexture;
 
+#if defined(fc_yuvPlanes)
+#include "commonYuv.glsl"
+// A movie picture drawn from its decoder's 4:2:0 planes, without an RGBA copy: layerTexture holds the luma,
+// filtered as any layer's texture is; the chroma is read at its nearest sample, as the conversion pass
+// reads it. QUARTER_TURNS clockwise turns take the stored planes to the upright picture that uv runs over.
+uniform sampler2D blueChromaPlane;
+uniform sampler2D redChromaPlane;
+
+vec4 planesColor(vec2 upright)
+{
+#if QUARTER_TURNS == 1
+    vec2 stored = vec2(upright.y, 1.0 - upright.x);
+#elif QUARTER_TURNS == 2
+    vec2 stored = vec2(1.0) - upright;
+#elif QUARTER_TURNS == 3
+    vec2 stored = vec2(1.0 - upright.y, upright.x);
+#else
+    vec2 stored = upright;
+#endif
+    ivec2 chromaSize = textureSize(blueChromaPlane, 0);
+    ivec2 chroma = clamp(ivec2(floor(stored * vec2(chromaSize))), ivec2(0), chromaSize - 1);
+    return vec4(rgbOfYuv(texture(layerTexture, stored).r, texelFetch(blueChromaPlane, chroma, 0).r,
+                         texelFetch(redChromaPlane, chroma, 0).r),
+                1.0);
+}
+#endif
+
 void main()
 {
     vec2 uv = vTexCoords;
@@ -24,12 +51,21 @@ void main()
         uv = effectsUniforms.lensDistortionCenter + (uv - effectsUniforms.lensDistortionCenter) * k;
     }
 #endif
+#if defined(fc_yuvPlanes)
+    vec4 color = planesColor(uv);
+#else
     vec4 color = texture(layerTexture, uv);
+#endif
 #if defined(fc_shouldApplyLensDistortion)
     if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))))
         color = vec4(0.0);
 #endif
+#if defined(fc_yuvPlanes)
+    // Opaque: its straight colour is the colour.
+    vec3 rgb = color.rgb;
+#else
     vec3 rgb = straight(color);
+#endif
     float alpha = color.a;
 
 #if defined(fc_shouldApplyChromaKeyEffect)
@@ -110,6 +146,7 @@ void main()
     float coverage = 1.0;
 #else
     // The soft edge of the layer, and the mask (a rectangle of the layer's size without a mask effect).
+    // The soft edge has a CPU twin for the plainest export frames (SVExportSoftwareFrameSoftEdge.h): change both.
     float coverage = 1.0 - outsideBand(p, layerUniforms.layerEdgeMin, layerUniforms.layerEdgeMax);
     float inside = 1.0;
 #if defined(fc_shouldApplyOvalMask)

@@ -54,7 +54,8 @@ platform::gpu::TexturePtr SVVideoTextureUploader::freeTexture(QSize size)
     return pool_.back();
 }
 
-void SVVideoTextureUploader::uploadPlanes(const platform::media::VideoPicture &picture)
+void SVVideoTextureUploader::writePlanes(const platform::media::VideoPicture &picture,
+                                         std::array<platform::gpu::TexturePtr, 3> &planes)
 {
     using platform::media::VideoPicture;
     const QSize coded = picture.codedSize();
@@ -87,7 +88,7 @@ void SVVideoTextureUploader::uploadPlanes(const platform::media::VideoPicture &p
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int i = 0; i < 3; ++i) {
         const QSize size = VideoPicture::planeSize(coded, i);
-        platform::gpu::TexturePtr &plane = planes_[std::size_t(i)];
+        platform::gpu::TexturePtr &plane = planes[std::size_t(i)];
         if (!plane || plane->width() != size.width() || plane->height() != size.height())
             plane = platform::gpu::Texture::create(platform::gpu::PixelFormat::r8, size.width(), size.height());
         glBindTexture(GL_TEXTURE_2D, plane->id());
@@ -111,12 +112,9 @@ platform::gpu::TexturePtr SVVideoTextureUploader::upload(const platform::media::
         texture->upload(picture.image());
         return texture;
     }
-    uploadPlanes(picture);
-    const platform::gpu::ProgramPtr program =
-        library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passYuvToRgb"),
-                         {QStringLiteral("QUARTER_TURNS=%1").arg(picture.quarterTurns()),
-                          QStringLiteral("COLOUR_MATRIX=%1").arg(matrixIndex(picture.matrix())),
-                          QStringLiteral("FULL_RANGE=%1").arg(picture.fullRange() ? 1 : 0)});
+    writePlanes(picture, planes_);
+    const platform::gpu::ProgramPtr program = library_.program(
+        QStringLiteral("vertexFullScreen"), QStringLiteral("passYuvToRgb"), conversionDefines(picture));
     program->use();
     const char *samplers[] = {"lumaPlane", "blueChromaPlane", "redChromaPlane"};
     for (int i = 0; i < 3; ++i) {
@@ -132,4 +130,39 @@ platform::gpu::TexturePtr SVVideoTextureUploader::upload(const platform::media::
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     return texture;
+}
+
+QStringList SVVideoTextureUploader::conversionDefines(const platform::media::VideoPicture &picture)
+{
+    return {QStringLiteral("QUARTER_TURNS=%1").arg(picture.quarterTurns()),
+            QStringLiteral("COLOUR_MATRIX=%1").arg(matrixIndex(picture.matrix())),
+            QStringLiteral("FULL_RANGE=%1").arg(picture.fullRange() ? 1 : 0)};
+}
+
+std::shared_ptr<const SVVideoTextureUploader::Planes>
+SVVideoTextureUploader::uploadPlanes(const platform::media::VideoPicture &picture)
+{
+    if (picture.layout() != platform::media::VideoPicture::Layout::yuv420)
+        return nullptr;
+    // The frame drawn holds its set, and the encoder of its pass may still: the next frame takes another.
+    std::shared_ptr<Planes> free;
+    for (const std::shared_ptr<Planes> &set : planesPool_) {
+        if (set.use_count() == 1) {
+            free = set;
+            break;
+        }
+    }
+    if (!free) {
+        if (planesPool_.size() >= poolLimit)
+            planesPool_.erase(planesPool_.begin());
+        free = planesPool_.emplace_back(std::make_shared<Planes>());
+    }
+    writePlanes(picture, free->textures);
+    // A movie's pictures keep their form: the defines are made again only when it changes.
+    const int form = picture.quarterTurns() * 8 + matrixIndex(picture.matrix()) * 2 + (picture.fullRange() ? 1 : 0);
+    if (free->form != form) {
+        free->form = form;
+        free->defines = conversionDefines(picture);
+    }
+    return free;
 }

@@ -275,9 +275,32 @@ RenderPipelinePtr SVMetalLayerRenderer::layerVariant(bool covering, bool bakedLo
             constants.removeAll(QStringLiteral("fc_shouldApplyGrayscaleEffect"));
             constants.removeAll(QStringLiteral("fc_shouldApplySepiaEffect"));
         }
-        variant.pipeline = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, constants);
+        variant.pipeline = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, constants, !covering);
     }
     return variant.pipeline;
+}
+
+RenderPipelinePtr SVMetalLayerRenderer::layerProgramWith(const QStringList &defines)
+{
+    std::lock_guard lock(m_lock);
+    for (const Pipelines::Added &added : m_pipelines.added) {
+        if (added.defines == defines)
+            return added.pipeline;
+    }
+    const auto metal = context();
+    if (!m_pipelines.built || !m_pipelines.layer || !metal || !metal->pipelineLibrary() ||
+        !platform::gpu::hasCurrentContext())
+        return nullptr;
+    // A movie whose pictures change their form keeps only the forms it has used last.
+    constexpr std::size_t kept = 4;
+    if (m_pipelines.added.size() >= kept)
+        m_pipelines.added.erase(m_pipelines.added.begin());
+    Pipelines::Added &added = m_pipelines.added.emplace_back();
+    added.built = true;
+    added.defines = defines;
+    added.pipeline = buildLayerPipeline(*metal, "fragmentLayer", m_pipelines.blend, m_pipelines.constants + defines,
+                                        !defines.contains(QStringLiteral("fc_coversTarget")));
+    return added.pipeline;
 }
 
 platform::gpu::Passes *SVMetalLayerRenderer::imagePasses(SVMetalContext &context)
@@ -287,17 +310,26 @@ platform::gpu::Passes *SVMetalLayerRenderer::imagePasses(SVMetalContext &context
 }
 
 RenderPipelinePtr SVMetalLayerRenderer::buildLayerPipeline(SVMetalContext &metal, const char *fragment,
-                                                           const BlendState &blend, const QStringList &constants)
+                                                           const BlendState &blend, const QStringList &constants,
+                                                           bool blends)
 {
     try {
         RenderPipelinePtr pipeline = SVMetalRenderer::buildRenderPipeline(
             *metal.device(), metal.pixelFormat(), *metal.pipelineLibrary(), QStringLiteral("vertexGeneric"),
             QString::fromLatin1(fragment), blend.rgbOperation, blend.sourceRGB, blend.destinationRGB,
             blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha, constants);
+        if (!blends) {
+            // Opaque fragments over what lies beneath are themselves: written without reading the target.
+            auto written = std::make_shared<platform::gpu::RenderPipeline>(*pipeline);
+            written->blend.enabled = false;
+            pipeline = std::move(written);
+        }
         // The texture indices of the layer pass.
         pipeline->program->bindSampler("layerTexture", 0);
         pipeline->program->bindSampler("filmTexture", 2);
         pipeline->program->bindSampler("maskTexture", 3);
+        pipeline->program->bindSampler("blueChromaPlane", blueChromaTextureIndex);
+        pipeline->program->bindSampler("redChromaPlane", redChromaTextureIndex);
         pipeline->program->bindUniformBlock("ShadowUniforms", RenderCommandEncoder::fragmentBytesBinding(1));
         return pipeline;
     } catch (const platform::gpu::GpuError &error) {
@@ -837,6 +869,15 @@ std::optional<QRectF> SVMetalLayerRenderer::opaqueBounds(double opacity) const
     return bounds;
 }
 
+bool SVMetalLayerRenderer::takesInMostOfTarget(const RenderCommandEncoder &encoder, const QRectF &rect)
+{
+    // Below half the target, the draws of the band cost more than the plain part saves.
+    const QRect inside = encoder.pixelsInside(rect);
+    const TexturePtr &target = encoder.texture();
+    return target && !inside.isEmpty() &&
+           2 * qint64(inside.width()) * inside.height() >= qint64(target->width()) * target->height();
+}
+
 std::optional<QRectF> SVMetalLayerRenderer::opaqueDeviceRect(const QRectF &bounds, const SVMetalUniformsLayer &record,
                                                              const SVMetalUniformsVertex &vertex) const
 {
@@ -926,15 +967,26 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     const bool bakedLook = baked != nullptr;
     RenderPipelinePtr layerPipeline = bakedLook ? baked : m_pipelines.layer;
     // Inside the opaque rectangle the soft edge and the mask keep the whole fragment, so a target lying
-    // within it is drawn the same without them (and without a highlight that is not there).
+    // within it is drawn the same without them (and without a highlight that is not there). One that it
+    // takes in for the most part (a layer filling the stage, its soft band along the stage's edges) has that
+    // part drawn so, and the band round it with the whole program.
+    bool coversTarget = false;
+    std::optional<QRectF> coveredPart;
+    RenderPipelinePtr coveringPipeline;
     if (m_drawsCoveredTargetsPlainly && layerRecord.layerReserved.w == 0.0f) {
         const std::optional<QRectF> bounds = opaqueBounds(opacity);
         const std::optional<QRectF> opaque =
             bounds ? opaqueDeviceRect(*bounds, layerRecord, vertexRecord) : std::nullopt;
-        RenderPipelinePtr covering =
-            opaque && encoder.takesInEveryPixel(*opaque) ? layerVariant(true, bakedLook) : nullptr;
-        if (covering)
-            layerPipeline = std::move(covering);
+        if (opaque && encoder.takesInEveryPixel(*opaque)) {
+            if (RenderPipelinePtr covering = layerVariant(true, bakedLook)) {
+                layerPipeline = std::move(covering);
+                coversTarget = true;
+            }
+        } else if (opaque && !encoder.hiddenRect() && takesInMostOfTarget(encoder, *opaque)) {
+            coveringPipeline = layerVariant(true, bakedLook);
+            if (coveringPipeline)
+                coveredPart = opaque;
+        }
     }
     encoder.pushDebugGroup(QStringLiteral("draw layer"));
     encoder.setCullMode(RenderCommandEncoder::CullMode::none);
@@ -979,7 +1031,21 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     }
     encoder.setFragmentTexture(mask, 3);
     m_drawingBakedLook = bakedLook;
-    drawTexture(encoder);
+    if (coveredPart) {
+        // The band with the whole program, the part inside it with the covering one: each pixel once.
+        encoder.setHiddenRect(coveredPart);
+        drawTexture(encoder);
+        encoder.setHiddenRect(std::nullopt);
+        encoder.setDrawnPixels(encoder.pixelsInside(*coveredPart));
+        encoder.setRenderPipelineState(coveringPipeline);
+        m_drawingCoveredPart = true;
+        drawTexture(encoder);
+        encoder.setDrawnPixels(std::nullopt);
+    } else {
+        m_drawingCoveredPart = coversTarget;
+        drawTexture(encoder);
+    }
+    m_drawingCoveredPart = false;
     m_drawingBakedLook = false;
 
     if (shouldUseShadowShader() && !keyedShadow) {

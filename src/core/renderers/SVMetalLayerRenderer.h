@@ -243,6 +243,16 @@ protected:
     // Set while drawTexture() draws the layer with the program that leaves the look out: the textures to
     // bind are then the look's own.
     bool drawingBakedLook() const { return m_drawingBakedLook; }
+    // Set while drawTexture() draws, with the program's covering form, pixels that the layer covers
+    // opaquely: a kind that sets a program of its own then sets its covering form too ("fc_coversTarget").
+    bool drawingCoveredPart() const { return m_drawingCoveredPart; }
+    // The layer's program with `defines` added to its variant's, for a kind that holds its picture in a
+    // form of its own (a movie's planes, "fc_yuvPlanes"): built when first asked for and kept until the
+    // pipelines are built again; none when it does not build. On the render thread, from drawTexture().
+    platform::gpu::RenderPipelinePtr layerProgramWith(const QStringList &defines);
+    // Where the layer pass reads a movie's chroma planes (its luma is the layer texture, index 0).
+    static constexpr int blueChromaTextureIndex = 4;
+    static constexpr int redChromaTextureIndex = 5;
     // The passes the pre-applied effects run with on the context's device, made on first use; none without
     // the context's library.
     platform::gpu::Passes *imagePasses(SVMetalContext &context);
@@ -296,9 +306,15 @@ private:
         // look already (drawsBakedLook()).
         Variant baked;
         Variant bakedCovering;
+        // With a kind's own defines added (layerProgramWith()), its plain and its covering form, say.
+        struct Added : Variant {
+            QStringList defines;
+        };
+        std::vector<Added> added;
     };
     bool m_drawsCoveredTargetsPlainly = true;
     bool m_drawingBakedLook = false;
+    bool m_drawingCoveredPart = false;
     void buildPipelinesIfNeeded();
     // The layer's program, or one of its forms: `covering` leaves out its soft edge, mask and highlight,
     // which leave a fragment as it is where the layer covers it opaquely and nothing is highlighted (for a
@@ -306,16 +322,19 @@ private:
     // sepia part. Built when first asked for; none when it cannot be built.
     platform::gpu::RenderPipelinePtr layerVariant(bool covering, bool bakedLook);
     // One program of the layer's pass with its texture indices tied; none, with the error noted, when it
-    // does not build.
+    // does not build. Without `blends`, its fragments replace the target's (the covering form's are opaque,
+    // and no blend mode is on where it draws).
     platform::gpu::RenderPipelinePtr buildLayerPipeline(SVMetalContext &metal, const char *fragment,
                                                         const platform::gpu::BlendState &blend,
-                                                        const QStringList &constants);
+                                                        const QStringList &constants, bool blends = true);
     void drawLayer(platform::gpu::RenderCommandEncoder &encoder, SVMetalContext &context, double lifetimeFraction,
                    double opacity, const SVTransform::Values &layerTransform, const SVTransform::Values &maskTransform,
                    const std::optional<SVTime> &systemTime, SVLayerSelectionStyle selectionStyle);
     // The picture's opaque bounds in layer points, where the opacity and the effects let it cover what lies
     // beneath; else none.
     std::optional<QRectF> opaqueBounds(double opacity) const;
+    // Whether the pixels inside `rect` (device coordinates) are half the encoder's target or more.
+    static bool takesInMostOfTarget(const platform::gpu::RenderCommandEncoder &encoder, const QRectF &rect);
     // Those bounds less the soft band, placed in device coordinates by the frame's records; none where the
     // records fade the layer or turn it off the axes.
     std::optional<QRectF> opaqueDeviceRect(const QRectF &bounds, const SVMetalUniformsLayer &record,

@@ -68,9 +68,11 @@ std::unique_ptr<platform::media::VideoFrameReader> SVMetalVideoLayerRenderer::be
         return reader;
     }
     // A GPU that draws on the CPU pays more for the conversion pass than the decoding thread pays for the
-    // same arithmetic ahead of the frame: there the pictures come as RGBA, and the frame only uploads them.
+    // same arithmetic ahead of the frame: there a layer whose effects need an RGBA texture gets its pictures
+    // as RGBA, and the frame only uploads them. Drawn from its planes, it needs neither.
     const std::shared_ptr<SVMetalContext> metal = context();
-    reader->setConvertsPlanesToRgba(metal && metal->device() && metal->device()->isSoftwareRasteriser());
+    reader->setConvertsPlanesToRgba(metal && metal->device() && metal->device()->isSoftwareRasteriser() &&
+                                    !drawsFramePlanes());
     return reader;
 }
 
@@ -173,6 +175,7 @@ void SVMetalVideoLayerRenderer::releasePlayback()
         m_frameImage.reset();
         m_frameTime.reset();
         m_frameTile.reset();
+        m_framePlanes.reset();
         m_uploader.reset();
         m_uploadedSerial = m_frameSerial;
         m_playStartClock.reset();
@@ -269,15 +272,28 @@ void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
     const std::shared_ptr<SVMetalContext> metal = context();
     bool newFrame = false;
     if (metal && metal->library()) {
+        const bool planes = m_frame.layout() == platform::media::VideoPicture::Layout::yuv420 && drawsFramePlanes();
         // Not under m_lock: the base takes that lock first and this one inside it.
         std::lock_guard lock(m_playbackLock);
-        if (m_uploadedSerial != m_frameSerial && !m_frame.isNull()) {
+        // A frame standing still is uploaded again when an effect switched on or off wants it in the other
+        // form.
+        const bool otherForm = planes != (m_framePlanes != nullptr);
+        if ((m_uploadedSerial != m_frameSerial || otherForm) && !m_frame.isNull()) {
             m_uploadedSerial = m_frameSerial;
             newFrame = true;
             try {
                 if (!m_uploader)
                     m_uploader = std::make_unique<SVVideoTextureUploader>(*metal->library());
-                if (platform::gpu::TexturePtr texture = m_uploader->upload(m_frame)) {
+                if (planes) {
+                    m_framePlanes = m_uploader->uploadPlanes(m_frame);
+                    m_frameTile.reset();
+                    if (m_framePlanes && m_planesForm != m_framePlanes->form) {
+                        m_planesForm = m_framePlanes->form;
+                        m_planesDefines = QStringList{QStringLiteral("fc_yuvPlanes")} + m_framePlanes->defines;
+                        m_coveringPlanesDefines = m_planesDefines + QStringList{QStringLiteral("fc_coversTarget")};
+                    }
+                } else if (platform::gpu::TexturePtr texture = m_uploader->upload(m_frame)) {
+                    m_framePlanes.reset();
                     if (m_frameTile)
                         m_frameTile->setInputTexture(std::move(texture));
                     else
@@ -354,10 +370,49 @@ void SVMetalVideoLayerRenderer::buildVertexBuffer()
     buildShadowVertexBuffer(xmin, xmax, ymin, ymax);
 }
 
+std::optional<QRectF> SVMetalVideoLayerRenderer::opaquePictureBounds() const
+{
+    // Pictures drawn from their planes have no alpha; those converted may have come with one.
+    std::lock_guard lock(m_playbackLock);
+    const QSizeF size = logicalSize() * renderScale();
+    if (!m_framePlanes || !(size.width() > 0) || !(size.height() > 0))
+        return std::nullopt;
+    return QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+}
+
+bool SVMetalVideoLayerRenderer::drawsFramePlanes() const
+{
+    return neededIntermediateTextureCount() == 0 && !needsGuidedFilter() && !castsKeyedShadow();
+}
+
 void SVMetalVideoLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder &encoder)
 {
-    const platform::gpu::TexturePtr texture = outputTexture();
+    std::shared_ptr<const SVVideoTextureUploader::Planes> planes;
+    QStringList defines;
+    {
+        std::lock_guard lock(m_playbackLock);
+        planes = m_framePlanes;
+        if (planes)
+            defines = drawingCoveredPart() ? m_coveringPlanesDefines : m_planesDefines;
+    }
     const auto buffer = layerVertexBuffer();
+    if (planes) {
+        // The layer program's form that converts the planes (covering where the base draws the part that the
+        // layer covers), with the records and textures set for the layer.
+        const platform::gpu::RenderPipelinePtr pipeline = layerProgramWith(defines);
+        if (!pipeline || !buffer)
+            return;
+        encoder.setRenderPipelineState(pipeline);
+        encoder.setVertexBuffer(buffer, 0, 0);
+        encoder.setFragmentTexture(planes->textures[0], 0);
+        encoder.setFragmentTexture(planes->textures[1], blueChromaTextureIndex);
+        encoder.setFragmentTexture(planes->textures[2], redChromaTextureIndex);
+        encoder.drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangle, 0, 6);
+        encoder.setFragmentTexture(nullptr, blueChromaTextureIndex);
+        encoder.setFragmentTexture(nullptr, redChromaTextureIndex);
+        return;
+    }
+    const platform::gpu::TexturePtr texture = outputTexture();
     if (!texture || !buffer)
         return;
     encoder.setVertexBuffer(buffer, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "SVMetalLayerRenderer.h"
 #include "engine/SVVideoLayerRendererProtocol.h"
+#include "gpustage/SVVideoTextureUploader.h"
 #include "platform/media/VideoPicture.h"
 
 #include <atomic>
@@ -12,7 +13,6 @@
 
 class SVAudioMixer;
 class SVTextureTile;
-class SVVideoTextureUploader;
 namespace platform {
 class AudioFilePlayer;
 namespace media {
@@ -24,9 +24,10 @@ class VideoFrameReader;
 // Plays the movie at url() between its in and out points, once or looping, at a playback speed: frames are
 // decoded ahead on a thread of their own, and getNextFrame() takes the one due at the player's clock. The
 // movie's sound plays through the mixer at the renderer's volume (at normal speed only). The frame taken
-// goes to the GPU on the render thread before the layers are drawn, as the decoder's planes (converted by
-// a GPU pass), or, on a GPU that draws on the CPU, as RGBA converted ahead on the decoding thread; it is
-// drawn on a quad with a soft edge.
+// goes to the GPU on the render thread before the layers are drawn as the decoder's planes, which the layer
+// program converts as it draws them on a quad with a soft edge. Where effects ahead of the frame need its
+// RGBA texture (a blur, a stylize look, a keyed shadow) the planes are converted by a GPU pass into one, or,
+// on a GPU that draws on the CPU, the picture comes as RGBA converted ahead on the decoding thread.
 class SVMetalVideoLayerRenderer : public SVMetalLayerRenderer, public SVVideoLayerRendererProtocol {
 public:
     using Status = SVVideoLayerRendererProtocol::Status;
@@ -108,6 +109,11 @@ protected:
     // file read as a picture; a frame with nobody found draws without the cut.
     void segmentFrame(const platform::media::VideoPicture &picture);
     void drawTexture(platform::gpu::RenderCommandEncoder &encoder) override;
+    // The quad's picture, once a frame is drawn from its planes.
+    std::optional<QRectF> opaquePictureBounds() const override;
+    // Whether the layer program draws the frame from its planes: no effect ahead of the frame, and no
+    // keyed shadow, reads an RGBA texture of it.
+    bool drawsFramePlanes() const;
 
 private:
     double clockNow() const;
@@ -141,7 +147,12 @@ private:
 
     // Used on the render thread only, under m_playbackLock.
     std::unique_ptr<SVVideoTextureUploader> m_uploader;
-    // The frame's texture with the pre-applied effects' working textures of its size.
+    // The frame's texture with the pre-applied effects' working textures of its size, or the frame's
+    // planes, with the defines of the layer program that draws them (drawsFramePlanes()).
     std::shared_ptr<SVTextureTile> m_frameTile;
+    std::shared_ptr<const SVVideoTextureUploader::Planes> m_framePlanes;
+    QStringList m_planesDefines;
+    QStringList m_coveringPlanesDefines;
+    int m_planesForm = -1;
     quint64 m_uploadedSerial = 0;
 };

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace platform::gpu {
 
@@ -212,18 +213,23 @@ void RenderCommandEncoder::drawPrimitives(PrimitiveType type, int vertexStart, i
     if (upperLeft)
         glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     const QRect hidden = hiddenPixels();
-    if (hidden.isEmpty()) {
+    if (hidden.isEmpty() && (!drawnPixels_ || !texture_)) {
         glDrawArrays(glPrimitive(type), vertexStart, vertexCount);
     } else {
-        // The draw goes through the bands round the hidden part: above, below, left and right of it.
+        // The draw goes through the bands round the hidden part: above, below, left and right of it (the
+        // whole texture without one), as far as they lie among the pixels drawn.
         const int width = texture_->width();
         const int height = texture_->height();
+        const QRect whole(0, 0, width, height);
         const QRect bands[] = {{0, 0, width, hidden.top()},
                                {0, hidden.bottom() + 1, width, height - hidden.bottom() - 1},
                                {0, hidden.top(), hidden.left(), hidden.height()},
                                {hidden.right() + 1, hidden.top(), width - hidden.right() - 1, hidden.height()}};
+        const std::span<const QRect> parts = hidden.isEmpty() ? std::span<const QRect>(&whole, 1) : bands;
         glEnable(GL_SCISSOR_TEST);
-        for (const QRect &band : bands) {
+        for (QRect band : parts) {
+            if (drawnPixels_)
+                band &= *drawnPixels_;
             if (band.isEmpty())
                 continue;
             // Scissor boxes count rows from the framebuffer's first row, as the texture's rows do.

@@ -73,6 +73,10 @@ public:
     const std::optional<QRectF> &hiddenRect() const { return hiddenRect_; }
     // The pixels of the hidden part (x and y from the texture's first column and row), empty when none.
     QRect hiddenPixels() const;
+    // The only pixels later draws reach (x and y as hiddenPixels()), besides leaving the hidden part alone;
+    // none (the default) reaches every pixel. A layer drawn in two parts draws its inside with one program
+    // and the band round it, hidden meanwhile, with another.
+    void setDrawnPixels(std::optional<QRect> pixels) { drawnPixels_ = pixels; }
     // The pixels whose centres lie a pixel or more inside `rect` (device coordinates, as the hidden part).
     QRect pixelsInside(const QRectF &rect) const;
     // Whether that is every pixel of the pass's texture.
@@ -118,6 +122,7 @@ private:
     // plain vertex colour; made on the first draw that needs it.
     TexturePtr white_;
     std::optional<QRectF> hiddenRect_;
+    std::optional<QRect> drawnPixels_;
     // The pass's clear colour until the clear is done or found needless.
     std::optional<RenderPassDescriptor::ClearColor> pendingClear_;
 };

@@ -483,9 +483,9 @@ TEST_F(LayerGpuTest, anImageLayerTellsWhatItCoversOpaquely)
     }
 }
 
-// Where the pass lies wholly inside what the layer covers opaquely, the layer is drawn by its program
-// without the soft edge, the mask and the highlight, and the picture is the same to the last bit as the
-// one its whole program draws.
+// Where the pass lies wholly or for the most part inside what the layer covers opaquely, that part is drawn
+// by the layer's program without the soft edge, the mask and the highlight (the band round it by the whole
+// program), and the picture is the same to the last bit as the one its whole program draws.
 TEST_F(LayerGpuTest, aLayerCoveringThePassDrawsTheSamePictureWithoutItsEdgeAndMask)
 {
     // Noise, so that every pixel has a colour of its own and any change of the sampling shows.
@@ -500,13 +500,15 @@ TEST_F(LayerGpuTest, aLayerCoveringThePassDrawsTheSamePictureWithoutItsEdgeAndMa
     const struct {
         const char *name;
         SVTransform::Values transform;
-        bool covers;
+        // Whether the covering form draws the pass or most of it.
+        bool plainly;
     } cases[] = {
         {"zoomed", {0, 0, 1.5, 0}, true},
         {"zoomed and moved", {3, -2, 1.7, 0}, true},
         {"a right angle round", {0, 0, 2.5, 90}, true},
-        {"at the stage's size: the soft edge shows", {}, false},
-        {"zoomed and moved off an edge", {20, 0, 1.5, 0}, false},
+        {"at the stage's size: the soft edge shows along its edges", {}, true},
+        {"zoomed and moved off an edge", {20, 0, 1.5, 0}, true},
+        {"moved half off an edge", {40, 0, 1, 0}, false},
         {"turned off the axes", {0, 0, 3, 10}, false},
     };
     for (const auto &c : cases) {
@@ -518,7 +520,8 @@ TEST_F(LayerGpuTest, aLayerCoveringThePassDrawsTheSamePictureWithoutItsEdgeAndMa
                                                                   std::nullopt, SVLayerSelectionStyle::none);
         const auto drawn = [&](bool plainly) {
             renderer->setDrawsCoveredTargetsPlainly(plainly);
-            beginPass();
+            // Over a colour, so that a part drawn plainly that did not cover shows.
+            beginPass({0.25, 0.5, 0.75, 1});
             renderer->draw(frame);
             const QImage image = metal->incomingStageTexture()->readImage();
             endPass();
@@ -527,7 +530,7 @@ TEST_F(LayerGpuTest, aLayerCoveringThePassDrawsTheSamePictureWithoutItsEdgeAndMa
         const QImage whole = drawn(false);
         EXPECT_FALSE(renderer->coveringLayerPipeline()) << c.name;
         const QImage plain = drawn(true);
-        EXPECT_EQ(bool(renderer->coveringLayerPipeline()), c.covers) << c.name;
+        EXPECT_EQ(bool(renderer->coveringLayerPipeline()), c.plainly) << c.name;
         EXPECT_EQ(plain, whole) << c.name;
     }
 }

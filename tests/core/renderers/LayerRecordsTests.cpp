@@ -147,8 +147,9 @@ TEST(LayerPipelineTest, everyEffectKindHasOneDescriptorAndItsConstantsAreTheProg
         read.insert(match.next().captured(1));
 
     // Every kind on at once, the mask in each of its shapes, and the chroma key (whose keyed picture casts the
-    // shadow in a pass of its own) with its diagnostic code.
-    std::set<QString> set{QStringLiteral("fc_coversTarget"), QStringLiteral("fc_shouldApplyPlaceholderStyle")};
+    // shadow in a pass of its own) with its diagnostic code; a movie's planes are the video layer's own.
+    std::set<QString> set{QStringLiteral("fc_coversTarget"), QStringLiteral("fc_shouldApplyPlaceholderStyle"),
+                          QStringLiteral("fc_yuvPlanes")};
     for (const SVMaskType shape : {SVMaskType::rect, SVMaskType::oval, SVMaskType::image}) {
         for (const bool keyed : {false, true}) {
             Effects e;

@@ -8,6 +8,10 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 namespace {
 
 using layertest::LayerGpuTest;
@@ -167,6 +171,88 @@ TEST_F(VideoLayerGpuTest, previewAndScrubbingRenderersDrawTheFrameOfTheirTime)
     EXPECT_EQ(frameShown(frameAt(*scrubbing, 0)), 0);
     scrubbing->setTime(50.0);
     EXPECT_EQ(frameShown(frameAt(*scrubbing, 9)), 9);
+}
+
+// A renderer that is shown a picture of the test's instead of the movie's next frame.
+class PictureShownRenderer : public SVMetalVideoLayerRenderer {
+public:
+    using SVMetalVideoLayerRenderer::SVMetalVideoLayerRenderer;
+    void show(platform::media::VideoPicture picture) { showFrame(std::move(picture), 0.0); }
+};
+
+struct FrameDeleter {
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+
+// A 4:2:0 frame whose luma and both chroma planes run each their own way, so that a plane read turned or
+// from the wrong place shows.
+std::unique_ptr<AVFrame, FrameDeleter> patternedFrame(int width, int height)
+{
+    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            frame->data[0][y * frame->linesize[0] + x] = uint8_t(40 + 2 * x + y);
+    for (int y = 0; y < (height + 1) / 2; ++y)
+        for (int x = 0; x < (width + 1) / 2; ++x) {
+            frame->data[1][y * frame->linesize[1] + x] = uint8_t(64 + 4 * x);
+            frame->data[2][y * frame->linesize[2] + x] = uint8_t(200 - 4 * y);
+        }
+    return frame;
+}
+
+// A movie drawn from its decoder's planes, without an RGBA copy, shows its picture as the conversion makes
+// it, turned upright by the stream's rotation; a blur, which needs the copy, draws from one.
+TEST_F(VideoLayerGpuTest, aFrameDrawnFromItsPlanesShowsItsConvertedPictureUpright)
+{
+    const struct {
+        double rotation;
+        QSize stored;
+    } cases[] = {{0, {64, 32}}, {90, {32, 64}}, {180, {64, 32}}, {270, {32, 64}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rotation);
+        const auto renderer = make<PictureShownRenderer>();
+        renderer->setUrl(QUrl::fromLocalFile(movie));
+        renderer->load();
+        ASSERT_FALSE(renderer->loadFailed());
+        const auto frame = patternedFrame(c.stored.width(), c.stored.height());
+        const auto picture = platform::media::VideoPicture::fromFrame(*frame, c.rotation);
+        const QImage expected = picture.convertedToRgba().image();
+        ASSERT_EQ(expected.size(), QSize(stageWidth, stageHeight));
+        renderer->show(picture);
+        renderer->preApplyEffects(0.0, std::nullopt);
+        const QImage stage = drawOnce(*renderer);
+        EXPECT_FALSE(renderer->currentTexture()) << "an RGBA copy was made";
+        int worst = 0;
+        QPoint at;
+        // Inside the soft edge along the layer's sides.
+        for (int y = 2; y < stageHeight - 2; ++y)
+            for (int x = 2; x < stageWidth - 2; ++x) {
+                const QColor shown = stage.pixelColor(x, y);
+                const QColor wanted = expected.pixelColor(x, y);
+                const int off =
+                    std::max({std::abs(shown.red() - wanted.red()), std::abs(shown.green() - wanted.green()),
+                              std::abs(shown.blue() - wanted.blue())});
+                if (off > worst) {
+                    worst = off;
+                    at = QPoint(x, y);
+                }
+            }
+        EXPECT_LE(worst, 2) << "at " << at.x() << ", " << at.y();
+
+        SVLayerEffectValues blurred;
+        blurred.blur.enabled = true;
+        blurred.blur[&SVBlurEffectValues::radius] = 2;
+        renderer->setEffectValues(blurred);
+        renderer->createSpecializedRenderingPipelines();
+        renderer->updateIntermediateTextures();
+        renderer->preApplyEffects(0.0, std::nullopt);
+        EXPECT_TRUE(renderer->currentTexture()) << "a blur reads the frame's RGBA texture";
+        renderer->unload();
+    }
 }
 
 TEST(ScrubbingVideoLayerRenderer, timesWithinOneSixtiethShareATimecode)
