@@ -2,7 +2,10 @@
 // tenth) saved by the document and opened again, which must give back every slide, within 30 s and under a
 // resident peak of 3 GiB on a machine of 2 cores. Opening it is measured against libplist's bare parse of
 // its property list and saving it against libplist's write of the same tree; the memory the process keeps
-// after one open is measured against the heap the opened model holds.
+// after one open is measured against the heap the opened model holds. Each phase lets go of what it made
+// before the next begins, so that the whole run fits a machine of 8 GB: libplist's tree of the whole list
+// would take 7.5 GB by itself, so its baselines parse and write the same bytes a thousand slides at a time.
+#include "BenchPlistPieces.h"
 #include "BenchResidentMemory.h"
 #include "BenchShows.h"
 #include "RatioReporter.h"
@@ -21,15 +24,24 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <QCryptographicHash>
+
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <map>
 #include <plist/plist.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+using benchshows::parsePiece;
+using benchshows::PlistPieces;
 
 // The show's slides: 10,000 unless SLIDOVIA_BENCH_SLIDES says otherwise.
 int slides()
@@ -56,12 +68,6 @@ QUrl packageURL()
 QString plistPath()
 {
     return packageURL().toLocalFile() + QStringLiteral("/Slideshow.plist");
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Builds the show in a new document and saves it; gives the seconds the save took, from the user's command
@@ -102,19 +108,44 @@ double heapInUse()
     return double(mallinfo2().uordblks);
 }
 
+// The resident peak of each phase, in MiB, by name.
+std::map<std::string, double> &phasePeaks()
+{
+    static std::map<std::string, double> peaks;
+    return peaks;
+}
+
+// A phase begins with the memory the ones before let go handed back, and its peak counted from there.
+void beginPhase()
+{
+    platform::returnFreedMemoryToSystem();
+    benchmemory::resetPeak(true);
+}
+
+void endPhase(const std::string &name)
+{
+    double &peak = phasePeaks()[name];
+    peak = std::max(peak, benchmemory::resident().peak);
+    platform::returnFreedMemoryToSystem();
+}
+
 void BM_LibplistParse(benchmark::State &state)
 {
+    beginPhase();
+    const PlistPieces pieces(plistPath());
     for (auto _ : state) {
-        const QByteArray bytes = readFile(plistPath());
-        plist_t root = nullptr;
-        plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
-        benchmark::DoNotOptimize(root);
-        plist_free(root);
+        for (int index = 0; index < pieces.count(); ++index) {
+            plist_t root = parsePiece(pieces, index);
+            benchmark::DoNotOptimize(root);
+            plist_free(root);
+        }
     }
+    endPhase("libplist parse");
 }
 
 void BM_Open(benchmark::State &state)
 {
+    beginPhase();
     for (auto _ : state) {
         const auto opened = openShow();
         benchmark::DoNotOptimize(opened->slideObjects().data());
@@ -122,23 +153,38 @@ void BM_Open(benchmark::State &state)
         opened->documentWillClose();
         state.ResumeTiming();
     }
+    endPhase("open");
+}
+
+// libplist's work on each piece's tree in turn, its parse and its freeing outside the clock.
+template <class Work> void eachPieceTree(benchmark::State &state, const PlistPieces &pieces, const Work &work)
+{
+    for (int index = 0; index < pieces.count(); ++index) {
+        state.PauseTiming();
+        plist_t root = parsePiece(pieces, index);
+        state.ResumeTiming();
+        work(root);
+        state.PauseTiming();
+        plist_free(root);
+        state.ResumeTiming();
+    }
 }
 
 void BM_LibplistWrite(benchmark::State &state)
 {
-    const QByteArray bytes = readFile(plistPath());
-    plist_t root = nullptr;
-    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+    beginPhase();
+    const PlistPieces pieces(plistPath());
     const QString copy = folder().filePath(QStringLiteral("copy.plist"));
-    for (auto _ : state) {
-        benchshows::writeXMLWithLibplist(root, copy);
-    }
-    plist_free(root);
+    for (auto _ : state)
+        eachPieceTree(state, pieces, [&copy](plist_t root) { benchshows::writeXMLWithLibplist(root, copy); });
+    QFile::remove(copy);
+    endPhase("libplist write");
 }
 
 // Full saves of the opened show, timed; `untimedSaves` go first without a clock.
 void measureSaves(benchmark::State &state, int untimedSaves)
 {
+    beginPhase();
     const auto opened = openShow();
     opened->setAllowSaving(true);
     for (int i = 0; i < untimedSaves; ++i) {
@@ -154,55 +200,71 @@ void measureSaves(benchmark::State &state, int untimedSaves)
     opened->documentWillClose();
 }
 
+// The first save after opening: every layer's thumbnail counts as missing until its image is in memory, and
+// it finds their files there.
 void BM_Save(benchmark::State &state)
 {
     measureSaves(state, 0);
+    endPhase("first save");
 }
 
-// Saves after the first one: the first save after opening reads every layer's thumbnail into memory, since
-// a thumbnail counts as missing until its image is there.
+// Saves after the first one.
 void BM_LaterSave(benchmark::State &state)
 {
     measureSaves(state, 1);
+    endPhase("later save");
 }
 
 // The property list alone, in memory: libplist's XML form of its tree, the model through a value tree and
 // the tree writer, and the model written as it encodes.
 void BM_LibplistToXML(benchmark::State &state)
 {
-    const QByteArray bytes = readFile(plistPath());
-    plist_t root = nullptr;
-    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+    beginPhase();
+    const PlistPieces pieces(plistPath());
     for (auto _ : state) {
-        char *xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(root, &xml, &length);
-        benchmark::DoNotOptimize(xml);
-        std::free(xml);
+        eachPieceTree(state, pieces, [](plist_t root) {
+            char *xml = nullptr;
+            uint32_t length = 0;
+            plist_to_xml(root, &xml, &length);
+            benchmark::DoNotOptimize(xml);
+            std::free(xml);
+        });
     }
-    plist_free(root);
+    endPhase("libplist to XML");
 }
 
+// A thousand slides at a time, as libplist writes its pieces: our tree of the whole show would hold four
+// times the model.
 void BM_EncodeThroughTree(benchmark::State &state)
 {
+    beginPhase();
     const auto opened = openShow();
+    const std::vector<std::shared_ptr<SVSlideObject>> &all = opened->slideObjects();
     for (auto _ : state) {
-        const QByteArray xml = platform::PlistXmlWriter::write(
-            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()),
-            platform::XmlIndent::none);
-        benchmark::DoNotOptimize(xml.constData());
+        for (std::size_t first = 0; first < all.size(); first += PlistPieces::slidesAPiece) {
+            SVDocumentValues values = opened->storedValues();
+            const auto last = all.begin() + std::ptrdiff_t(std::min(all.size(), first + PlistPieces::slidesAPiece));
+            values.slideObjects.assign(all.begin() + std::ptrdiff_t(first), last);
+            const QByteArray xml = platform::PlistXmlWriter::write(
+                platform::StructuredEncoder::encodeToValue(values, opened->fileCodingUserInfo()),
+                platform::XmlIndent::none);
+            benchmark::DoNotOptimize(xml.constData());
+        }
     }
     opened->documentWillClose();
+    endPhase("encode through a tree");
 }
 
 void BM_EncodeStreamed(benchmark::State &state)
 {
+    beginPhase();
     const auto opened = openShow();
     for (auto _ : state) {
         const QByteArray xml = opened->encodeToPropertyListData();
         benchmark::DoNotOptimize(xml.constData());
     }
     opened->documentWillClose();
+    endPhase("encode streamed");
 }
 
 BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond);
@@ -221,19 +283,19 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     // The round trip first, in a process that has opened nothing yet: the show built and saved, then opened.
-    benchmemory::resetPeak(true);
+    beginPhase();
     const auto building = std::chrono::steady_clock::now();
     const double saveSeconds = writeShow();
     const double buildSeconds = secondsSince(building) - saveSeconds;
     const double savePeak = benchmemory::resident().peak;
-    platform::returnFreedMemoryToSystem();
+    endPhase("build and save");
     const qint64 fileSize = QFileInfo(plistPath()).size();
     std::printf("show: %d slides, %lld bytes of XML, built in memory in %.1f s\n", slides(),
                 static_cast<long long>(fileSize), buildSeconds);
 
     bool roundTrip = false;
     {
-        benchmemory::resetPeak(true);
+        beginPhase();
         const double residentBefore = residentBytes();
         const double heapBefore = heapInUse();
         const auto opening = std::chrono::steady_clock::now();
@@ -260,6 +322,7 @@ int main(int argc, char **argv)
             opened->documentWillClose();
         }
     }
+    endPhase("round trip open");
     if (!roundTrip)
         return 1;
 
@@ -267,6 +330,7 @@ int main(int argc, char **argv)
     // thumbnails its save rendered had nowhere to go, and the package lacks them. The first save after opening
     // makes them all; the saves measured below, as a user's, open a package that holds them.
     {
+        beginPhase();
         const auto opened = openShow();
         opened->setAllowSaving(true);
         const auto completing = std::chrono::steady_clock::now();
@@ -275,8 +339,8 @@ int main(int argc, char **argv)
         std::printf("first save after opening, making every title and thumbnail the build left out: %.1f s\n",
                     secondsSince(completing));
         opened->documentWillClose();
-        platform::returnFreedMemoryToSystem();
     }
+    endPhase("completing save");
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -291,23 +355,61 @@ int main(int argc, char **argv)
         std::printf("encode streamed / libplist to XML: %.2f\n", reporter.time("BM_EncodeStreamed") / toXML);
     }
 
-    // The save writes while the model encodes; its bytes must be those of the whole tree written at once.
+    // The save writes while the model encodes; its bytes must be those of the whole tree written at once. Both
+    // are compared by their length and digest as they come, so that neither is held whole.
     bool sameBytes = false;
     {
+        beginPhase();
         const auto opened = openShow();
         // Every encoding counts as a new snippet revision: both roads start from the same one.
         const std::shared_ptr<SVSnippetInfo> snippet = opened->settings()->snippetInfo();
         const qint64 revision = snippet->revision();
-        const QByteArray streamed = opened->encodeToPropertyListData();
+        QCryptographicHash streamed(QCryptographicHash::Sha256);
+        qint64 streamedSize = 0;
+        try {
+            platform::StructuredEncoder::encodeXML(
+                [&](const char *bytes, qsizetype count) {
+                    streamed.addData(QByteArrayView(bytes, count));
+                    streamedSize += count;
+                },
+                16 * 1024 * 1024, opened->storedValues(), opened->fileCodingUserInfo(), platform::XmlIndent::none);
+        } catch (const platform::PlistXmlStream::ReachedBack &) {
+            // As the save then does: the list encoded whole.
+            snippet->setRevision(revision);
+            const QByteArray whole = opened->encodeToPropertyListData();
+            streamed.reset();
+            streamed.addData(whole);
+            streamedSize = whole.size();
+        }
         snippet->setRevision(revision);
-        const QByteArray tree = platform::PlistXmlWriter::write(
-            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()),
-            platform::XmlIndent::none);
-        std::printf("streamed property list is the tree writer's, byte for byte: %s\n",
-                    streamed == tree ? "yes" : "NO");
-        sameBytes = streamed == tree;
+        // The tree writer's own stream, its bytes handed on as they are written.
+        QCryptographicHash tree(QCryptographicHash::Sha256);
+        qint64 treeSize = 0;
+        {
+            platform::PlistXmlStream stream(platform::XmlIndent::none);
+            stream.spillTo(
+                [&](const char *bytes, qsizetype count) {
+                    tree.addData(QByteArrayView(bytes, count));
+                    treeSize += count;
+                },
+                0);
+            stream.value(
+                platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()), 0);
+            stream.finish();
+        }
+        sameBytes = streamedSize == treeSize && streamed.result() == tree.result();
+        std::printf("streamed property list is the tree writer's, byte for byte: %s\n", sameBytes ? "yes" : "NO");
         opened->documentWillClose();
     }
+    endPhase("streamed against the tree");
+
+    double runPeak = 0;
+    std::printf("resident peak by phase (MiB):");
+    for (const auto &[phase, peak] : phasePeaks()) {
+        std::printf(" %s %.0f;", phase.c_str(), peak);
+        runPeak = std::max(runPeak, peak);
+    }
+    std::printf("\nwhole run: resident peak %.0f MiB (aim: under 6144 MiB, to run on a machine of 8 GB)\n", runPeak);
     benchmark::Shutdown();
     return sameBytes ? 0 : 1;
 }

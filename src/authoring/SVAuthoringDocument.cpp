@@ -249,8 +249,13 @@ void SVAuthoringDocument::readFromURL(const QUrl &url, const QString &typeName)
     platform::UndoManager *manager = undoManager();
     if (manager && manager->isUndoRegistrationEnabled())
         manager->disableUndoRegistration();
+    QElapsedTimer reading;
+    reading.start();
     try {
         SVMacDocument::readFromURL(url, typeName);
+        // Reading a show costs more than encoding it: until a snapshot has been timed, this says whether the
+        // first step may take one of its own (a show of thousands of slides would encode for seconds).
+        m_lastSnapshotCost = std::chrono::nanoseconds(reading.nsecsElapsed());
     } catch (...) {
         // The application may open an untitled document again; the flag is atomic, as this may be the
         // reading thread.

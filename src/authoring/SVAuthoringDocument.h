@@ -126,8 +126,9 @@ public:
     void discardAutosaveCopy();
     std::chrono::milliseconds autosaveDelay() const { return m_autosaveDelay; }
     void setAutosaveDelay(std::chrono::milliseconds delay);
-    // Each step gets a snapshot of its own for the recovery copy only while the last snapshot took less than
-    // this (40 ms unless set): a slower one waits for the autosave timer. Tests on slow builds set it higher.
+    // Each step gets a snapshot of its own for the recovery copy only while the last snapshot (before the
+    // first, the reading of the show opened) took less than this (40 ms unless set): a slower one waits for
+    // the autosave timer. Tests on slow builds set it higher.
     void setCheapSnapshotLimit(std::chrono::milliseconds limit) { m_cheapSnapshotLimit = limit; }
     // A change the undo manager marked discardable never makes the document edited.
     void updateChangeCount(ChangeType change, bool discardable);
@@ -230,7 +231,8 @@ private:
     // autosave moment asks for it (its bytes are shared), so that the main thread encodes nothing then.
     std::optional<SVRecoveryCopyWriter::Snapshot> m_playbackSnapshot;
     bool m_stepSnapshotQueued = false;
-    // How long the last snapshot took: a change takes one of its own only while that is short.
+    // How long the last snapshot took (before the first, how long reading the show took): a change takes one
+    // of its own only while that is short.
     std::chrono::nanoseconds m_lastSnapshotCost{0};
     std::chrono::milliseconds m_cheapSnapshotLimit{40};
 };

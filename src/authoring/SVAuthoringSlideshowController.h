@@ -222,13 +222,17 @@ public:
 
     void deleteSelection(const DeleteAlertHandler &deleteAlertHandler = {}) override;
     void deleteSelection(DeleteMode mode, const ProgressHandler &progressHandler = {}) override;
-    QStringList uuidsOfSlidesAfterPlayhead() const;
+    // The slides from the playhead on that deleting the selected slides may take out, with the first after
+    // them that stays: where the playhead goes once they are gone.
+    std::vector<std::shared_ptr<SVSlideObject>>
+    slidesAtPlayheadThatMayGo(const std::vector<std::shared_ptr<SVSlideObject>> &selected) const;
     void adjustChapterStart(const std::vector<std::shared_ptr<SVSlideObject>> &selectedSlides,
                             const std::vector<std::shared_ptr<SVVisualObject>> &selectedLayers);
     std::optional<qsizetype> newSlideIndex(const SVChapterObject &chapter,
                                            const std::vector<std::shared_ptr<SVSlideObject>> &selectedSlides,
                                            const std::vector<std::shared_ptr<SVVisualObject>> &selectedLayers) const;
-    void movePlayheadToFirstAvailableSlideObject(const QStringList &uuids);
+    // To the first of the slides still in the show; nowhere when none is.
+    void movePlayheadToFirstAvailableSlideObject(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
 
     // ---- Splitting and replacing media (SVSlideshowEditingCommands) ----
 

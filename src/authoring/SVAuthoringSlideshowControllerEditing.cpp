@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -673,7 +674,7 @@ void SVAuthoringSlideshowController::deleteSelection(DeleteMode mode, const Prog
     const auto slides = slideObjectsController()->selectedObjectsOf<SVSlideObject>();
     const auto layers = visualObjectsController()->selectedObjectsOf<SVVisualObject>();
     const auto audioObjects = audioObjectsController()->selectedObjectsOf<SVAudioObject>();
-    const QStringList afterPlayhead = uuidsOfSlidesAfterPlayhead();
+    const std::vector<std::shared_ptr<SVSlideObject>> afterPlayhead = slidesAtPlayheadThatMayGo(slides);
     const double total = double(layers.size() + audioObjects.size());
     double done = 0.0;
     // With nothing to count (only blank slides selected) every step reports the whole as done.
@@ -701,8 +702,16 @@ void SVAuthoringSlideshowController::deleteSelection(DeleteMode mode, const Prog
         done += 1.0;
         report(true);
     }
-    stashAudioObjects();
+    // Only slides taken out move audio items: layers deleted alone leave every item where it is, and the
+    // show's other items are neither stashed nor placed again.
+    const bool removesSlides =
+        std::any_of(slides.begin(), slides.end(), [&](const std::shared_ptr<SVSlideObject> &slide) {
+            return isFullySelected(slide) && deletable(*slide);
+        });
+    if (removesSlides)
+        stashAudioObjects();
     std::vector<std::shared_ptr<SVVisualObject>> pending = layers;
+    bool emptiedTransientSlide = false;
     for (const auto &slide : slides) {
         if (!isFullySelected(slide))
             continue;
@@ -716,25 +725,45 @@ void SVAuthoringSlideshowController::deleteSelection(DeleteMode mode, const Prog
         report(true);
     }
     for (const auto &layer : pending) {
-        if (deletable(*layer))
+        if (deletable(*layer)) {
+            const auto slide = std::dynamic_pointer_cast<SVSlideObject>(layer->parent());
             deleteObject(layer);
+            emptiedTransientSlide = emptiedTransientSlide || (slide && slide->transient() && slide->isBlankSlide());
+        }
         done += 1.0;
         report(true);
     }
     report(false);
-    restoreStashedAudioObjects();
+    if (removesSlides)
+        restoreStashedAudioObjects();
+    else if (emptiedTransientSlide)
+        // A blank slide the show kept only for its end may go now, as the restore would have taken it.
+        fixEndOfSlideshowByAddingOrRemovingBlankSlides(true, true);
     if (const auto document = this->document())
         document->setNeedsUpdateCheckpointTimes();
     movePlayheadToFirstAvailableSlideObject(afterPlayhead);
 }
 
-QStringList SVAuthoringSlideshowController::uuidsOfSlidesAfterPlayhead() const
+std::vector<std::shared_ptr<SVSlideObject>> SVAuthoringSlideshowController::slidesAtPlayheadThatMayGo(
+    const std::vector<std::shared_ptr<SVSlideObject>> &selected) const
 {
-    QStringList uuids;
-    const auto slides = slideObjects();
-    for (qsizetype index = std::max<qint64>(playhead(), 0); index < qsizetype(slides.size()); ++index)
-        uuids << slides[size_t(index)]->uuid();
-    return uuids;
+    // A deletion takes out selected slides and transient blank ones; the first slide from the playhead on that
+    // is neither stays, and the walk ends there rather than at the end of the show.
+    std::unordered_set<const SVSlideObject *> doomed;
+    for (const auto &slide : selected)
+        doomed.insert(slide.get());
+    std::vector<std::shared_ptr<SVSlideObject>> found;
+    const qsizetype count = countOfSlideObjects();
+    for (qsizetype index = std::max<qint64>(playhead(), 0); index < count; ++index) {
+        auto slide = objectInSlideObjectsAtIndex(index);
+        if (!slide)
+            break;
+        const bool stays = !doomed.contains(slide.get()) && !slide->transient();
+        found.push_back(std::move(slide));
+        if (stays)
+            break;
+    }
+    return found;
 }
 
 void SVAuthoringSlideshowController::adjustChapterStart(
@@ -779,12 +808,14 @@ SVAuthoringSlideshowController::newSlideIndex(const SVChapterObject &chapter,
     return std::nullopt;
 }
 
-void SVAuthoringSlideshowController::movePlayheadToFirstAvailableSlideObject(const QStringList &uuids)
+void SVAuthoringSlideshowController::movePlayheadToFirstAvailableSlideObject(
+    const std::vector<std::shared_ptr<SVSlideObject>> &slides)
 {
-    const auto slides = slideObjects();
-    for (qsizetype index = 0; index < qsizetype(slides.size()); ++index) {
-        if (uuids.contains(slides[size_t(index)]->uuid())) {
-            setPlayhead(index, false, true);
+    // The slides kept their order: the first of them still in the show is the first of them there.
+    const auto document = this->document();
+    for (const auto &slide : slides) {
+        if (const std::optional<qint64> index = slide->index(); index && slide->document() == document) {
+            setPlayhead(*index, false, true);
             return;
         }
     }

@@ -107,6 +107,57 @@ TEST(AudioStashTest, ASecondStashIsRefusedAndOneRestoreEndsIt)
     EXPECT_EQ(music->incomingSlideIndex(), 0);
 }
 
+// Layers deleted without their slides move no audio item: the show's items are neither stashed nor placed
+// again, which in a show of thousands walks every one of them for one layer.
+TEST(AudioStashTest, DeletingLayersAloneStashesNoAudioItem)
+{
+    AudioShow show({5, 5, 5, 5, 5, 5});
+    withLayers(show);
+    const auto music = show.addAudio(1, 0, 3);
+    const auto effect = show.addAudio(4, 1, 2);
+    music->setLinkedToSlides(false);
+    show.undo().removeAllActions();
+    show.controller->select({}, {show.slide(2)->objectInVisualObjectsAtIndex(0)}, {}, false);
+    testsupport::LogCapture log(platform::logAuthoring());
+    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+    EXPECT_EQ(log.linesContaining(QStringLiteral(".stashAudioObjects()")).join(u'\n').toStdString(), "");
+    EXPECT_EQ(log.linesContaining(QStringLiteral(".restoreStashedAudioObjects()")).join(u'\n').toStdString(), "");
+    EXPECT_EQ(show.slide(2)->countOfVisualObjects(), 0);
+    EXPECT_EQ(show.count(), 6);
+    EXPECT_EQ(music->incomingSlideIndex(), 1);
+    EXPECT_EQ(music->lifetime(), 3);
+    EXPECT_EQ(effect->incomingSlideIndex(), 4);
+    EXPECT_EQ(effect->lifetime(), 2);
+
+    EXPECT_EQ(show.undoAll(), 1);
+    EXPECT_EQ(show.slide(2)->countOfVisualObjects(), 1);
+    // A slide deleted with its layers still has the items stashed and placed again.
+    log.clear();
+    deleteSlides(show, {2});
+    EXPECT_EQ(log.linesContaining(QStringLiteral(".stashAudioObjects()")).size(), 1);
+    EXPECT_EQ(show.count(), 5);
+}
+
+// A transient blank slide kept at the end for the layer on it goes with that layer, as the end of the show
+// is made good after a deletion that moved audio items.
+TEST(AudioStashTest, ATransientSlideLeftBlankAtTheEndGoesWithItsLastLayer)
+{
+    AudioShow show({5, 5, 5});
+    const auto music = show.addAudio(0, 0, 2);
+    const auto last = show.slide(2);
+    show.undo().makeChangesWithoutUndoRegistration([&] {
+        last->setTransient(true);
+        last->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
+    });
+    show.controller->select({}, {last->objectInVisualObjectsAtIndex(0)}, {}, false);
+    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+    EXPECT_EQ(show.count(), 2);
+    EXPECT_EQ(music->lifetime(), 2);
+    EXPECT_EQ(show.undoAll(), 1);
+    EXPECT_EQ(show.count(), 3);
+    EXPECT_EQ(last->countOfVisualObjects(), 1);
+}
+
 // The restore finds the slides an item played over by their identities, through places it keeps for the
 // whole restore: it answers as asking every slide would, as the list changes under it and where the
 // document's record of identities no longer names a slide.

@@ -330,6 +330,52 @@ TEST_F(AutosaveElsewhere, ABusyMainThreadStillGetsTheCopyOfItsLastChange)
     document->documentWillClose();
 }
 
+// A show opened gets a snapshot of its own with its first step only where reading it was quick: a snapshot
+// costs about what the reading did (seconds, and the whole property list in memory, for a show of thousands
+// of slides), so one that read slower than a step's snapshot may take waits for the autosave moment instead.
+TEST_F(AutosaveElsewhere, AShowOpenedTakesASnapshotWithItsFirstStepOnlyWhereReadingItWasQuick)
+{
+    const QUrl package = QUrl::fromLocalFile(testsupport::temporaryFolder() + QStringLiteral("/Long.svs"));
+    {
+        // Some megabytes of property list: reading them takes far longer than a millisecond.
+        const auto show = SVMacDocument::create<SVAuthoringDocument>();
+        show->makeWindowControllers();
+        std::vector<std::shared_ptr<SVSlideObject>> slides;
+        for (int index = 0; index < 200; ++index)
+            slides.push_back(authoringfixtures::slidesWithLayers({3}).front());
+        show->setSlideObjects(slides);
+        show->attachModelAfterReading();
+        ASSERT_TRUE(authoringfixtures::saveAndWait(*show, package).written);
+        show->prepareForClosing();
+        show->documentWillClose();
+    }
+    const struct {
+        const char *name;
+        std::chrono::milliseconds limit;
+        bool stepSnapshot;
+    } cases[] = {
+        {"reading took longer than a step's snapshot may", std::chrono::milliseconds(1), false},
+        {"reading took less", std::chrono::hours(1), true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto opened = authoringfixtures::reopen(package);
+        opened->setAutosaveDelay(std::chrono::hours(1));
+        opened->setCheapSnapshotLimit(row.limit);
+        retitle(*opened, QStringLiteral("Changed"));
+        testsupport::drainMainQueue();
+        // A snapshot handed to the writer claims the copy's place.
+        EXPECT_EQ(opened->autosaveCopyURL().has_value(), row.stepSnapshot);
+        // The autosave moment keeps the change either way.
+        autosaveNow(*opened);
+        ASSERT_TRUE(opened->autosaveCopyURL());
+        EXPECT_EQ(storedTitle(opened->autosaveCopyURL()->toLocalFile()), QStringLiteral("Changed"));
+        opened->discardAutosaveCopy();
+        opened->prepareForClosing();
+        opened->documentWillClose();
+    }
+}
+
 // The session ends: the copy holds the document as it is now before the call returns, without waiting
 // for the delay, and stays for the next start once the document has closed unasked.
 TEST_F(AutosaveElsewhere, TheEndOfTheSessionWritesTheCopyAtOnce)

@@ -407,6 +407,49 @@ TEST(DeletingTheSelection, ReportsProgressAndKeepsChapterAndPlayhead)
     EXPECT_EQ(layerCounts(show), (std::vector<qsizetype>{3, 1, 2, 1, 1, 1, 1}));
 }
 
+// The playhead goes to the first slide at or after it that the deletion left, wherever that now stands.
+TEST(DeletingTheSelection, ThePlayheadGoesToTheFirstSlideLeftFromWhereItWas)
+{
+    struct Case {
+        const char *name;
+        qint64 playhead;
+        std::vector<qsizetype> deleted;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"its slide and the next deleted", 2, {2, 3}, 2},
+        {"slides before it deleted", 3, {0, 1}, 1},
+        {"its own slide deleted", 1, {1}, 1},
+        {"a slide after it deleted", 0, {3}, 0},
+        {"slides before and at it deleted", 4, {1, 4}, 3},
+        {"every slide from it on deleted", 4, {4, 5}, 4},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        Show show;
+        show.build({1, 1, 1, 1, 1, 1});
+        std::vector<std::shared_ptr<SVSlideObject>> slides;
+        std::vector<std::shared_ptr<SVVisualObject>> layers;
+        for (const qsizetype index : row.deleted) {
+            slides.push_back(show.slide(index));
+            layers.push_back(show.slide(index)->objectInVisualObjectsAtIndex(0));
+        }
+        // The first slide from the playhead on that is not deleted, if any.
+        qsizetype kept = qsizetype(row.playhead);
+        while (std::find(row.deleted.begin(), row.deleted.end(), kept) != row.deleted.end())
+            ++kept;
+        const auto expectedSlide = kept < show.count() ? show.slide(kept) : nullptr;
+        show.controller->SVSlideshowController::setPlayhead(row.playhead);
+        show.controller->select(slides, layers, {}, false);
+        show.step([&] { show.controller->deleteSelection(SVAuthoringSlideshowController::DeleteMode::all); });
+        EXPECT_EQ(show.count(), 6 - qsizetype(row.deleted.size()));
+        EXPECT_EQ(show.controller->playhead(), row.expected);
+        if (expectedSlide) {
+            EXPECT_EQ(show.slide(row.expected), expectedSlide);
+        }
+    }
+}
+
 TEST(DeletingTheSelection, OnlyBlankSlidesReportWholeFractions)
 {
     Show show;

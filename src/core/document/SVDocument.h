@@ -300,7 +300,8 @@ public:
     // answers how many were rendered. Reports through a progress attached to the current one.
     qsizetype renderMissingTextObjectFiles();
     // Renders and stores the missing slide previews (on the slide class's preview stage view; none without
-    // it) and layer thumbnails, waits until their files are recorded, and completes its progress.
+    // it) and layer thumbnails, waits until their files are recorded, and completes its progress. A layer
+    // whose thumbnail is on file but not in memory keeps its file, unread.
     void renderMissingPreviewsAndThumbnails();
     // Every slide is asked for a new preview image and file.
     void updateAllSlidePreviews();

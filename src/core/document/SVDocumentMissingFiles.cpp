@@ -115,28 +115,30 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
     qint64 completed = 0;
     const std::shared_ptr<SVPreviewStageView> stageView = SVSlideObject::previewStageView();
     bool wroteFiles = false;
-    // The missing thumbnails whose cache files are there (all of them, the first time a show is saved after
-    // it was opened) are read side by side first: reading is most of their cost, and the images stay in
-    // memory after the renders either way.
-    // A slide's preview render may bring some of them into memory meanwhile: the images read are found by
-    // their layer (held meanwhile, so that no other layer takes its place).
-    struct Read {
+    // A missing thumbnail whose cache file is there (every thumbnail, the first time a show is saved after it
+    // was opened) needs nothing from the save: the package needs its file, which is linked into it next, not
+    // its image, which the layer reads once it is shown. Which files are there is asked side by side first;
+    // only the others are made here. The layers are held meanwhile, so that no other layer takes their place.
+    struct Missing {
         std::shared_ptr<SVVisualObject> layer;
-        std::function<std::optional<QImage>()> reader;
-        std::optional<QImage> image;
+        std::shared_ptr<SVCacheFileRef> fileRef;
+        bool onFile = false;
     };
-    std::vector<Read> reads;
+    std::vector<Missing> missing;
     for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
         for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
             if (layer && isMissingThumbnail(*layer))
-                reads.push_back({layer, layer->thumbnailFileReader(), std::nullopt});
+                missing.push_back({layer, layer->thumbnailFileRef(), false});
         }
     }
-    eachOverCores(reads.size(), [&reads](std::size_t index) { reads[index].image = reads[index].reader(); });
-    std::unordered_map<const SVVisualObject *, Read *> readFor;
-    readFor.reserve(reads.size());
-    for (Read &entry : reads)
-        readFor.emplace(entry.layer.get(), &entry);
+    eachOverCores(missing.size(), [&missing](std::size_t index) {
+        const std::optional<QUrl> url = missing[index].fileRef ? missing[index].fileRef->url() : std::nullopt;
+        missing[index].onFile = url && platform::FileFacts::exists(*url);
+    });
+    std::unordered_map<const SVVisualObject *, const Missing *> missingFor;
+    missingFor.reserve(missing.size());
+    for (const Missing &entry : missing)
+        missingFor.emplace(entry.layer.get(), &entry);
     // The new thumbnails' cache files are written side by side too, a batch at a time (encoding them costs
     // more than rendering them), while the renders of the next batch go on on this thread. The saves, which
     // hold their layers, are made and dropped here.
@@ -174,10 +176,15 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
         for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
             if (!layer || !isMissingThumbnail(*layer))
                 continue;
+            // Its file is there, and the same as when it was asked for: nothing to make.
+            const auto found = missingFor.find(layer.get());
+            if (found != missingFor.end() && found->second->onFile &&
+                found->second->fileRef == layer->thumbnailFileRef()) {
+                progress->setCompletedUnitCount(++completed);
+                continue;
+            }
             // The layer's own render, which also keeps the image in memory for the next save to find.
-            const auto found = readFor.find(layer.get());
-            const bool saved = layer->renderThumbnailFileHere(
-                found == readFor.end() ? layer->thumbnailFileReader()() : std::move(found->second->image), &saves);
+            const bool saved = layer->renderThumbnailFileHere(layer->thumbnailFileReader()(), &saves);
             if (saves.size() >= savesABatch)
                 writeSaves();
             progress->setCompletedUnitCount(++completed);

@@ -604,7 +604,10 @@ void SVTextObject::checkBitmapImage()
     const std::shared_ptr<SVMediaFileRef> &fileRef = workingFileRef();
     const bool missing = !fileRef || !fileExists(fileRef->url());
     const bool stale = std::abs(bitmapScale() - maxZoom()) > 0.001;
-    if (!missing && !stale)
+    // A title drawn before at the scale it is shown at whose file is not there (a package that came without
+    // its titles) is drawn when something first shows it: bitmapImage() draws it then, and a save draws every
+    // one still missing. A show opened so pays for the titles it shows, not for a render of each.
+    if (!stale && (!missing || fileRef))
         return;
     const std::shared_ptr<SVDocument> owner = document();
     if (hasMissingFonts() || !owner || weak_from_this().expired())

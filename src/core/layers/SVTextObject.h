@@ -106,8 +106,9 @@ public:
     void render(bool throttled = true);
     // Coalesced: one render on the serial queue after the interval for all requests within it; else at once.
     void render(bool coalesced, std::chrono::milliseconds interval);
-    // Asks for a render when the cached bitmap is missing or was drawn at another scale than the largest
-    // zoom; never blocks (it waits for the document's file work by a notification).
+    // Asks for a render when the bitmap was never drawn or was drawn at another scale than the largest zoom;
+    // one drawn at that scale whose file is missing waits until it is shown. Never blocks (it waits for the
+    // document's file work by a notification).
     void checkBitmapImage();
     // True when the largest zoom differs from the bitmap's scale by more than a factor of 1.1 (or 0.66).
     bool zoomChangesRequireRendering() const;

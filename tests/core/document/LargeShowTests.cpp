@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "support/LibraryPlistRewrite.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <functional>
@@ -266,4 +267,36 @@ TEST_F(LargeShowTest, openingAShowPostsOneCreditsNotificationForAllItsLayers)
     settle(opened.get());
     ASSERT_EQ(opened->slideObjects().size(), 6u);
     EXPECT_EQ(posted, 1);
+}
+
+// The first save of a show after it was opened finds every layer's thumbnail on file and none in memory: it
+// keeps the files in the package as they are and reads none of them, as a later save does not either.
+TEST_F(LargeShowTest, aShowSavedAgainAfterOpeningKeepsItsThumbnailsOnFileUnread)
+{
+    const auto show = showOf(4);
+    ASSERT_TRUE(saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs).written);
+    settle(show.get());
+    const auto thumbnailsInPackage = [this] {
+        return QDir(package.toLocalFile() + QStringLiteral("/Cache"))
+            .entryList({QString(SVVisualObject::thumbnailFilePrefix) + QStringLiteral("*")}, QDir::Files, QDir::Name);
+    };
+    const auto saveOpened = [this] {
+        const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+        settle(opened.get());
+        opened->setAllowSaving(true);
+        EXPECT_TRUE(saveAndWait(*opened, package, SVMacDocument::SaveOperation::save).written);
+        settle(opened.get());
+        return opened;
+    };
+    // Built without a working folder, the show's package lacks its thumbnails until a save after opening.
+    saveOpened();
+    const QStringList made = thumbnailsInPackage();
+    ASSERT_FALSE(made.isEmpty());
+
+    const auto opened = saveOpened();
+    for (const auto &slide : opened->slideObjects()) {
+        for (const auto &layer : slide->visualObjects())
+            EXPECT_FALSE(layer->isThumbnailImageLoaded()) << layer->instanceClassName().toStdString();
+    }
+    EXPECT_EQ(thumbnailsInPackage(), made);
 }

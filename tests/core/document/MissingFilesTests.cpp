@@ -213,6 +213,9 @@ TEST_F(MissingFilesTest, theThumbnailsMadeStayInMemorySoTheNextPassWritesNoneAga
 {
     // No preview view: a preview render would ask the layers for their thumbnails itself.
     document->renderMissingTextObjectFiles();
+    // The photo's thumbnail gone from memory and from file: the pass makes it.
+    ASSERT_TRUE(photo->thumbnailFileRef());
+    ASSERT_TRUE(QFile::remove(photo->thumbnailFileRef()->url()->toLocalFile()));
     photo->discardThumbnailImage();
     settle();
     const std::vector<std::shared_ptr<SVVisualObject>> layers{photo, text};
@@ -235,6 +238,44 @@ TEST_F(MissingFilesTest, theThumbnailsMadeStayInMemorySoTheNextPassWritesNoneAga
     settle();
     for (const QString &path : files)
         EXPECT_TRUE(QFileInfo(path).lastModified() == longAgo) << path.toStdString();
+}
+
+// As after opening: the thumbnail's file is there and its image is not in memory. The save needs the file,
+// which it links into the package; the image is read once the layer is shown, not by the save.
+TEST_F(MissingFilesTest, aThumbnailOnFileButNotInMemoryIsNeitherReadNorMadeAgain)
+{
+    document->renderMissingTextObjectFiles();
+    settle();
+    photo->discardThumbnailImage();
+    settle();
+    const std::shared_ptr<SVCacheFileRef> fileRef = photo->thumbnailFileRef();
+    ASSERT_TRUE(fileRef && fileRef->url());
+    const QString path = fileRef->url()->toLocalFile();
+    // Dated back, so that a file written again shows.
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(12, 0), Qt::UTC);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    ASSERT_FALSE(photo->isThumbnailImageLoaded());
+    EXPECT_GE(document->countMissingCacheFiles(), 1) << "still counted as missing, for the save's progress";
+
+    document->renderMissingPreviewsAndThumbnails();
+    settle();
+    EXPECT_FALSE(photo->isThumbnailImageLoaded()) << "read into memory by the save";
+    EXPECT_EQ(photo->thumbnailFileRef(), fileRef);
+    EXPECT_TRUE(QFileInfo(path).lastModified() == longAgo) << "made and written again";
+
+    document->performFullSave(package, SVDocumentFileUTI);
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(package.toLocalFile() + QStringLiteral("/Cache/") + QFileInfo(path).fileName()));
+    EXPECT_FALSE(photo->isThumbnailImageLoaded());
+
+    // Shown, it comes from its file.
+    photo->thumbnailImage();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return photo->isThumbnailImageLoaded(); }));
+    settle();
+    EXPECT_TRUE(QFileInfo(path).lastModified() == longAgo);
 }
 
 TEST_F(MissingFilesTest, theFullSavePlacesTheDerivedFilesAndNamesThemInThePropertyList)

@@ -1,0 +1,250 @@
+// A large show edited as the program edits it: a package of 10,000 slides (picture, title and map on each,
+// audio on every tenth, every title and thumbnail in place) opened by the authoring document with its
+// slideshow controller and undo, one layer deleted as the storyboard's Delete does, and saved as Ctrl+S
+// saves, in one process. The resident peak over the three steps is set against libplist's parse of the same
+// file (aim: under 3 GiB), the CPU the delete costs (its turn and the turns after it until the document is
+// quiet, every thread counted) against the model's own removal of a layer (aim: under 50 ms), and the save
+// against libplist's write of the same tree. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show has that many
+// slides.
+#include "BenchPlistPieces.h"
+#include "BenchResidentMemory.h"
+#include "BenchShows.h"
+
+#include "SVAuthoringDocument.h"
+#include "SVAuthoringSlideshowController.h"
+#include "SVAutosaveRecovery.h"
+
+#include "document/SVDocumentConstants.h"
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FreedMemory.h"
+#include "platform/foundation/UndoGroupGuard.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <malloc.h>
+#include <plist/plist.h>
+
+namespace {
+
+int slides()
+{
+    return benchshows::slideCount(10000);
+}
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QUrl packageURL()
+{
+    return QUrl::fromLocalFile(folder().filePath(QStringLiteral("Large.svs")));
+}
+
+QString plistPath()
+{
+    return packageURL().toLocalFile() + QStringLiteral("/Slideshow.plist");
+}
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void turn()
+{
+    platform::DispatchQueue::main().runPending();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The event loop for a while: what an edit leaves to later turns (coalesced updates 20 ms on, snapshots
+// queued for the turn's end) runs here.
+// The loop waits for events meanwhile, so that the turns cost only what they run.
+void settle(std::chrono::milliseconds time = std::chrono::milliseconds(300))
+{
+    turn();
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The package as a user's is: saved by the program with every title and layer thumbnail in it.
+void writeShow()
+{
+    const auto show = SVMacDocument::create<SVAuthoringDocument>();
+    show->setSlideObjects(benchshows::travelSlides(slides()));
+    show->attachModelAfterReading();
+    show->performFullSave(packageURL(), SVDocumentFileUTI);
+    settle();
+    show->documentWillClose();
+}
+
+struct LibplistFigures {
+    double parsePeak = 0;
+    double writeSeconds = 0;
+};
+
+double heapBytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks) + double(heap.hblkhd);
+}
+
+// libplist's parse of the file (the resident memory it would hold at its peak) and its write of the tree it
+// parsed. Its tree of the whole file would be 7.5 GB, more than this benchmark may take: the file is
+// parsed and written a thousand slides at a time, and the peak is the process's memory with the file's
+// bytes read whole and the trees of all its pieces held at once, as one parse of the whole would hold them.
+LibplistFigures libplist()
+{
+    LibplistFigures figures;
+    platform::returnFreedMemoryToSystem();
+    const double processBefore = benchmemory::resident().total * 1048576.0;
+    const benchshows::PlistPieces pieces(plistPath());
+    const QString copy = folder().filePath(QStringLiteral("copy.plist"));
+    double trees = 0;
+    for (int index = 0; index < pieces.count(); ++index) {
+        const QByteArray bytes = pieces.piece(index);
+        const double before = heapBytes();
+        plist_t root = nullptr;
+        plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+        trees += heapBytes() - before;
+        const auto writing = std::chrono::steady_clock::now();
+        benchshows::writeXMLWithLibplist(root, copy);
+        figures.writeSeconds += secondsSince(writing);
+        plist_free(root);
+    }
+    figures.parsePeak = (processBefore + double(pieces.size()) + trees) / 1048576.0;
+    QFile::remove(copy);
+    platform::returnFreedMemoryToSystem();
+    return figures;
+}
+
+// CPU seconds of the model's own removal of a layer and its putting back, as the controller's delete does
+// inside its undo registration, without any of the controller's work.
+double modelRemovalSeconds(const SVAuthoringDocument &document)
+{
+    const auto &slide = document.slideObjects()[document.slideObjects().size() / 3];
+    const std::shared_ptr<SVVisualObject> layer = slide->visualObjects()[0];
+    platform::UndoManager *undo = document.undoManager();
+    undo->disableUndoRegistration();
+    const double start = cpuSeconds();
+    slide->removeObjectFromVisualObjectsAtIndex(0);
+    settle();
+    const double removed = cpuSeconds() - start;
+    slide->insertObjectInVisualObjects(layer, 0);
+    settle();
+    undo->enableUndoRegistration();
+    return removed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    SVAutosaveRecovery::setFolder(folder().filePath(QStringLiteral("Recovery")));
+    const auto building = std::chrono::steady_clock::now();
+    writeShow();
+    platform::returnFreedMemoryToSystem();
+    std::printf("show: %d slides, %lld bytes of XML, written with its titles and thumbnails in %.1f s\n", slides(),
+                static_cast<long long>(QFileInfo(plistPath()).size()), secondsSince(building));
+
+    const LibplistFigures baseline = libplist();
+    std::printf("libplist's parse of the file: peak %.0f MiB; its write of the tree: %.2f s\n", baseline.parsePeak,
+                baseline.writeSeconds);
+
+    bool deleted = false;
+    bool saved = false;
+    {
+        benchmemory::resetPeak(true);
+        const auto opening = std::chrono::steady_clock::now();
+        const auto document = SVMacDocument::open<SVAuthoringDocument>(packageURL(), SVDocumentFileUTI);
+        // As the program's window has it once loaded: undo is recorded.
+        document->makeWindowControllers();
+        settle();
+        // What the open left to other threads is over before anything is measured.
+        platform::DispatchQueue::waitForBackgroundWorkWhileItProgresses(std::chrono::seconds(2));
+        settle();
+        const double openSeconds = secondsSince(opening);
+        const double openPeak = benchmemory::resident().peak;
+        const double removal = modelRemovalSeconds(*document);
+
+        const auto controller = document->authoringController();
+        const auto &slide = document->slideObjects()[document->slideObjects().size() / 2];
+        const std::shared_ptr<SVVisualObject> layer = slide->visualObjects()[1];
+        // The user's click on the layer in the storyboard: its slide under the playhead, the layer selected.
+        controller->setPlayhead(qint64(document->slideObjects().size() / 2), false, false);
+        controller->select({}, {layer}, {}, false);
+        settle();
+        const double deleteStart = cpuSeconds();
+        {
+            // As the storyboard's Delete: one step.
+            platform::UndoGroupGuard group(document->undoManager());
+            controller->deleteSelection();
+            group.setActionName(QStringLiteral("Delete"));
+        }
+        settle();
+        const double deleteSeconds = cpuSeconds() - deleteStart;
+        const double editPeak = benchmemory::resident().peak;
+        deleted = !layer->parent() && slide->visualObjects().size() == 2 && document->isDocumentEdited();
+
+        const QDateTime before = QFileInfo(plistPath()).lastModified();
+        const auto saving = std::chrono::steady_clock::now();
+        bool answered = false;
+        document->save(packageURL(), SVDocumentFileUTI, SVMacDocument::SaveOperation::save,
+                       [&](const SVMacDocument::SaveResult &result) {
+                           saved = result.written && !result.error;
+                           answered = true;
+                       });
+        // A save waits for file work in flight.
+        while (!answered)
+            turn();
+        const double saveSeconds = secondsSince(saving);
+        saved = saved && QFileInfo(plistPath()).lastModified() != before;
+        settle();
+        const double savePeak = benchmemory::resident().peak;
+
+        std::printf("opened in %.1f s; the layer deleted: %s; saved: %s\n", openSeconds, deleted ? "yes" : "NO",
+                    saved ? "yes" : "NO");
+        std::printf("resident peak: opening %.0f MiB, after the delete %.0f MiB, after the save %.0f MiB (aim: "
+                    "under 3072 MiB)\n",
+                    openPeak, editPeak, savePeak);
+        if (baseline.parsePeak > 0)
+            std::printf("open, delete one layer and save, peak / libplist's parse peak: %.2f\n",
+                        savePeak / baseline.parsePeak);
+        std::printf("delete one layer: %.1f ms of CPU (aim: under 50 ms); the model's own removal: %.2f ms\n",
+                    deleteSeconds * 1e3, removal * 1e3);
+        if (removal > 0)
+            std::printf("delete one layer / the model's own removal: %.1f\n", deleteSeconds / removal);
+        if (baseline.writeSeconds > 0)
+            std::printf("first save after the edit: %.2f s; / libplist write: %.2f (aim: at most 1.5)\n", saveSeconds,
+                        saveSeconds / baseline.writeSeconds);
+        document->documentWillClose();
+    }
+    benchmark::Shutdown();
+    return deleted && saved ? 0 : 1;
+}
