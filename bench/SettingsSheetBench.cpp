@@ -7,8 +7,8 @@
 
 #include "WidgetBenchMain.h"
 
-#include "pane/SVMacAuthoringDocument.h"
 #include "settingssheet/SVMacSettingsViewController.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "animation/SVSlideshowAnimationController.h"
@@ -41,11 +41,11 @@ void turn()
 
 // A 3840 × 2160 show in its document window, every layer placed off the centre and zoomed.
 struct Show {
-    std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> document;
 
     Show()
     {
-        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         document->didOpen(nullptr);
         document->setAutosaveDelay(std::chrono::hours(24));
         std::vector<std::shared_ptr<SVSlideObject>> slides;

@@ -11,7 +11,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "SVAuthoringSlideshowControllerDelegate.h"
 #include "controllers/SVSlideshowController.h"
-#include "pane/SVMacAuthoringDocument.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -45,13 +45,13 @@ struct InsertClock : SVAuthoringSlideshowControllerDelegate {
 
 // A document window on the offscreen screen with the show, its storyboard built.
 struct Window {
-    std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> document;
     std::shared_ptr<Storyboard> storyboard;
     std::shared_ptr<InsertClock> clock = std::make_shared<InsertClock>();
 
     explicit Window(int slides)
     {
-        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         document->didOpen(nullptr);
         // The edits of a run would have the untitled show autosaved 15 s after the first of them, which saves
         // all of it in a main-loop turn that one timed step would take in.

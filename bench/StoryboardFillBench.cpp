@@ -10,7 +10,7 @@
 #include "WidgetBenchMain.h"
 
 #include "document/SVDocumentConstants.h"
-#include "pane/SVMacAuthoringDocument.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -72,7 +72,7 @@ void settle()
 // and the thumbnails that the save makes, so that the package holds them as a saved show does.
 void writeShow()
 {
-    const auto show = SVMacDocument::create<SVMacAuthoringDocument>();
+    const auto show = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     show->setAllowSaving(true);
     show->setSlideObjects(benchshows::travelSlides(slides()));
     show->attachModelAfterReading();
@@ -84,14 +84,14 @@ void writeShow()
 }
 
 // The package read as the document controller reads it, up to its did-open step on the main queue.
-std::shared_ptr<SVMacAuthoringDocument> readShow()
+std::shared_ptr<SVMacWindowedAuthoringDocument> readShow()
 {
-    auto document = SVMacDocument::open<SVMacAuthoringDocument>(packageURL(), SVDocumentFileUTI);
+    auto document = SVMacDocument::open<SVMacWindowedAuthoringDocument>(packageURL(), SVDocumentFileUTI);
     turn();
     return document;
 }
 
-void close(std::shared_ptr<SVMacAuthoringDocument> &document)
+void close(std::shared_ptr<SVMacWindowedAuthoringDocument> &document)
 {
     if (!document)
         return;

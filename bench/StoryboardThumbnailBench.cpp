@@ -9,7 +9,7 @@
 
 #include "core/document/FileLookupRecorder.h"
 
-#include "pane/SVMacAuthoringDocument.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardLayerView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -126,13 +126,13 @@ struct WorkingDirectory {
 // cell, so that each cell takes its thumbnail as soon as the show is laid out. Each layer's thumbnail file is
 // the working directory's cache file of its photo, where it has one.
 struct Window {
-    std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> document;
     std::shared_ptr<Storyboard> storyboard;
     std::vector<std::shared_ptr<SVImageObject>> layers;
 
     explicit Window(const WorkingDirectory &workingDirectory)
     {
-        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         document->didOpen(nullptr);
         document->setWorkingDirectoryURL(QUrl::fromLocalFile(workingDirectory.path));
         std::vector<std::shared_ptr<SVSlideObject>> slides;

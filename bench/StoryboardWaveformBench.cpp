@@ -10,7 +10,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVAudioWaveformBuffer.h"
-#include "pane/SVMacAuthoringDocument.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -66,14 +66,14 @@ const QString &songPath()
 
 // A document window with the show and the song under all of it, in the timeline, its waveform read.
 struct Show {
-    std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> document;
     std::shared_ptr<SVMacStoryboardViewController> storyboard;
     std::shared_ptr<SVAudioObject> song;
     SVMacStoryboardAudioView *item = nullptr;
 
     Show()
     {
-        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         document->didOpen(nullptr);
         std::vector<std::shared_ptr<SVSlideObject>> list;
         for (int i = 0; i < slides; ++i) {

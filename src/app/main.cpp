@@ -1,8 +1,8 @@
 #include "SVApplicationStartup.h"
 #include "SVBuildInfo.h"
 #include "SVLibraryVersions.h"
-#include "pane/SVMacAuthoringDocument.h"
 #include "shell/SVMacDocumentController.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 #include "shell/SVOnboardingStartup.h"
 #include "shell/SVTerminationSignals.h"
 

@@ -7,24 +7,8 @@
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
-#include "effects/SVBackgroundEffectObject.h"
-#include "effects/SVBackgroundRemovalEffectObject.h"
-#include "effects/SVBlendModeEffectObject.h"
-#include "effects/SVBlurEffectObject.h"
-#include "effects/SVChromaKeyEffectObject.h"
-#include "effects/SVColorCorrectionEffectObject.h"
-#include "effects/SVComicEffectObject.h"
-#include "effects/SVEtchingEffectObject.h"
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVLensDistortionEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVShadowEffectObject.h"
-#include "effects/SVStrokeEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
-#include "effects/SVWatercolorEffectObject.h"
-#include "effects/SVWoodcutEffectObject.h"
+#include "effects/SVEffectKindRow.h"
+#include "effects/SVEffectObject.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
@@ -36,6 +20,7 @@
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/VariantConverter.h"
 
 #include <QSet>
 
@@ -44,48 +29,55 @@
 
 namespace {
 
-// The member's own child object takes the master's values: a copy of its own, never the master's instance,
-// so that a later edit of one member does not reach into the other.
-template <class T, class Setter>
-void copyChild(const std::shared_ptr<T> &source, const std::shared_ptr<T> &target, Setter set)
+// What a member of a smart group keeps of its own effects: its strength curves, its mask, the background
+// removal's mask of its own picture, the drawing looks' variant and an action bubble's spikes. It takes
+// every other value of its master's effects.
+bool memberKeeps(const SVEffectKindRow &row, const platform::PropertyTable::Property &property)
 {
-    if (!source)
-        return;
-    if (target && target->values() == source->values())
-        return;
-    set(source->template deepCopyAs<T>());
+    static const QStringList kept{QStringLiteral("amount"), QStringLiteral("fileRef"), QStringLiteral("algorithm"),
+                                  QStringLiteral("spikeLength"), QStringLiteral("spikeJitter")};
+    return row.type == SVEffectType::mask || property.isReadOnly() || kept.contains(property.key()) ||
+           SVEffectObject::staticPropertyTable().find(property.key());
 }
 
-// Colours are copied component by component into the member's own colour; a member without one gets a copy.
-template <class T, class Setter>
-void copyColorComponents(const std::shared_ptr<T> &source, const std::shared_ptr<T> &target, Setter set)
+// A child of the master's effect of class T goes to the member as a copy of its own, so that a later edit
+// of one member does not reach into the other; a child of equal values stays.
+template <class T>
+bool takeChild(SVEffectObject &member, const QString &key, const platform::ObjectPointer &source,
+               const platform::ObjectPointer &target)
 {
-    if (!source)
-        return;
-    if (!target) {
-        set(source->template deepCopyAs<T>());
+    const auto from = std::dynamic_pointer_cast<T>(source);
+    if (!from)
+        return false;
+    const auto to = std::dynamic_pointer_cast<T>(target);
+    if (!to || to->values() != from->values())
+        member.setValue(platform::VariantConverter<std::shared_ptr<T>>::toVariant(from->template deepCopyAs<T>()), key);
+    return true;
+}
+
+// One value of the master's effect, written to the member's through its property: a colour ("color",
+// "tint") component by component into the member's own colour (a member without one gets a copy), any
+// other child as above, a plain value as it is.
+void takeValue(SVEffectObject &member, const SVEffectObject &master, const platform::PropertyTable::Property &property)
+{
+    const QString &key = property.key();
+    if (!property.isObject()) {
+        member.setValue(master.value(key), key);
         return;
     }
-    SVAuthoringSlideshowController::copyColor(source.get(), target.get());
-}
-
-template <class Stylize> void copyStylize(const Stylize &master, Stylize &member)
-{
-    member.setEnabled(master.enabled());
-    member.setSmoothing(master.smoothing());
-    member.setDetail(master.detail());
-    member.setInkStroke(master.inkStroke());
-    member.setInkFill(master.inkFill());
-    member.setColorSteps(master.colorSteps());
-    member.setColorFill(master.colorFill());
-}
-
-// One effect slot: nothing when either layer lacks it.
-template <class Effect, class Copy>
-void copySlot(const std::shared_ptr<Effect> &master, const std::shared_ptr<Effect> &member, Copy copy)
-{
-    if (master && member && master != member)
-        copy(*master, *member);
+    const platform::ObjectPointer source = property.child(master);
+    const platform::ObjectPointer target = property.child(member);
+    if (!source)
+        return;
+    if (key == QLatin1String("color") || key == QLatin1String("tint")) {
+        const auto from = std::dynamic_pointer_cast<SVColor>(source);
+        if (const auto to = std::dynamic_pointer_cast<SVColor>(target); from && to) {
+            SVAuthoringSlideshowController::copyColor(from.get(), to.get());
+            return;
+        }
+    }
+    takeChild<SVTint>(member, key, source, target) || takeChild<SVColor>(member, key, source, target) ||
+        takeChild<SVPoint>(member, key, source, target) || takeChild<SVEnvelope>(member, key, source, target);
 }
 
 QStringList sortedStrings(QStringList list)
@@ -250,107 +242,19 @@ void SVAuthoringSlideshowController::updateSmartGroupEffects(SVVisualObject &mem
         return;
     member.overrideLockedBegin();
 
-    copySlot(master.effectBackground(), member.effectBackground(),
-             [](const SVBackgroundEffectObject &from, SVBackgroundEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 to.setShape(from.shape());
-                 copyColorComponents(from.color(), to.color(), [&](auto color) { to.setColor(color); });
-                 to.setPaddingX(from.paddingX());
-                 to.setPaddingY(from.paddingY());
-                 to.setCornerRadius(from.cornerRadius());
-                 copyChild(from.arrowVector(), to.arrowVector(), [&](auto point) { to.setArrowVector(point); });
-                 to.setArrowWidth(from.arrowWidth());
-                 to.setArrowBend(from.arrowBend());
-             });
-    copySlot(master.effectStroke(), member.effectStroke(),
-             [](const SVStrokeEffectObject &from, SVStrokeEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 copyColorComponents(from.color(), to.color(), [&](auto color) { to.setColor(color); });
-                 to.setWidth(from.width());
-                 to.setPlacement(from.placement());
-             });
-    copySlot(master.effectShadow(), member.effectShadow(),
-             [](const SVShadowEffectObject &from, SVShadowEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 copyColorComponents(from.color(), to.color(), [&](auto color) { to.setColor(color); });
-                 to.setBlurRadius(from.blurRadius());
-                 copyChild(from.offset(), to.offset(), [&](auto point) { to.setOffset(point); });
-             });
-    copySlot(master.effectColorCorrection(), member.effectColorCorrection(),
-             [](const SVColorCorrectionEffectObject &from, SVColorCorrectionEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 copyColorComponents(from.tint(), to.tint(), [&](auto tint) { to.setTint(tint); });
-                 to.setSaturation(from.saturation());
-                 to.setContrast(from.contrast());
-                 to.setGamma(from.gamma());
-             });
-    copySlot(master.effectGrayscale(), member.effectGrayscale(),
-             [](const SVGrayscaleEffectObject &from, SVGrayscaleEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 to.setRed(from.red());
-                 to.setGreen(from.green());
-                 to.setBlue(from.blue());
-             });
-    copySlot(master.effectSepia(), member.effectSepia(), [](const SVSepiaEffectObject &from, SVSepiaEffectObject &to) {
-        to.setEnabled(from.enabled());
-        to.setTone(from.tone());
-    });
-    copySlot(master.effectVignette(), member.effectVignette(),
-             [](const SVVignetteEffectObject &from, SVVignetteEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 to.setFactor(from.factor());
-                 to.setRadius(from.radius());
-                 to.setFeather(from.feather());
-             });
-    copySlot(master.effectBlur(), member.effectBlur(), [](const SVBlurEffectObject &from, SVBlurEffectObject &to) {
-        to.setEnabled(from.enabled());
-        to.setRadius(from.radius());
-    });
-    copySlot(master.effectComic(), member.effectComic(), copyStylize<SVComicEffectObject>);
-    copySlot(master.effectWatercolor(), member.effectWatercolor(), copyStylize<SVWatercolorEffectObject>);
-    copySlot(master.effectEtching(), member.effectEtching(), copyStylize<SVEtchingEffectObject>);
-    copySlot(master.effectWoodcut(), member.effectWoodcut(), copyStylize<SVWoodcutEffectObject>);
-    copySlot(master.effectFilm(), member.effectFilm(), [](const SVFilmEffectObject &from, SVFilmEffectObject &to) {
-        to.setEnabled(from.enabled());
-        to.setGrain(from.grain());
-        to.setScratches(from.scratches());
-        to.setBlotches(from.blotches());
-        to.setJitter(from.jitter());
-        to.setFlicker(from.flicker());
-    });
-    copySlot(master.effectVideo(), member.effectVideo(), [](const SVVideoEffectObject &from, SVVideoEffectObject &to) {
-        to.setEnabled(from.enabled());
-        to.setLineWidth(from.lineWidth());
-        to.setLineContrast(from.lineContrast());
-        to.setFlicker(from.flicker());
-    });
-    copySlot(master.effectLensDistortion(), member.effectLensDistortion(),
-             [](const SVLensDistortionEffectObject &from, SVLensDistortionEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 copyChild(from.center(), to.center(), [&](auto point) { to.setCenter(point); });
-                 to.setFactor(from.factor());
-                 to.setRadius(from.radius());
-             });
-    copySlot(master.effectChromaKey(), member.effectChromaKey(),
-             [](const SVChromaKeyEffectObject &from, SVChromaKeyEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 copyChild(from.maskHue(), to.maskHue(), [&](auto envelope) { to.setMaskHue(envelope); });
-                 copyChild(from.maskSat(), to.maskSat(), [&](auto envelope) { to.setMaskSat(envelope); });
-                 copyChild(from.maskLuma(), to.maskLuma(), [&](auto envelope) { to.setMaskLuma(envelope); });
-                 copyChild(from.despillColor(), to.despillColor(), [&](auto color) { to.setDespillColor(color); });
-                 to.setDespillFactor(from.despillFactor());
-                 to.setDebug(from.debug());
-             });
-    copySlot(master.effectBlendMode(), member.effectBlendMode(),
-             [](const SVBlendModeEffectObject &from, SVBlendModeEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 to.setMode(from.mode());
-             });
-    copySlot(master.effectBackgroundRemoval(), member.effectBackgroundRemoval(),
-             [](const SVBackgroundRemovalEffectObject &from, SVBackgroundRemovalEffectObject &to) {
-                 to.setEnabled(from.enabled());
-                 to.setQuality(from.quality());
-             });
+    // Slot by slot in the table's order, value by value in the kind's property table; nothing for a slot
+    // either layer lacks.
+    for (std::size_t index = 0; index < SVEffectKindRow::count; ++index) {
+        const SVEffectKindRow &row = SVEffectKindRow::all()[index];
+        const std::shared_ptr<SVEffectObject> &from = master.effectSlots().at(index);
+        const std::shared_ptr<SVEffectObject> &to = member.effectSlots().at(index);
+        if (!from || !to || from == to)
+            continue;
+        for (const auto &property : row.propertyTable().properties()) {
+            if (!memberKeeps(row, *property))
+                takeValue(*to, *from, *property);
+        }
+    }
 
     member.update({SVModelObject::UpdateOptions::thumbnailImage, SVModelObject::UpdateOptions::thumbnailFile,
                    SVModelObject::UpdateOptions::previewImage, SVModelObject::UpdateOptions::previewFile});

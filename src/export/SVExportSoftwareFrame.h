@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVExportSoftwareFrameSource.h"
+
 #include "platform/foundation/VectorLoops.h"
 #include "platform/gpu/Texture.h"
 
@@ -61,16 +63,8 @@ public:
     // Lets go of the pictures' pixels kept; with the GL context current.
     void clear();
 
-    // One layer as the CPU samples it: its picture's texels (BGRA, tightly packed) and, in 2^-24 texel
-    // units, the texel position of frame pixel (0, 0)'s centre and its steps a column and a row to the right
-    // and down, already less half a texel, as the bilinear look-up takes it.
-    struct Source {
-        const quint32 *texels = nullptr;
-        int width = 0;
-        int height = 0;
-        std::int64_t x0 = 0, xColumn = 0, xRow = 0;
-        std::int64_t y0 = 0, yColumn = 0, yRow = 0;
-    };
+    // One layer as the CPU samples it (SVExportSoftwareFrameSource.h).
+    using Source = SVExportSoftwareFrameSource;
     // The loops that draw the rows: one look-up at a time (the reference the others match bit for bit), four
     // pixels a step in 128-bit vectors, eight in 256-bit ones (where the processor has them), or the fastest
     // of those the processor runs.

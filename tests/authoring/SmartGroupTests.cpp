@@ -4,6 +4,7 @@
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVBlurEffectObject.h"
 #include "effects/SVChromaKeyEffectObject.h"
+#include "effects/SVColorCorrectionEffectObject.h"
 #include "effects/SVMaskEffectObject.h"
 #include "effects/SVShadowEffectObject.h"
 #include "effects/SVStrokeEffectObject.h"
@@ -118,6 +119,53 @@ TEST(SmartGroupTest, ContentAndEffectsReachEveryMemberAsCopiesOfTheirOwn)
     // A later edit of the master stays on the master until the group is updated again.
     master->effectShadow()->offset()->setX(9.0);
     EXPECT_DOUBLE_EQ(member->effectShadow()->offset()->x(), 7.0);
+}
+
+// A member takes every value of its master's effects but what it keeps: its strength curves, its mask, the
+// drawing looks' variant and an action bubble's spikes. A colour goes into the member's own colour, the
+// chroma key's despill colour comes as a copy of its own.
+TEST(SmartGroupTest, AMemberTakesEveryEffectValueButWhatItKeeps)
+{
+    Show show;
+    show.build({1, 1});
+    const auto master = imageOf(show, 0), member = imageOf(show, 1);
+    const auto tint = member->effectColorCorrection()->tint();
+    const auto despill = member->effectChromaKey()->despillColor();
+    show.undo().makeChangesWithoutUndoRegistration([&] {
+        master->setValue(0.7, QStringLiteral("effectComic.inkFill"));
+        master->setValue(qint64(1), QStringLiteral("effectComic.algorithm"));
+        master->setValue(12.0, QStringLiteral("effectBackground.paddingX"));
+        master->setValue(40.0, QStringLiteral("effectBackground.spikeLength"));
+        master->setValue(0.5, QStringLiteral("effectColorCorrection.tint.g"));
+        master->setValue(0.25, QStringLiteral("effectChromaKey.despillColor.b"));
+        master->setValue(true, QStringLiteral("effectBackgroundRemoval.enabled"));
+        master->setValue(qint64(2), QStringLiteral("effectBackgroundRemoval.quality"));
+        master->setValue(0.2, QStringLiteral("effectLensDistortion.center.x"));
+        master->setValue(true, QStringLiteral("effectBlendMode.enabled"));
+        master->setValue(qint64(3), QStringLiteral("effectBlendMode.mode"));
+        master->setValue(qint64(2), QStringLiteral("effectStroke.placement"));
+        master->setValue(9.0, QStringLiteral("effectMask.feather"));
+    });
+    show.controller->updateSmartGroupEffects(*member, *master);
+    struct Case {
+        const char *keyPath;
+        QVariant value;
+    };
+    for (const Case &c : std::vector<Case>{{"effectComic.inkFill", 0.7},
+                                           {"effectComic.algorithm", qint64(2)},
+                                           {"effectBackground.paddingX", 12.0},
+                                           {"effectBackground.spikeLength", 100.0},
+                                           {"effectColorCorrection.tint.g", 0.5},
+                                           {"effectChromaKey.despillColor.b", 0.25},
+                                           {"effectBackgroundRemoval.quality", qint64(2)},
+                                           {"effectLensDistortion.center.x", 0.2},
+                                           {"effectBlendMode.mode", qint64(3)},
+                                           {"effectStroke.placement", qint64(2)},
+                                           {"effectMask.feather", 2.0}})
+        EXPECT_EQ(member->value(QString::fromLatin1(c.keyPath)), c.value) << c.keyPath;
+    EXPECT_EQ(member->effectColorCorrection()->tint(), tint);
+    EXPECT_NE(member->effectChromaKey()->despillColor(), despill);
+    EXPECT_NE(member->effectChromaKey()->despillColor(), master->effectChromaKey()->despillColor());
 }
 
 TEST(SmartGroupTest, EffectCopyInsideACallersOverrideLeavesTheOverrideOn)

@@ -1,8 +1,14 @@
 #include "Journey.h"
+#include "PackageContents.h"
 #include "XdndSource.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <functional>
+#include <memory>
+#include <zip.h>
 
 using namespace journey;
 
@@ -37,7 +43,140 @@ QStringList droppedPhotos(const std::function<QString(const QString &)> &workPat
     return photos;
 }
 
+// Unpacks the song `song` of the music pack of the content folder the program ships into the snippets folder
+// of `home`, among the Audio tab's Cheerful songs, as the pack's download puts it there; false when the pack
+// holds no such song.
+bool installShippedSong(const QString &home, const QString &song)
+{
+    const QString archive = QFileInfo(QStringLiteral(SLIDOVIA_SHIPPED_CONTENT_INDEX))
+                                .dir()
+                                .filePath(QStringLiteral("archives/base-music-pack.zip"));
+    int error = 0;
+    const std::unique_ptr<zip_t, int (*)(zip_t *)> zip(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error), zip_close);
+    if (!zip)
+        return false;
+    const QString pack = QStringLiteral("Base Music Pack/");
+    const QString target = home + QStringLiteral("/.local/share/Slidovia/Snippets/Music/Cheerful/");
+    bool found = false;
+    for (zip_uint64_t index = 0; index < zip_uint64_t(zip_get_num_entries(zip.get(), 0)); ++index) {
+        const QString name = QString::fromUtf8(zip_get_name(zip.get(), index, 0));
+        zip_stat_t stat;
+        if (!name.startsWith(pack + song + QStringLiteral(".svs/")) || name.endsWith(u'/') ||
+            zip_stat_index(zip.get(), index, 0, &stat) != 0)
+            continue;
+        QByteArray bytes(qsizetype(stat.size), '\0');
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> entry(zip_fopen_index(zip.get(), index, 0),
+                                                                       zip_fclose);
+        if (!entry || zip_fread(entry.get(), bytes.data(), stat.size) != zip_int64_t(stat.size))
+            return false;
+        const QString path = target + name.mid(pack.size());
+        QFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes) != bytes.size())
+            return false;
+        found = true;
+    }
+    return found;
+}
+
 } // namespace
+
+// A new user drops the shipped song Bright Day (four slides of music with room for a picture each, then its
+// credits) from the Audio tab on the music track under the first of three pictures: the pictures take the
+// song's timing, and the fourth place, which no picture took, stands before the credits as a slide of the
+// song's timing. Chosen, its stage does not stand empty: both keyframes wear a placeholder's dashed frame
+// around the stage, waiting for a picture. The saved show holds the three pictures, that slide without layers
+// and the credits, under the song.
+TEST_F(Journey, AMusicSnippetLongerThanTheShowLeavesAPlaceThatShowsItWaitsForAPicture)
+{
+    ASSERT_TRUE(installShippedSong(home.path(), QStringLiteral("Bright Day")));
+    const QString packagePath = workPath(QStringLiteral("Holiday.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 3));
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    const QPoint origin = window->geometry.topLeft();
+    const auto pictures = waitForStoryboardCells(layout, 3, QStringLiteral("opened"), 30s);
+    ASSERT_EQ(pictures.size(), 3u);
+
+    // The Audio tab, its Cheerful songs, the song dragged to the music track under the first slide.
+    desktop->click(QPoint(origin.x() + 1448, layout.playPause.y()));
+    pause(1s);
+    const QRect objects(origin.x() + layout.stagePane.width(), origin.y() + 220,
+                        window->geometry.width() - layout.stagePane.width(), 440);
+    const QImage noSongs = desktop->screenshot();
+    desktop->click(origin + QPoint(1456, 70));
+    ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(noSongs, desktop->screenshot(), objects) > 0.05; }, 20s))
+        << "Cheerful lists no song";
+    ASSERT_TRUE(waitForRest(objects, 1s, 20s));
+    keep(QStringLiteral("cheerful"));
+    desktop->drag(origin + QPoint(1394, 306), QPoint(pictures.front().center().x(), origin.y() + 888), 30);
+
+    // The credits come two tiles after the third picture: the place between them is the fourth.
+    const int pitch = pictures[1].x() - pictures[0].x();
+    std::vector<QRect> tiles;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            tiles = waitForStoryboardCells(layout, 4, QStringLiteral("dropped"), 5s);
+            return tiles.size() == 4 && std::abs(tiles[3].x() - (pictures[2].x() + 2 * pitch)) < pitch / 4;
+        },
+        30s))
+        << "no credits slide after a place for a fourth picture";
+    desktop->click(pictures[2].center() + QPoint(pitch, 0));
+    pause(1s);
+    ASSERT_TRUE(waitForRest(layout.stageCanvas, 1s, 20s));
+    const QImage chosen = keep(QStringLiteral("fourth-place"));
+
+    // Each keyframe's stage: black (the show's background), with grey dashes along each of its edges just
+    // inside it, and nothing in its middle.
+    const QRect halves[] = {
+        QRect(layout.stageCanvas.topLeft(), QSize(layout.stageCanvas.width() / 2, layout.stageCanvas.height())),
+        QRect(QPoint(layout.stageCanvas.center().x(), layout.stageCanvas.top()), layout.stageCanvas.bottomRight())};
+    for (const QRect &half : halves) {
+        const QRect stage = pixels::regionOf(chosen, Qt::black, half, 4);
+        ASSERT_GT(stage.width(), 300) << "no black stage in " << half.x();
+        const auto dashes = [&](const QRect &band) {
+            int count = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x)
+                    count += pixels::near(chosen.pixel(x, y), QColor(71, 71, 71), 24);
+            return count;
+        };
+        const int inset = 16;
+        const QRect bands[] = {
+            QRect(stage.left() + inset * 4, stage.top(), stage.width() - inset * 8, inset),
+            QRect(stage.left() + inset * 4, stage.bottom() - inset, stage.width() - inset * 8, inset),
+            QRect(stage.left(), stage.top() + inset * 4, inset, stage.height() - inset * 8),
+            QRect(stage.right() - inset, stage.top() + inset * 4, inset, stage.height() - inset * 8)};
+        for (const QRect &band : bands)
+            EXPECT_GT(dashes(band), band.width() * band.height() / (inset * 4))
+                << "no dashed frame along the stage's edge at " << band.x() << "," << band.y();
+        EXPECT_EQ(dashes(stage.adjusted(inset * 3, inset * 3, -inset * 3, -inset * 3)), 0)
+            << "the stage's middle shows something";
+    }
+
+    ASSERT_TRUE(save(packagePath)) << "the show was not saved";
+    menuInDocument('f', -1); // File > Quit
+    EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show just saved asks about changes";
+    expectCleanExit();
+    const auto contents = PackageContents::read(packagePath);
+    ASSERT_EQ(contents.error, QString());
+    ASSERT_EQ(contents.slides.size(), 5u);
+    for (size_t index = 0; index < 3; ++index) {
+        ASSERT_EQ(contents.slides[index].layers.size(), 1u) << "picture " << index;
+        EXPECT_EQ(contents.slides[index].layers.front().className, QStringLiteral("SVImageObject"));
+    }
+    EXPECT_TRUE(contents.slides[3].layers.empty()) << "the fourth place holds a layer";
+    ASSERT_EQ(contents.slides[4].layers.size(), 1u);
+    EXPECT_EQ(contents.slides[4].layers.front().className, QStringLiteral("SVTextObject")) << "no credits at the end";
+    // Two bars of the song's 128 beats a minute each, as the song's markers time its slides.
+    for (size_t index = 0; index < 4; ++index)
+        EXPECT_NEAR(contents.slides[index].duration, 3.75, 0.01) << "slide " << index;
+    ASSERT_EQ(contents.slides[0].songs.size(), 1u) << "the song does not start under the first picture";
+    EXPECT_EQ(contents.slides[0].songs.front().lifetime, 5) << "the song does not lie under every slide";
+}
 
 // Three photos dragged from a file manager past the last slide of the storyboard: they become slides of
 // their own, the stage shows the first of them, one undo takes all three away, and dropped again they stay

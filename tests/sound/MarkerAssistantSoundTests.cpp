@@ -6,9 +6,9 @@
 
 #include "AudioFixtures.h"
 
-#include "assistants/SVMacAudiomarkerAssistantPlayheadView.h"
-#include "assistants/SVMacAudiomarkerAssistantView.h"
-#include "assistants/SVMacAudiomarkerAssistantViewController.h"
+#include "markerassistant/SVMacAudiomarkerAssistantPlayheadView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantViewController.h"
 
 #include "audio/SVAudioPlayer.h"
 #include "model/SVAudioMarker.h"

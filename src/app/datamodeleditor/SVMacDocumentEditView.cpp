@@ -1,7 +1,8 @@
 #include "SVMacDocumentEditView.h"
 
+#include "SVClassEditors.h"
 #include "SVEditorSupport.h"
-#include "SVObjectEditViews.h"
+#include "SVObjectEditView.h"
 
 #include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"

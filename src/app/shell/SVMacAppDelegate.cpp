@@ -15,10 +15,10 @@
 #include "menu/SVMacMainMenu.h"
 #include "onboarding/HVDiagnostics.h"
 #include "onboarding/SVMacOnboardingWindowController.h"
-#include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVLinkKeys.h"
 #include "preferences/SVLoggerConfig.h"
 #include "preferenceswindow/SVMacPrefsWindowController.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 #include "sidebar/SVMediaBrowserViewController.h"
 #include "slideshow/SVTransitionType.h"
 #include "snippets/SVSnippetTexts.h"
@@ -204,7 +204,10 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     tutorialDocuments.newDocument = [] { return SVMacDocumentController::shared().newDocument(); };
     tutorialDocuments.chooserWindow = []() -> QWidget * { return SVMacDocumentController::shared().chooserWindow(); };
     tutorialDocuments.setSelectedChooserTab = [](int tab) { SVMacDocumentController::shared().setSelectedTab(tab); };
-    tutorialDocuments.documents = [] { return SVMacDocumentController::shared().documents(); };
+    tutorialDocuments.documents = [] {
+        const auto &open = SVMacDocumentController::shared().documents();
+        return std::vector<std::shared_ptr<SVMacAuthoringDocument>>(open.begin(), open.end());
+    };
     tutorialDocuments.onboardingWindow = []() -> QWidget * {
         return SVMacOnboardingWindowController::shared().window();
     };

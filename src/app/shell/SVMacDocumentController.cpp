@@ -2,6 +2,7 @@
 
 #include "HVAppRatingController.h"
 #include "SVMacAppDelegate.h"
+#include "SVMacWindowedAuthoringDocument.h"
 #include "chooser/SVMacNewSlideshowDefaults.h"
 #include "pane/SVMacModalPrompts.h"
 
@@ -10,7 +11,6 @@
 #include "chooser/SVMacDocumentChooserView.h"
 #include "chooser/SVMacTutorialSlideshowsController.h"
 #include "onboarding/HVDiagnostics.h"
-#include "pane/SVMacAuthoringDocument.h"
 #include "preferences/SVAppPreferences.h"
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -116,6 +116,11 @@ SVMacDocumentController &SVMacDocumentController::shared()
 
 SVMacDocumentController::SVMacDocumentController() : m_selectedTab(storedSelectedTab())
 {
+    // The areas read the open documents through the program's document, which knows no controller.
+    SVMacAuthoringDocument::setOpenDocuments([] {
+        const auto &open = shared().documents();
+        return std::vector<std::shared_ptr<SVMacAuthoringDocument>>(open.begin(), open.end());
+    });
     if (qApp) {
         // Which window is active: the chooser gives way to others, and a document window that becomes
         // active recounts its media.
@@ -141,7 +146,7 @@ SVMacDocumentController::SVMacDocumentController() : m_selectedTab(storedSelecte
     }));
 }
 
-std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::currentDocument() const
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::currentDocument() const
 {
     const QWidget *active = QApplication::activeWindow();
     for (const auto &document : m_documents)
@@ -150,7 +155,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::currentDocument
     return m_documents.empty() ? nullptr : m_documents.back();
 }
 
-std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::documentForURL(const QUrl &url) const
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::documentForURL(const QUrl &url) const
 {
     const QString wanted = cleanPath(url);
     for (const auto &document : m_documents)
@@ -335,7 +340,7 @@ void SVMacDocumentController::updateAppearance()
     m_chooserWindow->setAutoFillBackground(true);
 }
 
-std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::newDocument()
 {
     const QString stageSize =
         QStringLiteral("%1 x %2").arg(SVMacNewSlideshowDefaults::width()).arg(SVMacNewSlideshowDefaults::height());
@@ -344,7 +349,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
     closeChooser();
     platform::prefs().setValue(SVAppPreferences::shared().windowShouldZoom, true);
     try {
-        auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+        auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         addDocument(document);
         return document;
     } catch (...) {
@@ -369,7 +374,7 @@ void SVMacDocumentController::openDocument()
         presentChooserIfNeeded();
 }
 
-std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocument(const QUrl &url)
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDocument(const QUrl &url)
 {
     closeChooser();
     const QUrl package = packageURL(url.toLocalFile());
@@ -377,13 +382,13 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocument(co
         open->showWindows();
         return open;
     }
-    auto document = SVMacDocument::open<SVMacAuthoringDocument>(package, typeOfPackage(package));
+    auto document = SVMacDocument::open<SVMacWindowedAuthoringDocument>(package, typeOfPackage(package));
     addDocument(document);
     noteNewRecentDocumentURL(package);
     return document;
 }
 
-std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocumentPresentingError(const QUrl &url)
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDocumentPresentingError(const QUrl &url)
 {
     try {
         return openDocument(url);
@@ -404,11 +409,11 @@ void SVMacDocumentController::presentOpenError(const QUrl &url, const std::excep
     presentChooserIfNeeded();
 }
 
-std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocument(const QUrl &url)
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::duplicateDocument(const QUrl &url)
 {
     const QUrl package = packageURL(url.toLocalFile());
     s_duplicateDocumentURL = package;
-    std::shared_ptr<SVMacAuthoringDocument> duplicate;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> duplicate;
     try {
         duplicate = readUntitled(package);
     } catch (...) {
@@ -424,9 +429,9 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocume
     return duplicate;
 }
 
-std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::readUntitled(const QUrl &package)
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::readUntitled(const QUrl &package)
 {
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     document->readFromURL(package, SVDocumentFileUTI);
     document->setFileURL(std::nullopt);
     document->setFileType(SVDocumentFileUTI);
@@ -435,11 +440,11 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::readUntitled(co
     return document;
 }
 
-std::vector<std::shared_ptr<SVMacAuthoringDocument>> SVMacDocumentController::reopenAutosavedDocuments()
+std::vector<std::shared_ptr<SVMacWindowedAuthoringDocument>> SVMacDocumentController::reopenAutosavedDocuments()
 {
-    std::vector<std::shared_ptr<SVMacAuthoringDocument>> reopened;
+    std::vector<std::shared_ptr<SVMacWindowedAuthoringDocument>> reopened;
     for (std::unique_ptr<SVAutosaveRecovery::Claim> &copy : SVAutosaveRecovery::claimAbandonedCopies()) {
-        std::shared_ptr<SVMacAuthoringDocument> document;
+        std::shared_ptr<SVMacWindowedAuthoringDocument> document;
         try {
             document = readUntitled(copy->url());
         } catch (...) {
@@ -604,7 +609,7 @@ void SVMacDocumentController::revertDocument(const std::shared_ptr<SVMacAuthorin
     }
 }
 
-void SVMacDocumentController::closeDocument(const std::shared_ptr<SVMacAuthoringDocument> &document)
+void SVMacDocumentController::closeDocument(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document)
 {
     if (document && document->windowShouldClose())
         document->close();
@@ -632,20 +637,20 @@ void SVMacDocumentController::quit()
     m_quitting = false;
 }
 
-void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacAuthoringDocument> &document)
+void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document)
 {
     if (!document)
         return;
     document->setHooks(documentWindowHooks(document));
-    document->closeHandler = [](SVMacAuthoringDocument &closed) { shared().removeDocument(closed); };
+    document->closeHandler = [](SVMacWindowedAuthoringDocument &closed) { shared().removeDocument(closed); };
     m_documents.push_back(document);
     document->showWindows();
     followWindowTitle(document);
 }
 
-void SVMacDocumentController::followWindowTitle(const std::shared_ptr<SVMacAuthoringDocument> &document)
+void SVMacDocumentController::followWindowTitle(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document)
 {
-    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+    const std::weak_ptr<SVMacWindowedAuthoringDocument> weak = document;
     const auto apply = [weak] {
         const auto strong = weak.lock();
         QWidget *window = strong ? documentWindow(*strong) : nullptr;

@@ -14,6 +14,7 @@
 
 class QWidget;
 class SVMacAuthoringDocument;
+class SVMacWindowedAuthoringDocument;
 class SVMacDocumentChooserView;
 
 // The application's document controller: makes, opens, saves and closes the documents and keeps the open
@@ -23,12 +24,12 @@ class SVMacDocumentController {
 public:
     static SVMacDocumentController &shared();
 
-    const std::vector<std::shared_ptr<SVMacAuthoringDocument>> &documents() const { return m_documents; }
+    const std::vector<std::shared_ptr<SVMacWindowedAuthoringDocument>> &documents() const { return m_documents; }
     // The document of the active window, else the most recently shown one; none without documents.
-    std::shared_ptr<SVMacAuthoringDocument> currentDocument() const;
-    std::shared_ptr<SVMacAuthoringDocument> frontDocument() const { return currentDocument(); }
+    std::shared_ptr<SVMacWindowedAuthoringDocument> currentDocument() const;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> frontDocument() const { return currentDocument(); }
     // The open document whose package is at the address (compared as cleaned, absolute paths).
-    std::shared_ptr<SVMacAuthoringDocument> documentForURL(const QUrl &url) const;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> documentForURL(const QUrl &url) const;
     // The package a chosen path names: the folder itself, or the folder of a chosen "Slideshow.plist".
     static QUrl packageURL(const QString &path);
 
@@ -36,7 +37,7 @@ public:
     // The New command: shows the chooser; when it is shown already, nothing happens.
     void showChooser();
     // A new untitled document with its window, opened zoomed; the chooser closes first.
-    std::shared_ptr<SVMacAuthoringDocument> newDocument();
+    std::shared_ptr<SVMacWindowedAuthoringDocument> newDocument();
     // On a later turn of the main queue: shows the chooser when no document is open and the rating prompt
     // is not asking.
     static void presentChooserIfNeeded();
@@ -63,11 +64,11 @@ public:
     void openDocument();
     // Closes the chooser, then opens the package at the address, or brings its window to the front when it
     // is open already. Throws the document's error when the package cannot be read; nothing opens then.
-    std::shared_ptr<SVMacAuthoringDocument> openDocument(const QUrl &url);
+    std::shared_ptr<SVMacWindowedAuthoringDocument> openDocument(const QUrl &url);
     // The same, showing the error to the user instead of throwing; none on failure.
-    std::shared_ptr<SVMacAuthoringDocument> openDocumentPresentingError(const QUrl &url);
+    std::shared_ptr<SVMacWindowedAuthoringDocument> openDocumentPresentingError(const QUrl &url);
     // A new untitled document with the contents of the package at the address.
-    std::shared_ptr<SVMacAuthoringDocument> duplicateDocument(const QUrl &url);
+    std::shared_ptr<SVMacWindowedAuthoringDocument> duplicateDocument(const QUrl &url);
     // The package being duplicated, while the duplicate is read; none otherwise.
     static std::optional<QUrl> duplicateDocumentURL() { return s_duplicateDocumentURL; }
     // At start: every copy that a session which ended without closing its document left in
@@ -75,7 +76,7 @@ public:
     // document that keeps the copy and remembers the package the copy was made of. A copy that cannot be
     // read is set aside (renamed, kept) with a line in the log, and the others go on. Answers the
     // documents reopened.
-    std::vector<std::shared_ptr<SVMacAuthoringDocument>> reopenAutosavedDocuments();
+    std::vector<std::shared_ptr<SVMacWindowedAuthoringDocument>> reopenAutosavedDocuments();
 
     // ---- Recent documents (File > Open Recent) ----
     // Most recent first; packages that no longer exist are left out.
@@ -98,7 +99,7 @@ public:
     // Asks, then reads the saved package again, dropping the unsaved changes.
     void revertDocument(const std::shared_ptr<SVMacAuthoringDocument> &document);
     // Closes the document, asking first about unsaved changes.
-    void closeDocument(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    void closeDocument(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document);
     // Before the program quits: asks every edited document in turn. True when all have closed; a Cancel
     // keeps the rest open.
     bool closeAllDocuments();
@@ -107,7 +108,7 @@ public:
     bool isQuitting() const { return m_quitting; }
 
     // Takes a document made elsewhere into the list, gives it the window hooks and shows its window.
-    void addDocument(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    void addDocument(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document);
     void removeDocument(const SVMacAuthoringDocument &document);
 
     // Called when the last document has closed.
@@ -126,14 +127,14 @@ private:
     void presentOpenError(const QUrl &url, const std::exception_ptr &error);
     // A new untitled, edited document (closing it asks whether to keep it) with the contents of a package.
     // Throws the document's error.
-    static std::shared_ptr<SVMacAuthoringDocument> readUntitled(const QUrl &package);
+    static std::shared_ptr<SVMacWindowedAuthoringDocument> readUntitled(const QUrl &package);
     // The window's title follows the document's name and shows its unsaved changes.
-    void followWindowTitle(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    void followWindowTitle(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document);
 
     static std::optional<QUrl> s_duplicateDocumentURL;
 
-    std::vector<std::shared_ptr<SVMacAuthoringDocument>> m_documents;
-    std::vector<std::pair<const SVMacAuthoringDocument *, std::vector<platform::Cancellable>>> m_windowTitles;
+    std::vector<std::shared_ptr<SVMacWindowedAuthoringDocument>> m_documents;
+    std::vector<std::pair<const SVMacWindowedAuthoringDocument *, std::vector<platform::Cancellable>>> m_windowTitles;
     QPointer<HVBorderlessWindow> m_chooserWindow;
     // The chooser's segments follow the counts of the sample lists while it is open.
     std::vector<platform::Cancellable> m_chooserObservers;

@@ -4,8 +4,8 @@
 #include "SVMacStoryboardViewController.h"
 #include "SVStoryboardGestureEvents.h"
 #include "SVStoryboardItemMenus.h"
-#include "assistants/SVMacAudiomarkerAssistantViewController.h"
 #include "importviews/SVMediaFileCommands.h"
+#include "markerassistant/SVMacAudiomarkerAssistantViewController.h"
 #include "pane/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageMenu.h"
 

@@ -821,9 +821,3 @@ std::shared_ptr<SVMediaImporter> SVMacDocumentWindowController::mediaImporter()
     }
     return m_mediaImporter;
 }
-
-QWidget *documentWindow(const SVMacAuthoringDocument &document)
-{
-    const auto root = windowPane(document, &SVMacDocumentWindowController::rootViewController);
-    return root ? root->window() : nullptr;
-}

@@ -1,11 +1,11 @@
 #include "SVMacDocumentWindowController.h"
 
 #include "animationassistant/SVMacAnimationAssistantViewController.h"
-#include "assistants/SVMacAudiomarkerAssistantViewController.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "assistants/SVMacPlaybackAssistantViewController.h"
 #include "debug/SVDebugMenuItemHandlers.h"
 #include "mapassistant/SVMacMapAssistantViewController.h"
+#include "markerassistant/SVMacAudiomarkerAssistantViewController.h"
 #include "menu/SVMacMainMenu.h"
 #include "options/SVOptionsMenuItemHandlers.h"
 #include "pane/SVMacAuthoringDocument.h"

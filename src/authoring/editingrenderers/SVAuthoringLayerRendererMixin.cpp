@@ -4,22 +4,7 @@
 #include "SVRedisplayableView.h"
 
 #include "document/SVMediaFileRef.h"
-#include "effects/SVBackgroundEffectObject.h"
-#include "effects/SVBackgroundRemovalEffectObject.h"
-#include "effects/SVBlendModeEffectObject.h"
-#include "effects/SVBlurEffectObject.h"
-#include "effects/SVChromaKeyEffectObject.h"
-#include "effects/SVColorCorrectionEffectObject.h"
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVLensDistortionEffectObject.h"
-#include "effects/SVMaskEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVShadowEffectObject.h"
-#include "effects/SVStrokeEffectObject.h"
-#include "effects/SVStylizeEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
+#include "effects/SVEffectKindRow.h"
 #include "engine/SVLayerEffectValues.h"
 #include "engine/SVLayerVisualValues.h"
 #include "engine/SVStageViewProtocol.h"
@@ -86,37 +71,6 @@ private:
     platform::Debouncer m_debouncer;
 };
 
-struct KeyedEffect {
-    const char *prefix;
-    QStringList (*keys)();
-};
-
-const std::vector<KeyedEffect> &allEffects()
-{
-    static const std::vector<KeyedEffect> effects{
-        {"effectMask", &SVMaskEffectObject::allObservableKeys},
-        {"effectBackground", &SVBackgroundEffectObject::allObservableKeys},
-        {"effectStroke", &SVStrokeEffectObject::allObservableKeys},
-        {"effectShadow", &SVShadowEffectObject::allObservableKeys},
-        {"effectColorCorrection", &SVColorCorrectionEffectObject::allObservableKeys},
-        {"effectGrayscale", &SVGrayscaleEffectObject::allObservableKeys},
-        {"effectSepia", &SVSepiaEffectObject::allObservableKeys},
-        {"effectVignette", &SVVignetteEffectObject::allObservableKeys},
-        {"effectComic", &SVStylizeEffectObject::allObservableKeys},
-        {"effectWatercolor", &SVStylizeEffectObject::allObservableKeys},
-        {"effectEtching", &SVStylizeEffectObject::allObservableKeys},
-        {"effectWoodcut", &SVStylizeEffectObject::allObservableKeys},
-        {"effectFilm", &SVFilmEffectObject::allObservableKeys},
-        {"effectVideo", &SVVideoEffectObject::allObservableKeys},
-        {"effectBlur", &SVBlurEffectObject::allObservableKeys},
-        {"effectLensDistortion", &SVLensDistortionEffectObject::allObservableKeys},
-        {"effectChromaKey", &SVChromaKeyEffectObject::allObservableKeys},
-        {"effectBlendMode", &SVBlendModeEffectObject::allObservableKeys},
-        {"effectBackgroundRemoval", &SVBackgroundRemovalEffectObject::allObservableKeys},
-    };
-    return effects;
-}
-
 // The key paths of the effects' values that a layer's picture depends on: a colour by its components, a
 // point or vector by its coordinates, every effect's amount envelope and the chroma key's mask curves.
 // Built once; every layer renderer observes the same paths.
@@ -124,9 +78,9 @@ const QStringList &effectKeyPaths()
 {
     static const QStringList paths = [] {
         QStringList list;
-        for (const KeyedEffect &effect : allEffects()) {
-            const QString prefix = QString::fromLatin1(effect.prefix) + QLatin1Char('.');
-            for (const QString &key : effect.keys()) {
+        for (const SVEffectKindRow &effect : SVEffectKindRow::all()) {
+            const QString prefix = effect.slotKey + QLatin1Char('.');
+            for (const QString &key : effect.fieldKeys()) {
                 const QString path = prefix + key;
                 const QString lower = key.toLower();
                 if (lower.endsWith(QLatin1String("color")) || lower.endsWith(QLatin1String("tint"))) {

@@ -2,11 +2,7 @@
 
 #include "SVAuthoringStageRenderer.h"
 
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
+#include "effects/SVEffectKindRow.h"
 #include "engine/SVSlideEffectValues.h"
 #include "gpustage/SVMetalContext.h"
 #include "slideshow/SVSlideObject.h"
@@ -32,11 +28,11 @@ void SVAuthoringSlideRenderer::updateKVO(const std::shared_ptr<SVSlideObject> &s
     m_slideObject = slide;
     if (!slide)
         return;
-    addObservers(slide, SVGrayscaleEffectObject::allObservableKeys(), QStringLiteral("effectGrayscale"));
-    addObservers(slide, SVSepiaEffectObject::allObservableKeys(), QStringLiteral("effectSepia"));
-    addObservers(slide, SVVignetteEffectObject::allObservableKeys(), QStringLiteral("effectVignette"));
-    addObservers(slide, SVFilmEffectObject::allObservableKeys(), QStringLiteral("effectFilm"));
-    addObservers(slide, SVVideoEffectObject::allObservableKeys(), QStringLiteral("effectVideo"));
+    // The effects of the slide itself.
+    for (const SVEffectKindRow &row : SVEffectKindRow::all()) {
+        if (row.isOfferedBy(SVEffectHolder::slide))
+            addObservers(slide, row.fieldKeys(), row.slotKey);
+    }
 }
 
 void SVAuthoringSlideRenderer::addObservers(const std::shared_ptr<SVSlideObject> &slide, const QStringList &keys,

@@ -35,6 +35,64 @@ std::optional<double> fittedZoom(double span, double base)
     return zoom;
 }
 
+// The guide types of one axis, and its snapped guides.
+struct AxisTypes {
+    Type min, mid, max, grid;
+};
+
+// The guides of one axis near the layer's edges and middle along it (`low`, `middle`, `high`), each offered to
+// its edge; a grid guide to whichever edge it lies near, the lower first. The middle is dropped where both edges
+// snapped or one is fixed.
+void findOnAxis(const std::vector<SVGuide> &guides, const AxisTypes &types, double low, double middle, double high,
+                double epsilon, bool edgeFixed, Guide &min, Guide &mid, Guide &max)
+{
+    const auto near = [epsilon](double a, double b) { return std::abs(a - b) < epsilon; };
+    for (const SVGuide &g : guides) {
+        if (g.type == types.min) {
+            if (near(g.value, low))
+                offer(min, g);
+        } else if (g.type == types.max) {
+            if (near(g.value, high))
+                offer(max, g);
+        } else if (g.type == types.mid) {
+            if (near(g.value, middle))
+                offer(mid, g);
+        } else if (g.type == types.grid) {
+            if (near(g.value, low))
+                offer(min, g);
+            else if (near(g.value, high))
+                offer(max, g);
+        }
+    }
+    if ((min && max) || (mid && edgeFixed))
+        mid.reset();
+}
+
+// Moves the position along one axis so that the layer's middle, else its lower edge, else its upper one lies on
+// its snapped guide; answers the guide it moved to.
+Guide moveOntoGuide(double &position, const Guide &min, const Guide &mid, const Guide &max, double low, double middle,
+                    double high)
+{
+    if (mid) {
+        position += mid->value - middle;
+        return mid;
+    }
+    if (min) {
+        position += min->value - low;
+        return min;
+    }
+    if (max)
+        position += max->value - high;
+    return max;
+}
+
+// An edge that is held where it is stands for a guide of its own where none snapped.
+void holdFixed(Guide &slot, const std::optional<double> &fixed, Type type)
+{
+    if (fixed && !slot)
+        slot = SVGuide(*fixed, type, SVGuideColor::clear);
+}
+
 } // namespace
 
 SVSnappedGuides SVStageGuidesMixin::findSnappedGuides(const std::shared_ptr<SVVisualObject> &object,
@@ -47,64 +105,10 @@ SVSnappedGuides SVStageGuidesMixin::findSnappedGuides(const std::shared_ptr<SVVi
     const SVLayerExtent e = extent(*object, transform, useMask);
     if (!isStraight(transform, straightnessTolerance))
         return s;
-    const auto near = [epsilon](double a, double b) { return std::abs(a - b) < epsilon; };
-
-    for (const SVGuide &g : horizontalGuides()) {
-        switch (g.type) {
-        case Type::minX:
-            if (near(g.value, e.minX))
-                offer(s.minX, g);
-            break;
-        case Type::maxX:
-            if (near(g.value, e.maxX))
-                offer(s.maxX, g);
-            break;
-        case Type::midX:
-            if (near(g.value, e.midX))
-                offer(s.midX, g);
-            break;
-        case Type::gridX:
-            if (near(g.value, e.minX))
-                offer(s.minX, g);
-            else if (near(g.value, e.maxX))
-                offer(s.maxX, g);
-            break;
-        default:
-            break;
-        }
-    }
-    for (const SVGuide &g : verticalGuides()) {
-        switch (g.type) {
-        case Type::minY:
-            if (near(g.value, e.minY))
-                offer(s.minY, g);
-            break;
-        case Type::maxY:
-            if (near(g.value, e.maxY))
-                offer(s.maxY, g);
-            break;
-        case Type::midY:
-            if (near(g.value, e.midY))
-                offer(s.midY, g);
-            break;
-        case Type::gridY:
-            if (near(g.value, e.minY))
-                offer(s.minY, g);
-            else if (near(g.value, e.maxY))
-                offer(s.maxY, g);
-            break;
-        default:
-            break;
-        }
-    }
-    if (s.minX && s.maxX)
-        s.midX.reset();
-    if (s.minY && s.maxY)
-        s.midY.reset();
-    if (s.midX && (fixedMinX || fixedMaxX))
-        s.midX.reset();
-    if (s.midY && (fixedMinY || fixedMaxY))
-        s.midY.reset();
+    findOnAxis(horizontalGuides(), {Type::minX, Type::midX, Type::maxX, Type::gridX}, e.minX, e.midX, e.maxX, epsilon,
+               fixedMinX || fixedMaxX, s.minX, s.midX, s.maxX);
+    findOnAxis(verticalGuides(), {Type::minY, Type::midY, Type::maxY, Type::gridY}, e.minY, e.midY, e.maxY, epsilon,
+               fixedMinY || fixedMaxY, s.minY, s.midY, s.maxY);
     if (s.minX && s.maxX && s.minY && s.maxY) {
         SVTransform::Values unit = transform;
         unit.x = unit.y = 0;
@@ -115,14 +119,10 @@ SVSnappedGuides SVStageGuidesMixin::findSnappedGuides(const std::shared_ptr<SVVi
         if (zx && zy && std::abs(*zx - *zy) > zoomAgreementTolerance && fixedMaxY)
             s.minY.reset();
     }
-    if (fixedMinX && !s.minX)
-        s.minX = SVGuide(*fixedMinX, Type::minX, SVGuideColor::clear);
-    if (fixedMaxX && !s.maxX)
-        s.maxX = SVGuide(*fixedMaxX, Type::maxX, SVGuideColor::clear);
-    if (fixedMaxY && !s.maxY)
-        s.maxY = SVGuide(*fixedMaxY, Type::maxY, SVGuideColor::clear);
-    if (fixedMinY && !s.minY)
-        s.minY = SVGuide(*fixedMinY, Type::minY, SVGuideColor::clear);
+    holdFixed(s.minX, fixedMinX, Type::minX);
+    holdFixed(s.maxX, fixedMaxX, Type::maxX);
+    holdFixed(s.maxY, fixedMaxY, Type::maxY);
+    holdFixed(s.minY, fixedMinY, Type::minY);
     return s;
 }
 
@@ -183,28 +183,12 @@ std::pair<int, int> SVStageGuidesMixin::snapPosition(const std::shared_ptr<SVVis
     // The extent at the (possibly new) zoom, for the axes still free.
     const SVLayerExtent e = extent(*visualObject, tv, useMask);
     if (!xDone) {
-        if (s.midX) {
-            tv.x += s.midX->value - e.midX;
-            usedX = {*s.midX};
-        } else if (s.minX) {
-            tv.x += s.minX->value - e.minX;
-            usedX = {*s.minX};
-        } else if (s.maxX) {
-            tv.x += s.maxX->value - e.maxX;
-            usedX = {*s.maxX};
-        }
+        if (const Guide g = moveOntoGuide(tv.x, s.minX, s.midX, s.maxX, e.minX, e.midX, e.maxX))
+            usedX = {*g};
     }
     if (!yDone) {
-        if (s.midY) {
-            tv.y += s.midY->value - e.midY;
-            usedY = {*s.midY};
-        } else if (s.minY) {
-            tv.y += s.minY->value - e.minY;
-            usedY = {*s.minY};
-        } else if (s.maxY) {
-            tv.y += s.maxY->value - e.maxY;
-            usedY = {*s.maxY};
-        }
+        if (const Guide g = moveOntoGuide(tv.y, s.minY, s.midY, s.maxY, e.minY, e.midY, e.maxY))
+            usedY = {*g};
     }
     transform->setX(tv.x);
     transform->setY(tv.y);

@@ -1,5 +1,6 @@
 #include "SVSlideObjectsController.h"
 
+#include "effects/SVEffectKindRow.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
@@ -71,19 +72,22 @@ SVSlideObjectsController::SVSlideObjectsController(std::shared_ptr<platform::Und
 
 const QStringList &SVSlideObjectsController::observedKeyPaths()
 {
-    static const QStringList keyPaths{QStringLiteral("locked"),
-                                      QStringLiteral("animated"),
-                                      QStringLiteral("continueType"),
-                                      QStringLiteral("duration"),
-                                      QStringLiteral("showForegroundLayer"),
-                                      QStringLiteral("showCameraLayer"),
-                                      QStringLiteral("name"),
-                                      QStringLiteral("notes"),
-                                      QStringLiteral("effectGrayscale"),
-                                      QStringLiteral("effectSepia"),
-                                      QStringLiteral("effectVignette"),
-                                      QStringLiteral("effectFilm"),
-                                      QStringLiteral("effectVideo")};
+    static const QStringList keyPaths = [] {
+        QStringList paths{QStringLiteral("locked"),
+                          QStringLiteral("animated"),
+                          QStringLiteral("continueType"),
+                          QStringLiteral("duration"),
+                          QStringLiteral("showForegroundLayer"),
+                          QStringLiteral("showCameraLayer"),
+                          QStringLiteral("name"),
+                          QStringLiteral("notes")};
+        // The slots of the slide's own effects.
+        for (const SVEffectKindRow &row : SVEffectKindRow::all()) {
+            if (row.isOfferedBy(SVEffectHolder::slide))
+                paths << row.slotKey;
+        }
+        return paths;
+    }();
     return keyPaths;
 }
 

@@ -7,11 +7,6 @@
 
 namespace {
 
-const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVBackgroundEffectObject>(
-                                         {QStringLiteral("SVBackgroundEffectObject"), QStringLiteral("SVEffectObject"),
-                                          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
-                                     true);
-
 using Self = SVBackgroundEffectObject;
 using Values = Self::Values;
 using Key = Self::Key;
@@ -64,13 +59,6 @@ QString toString(SVBackgroundEffectObject::Key key)
 }
 
 // Construction and reading
-
-SVBackgroundEffectObject::SVBackgroundEffectObject(const std::shared_ptr<SVDocument> &document,
-                                                   const std::shared_ptr<platform::Object> &parent)
-    : SVEffectKind(SVEffectType::background, document, parent)
-{
-    Q_UNUSED(archiveClassRegistered);
-}
 
 SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::StructuredDecoder &decoder) : SVEffectKind(decoder)
 {
@@ -264,10 +252,4 @@ void SVBackgroundEffectObject::encodeWith(platform::KeyedArchiver &archiver) con
 {
     SVEffectKind::encodeWith(archiver);
     archiver.encode(Key::shape, m_values.shape.rawValue());
-}
-
-std::shared_ptr<SVModelObject>
-SVBackgroundEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
-{
-    return std::make_shared<SVBackgroundEffectObject>(decoder);
 }

@@ -28,6 +28,8 @@ struct SVBackgroundEffectValues : EffectValuesProtocol {
 // Every change asks for a new bitmap image of the layer.
 class SVBackgroundEffectObject : public SVEffectKind<SVBackgroundEffectObject, SVBackgroundEffectValues> {
 public:
+    static constexpr SVEffectType effectType = SVEffectType::background;
+
     // "arrowWidth" is the older stored form of the arrow width (a fraction of the arrow's length), only
     // read; "arrowWidth2" holds the width itself.
     enum class Key {
@@ -49,8 +51,7 @@ public:
 
     static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::bitmapImage};
 
-    explicit SVBackgroundEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                      const std::shared_ptr<platform::Object> &parent = {});
+    using SVEffectKind::SVEffectKind;
     // A "shape" outside 0 … 3 fails with the decoder's error.
     explicit SVBackgroundEffectObject(const platform::StructuredDecoder &decoder);
     SVBackgroundEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
@@ -100,9 +101,6 @@ public:
     void encode(platform::StructuredEncoder &encoder) const override;
     platform::PlistDictionary plist() const override;
     void encodeWith(platform::KeyedArchiver &archiver) const override;
-
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
     // The generic setter on a working copy of one padding coordinate, then the point's own setter.

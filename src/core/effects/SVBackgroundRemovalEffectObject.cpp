@@ -6,12 +6,6 @@
 
 namespace {
 
-const bool archiveClassRegistered =
-    (SVModelObject::registerArchiveClass<SVBackgroundRemovalEffectObject>(
-         {QStringLiteral("SVBackgroundRemovalEffectObject"), QStringLiteral("SVEffectObject"),
-          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
-     SVMediaFileRef::registerArchiveClass(), true);
-
 const SVUpdateOptions enabledUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
                                      SVUpdateOptions::previewFile};
 const SVUpdateOptions qualityUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
@@ -65,14 +59,12 @@ QString SVBackgroundRemovalEffectObject::name(Quality quality)
     return QString();
 }
 
-// Construction and reading
-
-SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const std::shared_ptr<SVDocument> &document,
-                                                                 const std::shared_ptr<platform::Object> &parent)
-    : SVEffectKind(SVEffectType::backgroundRemoval, document, parent)
+void SVBackgroundRemovalEffectObject::registerChildArchiveClasses()
 {
-    Q_UNUSED(archiveClassRegistered);
+    SVMediaFileRef::registerArchiveClass();
 }
+
+// Construction and reading
 
 SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform::StructuredDecoder &decoder)
     : SVEffectKind(decoder)
@@ -204,10 +196,4 @@ void SVBackgroundRemovalEffectObject::encodeWith(platform::KeyedArchiver &archiv
     archiver.encode(Key::quality, rawValue(m_values.quality));
     if (m_values.fileRef)
         archiver.encode(Key::fileRef, m_values.fileRef);
-}
-
-std::shared_ptr<SVModelObject>
-SVBackgroundRemovalEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
-{
-    return std::make_shared<SVBackgroundRemovalEffectObject>(decoder);
 }

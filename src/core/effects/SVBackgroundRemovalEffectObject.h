@@ -22,6 +22,8 @@ struct SVBackgroundRemovalEffectValues : EffectValuesProtocol {
 class SVBackgroundRemovalEffectObject
     : public SVEffectKind<SVBackgroundRemovalEffectObject, SVBackgroundRemovalEffectValues> {
 public:
+    static constexpr SVEffectType effectType = SVEffectType::backgroundRemoval;
+
     using Quality = SVBackgroundRemovalQuality;
     static constexpr std::array<Quality, 3> allQualities{Quality::accurate, Quality::balanced, Quality::fast};
     // The quality of a raw value in 0 … 2; nothing otherwise.
@@ -32,12 +34,7 @@ public:
     enum class Key { type, enabled, amount, quality, fileRef };
     friend QString toString(Key key);
 
-    // What a change of the strength asks for; the switch asks for the bitmap as well.
-    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                                  SVUpdateOptions::thumbnailImage};
-
-    explicit SVBackgroundRemovalEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                             const std::shared_ptr<platform::Object> &parent = {});
+    using SVEffectKind::SVEffectKind;
     // A stored quality outside 0 … 2 keeps the starting one.
     explicit SVBackgroundRemovalEffectObject(const platform::StructuredDecoder &decoder);
     // A stored quality outside 0 … 2 reads as accurate.
@@ -50,6 +47,8 @@ public:
     static const platform::PropertyTable &staticPropertyTable();
     // "enabled", "amount", "quality", "fileRef".
     static QStringList allObservableKeys();
+    // Its file reference's class as well: an unarchiver knows only the classes registered before it was made.
+    static void registerChildArchiveClasses();
 
     void setEnabled(bool enabled);
     // The stored quality's raw value while enabled, 0 while disabled. Writing compares with the stored
@@ -70,7 +69,4 @@ public:
     void encode(platform::StructuredEncoder &encoder) const override;
     platform::PlistDictionary plist() const override;
     void encodeWith(platform::KeyedArchiver &archiver) const override;
-
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 };

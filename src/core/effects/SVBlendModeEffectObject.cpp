@@ -6,11 +6,6 @@
 
 namespace {
 
-const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVBlendModeEffectObject>(
-                                         {QStringLiteral("SVBlendModeEffectObject"), QStringLiteral("SVEffectObject"),
-                                          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
-                                     true);
-
 // The thumbnail shows the layer alone, so the way it is combined does not touch it.
 const SVUpdateOptions modeUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
 
@@ -66,13 +61,6 @@ QString SVBlendModeEffectObject::modeName(Mode mode)
         return QStringLiteral("darken");
     }
     return QString();
-}
-
-SVBlendModeEffectObject::SVBlendModeEffectObject(const std::shared_ptr<SVDocument> &document,
-                                                 const std::shared_ptr<platform::Object> &parent)
-    : SVEffectKind(SVEffectType::blendMode, document, parent)
-{
-    Q_UNUSED(archiveClassRegistered);
 }
 
 SVBlendModeEffectObject::SVBlendModeEffectObject(const platform::StructuredDecoder &decoder) : SVEffectKind(decoder)
@@ -174,10 +162,4 @@ void SVBlendModeEffectObject::encodeWith(platform::KeyedArchiver &archiver) cons
 {
     SVEffectKind::encodeWith(archiver);
     archiver.encode(Key::mode, toRaw(m_values.mode));
-}
-
-std::shared_ptr<SVModelObject>
-SVBlendModeEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
-{
-    return std::make_shared<SVBlendModeEffectObject>(decoder);
 }

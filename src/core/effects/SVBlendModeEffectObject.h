@@ -16,6 +16,8 @@ struct SVBlendModeEffectValues : EffectValuesProtocol {
 // Chooses how the owner is combined with what lies beneath it.
 class SVBlendModeEffectObject : public SVEffectKind<SVBlendModeEffectObject, SVBlendModeEffectValues> {
 public:
+    static constexpr SVEffectType effectType = SVEffectType::blendMode;
+
     using Mode = SVBlendMode;
     // The mode of a stored number; nothing outside 0…4.
     static std::optional<Mode> modeFromRaw(qint64 rawValue);
@@ -26,11 +28,7 @@ public:
     enum class Key { type, enabled, amount, mode };
     friend QString toString(Key key);
 
-    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                                  SVUpdateOptions::thumbnailImage};
-
-    explicit SVBlendModeEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                     const std::shared_ptr<platform::Object> &parent = {});
+    using SVEffectKind::SVEffectKind;
     // Throws the decoder's errors; a stored mode outside 0…4 keeps `normal`.
     explicit SVBlendModeEffectObject(const platform::StructuredDecoder &decoder);
     SVBlendModeEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
@@ -53,7 +51,4 @@ public:
     void encode(platform::StructuredEncoder &encoder) const override;
     platform::PlistDictionary plist() const override;
     void encodeWith(platform::KeyedArchiver &archiver) const override;
-
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 };

@@ -13,14 +13,10 @@ struct SVBlurEffectValues : EffectValuesProtocol {
 // Blurs the owner with a radius.
 class SVBlurEffectObject : public SVEffectKind<SVBlurEffectObject, SVBlurEffectValues> {
 public:
-    enum class Key { type, enabled, amount, radius };
-    friend QString toString(Key key);
+    static constexpr SVEffectType effectType = SVEffectType::blur;
 
     // The radius a blur switched on first has: soft, and the picture still recognisable.
     static constexpr double newEffectRadius = 20.0;
-
-    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                                  SVUpdateOptions::thumbnailImage};
 
     explicit SVBlurEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                 const std::shared_ptr<platform::Object> &parent = {});
@@ -28,11 +24,7 @@ public:
 
     // "enabled", "amount", "radius".
     static const SVEffectFields<Values> &fields();
-    static const platform::PropertyTable &staticPropertyTable();
 
     double radius() const { return m_values.radius; }
-    void setRadius(double radius) { setField(toString(Key::radius), radius, m_values.radius); }
-
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
+    void setRadius(double radius) { setField(&Values::radius, radius); }
 };

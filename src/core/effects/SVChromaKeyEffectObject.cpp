@@ -4,17 +4,17 @@
 
 namespace {
 
-const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVChromaKeyEffectObject>(
-                                         {QStringLiteral("SVChromaKeyEffectObject"), QStringLiteral("SVEffectObject"),
-                                          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
-                                     true);
-
 // The diagnostic view does not change the thumbnail.
 const SVUpdateOptions debugUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
 
 using Self = SVChromaKeyEffectObject;
 using Values = Self::Values;
-using Key = Self::Key;
+
+const QString &debugKey()
+{
+    static const QString key = QStringLiteral("debug");
+    return key;
+}
 
 // A window rising from 0 at `start` to 1 at `easeIn` and falling back to 0 between `easeOut` and `finish`.
 std::shared_ptr<SVEnvelope> window(double start, double easeIn, double easeOut, double finish)
@@ -42,45 +42,13 @@ std::shared_ptr<SVEnvelope> SVChromaKeyEffectValues::greenScreenLuma()
     return window(0.05, 0.15, 1.0, 1.0);
 }
 
-QString toString(SVChromaKeyEffectObject::Key key)
-{
-    switch (key) {
-    case Key::type:
-        return QStringLiteral("type");
-    case Key::enabled:
-        return QStringLiteral("enabled");
-    case Key::amount:
-        return QStringLiteral("amount");
-    case Key::maskHue:
-        return QStringLiteral("maskHue");
-    case Key::maskSat:
-        return QStringLiteral("maskSat");
-    case Key::maskLuma:
-        return QStringLiteral("maskLuma");
-    case Key::despillColor:
-        return QStringLiteral("despillColor");
-    case Key::despillFactor:
-        return QStringLiteral("despillFactor");
-    case Key::debug:
-        return QStringLiteral("debug");
-    }
-    return QString();
-}
-
-SVChromaKeyEffectObject::SVChromaKeyEffectObject(const std::shared_ptr<SVDocument> &document,
-                                                 const std::shared_ptr<platform::Object> &parent)
-    : SVEffectKind(SVEffectType::chromaKey, document, parent)
-{
-    Q_UNUSED(archiveClassRegistered);
-}
-
 SVChromaKeyEffectObject::SVChromaKeyEffectObject(const platform::PlistDictionary &plist,
                                                  const std::shared_ptr<SVDocument> &document,
                                                  const std::shared_ptr<platform::Object> &parent)
     : SVEffectKind(plist, document, parent)
 {
     // A whole number stored as a real is taken as well.
-    if (const platform::PlistValue *debug = plist.find(toString(Key::debug));
+    if (const platform::PlistValue *debug = plist.find(debugKey());
         debug && debug->type() == platform::PlistValue::Type::real) {
         const double number = debug->toReal();
         if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 9.0e18)
@@ -91,14 +59,14 @@ SVChromaKeyEffectObject::SVChromaKeyEffectObject(const platform::PlistDictionary
 const SVEffectFields<Values> &SVChromaKeyEffectObject::fields()
 {
     static const SVEffectFields<Values> table(
-        {{toString(Key::maskHue), &Values::maskHue},
-         {toString(Key::maskSat), &Values::maskSat},
-         {toString(Key::maskLuma), &Values::maskLuma},
-         {toString(Key::despillColor), &Values::despillColor},
-         SVEffectFields<Values>::Field(toString(Key::despillFactor), &Values::despillFactor).asFraction(),
+        {{QStringLiteral("maskHue"), &Values::maskHue},
+         {QStringLiteral("maskSat"), &Values::maskSat},
+         {QStringLiteral("maskLuma"), &Values::maskLuma},
+         {QStringLiteral("despillColor"), &Values::despillColor},
+         SVEffectFields<Values>::Field(QStringLiteral("despillFactor"), &Values::despillFactor).asFraction(),
          // The diagnostic views of the key, the result over grey offered right after the plain result; the menu
          // titles are keys of the inspector's strings table.
-         SVEffectFields<Values>::Field(toString(Key::debug), &Values::debug)
+         SVEffectFields<Values>::Field(debugKey(), &Values::debug)
              .ranging(0.0, 7.0)
              .stepping(1.0)
              .offering({{0, QStringLiteral("Value.effectChromaKey.debug.0")},
@@ -116,17 +84,11 @@ const platform::PropertyTable &SVChromaKeyEffectObject::staticPropertyTable()
 {
     // Switching the debug view asks for other updates than the values do.
     static const platform::PropertyTable table =
-        propertyTableFromFields().property(toString(Key::debug), &Self::debug, &Self::setDebug).build();
+        propertyTableFromFields().property(debugKey(), &Self::debug, &Self::setDebug).build();
     return table;
 }
 
 void SVChromaKeyEffectObject::setDebug(qint64 debug)
 {
-    genericSet(toString(Key::debug), debug, m_values.debug, debugUpdates);
-}
-
-std::shared_ptr<SVModelObject>
-SVChromaKeyEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
-{
-    return std::make_shared<SVChromaKeyEffectObject>(decoder);
+    genericSet(debugKey(), debug, m_values.debug, debugUpdates);
 }

@@ -28,14 +28,8 @@ struct SVChromaKeyEffectValues : EffectValuesProtocol {
 // the keyed colour on what remains.
 class SVChromaKeyEffectObject : public SVEffectKind<SVChromaKeyEffectObject, SVChromaKeyEffectValues> {
 public:
-    enum class Key { type, enabled, amount, maskHue, maskSat, maskLuma, despillColor, despillFactor, debug };
-    friend QString toString(Key key);
+    static constexpr SVEffectType effectType = SVEffectType::chromaKey;
 
-    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                                  SVUpdateOptions::thumbnailImage};
-
-    explicit SVChromaKeyEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                     const std::shared_ptr<platform::Object> &parent = {});
     using SVEffectKind::SVEffectKind;
     SVChromaKeyEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                             const std::shared_ptr<platform::Object> &parent);
@@ -46,33 +40,18 @@ public:
 
     // Setting a curve or the colour replaces the whole child object; an empty one is ignored.
     std::shared_ptr<SVEnvelope> maskHue() const { return m_values.maskHue; }
-    void setMaskHue(const std::shared_ptr<SVEnvelope> &maskHue)
-    {
-        setChildField(toString(Key::maskHue), maskHue, m_values.maskHue);
-    }
+    void setMaskHue(const std::shared_ptr<SVEnvelope> &maskHue) { setChildField(&Values::maskHue, maskHue); }
     std::shared_ptr<SVEnvelope> maskSat() const { return m_values.maskSat; }
-    void setMaskSat(const std::shared_ptr<SVEnvelope> &maskSat)
-    {
-        setChildField(toString(Key::maskSat), maskSat, m_values.maskSat);
-    }
+    void setMaskSat(const std::shared_ptr<SVEnvelope> &maskSat) { setChildField(&Values::maskSat, maskSat); }
     std::shared_ptr<SVEnvelope> maskLuma() const { return m_values.maskLuma; }
-    void setMaskLuma(const std::shared_ptr<SVEnvelope> &maskLuma)
-    {
-        setChildField(toString(Key::maskLuma), maskLuma, m_values.maskLuma);
-    }
+    void setMaskLuma(const std::shared_ptr<SVEnvelope> &maskLuma) { setChildField(&Values::maskLuma, maskLuma); }
     std::shared_ptr<SVColor> despillColor() const { return m_values.despillColor; }
     void setDespillColor(const std::shared_ptr<SVColor> &despillColor)
     {
-        setChildField(toString(Key::despillColor), despillColor, m_values.despillColor);
+        setChildField(&Values::despillColor, despillColor);
     }
     double despillFactor() const { return m_values.despillFactor; }
-    void setDespillFactor(double despillFactor)
-    {
-        setField(toString(Key::despillFactor), despillFactor, m_values.despillFactor);
-    }
+    void setDespillFactor(double despillFactor) { setField(&Values::despillFactor, despillFactor); }
     qint64 debug() const { return m_values.debug; }
     void setDebug(qint64 debug);
-
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 };

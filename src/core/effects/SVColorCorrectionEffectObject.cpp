@@ -5,12 +5,6 @@
 
 namespace {
 
-const bool archiveClassRegistered =
-    (SVModelObject::registerArchiveClass<SVColorCorrectionEffectObject>(
-         {QStringLiteral("SVColorCorrectionEffectObject"), QStringLiteral("SVEffectObject"),
-          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
-     true);
-
 using Self = SVColorCorrectionEffectObject;
 using Values = Self::Values;
 using Key = Self::Key;
@@ -51,13 +45,6 @@ QString toString(SVColorCorrectionEffectObject::Key key)
         return QStringLiteral("gamma");
     }
     return QString();
-}
-
-SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const std::shared_ptr<SVDocument> &document,
-                                                             const std::shared_ptr<platform::Object> &parent)
-    : SVEffectKind(SVEffectType::colorCorrection, document, parent)
-{
-    Q_UNUSED(archiveClassRegistered);
 }
 
 SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const platform::StructuredDecoder &decoder)
@@ -164,10 +151,4 @@ void SVColorCorrectionEffectObject::encodeWith(platform::KeyedArchiver &archiver
     SVEffectKind::encodeWith(archiver);
     if (m_values.tint)
         archiver.encode(Key::tint, m_values.tint);
-}
-
-std::shared_ptr<SVModelObject>
-SVColorCorrectionEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
-{
-    return std::make_shared<SVColorCorrectionEffectObject>(decoder);
 }

@@ -19,14 +19,12 @@ struct SVColorCorrectionEffectValues : EffectValuesProtocol {
 class SVColorCorrectionEffectObject
     : public SVEffectKind<SVColorCorrectionEffectObject, SVColorCorrectionEffectValues> {
 public:
+    static constexpr SVEffectType effectType = SVEffectType::colorCorrection;
+
     enum class Key { type, enabled, amount, tint, saturation, contrast, gamma };
     friend QString toString(Key key);
 
-    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                                  SVUpdateOptions::thumbnailImage};
-
-    explicit SVColorCorrectionEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                           const std::shared_ptr<platform::Object> &parent = {});
+    using SVEffectKind::SVEffectKind;
     explicit SVColorCorrectionEffectObject(const platform::StructuredDecoder &decoder);
     SVColorCorrectionEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                                   const std::shared_ptr<platform::Object> &parent);
@@ -55,7 +53,4 @@ public:
     void encode(platform::StructuredEncoder &encoder) const override;
     platform::PlistDictionary plist() const override;
     void encodeWith(platform::KeyedArchiver &archiver) const override;
-
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 };

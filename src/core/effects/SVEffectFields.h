@@ -38,6 +38,19 @@ public:
     // The stored keys but "type", in key order.
     QStringList observableKeys() const { return m_table.keys(); }
 
+    // The key of the field that `member` is coded from; a setter names only the table's own.
+    template <class T> const QString &keyOf(T Values::*member) const
+    {
+        const Member wanted = member;
+        for (const Field &field : m_table.fields()) {
+            if (field.member == wanted)
+                return field.key;
+        }
+        Q_ASSERT_X(false, "SVEffectFields::keyOf", "a member the table does not code");
+        static const QString none;
+        return none;
+    }
+
     std::vector<std::shared_ptr<SVModelObject>> children(const Values &values) const
     {
         return m_table.children(values);

@@ -11,11 +11,31 @@
 #include <type_traits>
 #include <vector>
 
+// Registers an effect class for keyed archives before any archive is read (an unarchiver knows only the
+// classes registered before it was made): its constructors name it, so that no class is left out.
+// A kind whose children are of classes that may not be registered otherwise names them in its
+// `registerChildArchiveClasses()`.
+template <class Self> struct SVEffectArchiveClass {
+    static bool registerClasses()
+    {
+        SVModelObject::registerArchiveClass<Self>(Self::archiveClassChainOf(SVModelObject::bareTypeName(typeid(Self))));
+        if constexpr (requires { Self::registerChildArchiveClasses(); })
+            Self::registerChildArchiveClasses();
+        return true;
+    }
+    static inline const bool registered = registerClasses();
+};
+
 // What an effect kind does the same way as every other: it holds its record, reads and writes it on every
-// road through its table of stored fields, lists the table's children and description lines, and sets the
-// switch and the strength. `Self` is the kind; it provides
+// road through its table of stored fields, lists the table's children and description lines, sets the
+// switch and the strength, registers its class for keyed archives and decodes its own class. `Self` is the
+// kind; it provides
 //
+//     static constexpr SVEffectType effectType = SVEffectType::...; // the kind's type, a new effect's
 //     static const SVEffectFields<Values> &fields();               // the stored fields in key order
+//
+// and, where they are not the defaults below, its own
+//
 //     static const platform::PropertyTable &staticPropertyTable(); // started from propertyTableBuilder()
 //     static constexpr SVUpdateOptions valueUpdates{...};          // what a change of a value asks for
 //
@@ -25,6 +45,24 @@ template <class Self, class V> class SVEffectKind : public SVEffectObject {
 public:
     using Values = V;
 
+    // New previews and thumbnail, unless the kind asks for more.
+    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                                  SVUpdateOptions::thumbnailImage};
+
+    // A new effect of the kind, with its starting values.
+    explicit SVEffectKind(const std::shared_ptr<SVDocument> &document = {},
+                          const std::shared_ptr<platform::Object> &parent = {})
+        : SVEffectObject(Self::effectType, document, parent)
+    {
+        noteArchiveClass();
+    }
+
+    // The table of the kind's stored fields, unless the kind declares its own.
+    static const platform::PropertyTable &staticPropertyTable()
+    {
+        static const platform::PropertyTable table = propertyTableFromFields().build();
+        return table;
+    }
     const platform::PropertyTable &propertyTable() const override { return Self::staticPropertyTable(); }
     // "enabled", "amount", then the kind's own stored keys.
     static QStringList allObservableKeys() { return Self::fields().observableKeys(); }
@@ -69,24 +107,33 @@ public:
     // takes them over with `using SVEffectKind::SVEffectKind;`.
     explicit SVEffectKind(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
     {
+        noteArchiveClass();
         Self::fields().decode(*this, decoder.container(), m_values);
     }
     SVEffectKind(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                  const std::shared_ptr<platform::Object> &parent)
         : SVEffectObject(plist, document, parent)
     {
+        noteArchiveClass();
         Self::fields().read(*this, plist, m_values, document);
     }
     explicit SVEffectKind(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
     {
+        noteArchiveClass();
         Self::fields().unarchive(*this, coder, m_values);
     }
 
 protected:
+    // For a base shared by several kinds, each of which passes its own type.
     SVEffectKind(SVEffectType type, const std::shared_ptr<SVDocument> &document,
                  const std::shared_ptr<platform::Object> &parent)
         : SVEffectObject(type, document, parent)
     {
+    }
+
+    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override
+    {
+        return std::make_shared<Self>(decoder);
     }
 
     // The kind's table: the base's properties, then "enabled" and "amount"; the kind adds its own and builds.
@@ -131,6 +178,23 @@ protected:
         if (value)
             setField(key, value, storage);
     }
+    // Both for a field of the kind's table, named by its member: the key is the table's.
+    template <class T> void setField(T Values::*member, const T &value)
+    {
+        setField(Self::fields().keyOf(member), value, m_values.*member);
+    }
+    template <class T> void setChildField(std::shared_ptr<T> Values::*member, const std::shared_ptr<T> &value)
+    {
+        setChildField(Self::fields().keyOf(member), value, m_values.*member);
+    }
 
     Values m_values;
+
+private:
+    // A base shared by several kinds is not a class of its own in archives: each kind registers itself.
+    static void noteArchiveClass()
+    {
+        if constexpr (requires { Self::effectType; })
+            Q_UNUSED(SVEffectArchiveClass<Self>::registered);
+    }
 };

@@ -76,9 +76,12 @@ bool SVEffectObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSetti
 
 QStringList SVEffectObject::archiveClassChain() const
 {
-    QStringList chain{QStringLiteral("SVEffectObject"), QStringLiteral("SVModelObject"), QStringLiteral("NSObject")};
-    chain.prepend(instanceClassName());
-    return chain;
+    return archiveClassChainOf(instanceClassName());
+}
+
+QStringList SVEffectObject::archiveClassChainOf(const QString &className)
+{
+    return {className, QStringLiteral("SVEffectObject"), QStringLiteral("SVModelObject"), QStringLiteral("NSObject")};
 }
 
 QString SVEffectObject::effectDescription(const std::vector<DescriptionLine> &lines) const

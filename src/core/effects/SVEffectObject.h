@@ -47,6 +47,8 @@ public:
 
     // The class, "SVEffectObject", "SVModelObject", "NSObject".
     QStringList archiveClassChain() const override;
+    // The same chain for a kind's class, as it is registered for keyed archives.
+    static QStringList archiveClassChainOf(const QString &className);
 
     // The child model objects of the record, in field order.
     virtual std::vector<std::shared_ptr<SVModelObject>> childObjects() const { return {}; }

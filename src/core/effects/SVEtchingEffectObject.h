@@ -2,15 +2,11 @@
 
 #include "SVStylizeEffectObject.h"
 
-#include <memory>
-
 // Renders the layer as an etching. Stored forms read back from the stylize defaults.
-class SVEtchingEffectObject : public SVStylizeEffectObject {
+class SVEtchingEffectObject : public SVStylizeKind<SVEtchingEffectObject> {
 public:
-    explicit SVEtchingEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                   const std::shared_ptr<platform::Object> &parent = {});
-    using SVStylizeEffectObject::SVStylizeEffectObject;
+    static constexpr SVEffectType effectType = SVEffectType::etching;
+    static constexpr Look startingLook{0.0, 1.0, 0.5, 0.1, 5.0, 0.0};
 
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
+    using SVStylizeKind::SVStylizeKind;
 };

@@ -19,6 +19,8 @@ class SVMediaFileRef;
 // placed and animated by its own keyframe transforms and weighted over time by the amount envelope.
 class SVMaskEffectObject : public SVEffectObject, public SVTransformsProtocol {
 public:
+    static constexpr SVEffectType effectType = SVEffectType::mask;
+
     struct Values : EffectValuesProtocol {
         SVMaskType maskType = SVMaskType::rect;
         qint64 width = 0;

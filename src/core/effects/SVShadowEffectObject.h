@@ -17,33 +17,23 @@ struct SVShadowEffectValues : EffectValuesProtocol {
 // The drop shadow behind a layer: its colour, blur radius and offset.
 class SVShadowEffectObject : public SVEffectKind<SVShadowEffectObject, SVShadowEffectValues> {
 public:
-    enum class Key { type, enabled, amount, color, blurRadius, offset };
-    friend QString toString(Key key);
+    static constexpr SVEffectType effectType = SVEffectType::shadow;
 
     // The shadow is drawn into the layer's bitmap.
     static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
                                                   SVUpdateOptions::previewFile};
 
-    explicit SVShadowEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                  const std::shared_ptr<platform::Object> &parent = {});
     using SVEffectKind::SVEffectKind;
 
     // "enabled", "amount", "color", "blurRadius", "offset".
     static const SVEffectFields<Values> &fields();
-    static const platform::PropertyTable &staticPropertyTable();
 
     std::shared_ptr<SVColor> color() const { return m_values.color; }
     // An empty colour is ignored.
-    void setColor(const std::shared_ptr<SVColor> &color) { setChildField(toString(Key::color), color, m_values.color); }
+    void setColor(const std::shared_ptr<SVColor> &color) { setChildField(&Values::color, color); }
     double blurRadius() const { return m_values.blurRadius; }
-    void setBlurRadius(double blurRadius) { setField(toString(Key::blurRadius), blurRadius, m_values.blurRadius); }
+    void setBlurRadius(double blurRadius) { setField(&Values::blurRadius, blurRadius); }
     std::shared_ptr<SVPoint> offset() const { return m_values.offset; }
     // An empty point is ignored.
-    void setOffset(const std::shared_ptr<SVPoint> &offset)
-    {
-        setChildField(toString(Key::offset), offset, m_values.offset);
-    }
-
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
+    void setOffset(const std::shared_ptr<SVPoint> &offset) { setChildField(&Values::offset, offset); }
 };

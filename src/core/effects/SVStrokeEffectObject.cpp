@@ -2,11 +2,6 @@
 
 namespace {
 
-const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVStrokeEffectObject>(
-                                         {QStringLiteral("SVStrokeEffectObject"), QStringLiteral("SVEffectObject"),
-                                          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
-                                     true);
-
 using Values = SVStrokeEffectObject::Values;
 using Key = SVStrokeEffectObject::Key;
 using Placement = SVStrokeEffectObject::Placement;
@@ -44,13 +39,6 @@ QString SVStrokeEffectObject::placementName(Placement placement)
         return QStringLiteral("outside");
     }
     return QString();
-}
-
-SVStrokeEffectObject::SVStrokeEffectObject(const std::shared_ptr<SVDocument> &document,
-                                           const std::shared_ptr<platform::Object> &parent)
-    : SVEffectKind(SVEffectType::stroke, document, parent)
-{
-    Q_UNUSED(archiveClassRegistered);
 }
 
 SVStrokeEffectObject::SVStrokeEffectObject(const platform::StructuredDecoder &decoder) : SVEffectKind(decoder)
@@ -157,9 +145,4 @@ void SVStrokeEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
     SVEffectKind::encodeWith(archiver);
     archiver.encode(toString(Key::placement), placement());
-}
-
-std::shared_ptr<SVModelObject> SVStrokeEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
-{
-    return std::make_shared<SVStrokeEffectObject>(decoder);
 }

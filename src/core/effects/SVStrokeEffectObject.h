@@ -21,6 +21,8 @@ struct SVStrokeEffectValues : EffectValuesProtocol {
 // A line of one colour and width along the layer's outline, inside it, centred on it or outside it.
 class SVStrokeEffectObject : public SVEffectKind<SVStrokeEffectObject, SVStrokeEffectValues> {
 public:
+    static constexpr SVEffectType effectType = SVEffectType::stroke;
+
     using Placement = SVStrokePlacement;
     static const std::array<Placement, 3> &allPlacements();
     // Nothing for a number outside 0 … 2.
@@ -35,8 +37,7 @@ public:
     static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
                                                   SVUpdateOptions::previewFile, SVUpdateOptions::thumbnailImage};
 
-    explicit SVStrokeEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                  const std::shared_ptr<platform::Object> &parent = {});
+    using SVEffectKind::SVEffectKind;
     // A "placement" outside 0 … 2 is the decoder's corrupted-data error.
     explicit SVStrokeEffectObject(const platform::StructuredDecoder &decoder);
     // Here and in archives a "placement" outside 0 … 2 is ignored.
@@ -64,7 +65,4 @@ public:
     void encode(platform::StructuredEncoder &encoder) const override;
     platform::PlistDictionary plist() const override;
     void encodeWith(platform::KeyedArchiver &archiver) const override;
-
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 };

@@ -2,15 +2,11 @@
 
 #include "SVStylizeEffectObject.h"
 
-#include <memory>
-
 // Renders the layer as a watercolour. Stored forms read back from the stylize defaults.
-class SVWatercolorEffectObject : public SVStylizeEffectObject {
+class SVWatercolorEffectObject : public SVStylizeKind<SVWatercolorEffectObject> {
 public:
-    explicit SVWatercolorEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                      const std::shared_ptr<platform::Object> &parent = {});
-    using SVStylizeEffectObject::SVStylizeEffectObject;
+    static constexpr SVEffectType effectType = SVEffectType::watercolor;
+    static constexpr Look startingLook{0.5, 0.5, 0.0, 0.0, 10.0, 0.33};
 
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
+    using SVStylizeKind::SVStylizeKind;
 };

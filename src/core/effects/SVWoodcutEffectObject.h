@@ -2,15 +2,11 @@
 
 #include "SVStylizeEffectObject.h"
 
-#include <memory>
-
 // Renders the layer as a woodcut. Stored forms read back from the stylize defaults.
-class SVWoodcutEffectObject : public SVStylizeEffectObject {
+class SVWoodcutEffectObject : public SVStylizeKind<SVWoodcutEffectObject> {
 public:
-    explicit SVWoodcutEffectObject(const std::shared_ptr<SVDocument> &document = {},
-                                   const std::shared_ptr<platform::Object> &parent = {});
-    using SVStylizeEffectObject::SVStylizeEffectObject;
+    static constexpr SVEffectType effectType = SVEffectType::woodcut;
+    static constexpr Look startingLook{0.0, 1.0, 0.5, 0.25, 5.0, 0.0};
 
-protected:
-    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
+    using SVStylizeKind::SVStylizeKind;
 };

@@ -1,10 +1,6 @@
 #include "SVLayerEffectValues.h"
 
 #include "document/SVMediaFileRef.h"
-#include "effects/SVComicEffectObject.h"
-#include "effects/SVEtchingEffectObject.h"
-#include "effects/SVWatercolorEffectObject.h"
-#include "effects/SVWoodcutEffectObject.h"
 #include "layers/SVVisualObject.h"
 
 namespace {
@@ -56,24 +52,9 @@ SVLayerEffectValues::BackgroundRemoval::BackgroundRemoval(const Values &values)
 SVLayerEffectValues SVLayerEffectValues::of(const SVVisualObject &layer)
 {
     SVLayerEffectValues values;
-    values.mask = recordOf<Mask>(layer.effectMask());
-    values.background = recordOf<Background>(layer.effectBackground());
-    values.stroke = recordOf<Stroke>(layer.effectStroke());
-    values.shadow = recordOf<Shadow>(layer.effectShadow());
-    values.colorCorrection = recordOf<ColorCorrection>(layer.effectColorCorrection());
-    values.grayscale = recordOf<Grayscale>(layer.effectGrayscale());
-    values.sepia = recordOf<Sepia>(layer.effectSepia());
-    values.blur = recordOf<Blur>(layer.effectBlur());
-    values.comic = recordOf<Stylize>(layer.effectComic());
-    values.watercolor = recordOf<Stylize>(layer.effectWatercolor());
-    values.etching = recordOf<Stylize>(layer.effectEtching());
-    values.woodcut = recordOf<Stylize>(layer.effectWoodcut());
-    values.film = recordOf<Film>(layer.effectFilm());
-    values.video = recordOf<Video>(layer.effectVideo());
-    values.vignette = recordOf<Vignette>(layer.effectVignette());
-    values.lensDistortion = recordOf<LensDistortion>(layer.effectLensDistortion());
-    values.blendMode = recordOf<BlendMode>(layer.effectBlendMode());
-    values.backgroundRemoval = recordOf<BackgroundRemoval>(layer.effectBackgroundRemoval());
-    values.chromaKey = recordOf<ChromaKey>(layer.effectChromaKey());
+    forEachRecord(values, [&layer](auto kind, auto &record) {
+        using Effect = typename decltype(kind)::type;
+        record = recordOf<std::remove_cvref_t<decltype(record)>>(layer.effect<Effect>());
+    });
     return values;
 }

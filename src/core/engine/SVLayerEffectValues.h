@@ -1,22 +1,7 @@
 #pragma once
 
 #include "SVPlainEffect.h"
-#include "effects/SVBackgroundEffectObject.h"
-#include "effects/SVBackgroundRemovalEffectObject.h"
-#include "effects/SVBlendModeEffectObject.h"
-#include "effects/SVBlurEffectObject.h"
-#include "effects/SVChromaKeyEffectObject.h"
-#include "effects/SVColorCorrectionEffectObject.h"
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVLensDistortionEffectObject.h"
-#include "effects/SVMaskEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVShadowEffectObject.h"
-#include "effects/SVStrokeEffectObject.h"
-#include "effects/SVStylizeEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
+#include "effects/SVEffectKindTable.h"
 
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -27,7 +12,7 @@
 
 class SVVisualObject;
 
-// The records of a layer's nineteen effects as a renderer draws them: plain values only (curves as
+// The records of a layer's effects, one for every kind, as a renderer draws them: plain values only (curves as
 // points, colours as components, files as locations), taken on the model's thread, so that a render or
 // export thread never reaches an effect object, its envelopes, colours or points. Each kind's record holds
 // the fields of the kind's table (SVPlainEffect), and the few the kind codes by hand as members of their
@@ -115,6 +100,31 @@ struct SVLayerEffectValues {
     ChromaKey chromaKey;
     BlendMode blendMode;
     BackgroundRemoval backgroundRemoval;
+
+    // Each kind's record with the kind's class, f(svEffectKind<E>, record), in the table's order: what `of`
+    // fills from the layer's slots, one record for every kind of the table.
+    template <class Self, class F> static void forEachRecord(Self &values, F &&f)
+    {
+        f(svEffectKind<SVMaskEffectObject>, values.mask);
+        f(svEffectKind<SVBackgroundEffectObject>, values.background);
+        f(svEffectKind<SVStrokeEffectObject>, values.stroke);
+        f(svEffectKind<SVShadowEffectObject>, values.shadow);
+        f(svEffectKind<SVColorCorrectionEffectObject>, values.colorCorrection);
+        f(svEffectKind<SVGrayscaleEffectObject>, values.grayscale);
+        f(svEffectKind<SVSepiaEffectObject>, values.sepia);
+        f(svEffectKind<SVVignetteEffectObject>, values.vignette);
+        f(svEffectKind<SVComicEffectObject>, values.comic);
+        f(svEffectKind<SVWatercolorEffectObject>, values.watercolor);
+        f(svEffectKind<SVEtchingEffectObject>, values.etching);
+        f(svEffectKind<SVWoodcutEffectObject>, values.woodcut);
+        f(svEffectKind<SVFilmEffectObject>, values.film);
+        f(svEffectKind<SVVideoEffectObject>, values.video);
+        f(svEffectKind<SVBlurEffectObject>, values.blur);
+        f(svEffectKind<SVLensDistortionEffectObject>, values.lensDistortion);
+        f(svEffectKind<SVChromaKeyEffectObject>, values.chromaKey);
+        f(svEffectKind<SVBlendModeEffectObject>, values.blendMode);
+        f(svEffectKind<SVBackgroundRemovalEffectObject>, values.backgroundRemoval);
+    }
 
     // The records of the layer's effect objects; an empty slot gives the default record.
     static SVLayerEffectValues of(const SVVisualObject &layer);

@@ -6,25 +6,7 @@
 #include "document/SVCacheFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
-#include "effects/SVBackgroundEffectObject.h"
-#include "effects/SVBackgroundRemovalEffectObject.h"
-#include "effects/SVBlendModeEffectObject.h"
-#include "effects/SVBlurEffectObject.h"
-#include "effects/SVChromaKeyEffectObject.h"
-#include "effects/SVColorCorrectionEffectObject.h"
-#include "effects/SVComicEffectObject.h"
-#include "effects/SVEtchingEffectObject.h"
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVLensDistortionEffectObject.h"
-#include "effects/SVMaskEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVShadowEffectObject.h"
-#include "effects/SVStrokeEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
-#include "effects/SVWatercolorEffectObject.h"
-#include "effects/SVWoodcutEffectObject.h"
+#include "effects/SVEffectKindTable.h"
 #include "model/SVColor.h"
 #include "model/SVPoint.h"
 #include "model/SVTint.h"
@@ -104,11 +86,7 @@ SVVisualObject::SVVisualObject(platform::KeyedUnarchiver &coder) : SVMediaObject
 
 void SVVisualObject::createDefaultEffects()
 {
-    m_effects.visit([](Key, auto &slot) {
-        using Effect = typename std::decay_t<decltype(slot)>::element_type;
-        slot = std::make_shared<Effect>();
-        slot->setParentOfChildObjects();
-    });
+    m_effects.fill();
     m_transforms = {std::make_shared<SVTransform>(), std::make_shared<SVTransform>()};
     m_animations = {std::make_shared<SVEnvelope>()};
 }
@@ -118,9 +96,9 @@ SVVisualObject::~SVVisualObject() = default;
 const platform::PropertyTable &SVVisualObject::staticPropertyTable()
 {
     using V = SVVisualObject;
-    static const platform::PropertyTable table =
-        platform::PropertyTable::derived<V>(SVMediaObject::staticPropertyTable())
-            .property(QStringLiteral("transforms"), &V::transforms, &V::setTransforms)
+    static const platform::PropertyTable table = [] {
+        auto builder = platform::PropertyTable::derived<V>(SVMediaObject::staticPropertyTable());
+        builder.property(QStringLiteral("transforms"), &V::transforms, &V::setTransforms)
             .property(QStringLiteral("opacityEnvelope"), &V::opacityEnvelope, &V::setOpacityEnvelope)
             .animated()
             .property(QStringLiteral("hidden"), &V::hidden, &V::setHidden)
@@ -145,30 +123,12 @@ const platform::PropertyTable &SVVisualObject::staticPropertyTable()
             .property(QStringLiteral("animations"), &V::animations, &V::setAnimations)
             .property(QStringLiteral("animationEnvelope"), &V::animationEnvelope, &V::setAnimationEnvelope)
             .animated()
-            .property(QStringLiteral("smartGroupUUIDs"), &V::smartGroupUUIDs, &V::setSmartGroupUUIDs)
-            .property(QStringLiteral("effectColorCorrection"), &V::effectColorCorrection, &V::setEffectColorCorrection)
-            .property(QStringLiteral("effectGrayscale"), &V::effectGrayscale, &V::setEffectGrayscale)
-            .property(QStringLiteral("effectSepia"), &V::effectSepia, &V::setEffectSepia)
-            .property(QStringLiteral("effectMask"), &V::effectMask, &V::setEffectMask)
-            .property(QStringLiteral("effectBackground"), &V::effectBackground, &V::setEffectBackground)
-            .property(QStringLiteral("effectStroke"), &V::effectStroke, &V::setEffectStroke)
-            .property(QStringLiteral("effectShadow"), &V::effectShadow, &V::setEffectShadow)
-            .property(QStringLiteral("effectBlur"), &V::effectBlur, &V::setEffectBlur)
-            .property(QStringLiteral("effectComic"), &V::effectComic, &V::setEffectComic)
-            .property(QStringLiteral("effectWatercolor"), &V::effectWatercolor, &V::setEffectWatercolor)
-            .property(QStringLiteral("effectEtching"), &V::effectEtching, &V::setEffectEtching)
-            .property(QStringLiteral("effectWoodcut"), &V::effectWoodcut, &V::setEffectWoodcut)
-            .property(QStringLiteral("effectFilm"), &V::effectFilm, &V::setEffectFilm)
-            .property(QStringLiteral("effectVideo"), &V::effectVideo, &V::setEffectVideo)
-            .property(QStringLiteral("effectVignette"), &V::effectVignette, &V::setEffectVignette)
-            .property(QStringLiteral("effectLensDistortion"), &V::effectLensDistortion, &V::setEffectLensDistortion)
-            .property(QStringLiteral("effectChromaKey"), &V::effectChromaKey, &V::setEffectChromaKey)
-            .property(QStringLiteral("effectBlendMode"), &V::effectBlendMode, &V::setEffectBlendMode)
-            .property(QStringLiteral("effectBackgroundRemoval"), &V::effectBackgroundRemoval,
-                      &V::setEffectBackgroundRemoval)
-            .readOnly(QStringLiteral("isInSmartGroup"), &V::isInSmartGroup, {QStringLiteral("smartGroupUUIDs")})
-            .readOnly(QStringLiteral("thumbnailImage"), &V::thumbnailImage)
-            .build();
+            .property(QStringLiteral("smartGroupUUIDs"), &V::smartGroupUUIDs, &V::setSmartGroupUUIDs);
+        svAddEffectSlotProperties<V>(builder);
+        builder.readOnly(QStringLiteral("isInSmartGroup"), &V::isInSmartGroup, {QStringLiteral("smartGroupUUIDs")})
+            .readOnly(QStringLiteral("thumbnailImage"), &V::thumbnailImage);
+        return builder.build();
+    }();
     return table;
 }
 
@@ -389,8 +349,8 @@ std::shared_ptr<SVTransform> SVVisualObject::oppositeTransform(const std::shared
         return at(1 - static_cast<qsizetype>(found - list.begin()));
     };
     // A mask keyframe's opposite is the other end of the mask's own motion.
-    if (m_effects.mask) {
-        const auto &maskTransforms = m_effects.mask->transforms();
+    if (const std::shared_ptr<SVMaskEffectObject> mask = effectMask()) {
+        const auto &maskTransforms = mask->transforms();
         const auto inMask = opposite(maskTransforms, [&maskTransforms](qsizetype k) -> std::shared_ptr<SVTransform> {
             return k >= 0 && k < static_cast<qsizetype>(maskTransforms.size())
                        ? maskTransforms[static_cast<std::size_t>(k)]
@@ -608,9 +568,7 @@ SVVisualObject::ZoomAndPosition SVVisualObject::minZoomAndPosition() const
 
 std::vector<std::shared_ptr<SVModelObject>> SVVisualObject::effectObjects() const
 {
-    std::vector<std::shared_ptr<SVModelObject>> effects;
-    m_effects.visit([&effects](Key, const auto &slot) { effects.push_back(slot); });
-    return effects;
+    return std::vector<std::shared_ptr<SVModelObject>>(m_effects.begin(), m_effects.end());
 }
 
 // Place in the slide
@@ -760,12 +718,7 @@ bool SVVisualObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSetti
         step(transform);
     for (const auto &envelope : animations())
         step(envelope);
-    // The effects upgrade in their own order, not the slot order.
-    for (const std::shared_ptr<SVModelObject> &effect : std::initializer_list<std::shared_ptr<SVModelObject>>{
-             m_effects.mask, m_effects.background, m_effects.stroke, m_effects.shadow, m_effects.colorCorrection,
-             m_effects.grayscale, m_effects.sepia, m_effects.blur, m_effects.comic, m_effects.watercolor,
-             m_effects.etching, m_effects.woodcut, m_effects.film, m_effects.video, m_effects.vignette,
-             m_effects.lensDistortion, m_effects.chromaKey, m_effects.blendMode, m_effects.backgroundRemoval})
+    for (const std::shared_ptr<SVEffectObject> &effect : m_effects)
         step(effect);
     return changed;
 }

@@ -30,7 +30,8 @@ class KeyedEncodingContainer;
 } // namespace platform
 
 // A layer of a slide: a media object with an opacity curve, keyframe transforms and their animation
-// envelopes, placeholder state, smart-group membership and one effect object in each of nineteen slots.
+// envelopes, placeholder state, smart-group membership and one effect object in the slot of every kind of
+// the table of effect kinds.
 // The layer kinds give it their content's size and orientation.
 class SVVisualObject : public SVMediaObject,
                        public SVTransformsProtocol,
@@ -85,7 +86,8 @@ public:
         bool operator==(const ZoomAndPosition &) const = default;
     };
 
-    // The stored keys: the current ones, the effect slots, then the flat keys of older documents.
+    // The stored keys: the current ones, then the flat keys of older documents; the effect slots' keys are
+    // the table's (SVEffectKindRow::slotKey), written between the two.
     enum class Key {
         opacityEnvelope,
         invisible,
@@ -105,25 +107,6 @@ public:
         initialPlaceholderTransforms,
         fileReplaceBehavior,
         smartGroup,
-        effectMask,
-        effectBackground,
-        effectStroke,
-        effectShadow,
-        effectColorCorrection,
-        effectGrayscale,
-        effectSepia,
-        effectVignette,
-        effectComic,
-        effectWatercolor,
-        effectEtching,
-        effectWoodcut,
-        effectFilm,
-        effectVideo,
-        effectBlur,
-        effectLensDistortion,
-        effectChromaKey,
-        effectBlendMode,
-        effectBackgroundRemoval,
         legacyClass,
         mask,
         strokeWidth,
@@ -272,79 +255,10 @@ public:
     virtual bool isZooming() const;
     virtual ZoomAndPosition minZoomAndPosition() const;
 
-    // ---- Effect slots: assigning only stores ----
-    std::shared_ptr<SVMaskEffectObject> effectMask() const override { return m_effects.mask; }
-    void setEffectMask(std::shared_ptr<SVMaskEffectObject> effect) { m_effects.mask = std::move(effect); }
-    std::shared_ptr<SVBackgroundEffectObject> effectBackground() const override { return m_effects.background; }
-    void setEffectBackground(std::shared_ptr<SVBackgroundEffectObject> effect)
-    {
-        m_effects.background = std::move(effect);
-    }
-    std::shared_ptr<SVStrokeEffectObject> effectStroke() const override { return m_effects.stroke; }
-    void setEffectStroke(std::shared_ptr<SVStrokeEffectObject> effect) { m_effects.stroke = std::move(effect); }
-    std::shared_ptr<SVShadowEffectObject> effectShadow() const override { return m_effects.shadow; }
-    void setEffectShadow(std::shared_ptr<SVShadowEffectObject> effect) { m_effects.shadow = std::move(effect); }
-    std::shared_ptr<SVColorCorrectionEffectObject> effectColorCorrection() const override
-    {
-        return m_effects.colorCorrection;
-    }
-    void setEffectColorCorrection(std::shared_ptr<SVColorCorrectionEffectObject> effect)
-    {
-        m_effects.colorCorrection = std::move(effect);
-    }
-    std::shared_ptr<SVGrayscaleEffectObject> effectGrayscale() const override { return m_effects.grayscale; }
-    void setEffectGrayscale(std::shared_ptr<SVGrayscaleEffectObject> effect)
-    {
-        m_effects.grayscale = std::move(effect);
-    }
-    std::shared_ptr<SVSepiaEffectObject> effectSepia() const override { return m_effects.sepia; }
-    void setEffectSepia(std::shared_ptr<SVSepiaEffectObject> effect) { m_effects.sepia = std::move(effect); }
-    std::shared_ptr<SVVignetteEffectObject> effectVignette() const override { return m_effects.vignette; }
-    void setEffectVignette(std::shared_ptr<SVVignetteEffectObject> effect) { m_effects.vignette = std::move(effect); }
-    std::shared_ptr<SVComicEffectObject> effectComic() const override { return m_effects.comic; }
-    void setEffectComic(std::shared_ptr<SVComicEffectObject> effect) { m_effects.comic = std::move(effect); }
-    std::shared_ptr<SVWatercolorEffectObject> effectWatercolor() const override { return m_effects.watercolor; }
-    void setEffectWatercolor(std::shared_ptr<SVWatercolorEffectObject> effect)
-    {
-        m_effects.watercolor = std::move(effect);
-    }
-    std::shared_ptr<SVEtchingEffectObject> effectEtching() const override { return m_effects.etching; }
-    void setEffectEtching(std::shared_ptr<SVEtchingEffectObject> effect) { m_effects.etching = std::move(effect); }
-    std::shared_ptr<SVWoodcutEffectObject> effectWoodcut() const override { return m_effects.woodcut; }
-    void setEffectWoodcut(std::shared_ptr<SVWoodcutEffectObject> effect) { m_effects.woodcut = std::move(effect); }
-    std::shared_ptr<SVFilmEffectObject> effectFilm() const override { return m_effects.film; }
-    void setEffectFilm(std::shared_ptr<SVFilmEffectObject> effect) { m_effects.film = std::move(effect); }
-    std::shared_ptr<SVVideoEffectObject> effectVideo() const override { return m_effects.video; }
-    void setEffectVideo(std::shared_ptr<SVVideoEffectObject> effect) { m_effects.video = std::move(effect); }
-    std::shared_ptr<SVBlurEffectObject> effectBlur() const override { return m_effects.blur; }
-    void setEffectBlur(std::shared_ptr<SVBlurEffectObject> effect) { m_effects.blur = std::move(effect); }
-    std::shared_ptr<SVLensDistortionEffectObject> effectLensDistortion() const override
-    {
-        return m_effects.lensDistortion;
-    }
-    void setEffectLensDistortion(std::shared_ptr<SVLensDistortionEffectObject> effect)
-    {
-        m_effects.lensDistortion = std::move(effect);
-    }
-    std::shared_ptr<SVChromaKeyEffectObject> effectChromaKey() const override { return m_effects.chromaKey; }
-    void setEffectChromaKey(std::shared_ptr<SVChromaKeyEffectObject> effect)
-    {
-        m_effects.chromaKey = std::move(effect);
-    }
-    std::shared_ptr<SVBlendModeEffectObject> effectBlendMode() const override { return m_effects.blendMode; }
-    void setEffectBlendMode(std::shared_ptr<SVBlendModeEffectObject> effect)
-    {
-        m_effects.blendMode = std::move(effect);
-    }
-    std::shared_ptr<SVBackgroundRemovalEffectObject> effectBackgroundRemoval() const override
-    {
-        return m_effects.backgroundRemoval;
-    }
-    void setEffectBackgroundRemoval(std::shared_ptr<SVBackgroundRemovalEffectObject> effect)
-    {
-        m_effects.backgroundRemoval = std::move(effect);
-    }
-    // The nineteen effects in slot order.
+    // ---- Effect slots (SVEffectsProtocol): assigning only stores ----
+    const SVEffectSlots &effectSlots() const override { return m_effects; }
+    SVEffectSlots &effectSlots() override { return m_effects; }
+    // The effects in slot order.
     std::vector<std::shared_ptr<SVModelObject>> effectObjects() const;
 
     // ---- Smart groups: the identities of every member, this layer included ----
@@ -481,32 +395,6 @@ private:
     static void publishThumbnail(std::shared_ptr<SVVisualObject> self, platform::DispatchGroup group,
                                  std::optional<QImage> image);
 
-    struct Effects {
-        std::shared_ptr<SVMaskEffectObject> mask;
-        std::shared_ptr<SVBackgroundEffectObject> background;
-        std::shared_ptr<SVStrokeEffectObject> stroke;
-        std::shared_ptr<SVShadowEffectObject> shadow;
-        std::shared_ptr<SVColorCorrectionEffectObject> colorCorrection;
-        std::shared_ptr<SVGrayscaleEffectObject> grayscale;
-        std::shared_ptr<SVSepiaEffectObject> sepia;
-        std::shared_ptr<SVVignetteEffectObject> vignette;
-        std::shared_ptr<SVComicEffectObject> comic;
-        std::shared_ptr<SVWatercolorEffectObject> watercolor;
-        std::shared_ptr<SVEtchingEffectObject> etching;
-        std::shared_ptr<SVWoodcutEffectObject> woodcut;
-        std::shared_ptr<SVFilmEffectObject> film;
-        std::shared_ptr<SVVideoEffectObject> video;
-        std::shared_ptr<SVBlurEffectObject> blur;
-        std::shared_ptr<SVLensDistortionEffectObject> lensDistortion;
-        std::shared_ptr<SVChromaKeyEffectObject> chromaKey;
-        std::shared_ptr<SVBlendModeEffectObject> blendMode;
-        std::shared_ptr<SVBackgroundRemovalEffectObject> backgroundRemoval;
-
-        // f(slot key, slot) for every slot in slot order.
-        template <class F> void visit(F &&f);
-        template <class F> void visit(F &&f) const;
-    };
-
     void createDefaultEffects();
     // Stored lists shorter than the layer relies on (two keyframes, one envelope) are filled up.
     void completeStoredLists();
@@ -537,7 +425,7 @@ private:
 
     VisualValues m_visualValues;
     PlaceholderValues m_placeholderValues;
-    Effects m_effects;
+    SVEffectSlots m_effects;
     std::vector<std::shared_ptr<SVTransform>> m_transforms;
     std::vector<std::shared_ptr<SVEnvelope>> m_animations;
     // ---- Thumbnail state ----
@@ -560,32 +448,3 @@ private:
     // ---- end of the thumbnail state ----
     QStringList m_smartGroupUUIDs;
 };
-
-// Both halves of the layer, its editing and its coding, visit the slots.
-template <class F> void SVVisualObject::Effects::visit(F &&f)
-{
-    f(Key::effectMask, mask);
-    f(Key::effectBackground, background);
-    f(Key::effectStroke, stroke);
-    f(Key::effectShadow, shadow);
-    f(Key::effectColorCorrection, colorCorrection);
-    f(Key::effectGrayscale, grayscale);
-    f(Key::effectSepia, sepia);
-    f(Key::effectVignette, vignette);
-    f(Key::effectComic, comic);
-    f(Key::effectWatercolor, watercolor);
-    f(Key::effectEtching, etching);
-    f(Key::effectWoodcut, woodcut);
-    f(Key::effectFilm, film);
-    f(Key::effectVideo, video);
-    f(Key::effectBlur, blur);
-    f(Key::effectLensDistortion, lensDistortion);
-    f(Key::effectChromaKey, chromaKey);
-    f(Key::effectBlendMode, blendMode);
-    f(Key::effectBackgroundRemoval, backgroundRemoval);
-}
-
-template <class F> void SVVisualObject::Effects::visit(F &&f) const
-{
-    const_cast<Effects *>(this)->visit([&f](Key key, const auto &slot) { f(key, slot); });
-}

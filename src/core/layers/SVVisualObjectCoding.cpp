@@ -4,25 +4,7 @@
 #include "document/SVCacheFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
-#include "effects/SVBackgroundEffectObject.h"
-#include "effects/SVBackgroundRemovalEffectObject.h"
-#include "effects/SVBlendModeEffectObject.h"
-#include "effects/SVBlurEffectObject.h"
-#include "effects/SVChromaKeyEffectObject.h"
-#include "effects/SVColorCorrectionEffectObject.h"
-#include "effects/SVComicEffectObject.h"
-#include "effects/SVEtchingEffectObject.h"
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVLensDistortionEffectObject.h"
-#include "effects/SVMaskEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVShadowEffectObject.h"
-#include "effects/SVStrokeEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
-#include "effects/SVWatercolorEffectObject.h"
-#include "effects/SVWoodcutEffectObject.h"
+#include "effects/SVEffectKindTable.h"
 #include "model/SVColor.h"
 #include "model/SVFields.h"
 #include "model/SVPoint.h"
@@ -41,7 +23,7 @@
 
 namespace {
 
-constexpr std::array<const char *, 50> keyNames{
+constexpr std::array<const char *, 31> keyNames{
     "opacityEnvelope",
     "invisible",
     "mirrored",
@@ -60,25 +42,6 @@ constexpr std::array<const char *, 50> keyNames{
     "initialPlaceholderTransforms",
     "fileReplaceBehavior",
     "smartGroup",
-    "effectMask",
-    "effectBackground",
-    "effectStroke",
-    "effectShadow",
-    "effectColorCorrection",
-    "effectGrayscale",
-    "effectSepia",
-    "effectVignette",
-    "effectComic",
-    "effectWatercolor",
-    "effectEtching",
-    "effectWoodcut",
-    "effectFilm",
-    "effectVideo",
-    "effectBlur",
-    "effectLensDistortion",
-    "effectChromaKey",
-    "effectBlendMode",
-    "effectBackgroundRemoval",
     "class",
     "mask",
     "strokeWidth",
@@ -243,7 +206,9 @@ void SVVisualObject::encode(platform::StructuredEncoder &encoder) const
             return false;
         }
     });
-    m_effects.visit([&container](Key key, const auto &slot) { container.encode(toString(key), *slot); });
+    svForEachEffectSlot(m_effects, [&container](const SVEffectKindRow &row, const auto &slot, auto) {
+        container.encode(row.slotKey, *slot);
+    });
     if (purpose == SVModelObject::CodingPurpose::fileIO)
         encodeLegacy(container);
 }
@@ -306,9 +271,9 @@ void SVVisualObject::readStructured(const platform::StructuredDecoder &decoder)
     if (purpose == SVModelObject::CodingPurpose::fileIO)
         decodeLegacy(container);
 
-    m_effects.visit([&container](Key key, auto &slot) {
-        using Effect = typename std::decay_t<decltype(slot)>::element_type;
-        if (auto effect = container.decodeIfPresent<std::shared_ptr<Effect>>(toString(key)))
+    svForEachEffectSlot(m_effects, [&container](const SVEffectKindRow &row, auto &slot, auto kind) {
+        using Effect = typename decltype(kind)::type;
+        if (auto effect = container.decodeIfPresent<std::shared_ptr<Effect>>(row.slotKey))
             slot = std::move(*effect);
     });
 }
@@ -349,7 +314,8 @@ platform::PlistDictionary SVVisualObject::plist() const
             return false;
         }
     });
-    m_effects.visit([&dictionary](Key key, const auto &slot) { dictionary.insert(toString(key), slot->plist()); });
+    for (std::size_t index = 0; index < SVEffectKindRow::count; ++index)
+        dictionary.insert(SVEffectKindRow::all()[index].slotKey, m_effects.at(index)->plist());
     writeLegacyPlist(dictionary);
     return dictionary;
 }
@@ -400,9 +366,9 @@ void SVVisualObject::readPlist(const platform::PlistDictionary &plist, const std
     m_animations = std::move(lists.animations);
     completeStoredLists();
     readLegacyPlist(plist, document);
-    m_effects.visit([&plist, &document](Key key, auto &slot) {
-        using Effect = typename std::decay_t<decltype(slot)>::element_type;
-        if (const platform::PlistValue *stored = plist.find(toString(key)); stored && stored->dictionaryIf())
+    svForEachEffectSlot(m_effects, [&plist, &document](const SVEffectKindRow &row, auto &slot, auto kind) {
+        using Effect = typename decltype(kind)::type;
+        if (const platform::PlistValue *stored = plist.find(row.slotKey); stored && stored->dictionaryIf())
             slot = make<Effect>(*stored->dictionaryIf(), document, nullptr);
     });
 }
@@ -438,7 +404,8 @@ void SVVisualObject::encodeWith(platform::KeyedArchiver &archiver) const
             return false;
         }
     });
-    m_effects.visit([&archiver](Key key, const auto &slot) { archiver.encode(toString(key), slot); });
+    for (std::size_t index = 0; index < SVEffectKindRow::count; ++index)
+        archiver.encode(SVEffectKindRow::all()[index].slotKey, m_effects.at(index));
 }
 
 void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
@@ -489,11 +456,10 @@ void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
     m_transforms = std::move(lists.transforms);
     m_animations = std::move(lists.animations);
     completeStoredLists();
-    m_effects.visit([&coder](Key key, auto &slot) {
-        using Effect = typename std::decay_t<decltype(slot)>::element_type;
-        const QString className = slot->archiveClassChain().first();
+    svForEachEffectSlot(m_effects, [&coder](const SVEffectKindRow &row, auto &slot, auto kind) {
+        using Effect = typename decltype(kind)::type;
         if (auto effect = std::dynamic_pointer_cast<Effect>(
-                platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(key, {className}))))
+                platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(row.slotKey, {row.className}))))
             slot = std::move(effect);
     });
 }
@@ -512,20 +478,20 @@ void SVVisualObject::registerArchiveClass()
 void SVVisualObject::writeLegacyPlist(platform::PlistDictionary &dictionary) const
 {
     dictionary.insert(toString(Key::legacyClass), legacyClassName());
-    dictionary.insert(toString(Key::mask), m_effects.mask->legacyPlist());
-    dictionary.insert(toString(Key::strokeWidth), m_effects.stroke->enabled() ? m_effects.stroke->width() : 0.0);
-    dictionary.insert(toString(Key::strokeColor), m_effects.stroke->color()->plist());
-    dictionary.insert(toString(Key::newFillColor), m_effects.background->color()->plist());
-    dictionary.insert(toString(Key::applyColorCorrection), m_effects.colorCorrection->enabled());
-    dictionary.insert(toString(Key::tint), m_effects.colorCorrection->tint()->plist());
-    dictionary.insert(toString(Key::saturation), m_effects.colorCorrection->saturation());
-    dictionary.insert(toString(Key::gamma), m_effects.colorCorrection->gamma());
-    dictionary.insert(toString(Key::shadowOpacity), m_effects.shadow->color()->a());
-    dictionary.insert(toString(Key::shadowBlurRadius), m_effects.shadow->blurRadius());
-    const std::shared_ptr<SVPoint> offset = m_effects.shadow->offset();
+    dictionary.insert(toString(Key::mask), effectMask()->legacyPlist());
+    dictionary.insert(toString(Key::strokeWidth), effectStroke()->enabled() ? effectStroke()->width() : 0.0);
+    dictionary.insert(toString(Key::strokeColor), effectStroke()->color()->plist());
+    dictionary.insert(toString(Key::newFillColor), effectBackground()->color()->plist());
+    dictionary.insert(toString(Key::applyColorCorrection), effectColorCorrection()->enabled());
+    dictionary.insert(toString(Key::tint), effectColorCorrection()->tint()->plist());
+    dictionary.insert(toString(Key::saturation), effectColorCorrection()->saturation());
+    dictionary.insert(toString(Key::gamma), effectColorCorrection()->gamma());
+    dictionary.insert(toString(Key::shadowOpacity), effectShadow()->color()->a());
+    dictionary.insert(toString(Key::shadowBlurRadius), effectShadow()->blurRadius());
+    const std::shared_ptr<SVPoint> offset = effectShadow()->offset();
     dictionary.insert(toString(Key::shadowOffset),
                       sizeString(offset ? QSizeF(offset->x(), offset->y()) : QSizeF(0.0, 0.0)));
-    dictionary.insert(toString(Key::blendMode), m_effects.blendMode->mode());
+    dictionary.insert(toString(Key::blendMode), effectBlendMode()->mode());
 }
 
 void SVVisualObject::readLegacyPlist(const platform::PlistDictionary &plist,
@@ -536,91 +502,91 @@ void SVVisualObject::readLegacyPlist(const platform::PlistDictionary &plist,
         return stored ? stored->dictionaryIf() : nullptr;
     };
     if (const platform::PlistDictionary *mask = dictionary(Key::mask))
-        m_effects.mask->readFromLegacyPlist(*mask);
+        effectMask()->readFromLegacyPlist(*mask);
     if (const platform::PlistDictionary *color = dictionary(Key::newFillColor))
-        m_effects.background->setColor(make<SVColor>(*color, document, m_effects.background));
+        effectBackground()->setColor(make<SVColor>(*color, document, effectBackground()));
     if (const auto width = plist.decodeIfPresent<double>(Key::strokeWidth)) {
-        m_effects.stroke->setWidth(*width);
-        if (m_effects.stroke->width() > 0.0)
-            m_effects.stroke->setEnabled(true);
+        effectStroke()->setWidth(*width);
+        if (effectStroke()->width() > 0.0)
+            effectStroke()->setEnabled(true);
     }
     if (const platform::PlistDictionary *color = dictionary(Key::strokeColor))
-        m_effects.stroke->setColor(make<SVColor>(*color, document, m_effects.stroke));
+        effectStroke()->setColor(make<SVColor>(*color, document, effectStroke()));
     if (const auto apply = plist.decodeIfPresent<bool>(Key::applyColorCorrection))
-        m_effects.colorCorrection->setEnabled(*apply);
+        effectColorCorrection()->setEnabled(*apply);
     if (const platform::PlistDictionary *tint = dictionary(Key::tint))
-        m_effects.colorCorrection->setTint(make<SVTint>(*tint, document, m_effects.colorCorrection));
+        effectColorCorrection()->setTint(make<SVTint>(*tint, document, effectColorCorrection()));
     if (const auto saturation = plist.decodeIfPresent<double>(Key::saturation))
-        m_effects.colorCorrection->setSaturation(*saturation);
+        effectColorCorrection()->setSaturation(*saturation);
     if (const auto gamma = plist.decodeIfPresent<double>(Key::gamma))
-        m_effects.colorCorrection->setGamma(*gamma);
+        effectColorCorrection()->setGamma(*gamma);
     if (const auto opacity = plist.decodeIfPresent<double>(Key::shadowOpacity))
-        m_effects.shadow->color()->setA(*opacity);
+        effectShadow()->color()->setA(*opacity);
     if (const auto radius = plist.decodeIfPresent<double>(Key::shadowBlurRadius))
-        m_effects.shadow->setBlurRadius(*radius);
+        effectShadow()->setBlurRadius(*radius);
     if (const platform::PlistValue *stored = plist.find(toString(Key::shadowOffset)); stored && stored->stringIf()) {
         const QSizeF size = sizeFromString(*stored->stringIf()).value_or(QSizeF(0.0, 0.0));
         const auto offset = std::make_shared<SVPoint>(size.width(), size.height());
-        m_effects.shadow->setOffset(offset);
-        offset->setParent(m_effects.shadow);
+        effectShadow()->setOffset(offset);
+        offset->setParent(effectShadow());
         offset->setDocument(document);
     }
     if (const platform::PlistValue *stored = plist.find(toString(Key::blendMode)); stored && stored->isNumber()) {
         const auto mode = static_cast<qint64>(stored->toReal());
-        m_effects.blendMode->setEnabled(mode > 0);
-        m_effects.blendMode->setMode(mode);
+        effectBlendMode()->setEnabled(mode > 0);
+        effectBlendMode()->setMode(mode);
     }
 }
 
 void SVVisualObject::encodeLegacy(platform::KeyedEncodingContainer &container) const
 {
     container.encode(Key::legacyClass, legacyClassName());
-    container.encode(Key::mask, platform::PlistValue(m_effects.mask->legacyPlist()));
-    container.encode(Key::strokeWidth, m_effects.stroke->enabled() ? m_effects.stroke->width() : 0.0);
-    container.encode(toString(Key::strokeColor), *m_effects.stroke->color());
-    container.encode(toString(Key::newFillColor), *m_effects.background->color());
-    container.encode(Key::applyColorCorrection, m_effects.colorCorrection->enabled());
-    container.encode(toString(Key::tint), *m_effects.colorCorrection->tint());
-    container.encode(Key::saturation, m_effects.colorCorrection->saturation());
-    container.encode(Key::gamma, m_effects.colorCorrection->gamma());
-    container.encode(Key::shadowOpacity, m_effects.shadow->color()->a());
-    container.encode(Key::shadowBlurRadius, m_effects.shadow->blurRadius());
-    const std::shared_ptr<SVPoint> offset = m_effects.shadow->offset();
+    container.encode(Key::mask, platform::PlistValue(effectMask()->legacyPlist()));
+    container.encode(Key::strokeWidth, effectStroke()->enabled() ? effectStroke()->width() : 0.0);
+    container.encode(toString(Key::strokeColor), *effectStroke()->color());
+    container.encode(toString(Key::newFillColor), *effectBackground()->color());
+    container.encode(Key::applyColorCorrection, effectColorCorrection()->enabled());
+    container.encode(toString(Key::tint), *effectColorCorrection()->tint());
+    container.encode(Key::saturation, effectColorCorrection()->saturation());
+    container.encode(Key::gamma, effectColorCorrection()->gamma());
+    container.encode(Key::shadowOpacity, effectShadow()->color()->a());
+    container.encode(Key::shadowBlurRadius, effectShadow()->blurRadius());
+    const std::shared_ptr<SVPoint> offset = effectShadow()->offset();
     container.encode(Key::shadowOffset, offset ? offset->string() : SVPoint().string());
-    container.encode(Key::blendMode, m_effects.blendMode->mode());
+    container.encode(Key::blendMode, effectBlendMode()->mode());
 }
 
 void SVVisualObject::decodeLegacy(const platform::KeyedDecodingContainer &container)
 {
     if (const auto mask = container.decodeIfPresent<platform::PlistValue>(toString(Key::mask))) {
         if (const platform::PlistDictionary *dictionary = mask->dictionaryIf())
-            m_effects.mask->readFromLegacyPlist(*dictionary);
+            effectMask()->readFromLegacyPlist(*dictionary);
     }
     if (auto color = container.decodeIfPresent<std::shared_ptr<SVColor>>(toString(Key::newFillColor)))
-        m_effects.background->setColor(*color);
+        effectBackground()->setColor(*color);
     if (const auto width = container.decodeIfPresent<double>(toString(Key::strokeWidth))) {
-        m_effects.stroke->setWidth(*width);
+        effectStroke()->setWidth(*width);
         if (*width > 0.0)
-            m_effects.stroke->setEnabled(true);
+            effectStroke()->setEnabled(true);
     }
     if (auto color = container.decodeIfPresent<std::shared_ptr<SVColor>>(toString(Key::strokeColor)))
-        m_effects.stroke->setColor(*color);
+        effectStroke()->setColor(*color);
     if (const auto apply = container.decodeIfPresent<bool>(toString(Key::applyColorCorrection)))
-        m_effects.colorCorrection->setEnabled(*apply);
+        effectColorCorrection()->setEnabled(*apply);
     if (auto tint = container.decodeIfPresent<std::shared_ptr<SVTint>>(toString(Key::tint)))
-        m_effects.colorCorrection->setTint(*tint);
+        effectColorCorrection()->setTint(*tint);
     if (const auto saturation = container.decodeIfPresent<double>(toString(Key::saturation)))
-        m_effects.colorCorrection->setSaturation(*saturation);
+        effectColorCorrection()->setSaturation(*saturation);
     if (const auto gamma = container.decodeIfPresent<double>(toString(Key::gamma)))
-        m_effects.colorCorrection->setGamma(*gamma);
+        effectColorCorrection()->setGamma(*gamma);
     if (const auto opacity = container.decodeIfPresent<double>(toString(Key::shadowOpacity)))
-        m_effects.shadow->color()->setA(*opacity);
+        effectShadow()->color()->setA(*opacity);
     if (const auto radius = container.decodeIfPresent<double>(toString(Key::shadowBlurRadius)))
-        m_effects.shadow->setBlurRadius(*radius);
+        effectShadow()->setBlurRadius(*radius);
     if (const auto text = container.decodeIfPresent<QString>(toString(Key::shadowOffset)))
-        m_effects.shadow->setOffset(SVPoint::withString(*text));
+        effectShadow()->setOffset(SVPoint::withString(*text));
     if (const auto mode = container.decodeIfPresent<qint64>(toString(Key::blendMode))) {
-        m_effects.blendMode->setEnabled(*mode > 0);
-        m_effects.blendMode->setMode(*mode);
+        effectBlendMode()->setEnabled(*mode > 0);
+        effectBlendMode()->setMode(*mode);
     }
 }

@@ -6,25 +6,7 @@
 
 #include "document/SVCacheFileRef.h"
 #include "document/SVDocument.h"
-#include "effects/SVBackgroundEffectObject.h"
-#include "effects/SVBackgroundRemovalEffectObject.h"
-#include "effects/SVBlendModeEffectObject.h"
-#include "effects/SVBlurEffectObject.h"
-#include "effects/SVChromaKeyEffectObject.h"
-#include "effects/SVColorCorrectionEffectObject.h"
-#include "effects/SVComicEffectObject.h"
-#include "effects/SVEtchingEffectObject.h"
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVLensDistortionEffectObject.h"
-#include "effects/SVMaskEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVShadowEffectObject.h"
-#include "effects/SVStrokeEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
-#include "effects/SVWatercolorEffectObject.h"
-#include "effects/SVWoodcutEffectObject.h"
+#include "effects/SVEffectKindTable.h"
 #include "layers/SVCreditsUpdateBatch.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVFields.h"
@@ -51,18 +33,13 @@ QString toString(SVSlideObject::Key key)
                                     QStringLiteral("transitionItem"),
                                     QStringLiteral("chapter"),
                                     QStringLiteral("visualItems"),
-                                    QStringLiteral("audioItems"),
-                                    QStringLiteral("effectGrayscale"),
-                                    QStringLiteral("effectSepia"),
-                                    QStringLiteral("effectVignette"),
-                                    QStringLiteral("effectFilm"),
-                                    QStringLiteral("effectVideo")};
+                                    QStringLiteral("audioItems")};
     return names[static_cast<int>(key)];
 }
 
 std::optional<SVSlideObject::Key> SVSlideObject::keyFromString(const QString &text)
 {
-    for (int raw = 0; raw <= static_cast<int>(Key::effectVideo); ++raw) {
+    for (int raw = 0; raw <= static_cast<int>(Key::audioObjects); ++raw) {
         if (toString(static_cast<Key>(raw)) == text)
             return static_cast<Key>(raw);
     }
@@ -131,44 +108,13 @@ void SVSlideObject::createChildren()
 {
     registerArchiveClass();
     m_transitionObject = std::make_shared<SVTransitionObject>();
-    m_effects.visit([](auto &slot) {
-        using Effect = typename std::decay_t<decltype(slot)>::element_type;
-        slot = SVModelObject::make<Effect>();
-    });
+    m_effects.fill();
 }
 
 void SVSlideObject::checkParent(const std::shared_ptr<platform::Object> &parent) const
 {
     if (parent && !std::dynamic_pointer_cast<SVDocument>(parent))
         throw Error(Errors::inconsistentState, QStringLiteral("'parent' must be of type SVDocument"));
-}
-
-template <class F> void SVSlideObject::Effects::visit(F &&f)
-{
-    f(mask);
-    f(background);
-    f(stroke);
-    f(shadow);
-    f(colorCorrection);
-    f(grayscale);
-    f(sepia);
-    f(blur);
-    f(comic);
-    f(watercolor);
-    f(etching);
-    f(woodcut);
-    f(film);
-    f(video);
-    f(vignette);
-    f(lensDistortion);
-    f(chromaKey);
-    f(blendMode);
-    f(backgroundRemoval);
-}
-
-template <class F> void SVSlideObject::Effects::visit(F &&f) const
-{
-    const_cast<Effects *>(this)->visit([&f](const auto &slot) { f(slot); });
 }
 
 // Stored fields and property table
@@ -227,27 +173,9 @@ const platform::PropertyTable &SVSlideObject::staticPropertyTable()
             .property(QStringLiteral("transitionObject"), &T::transitionObject, &T::setTransitionObject)
             .property(QStringLiteral("chapterObject"), &T::chapterObject, &T::setChapterObject)
             .property(QStringLiteral("visualObjects"), &T::visualObjects, &T::setVisualObjects)
-            .property(QStringLiteral("audioObjects"), &T::audioObjects, &T::setAudioObjects)
-            .property(QStringLiteral("effectColorCorrection"), &T::effectColorCorrection, &T::setEffectColorCorrection)
-            .property(QStringLiteral("effectGrayscale"), &T::effectGrayscale, &T::setEffectGrayscale)
-            .property(QStringLiteral("effectSepia"), &T::effectSepia, &T::setEffectSepia)
-            .property(QStringLiteral("effectMask"), &T::effectMask, &T::setEffectMask)
-            .property(QStringLiteral("effectBackground"), &T::effectBackground, &T::setEffectBackground)
-            .property(QStringLiteral("effectStroke"), &T::effectStroke, &T::setEffectStroke)
-            .property(QStringLiteral("effectShadow"), &T::effectShadow, &T::setEffectShadow)
-            .property(QStringLiteral("effectBlur"), &T::effectBlur, &T::setEffectBlur)
-            .property(QStringLiteral("effectComic"), &T::effectComic, &T::setEffectComic)
-            .property(QStringLiteral("effectWatercolor"), &T::effectWatercolor, &T::setEffectWatercolor)
-            .property(QStringLiteral("effectEtching"), &T::effectEtching, &T::setEffectEtching)
-            .property(QStringLiteral("effectWoodcut"), &T::effectWoodcut, &T::setEffectWoodcut)
-            .property(QStringLiteral("effectFilm"), &T::effectFilm, &T::setEffectFilm)
-            .property(QStringLiteral("effectVideo"), &T::effectVideo, &T::setEffectVideo)
-            .property(QStringLiteral("effectVignette"), &T::effectVignette, &T::setEffectVignette)
-            .property(QStringLiteral("effectLensDistortion"), &T::effectLensDistortion, &T::setEffectLensDistortion)
-            .property(QStringLiteral("effectChromaKey"), &T::effectChromaKey, &T::setEffectChromaKey)
-            .property(QStringLiteral("effectBlendMode"), &T::effectBlendMode, &T::setEffectBlendMode)
-            .property(QStringLiteral("effectBackgroundRemoval"), &T::effectBackgroundRemoval,
-                      &T::setEffectBackgroundRemoval)
+            .property(QStringLiteral("audioObjects"), &T::audioObjects, &T::setAudioObjects);
+        svAddEffectSlotProperties<T>(builder);
+        builder
             .readOnly(QStringLiteral("authoringState"),
                       [](const T &slide) {
                           const std::optional<AuthoringState> state = slide.authoringState();
@@ -649,164 +577,9 @@ std::vector<std::shared_ptr<SVAudioObject>> SVSlideObject::unstashedAudioObjects
 
 // Effect slots
 
-std::shared_ptr<SVColorCorrectionEffectObject> SVSlideObject::effectColorCorrection() const
-{
-    return m_effects.colorCorrection;
-}
-void SVSlideObject::setEffectColorCorrection(std::shared_ptr<SVColorCorrectionEffectObject> effect)
-{
-    m_effects.colorCorrection = std::move(effect);
-}
-std::shared_ptr<SVGrayscaleEffectObject> SVSlideObject::effectGrayscale() const
-{
-    return m_effects.grayscale;
-}
-void SVSlideObject::setEffectGrayscale(std::shared_ptr<SVGrayscaleEffectObject> effect)
-{
-    m_effects.grayscale = std::move(effect);
-}
-std::shared_ptr<SVSepiaEffectObject> SVSlideObject::effectSepia() const
-{
-    return m_effects.sepia;
-}
-void SVSlideObject::setEffectSepia(std::shared_ptr<SVSepiaEffectObject> effect)
-{
-    m_effects.sepia = std::move(effect);
-}
-std::shared_ptr<SVMaskEffectObject> SVSlideObject::effectMask() const
-{
-    return m_effects.mask;
-}
-void SVSlideObject::setEffectMask(std::shared_ptr<SVMaskEffectObject> effect)
-{
-    m_effects.mask = std::move(effect);
-}
-std::shared_ptr<SVBackgroundEffectObject> SVSlideObject::effectBackground() const
-{
-    return m_effects.background;
-}
-void SVSlideObject::setEffectBackground(std::shared_ptr<SVBackgroundEffectObject> effect)
-{
-    m_effects.background = std::move(effect);
-}
-std::shared_ptr<SVStrokeEffectObject> SVSlideObject::effectStroke() const
-{
-    return m_effects.stroke;
-}
-void SVSlideObject::setEffectStroke(std::shared_ptr<SVStrokeEffectObject> effect)
-{
-    m_effects.stroke = std::move(effect);
-}
-std::shared_ptr<SVShadowEffectObject> SVSlideObject::effectShadow() const
-{
-    return m_effects.shadow;
-}
-void SVSlideObject::setEffectShadow(std::shared_ptr<SVShadowEffectObject> effect)
-{
-    m_effects.shadow = std::move(effect);
-}
-std::shared_ptr<SVBlurEffectObject> SVSlideObject::effectBlur() const
-{
-    return m_effects.blur;
-}
-void SVSlideObject::setEffectBlur(std::shared_ptr<SVBlurEffectObject> effect)
-{
-    m_effects.blur = std::move(effect);
-}
-std::shared_ptr<SVComicEffectObject> SVSlideObject::effectComic() const
-{
-    return m_effects.comic;
-}
-void SVSlideObject::setEffectComic(std::shared_ptr<SVComicEffectObject> effect)
-{
-    m_effects.comic = std::move(effect);
-}
-std::shared_ptr<SVWatercolorEffectObject> SVSlideObject::effectWatercolor() const
-{
-    return m_effects.watercolor;
-}
-void SVSlideObject::setEffectWatercolor(std::shared_ptr<SVWatercolorEffectObject> effect)
-{
-    m_effects.watercolor = std::move(effect);
-}
-std::shared_ptr<SVEtchingEffectObject> SVSlideObject::effectEtching() const
-{
-    return m_effects.etching;
-}
-void SVSlideObject::setEffectEtching(std::shared_ptr<SVEtchingEffectObject> effect)
-{
-    m_effects.etching = std::move(effect);
-}
-std::shared_ptr<SVWoodcutEffectObject> SVSlideObject::effectWoodcut() const
-{
-    return m_effects.woodcut;
-}
-void SVSlideObject::setEffectWoodcut(std::shared_ptr<SVWoodcutEffectObject> effect)
-{
-    m_effects.woodcut = std::move(effect);
-}
-std::shared_ptr<SVFilmEffectObject> SVSlideObject::effectFilm() const
-{
-    return m_effects.film;
-}
-void SVSlideObject::setEffectFilm(std::shared_ptr<SVFilmEffectObject> effect)
-{
-    m_effects.film = std::move(effect);
-}
-std::shared_ptr<SVVideoEffectObject> SVSlideObject::effectVideo() const
-{
-    return m_effects.video;
-}
-void SVSlideObject::setEffectVideo(std::shared_ptr<SVVideoEffectObject> effect)
-{
-    m_effects.video = std::move(effect);
-}
-std::shared_ptr<SVVignetteEffectObject> SVSlideObject::effectVignette() const
-{
-    return m_effects.vignette;
-}
-void SVSlideObject::setEffectVignette(std::shared_ptr<SVVignetteEffectObject> effect)
-{
-    m_effects.vignette = std::move(effect);
-}
-std::shared_ptr<SVLensDistortionEffectObject> SVSlideObject::effectLensDistortion() const
-{
-    return m_effects.lensDistortion;
-}
-void SVSlideObject::setEffectLensDistortion(std::shared_ptr<SVLensDistortionEffectObject> effect)
-{
-    m_effects.lensDistortion = std::move(effect);
-}
-std::shared_ptr<SVChromaKeyEffectObject> SVSlideObject::effectChromaKey() const
-{
-    return m_effects.chromaKey;
-}
-void SVSlideObject::setEffectChromaKey(std::shared_ptr<SVChromaKeyEffectObject> effect)
-{
-    m_effects.chromaKey = std::move(effect);
-}
-std::shared_ptr<SVBlendModeEffectObject> SVSlideObject::effectBlendMode() const
-{
-    return m_effects.blendMode;
-}
-void SVSlideObject::setEffectBlendMode(std::shared_ptr<SVBlendModeEffectObject> effect)
-{
-    m_effects.blendMode = std::move(effect);
-}
-std::shared_ptr<SVBackgroundRemovalEffectObject> SVSlideObject::effectBackgroundRemoval() const
-{
-    return m_effects.backgroundRemoval;
-}
-void SVSlideObject::setEffectBackgroundRemoval(std::shared_ptr<SVBackgroundRemovalEffectObject> effect)
-{
-    m_effects.backgroundRemoval = std::move(effect);
-}
-
 std::vector<std::shared_ptr<SVModelObject>> SVSlideObject::effectObjects() const
 {
-    std::vector<std::shared_ptr<SVModelObject>> effects;
-    m_effects.visit([&effects](const auto &slot) { effects.push_back(slot); });
-    return effects;
+    return std::vector<std::shared_ptr<SVModelObject>>(m_effects.begin(), m_effects.end());
 }
 
 // Model object overrides
@@ -819,10 +592,10 @@ void SVSlideObject::setDocument(const std::shared_ptr<SVDocument> &document)
     m_transitionObject->setDocument(document);
     if (m_chapterObject)
         m_chapterObject->setDocument(document);
-    m_effects.visit([&document](const auto &slot) {
-        if (slot)
-            slot->setDocument(document);
-    });
+    for (const std::shared_ptr<SVEffectObject> &effect : m_effects) {
+        if (effect)
+            effect->setDocument(document);
+    }
     for (const auto &object : m_visualObjects)
         object->setDocument(document);
     for (const auto &object : m_audioObjects)
@@ -847,10 +620,10 @@ void SVSlideObject::setParentOfChildObjects()
         object->setParent(self);
     for (const auto &object : m_audioObjects)
         object->setParent(self);
-    m_effects.visit([&self](const auto &slot) {
-        if (slot)
-            slot->setParent(self);
-    });
+    for (const std::shared_ptr<SVEffectObject> &effect : m_effects) {
+        if (effect)
+            effect->setParent(self);
+    }
 }
 
 void SVSlideObject::documentWillClose()
@@ -858,10 +631,10 @@ void SVSlideObject::documentWillClose()
     m_transitionObject->documentWillClose();
     if (m_chapterObject)
         m_chapterObject->documentWillClose();
-    m_effects.visit([](const auto &slot) {
-        if (slot)
-            slot->documentWillClose();
-    });
+    for (const std::shared_ptr<SVEffectObject> &effect : m_effects) {
+        if (effect)
+            effect->documentWillClose();
+    }
     for (const auto &object : m_visualObjects)
         object->documentWillClose();
     for (const auto &object : m_audioObjects)

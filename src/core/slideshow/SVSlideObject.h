@@ -33,8 +33,9 @@ class StructuredDecoder;
 }
 
 // A slide: its layers, the audio objects that start on it, the transition into it, the chapter that starts
-// at it, nineteen effect slots (five of them applied to the whole slide and stored), its timing and its
-// preview image. The slideshow controller keeps the prev/succ links and the cached index up to date.
+// at it, a slot for every kind of the table of effect kinds (those the table offers slides apply to the whole
+// slide and are stored), its timing and its preview image. The slideshow controller keeps the prev/succ links and the
+// cached index up to date.
 class SVSlideObject : public SVModelObject,
                       public SVEffectsProtocol,
                       public SVModelInfoProtocol,
@@ -83,12 +84,7 @@ public:
         transitionObject,
         chapterObject,
         visualObjects,
-        audioObjects,
-        effectGrayscale,
-        effectSepia,
-        effectVignette,
-        effectFilm,
-        effectVideo
+        audioObjects
     };
     friend QString toString(Key key);
     static std::optional<Key> keyFromString(const QString &text);
@@ -217,46 +213,10 @@ public:
     std::shared_ptr<SVAudioObject> audioObjectWithTrackIndex(qint64 trackIndex) const;
     std::vector<std::shared_ptr<SVAudioObject>> unstashedAudioObjects() const;
 
-    // ---- Effect slots: assigning only stores ----
-    std::shared_ptr<SVColorCorrectionEffectObject> effectColorCorrection() const override;
-    void setEffectColorCorrection(std::shared_ptr<SVColorCorrectionEffectObject> effect);
-    std::shared_ptr<SVGrayscaleEffectObject> effectGrayscale() const override;
-    void setEffectGrayscale(std::shared_ptr<SVGrayscaleEffectObject> effect);
-    std::shared_ptr<SVSepiaEffectObject> effectSepia() const override;
-    void setEffectSepia(std::shared_ptr<SVSepiaEffectObject> effect);
-    std::shared_ptr<SVMaskEffectObject> effectMask() const override;
-    void setEffectMask(std::shared_ptr<SVMaskEffectObject> effect);
-    std::shared_ptr<SVBackgroundEffectObject> effectBackground() const override;
-    void setEffectBackground(std::shared_ptr<SVBackgroundEffectObject> effect);
-    std::shared_ptr<SVStrokeEffectObject> effectStroke() const override;
-    void setEffectStroke(std::shared_ptr<SVStrokeEffectObject> effect);
-    std::shared_ptr<SVShadowEffectObject> effectShadow() const override;
-    void setEffectShadow(std::shared_ptr<SVShadowEffectObject> effect);
-    std::shared_ptr<SVBlurEffectObject> effectBlur() const override;
-    void setEffectBlur(std::shared_ptr<SVBlurEffectObject> effect);
-    std::shared_ptr<SVComicEffectObject> effectComic() const override;
-    void setEffectComic(std::shared_ptr<SVComicEffectObject> effect);
-    std::shared_ptr<SVWatercolorEffectObject> effectWatercolor() const override;
-    void setEffectWatercolor(std::shared_ptr<SVWatercolorEffectObject> effect);
-    std::shared_ptr<SVEtchingEffectObject> effectEtching() const override;
-    void setEffectEtching(std::shared_ptr<SVEtchingEffectObject> effect);
-    std::shared_ptr<SVWoodcutEffectObject> effectWoodcut() const override;
-    void setEffectWoodcut(std::shared_ptr<SVWoodcutEffectObject> effect);
-    std::shared_ptr<SVFilmEffectObject> effectFilm() const override;
-    void setEffectFilm(std::shared_ptr<SVFilmEffectObject> effect);
-    std::shared_ptr<SVVideoEffectObject> effectVideo() const override;
-    void setEffectVideo(std::shared_ptr<SVVideoEffectObject> effect);
-    std::shared_ptr<SVVignetteEffectObject> effectVignette() const override;
-    void setEffectVignette(std::shared_ptr<SVVignetteEffectObject> effect);
-    std::shared_ptr<SVLensDistortionEffectObject> effectLensDistortion() const override;
-    void setEffectLensDistortion(std::shared_ptr<SVLensDistortionEffectObject> effect);
-    std::shared_ptr<SVChromaKeyEffectObject> effectChromaKey() const override;
-    void setEffectChromaKey(std::shared_ptr<SVChromaKeyEffectObject> effect);
-    std::shared_ptr<SVBlendModeEffectObject> effectBlendMode() const override;
-    void setEffectBlendMode(std::shared_ptr<SVBlendModeEffectObject> effect);
-    std::shared_ptr<SVBackgroundRemovalEffectObject> effectBackgroundRemoval() const override;
-    void setEffectBackgroundRemoval(std::shared_ptr<SVBackgroundRemovalEffectObject> effect);
-    // The nineteen effects in the order the upgrade asks them.
+    // ---- Effect slots (SVEffectsProtocol): assigning only stores ----
+    const SVEffectSlots &effectSlots() const override { return m_effects; }
+    SVEffectSlots &effectSlots() override { return m_effects; }
+    // The effects in slot order.
     std::vector<std::shared_ptr<SVModelObject>> effectObjects() const;
 
     // ---- Class-level defaults for new slides, in the user defaults ----
@@ -350,32 +310,6 @@ protected:
 private:
     // The cached index once the owner's stale places are numbered again, if this one's is among them.
     const std::optional<qint64> &upToDateCachedIndex(const SVDocument &owner) const;
-    struct Effects {
-        std::shared_ptr<SVMaskEffectObject> mask;
-        std::shared_ptr<SVBackgroundEffectObject> background;
-        std::shared_ptr<SVStrokeEffectObject> stroke;
-        std::shared_ptr<SVShadowEffectObject> shadow;
-        std::shared_ptr<SVColorCorrectionEffectObject> colorCorrection;
-        std::shared_ptr<SVGrayscaleEffectObject> grayscale;
-        std::shared_ptr<SVSepiaEffectObject> sepia;
-        std::shared_ptr<SVBlurEffectObject> blur;
-        std::shared_ptr<SVComicEffectObject> comic;
-        std::shared_ptr<SVWatercolorEffectObject> watercolor;
-        std::shared_ptr<SVEtchingEffectObject> etching;
-        std::shared_ptr<SVWoodcutEffectObject> woodcut;
-        std::shared_ptr<SVFilmEffectObject> film;
-        std::shared_ptr<SVVideoEffectObject> video;
-        std::shared_ptr<SVVignetteEffectObject> vignette;
-        std::shared_ptr<SVLensDistortionEffectObject> lensDistortion;
-        std::shared_ptr<SVChromaKeyEffectObject> chromaKey;
-        std::shared_ptr<SVBlendModeEffectObject> blendMode;
-        std::shared_ptr<SVBackgroundRemovalEffectObject> backgroundRemoval;
-
-        // f(slot) for every slot in upgrade order.
-        template <class F> void visit(F &&f);
-        template <class F> void visit(F &&f) const;
-    };
-
     // The generic setter with the field's updates.
     template <class V> void setField(Key key, const V &value, V &storage);
     // The initial values every constructor starts from.
@@ -396,7 +330,7 @@ private:
     std::shared_ptr<SVChapterObject> m_chapterObject;
     std::vector<std::shared_ptr<SVVisualObject>> m_visualObjects;
     std::vector<std::shared_ptr<SVAudioObject>> m_audioObjects;
-    Effects m_effects;
+    SVEffectSlots m_effects;
     platform::DispatchGroup m_previewGroup;
     // The preview files were discarded by an edit: the saved package's copy (kept for the saved version)
     // shows the slide as it was.

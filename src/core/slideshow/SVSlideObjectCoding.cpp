@@ -7,25 +7,7 @@
 
 #include "document/SVCacheFileRef.h"
 #include "document/SVDocument.h"
-#include "effects/SVBackgroundEffectObject.h"
-#include "effects/SVBackgroundRemovalEffectObject.h"
-#include "effects/SVBlendModeEffectObject.h"
-#include "effects/SVBlurEffectObject.h"
-#include "effects/SVChromaKeyEffectObject.h"
-#include "effects/SVColorCorrectionEffectObject.h"
-#include "effects/SVComicEffectObject.h"
-#include "effects/SVEtchingEffectObject.h"
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVLensDistortionEffectObject.h"
-#include "effects/SVMaskEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVShadowEffectObject.h"
-#include "effects/SVStrokeEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
-#include "effects/SVWatercolorEffectObject.h"
-#include "effects/SVWoodcutEffectObject.h"
+#include "effects/SVEffectKindTable.h"
 #include "layers/SVVisualObject.h"
 #include "layers/SVVisualObjectFactory.h"
 #include "model/SVFields.h"
@@ -43,20 +25,14 @@ namespace {
 
 using Key = SVSlideObject::Key;
 
-// The five slide-level effects, the only slots a slide stores.
-template <class F> void visitStoredEffects(SVSlideObject &slide, F &&f)
+// f(key, slot, svEffectKind<E>) for the slots a slide stores: those of the kinds the table offers slides,
+// which apply to the whole slide.
+template <class Slots, class F> void visitStoredEffects(Slots &effects, F &&f)
 {
-    f(Key::effectGrayscale, slide.effectGrayscale(), [&slide](auto effect) { slide.setEffectGrayscale(effect); });
-    f(Key::effectSepia, slide.effectSepia(), [&slide](auto effect) { slide.setEffectSepia(effect); });
-    f(Key::effectVignette, slide.effectVignette(), [&slide](auto effect) { slide.setEffectVignette(effect); });
-    f(Key::effectFilm, slide.effectFilm(), [&slide](auto effect) { slide.setEffectFilm(effect); });
-    f(Key::effectVideo, slide.effectVideo(), [&slide](auto effect) { slide.setEffectVideo(effect); });
-}
-
-template <class F> void visitStoredEffects(const SVSlideObject &slide, F &&f)
-{
-    visitStoredEffects(const_cast<SVSlideObject &>(slide),
-                       [&f](Key key, const auto &effect, const auto &) { f(key, effect); });
+    svForEachEffectSlot(effects, [&f](const SVEffectKindRow &row, auto &slot, auto kind) {
+        if (row.isOfferedBy(SVEffectHolder::slide))
+            f(row.slotKey, slot, kind);
+    });
 }
 
 // Notes that cannot be read back give a slide without notes.
@@ -132,7 +108,8 @@ void SVSlideObject::encode(platform::StructuredEncoder &encoder) const
         container.encode(Key::notes, SVAttributedStringArchive::archivedData(*m_values.notes));
     if (const std::shared_ptr<SVCacheFileRef> fileRef = previewFileRef())
         container.encode(Key::previewFileRef, *fileRef);
-    visitStoredEffects(*this, [&container](Key key, const auto &effect) { container.encode(key, *effect); });
+    visitStoredEffects(m_effects,
+                       [&container](const QString &key, const auto &effect, auto) { container.encode(key, *effect); });
     container.encode(Key::transitionObject, *m_transitionObject);
     if (m_chapterObject)
         container.encode(Key::chapterObject, *m_chapterObject);
@@ -178,10 +155,10 @@ void SVSlideObject::readStructured(const platform::StructuredDecoder &decoder)
         m_values.notes = notesFromData(*notes);
     if (auto fileRef = container.decodeIfPresent<std::shared_ptr<SVCacheFileRef>>(Key::previewFileRef))
         m_previewFileRef = std::move(*fileRef);
-    visitStoredEffects(*this, [&container](Key key, const auto &effect, const auto &store) {
-        using Effect = typename std::decay_t<decltype(effect)>::element_type;
+    visitStoredEffects(m_effects, [&container](const QString &key, auto &effect, auto kind) {
+        using Effect = typename decltype(kind)::type;
         if (auto stored = container.template decodeIfPresent<std::shared_ptr<Effect>>(key))
-            store(std::move(*stored));
+            effect = std::move(*stored);
     });
     if (auto transition = container.decodeIfPresent<std::shared_ptr<SVTransitionObject>>(Key::transitionObject))
         m_transitionObject = std::move(*transition);
@@ -223,8 +200,8 @@ platform::PlistDictionary SVSlideObject::plist() const
         dictionary.insert(toString(Key::chapterObject), platform::PlistValue(m_chapterObject->plist()));
     dictionary.insert(toString(Key::visualObjects), platform::PlistValue(plistArray(m_visualObjects)));
     dictionary.insert(toString(Key::audioObjects), platform::PlistValue(plistArray(m_audioObjects)));
-    visitStoredEffects(*this, [&dictionary](Key key, const auto &effect) {
-        dictionary.insert(toString(key), platform::PlistValue(effect->plist()));
+    visitStoredEffects(m_effects, [&dictionary](const QString &key, const auto &effect, auto) {
+        dictionary.insert(key, platform::PlistValue(effect->plist()));
     });
     return dictionary;
 }
@@ -281,10 +258,10 @@ void SVSlideObject::readPlist(const platform::PlistDictionary &plist, const std:
                 m_audioObjects.push_back(make<SVAudioObject>(*element, document, noParent));
         }
     }
-    visitStoredEffects(*this, [&](Key key, const auto &effect, const auto &store) {
-        using Effect = typename std::decay_t<decltype(effect)>::element_type;
-        if (const platform::PlistDictionary *dictionary = plist.dictionaryIfPresent(toString(key)))
-            store(make<Effect>(*dictionary, document, noParent));
+    visitStoredEffects(m_effects, [&](const QString &key, auto &effect, auto kind) {
+        using Effect = typename decltype(kind)::type;
+        if (const platform::PlistDictionary *dictionary = plist.dictionaryIfPresent(key))
+            effect = make<Effect>(*dictionary, document, noParent);
     });
 }
 
@@ -302,7 +279,8 @@ void SVSlideObject::encodeWith(platform::KeyedArchiver &archiver) const
     archiver.encode(Key::chapterObject, m_chapterObject);
     archiver.encode(Key::visualObjects, QVariant(archivedList(m_visualObjects)));
     archiver.encode(Key::audioObjects, QVariant(archivedList(m_audioObjects)));
-    visitStoredEffects(*this, [&archiver](Key key, const auto &effect) { archiver.encode(key, effect); });
+    visitStoredEffects(m_effects,
+                       [&archiver](const QString &key, const auto &effect, auto) { archiver.encode(key, effect); });
 }
 
 SVSlideObject::SVSlideObject(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
@@ -345,12 +323,12 @@ void SVSlideObject::readArchive(platform::KeyedUnarchiver &coder)
     if (auto audio = archivedObjects<SVAudioObject>(coder, Key::audioObjects, QStringLiteral("SVAudioObject"), found);
         found)
         m_audioObjects = std::move(audio);
-    visitStoredEffects(*this, [&coder](Key key, const auto &effect, const auto &store) {
-        using Effect = typename std::decay_t<decltype(effect)>::element_type;
+    visitStoredEffects(m_effects, [&coder](const QString &key, auto &effect, auto kind) {
+        using Effect = typename decltype(kind)::type;
         const QString className = effect->archiveClassChain().first();
         if (auto stored = std::dynamic_pointer_cast<Effect>(
                 platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(key, {className}))))
-            store(std::move(stored));
+            effect = std::move(stored);
     });
 }
 
@@ -392,11 +370,7 @@ QString SVSlideObject::description() const
     nested(*m_transitionObject);
     if (m_chapterObject)
         nested(*m_chapterObject);
-    nested(*m_effects.grayscale);
-    nested(*m_effects.sepia);
-    nested(*m_effects.vignette);
-    nested(*m_effects.film);
-    nested(*m_effects.video);
+    visitStoredEffects(m_effects, [&nested](const QString &, const auto &effect, auto) { nested(*effect); });
     for (const auto &object : m_visualObjects)
         nested(*object);
     for (const auto &object : m_audioObjects)

@@ -1,6 +1,7 @@
 #include "SVMacEffectInspectors.h"
 
 #include "AIBadgeView.h"
+#include "SVMacEffectMaskInspector.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsGroupActions.h"
 
@@ -135,6 +136,101 @@ std::vector<QColor> SVChromaKeyGradients::saturation(double hue)
 std::vector<QColor> SVChromaKeyGradients::luma(double hue)
 {
     return {hsl(hue, 0.0, 0.0), hsl(hue, 1.0, 0.5), hsl(hue, 0.0, 1.0)};
+}
+
+namespace {
+
+using SelectionProvider = SVMacEffectInspector::SelectionProvider;
+
+template <SVEffectInspectorKind (*kind)()>
+QWidget *inspectorOf(const SelectionProvider &selection, platform::Binding<bool> isExpanded)
+{
+    return new SVMacEffectInspectorOf<kind>(selection, std::move(isExpanded));
+}
+
+QWidget *maskInspector(const SelectionProvider &selection, platform::Binding<bool> isExpanded)
+{
+    return new SVMacEffectMaskInspector(selection, std::move(isExpanded));
+}
+
+// The inspector of every kind of effect, in the order in which the Effects groups show them.
+struct PanelEntry {
+    SVEffectType type;
+    QWidget *(*make)(const SelectionProvider &selection, platform::Binding<bool> isExpanded);
+};
+
+const std::vector<PanelEntry> &panel()
+{
+    static const std::vector<PanelEntry> entries{
+        {SVEffectType::mask, &maskInspector},
+        {SVEffectType::background, &inspectorOf<&SVEffectKinds::background>},
+        {SVEffectType::stroke, &inspectorOf<&SVEffectKinds::stroke>},
+        {SVEffectType::shadow, &inspectorOf<&SVEffectKinds::shadow>},
+        {SVEffectType::colorCorrection, &inspectorOf<&SVEffectKinds::colorCorrection>},
+        {SVEffectType::grayscale, &inspectorOf<&SVEffectKinds::grayscale>},
+        {SVEffectType::sepia, &inspectorOf<&SVEffectKinds::sepia>},
+        {SVEffectType::vignette, &inspectorOf<&SVEffectKinds::vignette>},
+        {SVEffectType::lensDistortion, &inspectorOf<&SVEffectKinds::lensDistortion>},
+        {SVEffectType::film, &inspectorOf<&SVEffectKinds::film>},
+        {SVEffectType::video, &inspectorOf<&SVEffectKinds::video>},
+        {SVEffectType::blur, &inspectorOf<&SVEffectKinds::blur>},
+        {SVEffectType::comic, &inspectorOf<&SVEffectKinds::comic>},
+        {SVEffectType::watercolor, &inspectorOf<&SVEffectKinds::watercolor>},
+        {SVEffectType::etching, &inspectorOf<&SVEffectKinds::etching>},
+        {SVEffectType::woodcut, &inspectorOf<&SVEffectKinds::woodcut>},
+        {SVEffectType::chromaKey, &inspectorOf<&SVEffectKinds::chromaKey>},
+        {SVEffectType::blendMode, &inspectorOf<&SVEffectKinds::blendMode>},
+        {SVEffectType::backgroundRemoval, &inspectorOf<&SVEffectKinds::backgroundRemoval>},
+    };
+    return entries;
+}
+
+// f(entry, row) for the kinds offered to `holder`, in the panel's order.
+template <class F> void forEachOffered(SVEffectHolder holder, F &&f)
+{
+    for (const PanelEntry &entry : panel()) {
+        const SVEffectKindRow *row = SVEffectKindRow::of(entry.type);
+        if (row && row->isOfferedBy(holder))
+            f(entry, *row);
+    }
+}
+
+} // namespace
+
+const std::vector<SVEffectType> &effectInspectorOrder()
+{
+    static const std::vector<SVEffectType> order = [] {
+        std::vector<SVEffectType> types;
+        for (const PanelEntry &entry : panel())
+            types.push_back(entry.type);
+        return types;
+    }();
+    return order;
+}
+
+std::vector<QWidget *> makeEffectInspectors(SVEffectHolder holder, const SelectionProvider &selection,
+                                            SVEffectInspectorExpansion &expansion)
+{
+    std::vector<QWidget *> inspectors;
+    forEachOffered(holder, [&](const PanelEntry &entry, const SVEffectKindRow &row) {
+        inspectors.push_back(entry.make(selection, expansion.binding(row.slotKey)));
+    });
+    return inspectors;
+}
+
+std::vector<SVSummaryEffect> summaryEffectsOf(SVEffectHolder holder)
+{
+    std::vector<SVSummaryEffect> effects;
+    forEachOffered(holder, [&effects](const PanelEntry &, const SVEffectKindRow &row) {
+        effects.push_back({row.slotKey + QStringLiteral(".enabled"), row.title, row.inspector});
+    });
+    return effects;
+}
+
+SVSummaryEffect pseudo3DSummaryEffect()
+{
+    return {QStringLiteral("pseudo3DLayer"), QStringLiteral("Pseudo 3D"),
+            QStringLiteral("SVMacEffectPseudo3DInspector")};
 }
 
 void appendPseudo3DInspector(std::vector<QWidget *> &inspectors, const QWidget *section,

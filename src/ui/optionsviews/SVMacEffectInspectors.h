@@ -1,6 +1,9 @@
 #pragma once
 
 #include "SVMacEffectInspector.h"
+#include "SVOptionsGroupActions.h"
+
+#include "effects/SVEffectKindRow.h"
 
 // The kinds of effect inspector: their slots, titles, rows and defaults.
 namespace SVEffectKinds {
@@ -100,3 +103,16 @@ std::vector<QWidget *> makeEffectInspectors(const SVMacEffectInspector::Selectio
 {
     return {new SVMacEffectInspectorOf<kinds>(selection, expansion.binding(kinds().slot))...};
 }
+
+// The kinds of effect in the order in which the Effects groups show their inspectors.
+const std::vector<SVEffectType> &effectInspectorOrder();
+// The inspectors of the kinds the table of effect kinds offers `holder`, in that order, over the selection,
+// each expanded as the section remembers (under its slot's key).
+std::vector<QWidget *> makeEffectInspectors(SVEffectHolder holder,
+                                            const SVMacEffectInspector::SelectionProvider &selection,
+                                            SVEffectInspectorExpansion &expansion);
+// The same kinds as an Effects group's summary names them: each kind's switch, and its title in its
+// inspector's table.
+std::vector<SVSummaryEffect> summaryEffectsOf(SVEffectHolder holder);
+// The pseudo-3D flag of layers in a summary.
+SVSummaryEffect pseudo3DSummaryEffect();

@@ -1,7 +1,6 @@
 #include "SVMacImageOptionsView.h"
 
 #include "SVMacEffectInspectors.h"
-#include "SVMacEffectMaskInspector.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
@@ -50,17 +49,7 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
                 const auto context = SVOptionsContext::of(this);
                 return context ? context->imageObjectsController.lock() : nullptr;
             };
-            auto inspectors =
-                makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
-                                     &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
-                                     &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
-                                     &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
-                                     &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
-                                     &SVEffectKinds::blendMode, &SVEffectKinds::backgroundRemoval>(layers,
-                                                                                                   m_effectInspectors);
-            inspectors.insert(
-                inspectors.begin(),
-                new SVMacEffectMaskInspector(layers, m_effectInspectors.binding(QStringLiteral("effectMask"))));
+            auto inspectors = makeEffectInspectors(SVEffectHolder::image, layers, m_effectInspectors);
             appendPseudo3DInspector(inspectors, this, layers, m_effectInspectors);
             return inspectors;
         });
@@ -72,7 +61,12 @@ QString SVMacImageOptionsView::effectsSummary() const
     const auto context = SVOptionsContext::of(this);
     const auto layers = context ? context->imageObjectsController.lock() : nullptr;
     // Background Removal and Pseudo 3D count even where their inspectors are not listed.
-    return ::effectsSummary(layers.get(), layerSummaryEffects());
+    static const std::vector<SVSummaryEffect> effects = [] {
+        std::vector<SVSummaryEffect> all = summaryEffectsOf(SVEffectHolder::image);
+        all.push_back(pseudo3DSummaryEffect());
+        return all;
+    }();
+    return ::effectsSummary(layers.get(), effects);
 }
 
 void SVMacImageOptionsView::refresh()

@@ -4,7 +4,6 @@
 #include "HVMultiValueInspectors.h"
 #include "HVMultiValueTextField.h"
 #include "SVMacEffectInspectors.h"
-#include "SVMacEffectMaskInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVMacRouteHeadIconPicker.h"
 #include "SVMacRouteRangeInspector.h"
@@ -76,19 +75,15 @@ QVariant envelope(const std::shared_ptr<SVEnvelope> &envelope)
 const QString animationSpeedKey = QStringLiteral("animationSpeed");
 const QString routeHeadFileRefKey = QStringLiteral("routeHeadFileRef");
 
-// The effects of the layers' summaries that map layers show inspectors for, in their order.
+// The effects of map layers' summary, in the order of their inspectors.
 const std::vector<SVSummaryEffect> &mapSummaryEffects()
 {
     static const std::vector<SVSummaryEffect> effects = [] {
-        const std::set<QLatin1String> absent{
-            QLatin1String("effectLensDistortion.enabled"),    QLatin1String("effectWoodcut.enabled"),
-            QLatin1String("effectChromaKey.enabled"),         QLatin1String("effectBlendMode.enabled"),
-            QLatin1String("effectBackgroundRemoval.enabled"), QLatin1String("pseudo3DLayer")};
-        std::vector<SVSummaryEffect> shown;
-        for (const SVSummaryEffect &effect : layerSummaryEffects()) {
-            if (!absent.count(QLatin1String(effect.keyPath)))
-                shown.push_back(effect);
-        }
+        std::vector<SVSummaryEffect> shown = summaryEffectsOf(SVEffectHolder::map);
+        // The blend mode is shown among the inspectors but never named in the summary.
+        std::erase_if(shown, [](const SVSummaryEffect &effect) {
+            return effect.keyPath == QLatin1String("effectBlendMode.enabled");
+        });
         return shown;
     }();
     return effects;
@@ -631,15 +626,7 @@ QWidget *SVMacMapOptionsView::waypointDesignInspectors()
 std::vector<QWidget *> SVMacMapOptionsView::effectsInspectors()
 {
     const auto maps = [this]() -> std::shared_ptr<HVSelectionController> { return selection(); };
-    auto inspectors =
-        makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
-                             &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
-                             &SVEffectKinds::film, &SVEffectKinds::video, &SVEffectKinds::blur, &SVEffectKinds::comic,
-                             &SVEffectKinds::watercolor, &SVEffectKinds::etching, &SVEffectKinds::blendMode>(
-            maps, m_effectInspectors);
-    inspectors.insert(inspectors.begin(),
-                      new SVMacEffectMaskInspector(maps, m_effectInspectors.binding(QStringLiteral("effectMask"))));
-    return inspectors;
+    return makeEffectInspectors(SVEffectHolder::map, maps, m_effectInspectors);
 }
 
 // ---- State ----

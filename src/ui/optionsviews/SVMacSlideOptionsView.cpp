@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
-#include <array>
 
 namespace {
 
@@ -70,15 +69,6 @@ platform::Binding<std::vector<Value>> slidesBinding(const SVMacSlideOptionsView 
         });
 }
 
-// The effects of the slides themselves, in the order of their inspectors.
-constexpr std::array<SVSummaryEffect, 5> slideEffects{{
-    {"effectGrayscale.enabled", "Grayscale", "SVMacEffectGrayscaleInspector"},
-    {"effectSepia.enabled", "Sepia", "SVMacEffectSepiaInspector"},
-    {"effectVignette.enabled", "Vignette", "SVMacEffectVignetteInspector"},
-    {"effectFilm.enabled", "Film", "SVMacEffectFilmInspector"},
-    {"effectVideo.enabled", "Video", "SVMacEffectVideoInspector"},
-}};
-
 // Names the undo steps of a control and answers it.
 template <class Control> Control *named(Control *control, const QString &undoName)
 {
@@ -130,8 +120,7 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
         [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding, effectsActionMenuItems(),
         [this] {
             const auto slides = [this]() -> std::shared_ptr<HVSelectionController> { return selection(); };
-            return makeEffectInspectors<&SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
-                                        &SVEffectKinds::film, &SVEffectKinds::video>(slides, m_effectInspectors);
+            return makeEffectInspectors(SVEffectHolder::slide, slides, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
 
@@ -178,8 +167,10 @@ std::shared_ptr<SVSlideObjectsController> SVMacSlideOptionsView::selection() con
 
 QString SVMacSlideOptionsView::effectsSummary() const
 {
+    // The effects of the slides themselves, in the order of their inspectors.
+    static const std::vector<SVSummaryEffect> effects = summaryEffectsOf(SVEffectHolder::slide);
     const auto slides = selection();
-    return ::effectsSummary(slides.get(), slideEffects);
+    return ::effectsSummary(slides.get(), effects);
 }
 
 HVMenuItemSpecs SVMacSlideOptionsView::effectsActionMenuItems() const

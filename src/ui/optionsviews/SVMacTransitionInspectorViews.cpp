@@ -54,15 +54,44 @@ void SVMacTransitionInspectorView::scheduleRefresh()
 
 // Sliders.
 
-SVMacTransitionSliderInspectorView::SVMacTransitionSliderInspectorView(
-    std::optional<SVTransitionType> type, const QString &name, const QString &undoName, const QString &label,
-    platform::Binding<std::vector<double>> values, const QString &keyPath,
-    const HVMultiValueDoubleInspectorView::Overrides &overrides, std::function<void()> onEnded, QWidget *parent)
-    : SVMacTransitionInspectorView(type, name, undoName, parent)
+namespace svtransitionsliders {
+const SVMacTransitionSliderField<double> duration{"duration", "Transition Duration", "duration",
+                                                  [](double value, SVTransitionType) {
+                                                      if (SVTransitionObject::isAcceptedDefaultDuration(value))
+                                                          SVTransitionObject::setDefaultDuration(value);
+                                                  },
+                                                  true};
+const SVMacTransitionSliderField<double> softness{"softness", "Transition Options", "softness",
+                                                  &SVTransitionObject::setDefaultSoftness};
+const SVMacTransitionSliderField<double> amount{"amount", "Transition Options", "amount",
+                                                &SVTransitionObject::setDefaultAmount};
+const SVMacTransitionSliderField<qint64> option{"optionSlider", "Transition Options", "option",
+                                                &SVTransitionObject::setDefaultOption};
+const SVMacTransitionSliderField<double> pageCurlShadow{
+    "pageCurlShadow", "Transition Options", "pageCurlShadow",
+    [](double value, SVTransitionType) { SVTransitionObject::setDefaultPageCurlShadow(value); }};
+} // namespace svtransitionsliders
+
+platform::Binding<std::vector<double>>
+SVMacTransitionSliderInspectorView::asDoubles(platform::Binding<std::vector<qint64>> values)
+{
+    return convertToDoubleSet(std::move(values));
+}
+
+void SVMacTransitionSliderInspectorView::makeControl(const QString &label,
+                                                     platform::Binding<std::vector<double>> values,
+                                                     const QString &keyPath,
+                                                     const HVMultiValueDoubleInspectorView::Overrides &overrides,
+                                                     std::function<void()> onEnded)
 {
     m_control = new HVMultiValueDoubleInspectorView(label, std::move(values), SVTransitionObject::staticPropertyTable(),
                                                     keyPath, {}, std::move(onEnded), overrides);
     column()->addWidget(m_control);
+}
+
+void SVMacTransitionSliderInspectorView::setSquared()
+{
+    m_control->slider()->setResponse(HVSlider::Response::squared);
 }
 
 void SVMacTransitionSliderInspectorView::refresh()
@@ -70,112 +99,51 @@ void SVMacTransitionSliderInspectorView::refresh()
     m_control->refresh();
 }
 
-SVMacTransitionDurationInspectorView::SVMacTransitionDurationInspectorView(
-    std::shared_ptr<SVPropertyController<double>> propertyController, QWidget *parent)
-    : SVMacTransitionSliderInspectorView(
-          std::nullopt, QStringLiteral("duration"), text("Transition Duration"), text("Duration"),
-          liveBinding(propertyController), QStringLiteral("duration"), {},
-          [propertyController] {
-              storeCommonValueLater<double>(propertyController, [](const double &duration) {
-                  if (SVTransitionObject::isAcceptedDefaultDuration(duration))
-                      SVTransitionObject::setDefaultDuration(duration);
-              });
-          },
-          parent)
-{
-    control()->slider()->setResponse(HVSlider::Response::squared);
-    if (propertyController)
-        observe(*propertyController);
-}
-
-SVMacTransitionSoftnessInspectorView::SVMacTransitionSoftnessInspectorView(
-    std::shared_ptr<SVPropertyController<double>> propertyController, SVTransitionType type, const QString &label,
-    QWidget *parent)
-    : SVMacTransitionSliderInspectorView(
-          type, QStringLiteral("softness"), text("Transition Options"), label, liveBinding(propertyController),
-          QStringLiteral("softness"), {},
-          [propertyController, type] {
-              storeCommonValueLater<double>(propertyController, [type](const double &softness) {
-                  SVTransitionObject::setDefaultSoftness(softness, type);
-              });
-          },
-          parent)
-{
-    if (propertyController)
-        observe(*propertyController);
-}
-
-SVMacTransitionAmountSliderInspectorView::SVMacTransitionAmountSliderInspectorView(
-    std::shared_ptr<SVPropertyController<double>> propertyController, SVTransitionType type, const QString &label,
-    double minimum, double maximum, const SVNumberFormatter &formatter, QWidget *parent)
-    : SVMacTransitionSliderInspectorView(
-          type, QStringLiteral("amount"), text("Transition Options"), label, liveBinding(propertyController),
-          QStringLiteral("amount"), {minimum, maximum, formatter},
-          [propertyController, type] {
-              storeCommonValueLater<double>(propertyController, [type](const double &amount) {
-                  SVTransitionObject::setDefaultAmount(amount, type);
-              });
-          },
-          parent)
-{
-    if (propertyController)
-        observe(*propertyController);
-}
-
-SVMacTransitionOptionSliderInspectorView::SVMacTransitionOptionSliderInspectorView(
-    std::shared_ptr<SVPropertyController<qint64>> propertyController, SVTransitionType type, const QString &label,
-    double minimum, double maximum, const SVNumberFormatter &formatter, QWidget *parent)
-    : SVMacTransitionSliderInspectorView(
-          type, QStringLiteral("optionSlider"), text("Transition Options"), label,
-          convertToDoubleSet(liveBinding(propertyController)), QStringLiteral("option"), {minimum, maximum, formatter},
-          [propertyController, type] {
-              storeCommonValueLater<qint64>(propertyController, [type](const qint64 &option) {
-                  SVTransitionObject::setDefaultOption(option, type);
-              });
-          },
-          parent)
-{
-    if (propertyController)
-        observe(*propertyController);
-}
-
-SVMacTransitionPageCurlShadowSliderInspectorView::SVMacTransitionPageCurlShadowSliderInspectorView(
-    std::shared_ptr<SVPropertyController<double>> propertyController, SVTransitionType type, const QString &label,
-    QWidget *parent)
-    : SVMacTransitionSliderInspectorView(
-          type, QStringLiteral("pageCurlShadow"), text("Transition Options"), label, liveBinding(propertyController),
-          QStringLiteral("pageCurlShadow"), {},
-          [propertyController] {
-              storeCommonValueLater<double>(propertyController, [](const double &shadow) {
-                  SVTransitionObject::setDefaultPageCurlShadow(shadow);
-              });
-          },
-          parent)
-{
-    if (propertyController)
-        observe(*propertyController);
-}
-
 // Choices.
 
+namespace svtransitionchoices {
+const SVMacTransitionChoiceField directionLeftRight{"directionLeftRight",
+                                                    "Transition Direction",
+                                                    "Direction",
+                                                    {"Left", "Right"},
+                                                    &SVTransitionObject::setDefaultDirection};
+const SVMacTransitionChoiceField directionClockwise{"directionClockwise",
+                                                    "Transition Direction",
+                                                    "Direction",
+                                                    {"Left", "Right"},
+                                                    &SVTransitionObject::setDefaultDirection};
+const SVMacTransitionChoiceField directionInwardOutward{"directionInwardOutward",
+                                                        "Transition Direction",
+                                                        "Direction",
+                                                        {"Inward", "Outward"},
+                                                        &SVTransitionObject::setDefaultDirection};
+const SVMacTransitionChoiceField directionOutIn{
+    "directionOutIn", "Transition Direction", "Direction", {"Out", "In"}, &SVTransitionObject::setDefaultDirection};
+const SVMacTransitionChoiceField optionStyle{
+    "optionStyle", "Transition Options", "Style", {nullptr, nullptr}, &SVTransitionObject::setDefaultOption};
+} // namespace svtransitionchoices
+
 SVMacTransitionChoiceInspectorView::SVMacTransitionChoiceInspectorView(
-    std::optional<SVTransitionType> type, const QString &name, const QString &undoName, const QString &label,
-    const QStringList &titles, std::shared_ptr<SVPropertyController<qint64>> propertyController,
-    std::function<void(qint64, SVTransitionType)> storeDefault, QWidget *parent)
-    : SVMacTransitionInspectorView(type, name, undoName, parent)
+    const SVMacTransitionChoiceField &field, std::shared_ptr<SVPropertyController<qint64>> propertyController,
+    SVTransitionType type, const QStringList &titles, QWidget *parent)
+    : SVMacTransitionInspectorView(type, QString::fromLatin1(field.name), text(field.undoName), parent)
 {
+    QStringList shownTitles = titles;
+    for (const char *title : field.titles) {
+        if (title)
+            shownTitles.push_back(text(title));
+    }
     HVMenuItemSpecs items;
-    for (int index = 0; index < titles.size(); ++index) {
+    for (int index = 0; index < shownTitles.size(); ++index) {
         HVMenuItemSpec item;
-        item.title = titles[index];
+        item.title = shownTitles[index];
         item.value = index;
         items.push_back(item);
     }
-    const SVTransitionType shownType = type.value_or(SVTransitionType::dissolve);
     m_control = new HVMultiValueIntInspectorView(
-        label, liveBinding(propertyController), items, {}, [propertyController, storeDefault, shownType] {
-            storeCommonValueLater<qint64>(propertyController,
-                                          [storeDefault, shownType](const qint64 &v) { storeDefault(v, shownType); });
+        text(field.label), liveBinding(propertyController), items, {},
+        [propertyController, store = field.storeDefault, type] {
+            storeCommonValueLater<qint64>(propertyController, [store, type](const qint64 &v) { store(v, type); });
         });
     column()->addWidget(m_control);
     if (propertyController)
@@ -185,50 +153,6 @@ SVMacTransitionChoiceInspectorView::SVMacTransitionChoiceInspectorView(
 void SVMacTransitionChoiceInspectorView::refresh()
 {
     m_control->refresh();
-}
-
-SVMacTransitionDirectionLeftRightInspectorView::SVMacTransitionDirectionLeftRightInspectorView(
-    std::shared_ptr<SVPropertyController<qint64>> propertyController, SVTransitionType type, QWidget *parent)
-    : SVMacTransitionChoiceInspectorView(type, QStringLiteral("directionLeftRight"), text("Transition Direction"),
-                                         text("Direction"), {text("Left"), text("Right")},
-                                         std::move(propertyController), &SVTransitionObject::setDefaultDirection,
-                                         parent)
-{
-}
-
-SVMacTransitionDirectionClockwiseInspectorView::SVMacTransitionDirectionClockwiseInspectorView(
-    std::shared_ptr<SVPropertyController<qint64>> propertyController, SVTransitionType type, QWidget *parent)
-    : SVMacTransitionChoiceInspectorView(type, QStringLiteral("directionClockwise"), text("Transition Direction"),
-                                         text("Direction"), {text("Left"), text("Right")},
-                                         std::move(propertyController), &SVTransitionObject::setDefaultDirection,
-                                         parent)
-{
-}
-
-SVMacTransitionDirectionInwardOutwardInspectorView::SVMacTransitionDirectionInwardOutwardInspectorView(
-    std::shared_ptr<SVPropertyController<qint64>> propertyController, SVTransitionType type, QWidget *parent)
-    : SVMacTransitionChoiceInspectorView(type, QStringLiteral("directionInwardOutward"), text("Transition Direction"),
-                                         text("Direction"), {text("Inward"), text("Outward")},
-                                         std::move(propertyController), &SVTransitionObject::setDefaultDirection,
-                                         parent)
-{
-}
-
-SVMacTransitionDirectionOutInInspectorView::SVMacTransitionDirectionOutInInspectorView(
-    std::shared_ptr<SVPropertyController<qint64>> propertyController, SVTransitionType type, QWidget *parent)
-    : SVMacTransitionChoiceInspectorView(type, QStringLiteral("directionOutIn"), text("Transition Direction"),
-                                         text("Direction"), {text("Out"), text("In")}, std::move(propertyController),
-                                         &SVTransitionObject::setDefaultDirection, parent)
-{
-}
-
-SVMacTransitionOptionStyleInspectorView::SVMacTransitionOptionStyleInspectorView(
-    std::shared_ptr<SVPropertyController<qint64>> propertyController, SVTransitionType type,
-    const QStringList &styleNames, QWidget *parent)
-    : SVMacTransitionChoiceInspectorView(type, QStringLiteral("optionStyle"), text("Transition Options"), text("Style"),
-                                         styleNames, std::move(propertyController),
-                                         &SVTransitionObject::setDefaultOption, parent)
-{
 }
 
 SVMacTransitionOptionCheckboxInspectorView::SVMacTransitionOptionCheckboxInspectorView(

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,121 +83,117 @@ private:
     std::vector<platform::Cancellable> m_observers;
 };
 
-// A labelled slider with a number field over one number of the transitions: the duration, softness, amount,
-// stripes and page-curl shadow rows, each with the traits of its key but for the overrides.
+// A number of the transitions on a slider row: the row's name, its undo step (a key of the section's table),
+// the key path whose traits the row takes but for its overrides, and how the common value becomes the default
+// of new transitions of the type shown.
+template <class Value> struct SVMacTransitionSliderField {
+    const char *name;
+    const char *undoName;
+    const char *keyPath;
+    void (*storeDefault)(Value value, SVTransitionType type);
+    // A squared slider, finer near 0.
+    bool squared = false;
+};
+
+// The numbers that sliders show, one row each.
+namespace svtransitionsliders {
+// 0 to 60 seconds on a squared slider, undone as "Transition Duration". The common duration becomes the
+// default of every new transition, as long as the default's reader takes it (below 5 seconds): a longer one
+// would be read back as 1 second and lose the earlier default, so it is not stored.
+extern const SVMacTransitionSliderField<double> duration;
+// The softness of wipes, on a 0 … 100 scale shown as a percentage; the default is per type.
+extern const SVMacTransitionSliderField<double> softness;
+// The amount of a type (stripes, a factor, a size), in the type's own range and formatter (the row's
+// overrides); the default is per type.
+extern const SVMacTransitionSliderField<double> amount;
+// The whole-number option of a type (a flip's stripes), in the type's own range; it writes whole numbers only.
+extern const SVMacTransitionSliderField<qint64> option;
+// The page curl's shadow, 0 to 1; one default for every page curl.
+extern const SVMacTransitionSliderField<double> pageCurlShadow;
+} // namespace svtransitionsliders
+
+// A labelled slider with a number field over one number of the transitions, as its field describes it.
 class SVMacTransitionSliderInspectorView : public SVMacTransitionInspectorView {
 public:
+    // The field's row over the values of the property controller; `type` is the type shown, none for the
+    // duration, whose default serves every type.
+    template <class Value>
+    SVMacTransitionSliderInspectorView(const SVMacTransitionSliderField<Value> &field,
+                                       std::shared_ptr<SVPropertyController<Value>> propertyController,
+                                       std::optional<SVTransitionType> type, const QString &label,
+                                       const HVMultiValueDoubleInspectorView::Overrides &overrides = {},
+                                       QWidget *parent = nullptr)
+        : SVMacTransitionInspectorView(type, QString::fromLatin1(field.name), text(field.undoName), parent)
+    {
+        const SVTransitionType shown = type.value_or(SVTransitionType::dissolve);
+        makeControl(label, asDoubles(liveBinding(propertyController)), QString::fromLatin1(field.keyPath), overrides,
+                    [propertyController, shown, store = field.storeDefault] {
+                        storeCommonValueLater<Value>(propertyController,
+                                                     [shown, store](const Value &value) { store(value, shown); });
+                    });
+        if (field.squared)
+            setSquared();
+        if (propertyController)
+            observe(*propertyController);
+    }
+
     HVMultiValueDoubleInspectorView *control() const { return m_control; }
     void refresh() override;
 
-protected:
-    SVMacTransitionSliderInspectorView(std::optional<SVTransitionType> type, const QString &name,
-                                       const QString &undoName, const QString &label,
-                                       platform::Binding<std::vector<double>> values, const QString &keyPath,
-                                       const HVMultiValueDoubleInspectorView::Overrides &overrides,
-                                       std::function<void()> onEnded, QWidget *parent);
-
 private:
+    static platform::Binding<std::vector<double>> asDoubles(platform::Binding<std::vector<double>> values)
+    {
+        return values;
+    }
+    static platform::Binding<std::vector<double>> asDoubles(platform::Binding<std::vector<qint64>> values);
+    void makeControl(const QString &label, platform::Binding<std::vector<double>> values, const QString &keyPath,
+                     const HVMultiValueDoubleInspectorView::Overrides &overrides, std::function<void()> onEnded);
+    void setSquared();
+
     HVMultiValueDoubleInspectorView *m_control = nullptr;
 };
 
-// "Duration", 0 to 60 seconds on a squared slider, undone as "Transition Duration". The common duration
-// becomes the default of every new transition, as long as the default's reader takes it (below 5 seconds):
-// a longer one would be read back as 1 second and lose the earlier default, so it is not stored.
-class SVMacTransitionDurationInspectorView : public SVMacTransitionSliderInspectorView {
-public:
-    explicit SVMacTransitionDurationInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
-                                                  QWidget *parent = nullptr);
+// A whole-number setting of the transitions in a pop-up among fixed values: the row's name, its undo step and
+// label (keys of the section's table), the items' titles (keys too), each worth its index, and how the common
+// value becomes the default of new transitions of the type shown.
+struct SVMacTransitionChoiceField {
+    const char *name;
+    const char *undoName;
+    const char *label;
+    // None where the row is given its titles.
+    std::array<const char *, 2> titles;
+    void (*storeDefault)(qint64 value, SVTransitionType type);
 };
 
-// The softness of wipes, on a 0 … 100 scale shown as a percentage; the default is per type.
-class SVMacTransitionSoftnessInspectorView : public SVMacTransitionSliderInspectorView {
-public:
-    SVMacTransitionSoftnessInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
-                                         SVTransitionType type, const QString &label, QWidget *parent = nullptr);
-};
+// The settings that pop-ups show, one row each; the defaults are per type.
+namespace svtransitionchoices {
+// "Direction": "Left" (0) or "Right" (1), undone as "Transition Direction".
+extern const SVMacTransitionChoiceField directionLeftRight;
+// "Direction": counter-clockwise "Left" (0) or clockwise "Right" (1).
+extern const SVMacTransitionChoiceField directionClockwise;
+// "Direction": "Inward" (0) or "Outward" (1), for circular wipes.
+extern const SVMacTransitionChoiceField directionInwardOutward;
+// "Direction": "Out" (0) or "In" (1), for zooms.
+extern const SVMacTransitionChoiceField directionOutIn;
+// "Style": one item per given (already localized) name, worth its index; undone as "Transition Options".
+extern const SVMacTransitionChoiceField optionStyle;
+} // namespace svtransitionchoices
 
-// The amount of a type (stripes, a factor, a size), in the type's own range and formatter; the default is per
-// type.
-class SVMacTransitionAmountSliderInspectorView : public SVMacTransitionSliderInspectorView {
-public:
-    SVMacTransitionAmountSliderInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
-                                             SVTransitionType type, const QString &label, double minimum,
-                                             double maximum,
-                                             const SVNumberFormatter &formatter = SVNumberFormatter::integer(),
-                                             QWidget *parent = nullptr);
-};
-
-// The whole-number option of a type on a slider (a flip's stripes), in the type's own range; it writes whole
-// numbers only.
-class SVMacTransitionOptionSliderInspectorView : public SVMacTransitionSliderInspectorView {
-public:
-    SVMacTransitionOptionSliderInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
-                                             SVTransitionType type, const QString &label, double minimum,
-                                             double maximum,
-                                             const SVNumberFormatter &formatter = SVNumberFormatter::integer(),
-                                             QWidget *parent = nullptr);
-};
-
-// The page curl's shadow, 0 to 1; one default for every page curl.
-class SVMacTransitionPageCurlShadowSliderInspectorView : public SVMacTransitionSliderInspectorView {
-public:
-    SVMacTransitionPageCurlShadowSliderInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
-                                                     SVTransitionType type, const QString &label,
-                                                     QWidget *parent = nullptr);
-};
-
-// A pop-up of a whole-number setting among fixed values: the four direction rows and the style row.
+// A pop-up of a whole-number setting among fixed values, as its field describes it.
 class SVMacTransitionChoiceInspectorView : public SVMacTransitionInspectorView {
 public:
+    // The field's row over the values of the property controller; `titles` (localized) are the items of a
+    // field that has none of its own.
+    SVMacTransitionChoiceInspectorView(const SVMacTransitionChoiceField &field,
+                                       std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                       SVTransitionType type, const QStringList &titles = {},
+                                       QWidget *parent = nullptr);
+
     HVMultiValueIntInspectorView *control() const { return m_control; }
     void refresh() override;
 
-protected:
-    // One item per title, worth its index.
-    SVMacTransitionChoiceInspectorView(std::optional<SVTransitionType> type, const QString &name,
-                                       const QString &undoName, const QString &label, const QStringList &titles,
-                                       std::shared_ptr<SVPropertyController<qint64>> propertyController,
-                                       std::function<void(qint64, SVTransitionType)> storeDefault, QWidget *parent);
-
 private:
     HVMultiValueIntInspectorView *m_control = nullptr;
-};
-
-// "Direction": "Left" (0) or "Right" (1), undone as "Transition Direction"; the default is per type.
-class SVMacTransitionDirectionLeftRightInspectorView : public SVMacTransitionChoiceInspectorView {
-public:
-    SVMacTransitionDirectionLeftRightInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
-                                                   SVTransitionType type, QWidget *parent = nullptr);
-};
-
-// "Direction": counter-clockwise "Left" (0) or clockwise "Right" (1).
-class SVMacTransitionDirectionClockwiseInspectorView : public SVMacTransitionChoiceInspectorView {
-public:
-    SVMacTransitionDirectionClockwiseInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
-                                                   SVTransitionType type, QWidget *parent = nullptr);
-};
-
-// "Direction": "Inward" (0) or "Outward" (1), for circular wipes.
-class SVMacTransitionDirectionInwardOutwardInspectorView : public SVMacTransitionChoiceInspectorView {
-public:
-    SVMacTransitionDirectionInwardOutwardInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
-                                                       SVTransitionType type, QWidget *parent = nullptr);
-};
-
-// "Direction": "Out" (0) or "In" (1), for zooms.
-class SVMacTransitionDirectionOutInInspectorView : public SVMacTransitionChoiceInspectorView {
-public:
-    SVMacTransitionDirectionOutInInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
-                                               SVTransitionType type, QWidget *parent = nullptr);
-};
-
-// "Style": one item per given (already localized) name, worth its index; undone as "Transition Options".
-class SVMacTransitionOptionStyleInspectorView : public SVMacTransitionChoiceInspectorView {
-public:
-    SVMacTransitionOptionStyleInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
-                                            SVTransitionType type, const QStringList &styleNames,
-                                            QWidget *parent = nullptr);
 };
 
 // One check box over the option (0 off, any other number on), titled by the caller; undone as

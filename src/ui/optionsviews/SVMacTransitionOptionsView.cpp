@@ -119,13 +119,20 @@ void SVMacTransitionOptionsView::buildRows(std::optional<SVTransitionType> type)
     const T shown = *type;
     const auto doubles = [&](const char *key) { return transitions->propertyController<double>(QLatin1String(key)); };
     const auto integers = [&](const char *key) { return transitions->propertyController<qint64>(QLatin1String(key)); };
-    const auto duration = [&] { add(new SVMacTransitionDurationInspectorView(doubles("duration"))); };
+    const auto duration = [&] {
+        add(new SVMacTransitionSliderInspectorView(svtransitionsliders::duration, doubles("duration"), std::nullopt,
+                                                   text("Duration")));
+    };
     const auto softness = [&] {
-        add(new SVMacTransitionSoftnessInspectorView(doubles("softness"), shown, text("Softness")));
+        add(new SVMacTransitionSliderInspectorView(svtransitionsliders::softness, doubles("softness"), shown,
+                                                   text("Softness")));
     };
     const auto amount = [&](const char *label, double minimum, double maximum, const SVNumberFormatter &formatter) {
-        add(new SVMacTransitionAmountSliderInspectorView(doubles("amount"), shown, text(label), minimum, maximum,
-                                                         formatter));
+        add(new SVMacTransitionSliderInspectorView(svtransitionsliders::amount, doubles("amount"), shown, text(label),
+                                                   {minimum, maximum, formatter}));
+    };
+    const auto direction = [&](const SVMacTransitionChoiceField &field) {
+        add(new SVMacTransitionChoiceInspectorView(field, integers("direction"), shown));
     };
     const auto checkbox = [&](const char *name) {
         add(new SVMacTransitionOptionCheckboxInspectorView(integers("option"), shown, text("Options"), text(name)));
@@ -164,8 +171,8 @@ void SVMacTransitionOptionsView::buildRows(std::optional<SVTransitionType> type)
         break;
     case T::flip:
         duration();
-        add(new SVMacTransitionOptionSliderInspectorView(integers("option"), shown, text("Stripes"), 1, 10,
-                                                         SVNumberFormatter::integer()));
+        add(new SVMacTransitionSliderInspectorView(svtransitionsliders::option, integers("option"), shown,
+                                                   text("Stripes"), {1, 10, SVNumberFormatter::integer()}));
         discreteAngle(28, -7);
         break;
     case T::cube:
@@ -173,17 +180,17 @@ void SVMacTransitionOptionsView::buildRows(std::optional<SVTransitionType> type)
         discreteAngle(28, -8);
         break;
     case T::circularWipe:
-        add(new SVMacTransitionDirectionInwardOutwardInspectorView(integers("direction"), shown));
+        direction(svtransitionchoices::directionInwardOutward);
         duration();
         softness();
         break;
     case T::angularWipe:
     case T::twirl:
-        add(new SVMacTransitionDirectionClockwiseInspectorView(integers("direction"), shown));
+        direction(svtransitionchoices::directionClockwise);
         duration();
         break;
     case T::zoom:
-        add(new SVMacTransitionDirectionOutInInspectorView(integers("direction"), shown));
+        direction(svtransitionchoices::directionOutIn);
         duration();
         amount("Factor", 2, 1000, SVNumberFormatter::factor());
         break;
@@ -193,7 +200,7 @@ void SVMacTransitionOptionsView::buildRows(std::optional<SVTransitionType> type)
         discreteAngle(28, 0);
         break;
     case T::thumbThrough:
-        add(new SVMacTransitionDirectionLeftRightInspectorView(integers("direction"), shown));
+        direction(svtransitionchoices::directionLeftRight);
         duration();
         checkbox("Shadow");
         break;
@@ -206,8 +213,8 @@ void SVMacTransitionOptionsView::buildRows(std::optional<SVTransitionType> type)
         amount("Stripes", 2, 30, SVNumberFormatter::integer());
         break;
     case T::barnDoor:
-        add(new SVMacTransitionOptionStyleInspectorView(integers("option"), shown,
-                                                        {text("Swinging"), text("Sliding")}));
+        add(new SVMacTransitionChoiceInspectorView(svtransitionchoices::optionStyle, integers("option"), shown,
+                                                   {text("Swinging"), text("Sliding")}));
         duration();
         break;
     case T::blur:
@@ -216,7 +223,8 @@ void SVMacTransitionOptionsView::buildRows(std::optional<SVTransitionType> type)
         break;
     case T::pageCurl:
         duration();
-        add(new SVMacTransitionPageCurlShadowSliderInspectorView(doubles("pageCurlShadow"), shown, text("Shadow")));
+        add(new SVMacTransitionSliderInspectorView(svtransitionsliders::pageCurlShadow, doubles("pageCurlShadow"),
+                                                   shown, text("Shadow")));
         add(new SVMacTransitionPageCurlAngleInspectorView(doubles("pageCurlAngle"), shown, 28, -7));
         break;
     case T::cut:

@@ -5,7 +5,6 @@
 #include "SVMacAudioRangeInspector.h"
 #include "SVMacAudioVolumeInspector.h"
 #include "SVMacEffectInspectors.h"
-#include "SVMacEffectMaskInspector.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
@@ -37,15 +36,12 @@ QString optionsText(const char *key)
 const QString loopsKey = QStringLiteral("loops");
 const QString startOffsetKey = QStringLiteral("fadeinOffset");
 
-// The effects of layers but Background Removal, which movies do not offer.
+// The effects movies offer, and Pseudo 3D.
 const std::vector<SVSummaryEffect> &videoSummaryEffects()
 {
     static const std::vector<SVSummaryEffect> effects = [] {
-        std::vector<SVSummaryEffect> all;
-        for (const SVSummaryEffect &effect : layerSummaryEffects()) {
-            if (QLatin1String(effect.keyPath) != QLatin1String("effectBackgroundRemoval.enabled"))
-                all.push_back(effect);
-        }
+        std::vector<SVSummaryEffect> all = summaryEffectsOf(SVEffectHolder::video);
+        all.push_back(pseudo3DSummaryEffect());
         return all;
     }();
     return effects;
@@ -114,16 +110,7 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         optionsText("Effects"), [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding,
         m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); }),
         [this, selectionProvider] {
-            auto inspectors =
-                makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
-                                     &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
-                                     &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
-                                     &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
-                                     &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
-                                     &SVEffectKinds::blendMode>(selectionProvider, m_effectInspectors);
-            inspectors.insert(inspectors.begin(),
-                              new SVMacEffectMaskInspector(selectionProvider,
-                                                           m_effectInspectors.binding(QStringLiteral("effectMask"))));
+            auto inspectors = makeEffectInspectors(SVEffectHolder::video, selectionProvider, m_effectInspectors);
             appendPseudo3DInspector(inspectors, this, selectionProvider, m_effectInspectors);
             return inspectors;
         });

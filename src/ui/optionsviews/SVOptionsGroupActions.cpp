@@ -13,7 +13,6 @@
 #include "platform/foundation/VariantConverter.h"
 
 #include <QWidget>
-#include <array>
 
 namespace {
 
@@ -71,38 +70,12 @@ QString optionsText(const char *key)
 
 } // namespace
 
-std::span<const SVSummaryEffect> layerSummaryEffects()
-{
-    static constexpr std::array<SVSummaryEffect, 19> effects{{
-        {"effectMask.enabled", "Mask", "SVMacEffectMaskInspector"},
-        {"effectStroke.enabled", "Border", "SVMacEffectStrokeInspector"},
-        {"effectShadow.enabled", "Shadow", "SVMacEffectShadowInspector"},
-        {"effectColorCorrection.enabled", "Color Correction", "SVMacEffectColorCorrectionInspector"},
-        {"effectGrayscale.enabled", "Grayscale", "SVMacEffectGrayscaleInspector"},
-        {"effectSepia.enabled", "Sepia", "SVMacEffectSepiaInspector"},
-        {"effectVignette.enabled", "Vignette", "SVMacEffectVignetteInspector"},
-        {"effectLensDistortion.enabled", "Lens Distortion", "SVMacEffectLensDistortionInspector"},
-        {"effectFilm.enabled", "Film", "SVMacEffectFilmInspector"},
-        {"effectVideo.enabled", "Video", "SVMacEffectVideoInspector"},
-        {"effectBlur.enabled", "Blur", "SVMacEffectBlurInspector"},
-        {"effectComic.enabled", "Comic", "SVMacEffectComicInspector"},
-        {"effectWatercolor.enabled", "Watercolor", "SVMacEffectWatercolorInspector"},
-        {"effectEtching.enabled", "Etching", "SVMacEffectEtchingInspector"},
-        {"effectWoodcut.enabled", "Woodcut", "SVMacEffectWoodcutInspector"},
-        {"effectChromaKey.enabled", "Chroma Key", "SVMacEffectChromaKeyInspector"},
-        {"effectBlendMode.enabled", "Blend Mode", "SVMacEffectBlendModeInspector"},
-        {"effectBackgroundRemoval.enabled", "Background Removal", "SVMacEffectBackgroundRemovalInspector"},
-        {"pseudo3DLayer", "Pseudo 3D", "SVMacEffectPseudo3DInspector"},
-    }};
-    return effects;
-}
-
 QString effectsSummary(const HVSelectionController *selection, std::span<const SVSummaryEffect> effects)
 {
     QStringList names;
     for (const SVSummaryEffect &effect : effects) {
-        if (selection && selection->contains(true, QString::fromLatin1(effect.keyPath)))
-            names << platform::localized(QString::fromLatin1(effect.name), QString::fromLatin1(effect.table));
+        if (selection && selection->contains(true, effect.keyPath))
+            names << platform::localized(effect.name, effect.table);
     }
     if (names.isEmpty())
         return optionsText("None");

@@ -50,13 +50,11 @@ QStringList keyPaths(const SVModelPasteboard::KeyPathValues &table);
 // One effect of an Effects group's summary: the flag that tells it is on and its name in its inspector's
 // table.
 struct SVSummaryEffect {
-    const char *keyPath;
-    const char *name;
-    const char *table;
+    QString keyPath;
+    QString name;
+    QString table;
 };
 
-// The effects of layers in the order of their inspectors, Background Removal and Pseudo 3D last.
-std::span<const SVSummaryEffect> layerSummaryEffects();
 // The summary of a collapsed Effects group: the name of every effect that at least one selected object has
 // on, in the given order, joined by ", "; "None" when there is none (or no selection).
 QString effectsSummary(const HVSelectionController *selection, std::span<const SVSummaryEffect> effects);

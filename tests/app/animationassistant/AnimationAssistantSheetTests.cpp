@@ -105,7 +105,7 @@ TEST_F(AnimationAssistantSheet, TheMenuItemOpensTheSheetOnTheWindowAndClosingRel
 
 TEST_F(AnimationAssistantSheet, ADocumentWithoutAWindowShowsNothing)
 {
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     testsupport::LogCapture log(platform::logGeneral());
     SVMacAnimationAssistantViewController::showSheet(document);
     SVMacAnimationAssistantViewController::showSheet(nullptr);

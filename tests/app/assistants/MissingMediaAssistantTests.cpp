@@ -85,7 +85,7 @@ protected:
         // Named like a missing file but in other letter case: never a match.
         writePhoto(moved + QStringLiteral("/one/C.jpg"));
 
-        document = SVMacDocument::open<SVMacAuthoringDocument>(url, SVDocumentFileUTI);
+        document = SVMacDocument::open<SVMacWindowedAuthoringDocument>(url, SVDocumentFileUTI);
         ASSERT_TRUE(testsupport::spinUntil([&] { return document->hasOpened(); }));
         document->makeWindowControllers();
         testsupport::drainMainQueue();
@@ -243,7 +243,7 @@ TEST(MissingMediaAssistantRows, TextsFollowTheKindAndTheReferencesThatHoldAURL)
     auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
     slide->insertObjectInVisualObjects(text, 0);
     slide->insertObjectInVisualObjects(video, 1);
-    auto show = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto show = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     show->setSlideObjects({SVModelObject::make<SVSlideObject>(), slide});
     show->attachModelAfterReading();
 
@@ -281,7 +281,7 @@ TEST(MissingMediaAssistantRows, WithoutADocumentNothingIsListedOrShown)
     controller->replaceMediaFile(nullptr, QUrl::fromLocalFile(QStringLiteral("/tmp")), [&] { done = true; });
     EXPECT_TRUE(testsupport::spinUntil([&] { return done; }));
     Controller::showSheet(nullptr);
-    auto windowless = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto windowless = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     Controller::showSheet(windowless);
     EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
     QAction item;

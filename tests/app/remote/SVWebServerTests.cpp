@@ -18,11 +18,11 @@ namespace {
 // An open document of the document controller whose slides carry the given notes (none for a null text)
 // and a preview image of one colour each.
 struct OpenShow {
-    std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> document;
 
     OpenShow(const QString &title, const QStringList &notes)
     {
-        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         document->didOpen(nullptr);
         testsupport::drainMainQueue();
         document->settings()->setTitle(title);

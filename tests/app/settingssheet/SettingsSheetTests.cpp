@@ -172,7 +172,7 @@ TEST_F(SettingsSheet, TheMenuItemOpensTheSheetOnTheWindowAndClosingReleasesIt)
 
 TEST_F(SettingsSheet, ADocumentWithoutAWindowShowsNothing)
 {
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     testsupport::LogCapture log(platform::logGeneral());
     Controller::showSheet(document);
     Controller::showSheet(nullptr);

@@ -393,7 +393,7 @@ TEST_F(DocumentPrinting, ACancelledPreparationPrintsNothingAndAShowWithoutContro
     EXPECT_EQ(completions, 0);
     SVSlideObject::setPreviewStageView(previousStage);
 
-    const auto bare = SVMacDocument::create<SVMacAuthoringDocument>();
+    const auto bare = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     bare->removeController(*bare->slideshowController(), QStringLiteral("SVSlideshowController"));
     SVMacPrintingViewController::preflightPrinting(bare, [&] { ++completions; });
     testsupport::drainMainQueue();

@@ -41,7 +41,7 @@ protected:
     // A saved package of three photo slides.
     void makePackage()
     {
-        auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+        auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         std::vector<std::shared_ptr<SVSlideObject>> slides;
         for (int index = 0; index < 3; ++index) {
             auto slide = SVModelObject::make<SVSlideObject>();

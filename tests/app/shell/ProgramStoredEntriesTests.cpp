@@ -38,7 +38,7 @@ protected:
         shellfixtures::Prompts prompts;
         // The crafted package's sound has no file: the user goes on without locating it.
         prompts.alertAnswers = {1};
-        const std::shared_ptr<SVMacAuthoringDocument> document =
+        const std::shared_ptr<SVMacWindowedAuthoringDocument> document =
             SVMacDocumentController::shared().openDocument(QUrl::fromLocalFile(package));
         EXPECT_TRUE(testsupport::spinUntil([&document] { return document->hasOpened(); }));
         documentfixtures::settle(document.get());

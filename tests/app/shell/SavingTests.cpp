@@ -21,7 +21,7 @@ namespace {
 using shellfixtures::Prompts;
 
 // A document whose volume answers that it cannot hard-link files, as a network or FAT volume does.
-class SlowVolumeDocument : public SVMacAuthoringDocument {
+class SlowVolumeDocument : public SVMacWindowedAuthoringDocument {
 protected:
     bool volumeSupportsHardLinks(const QString &) const override { return false; }
 };
@@ -58,7 +58,7 @@ TEST(Saving, OpeningAPackageWithAMissingMediaFileOffersToLocateIt)
     auto &controller = SVMacDocumentController::shared();
     const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + QStringLiteral("/Missing.svs"));
     {
-        auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+        auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         auto slide = SVModelObject::make<SVSlideObject>();
         slide->insertObjectInVisualObjects(authoringfixtures::photo(*document, QStringLiteral("gone.jpg")), 0);
         document->setSlideObjects({slide});

@@ -79,7 +79,7 @@ QByteArray entityBomb()
 // A saved show whose slides each hold a photo whose file has gone, each under a path of its own.
 QUrl packageMissing(int count)
 {
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     const QString gone = testsupport::temporaryFolder() + QStringLiteral("/gone");
     for (int i = 0; i < count; ++i) {

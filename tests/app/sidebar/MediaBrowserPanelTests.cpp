@@ -6,8 +6,8 @@
 #include "sidebar/SVMediaBrowserViewController.h"
 
 #include "document/SVDocument.h"
-#include "pane/SVMacAuthoringDocument.h"
 #include "platform/mediabrowser/UIState.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +84,8 @@ TEST(MediaBrowserPanel, ATitleOfNoMediaTypeShowsNoBrowserButIsReported)
 
 TEST(MediaBrowserPanel, SettingTheDocumentRegistersThePanelAndClearingItUnregisters)
 {
-    auto first = SVMacDocument::create<SVMacAuthoringDocument>();
-    auto second = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto first = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
+    auto second = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     auto panel = std::make_shared<SVMediaBrowserViewController>(QStringLiteral("movie"));
     panel->setDocument(first);
     EXPECT_TRUE(first->controllers().contains(panelKey));

@@ -108,7 +108,7 @@ TEST(SidebarSplitView, TheWidthIsSavedInTheDocumentAndRestoredWhenItOpens)
     appfixtures::closeWithoutAsking(*document);
 
     auto reopened = shownRow(1400);
-    auto owner = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto owner = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     owner->setOptionalData({{QStringLiteral("SVMacSidebarSplitViewController"),
                              platform::PlistDictionary{{QStringLiteral("sidebarWidth"), 500.0}}}});
     reopened->setDocument(owner);
@@ -146,7 +146,7 @@ TEST(SidebarSplitView, AStoredWidthThatIsNoNumberIsIgnored)
     for (const auto &optionalData : stored) {
         auto row = shownRow(1400);
         const double before = row->positionOfDivider();
-        auto owner = SVMacDocument::create<SVMacAuthoringDocument>();
+        auto owner = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         owner->setOptionalData(optionalData);
         row->setDocument(owner);
         row->documentDidOpen(nullptr);
@@ -159,7 +159,7 @@ TEST(SidebarSplitView, AWidthSetBeforeTheRowIsShownIsAppliedWhenItIs)
 {
     auto row = SVMacSidebarSplitViewController::make();
     row->view()->resize(1000, 300);
-    auto owner = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto owner = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     owner->setOptionalData({{QStringLiteral("SVMacSidebarSplitViewController"),
                              platform::PlistDictionary{{QStringLiteral("sidebarWidth"), 420}}}});
     row->setDocument(owner);

@@ -31,7 +31,7 @@ struct WarnedLayer {
 
 // An open document with a slide per layer; nothing of it is on the undo stack.
 struct WarnedShow {
-    std::shared_ptr<SVMacAuthoringDocument> document = SVMacDocument::create<SVMacAuthoringDocument>();
+    std::shared_ptr<SVMacAuthoringDocument> document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     std::vector<std::shared_ptr<SVImageObject>> layers;
     QWidget anchor;
 

@@ -34,14 +34,14 @@ inline QString writeSong(const QString &folder, double loud, double silent, cons
 // A document with its window and a show of slides of the given durations joined by cuts, put in place without
 // undo as a read document is, in a shown storyboard.
 struct SongShow {
-    std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<SVMacWindowedAuthoringDocument> document;
     std::shared_ptr<SVAuthoringSlideshowController> controller;
     std::shared_ptr<SVMacStoryboardViewController> storyboard;
     QString folder = testsupport::temporaryFolder();
 
     explicit SongShow(std::vector<double> durations)
     {
-        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         document->didOpen(nullptr);
         testsupport::drainMainQueue();
         controller = document->authoringController();

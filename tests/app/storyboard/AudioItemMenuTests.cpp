@@ -1,7 +1,7 @@
 #include "AudioItemFixtures.h"
 
-#include "assistants/SVMacAudiomarkerAssistantViewController.h"
 #include "importviews/SVMediaFileCommands.h"
+#include "markerassistant/SVMacAudiomarkerAssistantViewController.h"
 
 #include "controls/SVModalSheetController.h"
 #include "model/SVAudioMarker.h"

@@ -115,7 +115,7 @@ TEST(ChapterMenus, ChapterMenusListTheChaptersWithControlDigits)
 TEST(ChapterMenus, ChapterShortcutsWorkBeforeAChapterMenuWasOpened)
 {
     // Chapters already in the show when its window loads, as for a document read from disk.
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     document->didOpen(nullptr);
     testsupport::drainMainQueue();
     std::vector<std::shared_ptr<SVSlideObject>> slides{SVModelObject::make<SVSlideObject>(),

@@ -36,7 +36,7 @@ struct LongShow {
 
     LongShow()
     {
-        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         document->didOpen(nullptr);
         std::vector<std::shared_ptr<SVSlideObject>> slides;
         for (int index = 0; index < count; ++index) {

@@ -249,7 +249,7 @@ struct ReopenedShow {
     std::shared_ptr<SVMacAuthoringDocument> document;
     explicit ReopenedShow(const platform::PlistDictionary &state, int slides = 12)
     {
-        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
         document->setSlideObjects(blankSlides(slides));
         document->attachModelAfterReading();
         document->setOptionalData(platform::PlistDictionary{{QStringLiteral("SVMacStoryboardViewController"), state}});

@@ -117,7 +117,7 @@ TEST(ToolbarViewController, ADocumentWithoutSlideshowControllerIsServedButHostsN
 
 TEST(ToolbarViewController, TheViewIsHostedALaterTurnAndFollowsPlayheadAndSelection)
 {
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     const auto slideshow = std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController());
     ASSERT_TRUE(slideshow);
     slideshow->insertBlankSlide(0);

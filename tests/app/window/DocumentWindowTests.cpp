@@ -33,7 +33,7 @@ using appfixtures::documentWithWindow;
 
 TEST(DocumentWindow, EveryPaneOfTheWindowIsFoundOnceTheWindowHasItsDocument)
 {
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::rootViewController));
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::toolbarViewController));
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::leftStageViewController));

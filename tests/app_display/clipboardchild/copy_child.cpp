@@ -5,7 +5,7 @@
 //
 //     storyboard_copy_child <folder for the photo>
 
-#include "pane/SVMacAuthoringDocument.h"
+#include "shell/SVMacWindowedAuthoringDocument.h"
 #include "storyboard/SVStoryboardEditCommands.h"
 
 #include "support/TestSupport.h"
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     if (!picture.save(photo, "JPEG"))
         return 2;
 
-    const auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    const auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     document->didOpen(nullptr);
     testsupport::drainMainQueue();
     const auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);

@@ -1,7 +1,7 @@
 #include "AudioMarkerViewsFixture.h"
 
-#include "assistants/SVMacAudiomarkerAssistantMarkersView.h"
 #include "controls/SVTimeCodeView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantMarkersView.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

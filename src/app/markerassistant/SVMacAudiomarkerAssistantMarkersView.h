@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistants/SVMacAudiomarkerAssistantViewController.h"
+#include "markerassistant/SVMacAudiomarkerAssistantViewController.h"
 
 #include "platform/foundation/Cancellable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistants/SVMacAudiomarkerAssistantViewController.h"
+#include "markerassistant/SVMacAudiomarkerAssistantViewController.h"
 #include "pane/SVMacModalPrompts.h"
 
 #include "AudioFixtures.h"

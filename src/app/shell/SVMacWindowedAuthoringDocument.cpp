@@ -1,8 +1,9 @@
-#include "pane/SVMacAuthoringDocument.h"
+#include "SVMacWindowedAuthoringDocument.h"
 
 #include "settingssheet/SVMacSettingsViewController.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
+#include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
 #include "window/SVWindowMenuTable.h"
@@ -12,21 +13,16 @@
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 
-SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
+SVMacWindowedAuthoringDocument::SVMacWindowedAuthoringDocument() = default;
 
-SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;
+SVMacWindowedAuthoringDocument::~SVMacWindowedAuthoringDocument() = default;
 
-const std::vector<std::shared_ptr<SVMacAuthoringDocument>> &SVMacAuthoringDocument::openDocuments()
-{
-    return SVMacDocumentController::shared().documents();
-}
-
-SVPaneContext SVMacAuthoringDocument::paneContext() const
+SVPaneContext SVMacWindowedAuthoringDocument::paneContext() const
 {
     return m_windowController ? m_windowController->paneContext() : SVPaneContext();
 }
 
-void SVMacAuthoringDocument::makeWindowControllers()
+void SVMacWindowedAuthoringDocument::makeWindowControllers()
 {
     if (m_windowController)
         return;
@@ -44,14 +40,17 @@ void SVMacAuthoringDocument::makeWindowControllers()
             controller.saveDocumentAs(document);
         else if (action == QLatin1String("revert"))
             controller.revertDocument(document);
-        else if (action == QLatin1String("close"))
-            controller.closeDocument(document);
+        else if (action == QLatin1String("close")) {
+            // The window's table serves the document that made it.
+            if (const auto made = std::dynamic_pointer_cast<SVMacWindowedAuthoringDocument>(document))
+                controller.closeDocument(made);
+        }
     };
-    auto self = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    auto self = std::static_pointer_cast<SVMacWindowedAuthoringDocument>(shared_from_this());
     m_windowController->setDocument(self);
     m_windowController->makeRouters();
     m_windowController->installMenuItemHandlers();
-    std::weak_ptr<SVMacAuthoringDocument> weak = self;
+    std::weak_ptr<SVMacWindowedAuthoringDocument> weak = self;
     // The window takes files dropped from the file manager.
     if (auto *window = m_windowController->window())
         SVWindowFileDrop::install(*window, weak);
@@ -70,7 +69,13 @@ void SVMacAuthoringDocument::makeWindowControllers()
     }
 }
 
-void SVMacAuthoringDocument::resignFirstResponder()
+QWidget *SVMacWindowedAuthoringDocument::window() const
+{
+    const auto root = windowPane(*this, &SVMacDocumentWindowController::rootViewController);
+    return root ? root->window() : nullptr;
+}
+
+void SVMacWindowedAuthoringDocument::resignFirstResponder()
 {
     QWidget *window = m_windowController ? m_windowController->window() : nullptr;
     QWidget *focus = window ? window->focusWidget() : nullptr;
@@ -84,7 +89,7 @@ void SVMacAuthoringDocument::resignFirstResponder()
         focus->clearFocus();
 }
 
-void SVMacAuthoringDocument::showWindows()
+void SVMacWindowedAuthoringDocument::showWindows()
 {
     if (!m_windowController)
         makeWindowControllers();
@@ -95,7 +100,7 @@ void SVMacAuthoringDocument::showWindows()
     }
 }
 
-std::vector<SVDocument::ControllerPointer> SVMacAuthoringDocument::viewControllers() const
+std::vector<SVDocument::ControllerPointer> SVMacWindowedAuthoringDocument::viewControllers() const
 {
     return m_windowController ? m_windowController->panesServing(*this) : std::vector<ControllerPointer>();
 }

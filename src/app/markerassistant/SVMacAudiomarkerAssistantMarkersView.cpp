@@ -1,7 +1,7 @@
 #include "SVMacAudiomarkerAssistantMarkersView.h"
 
-#include "assistants/SVMacEditableAudiomarkerView.h"
 #include "controls/SVTimeCodeView.h"
+#include "markerassistant/SVMacEditableAudiomarkerView.h"
 
 #include <QEvent>
 #include <QScrollArea>

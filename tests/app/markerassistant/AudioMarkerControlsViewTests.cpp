@@ -1,6 +1,6 @@
 #include "AudioMarkerAssistantFixture.h"
 
-#include "assistants/SVMacAudiomarkerAssistantControlsView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantControlsView.h"
 #include "toolbar/SVMacToolbarIcon.h"
 #include "toolbar/SVMacToolbarRoundButton.h"
 

@@ -1,4 +1,4 @@
-#include "pane/SVMacAuthoringDocument.h"
+#include "SVMacWindowedAuthoringDocument.h"
 
 #include "debug/SVDebugOverlays.h"
 #include "pane/SVMacModalPrompts.h"
@@ -19,7 +19,7 @@ QString text(const char *key)
 
 } // namespace
 
-bool SVMacAuthoringDocument::windowShouldClose()
+bool SVMacWindowedAuthoringDocument::windowShouldClose()
 {
     if (m_closed)
         return true;
@@ -54,8 +54,8 @@ bool SVMacAuthoringDocument::windowShouldClose()
         bool saved = false;
     };
     const auto outcome = std::make_shared<Outcome>();
-    const std::weak_ptr<SVMacAuthoringDocument> weak =
-        std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    const std::weak_ptr<SVMacWindowedAuthoringDocument> weak =
+        std::static_pointer_cast<SVMacWindowedAuthoringDocument>(shared_from_this());
     SVMacDocumentController::shared().saveDocument(weak.lock(), [outcome, weak](bool saved) {
         outcome->finished = true;
         outcome->saved = saved;
@@ -71,20 +71,20 @@ bool SVMacAuthoringDocument::windowShouldClose()
     return outcome->finished && outcome->saved;
 }
 
-void SVMacAuthoringDocument::prepareForClosing()
+void SVMacWindowedAuthoringDocument::prepareForClosing()
 {
     HVAppRatingController::shared().stopWorking();
     SVAuthoringDocument::prepareForClosing();
 }
 
-void SVMacAuthoringDocument::documentWillClose()
+void SVMacWindowedAuthoringDocument::documentWillClose()
 {
     SVAuthoringDocument::documentWillClose();
     if (m_windowController)
         m_windowController->releasePlaybackPanes();
 }
 
-void SVMacAuthoringDocument::close()
+void SVMacWindowedAuthoringDocument::close()
 {
     if (m_closed)
         return;

@@ -1,10 +1,10 @@
 #include "AudioMarkerAssistantFixture.h"
 
-#include "assistants/SVMacAudiomarkerAssistantControlsView.h"
-#include "assistants/SVMacAudiomarkerAssistantMarkersView.h"
-#include "assistants/SVMacAudiomarkerAssistantView.h"
-#include "assistants/SVMacEditableAudiomarkerView.h"
 #include "controls/SVTimeCodeView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantControlsView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantMarkersView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantView.h"
+#include "markerassistant/SVMacEditableAudiomarkerView.h"
 
 #include "support/TestSupport.h"
 

@@ -1,12 +1,12 @@
 #include "AudioMarkerAssistantFixture.h"
 
-#include "assistants/SVMacAudiomarkerAssistantControlsView.h"
-#include "assistants/SVMacAudiomarkerAssistantFlashView.h"
-#include "assistants/SVMacAudiomarkerAssistantMarkersView.h"
-#include "assistants/SVMacAudiomarkerAssistantPlayheadView.h"
-#include "assistants/SVMacAudiomarkerAssistantView.h"
-#include "assistants/SVMacAudiomarkerAssistantWaveformView.h"
-#include "assistants/SVMacEditableAudiomarkerView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantControlsView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantFlashView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantMarkersView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantPlayheadView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantWaveformView.h"
+#include "markerassistant/SVMacEditableAudiomarkerView.h"
 
 #include "SVAppearance.h"
 

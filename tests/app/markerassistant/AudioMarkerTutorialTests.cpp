@@ -1,7 +1,7 @@
 #include "AudioMarkerAssistantFixture.h"
 
-#include "assistants/SVMacAudiomarkerAssistantView.h"
-#include "assistants/SVMacEditableAudiomarkerView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantView.h"
+#include "markerassistant/SVMacEditableAudiomarkerView.h"
 
 #include "HVScriptCommands.h"
 #include "HVScriptEngine.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistants/SVMacAudiomarkerView.h"
+#include "markerassistant/SVMacAudiomarkerView.h"
 
 #include "platform/foundation/HVValueThrottler.h"
 

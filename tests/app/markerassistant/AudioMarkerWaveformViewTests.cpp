@@ -1,9 +1,9 @@
 #include "AudioMarkerAssistantFixture.h"
 
-#include "assistants/SVMacAudioWaveformView.h"
-#include "assistants/SVMacAudiomarkerAssistantFlashView.h"
-#include "assistants/SVMacAudiomarkerAssistantPlayheadView.h"
-#include "assistants/SVMacAudiomarkerAssistantWaveformView.h"
+#include "markerassistant/SVMacAudioWaveformView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantFlashView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantPlayheadView.h"
+#include "markerassistant/SVMacAudiomarkerAssistantWaveformView.h"
 
 #include "engine/SVAudioWaveformBuffer.h"
 

@@ -1,7 +1,7 @@
 #include "../../../bench/BenchWavFile.h"
 
-#include "assistants/SVMacAudioWaveformView.h"
 #include "engine/SVAudioWaveformBuffer.h"
+#include "markerassistant/SVMacAudioWaveformView.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -2,7 +2,7 @@
 
 #include "AudioMarkerAssistantFixture.h"
 
-#include "assistants/SVMacEditableAudiomarkerView.h"
+#include "markerassistant/SVMacEditableAudiomarkerView.h"
 
 #include "support/TestSupport.h"
 

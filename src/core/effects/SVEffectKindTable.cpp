@@ -1,0 +1,64 @@
+#include "SVEffectKindTable.h"
+
+#include <QtGlobal>
+
+const std::array<SVEffectKindRow, SVEffectKindRow::count> &SVEffectKindRow::all()
+{
+    static const std::array<SVEffectKindRow, count> rows = [] {
+        std::array<SVEffectKindRow, count> made;
+        std::size_t index = 0;
+        svEffectKindTable([&]<class E>(std::type_identity<E>, const char16_t *slotKey, SVEffectHolders holders,
+                                       const char16_t *inspector, const char16_t *title) {
+            if (index >= count)
+                qFatal("SVEffectKindRow::count is smaller than the table of effect kinds");
+            SVEffectKindRow &row = made[index++];
+            row.type = E::effectType;
+            row.className = SVModelObject::bareTypeName(typeid(E));
+            row.make = [] { return std::shared_ptr<SVEffectObject>(SVModelObject::make<E>()); };
+            row.slotKey = QString::fromUtf16(slotKey);
+            row.fieldKeys = &E::allObservableKeys;
+            row.propertyTable = &E::staticPropertyTable;
+            row.holders = holders;
+            row.inspector = QString::fromUtf16(inspector);
+            row.title = QString::fromUtf16(title);
+        });
+        if (index != count)
+            qFatal("SVEffectKindRow::count is larger than the table of effect kinds");
+        return made;
+    }();
+    return rows;
+}
+
+std::size_t SVEffectKindRow::indexOf(SVEffectType type)
+{
+    static const std::array<std::size_t, SVEffectType::caseCount> places = [] {
+        std::array<std::size_t, SVEffectType::caseCount> byType;
+        byType.fill(count);
+        for (std::size_t index = 0; index < count; ++index)
+            byType[static_cast<std::size_t>(all()[index].type)] = index;
+        return byType;
+    }();
+    const auto raw = static_cast<std::size_t>(SVEffectType::Value(type));
+    return raw < places.size() ? places[raw] : count;
+}
+
+const SVEffectKindRow *SVEffectKindRow::of(SVEffectType type)
+{
+    const std::size_t index = indexOf(type);
+    return index < count ? &all()[index] : nullptr;
+}
+
+const SVEffectKindRow *SVEffectKindRow::ofSlot(QStringView slotKey)
+{
+    for (const SVEffectKindRow &row : all()) {
+        if (row.slotKey == slotKey)
+            return &row;
+    }
+    return nullptr;
+}
+
+void SVEffectSlots::fill()
+{
+    for (std::size_t index = 0; index < m_slots.size(); ++index)
+        m_slots[index] = SVEffectKindRow::all()[index].make();
+}
