@@ -1,14 +1,17 @@
 #include "SVExportSettings.h"
 
 #include "SVExportFramerateMixin.h"
+#include "SVExportSettingsFields.h"
 
 #include "platform/foundation/Localization.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 using platform::media::MovieWriter;
 
@@ -21,53 +24,53 @@ QString exportText(const char *key)
 
 // ---- Coded form ----
 
-void putUrl(QJsonObject &object, const char *key, const std::optional<QUrl> &url)
+// A JSON number that is a whole number an int64_t holds exactly.
+std::optional<qint64> wholeNumber(const QJsonValue &value)
 {
-    if (url)
-        object.insert(QLatin1String(key), url->toString(QUrl::FullyEncoded));
-}
-
-// Each reader takes the member when it is present and of its type, and leaves the field alone otherwise.
-void readInt(const QJsonObject &object, const char *key, int64_t &field)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isDouble())
-        return;
+        return std::nullopt;
     const double number = value.toDouble();
-    if (std::floor(number) == number && std::abs(number) < 9.0e15)
-        field = static_cast<int64_t>(number);
+    if (std::floor(number) != number || std::abs(number) >= 9.0e15)
+        return std::nullopt;
+    return qint64(number);
 }
 
-void readDouble(const QJsonObject &object, const char *key, double &field)
+bool isOption(const SVExportSettingsField &field, qint64 raw)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isDouble())
-        field = value.toDouble();
+    return std::any_of(field.traits.options.begin(), field.traits.options.end(),
+                       [raw](const auto &option) { return option.first == raw; });
 }
 
-void readBool(const QJsonObject &object, const char *key, bool &field)
+// The member's value in the JSON, none when it is missing or not of its kind.
+std::optional<QVariant> decoded(const SVExportSettingsField &field, const QJsonValue &value)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isBool())
-        field = value.toBool();
-}
-
-template <class Enum> void readEnum(const QJsonObject &object, const char *key, int count, Enum &field)
-{
-    int64_t raw = -1;
-    readInt(object, key, raw);
-    if (const auto value = exportEnumFromRaw<Enum>(raw, count))
-        field = *value;
-}
-
-void readUrl(const QJsonObject &object, const char *key, std::optional<QUrl> &field)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isString())
-        return;
-    const QUrl url(value.toString(), QUrl::StrictMode);
-    if (url.isValid() && !url.isEmpty())
-        field = url;
+    using Kind = SVExportSettingsField::Stored::Kind;
+    switch (field.stored->kind) {
+    case Kind::integer:
+        if (const auto number = wholeNumber(value))
+            return QVariant(*number);
+        break;
+    case Kind::choice:
+        if (const auto raw = wholeNumber(value); raw && isOption(field, *raw))
+            return QVariant(*raw);
+        break;
+    case Kind::real:
+        if (value.isDouble())
+            return QVariant(value.toDouble());
+        break;
+    case Kind::flag:
+        if (value.isBool())
+            return QVariant(value.toBool());
+        break;
+    case Kind::url:
+        if (value.isString()) {
+            const QUrl url(value.toString(), QUrl::StrictMode);
+            if (url.isValid() && !url.isEmpty())
+                return QVariant(url);
+        }
+        break;
+    }
+    return std::nullopt;
 }
 
 bool isFinite(double value)
@@ -84,45 +87,35 @@ QSizeF SVExportSettings::Render::displaySize() const
 
 std::optional<QByteArray> SVExportSettings::data() const
 {
-    if (!isFinite(render.pixelAspectRatio) || !isFinite(render.framerate) || !isFinite(render.fadeDuration) ||
-        !isFinite(video.quality))
-        return std::nullopt;
-    QJsonObject fileObject;
-    putUrl(fileObject, "srcFileURL", file.srcFileURL);
-    putUrl(fileObject, "dstFileURL", file.dstFileURL);
-    putUrl(fileObject, "tmpFolderURL", file.tmpFolderURL);
-    putUrl(fileObject, "tmpFileURL", file.tmpFileURL);
-    fileObject.insert(QStringLiteral("keepTmpFiles"), file.keepTmpFiles);
-    QJsonObject renderObject{
-        {QStringLiteral("width"), double(render.width)},
-        {QStringLiteral("height"), double(render.height)},
-        {QStringLiteral("pixelAspectRatio"), render.pixelAspectRatio},
-        {QStringLiteral("mode"), double(exportEnumRaw(render.mode))},
-        {QStringLiteral("framerate"), render.framerate},
-        {QStringLiteral("fadeDuration"), render.fadeDuration},
-        {QStringLiteral("reduceAliasingArtefacts"), render.reduceAliasingArtefacts},
-    };
-    QJsonObject videoObject{
-        {QStringLiteral("codec"), double(exportEnumRaw(video.codec))},
-        {QStringLiteral("fileFormat"), double(exportEnumRaw(video.fileFormat))},
-        {QStringLiteral("profileLevel"), double(exportEnumRaw(video.profileLevel))},
-        {QStringLiteral("automaticBitrate"), video.automaticBitrate},
-        {QStringLiteral("bitrate"), double(video.bitrate)},
-        {QStringLiteral("automaticKeyframeInterval"), video.automaticKeyframeInterval},
-        {QStringLiteral("keyframeInterval"), double(video.keyframeInterval)},
-        {QStringLiteral("quality"), video.quality},
-    };
-    QJsonObject audioObject{
-        {QStringLiteral("codec"), double(exportEnumRaw(audio.codec))},
-        {QStringLiteral("numberOfChannels"), double(audio.numberOfChannels)},
-        {QStringLiteral("samplingRate"), double(audio.samplingRate)},
-        {QStringLiteral("bitrate"), double(audio.bitrate)},
-        {QStringLiteral("bitdepth"), double(audio.bitdepth)},
-    };
-    QJsonObject root{{QStringLiteral("file"), fileObject},
-                     {QStringLiteral("render"), renderObject},
-                     {QStringLiteral("video"), videoObject},
-                     {QStringLiteral("audio"), audioObject}};
+    using Kind = SVExportSettingsField::Stored::Kind;
+    // Each part is one object of the root, written even when all its members are left out.
+    std::map<QString, QJsonObject> parts;
+    for (const SVExportSettingsField &field : SVExportSettingsField::storedFields()) {
+        const auto [part, key] = field.storedPath();
+        QJsonObject &object = parts[part.toString()];
+        const QVariant value = field.stored->get(*this);
+        switch (field.stored->kind) {
+        case Kind::integer:
+        case Kind::choice:
+            object.insert(key, double(value.toLongLong()));
+            break;
+        case Kind::real:
+            if (!isFinite(value.toDouble()))
+                return std::nullopt;
+            object.insert(key, value.toDouble());
+            break;
+        case Kind::flag:
+            object.insert(key, value.toBool());
+            break;
+        case Kind::url:
+            if (value.isValid())
+                object.insert(key, value.toUrl().toString(QUrl::FullyEncoded));
+            break;
+        }
+    }
+    QJsonObject root;
+    for (const auto &[part, object] : parts)
+        root.insert(part, object);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -134,35 +127,11 @@ SVExportSettings SVExportSettings::fromData(const QByteArray &data)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return settings;
     const QJsonObject root = document.object();
-    const QJsonObject file = root.value(QStringLiteral("file")).toObject();
-    readUrl(file, "srcFileURL", settings.file.srcFileURL);
-    readUrl(file, "dstFileURL", settings.file.dstFileURL);
-    readUrl(file, "tmpFolderURL", settings.file.tmpFolderURL);
-    readUrl(file, "tmpFileURL", settings.file.tmpFileURL);
-    readBool(file, "keepTmpFiles", settings.file.keepTmpFiles);
-    const QJsonObject render = root.value(QStringLiteral("render")).toObject();
-    readInt(render, "width", settings.render.width);
-    readInt(render, "height", settings.render.height);
-    readDouble(render, "pixelAspectRatio", settings.render.pixelAspectRatio);
-    readEnum(render, "mode", 2, settings.render.mode);
-    readDouble(render, "framerate", settings.render.framerate);
-    readDouble(render, "fadeDuration", settings.render.fadeDuration);
-    readBool(render, "reduceAliasingArtefacts", settings.render.reduceAliasingArtefacts);
-    const QJsonObject video = root.value(QStringLiteral("video")).toObject();
-    readEnum(video, "codec", int(allVideoCodecs.size()), settings.video.codec);
-    readEnum(video, "fileFormat", fileFormatCount, settings.video.fileFormat);
-    readEnum(video, "profileLevel", profileLevelCount, settings.video.profileLevel);
-    readBool(video, "automaticBitrate", settings.video.automaticBitrate);
-    readInt(video, "bitrate", settings.video.bitrate);
-    readBool(video, "automaticKeyframeInterval", settings.video.automaticKeyframeInterval);
-    readInt(video, "keyframeInterval", settings.video.keyframeInterval);
-    readDouble(video, "quality", settings.video.quality);
-    const QJsonObject audio = root.value(QStringLiteral("audio")).toObject();
-    readEnum(audio, "codec", audioCodecCount, settings.audio.codec);
-    readInt(audio, "numberOfChannels", settings.audio.numberOfChannels);
-    readInt(audio, "samplingRate", settings.audio.samplingRate);
-    readInt(audio, "bitrate", settings.audio.bitrate);
-    readInt(audio, "bitdepth", settings.audio.bitdepth);
+    for (const SVExportSettingsField &field : SVExportSettingsField::storedFields()) {
+        const auto [part, key] = field.storedPath();
+        if (const auto value = decoded(field, root.value(part).toObject().value(key)))
+            field.stored->set(settings, *value);
+    }
     return settings;
 }
 

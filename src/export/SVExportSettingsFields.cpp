@@ -1,6 +1,8 @@
 #include "SVExportSettingsFields.h"
 
+#include <QUrl>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -87,19 +89,116 @@ SVExportSettingsField reduceAliasing()
             [](S &s, double v) { s.render.reduceAliasingArtefacts = v != 0; }};
 }
 
+using Stored = SVExportSettingsField::Stored;
+using Kind = Stored::Kind;
+using Range = std::pair<double, double>;
+
+template <auto Part, auto Member> using MemberType = std::remove_cvref_t<decltype(std::declval<S &>().*Part.*Member)>;
+
+// How the member `Part`.`Member` is stored, its kind by its type.
+template <auto Part, auto Member> Stored storedAs(const char *defaultKey, std::optional<Range> defaultRange = {})
+{
+    using T = MemberType<Part, Member>;
+    Stored stored;
+    if constexpr (std::is_same_v<T, bool>)
+        stored.kind = Kind::flag;
+    else if constexpr (std::is_same_v<T, int64_t>)
+        stored.kind = Kind::integer;
+    else if constexpr (std::is_same_v<T, double>)
+        stored.kind = Kind::real;
+    else if constexpr (std::is_enum_v<T>)
+        stored.kind = Kind::choice;
+    else {
+        static_assert(std::is_same_v<T, std::optional<QUrl>>);
+        stored.kind = Kind::url;
+    }
+    stored.defaultKey = QString::fromLatin1(defaultKey);
+    stored.defaultRange = defaultRange;
+    stored.get = [](const S &s) -> QVariant {
+        const T &value = s.*Part.*Member;
+        if constexpr (std::is_enum_v<T> || std::is_same_v<T, int64_t>)
+            return QVariant(qint64(value));
+        else if constexpr (std::is_same_v<T, std::optional<QUrl>>)
+            return value ? QVariant(*value) : QVariant();
+        else
+            return QVariant(value);
+    };
+    stored.set = [](S &s, const QVariant &v) {
+        T &value = s.*Part.*Member;
+        if constexpr (std::is_enum_v<T>)
+            value = T(v.toLongLong());
+        else if constexpr (std::is_same_v<T, int64_t>)
+            value = v.toLongLong();
+        else if constexpr (std::is_same_v<T, double>)
+            value = v.toDouble();
+        else if constexpr (std::is_same_v<T, bool>)
+            value = v.toBool();
+        else
+            value = v.isValid() ? std::optional<QUrl>(v.toUrl()) : std::nullopt;
+    };
+    return stored;
+}
+
+// A field whose editor writes the member as it is.
+template <auto Part, auto Member>
+SVExportSettingsField member(const char *key, platform::PropertyTraits traits, Stored stored,
+                             bool (*shown)(const S &, Stage) = nullptr, bool (*enabled)(const S &) = nullptr)
+{
+    using T = MemberType<Part, Member>;
+    return {QString::fromLatin1(key),
+            std::move(traits),
+            [](const S &s) { return double(s.*Part.*Member); },
+            [](S &s, double v) {
+                if constexpr (std::is_same_v<T, bool>)
+                    s.*Part.*Member = v != 0;
+                else if constexpr (std::is_enum_v<T>)
+                    s.*Part.*Member = T(int(v));
+                else
+                    s.*Part.*Member = T(v);
+            },
+            shown,
+            enabled,
+            std::move(stored)};
+}
+
+// A stored member that no page edits.
+template <auto Part, auto Member> SVExportSettingsField storedOnly(const char *key)
+{
+    SVExportSettingsField field{QString::fromLatin1(key), {}, nullptr, nullptr};
+    field.stored = storedAs<Part, Member>("");
+    field.traits.hidden = true;
+    return field;
+}
+
+SVExportSettingsField withStored(SVExportSettingsField field, Stored stored)
+{
+    field.stored = std::move(stored);
+    return field;
+}
+
 std::vector<SVExportSettingsField> makeFields()
 {
     using Codec = S::Video::Codec;
+    using R = S::Render;
+    using V = S::Video;
+    using A = S::Audio;
     return {
-        {QStringLiteral("render.width"), whole(2, 8192), [](const S &s) { return double(s.render.width); },
-         [](S &s, double v) { s.render.width = int64_t(v); }},
-        {QStringLiteral("render.height"), whole(2, 8192), [](const S &s) { return double(s.render.height); },
-         [](S &s, double v) { s.render.height = int64_t(v); }},
+        member<&S::render, &R::width>("render.width", whole(2, 8192),
+                                      storedAs<&S::render, &R::width>("defaultExportWidth")),
+        member<&S::render, &R::height>("render.height", whole(2, 8192),
+                                       storedAs<&S::render, &R::height>("defaultExportHeight")),
         // Above 10 a pixel is a stripe, not a shape.
-        {QStringLiteral("render.pixelAspectRatio"), real(0, 10), [](const S &s) { return s.render.pixelAspectRatio; },
-         [](S &s, double v) { s.render.pixelAspectRatio = v; }},
-        renderMode([](const S &s, Stage stage) { return SVExportSettingsField::shapesDiffer(s, stage); }),
-        // Hundredths of a frame per second, so that 29.97 is a choice of its own.
+        member<&S::render, &R::pixelAspectRatio>("render.pixelAspectRatio", real(0, 10),
+                                                 [] {
+                                                     Stored stored = storedAs<&S::render, &R::pixelAspectRatio>(
+                                                         "defaultExportPixelAspectRatio");
+                                                     stored.aboveMinimum = true;
+                                                     return stored;
+                                                 }()),
+        withStored(renderMode([](const S &s, Stage stage) { return SVExportSettingsField::shapesDiffer(s, stage); }),
+                   storedAs<&S::render, &R::mode>("defaultExportRenderMode")),
+        // Hundredths of a frame per second, so that 29.97 is a choice of its own. A stored default may be
+        // any rate the writer makes; the page shows it as the nearest choice.
         {QStringLiteral("render.framerate"),
          choice({{2398, QStringLiteral("23.98 fps")},
                  {2400, QStringLiteral("24 fps")},
@@ -112,10 +211,12 @@ std::vector<SVExportSettingsField> makeFields()
          [](const S &s) -> double {
              return std::isfinite(s.render.framerate) ? double(int64_t(s.render.framerate * 100.0 + 0.5)) : 0;
          },
-         [](S &s, double v) { s.render.framerate = v / 100.0; }},
-        reduceAliasing(),
-        {QStringLiteral("video.codec"), choice(codecOptions()), [](const S &s) { return double(s.video.codec); },
-         [](S &s, double v) { s.video.codec = Codec(int(v)); }},
+         [](S &s, double v) { s.render.framerate = v / 100.0; }, nullptr, nullptr,
+         storedAs<&S::render, &R::framerate>("defaultExportFramerate", Range{1.0, 240.0})},
+        withStored(reduceAliasing(),
+                   storedAs<&S::render, &R::reduceAliasingArtefacts>("defaultReduceAliasingArtefacts")),
+        member<&S::video, &V::codec>("video.codec", choice(codecOptions()),
+                                     storedAs<&S::video, &V::codec>("defaultExportVideoCodec")),
         // Only H.264 and HEVC go into other containers than QuickTime.
         {QStringLiteral("video.fileFormat"), choice(enumOptions<S::Video::FileFormat>(S::fileFormatCount)),
          [](const S &s) { return double(s.video.fileFormat); },
@@ -125,45 +226,62 @@ std::vector<SVExportSettingsField> makeFields()
              if (s.video.fileFormat == S::Video::FileFormat::mp4)
                  s.audio.codec = S::Audio::Codec::AAC;
          },
-         [](const S &s, Stage) { return s.video.codec == Codec::HEVC || s.video.codec == Codec::H264; }},
-        {QStringLiteral("video.profileLevel"), choice(enumOptions<S::Video::ProfileLevel>(S::profileLevelCount)),
-         [](const S &s) { return double(s.video.profileLevel); },
-         [](S &s, double v) { s.video.profileLevel = S::Video::ProfileLevel(int(v)); }, isH264},
-        {QStringLiteral("video.bitrate"), whole(1, 1000000), [](const S &s) { return double(s.video.bitrate); },
-         [](S &s, double v) { s.video.bitrate = int64_t(v); }, isH264,
-         [](const S &s) { return !s.video.automaticBitrate; }},
-        {QStringLiteral("video.automaticBitrate"), flag(),
-         [](const S &s) -> double { return s.video.automaticBitrate; },
-         [](S &s, double v) { s.video.automaticBitrate = v != 0; }, isH264},
-        {QStringLiteral("video.keyframeInterval"), whole(1, 100000),
-         [](const S &s) { return double(s.video.keyframeInterval); },
-         [](S &s, double v) { s.video.keyframeInterval = int64_t(v); }, isH264,
-         [](const S &s) { return !s.video.automaticKeyframeInterval; }},
-        {QStringLiteral("video.automaticKeyframeInterval"), flag(),
-         [](const S &s) -> double { return s.video.automaticKeyframeInterval; },
-         [](S &s, double v) { s.video.automaticKeyframeInterval = v != 0; }, isH264},
+         [](const S &s, Stage) { return s.video.codec == Codec::HEVC || s.video.codec == Codec::H264; }, nullptr,
+         storedAs<&S::video, &V::fileFormat>("defaultExportFileFormat")},
+        member<&S::video, &V::profileLevel>("video.profileLevel",
+                                            choice(enumOptions<S::Video::ProfileLevel>(S::profileLevelCount)),
+                                            storedAs<&S::video, &V::profileLevel>("defaultExportProfileLevel"), isH264),
+        member<&S::video, &V::bitrate>("video.bitrate", whole(1, 1000000),
+                                       storedAs<&S::video, &V::bitrate>("defaultExportVideoBitrate"), isH264,
+                                       [](const S &s) { return !s.video.automaticBitrate; }),
+        member<&S::video, &V::automaticBitrate>(
+            "video.automaticBitrate", flag(),
+            storedAs<&S::video, &V::automaticBitrate>("defaultExportAutomaticBitrate"), isH264),
+        member<&S::video, &V::keyframeInterval>(
+            "video.keyframeInterval", whole(1, 100000),
+            storedAs<&S::video, &V::keyframeInterval>("defaultExportKeyframeInterval"), isH264,
+            [](const S &s) { return !s.video.automaticKeyframeInterval; }),
+        member<&S::video, &V::automaticKeyframeInterval>(
+            "video.automaticKeyframeInterval", flag(),
+            storedAs<&S::video, &V::automaticKeyframeInterval>("defaultExportAutomaticKeyframeInterval"), isH264),
         // Only Photo-JPEG has a quality of its own.
-        {QStringLiteral("video.quality"), real(0, 1), [](const S &s) { return s.video.quality; },
-         [](S &s, double v) { s.video.quality = v; }, [](const S &s, Stage) { return s.video.codec == Codec::JPEG; }},
+        member<&S::video, &V::quality>("video.quality", real(0, 1),
+                                       storedAs<&S::video, &V::quality>("defaultExportVideoQuality"),
+                                       [](const S &s, Stage) { return s.video.codec == Codec::JPEG; }),
         // An mp4 movie carries AAC sound and nothing else.
-        {QStringLiteral("audio.codec"), choice(enumOptions<S::Audio::Codec>(S::audioCodecCount)),
-         [](const S &s) { return double(s.audio.codec); },
-         [](S &s, double v) { s.audio.codec = S::Audio::Codec(int(v)); }, nullptr,
-         [](const S &s) { return s.video.fileFormat != S::Video::FileFormat::mp4; }},
-        {QStringLiteral("audio.numberOfChannels"), choice({{1, QStringLiteral("mono")}, {2, QStringLiteral("stereo")}}),
-         [](const S &s) { return double(s.audio.numberOfChannels); },
-         [](S &s, double v) { s.audio.numberOfChannels = int64_t(v); }},
-        {QStringLiteral("audio.samplingRate"), whole(8000, 192000),
-         [](const S &s) { return double(s.audio.samplingRate); },
-         [](S &s, double v) { s.audio.samplingRate = int64_t(v); }},
+        member<&S::audio, &A::codec>("audio.codec", choice(enumOptions<S::Audio::Codec>(S::audioCodecCount)),
+                                     storedAs<&S::audio, &A::codec>("defaultExportAudioCodec"), nullptr,
+                                     [](const S &s) { return s.video.fileFormat != S::Video::FileFormat::mp4; }),
+        // The page offers mono and stereo; a stored default may have as many channels as the writer makes.
+        member<&S::audio, &A::numberOfChannels>(
+            "audio.numberOfChannels", choice({{1, QStringLiteral("mono")}, {2, QStringLiteral("stereo")}}),
+            storedAs<&S::audio, &A::numberOfChannels>("defaultExportAudioChannels", Range{1, 8})),
+        member<&S::audio, &A::samplingRate>("audio.samplingRate", whole(8000, 192000),
+                                            storedAs<&S::audio, &A::samplingRate>("defaultExportAudioSampleRate")),
         // Linear PCM has no bit rate of its own, AAC no bit depth.
-        {QStringLiteral("audio.bitrate"), whole(8, 1536), [](const S &s) { return double(s.audio.bitrate); },
-         [](S &s, double v) { s.audio.bitrate = int64_t(v); },
-         [](const S &s, Stage) { return s.audio.codec != S::Audio::Codec::linearPCM; }},
-        {QStringLiteral("audio.bitdepth"), whole(8, 32), [](const S &s) { return double(s.audio.bitdepth); },
-         [](S &s, double v) { s.audio.bitdepth = int64_t(v); },
-         [](const S &s, Stage) { return s.audio.codec != S::Audio::Codec::AAC; }},
+        member<&S::audio, &A::bitrate>("audio.bitrate", whole(8, 1536),
+                                       storedAs<&S::audio, &A::bitrate>("defaultExportAudioBitrate"),
+                                       [](const S &s, Stage) { return s.audio.codec != S::Audio::Codec::linearPCM; }),
+        member<&S::audio, &A::bitdepth>("audio.bitdepth", whole(8, 32),
+                                        storedAs<&S::audio, &A::bitdepth>("defaultExportAudioBitdepth"),
+                                        [](const S &s, Stage) { return s.audio.codec != S::Audio::Codec::AAC; }),
     };
+}
+
+std::vector<SVExportSettingsField> makeStoredFields()
+{
+    std::vector<SVExportSettingsField> fields = SVExportSettingsField::all();
+    using F = S::File;
+    for (SVExportSettingsField &field : std::vector<SVExportSettingsField>{
+             storedOnly<&S::file, &F::srcFileURL>("file.srcFileURL"),
+             storedOnly<&S::file, &F::dstFileURL>("file.dstFileURL"),
+             storedOnly<&S::file, &F::tmpFolderURL>("file.tmpFolderURL"),
+             storedOnly<&S::file, &F::tmpFileURL>("file.tmpFileURL"),
+             storedOnly<&S::file, &F::keepTmpFiles>("file.keepTmpFiles"),
+             storedOnly<&S::render, &S::Render::fadeDuration>("render.fadeDuration"),
+         })
+        fields.push_back(std::move(field));
+    return fields;
 }
 
 std::vector<SVExportSettingsField> makeSimplifiedFields(bool prores)
@@ -207,6 +325,18 @@ const std::vector<SVExportSettingsField> &SVExportSettingsField::all()
 {
     static const std::vector<SVExportSettingsField> fields = makeFields();
     return fields;
+}
+
+const std::vector<SVExportSettingsField> &SVExportSettingsField::storedFields()
+{
+    static const std::vector<SVExportSettingsField> fields = makeStoredFields();
+    return fields;
+}
+
+std::pair<QStringView, QStringView> SVExportSettingsField::storedPath() const
+{
+    const qsizetype dot = key.indexOf(QLatin1Char('.'));
+    return {QStringView(key).left(dot), QStringView(key).mid(dot + 1)};
 }
 
 const std::vector<SVExportSettingsField> &SVExportSettingsField::simplified(bool prores)

@@ -1,12 +1,14 @@
 #include "SVExportFramerateMixin.h"
 #include "SVExportRenderEngine.h"
 #include "SVExportSettings.h"
+#include "SVExportSettingsFields.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -63,6 +65,101 @@ TEST(ExportSettings, aBadOrMissingMemberKeepsItsDefaultAndTheOtherChoices)
         SVExportSettings::fromData(R"({"file":{"keepTmpFiles":true},"render":{},"video":{},"audio":{}})");
     EXPECT_TRUE(onlyKeep.file.keepTmpFiles);
     EXPECT_FALSE(onlyKeep.file.dstFileURL);
+}
+
+// A value with every stored member away from its default.
+SVExportSettings everyMemberEdited()
+{
+    SVExportSettings s;
+    s.file.srcFileURL = QUrl::fromLocalFile("/shows/My Show.svshow");
+    s.file.dstFileURL = QUrl::fromLocalFile("/tmp/My Show.mov");
+    s.file.tmpFolderURL = QUrl::fromLocalFile("/tmp/work/");
+    s.file.tmpFileURL = QUrl("file:///tmp/work/a%20b.mov");
+    s.file.keepTmpFiles = true;
+    s.render.width = 1280;
+    s.render.height = 720;
+    s.render.pixelAspectRatio = 4.0 / 3.0;
+    s.render.mode = SVRenderMode::crop;
+    s.render.framerate = 29.97;
+    s.render.fadeDuration = 0.5;
+    s.render.reduceAliasingArtefacts = false;
+    s.video.codec = Codec::ProRes422HQ;
+    s.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
+    s.video.profileLevel = SVExportSettings::Video::ProfileLevel::mainProfile31;
+    s.video.automaticBitrate = false;
+    s.video.bitrate = 5000;
+    s.video.automaticKeyframeInterval = false;
+    s.video.keyframeInterval = 12;
+    s.video.quality = 0.25;
+    s.audio.codec = AudioCodec::MP3;
+    s.audio.numberOfChannels = 6;
+    s.audio.samplingRate = 44100;
+    s.audio.bitrate = 192;
+    s.audio.bitdepth = 24;
+    return s;
+}
+
+// The coded form is what stored settings already hold, byte for byte, and reads back whole.
+TEST(ExportSettings, theCodedFormKeepsItsStoredKeysAndBytes)
+{
+    const struct {
+        SVExportSettings settings;
+        const char *json;
+    } cases[] = {
+        {SVExportSettings{},
+         R"({"audio":{"bitdepth":16,"bitrate":256,"codec":1,"numberOfChannels":2,"samplingRate":48000},)"
+         R"("file":{"keepTmpFiles":false},"render":{"fadeDuration":1,"framerate":30,"height":1080,"mode":0,)"
+         R"("pixelAspectRatio":1,"reduceAliasingArtefacts":true,"width":1920},"video":{"automaticBitrate":true,)"
+         R"("automaticKeyframeInterval":true,"bitrate":16000,"codec":1,"fileFormat":0,"keyframeInterval":30,)"
+         R"("profileLevel":15,"quality":1}})"},
+        {everyMemberEdited(),
+         R"({"audio":{"bitdepth":24,"bitrate":192,"codec":2,"numberOfChannels":6,"samplingRate":44100},)"
+         R"("file":{"dstFileURL":"file:///tmp/My%20Show.mov","keepTmpFiles":true,)"
+         R"("srcFileURL":"file:///shows/My%20Show.svshow","tmpFileURL":"file:///tmp/work/a%20b.mov",)"
+         R"("tmpFolderURL":"file:///tmp/work/"},"render":{"fadeDuration":0.5,"framerate":29.97,"height":720,)"
+         R"("mode":1,"pixelAspectRatio":1.3333333333333333,"reduceAliasingArtefacts":false,"width":1280},)"
+         R"("video":{"automaticBitrate":false,"automaticKeyframeInterval":false,"bitrate":5000,"codec":4,)"
+         R"("fileFormat":2,"keyframeInterval":12,"profileLevel":5,"quality":0.25}})"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.settings.data(), QByteArray(c.json));
+        // An mp4 movie with MP3 sound stays as stored: decoding writes the members, not the page's choices.
+        EXPECT_EQ(SVExportSettings::fromData(c.json), c.settings);
+    }
+}
+
+// Each stored member has one row of its own, and a value of it comes back through the coded form alone.
+TEST(ExportSettings, everyStoredMemberHasOneRowThatRoundTrips)
+{
+    const auto &rows = SVExportSettingsField::storedFields();
+    const SVExportSettings defaults;
+    const SVExportSettings edited = everyMemberEdited();
+    std::set<QString> keys;
+    SVExportSettings all;
+    for (const SVExportSettingsField &row : rows) {
+        SCOPED_TRACE(row.key.toStdString());
+        ASSERT_TRUE(row.stored);
+        EXPECT_TRUE(keys.insert(row.key).second) << "two rows of one key";
+        const auto [part, member] = row.storedPath();
+        EXPECT_TRUE(part == u"file" || part == u"render" || part == u"video" || part == u"audio");
+        EXPECT_FALSE(member.isEmpty());
+        SVExportSettings one = defaults;
+        row.stored->set(one, row.stored->get(edited));
+        row.stored->set(all, row.stored->get(edited));
+        EXPECT_NE(one, defaults) << "the row reaches no member";
+        EXPECT_EQ(SVExportSettings::fromData(*one.data()), one);
+        // No other row reaches the member this one wrote.
+        for (const SVExportSettingsField &other : rows) {
+            if (&other != &row) {
+                EXPECT_EQ(other.stored->get(one), other.stored->get(defaults)) << other.key.toStdString();
+            }
+        }
+    }
+    // The rows together reach every stored member.
+    EXPECT_EQ(all, edited);
+    // The page's fields are all stored.
+    for (const SVExportSettingsField &field : SVExportSettingsField::all())
+        EXPECT_TRUE(keys.count(field.key)) << field.key.toStdString();
 }
 
 TEST(ExportSettings, aFramerateThatIsNotANumberHasNoCodedForm)

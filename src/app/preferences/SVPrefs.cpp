@@ -5,10 +5,12 @@
 #include "SVAuthoringPreferences.h"
 #include "animation/SVAnalysisPreferences.h"
 
+#include "SVExportSettingsFields.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <limits>
 
 const QString SVPrefs::gridTypeKey = QStringLiteral("gridType");
 const QString SVPrefs::showPseudo3DKey = QStringLiteral("showPseudo3D");
@@ -280,97 +282,53 @@ std::optional<bool> storedFlag(const QVariant &stored)
     return stored.toBool();
 }
 
-// One export default: its key, how a stored value is read into the settings (nothing when unusable) and
-// what is stored for the settings.
-struct ExportDefault {
-    QString key;
-    std::function<void(const QVariant &, SVExportSettings &)> read;
-    std::function<QVariant(const SVExportSettings &)> value;
-};
-
-template <class Enum> void readCase(const QVariant &stored, int count, Enum &field)
+// The fields the preferences keep a default of.
+const std::vector<const SVExportSettingsField *> &exportDefaultFields()
 {
-    if (const auto raw = storedInteger(stored, 0, count - 1))
-        field = static_cast<Enum>(*raw);
+    static const std::vector<const SVExportSettingsField *> fields = [] {
+        std::vector<const SVExportSettingsField *> list;
+        for (const SVExportSettingsField &field : SVExportSettingsField::storedFields())
+            if (!field.stored->defaultKey.isEmpty())
+                list.push_back(&field);
+        return list;
+    }();
+    return fields;
 }
 
-void readInteger(const QVariant &stored, int64_t low, int64_t high, int64_t &field)
+// A stored default of a field as the settings take it; none when it is of another type or out of range.
+// The range is the field's bounds, or where its page offers choices only, what the movie writer can make.
+std::optional<QVariant> readDefault(const SVExportSettingsField &field, const QVariant &stored)
 {
-    if (const auto value = storedInteger(stored, low, high))
-        field = *value;
-}
-
-void readDouble(const QVariant &stored, double low, double high, double &field)
-{
-    if (const auto value = storedDouble(stored, low, high))
-        field = *value;
-}
-
-void readFlag(const QVariant &stored, bool &field)
-{
-    if (const auto value = storedFlag(stored))
-        field = *value;
-}
-
-template <class Enum> QVariant rawOf(Enum value)
-{
-    return QVariant(qint64(static_cast<int64_t>(value)));
-}
-
-using S = SVExportSettings;
-
-const std::vector<ExportDefault> &exportDefaultTable()
-{
-    // Ranges: what the movie writer can make at all. Sides are at most 8192 pixels, rates up to 240 fps.
-    static const std::vector<ExportDefault> table{
-        {"defaultExportWidth", [](const QVariant &v, S &s) { readInteger(v, 2, 8192, s.render.width); },
-         [](const S &s) { return QVariant(qint64(s.render.width)); }},
-        {"defaultExportHeight", [](const QVariant &v, S &s) { readInteger(v, 2, 8192, s.render.height); },
-         [](const S &s) { return QVariant(qint64(s.render.height)); }},
-        {"defaultExportFramerate", [](const QVariant &v, S &s) { readDouble(v, 1.0, 240.0, s.render.framerate); },
-         [](const S &s) { return QVariant(s.render.framerate); }},
-        {"defaultExportPixelAspectRatio",
-         [](const QVariant &v, S &s) { readDouble(v, 0.1, 10.0, s.render.pixelAspectRatio); },
-         [](const S &s) { return QVariant(s.render.pixelAspectRatio); }},
-        {"defaultExportRenderMode", [](const QVariant &v, S &s) { readCase(v, 2, s.render.mode); },
-         [](const S &s) { return rawOf(s.render.mode); }},
-        {"defaultReduceAliasingArtefacts",
-         [](const QVariant &v, S &s) { readFlag(v, s.render.reduceAliasingArtefacts); },
-         [](const S &s) { return QVariant(s.render.reduceAliasingArtefacts); }},
-        {"defaultExportVideoCodec",
-         [](const QVariant &v, S &s) { readCase(v, int(S::allVideoCodecs.size()), s.video.codec); },
-         [](const S &s) { return rawOf(s.video.codec); }},
-        {"defaultExportFileFormat",
-         [](const QVariant &v, S &s) { readCase(v, S::fileFormatCount, s.video.fileFormat); },
-         [](const S &s) { return rawOf(s.video.fileFormat); }},
-        {"defaultExportProfileLevel",
-         [](const QVariant &v, S &s) { readCase(v, S::profileLevelCount, s.video.profileLevel); },
-         [](const S &s) { return rawOf(s.video.profileLevel); }},
-        {"defaultExportVideoBitrate", [](const QVariant &v, S &s) { readInteger(v, 1, 1000000, s.video.bitrate); },
-         [](const S &s) { return QVariant(qint64(s.video.bitrate)); }},
-        {"defaultExportAutomaticBitrate", [](const QVariant &v, S &s) { readFlag(v, s.video.automaticBitrate); },
-         [](const S &s) { return QVariant(s.video.automaticBitrate); }},
-        {"defaultExportKeyframeInterval",
-         [](const QVariant &v, S &s) { readInteger(v, 1, 100000, s.video.keyframeInterval); },
-         [](const S &s) { return QVariant(qint64(s.video.keyframeInterval)); }},
-        {"defaultExportAutomaticKeyframeInterval",
-         [](const QVariant &v, S &s) { readFlag(v, s.video.automaticKeyframeInterval); },
-         [](const S &s) { return QVariant(s.video.automaticKeyframeInterval); }},
-        {"defaultExportVideoQuality", [](const QVariant &v, S &s) { readDouble(v, 0.0, 1.0, s.video.quality); },
-         [](const S &s) { return QVariant(s.video.quality); }},
-        {"defaultExportAudioCodec", [](const QVariant &v, S &s) { readCase(v, S::audioCodecCount, s.audio.codec); },
-         [](const S &s) { return rawOf(s.audio.codec); }},
-        {"defaultExportAudioChannels", [](const QVariant &v, S &s) { readInteger(v, 1, 8, s.audio.numberOfChannels); },
-         [](const S &s) { return QVariant(qint64(s.audio.numberOfChannels)); }},
-        {"defaultExportAudioSampleRate",
-         [](const QVariant &v, S &s) { readInteger(v, 8000, 192000, s.audio.samplingRate); },
-         [](const S &s) { return QVariant(qint64(s.audio.samplingRate)); }},
-        {"defaultExportAudioBitrate", [](const QVariant &v, S &s) { readInteger(v, 8, 1536, s.audio.bitrate); },
-         [](const S &s) { return QVariant(qint64(s.audio.bitrate)); }},
-        {"defaultExportAudioBitdepth", [](const QVariant &v, S &s) { readInteger(v, 8, 32, s.audio.bitdepth); },
-         [](const S &s) { return QVariant(qint64(s.audio.bitdepth)); }},
-    };
-    return table;
+    using Kind = SVExportSettingsField::Stored::Kind;
+    const SVExportSettingsField::Stored &how = *field.stored;
+    const auto range = how.defaultRange.value_or(
+        std::pair(field.traits.minimum.value_or(-HUGE_VAL), field.traits.maximum.value_or(HUGE_VAL)));
+    switch (how.kind) {
+    case Kind::integer:
+        if (const auto value = storedInteger(stored, int64_t(range.first), int64_t(range.second)))
+            return QVariant(qint64(*value));
+        break;
+    case Kind::choice:
+        if (const auto value =
+                storedInteger(stored, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())) {
+            for (const auto &option : field.traits.options)
+                if (option.first == *value)
+                    return QVariant(qint64(*value));
+        }
+        break;
+    case Kind::real:
+        if (const auto value = storedDouble(stored, range.first, range.second);
+            value && !(how.aboveMinimum && *value <= range.first))
+            return QVariant(*value);
+        break;
+    case Kind::flag:
+        if (const auto value = storedFlag(stored))
+            return QVariant(*value);
+        break;
+    case Kind::url:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -379,8 +337,8 @@ const QStringList &SVPrefs::exportDefaultKeys()
 {
     static const QStringList keys = [] {
         QStringList list;
-        for (const ExportDefault &row : exportDefaultTable())
-            list << row.key;
+        for (const SVExportSettingsField *field : exportDefaultFields())
+            list << field->stored->defaultKey;
         return list;
     }();
     return keys;
@@ -389,19 +347,22 @@ const QStringList &SVPrefs::exportDefaultKeys()
 SVExportSettings SVPrefs::exportDefaults() const
 {
     SVExportSettings settings;
-    for (const ExportDefault &row : exportDefaultTable()) {
-        const QVariant stored = platform::prefs().value(row.key);
-        if (stored.isValid())
-            row.read(stored, settings);
+    for (const SVExportSettingsField *field : exportDefaultFields()) {
+        const QVariant stored = platform::prefs().value(field->stored->defaultKey);
+        if (!stored.isValid())
+            continue;
+        if (const auto value = readDefault(*field, stored))
+            field->stored->set(settings, *value);
     }
     return settings;
 }
 
 void SVPrefs::setExportDefaults(const SVExportSettings &settings)
 {
-    for (const ExportDefault &row : exportDefaultTable()) {
-        const QVariant value = row.value(settings);
-        if (platform::prefs().value(row.key) != value)
-            platform::prefs().setValue(row.key, value);
+    for (const SVExportSettingsField *field : exportDefaultFields()) {
+        const QString &key = field->stored->defaultKey;
+        const QVariant value = field->stored->get(settings);
+        if (platform::prefs().value(key) != value)
+            platform::prefs().setValue(key, value);
     }
 }

@@ -72,11 +72,6 @@ std::optional<int64_t> SVMacSharingAssistantOptionsAdvanced::parseInteger(const 
     return value;
 }
 
-int SVMacSharingAssistantOptionsAdvanced::framerateTag(double framerate)
-{
-    return std::isfinite(framerate) ? int(framerate * 100.0 + 0.5) : 0;
-}
-
 SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
     : SVMacSharingAssistantOptionsSimplified(std::move(coordinator), Form::base, parent)

@@ -18,8 +18,6 @@ public:
     static QString aspectRatioText(double ratio);
     // A whole number within [low, high]; none for anything else.
     static std::optional<int64_t> parseInteger(const QString &text, int64_t low, int64_t high);
-    // The frame-rate picker's value: hundredths of a frame per second, rounded.
-    static int framerateTag(double framerate);
     QLineEdit *widthField() const { return m_width; }
     QLineEdit *heightField() const { return m_height; }
     QComboBox *framerateBox() const { return m_framerateBox; }

@@ -1,6 +1,7 @@
 #include "MenuFixtures.h"
 
 #include "SVApplicationStartup.h"
+#include "SVExportSettingsFields.h"
 #include "model/SVColor.h"
 #include "model/SVModelPreferences.h"
 #include "preferences/SVAppPreferences.h"
@@ -14,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,77 @@ TEST(Prefs, LinkKeysNameTheirUserDefaults)
     EXPECT_EQ(SVLinkKeys::helpURL, QStringLiteral("helpURL2"));
     EXPECT_EQ(SVLinkKeys::halvornRatingSurveyURL, QStringLiteral("halvornRatingSurveyURL"));
     EXPECT_EQ(SVLinkKeys::introVideoURL, QStringLiteral("introVideoURL"));
+}
+
+// The export defaults are the stored fields' rows that name a default key, under the keys stored before.
+TEST(PreferenceTables, EveryExportDefaultKeyIsOneFieldsRow)
+{
+    const QStringList stored{"defaultExportWidth",
+                             "defaultExportHeight",
+                             "defaultExportPixelAspectRatio",
+                             "defaultExportRenderMode",
+                             "defaultExportFramerate",
+                             "defaultReduceAliasingArtefacts",
+                             "defaultExportVideoCodec",
+                             "defaultExportFileFormat",
+                             "defaultExportProfileLevel",
+                             "defaultExportVideoBitrate",
+                             "defaultExportAutomaticBitrate",
+                             "defaultExportKeyframeInterval",
+                             "defaultExportAutomaticKeyframeInterval",
+                             "defaultExportVideoQuality",
+                             "defaultExportAudioCodec",
+                             "defaultExportAudioChannels",
+                             "defaultExportAudioSampleRate",
+                             "defaultExportAudioBitrate",
+                             "defaultExportAudioBitdepth"};
+    QStringList keys = SVPrefs::exportDefaultKeys();
+    keys.sort();
+    QStringList expected = stored;
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+    for (const QString &key : SVPrefs::exportDefaultKeys()) {
+        const auto &rows = SVExportSettingsField::storedFields();
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const SVExportSettingsField &row) { return row.stored->defaultKey == key; }),
+                  1)
+            << key.toStdString();
+    }
+}
+
+// A stored default is read within what the movie writer makes where the page offers a few choices (the
+// page shows it as the nearest), and within the page's own bounds where the page takes any number.
+TEST(Prefs, ExportDefaultsAreReadWithinTheWritersOrThePagesBounds)
+{
+    const struct {
+        const char *key;
+        QVariant stored;
+        double (*read)(const SVExportSettings &);
+        double expected;
+    } cases[] = {
+        {"defaultExportFramerate", 120.0, [](const SVExportSettings &s) { return s.render.framerate; }, 120},
+        {"defaultExportFramerate", 240.5, [](const SVExportSettings &s) { return s.render.framerate; }, 30},
+        {"defaultExportFramerate", 0.5, [](const SVExportSettings &s) { return s.render.framerate; }, 30},
+        {"defaultExportAudioChannels", qint64(6),
+         [](const SVExportSettings &s) { return double(s.audio.numberOfChannels); }, 6},
+        {"defaultExportAudioChannels", qint64(9),
+         [](const SVExportSettings &s) { return double(s.audio.numberOfChannels); }, 2},
+        // The page takes any ratio above 0 up to 10: a default it wrote must read back.
+        {"defaultExportPixelAspectRatio", 0.05, [](const SVExportSettings &s) { return s.render.pixelAspectRatio; },
+         0.05},
+        {"defaultExportPixelAspectRatio", 10.0, [](const SVExportSettings &s) { return s.render.pixelAspectRatio; },
+         10},
+        {"defaultExportPixelAspectRatio", 0.0, [](const SVExportSettings &s) { return s.render.pixelAspectRatio; }, 1},
+        {"defaultExportPixelAspectRatio", 10.5, [](const SVExportSettings &s) { return s.render.pixelAspectRatio; }, 1},
+        {"defaultExportRenderMode", qint64(1), [](const SVExportSettings &s) { return double(s.render.mode); }, 1},
+        {"defaultExportRenderMode", qint64(2), [](const SVExportSettings &s) { return double(s.render.mode); }, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.stored.toString().toStdString());
+        RestoredDefault restored(QString::fromLatin1(c.key));
+        platform::prefs().setValue(QString::fromLatin1(c.key), c.stored);
+        EXPECT_DOUBLE_EQ(c.read(SVPrefs::shared().exportDefaults()), c.expected);
+    }
 }
 
 TEST(PreferenceTables, EveryLayerRegistersExactlyTheDefaultsItRegisteredBefore)
