@@ -938,47 +938,56 @@ void SVAuthoringSlideshowController::replaceMetadata(SVVisualObject &layer, cons
         [strong, before](SVAuthoringSlideshowController &controller) { controller.replaceMetadata(*strong, before); });
 }
 
+namespace {
+
+// A layer or an audio item takes the other's file between its use counts, so that the old file's count
+// drops and the new one's rises; what the kind keeps beside its file follows with `takeOwnValues`.
+template <class Object, class TakeOwnValues>
+void replaceMediaFileFrom(SVAuthoringSlideshowController &controller, const std::shared_ptr<Object> &target,
+                          const std::shared_ptr<Object> &source, TakeOwnValues takeOwnValues)
+{
+    if (!target || !source)
+        return;
+    target->discardAsyncValues();
+    controller.decrementUseCount(*target, true);
+    target->setWorkingFileRef(source->workingFileRef());
+    target->setOriginalFileRef(source->originalFileRef());
+    target->setMediaFileIdentifier(source->mediaFileIdentifier());
+    takeOwnValues();
+    controller.incrementUseCount(*target, true);
+}
+
+} // namespace
+
 void SVAuthoringSlideshowController::replaceMediaFile(const std::shared_ptr<SVVisualObject> &target,
                                                       const std::shared_ptr<SVVisualObject> &source)
 {
     logOperation(QStringLiteral("replaceMediaFile(of:with:)"));
-    if (!target || !source)
-        return;
-    target->discardAsyncValues();
-    decrementUseCount(*target, true);
-    target->setWorkingFileRef(source->workingFileRef());
-    target->setOriginalFileRef(source->originalFileRef());
-    target->setMediaFileIdentifier(source->mediaFileIdentifier());
-    replaceMetadata(*target, source->metadata());
-    const auto targetImage = std::dynamic_pointer_cast<SVImageObject>(target);
-    const auto sourceImage = std::dynamic_pointer_cast<SVImageObject>(source);
-    if (targetImage && sourceImage) {
-        targetImage->setPoiAnalyzer(sourceImage->poiAnalyzer());
-        targetImage->setImagePOI(sourceImage->imagePOI());
-    }
-    if (target->isInSmartGroup())
-        updateSmartGroupContentWithMasterVisualObject(target, true);
-    target->update(replacementUpdates);
-    incrementUseCount(*target, true);
+    replaceMediaFileFrom(*this, target, source, [&] {
+        replaceMetadata(*target, source->metadata());
+        const auto targetImage = std::dynamic_pointer_cast<SVImageObject>(target);
+        const auto sourceImage = std::dynamic_pointer_cast<SVImageObject>(source);
+        if (targetImage && sourceImage) {
+            targetImage->setPoiAnalyzer(sourceImage->poiAnalyzer());
+            targetImage->setImagePOI(sourceImage->imagePOI());
+        }
+        if (target->isInSmartGroup())
+            updateSmartGroupContentWithMasterVisualObject(target, true);
+        target->update(replacementUpdates);
+    });
 }
 
 void SVAuthoringSlideshowController::replaceMediaFile(const std::shared_ptr<SVAudioObject> &target,
                                                       const std::shared_ptr<SVAudioObject> &source)
 {
     logOperation(QStringLiteral("replaceMediaFile(of:with:)"));
-    if (!target || !source)
-        return;
-    target->discardAsyncValues();
-    decrementUseCount(*target, true);
-    target->setWorkingFileRef(source->workingFileRef());
-    target->setOriginalFileRef(source->originalFileRef());
-    target->setMediaFileIdentifier(source->mediaFileIdentifier());
-    target->setAudioMarkers(source->audioMarkers());
-    target->setName(source->name());
-    target->setArtists(source->artists());
-    target->setAlbum(source->album());
-    target->setUrls(source->urls());
-    incrementUseCount(*target, true);
+    replaceMediaFileFrom(*this, target, source, [&] {
+        target->setAudioMarkers(source->audioMarkers());
+        target->setName(source->name());
+        target->setArtists(source->artists());
+        target->setAlbum(source->album());
+        target->setUrls(source->urls());
+    });
 }
 
 void SVAuthoringSlideshowController::replaceMediaFile(const std::shared_ptr<SVMediaObject> &target, const QUrl &url)

@@ -543,18 +543,21 @@ std::vector<SVEditorRow> textRows()
 std::vector<SVEditorRow> videoRows()
 {
     // Without a volume envelope the row offers to attach a new one, through the layer's setter.
-    SVEditorRow volumeEnvelope{QStringLiteral("volumeEnvelope"), [](const Context &context) -> QWidget * {
-                                   if (sveditor::childAs<SVEnvelope>(*context.object, QStringLiteral("volumeEnvelope")))
-                                       return envelopeWithPoints(QStringLiteral("volumeEnvelope")).make(context);
-                                   const std::weak_ptr<SVModelObject> weak = context.object;
-                                   auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true, [weak] {
-                                       if (const auto live = weak.lock())
-                                           sveditor::write(*live, QStringLiteral("volumeEnvelope"),
-                                                           sveditor::objectValue(SVModelObject::make<SVEnvelope>()));
-                                   });
-                                   auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), false, {});
-                                   return hvButtonRow(QStringLiteral("volumeEnvelope"), {plus, minus}, nullptr);
-                               }};
+    SVEditorRow volumeEnvelope{
+        QStringLiteral("volumeEnvelope"), [](const Context &context) -> QWidget * {
+            if (sveditor::childAs<SVEnvelope>(*context.object, QStringLiteral("volumeEnvelope")))
+                return envelopeWithPoints(QStringLiteral("volumeEnvelope")).make(context);
+            const std::weak_ptr<SVModelObject> weak = context.object;
+            const auto buttons =
+                plusMinusButtons(true,
+                                 [weak] {
+                                     if (const auto live = weak.lock())
+                                         sveditor::write(*live, QStringLiteral("volumeEnvelope"),
+                                                         sveditor::objectValue(SVModelObject::make<SVEnvelope>()));
+                                 },
+                                 false, {});
+            return hvButtonRow(QStringLiteral("volumeEnvelope"), buttons, nullptr);
+        }};
     // Its stretch of the movie is in seconds, which its traits give no unit, and its fade-in a plain number.
     return rowsOf({"volume", volumeEnvelope, "loops", "duckingEnabled", "duckingFactor",
                    number(QStringLiteral("inPoint"), HVNumberStyle::seconds),
@@ -698,22 +701,24 @@ const SVClassEditor &visualObject()
                 live->publishObjectWillChange();
                 live->setInitialPlaceholderTransforms(std::move(list));
             };
-            return std::vector<HVSymbolButton *>{new HVSymbolButton(QStringLiteral("plus.circle"), true,
-                                                                    [change, weak] {
-                                                                        change([&weak](auto &list) {
-                                                                            if (const auto live = weak.lock()) {
-                                                                                auto transform = newTransform(*live);
-                                                                                transform->setParent(live);
-                                                                                list.push_back(transform);
-                                                                            }
-                                                                        });
-                                                                    }),
-                                                 new HVSymbolButton(QStringLiteral("minus.circle"), any, [change] {
-                                                     change([](auto &list) {
-                                                         if (!list.empty())
-                                                             list.pop_back();
-                                                     });
-                                                 })};
+            return plusMinusButtons(
+                true,
+                [change, weak] {
+                    change([&weak](auto &list) {
+                        if (const auto live = weak.lock()) {
+                            auto transform = newTransform(*live);
+                            transform->setParent(live);
+                            list.push_back(transform);
+                        }
+                    });
+                },
+                any,
+                [change] {
+                    change([](auto &list) {
+                        if (!list.empty())
+                            list.pop_back();
+                    });
+                });
         },
         [layerOf](const Context &context, QVBoxLayout *layout) {
             addTransformRows(layout, layerOf(context), placeholderTransformsOf(layerOf(context)));

@@ -183,48 +183,50 @@ SVEditorRow envelope(const QString &key)
 
 SVEditorRow optionalText(const QString &key, bool rich)
 {
-    return {
-        key, [key, rich](const Context &context) -> QWidget * {
-            const std::weak_ptr<SVModelObject> weak = context.object;
-            const std::shared_ptr<SVEditorState> state = context.state;
-            const QPointer<SVObservingView> view = context.view;
-            const QString owner = context.object->uuid();
-            const std::optional<QString> value = optionalTextOf(sveditor::read(*context.object, key), rich);
-            const bool held = !value && state->isHeldOpen(owner, key);
-            if (value)
-                state->setHeldOpen(owner, key, false);
-            auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !value && !held, [state, owner, key, view] {
-                // The model keeps an empty text as none: the field stays open, empty, until text is typed.
-                state->setHeldOpen(owner, key, true);
-                if (view)
-                    view->requestRebuild();
-            });
-            auto *minus =
-                new HVSymbolButton(QStringLiteral("minus.circle"), value || held, [weak, state, owner, key, view] {
+    return {key, [key, rich](const Context &context) -> QWidget * {
+                const std::weak_ptr<SVModelObject> weak = context.object;
+                const std::shared_ptr<SVEditorState> state = context.state;
+                const QPointer<SVObservingView> view = context.view;
+                const QString owner = context.object->uuid();
+                const std::optional<QString> value = optionalTextOf(sveditor::read(*context.object, key), rich);
+                const bool held = !value && state->isHeldOpen(owner, key);
+                if (value)
                     state->setHeldOpen(owner, key, false);
-                    if (const auto live = weak.lock())
-                        sveditor::write(*live, key, QVariant());
-                    if (view)
-                        view->requestRebuild();
-                });
-            QWidget *content = nullptr;
-            if (value || held) {
-                auto *field = new HVTextField(platform::Binding<QString>(
-                    [weak, key, rich] {
-                        const auto live = weak.lock();
-                        return live ? optionalTextOf(sveditor::read(*live, key), rich).value_or(QString()) : QString();
+                const auto buttons = plusMinusButtons(
+                    !value && !held,
+                    [state, owner, key, view] {
+                        // The model keeps an empty text as none: the field stays open, empty, until text is typed.
+                        state->setHeldOpen(owner, key, true);
+                        if (view)
+                            view->requestRebuild();
                     },
-                    [weak, key, rich](const QString &text) {
+                    value || held,
+                    [weak, state, owner, key, view] {
+                        state->setHeldOpen(owner, key, false);
                         if (const auto live = weak.lock())
-                            sveditor::write(*live, key, textValue(text, rich));
-                    }));
-                field->setObjectName(key);
-                content = field;
-            }
-            auto *row = hvButtonRow(key, {plus, minus}, content);
-            row->setMinimumHeight(20);
-            return row;
-        }};
+                            sveditor::write(*live, key, QVariant());
+                        if (view)
+                            view->requestRebuild();
+                    });
+                QWidget *content = nullptr;
+                if (value || held) {
+                    auto *field = new HVTextField(platform::Binding<QString>(
+                        [weak, key, rich] {
+                            const auto live = weak.lock();
+                            return live ? optionalTextOf(sveditor::read(*live, key), rich).value_or(QString())
+                                        : QString();
+                        },
+                        [weak, key, rich](const QString &text) {
+                            if (const auto live = weak.lock())
+                                sveditor::write(*live, key, textValue(text, rich));
+                        }));
+                    field->setObjectName(key);
+                    content = field;
+                }
+                auto *row = hvButtonRow(key, buttons, content);
+                row->setMinimumHeight(20);
+                return row;
+            }};
 }
 
 SVEditorRow optionalColor(const QString &key)
@@ -232,16 +234,19 @@ SVEditorRow optionalColor(const QString &key)
     return {key, [key](const Context &context) -> QWidget * {
                 const std::weak_ptr<SVModelObject> weak = context.object;
                 const auto value = sveditor::childAs<SVColor>(*context.object, key);
-                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !value, [weak, key] {
-                    if (const auto live = weak.lock())
-                        sveditor::write(*live, key,
-                                        sveditor::objectValue(SVModelObject::make<SVColor>(0.0, 0.0, 0.0, 1.0)));
-                });
-                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), bool(value), [weak, key] {
-                    if (const auto live = weak.lock())
-                        sveditor::write(*live, key, QVariant());
-                });
-                return hvButtonRow(key, {plus, minus}, value ? new SVColorEditView(value) : nullptr);
+                const auto buttons = plusMinusButtons(
+                    !value,
+                    [weak, key] {
+                        if (const auto live = weak.lock())
+                            sveditor::write(*live, key,
+                                            sveditor::objectValue(SVModelObject::make<SVColor>(0.0, 0.0, 0.0, 1.0)));
+                    },
+                    bool(value),
+                    [weak, key] {
+                        if (const auto live = weak.lock())
+                            sveditor::write(*live, key, QVariant());
+                    });
+                return hvButtonRow(key, buttons, value ? new SVColorEditView(value) : nullptr);
             }};
 }
 
@@ -261,14 +266,14 @@ SVEditorRow textsRow(const QString &key, bool editable)
                         sveditor::write(*live, key, current);
                     }
                 };
-                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), true,
-                                                [change] { change([](QStringList &l) { l.append(QString()); }); });
-                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), !list.isEmpty(), [change] {
-                    change([](QStringList &l) {
-                        if (!l.isEmpty())
-                            l.removeLast();
+                const auto buttons = plusMinusButtons(
+                    true, [change] { change([](QStringList &l) { l.append(QString()); }); }, !list.isEmpty(),
+                    [change] {
+                        change([](QStringList &l) {
+                            if (!l.isEmpty())
+                                l.removeLast();
+                        });
                     });
-                });
                 std::vector<std::pair<QString, QWidget *>> entries;
                 for (qsizetype index = 0; index < list.size(); ++index) {
                     if (!editable) {
@@ -291,7 +296,7 @@ SVEditorRow textsRow(const QString &key, bool editable)
                         }));
                     entries.emplace_back(QString(), field);
                 }
-                return hvButtonRow(key, {plus, minus}, hvInlineFields(entries));
+                return hvButtonRow(key, buttons, hvInlineFields(entries));
             }};
 }
 
@@ -353,6 +358,13 @@ SVEditorRow textList(const QString &key)
     return textsRow(key, false);
 }
 
+std::vector<HVSymbolButton *> plusMinusButtons(bool plusEnabled, std::function<void()> plus, bool minusEnabled,
+                                               std::function<void()> minus)
+{
+    return {new HVSymbolButton(QStringLiteral("plus.circle"), plusEnabled, std::move(plus)),
+            new HVSymbolButton(QStringLiteral("minus.circle"), minusEnabled, std::move(minus))};
+}
+
 // The buttons of an envelope's points: plus appends (0, 0), minus removes the last point.
 std::vector<HVSymbolButton *> pointButtons(const std::shared_ptr<SVEnvelope> &envelope,
                                            const std::shared_ptr<SVDocument> &document, const QString &name)
@@ -397,20 +409,24 @@ SVEditorRow optionalChildGroup(const QString &key, const QString &flag, EditorOf
                 const std::weak_ptr<SVModelObject> weak = context.object;
                 const auto child = sveditor::childAs<SVModelObject>(*context.object, key);
                 const std::shared_ptr<SVEditorState> state = context.state;
-                auto *plus = new HVSymbolButton(QStringLiteral("plus.circle"), !child, [weak, key, make] {
-                    if (const auto live = weak.lock())
-                        sveditor::write(*live, key, sveditor::objectValue(make(*live)));
-                });
-                auto *minus = new HVSymbolButton(QStringLiteral("minus.circle"), bool(child), [weak, key] {
-                    if (const auto live = weak.lock())
-                        sveditor::write(*live, key, QVariant());
-                });
-                return new HVDisclosureGroup(key, state->expandedBinding(context.object->uuid(), flag),
-                                             [child, editor, state](QVBoxLayout *layout) {
-                                                 if (child)
-                                                     layout->addWidget(new SVObjectEditView(child, editor(), state));
-                                             },
-                                             {plus, minus});
+                const auto buttons = plusMinusButtons(
+                    !child,
+                    [weak, key, make] {
+                        if (const auto live = weak.lock())
+                            sveditor::write(*live, key, sveditor::objectValue(make(*live)));
+                    },
+                    bool(child),
+                    [weak, key] {
+                        if (const auto live = weak.lock())
+                            sveditor::write(*live, key, QVariant());
+                    });
+                return new HVDisclosureGroup(
+                    key, state->expandedBinding(context.object->uuid(), flag),
+                    [child, editor, state](QVBoxLayout *layout) {
+                        if (child)
+                            layout->addWidget(new SVObjectEditView(child, editor(), state));
+                    },
+                    buttons);
             }};
 }
 

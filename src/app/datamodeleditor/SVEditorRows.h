@@ -5,6 +5,7 @@
 #include "platform/widgets/HVMenuItemSpec.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -88,6 +89,11 @@ HVNumberField *boundField(const SVEditorContext &context, const QString &key,
 SVEditorRow listGroup(const QString &key, const QString &flag,
                       std::function<std::vector<HVSymbolButton *>(const SVEditorContext &)> buttons,
                       std::function<void(const SVEditorContext &, QVBoxLayout *)> body);
+// The plus and minus buttons of a row, in that order, each enabled as given and doing its action (none does
+// nothing).
+std::vector<HVSymbolButton *> plusMinusButtons(bool plusEnabled, std::function<void()> plus, bool minusEnabled,
+                                               std::function<void()> minus);
+
 // What the plus and minus buttons of a list of child objects do to the owner's list.
 template <class Owner> struct SVListEdits {
     std::function<qsizetype(const Owner &)> count;
@@ -107,16 +113,18 @@ std::vector<HVSymbolButton *> listButtons(const std::shared_ptr<Owner> &owner, c
 {
     const std::weak_ptr<Owner> weak = owner;
     const bool removable = owner && list.count(*owner) > list.fewest;
-    return {new HVSymbolButton(QStringLiteral("plus.circle"), bool(owner),
-                               [weak, name, list] {
-                                   if (const auto live = weak.lock())
-                                       sveditor::asOneStep(*live, name, [&] { list.insert(*live, list.count(*live)); });
-                               }),
-            new HVSymbolButton(QStringLiteral("minus.circle"), removable, [weak, name, list] {
-                const auto live = weak.lock();
-                if (live && list.count(*live) > list.fewest)
-                    sveditor::asOneStep(*live, name, [&] { list.remove(*live, list.count(*live) - 1); });
-            })};
+    return plusMinusButtons(
+        bool(owner),
+        [weak, name, list] {
+            if (const auto live = weak.lock())
+                sveditor::asOneStep(*live, name, [&] { list.insert(*live, list.count(*live)); });
+        },
+        removable,
+        [weak, name, list] {
+            const auto live = weak.lock();
+            if (live && list.count(*live) > list.fewest)
+                sveditor::asOneStep(*live, name, [&] { list.remove(*live, list.count(*live) - 1); });
+        });
 }
 
 // A list group of child objects whose header holds the list's plus and minus buttons, their steps named `key`.

@@ -1,6 +1,7 @@
 #include "SVMacSharingAssistantFinishView.h"
 
 #include "SVMacSharingAssistantRows.h"
+#include "SVMacSharingCoordinatorYouTube.h"
 
 #include "SVSharingFormatters.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVMacSharingAssistantOptionsSimplified.h"
+#include "SVMacSharingCoordinatorYouTube.h"
 
 // The video platform's options: the account, the video's title, description, tags, category and privacy,
 // above the simplified frame choices. Continue waits for the platform's categories.

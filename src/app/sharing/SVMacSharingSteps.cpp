@@ -1,6 +1,7 @@
 #include "SVMacSharingSteps.h"
 
 #include "SVMacSharingAssistantPages.h"
+#include "SVMacSharingCoordinatorYouTube.h"
 
 #include "SVAuthoringSlideshowController.h"
 

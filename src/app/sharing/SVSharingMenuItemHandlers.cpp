@@ -1,6 +1,7 @@
 #include "SVSharingMenuItemHandlers.h"
 
 #include "SVMacSharingCoordinator.h"
+#include "SVMacSharingDestinations.h"
 #include "pane/SVPaneHandlers.h"
 
 #include <QAction>
@@ -9,11 +10,10 @@
 HVMenuItemHandlers sharingMenuItemHandlers(const SVPaneContext &context)
 {
     HVMenuItemHandlers handlers;
-    for (const char *kind : {"player", "youtube", "tv", "iPad", "iPhone", "prores", "custom"}) {
-        std::shared_ptr<const SVMacSharingCoordinator> coordinator =
-            SVMacSharingCoordinator::make(QString::fromLatin1(kind));
+    for (const SVMacSharingDestination &destination : SVMacSharingDestination::all()) {
+        std::shared_ptr<const SVMacSharingCoordinator> coordinator = destination.make();
         HVMenuItemHandler share = panehandlers::handler(
-            context, QStringLiteral("share.") + QString::fromLatin1(kind),
+            context, QStringLiteral("share.") + QString::fromLatin1(destination.kind),
             [coordinator](const SVPaneContext &kept, QAction &) { coordinator->share(kept); },
             [coordinator](const SVPaneContext &, QAction &item) {
                 // A disabled item says why in its tool tip.

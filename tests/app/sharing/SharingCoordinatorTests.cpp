@@ -4,7 +4,10 @@
 #include "document/SVProgress.h"
 #include "slideshow/SVSettings.h"
 
+#include "menu/SVMacMainMenu.h"
+#include "pane/SVPaneContext.h"
 #include "sharing/SVSharingFormatters.h"
+#include "sharing/SVSharingMenuItemHandlers.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVExportError.h"
@@ -15,7 +18,11 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <cmath>
+#include <set>
+#include <typeindex>
 
 namespace {
 
@@ -469,6 +476,39 @@ TEST(SharingFormat, byteCountsUseDecimalUnits)
 namespace {
 
 using namespace sharingfixtures;
+
+// Every item of the Share menu has its handler, in the menu's order, and makes a coordinator of its own kind
+// and class; a kind of no item makes none.
+TEST(SharingDestinations, everyShareMenuItemMakesACoordinatorOfItsOwnKind)
+{
+    std::unique_ptr<QMenuBar> bar(SVMacMainMenu::makeMenuBar());
+    SVMacMainMenu::install(*bar, {});
+    const QMenu *share = SVMacMainMenu::menu(*bar, QStringLiteral("share"));
+    ASSERT_TRUE(share);
+    QStringList items;
+    for (const QAction *item : share->actions())
+        if (!item->isSeparator())
+            items << item->objectName();
+    ASSERT_FALSE(items.isEmpty());
+    QStringList handled;
+    for (const HVMenuItemHandler &handler : sharingMenuItemHandlers(SVPaneContext{}))
+        handled << handler.identifier;
+    EXPECT_EQ(handled, items);
+    std::set<std::type_index> classes;
+    for (const QString &item : items) {
+        SCOPED_TRACE(item.toStdString());
+        ASSERT_TRUE(item.startsWith(QStringLiteral("share.")));
+        const QString kind = item.mid(6);
+        const auto coordinator = SVMacSharingCoordinator::make(kind);
+        ASSERT_TRUE(coordinator);
+        EXPECT_EQ(coordinator->kind(), kind);
+        EXPECT_EQ(coordinator->identifier(), item);
+        const SVMacSharingCoordinator &made = *coordinator;
+        EXPECT_TRUE(classes.insert(typeid(made)).second);
+    }
+    for (const char *unknown : {"", "share.tv", "YouTube", "email"})
+        EXPECT_FALSE(SVMacSharingCoordinator::make(QString::fromLatin1(unknown))) << unknown;
+}
 
 TEST(SharingDestinations, theDevicesReduceAliasingWhateverThePreferenceSays)
 {

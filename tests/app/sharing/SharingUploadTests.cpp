@@ -3,6 +3,7 @@
 #include "sharing/SVMacSharingAssistantPages.h"
 #include "sharing/SVMacSharingAssistantView.h"
 #include "sharing/SVMacSharingAssistantViewController.h"
+#include "sharing/SVMacSharingCoordinatorYouTube.h"
 
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
