@@ -1,6 +1,8 @@
 #include "SVExportSettingsFields.h"
 
 #include <QUrl>
+
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -166,6 +168,7 @@ template <auto Part, auto Member> SVExportSettingsField storedOnly(const char *k
 {
     SVExportSettingsField field{QString::fromLatin1(key), {}, nullptr, nullptr};
     field.stored = storedAs<Part, Member>("");
+    field.stored->inUsageEvent = false;
     field.traits.hidden = true;
     return field;
 }
@@ -243,7 +246,13 @@ std::vector<SVExportSettingsField> makeFields()
             [](const S &s) { return !s.video.automaticKeyframeInterval; }),
         member<&S::video, &V::automaticKeyframeInterval>(
             "video.automaticKeyframeInterval", flag(),
-            storedAs<&S::video, &V::automaticKeyframeInterval>("defaultExportAutomaticKeyframeInterval"), isH264),
+            [] {
+                Stored stored =
+                    storedAs<&S::video, &V::automaticKeyframeInterval>("defaultExportAutomaticKeyframeInterval");
+                stored.inUsageEvent = false;
+                return stored;
+            }(),
+            isH264),
         // Only Photo-JPEG has a quality of its own.
         member<&S::video, &V::quality>("video.quality", real(0, 1),
                                        storedAs<&S::video, &V::quality>("defaultExportVideoQuality"),
@@ -331,6 +340,43 @@ const std::vector<SVExportSettingsField> &SVExportSettingsField::storedFields()
 {
     static const std::vector<SVExportSettingsField> fields = makeStoredFields();
     return fields;
+}
+
+std::vector<std::pair<QString, QString>> SVExportSettingsField::usageProperties(const SVExportSettings &settings)
+{
+    std::vector<std::pair<QString, QString>> properties{
+        {QStringLiteral("render.size"),
+         QStringLiteral("%1 x %2").arg(settings.render.width).arg(settings.render.height)}};
+    for (const SVExportSettingsField &field : storedFields()) {
+        if (!field.stored || !field.stored->inUsageEvent || field.key == QLatin1String("render.width") ||
+            field.key == QLatin1String("render.height"))
+            continue;
+        const QVariant value = field.stored->get(settings);
+        QString text;
+        switch (field.stored->kind) {
+        case Kind::choice: {
+            const auto &options = field.traits.options;
+            const auto option = std::find_if(options.begin(), options.end(),
+                                             [&](const auto &entry) { return entry.first == value.toLongLong(); });
+            text = option != options.end() ? option->second : QString::number(value.toLongLong());
+            break;
+        }
+        case Kind::flag:
+            text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            break;
+        case Kind::real:
+            text = QString::number(value.toDouble());
+            break;
+        case Kind::integer:
+            text = QString::number(value.toLongLong());
+            break;
+        case Kind::url:
+            text = value.toUrl().toString();
+            break;
+        }
+        properties.emplace_back(field.key, text);
+    }
+    return properties;
 }
 
 std::pair<QStringView, QStringView> SVExportSettingsField::storedPath() const

@@ -36,6 +36,8 @@ struct SVExportSettingsField {
         std::optional<std::pair<double, double>> defaultRange;
         // The row's lower bound itself is no value (a pixel has a width).
         bool aboveMinimum = false;
+        // Whether the "document.export" usage event carries the member (usageProperties()).
+        bool inUsageEvent = true;
         // The member itself, as a qint64 (a choice's raw value), a double, a bool or a QUrl (no value for
         // none); `set` takes a value of that type.
         QVariant (*get)(const SVExportSettings &settings) = nullptr;
@@ -73,6 +75,10 @@ struct SVExportSettingsField {
     // The simplified page's fields in its order: the four 16:9 sizes, four whole frame rates and the fit;
     // the ProRes form adds the three ProRes codecs before them and anti-aliasing after.
     static const std::vector<SVExportSettingsField> &simplified(bool prores);
+    // The properties of the "document.export" usage event, in the stored table's order, each as its key and
+    // its value as text: the width and height as one "render.size" ("1920 x 1080"), a choice by its option's
+    // title, a flag as true or false.
+    static std::vector<std::pair<QString, QString>> usageProperties(const SVExportSettings &settings);
     // The part of the settings (the JSON object) and the member's key within it.
     std::pair<QStringView, QStringView> storedPath() const;
     // The row of a key in a table (the custom movie's by default); none for a key no field has.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace {
@@ -160,6 +161,49 @@ TEST(ExportSettings, everyStoredMemberHasOneRowThatRoundTrips)
     // The page's fields are all stored.
     for (const SVExportSettingsField &field : SVExportSettingsField::all())
         EXPECT_TRUE(keys.count(field.key)) << field.key.toStdString();
+}
+
+// The usage event of an export carries its 17 properties, read from the settings by their rows: the size as
+// one text, the choices by their names.
+TEST(ExportSettings, theUsageEventCarriesItsSeventeenPropertiesFromTheStoredRows)
+{
+    SVExportSettings settings;
+    settings.render.width = 1280;
+    settings.render.height = 720;
+    settings.render.framerate = 29.97;
+    settings.video.codec = Codec::HEVC;
+    settings.video.automaticBitrate = false;
+    settings.audio.numberOfChannels = 6;
+    std::map<QString, QString> properties;
+    for (const auto &[key, value] : SVExportSettingsField::usageProperties(settings))
+        EXPECT_TRUE(properties.emplace(key, value).second) << key.toStdString() << " twice";
+    const std::set<QString> keys{"render.size",
+                                 "render.mode",
+                                 "render.pixelAspectRatio",
+                                 "render.framerate",
+                                 "render.reduceAliasingArtefacts",
+                                 "video.codec",
+                                 "video.profileLevel",
+                                 "video.fileFormat",
+                                 "video.automaticBitrate",
+                                 "video.bitrate",
+                                 "video.keyframeInterval",
+                                 "video.quality",
+                                 "audio.codec",
+                                 "audio.numberOfChannels",
+                                 "audio.samplingRate",
+                                 "audio.bitrate",
+                                 "audio.bitdepth"};
+    std::set<QString> carried;
+    for (const auto &entry : properties)
+        carried.insert(entry.first);
+    EXPECT_EQ(carried, keys);
+    EXPECT_EQ(properties["render.size"], QStringLiteral("1280 x 720"));
+    EXPECT_EQ(properties["render.framerate"], QStringLiteral("29.97"));
+    EXPECT_EQ(properties["video.codec"], SVExportSettings::localizedName(Codec::HEVC));
+    EXPECT_EQ(properties["render.mode"], SVExportSettings::localizedName(settings.render.mode));
+    EXPECT_EQ(properties["video.automaticBitrate"], QStringLiteral("false"));
+    EXPECT_EQ(properties["audio.numberOfChannels"], QStringLiteral("6"));
 }
 
 TEST(ExportSettings, aFramerateThatIsNotANumberHasNoCodedForm)

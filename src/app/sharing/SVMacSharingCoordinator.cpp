@@ -1,5 +1,7 @@
 #include "SVMacSharingCoordinator.h"
 
+#include "SVExportSettingsFields.h"
+
 #include "SVMacSharingAssistantPages.h"
 #include "SVMacSharingAssistantViewController.h"
 #include "SVMacSharingDestinations.h"
@@ -443,32 +445,12 @@ void SVMacSharingCoordinator::exportMovie()
     m_exportController->setDelegate(weak_from_this());
     m_exportRunning = true;
     m_exportController->exportMovie();
-    const auto &s = m_settings;
+    // The usage event: the stored settings it carries, as their table gives them.
     platform::logGeneral().debug([&] {
-        return QStringLiteral("usage event document.export render.size=%1 x %2 render.mode=%3 "
-                              "render.pixelAspectRatio=%4 render.framerate=%5 render.reduceAliasingArtefacts=%6 "
-                              "video.codec=%7 video.profileLevel=%8 video.fileFormat=%9 ")
-                   .arg(s.render.width)
-                   .arg(s.render.height)
-                   .arg(int(s.render.mode))
-                   .arg(s.render.pixelAspectRatio)
-                   .arg(s.render.framerate)
-                   .arg(s.render.reduceAliasingArtefacts)
-                   .arg(SVExportSettings::localizedName(s.video.codec))
-                   .arg(SVExportSettings::localizedName(s.video.profileLevel))
-                   .arg(SVExportSettings::localizedName(s.video.fileFormat)) +
-               QStringLiteral("video.automaticBitrate=%1 video.bitrate=%2 video.keyframeInterval=%3 video.quality=%4 "
-                              "audio.codec=%5 audio.numberOfChannels=%6 audio.samplingRate=%7 audio.bitrate=%8 "
-                              "audio.bitdepth=%9")
-                   .arg(s.video.automaticBitrate)
-                   .arg(s.video.bitrate)
-                   .arg(s.video.keyframeInterval)
-                   .arg(s.video.quality)
-                   .arg(SVExportSettings::localizedName(s.audio.codec))
-                   .arg(s.audio.numberOfChannels)
-                   .arg(s.audio.samplingRate)
-                   .arg(s.audio.bitrate)
-                   .arg(s.audio.bitdepth);
+        QString event = QStringLiteral("usage event document.export");
+        for (const auto &[key, value] : SVExportSettingsField::usageProperties(m_settings))
+            event += u' ' + key + u'=' + value;
+        return event;
     });
 }
 
