@@ -12,7 +12,9 @@ jobs=$(nproc)
 # spends most of its time waiting for the screen to settle: one at a time, as that count alone would run
 # them on two cores, they took 37 minutes there with the cores three quarters idle; three at a time take 13
 # and keep the cores some 40 % busy.
-journey_jobs=$((jobs > 9 ? jobs : 9))
+# On one core they run one at a time: three programs with their X servers on one core starve each other's
+# pictures past what the journeys allow.
+journey_jobs=$((jobs > 9 ? jobs : jobs > 1 ? 9 : 3))
 status=0
 ctest --output-on-failure -j "$jobs" -LE journey "$@" || status=$?
 ctest --output-on-failure -j "$journey_jobs" -L journey "$@" || status=$?

@@ -152,7 +152,12 @@ TEST_F(Journey, ThePausedSnippetPreviewStepsThroughItsSlides)
         if (!shown)
             return ::testing::AssertionFailure()
                    << "the stage does not show the " << (yellow ? "yellow" : "first") << " slide";
-        // The slide's transition may still be drawing as it comes: the picture is judged once it stands.
+        // The toolbar's time code and buttons follow the step a moment after the stage on a busy machine: the
+        // preview is judged from when they have come to rest (a preview that played would move on a second
+        // later, within the pause). The slide's transition may still be drawing as it comes: the picture is
+        // judged once it stands.
+        waitForRest(toolbar, 500ms, 10s);
+        first = desktop->screenshot();
         pause(2500ms);
         const QImage later = desktop->screenshot();
         if (pixels::changedShare(first, later, toolbar) > 0.002)
