@@ -45,7 +45,9 @@ qint64 expectPlayShowsThePhotoFromTheStart(Desktop &desktop, const DocumentLayou
     qint64 gapSince = -1;
     int withPicture = 0;
     QImage gap;
-    while (clock.elapsed() < 2500) {
+    // A look every 10 ms or so: a loop without rest would take from the program, on a machine of one core,
+    // the processor it needs to draw.
+    for (; clock.elapsed() < 2500; pause(10ms)) {
         const QImage screen = desktop.screenshot();
         const qint64 now = clock.elapsed();
         if (showsPicture(screen, layout.stageCanvas)) {
@@ -176,7 +178,7 @@ TEST_F(Journey, TwelveLargePhotosInsertedAtOnceShowOnTheStageSoonAfterTheDialogC
     clock.start();
     qint64 firstPicture = -1;
     QImage first;
-    while (clock.elapsed() < 30000) {
+    for (; clock.elapsed() < 30000; pause(20ms)) {
         const QImage screen = desktop->screenshot();
         if (showsPicture(screen, layout.stageCanvas)) {
             firstPicture = clock.elapsed();
