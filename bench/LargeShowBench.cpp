@@ -5,7 +5,7 @@
 // after one open is measured against the heap the opened model holds. Each phase lets go of what it made
 // before the next begins, so that the whole run fits a machine of 8 GB: libplist's tree of the whole list
 // would take 7.5 GB by itself, so its baselines parse and write the same bytes a thousand slides at a time.
-#include "BenchPlistPieces.h"
+#include "BenchPlistChunks.h"
 #include "BenchResidentMemory.h"
 #include "BenchShows.h"
 #include "RatioReporter.h"
@@ -40,8 +40,8 @@
 
 namespace {
 
-using benchshows::parsePiece;
-using benchshows::PlistPieces;
+using benchshows::parseChunk;
+using benchshows::PlistChunks;
 
 // The show's slides: 10,000 unless SLIDOVIA_BENCH_SLIDES says otherwise.
 int slides()
@@ -132,10 +132,10 @@ void endPhase(const std::string &name)
 void BM_LibplistParse(benchmark::State &state)
 {
     beginPhase();
-    const PlistPieces pieces(plistPath());
+    const PlistChunks chunks(plistPath());
     for (auto _ : state) {
-        for (int index = 0; index < pieces.count(); ++index) {
-            plist_t root = parsePiece(pieces, index);
+        for (int index = 0; index < chunks.count(); ++index) {
+            plist_t root = parseChunk(chunks, index);
             benchmark::DoNotOptimize(root);
             plist_free(root);
         }
@@ -156,12 +156,12 @@ void BM_Open(benchmark::State &state)
     endPhase("open");
 }
 
-// libplist's work on each piece's tree in turn, its parse and its freeing outside the clock.
-template <class Work> void eachPieceTree(benchmark::State &state, const PlistPieces &pieces, const Work &work)
+// libplist's work on each chunk's tree in turn, its parse and its freeing outside the clock.
+template <class Work> void eachChunkTree(benchmark::State &state, const PlistChunks &chunks, const Work &work)
 {
-    for (int index = 0; index < pieces.count(); ++index) {
+    for (int index = 0; index < chunks.count(); ++index) {
         state.PauseTiming();
-        plist_t root = parsePiece(pieces, index);
+        plist_t root = parseChunk(chunks, index);
         state.ResumeTiming();
         work(root);
         state.PauseTiming();
@@ -173,10 +173,10 @@ template <class Work> void eachPieceTree(benchmark::State &state, const PlistPie
 void BM_LibplistWrite(benchmark::State &state)
 {
     beginPhase();
-    const PlistPieces pieces(plistPath());
+    const PlistChunks chunks(plistPath());
     const QString copy = folder().filePath(QStringLiteral("copy.plist"));
     for (auto _ : state)
-        eachPieceTree(state, pieces, [&copy](plist_t root) { benchshows::writeXMLWithLibplist(root, copy); });
+        eachChunkTree(state, chunks, [&copy](plist_t root) { benchshows::writeXMLWithLibplist(root, copy); });
     QFile::remove(copy);
     endPhase("libplist write");
 }
@@ -220,9 +220,9 @@ void BM_LaterSave(benchmark::State &state)
 void BM_LibplistToXML(benchmark::State &state)
 {
     beginPhase();
-    const PlistPieces pieces(plistPath());
+    const PlistChunks chunks(plistPath());
     for (auto _ : state) {
-        eachPieceTree(state, pieces, [](plist_t root) {
+        eachChunkTree(state, chunks, [](plist_t root) {
             char *xml = nullptr;
             uint32_t length = 0;
             plist_to_xml(root, &xml, &length);
@@ -233,7 +233,7 @@ void BM_LibplistToXML(benchmark::State &state)
     endPhase("libplist to XML");
 }
 
-// A thousand slides at a time, as libplist writes its pieces: our tree of the whole show would hold four
+// A thousand slides at a time, as libplist writes its chunks: our tree of the whole show would hold four
 // times the model.
 void BM_EncodeThroughTree(benchmark::State &state)
 {
@@ -241,9 +241,9 @@ void BM_EncodeThroughTree(benchmark::State &state)
     const auto opened = openShow();
     const std::vector<std::shared_ptr<SVSlideObject>> &all = opened->slideObjects();
     for (auto _ : state) {
-        for (std::size_t first = 0; first < all.size(); first += PlistPieces::slidesAPiece) {
+        for (std::size_t first = 0; first < all.size(); first += PlistChunks::slidesAChunk) {
             SVDocumentValues values = opened->storedValues();
-            const auto last = all.begin() + std::ptrdiff_t(std::min(all.size(), first + PlistPieces::slidesAPiece));
+            const auto last = all.begin() + std::ptrdiff_t(std::min(all.size(), first + PlistChunks::slidesAChunk));
             values.slideObjects.assign(all.begin() + std::ptrdiff_t(first), last);
             const QByteArray xml = platform::PlistXmlWriter::write(
                 platform::StructuredEncoder::encodeToValue(values, opened->fileCodingUserInfo()),

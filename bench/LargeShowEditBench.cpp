@@ -6,7 +6,7 @@
 // quiet, every thread counted) against the model's own removal of a layer (aim: under 50 ms), and the save
 // against libplist's write of the same tree. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show has that many
 // slides.
-#include "BenchPlistPieces.h"
+#include "BenchPlistChunks.h"
 #include "BenchResidentMemory.h"
 #include "BenchShows.h"
 
@@ -116,17 +116,17 @@ double heapBytes()
 // libplist's parse of the file (the resident memory it would hold at its peak) and its write of the tree it
 // parsed. Its tree of the whole file would be 7.5 GB, more than this benchmark may take: the file is
 // parsed and written a thousand slides at a time, and the peak is the process's memory with the file's
-// bytes read whole and the trees of all its pieces held at once, as one parse of the whole would hold them.
+// bytes read whole and the trees of all its chunks held at once, as one parse of the whole would hold them.
 LibplistFigures libplist()
 {
     LibplistFigures figures;
     platform::returnFreedMemoryToSystem();
     const double processBefore = benchmemory::resident().total * 1048576.0;
-    const benchshows::PlistPieces pieces(plistPath());
+    const benchshows::PlistChunks chunks(plistPath());
     const QString copy = folder().filePath(QStringLiteral("copy.plist"));
     double trees = 0;
-    for (int index = 0; index < pieces.count(); ++index) {
-        const QByteArray bytes = pieces.piece(index);
+    for (int index = 0; index < chunks.count(); ++index) {
+        const QByteArray bytes = chunks.chunk(index);
         const double before = heapBytes();
         plist_t root = nullptr;
         plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
@@ -136,7 +136,7 @@ LibplistFigures libplist()
         figures.writeSeconds += secondsSince(writing);
         plist_free(root);
     }
-    figures.parsePeak = (processBefore + double(pieces.size()) + trees) / 1048576.0;
+    figures.parsePeak = (processBefore + double(chunks.size()) + trees) / 1048576.0;
     QFile::remove(copy);
     platform::returnFreedMemoryToSystem();
     return figures;

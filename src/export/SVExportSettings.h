@@ -157,17 +157,5 @@ struct SVExportSettings {
     static constexpr int audioCodecCount = 4;
 };
 
-// Raw values are case positions; none for any other integer.
-template <class Enum> std::optional<Enum> exportEnumFromRaw(int64_t raw, int count)
-{
-    if (raw < 0 || raw >= count)
-        return std::nullopt;
-    return static_cast<Enum>(raw);
-}
-template <class Enum> int64_t exportEnumRaw(Enum value)
-{
-    return static_cast<int64_t>(value);
-}
-
 // How the writer scales a picture of another aspect: letterbox fits it whole, crop fills the frame.
 QString scalingModeName(SVRenderMode mode);

@@ -112,7 +112,7 @@ extern const SVMacTransitionSliderField<qint64> option;
 extern const SVMacTransitionSliderField<double> pageCurlShadow;
 } // namespace svtransitionsliders
 
-// A labelled slider with a number field over one number of the transitions, as its field describes it.
+// A labelled slider with a number field over one number of the transitions, as its field gives it.
 class SVMacTransitionSliderInspectorView : public SVMacTransitionInspectorView {
 public:
     // The field's row over the values of the property controller; `type` is the type shown, none for the
@@ -179,7 +179,7 @@ extern const SVMacTransitionChoiceField directionOutIn;
 extern const SVMacTransitionChoiceField optionStyle;
 } // namespace svtransitionchoices
 
-// A pop-up of a whole-number setting among fixed values, as its field describes it.
+// A pop-up of a whole-number setting among fixed values, as its field gives it.
 class SVMacTransitionChoiceInspectorView : public SVMacTransitionInspectorView {
 public:
     // The field's row over the values of the property controller; `titles` (localized) are the items of a

@@ -16,13 +16,13 @@
 
 namespace benchshows {
 
-// Each piece is the file's head (up to its first slide), a thousand of its slides and its tail (from the end
+// Each chunk is the file's head (up to its first slide), a thousand of its slides and its tail (from the end
 // of its last slide on).
-class PlistPieces {
+class PlistChunks {
 public:
-    static constexpr int slidesAPiece = 1000;
+    static constexpr int slidesAChunk = 1000;
 
-    explicit PlistPieces(const QString &path) : m_file(path)
+    explicit PlistChunks(const QString &path) : m_file(path)
     {
         if (!m_file.open(QIODevice::ReadOnly))
             return;
@@ -34,12 +34,12 @@ public:
 
     bool isEmpty() const { return m_starts.empty(); }
     qsizetype size() const { return m_bytes.size(); }
-    int count() const { return int((m_starts.size() + slidesAPiece - 1) / slidesAPiece); }
+    int count() const { return int((m_starts.size() + slidesAChunk - 1) / slidesAChunk); }
 
-    QByteArray piece(int index) const
+    QByteArray chunk(int index) const
     {
-        const std::size_t first = std::size_t(index) * slidesAPiece;
-        const std::size_t last = std::min(m_starts.size(), first + slidesAPiece) - 1;
+        const std::size_t first = std::size_t(index) * slidesAChunk;
+        const std::size_t last = std::min(m_starts.size(), first + slidesAChunk) - 1;
         const QByteArrayView head = m_bytes.first(m_starts.front());
         const QByteArrayView slides = m_bytes.sliced(m_starts[first], m_ends[last] - m_starts[first]);
         const QByteArrayView tail = m_bytes.sliced(m_ends.back());
@@ -96,10 +96,10 @@ private:
     std::vector<qsizetype> m_ends;
 };
 
-// libplist's parse of one piece, its bytes taken from the file as a read would.
-inline plist_t parsePiece(const PlistPieces &pieces, int index)
+// libplist's parse of one chunk, its bytes taken from the file as a read would.
+inline plist_t parseChunk(const PlistChunks &chunks, int index)
 {
-    const QByteArray bytes = pieces.piece(index);
+    const QByteArray bytes = chunks.chunk(index);
     plist_t root = nullptr;
     plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
     return root;
