@@ -228,6 +228,18 @@ protected:
         return window;
     }
 
+    // When the watched point of the playing show turned yellow, the second picture coming on; none when it did
+    // not within 10 s. The stage is kept as the first picture plays and just after the second came on.
+    std::optional<showsound::ScreenWatch::Change> secondPictureComingOn(const showsound::ScreenWatch &watch)
+    {
+        keep(QStringLiteral("playing-first"));
+        if (!waitUntil([&] { return bool(watch.firstShowing(pictureYellow)); }, 10s, 10ms))
+            return std::nullopt;
+        pause(300ms);
+        keep(QStringLiteral("playing-second"));
+        return watch.firstShowing(pictureYellow);
+    }
+
     // The song as the listener heard it over the show, the second picture having come on at `yellow`: at the
     // level its volume gives on both slides and not after them, on from its start without a gap, a skip or
     // a repeat (heard as crackles), and its click as the second picture came on.
@@ -311,19 +323,15 @@ TEST_F(ShowSoundJourney, AShowsSongIsHeardWithItsPicturesInTheWindow)
         << "Play does not show the first picture on the playing stage";
     showsound::ScreenWatch watch(red.center(), desktop->displayName().toLatin1());
     ASSERT_TRUE(watch.watching());
-    keep(QStringLiteral("playing-first"));
-    ASSERT_TRUE(waitUntil([&] { return bool(watch.firstShowing(pictureYellow)); }, 10s, 10ms))
-        << "the second picture never came on";
-    pause(300ms);
-    keep(QStringLiteral("playing-second"));
-    const showsound::ScreenWatch::Change yellow = *watch.firstShowing(pictureYellow);
+    const auto yellow = secondPictureComingOn(watch);
+    ASSERT_TRUE(yellow) << "the second picture never came on";
     // The show ends after its second slide, and the window shows the show as it did before it played.
     ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(editing, desktop->screenshot(), layout.stagePane) < 0.05; },
                           10s, 100ms))
         << "the stage does not come back after the show";
     watch.stop();
     recording.stop();
-    expectTheSongHeardWithItsPictures(recording, yellow);
+    expectTheSongHeardWithItsPictures(recording, *yellow);
 
     expectTheWindowBackAndQuit(editing, layout);
 }
@@ -355,12 +363,8 @@ TEST_F(ShowSoundJourney, AShowsSongIsHeardWithItsPicturesFullScreen)
         << "Play does not show the first picture full screen";
     showsound::ScreenWatch watch(red.center(), desktop->displayName().toLatin1());
     ASSERT_TRUE(watch.watching());
-    keep(QStringLiteral("playing-first"));
-    ASSERT_TRUE(waitUntil([&] { return bool(watch.firstShowing(pictureYellow)); }, 10s, 10ms))
-        << "the second picture never came on";
-    pause(300ms);
-    keep(QStringLiteral("playing-second"));
-    const showsound::ScreenWatch::Change yellow = *watch.firstShowing(pictureYellow);
+    const auto yellow = secondPictureComingOn(watch);
+    ASSERT_TRUE(yellow) << "the second picture never came on";
     // The show ends after its second slide, and the document window comes back.
     const QRect menuBar(0, 0, Desktop::width, layout.stagePane.top());
     ASSERT_TRUE(
@@ -368,7 +372,7 @@ TEST_F(ShowSoundJourney, AShowsSongIsHeardWithItsPicturesFullScreen)
         << "the document window does not come back after the show";
     watch.stop();
     recording.stop();
-    expectTheSongHeardWithItsPictures(recording, yellow);
+    expectTheSongHeardWithItsPictures(recording, *yellow);
 
     expectTheWindowBackAndQuit(editing, layout);
 }
