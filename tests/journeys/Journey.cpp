@@ -689,6 +689,49 @@ std::vector<QRect> Journey::waitForStoryboardCells(const DocumentLayout &layout,
     return storyboardCells(screen, layout);
 }
 
+std::optional<Journey::NarrationPopover> Journey::openNarrationPopover(const QImage &before)
+{
+    // The popover's own panel colour.
+    const QColor panel(0x2b, 0x2b, 0x2e);
+    menuInDocument('s', -1); // Slideshow > Record Narration… (Locate Missing Files… below it is disabled)
+    // The popover is what came on the screen in its panel colour.
+    const QRect screenArea(0, 0, Desktop::width, Desktop::height);
+    const auto findPopover = [&](const QImage &screen) {
+        return pixels::regionOf(screen, panel, pixels::changedRegion(before, screen, screenArea), 1, 2);
+    };
+    NarrationPopover popover;
+    if (!waitUntil(
+            [&] {
+                popover.area = findPopover(desktop->screenshot());
+                return popover.area.width() > 250 && popover.area.height() > 120;
+            },
+            10s, 200ms)) {
+        ADD_FAILURE() << "no popover opens";
+        return std::nullopt;
+    }
+    if (!waitForRest(popover.area, 500ms, 10s)) {
+        ADD_FAILURE() << "the popover does not come to rest";
+        return std::nullopt;
+    }
+    popover.opened = keep(QStringLiteral("popover"));
+    popover.area = findPopover(popover.opened);
+    const QRect &area = popover.area;
+    const int x = area.left() + area.width() / 6;
+    int bottom = -1;
+    for (int y = area.bottom() - 2; y > area.top() + area.height() / 2 && popover.record.isEmpty(); --y) {
+        const bool isPanel = pixels::near(popover.opened.pixel(x, y), panel, 8);
+        if (!isPanel && bottom < 0)
+            bottom = y;
+        if (isPanel && bottom >= 0)
+            popover.record = QRect(area.left(), y + 1, area.width(), bottom - y);
+    }
+    if (popover.record.height() <= 10) {
+        ADD_FAILURE() << "no record button in the popover " << area.x() << "," << area.y();
+        return std::nullopt;
+    }
+    return popover;
+}
+
 bool Journey::waitForRest(const QRect &area, std::chrono::milliseconds calm, std::chrono::milliseconds limit)
 {
     QImage last = desktop->screenshot();

@@ -140,6 +140,16 @@ protected:
     static constexpr int mapAssistantUps = 2;
     // Waits until `area` of the screen has not changed for `calm`; answers whether it came to rest in `limit`.
     bool waitForRest(const QRect &area, std::chrono::milliseconds calm, std::chrono::milliseconds limit);
+    // The narration popover that Slideshow > Record Narration… opens over the screen `before`: the screen once
+    // it stands (kept as "popover"), the popover's area in its own panel colour, and its record button, the
+    // bottom-most band that is not its panel a sixth of the way across (the last row while the show keeps its
+    // own timing). None, with the test failed, when no popover or no record button comes.
+    struct NarrationPopover {
+        QImage opened;
+        QRect area;
+        QRect record;
+    };
+    std::optional<NarrationPopover> openNarrationPopover(const QImage &before);
     // Whether the window draws something new within `limit` after a click on the File menu.
     std::optional<std::chrono::milliseconds> fileMenuResponse(const DocumentLayout &layout,
                                                               std::chrono::milliseconds limit = 10s);

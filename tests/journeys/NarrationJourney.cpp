@@ -6,29 +6,6 @@
 
 using namespace journey;
 
-namespace {
-
-// The popover's own panel colour.
-const QColor popoverPanel(0x2b, 0x2b, 0x2e);
-
-// The bottom-most band of the popover that is not its panel, a sixth of the way across: the record button,
-// the last row while the show keeps its own timing.
-QRect lowestButton(const QImage &screen, const QRect &popover)
-{
-    const int x = popover.left() + popover.width() / 6;
-    int bottom = -1;
-    for (int y = popover.bottom() - 2; y > popover.top() + popover.height() / 2; --y) {
-        const bool panel = pixels::near(screen.pixel(x, y), popoverPanel, 8);
-        if (!panel && bottom < 0)
-            bottom = y;
-        if (panel && bottom >= 0)
-            return QRect(popover.left(), y + 1, popover.width(), bottom - y);
-    }
-    return {};
-}
-
-} // namespace
-
 // On a machine without any sound input, narration is recorded over a three-slide show as a new user would:
 // Slideshow > Record Narration… opens the popover at the playhead, which offers "No input (silence)"; Start
 // plays the preview, Stop ends it, and the silent narration is in the package once the show is saved.
@@ -40,25 +17,11 @@ TEST_F(Journey, NarrationWithoutAnInput)
     const DocumentLayout layout(*window);
     const QImage before = keep(QStringLiteral("before"));
 
-    menuInDocument('s', -1); // Slideshow > Record Narration… (Locate Missing Files… below it is disabled)
-    // The popover is what came on the screen in the popover's panel colour.
-    const QRect screenArea(0, 0, Desktop::width, Desktop::height);
-    const auto findPopover = [&](const QImage &screen) {
-        return pixels::regionOf(screen, popoverPanel, pixels::changedRegion(before, screen, screenArea), 1, 2);
-    };
-    QRect popover;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            popover = findPopover(desktop->screenshot());
-            return popover.width() > 250 && popover.height() > 120;
-        },
-        10s, 200ms))
-        << "no popover opens";
-    ASSERT_TRUE(waitForRest(popover, 500ms, 10s));
-    const QImage opened = keep(QStringLiteral("popover"));
-    popover = findPopover(opened);
-    const QRect record = lowestButton(opened, popover);
-    ASSERT_GT(record.height(), 10) << "no record button in the popover " << popover.x() << "," << popover.y();
+    const auto opening = openNarrationPopover(before);
+    ASSERT_TRUE(opening);
+    const QImage &opened = opening->opened;
+    const QRect popover = opening->area;
+    const QRect record = opening->record;
 
     desktop->click(record.center());
     // Recording: the button's dot turns red, then blinks.

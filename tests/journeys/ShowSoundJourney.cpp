@@ -105,25 +105,6 @@ bool timeTheShow(const QString &packagePath)
     return written && file.resize(0) && file.seek(0) && file.write(written, length) == qint64(length);
 }
 
-// The narration popover's own panel colour.
-const QColor popoverPanel(0x2b, 0x2b, 0x2e);
-
-// The bottom-most band of the popover that is not its panel, a sixth of the way across: the record button,
-// the last row while the show keeps its own timing.
-QRect lowestButton(const QImage &screen, const QRect &popover)
-{
-    const int x = popover.left() + popover.width() / 6;
-    int bottom = -1;
-    for (int y = popover.bottom() - 2; y > popover.top() + popover.height() / 2; --y) {
-        const bool panel = pixels::near(screen.pixel(x, y), popoverPanel, 8);
-        if (!panel && bottom < 0)
-            bottom = y;
-        if (panel && bottom >= 0)
-            return QRect(popover.left(), y + 1, popover.width(), bottom - y);
-    }
-    return {};
-}
-
 // Every string the narration items (tag 30) of the saved show hold under `key`, at any depth.
 QStringList narrationStrings(const QString &packagePath, const char *key)
 {
@@ -391,24 +372,10 @@ TEST_F(ShowSoundJourney, ANarrationRecordedOverTheSongNamesTheFileThePackageHold
     const QString packagePath = workPath(QStringLiteral("Harbour.svs"));
     const QImage before = keep(QStringLiteral("before-narration"));
 
-    menuInDocument('s', -1); // Slideshow > Record Narration… (Locate Missing Files… below it is disabled)
-    const QRect screenArea(0, 0, Desktop::width, Desktop::height);
-    const auto findPopover = [&](const QImage &screen) {
-        return pixels::regionOf(screen, popoverPanel, pixels::changedRegion(before, screen, screenArea), 1, 2);
-    };
-    QRect popover;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            popover = findPopover(desktop->screenshot());
-            return popover.width() > 250 && popover.height() > 120;
-        },
-        10s, 200ms))
-        << "no popover opens";
-    ASSERT_TRUE(waitForRest(popover, 500ms, 10s));
-    const QImage opened = keep(QStringLiteral("popover"));
-    popover = findPopover(opened);
-    const QRect record = lowestButton(opened, popover);
-    ASSERT_GT(record.height(), 10) << "no record button in the popover";
+    const auto opening = openNarrationPopover(before);
+    ASSERT_TRUE(opening);
+    const QImage &opened = opening->opened;
+    const QRect record = opening->record;
     desktop->click(record.center());
     // The take plays the show to its end, and the stage comes back.
     ASSERT_TRUE(waitUntil(
