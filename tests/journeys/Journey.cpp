@@ -689,6 +689,35 @@ std::vector<QRect> Journey::waitForStoryboardCells(const DocumentLayout &layout,
     return storyboardCells(screen, layout);
 }
 
+std::optional<TopLevel> Journey::createShortShowOfOnePicture(const QString &title)
+{
+    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
+    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+    if (!preferences.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "the preferences cannot be written";
+        return std::nullopt;
+    }
+    preferences.write("[General]\nSVSlideObject-duration=1.5\n");
+    preferences.close();
+    start();
+    const auto window = createShow(title);
+    if (!window) {
+        ADD_FAILURE() << "no document window after Create";
+        return std::nullopt;
+    }
+    const QString picture = workPath(QStringLiteral("photo.jpg"));
+    writeTestPicture(picture, {960, 540});
+    if (!insertImages({picture})) {
+        ADD_FAILURE() << "the file dialog did not take the picture";
+        return std::nullopt;
+    }
+    if (waitForPictureOnStage(DocumentLayout(*window)).width() <= 200) {
+        ADD_FAILURE() << "the picture does not show on the stage";
+        return std::nullopt;
+    }
+    return window;
+}
+
 std::optional<Journey::NarrationPopover> Journey::openNarrationPopover(const QImage &before)
 {
     // The popover's own panel colour.

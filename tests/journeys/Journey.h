@@ -71,6 +71,10 @@ protected:
     std::optional<TopLevel> playFullScreenThroughTheAssistant();
     // In the chooser: gives the show a title and creates it. Answers the document window.
     std::optional<TopLevel> createShow(const QString &title);
+    // The program started with slides of 1.5 s by default, so that a movie of the show stays small, and a new
+    // show named `title` made of one 960 × 540 picture inserted through the menu: its window once the picture
+    // is on the stage; none, with the test failed, without it.
+    std::optional<TopLevel> createShortShowOfOnePicture(const QString &title);
     void closeChooser(const TopLevel &chooser);
     // After the last show was closed: its window goes, the chooser comes, and closing that (or Ctrl+Q in it)
     // ends the program well.

@@ -211,18 +211,8 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
 // the program's default slide duration, so the movie stays small.
 TEST_F(Journey, AProResMovieIsAQuickTimeMovieOfTheChosenCodecAndSize)
 {
-    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
-    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
-    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-    preferences.write("[General]\nSVSlideObject-duration=1.5\n");
-    preferences.close();
-    start();
-    const auto window = createShow(QStringLiteral("Master"));
-    ASSERT_TRUE(window) << "no document window after Create";
-    const QString picture = workPath(QStringLiteral("photo.jpg"));
-    writeTestPicture(picture, {960, 540});
-    ASSERT_TRUE(insertImages({picture}));
-    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+    const auto window = createShortShowOfOnePicture(QStringLiteral("Master"));
+    ASSERT_TRUE(window);
 
     menuInDocument('a', -2); // Share > ProRes Movie… (above Custom Movie…)
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("ProRes Movie"), 20s);
@@ -293,18 +283,8 @@ TEST_F(Journey, AProResMovieIsAQuickTimeMovieOfTheChosenCodecAndSize)
 // showed.
 TEST_F(Journey, ATvMovieAfterACustomMovieAt24FpsHasTheRateItsPageShows)
 {
-    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
-    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
-    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-    preferences.write("[General]\nSVSlideObject-duration=1.5\n");
-    preferences.close();
-    start();
-    const auto window = createShow(QStringLiteral("Harbour"));
-    ASSERT_TRUE(window) << "no document window after Create";
-    const QString picture = workPath(QStringLiteral("photo.jpg"));
-    writeTestPicture(picture, {960, 540});
-    ASSERT_TRUE(insertImages({picture}));
-    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+    const auto window = createShortShowOfOnePicture(QStringLiteral("Harbour"));
+    ASSERT_TRUE(window);
 
     // Share > Custom Movie…: 640 × 360 at 24 frames a second.
     menuInDocument('a', -1);

@@ -69,19 +69,8 @@ QRect forwardButton(const TopLevel &sheet)
 // MPEG-4 file, never Trip.mp4.mov.
 TEST_F(Journey, ATvMovieNamedTripMp4IsWrittenAsTripMp4)
 {
-    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
-    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
-    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-    // Short slides, so that the movie stays small.
-    preferences.write("[General]\nSVSlideObject-duration=1.5\n");
-    preferences.close();
-    start();
-    const auto window = createShow(QStringLiteral("Trip"));
-    ASSERT_TRUE(window) << "no document window after Create";
-    const QString picture = workPath(QStringLiteral("photo.jpg"));
-    writeTestPicture(picture, {960, 540});
-    ASSERT_TRUE(insertImages({picture}));
-    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+    const auto window = createShortShowOfOnePicture(QStringLiteral("Trip"));
+    ASSERT_TRUE(window);
 
     menuInDocument('a', 1); // Share > TV… (after the disabled Video Platform…)
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("TV"), 20s);
