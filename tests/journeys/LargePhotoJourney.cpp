@@ -178,7 +178,7 @@ TEST_F(Journey, TwelveLargePhotosInsertedAtOnceShowOnTheStageSoonAfterTheDialogC
     clock.start();
     qint64 firstPicture = -1;
     QImage first;
-    for (; clock.elapsed() < 30000; pause(20ms)) {
+    while (clock.elapsed() < 30000) {
         const QImage screen = desktop->screenshot();
         if (showsPicture(screen, layout.stageCanvas)) {
             firstPicture = clock.elapsed();
