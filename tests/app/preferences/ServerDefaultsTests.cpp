@@ -75,10 +75,14 @@ Result loadAndWait(const QUrl &server, const std::optional<QString> &fallback)
 
 class ServerDefaults : public ::testing::Test {
 protected:
+    // A test's stored values and the fallback's registered ones go with it: a later test (in any order)
+    // starts without them.
     ~ServerDefaults() override
     {
-        for (const QString &key : {QStringLiteral("link"), QStringLiteral("count"), QStringLiteral("fallbackOnly")})
+        for (const QString &key : {QStringLiteral("link"), QStringLiteral("count"), QStringLiteral("fallbackOnly")}) {
             platform::prefs().removeObject(prefix + key);
+            platform::prefs().registerDefaults(QVariantMap{{prefix + key, QVariant()}});
+        }
     }
 };
 

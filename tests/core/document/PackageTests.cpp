@@ -42,6 +42,8 @@ class PackageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // What earlier tests' documents still have on the main queue is told before this test listens.
+        testsupport::drainMainQueue();
         folder = QDir(testsupport::temporaryFolder());
         package = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Holiday.svs")));
         document = savingDocument();
@@ -50,8 +52,10 @@ protected:
         document->addController(recorder, QStringLiteral("recorder"));
         opened = platform::NotificationCenter::defaultCenter().addObserver(SVDocumentDidOpenNotification, nullptr,
                                                                            [this](const auto &) { ++openNotices; });
-        saved = platform::NotificationCenter::defaultCenter().addObserver(SVDocumentDidSaveNotification, nullptr,
-                                                                          [this](const auto &) { ++saveNotices; });
+        // Only this test's document: a save of an earlier test's may still be on its way.
+        saved = platform::NotificationCenter::defaultCenter().addObserver(
+            SVDocumentDidSaveNotification, static_cast<const SVDocument *>(document.get()),
+            [this](const auto &) { ++saveNotices; });
     }
 
     void TearDown() override
