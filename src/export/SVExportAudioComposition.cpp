@@ -63,8 +63,8 @@ std::optional<SVExportAudioTrack> makeTrack(const SVExportPreflightEngineAudible
 
 } // namespace
 
-SVExportAudioComposition SVExportAudioComposition::create(const std::shared_ptr<SVDocument> &document, double framerate,
-                                                          double fadeDuration)
+SVExportAudioComposition SVExportAudioComposition::create(const std::shared_ptr<SVDocument> &document,
+                                                          SVExportFrameRate framerate, double fadeDuration)
 {
     platform::logExport().debug(QStringLiteral("SVExportServiceController.createAudioComposition()"));
     if (!document)
@@ -72,8 +72,8 @@ SVExportAudioComposition SVExportAudioComposition::create(const std::shared_ptr<
     const auto engine = SVEngine::make<SVExportPreflightEngine>(document, 1.0, framerate);
     engine->setPreloadInterval(SVTime(0, 60));
     const auto audible = engine->allAudibleObjects();
-    const int64_t frameCount = engine->frameCount(framerate, fadeDuration);
-    const SVTime frameDuration = SVExportFramerateMixin::exportFrameDuration(framerate);
+    const int64_t frameCount = framerate.frameCount(*engine, fadeDuration);
+    const SVTime frameDuration = framerate.frameDuration();
     if (!audible.empty()) {
         SVTime t(0, frameDuration.timescale());
         for (int64_t frame = 0; frame <= frameCount; ++frame, t += frameDuration)

@@ -6,6 +6,11 @@
 #include "engine/SVEngineSlideObject.h"
 #include "platform/foundation/LogCategories.h"
 
+SVExportPreflightEngine::SVExportPreflightEngine(double renderScale, SVExportFrameRate framerate)
+    : SVEngine(renderScale, framerate.framesPerSecond())
+{
+}
+
 std::shared_ptr<SVEngineMediaObject>
 SVExportPreflightEngine::createEngineVideoObject(const std::shared_ptr<SVVideoObject> &object,
                                                  const std::shared_ptr<SVSlideObject> &slide,

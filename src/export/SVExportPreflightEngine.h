@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVExportFramerateMixin.h"
+#include "SVExportFrameRate.h"
 #include "engine/SVEngine.h"
 
 #include <vector>
@@ -9,15 +9,15 @@ class SVExportPreflightEngineAudibleObject;
 
 // Runs the show once, frame by frame, without loading or drawing anything, so that every audio item and
 // every video's sound records the gain the engine's audio rules give it at each frame of the movie.
-class SVExportPreflightEngine : public SVEngine, public SVExportFramerateMixin {
+class SVExportPreflightEngine : public SVEngine {
 public:
-    using SVEngine::SVEngine;
+    explicit SVExportPreflightEngine(double renderScale = 1.0, SVExportFrameRate framerate = {});
 
     bool supportsLoopAround() const override { return false; }
-    SVTime frameDurationFor(double framerate) const override { return exportFrameDuration(framerate); }
-    int64_t frameCount(double framerate, double extraSeconds) const
+    // The engine is handed the rate's frames per second, which name its hundredths exactly.
+    SVTime frameDurationFor(double framerate) const override
     {
-        return SVExportFramerateMixin::frameCount(*this, framerate, extraSeconds);
+        return SVExportFrameRate::fromStored(framerate).frameDuration();
     }
 
     std::shared_ptr<SVEngineMediaObject> createEngineVideoObject(const std::shared_ptr<SVVideoObject> &object,

@@ -17,8 +17,9 @@
 
 std::atomic<bool> SVExportRenderEngine::reduceAliasingArtefacts{true};
 
-SVExportRenderEngine::SVExportRenderEngine(double renderScale, double framerate, double outputPixelsPerStageUnit)
-    : SVEngine(renderScale, framerate), m_outputPixelsPerStageUnit(outputPixelsPerStageUnit)
+SVExportRenderEngine::SVExportRenderEngine(double renderScale, SVExportFrameRate framerate,
+                                           double outputPixelsPerStageUnit)
+    : SVEngine(renderScale, framerate.framesPerSecond()), m_outputPixelsPerStageUnit(outputPixelsPerStageUnit)
 {
 }
 

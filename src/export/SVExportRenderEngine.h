@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVExportFramerateMixin.h"
+#include "SVExportFrameRate.h"
 #include "engine/SVEngine.h"
 #include "platform/gpu/Texture.h"
 
@@ -16,12 +16,12 @@ class SVEngineSlideObject;
 // after it are decoded ahead on the tile loader's thread; audio items stay silent (the sound is composed
 // apart); videos decode the exact frame; the show never loops. Make it with
 // SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate, outputPixelsPerStageUnit).
-class SVExportRenderEngine : public SVEngine, public SVExportFramerateMixin {
+class SVExportRenderEngine : public SVEngine {
 public:
     // `outputPixelsPerStageUnit` is the frame's pixels per stage unit: photos are then decoded at the smallest
     // power-of-two reduction that still covers what the frame shows of them at their largest zoom; 0 decodes
     // them whole. It is given here because the engine makes its layers as it is made.
-    explicit SVExportRenderEngine(double renderScale = 1.0, double framerate = 60.0,
+    explicit SVExportRenderEngine(double renderScale = 1.0, SVExportFrameRate framerate = {},
                                   double outputPixelsPerStageUnit = 0.0);
     // Pictures decoded ahead and never shown (a cancelled export) are let go.
     ~SVExportRenderEngine() override;
@@ -35,10 +35,10 @@ public:
                                      const std::vector<SVTransform::Values> &transforms);
 
     bool supportsLoopAround() const override { return false; }
-    SVTime frameDurationFor(double framerate) const override { return exportFrameDuration(framerate); }
-    int64_t frameCount(double framerate, double extraSeconds) const
+    // The engine is handed the rate's frames per second, which name its hundredths exactly.
+    SVTime frameDurationFor(double framerate) const override
     {
-        return SVExportFramerateMixin::frameCount(*this, framerate, extraSeconds);
+        return SVExportFrameRate::fromStored(framerate).frameDuration();
     }
 
     std::shared_ptr<SVEngineMediaObject> createEngineTextObject(const std::shared_ptr<SVTextObject> &object,

@@ -383,10 +383,11 @@ void SVExportServiceController::render()
         throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("There is no export engine"));
     if (!m_audioComposition)
         throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("There is no sound composition"));
-    const double rate = m_settings.render.framerate;
-    if (!std::isfinite(rate) || rate < 1.0)
+    const SVExportFrameRate rate = m_settings.render.framerate;
+    // A movie has at least one frame a second; an invalid rate has none.
+    if (rate.framesPerSecond() < 1.0)
         throw SVExportError(SVExportError::Code::renderFailed,
-                            QStringLiteral("The frame rate %1 is not usable").arg(rate));
+                            QStringLiteral("The frame rate %1 is not usable").arg(rate.stored()));
     // Writing over the destination itself would lose the user's file when the export fails.
     const auto destination = localPath(m_settings.file.dstFileURL);
     m_moviePath = destination && *destination == *tmp
@@ -399,12 +400,13 @@ void SVExportServiceController::renderFrames()
 {
     using platform::media::MovieWriter;
     const auto &engine = m_engine;
-    const double rate = m_settings.render.framerate;
+    const SVExportFrameRate rate = m_settings.render.framerate;
     const int64_t frameCount = m_frameLimit
-                                   ? std::min(*m_frameLimit, engine->frameCount(rate, m_settings.render.fadeDuration))
-                                   : engine->frameCount(rate, m_settings.render.fadeDuration);
-    const SVTime frameDuration = SVExportFramerateMixin::exportFrameDuration(rate);
-    const auto cadence = static_cast<int64_t>(rate);
+                                   ? std::min(*m_frameLimit, rate.frameCount(*engine, m_settings.render.fadeDuration))
+                                   : rate.frameCount(*engine, m_settings.render.fadeDuration);
+    const SVTime frameDuration = rate.frameDuration();
+    // About once a second, in whole frames.
+    const int64_t cadence = rate.hundredths() / 100;
     const int width = static_cast<int>(m_settings.render.width);
     const int height = static_cast<int>(m_settings.render.height);
     platform::logExport().debug(logName("render()") + QStringLiteral(" Available encoders = ") +

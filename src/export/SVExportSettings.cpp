@@ -1,6 +1,5 @@
 #include "SVExportSettings.h"
 
-#include "SVExportFramerateMixin.h"
 #include "SVExportSettingsFields.h"
 
 #include "platform/foundation/Localization.h"
@@ -382,7 +381,7 @@ MovieWriter::VideoSettings SVExportSettings::videoSettings() const
     v.horizontalSpacing = std::max(p, 1.0);
     v.verticalSpacing = p > 1.0 ? 1.0 : 1.0 / p;
     v.matrix = render.height < 720 ? MovieWriter::ColorMatrix::bt601 : MovieWriter::ColorMatrix::bt709;
-    const SVTime frame = SVExportFramerateMixin::exportFrameDuration(render.framerate);
+    const SVTime frame = render.framerate.frameDuration();
     v.frameDurationValue = frame.value();
     v.frameDurationTimescale = frame.timescale();
     v.encoderThreads = video.encoderThreads;
@@ -467,22 +466,22 @@ int64_t SVExportSettings::videoDataRate() const
 {
     const int64_t w = render.width;
     const int64_t h = render.height;
-    const auto f = static_cast<int64_t>(std::round(render.framerate));
-    const int64_t pixels = w * h * f;
-    const int64_t r = video.automaticBitrate ? pixels / 3 : video.bitrate * 1000;
+    // Pixels a second at the rate itself: 29.97 fps is estimated as 29.97, not as 30.
+    const double pixels = double(w * h) * render.framerate.framesPerSecond();
+    const int64_t r = video.automaticBitrate ? static_cast<int64_t>(pixels / 3.0) : video.bitrate * 1000;
     switch (video.codec) {
     case Video::Codec::H264:
         return r / 8;
     case Video::Codec::HEVC:
         return r / 10;
     case Video::Codec::JPEG:
-        return static_cast<int64_t>(double(4 * pixels) * (0.38 * std::pow(video.quality, 2.9) + 0.02) + 0.5);
+        return static_cast<int64_t>(4.0 * pixels * (0.38 * std::pow(video.quality, 2.9) + 0.02) + 0.5);
     case Video::Codec::ProRes422:
-        return static_cast<int64_t>(double(pixels) * 0.295 + 0.5);
+        return static_cast<int64_t>(pixels * 0.295 + 0.5);
     case Video::Codec::ProRes422HQ:
-        return static_cast<int64_t>(double(pixels) * 0.4425 + 0.5);
+        return static_cast<int64_t>(pixels * 0.4425 + 0.5);
     case Video::Codec::ProRes444:
-        return static_cast<int64_t>(double(pixels) * 0.6625 + 0.5);
+        return static_cast<int64_t>(pixels * 0.6625 + 0.5);
     }
     return 0;
 }
@@ -508,9 +507,9 @@ int64_t SVExportSettings::estimatedFileSize(double seconds) const
 
 QString SVExportSettings::Render::description() const
 {
-    const QString rate = framerate == std::floor(framerate)
-                             ? QString::number(static_cast<int64_t>(framerate))
-                             : QString::asprintf("%.2f", double(static_cast<float>(framerate)));
+    const int32_t n = framerate.hundredths();
+    const QString rate =
+        n % 100 == 0 ? QString::number(n / 100) : QString::asprintf("%.2f", framerate.framesPerSecond());
     return QString::number(width) + QChar(0x00D7) + QString::number(height) + QLatin1Char(' ') + exportText("Pixels") +
            QStringLiteral(" @ ") + rate + QStringLiteral("fps");
 }

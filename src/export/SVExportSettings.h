@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVExportFrameRate.h"
 #include "gpustage/SVRenderMode.h"
 #include "platform/media/MovieWriter.h"
 
@@ -29,7 +30,7 @@ struct SVExportSettings {
         int64_t height = 1080;
         double pixelAspectRatio = 1.0;
         SVRenderMode mode = SVRenderMode::letterbox;
-        double framerate = 30.0;
+        SVExportFrameRate framerate; // 30 fps
         double fadeDuration = 1.0;
         bool reduceAliasingArtefacts = true;
 

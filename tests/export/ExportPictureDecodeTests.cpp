@@ -84,7 +84,8 @@ public:
         m_queue.sync([&] {
             m_view = std::make_shared<SVExportStageView>(QRectF(0, 0, width, height), m_queue.device());
             if (outputPixelsPerStageUnit) {
-                m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, 30.0, *outputPixelsPerStageUnit);
+                m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, SVExportFrameRate::fromStored(30),
+                                                                *outputPixelsPerStageUnit);
                 m_engine->setRendererFactory(
                     std::make_shared<SVExportRendererFactory>(std::make_shared<SVMetalRendererFactory>()));
             } else {

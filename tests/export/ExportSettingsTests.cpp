@@ -1,4 +1,4 @@
-#include "SVExportFramerateMixin.h"
+#include "SVExportFrameRate.h"
 #include "SVExportRenderEngine.h"
 #include "SVExportSettings.h"
 #include "SVExportSettingsFields.h"
@@ -36,7 +36,7 @@ TEST(ExportSettings, theDefaultRecordCodesWithoutUrlsAndDecodesToItself)
     SVExportSettings edited;
     edited.file.dstFileURL = QUrl::fromLocalFile("/tmp/My Show.mov");
     edited.file.keepTmpFiles = true;
-    edited.render.framerate = 29.97;
+    edited.render.framerate = SVExportFrameRate::fromStored(29.97);
     edited.video.codec = Codec::ProRes422HQ;
     edited.audio.codec = AudioCodec::linearPCM;
     EXPECT_EQ(SVExportSettings::fromData(*edited.data()), edited);
@@ -81,7 +81,7 @@ SVExportSettings everyMemberEdited()
     s.render.height = 720;
     s.render.pixelAspectRatio = 4.0 / 3.0;
     s.render.mode = SVRenderMode::crop;
-    s.render.framerate = 29.97;
+    s.render.framerate = SVExportFrameRate::fromStored(29.97);
     s.render.fadeDuration = 0.5;
     s.render.reduceAliasingArtefacts = false;
     s.video.codec = Codec::ProRes422HQ;
@@ -170,7 +170,7 @@ TEST(ExportSettings, theUsageEventCarriesItsSeventeenPropertiesFromTheStoredRows
     SVExportSettings settings;
     settings.render.width = 1280;
     settings.render.height = 720;
-    settings.render.framerate = 29.97;
+    settings.render.framerate = SVExportFrameRate::fromStored(29.97);
     settings.video.codec = Codec::HEVC;
     settings.video.automaticBitrate = false;
     settings.audio.numberOfChannels = 6;
@@ -209,7 +209,7 @@ TEST(ExportSettings, theUsageEventCarriesItsSeventeenPropertiesFromTheStoredRows
 TEST(ExportSettings, aFramerateThatIsNotANumberHasNoCodedForm)
 {
     SVExportSettings settings;
-    settings.render.framerate = std::numeric_limits<double>::quiet_NaN();
+    settings.render.framerate = SVExportFrameRate::fromStored(std::numeric_limits<double>::quiet_NaN());
     EXPECT_FALSE(settings.data());
     settings.render = {};
     settings.render.width = 1440;
@@ -217,23 +217,62 @@ TEST(ExportSettings, aFramerateThatIsNotANumberHasNoCodedForm)
     EXPECT_EQ(settings.render.displaySize(), QSizeF(1920, 1080));
 }
 
-TEST(ExportFrameTiming, broadcastRatesGetTheirExactDurations)
+// What a page shows, what is stored and what the writer gets are one number of hundredths: a stored real
+// reads back to the nearest hundredth and is stored again as that, and the broadcast rates get their exact
+// 1001-based durations.
+TEST(ExportFrameRate, aStoredRateIsItsHundredthsWithTheirExactFrameDuration)
 {
     const struct {
-        double rate;
+        double stored;
+        int32_t hundredths;
+        double storedAgain;
         int64_t value;
         int32_t timescale;
-    } rows[] = {{23.98, 1001, 24000}, {24000.0 / 1001.0, 1001, 24000},
-                {24, 100, 2400},      {25, 100, 2500},
-                {29.97, 1001, 30000}, {30000.0 / 1001.0, 1001, 30000},
-                {30, 100, 3000},      {50, 100, 5000},
-                {59.94, 1001, 60000}, {60, 100, 6000},
-                {12.5, 100, 1250}};
+    } rows[] = {
+        {23.976, 2398, 23.98, 1001, 24000},
+        {24000.0 / 1001.0, 2398, 23.98, 1001, 24000},
+        {23.98, 2398, 23.98, 1001, 24000},
+        {24, 2400, 24, 100, 2400},
+        {25, 2500, 25, 100, 2500},
+        {29.97, 2997, 29.97, 1001, 30000},
+        {30000.0 / 1001.0, 2997, 29.97, 1001, 30000},
+        {30, 3000, 30, 100, 3000},
+        {50, 5000, 50, 100, 5000},
+        {59.94, 5994, 59.94, 1001, 60000},
+        {60, 6000, 60, 100, 6000},
+        {12.5, 1250, 12.5, 100, 1250},
+    };
     for (const auto &row : rows) {
-        const SVTime duration = SVExportFramerateMixin::exportFrameDuration(row.rate);
-        EXPECT_EQ(duration.value(), row.value) << row.rate;
-        EXPECT_EQ(duration.timescale(), row.timescale) << row.rate;
+        const SVExportFrameRate rate = SVExportFrameRate::fromStored(row.stored);
+        EXPECT_TRUE(rate.isValid()) << row.stored;
+        EXPECT_EQ(rate.hundredths(), row.hundredths) << row.stored;
+        EXPECT_EQ(rate, SVExportFrameRate::fromHundredths(row.hundredths)) << row.stored;
+        EXPECT_EQ(rate.stored(), row.storedAgain) << row.stored;
+        EXPECT_EQ(SVExportFrameRate::fromStored(rate.stored()), rate) << row.stored;
+        EXPECT_DOUBLE_EQ(rate.framesPerSecond(), row.hundredths / 100.0) << row.stored;
+        const SVTime duration = rate.frameDuration();
+        EXPECT_EQ(duration.value(), row.value) << row.stored;
+        EXPECT_EQ(duration.timescale(), row.timescale) << row.stored;
     }
+    EXPECT_EQ(SVExportFrameRate().hundredths(), 3000);
+}
+
+// A stored rate that is not finite, not above 0 or too fine to have a hundredth is invalid: it has no frames,
+// a frame of one second keeps the arithmetic defined, and it has no coded form.
+TEST(ExportFrameRate, aRateThatIsNotFiniteOrNotAboveZeroIsInvalid)
+{
+    for (const double stored : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), 0.0, -25.0, 0.004, 1e300}) {
+        const SVExportFrameRate rate = SVExportFrameRate::fromStored(stored);
+        EXPECT_FALSE(rate.isValid()) << stored;
+        EXPECT_EQ(rate.hundredths(), 0) << stored;
+        EXPECT_EQ(rate.framesPerSecond(), 0.0) << stored;
+        EXPECT_TRUE(std::isnan(rate.stored())) << stored;
+        EXPECT_EQ(rate.frameDuration().value(), 1) << stored;
+        EXPECT_EQ(rate.frameDuration().timescale(), 1) << stored;
+    }
+    for (const int64_t hundredths : {int64_t(0), int64_t(-2500), int64_t(1) << 40})
+        EXPECT_FALSE(SVExportFrameRate::fromHundredths(hundredths).isValid()) << hundredths;
 }
 
 TEST(ExportWriterSettings, theDefaultRecordWritesHighProfileH264At709)
@@ -370,9 +409,10 @@ TEST(ExportDataRates, estimatesFollowTheCodec)
     settings.video.codec = Codec::H264;
     settings.video.automaticBitrate = false;
     EXPECT_EQ(settings.videoDataRate(), 2000000);
-    settings.render.framerate = 29.97;
+    // 29.97 fps is estimated at 29.97, not rounded to 30 (2592000).
+    settings.render.framerate = SVExportFrameRate::fromStored(29.97);
     settings.video.automaticBitrate = true;
-    EXPECT_EQ(settings.videoDataRate(), 2592000);
+    EXPECT_EQ(settings.videoDataRate(), 2589408);
     settings.audio.codec = AudioCodec::linearPCM;
     EXPECT_EQ(settings.audioDataRate(), 192000);
 }
@@ -381,9 +421,9 @@ TEST(ExportDescriptions, summariesReadAsTheUserExpects)
 {
     SVExportSettings settings;
     EXPECT_EQ(settings.render.description(), QString::fromUtf8("1920×1080 Pixels @ 30fps"));
-    settings.render.framerate = 29.97;
+    settings.render.framerate = SVExportFrameRate::fromStored(29.97);
     EXPECT_TRUE(settings.render.description().endsWith("@ 29.97fps"));
-    settings.render.framerate = 23.976;
+    settings.render.framerate = SVExportFrameRate::fromStored(23.976);
     EXPECT_TRUE(settings.render.description().endsWith("@ 23.98fps"));
 
     EXPECT_EQ(settings.video.description(), "H264 (High Profile Auto)");

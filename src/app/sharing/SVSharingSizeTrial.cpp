@@ -74,8 +74,9 @@ std::shared_ptr<SVSharingSizeTrial> SVSharingSizeTrial::start(const std::shared_
                                                               const SVExportSettings &settings, const Times &show,
                                                               double soundSeconds, bool hasSound, Completion completion)
 {
-    const double rate = settings.render.framerate;
-    if (!sample || !(rate >= 1.0) || !std::isfinite(rate))
+    // An invalid rate has no frames a second.
+    const double rate = settings.render.framerate.framesPerSecond();
+    if (!sample || rate < 1.0)
         return nullptr;
     sample->updateCheckpointTimesIfNeeded();
     const SVCheckpointTimes times = sample->checkpointTimes();
@@ -159,8 +160,8 @@ void SVSharingSizeTrial::didFinishExporting()
             self->finish(std::nullopt);
             return;
         }
-        // Each picture counts at the time it shows, a frame long.
-        const double frame = 1.0 / self->m_settings.render.framerate;
+        // Each picture counts at the time it shows, a frame long as the movie writer made it.
+        const double frame = self->m_settings.render.framerate.frameDuration().seconds();
         Measure measure;
         for (const platform::media::CodedPicture &picture : *pictures) {
             if (picture.time + frame / 2 < self->m_measureFrom || picture.time + frame / 2 >= self->m_measureUntil)

@@ -152,9 +152,9 @@ TEST(Prefs, ExportDefaultsAreReadWithinTheWritersOrThePagesBounds)
         double (*read)(const SVExportSettings &);
         double expected;
     } cases[] = {
-        {"defaultExportFramerate", 120.0, [](const SVExportSettings &s) { return s.render.framerate; }, 120},
-        {"defaultExportFramerate", 240.5, [](const SVExportSettings &s) { return s.render.framerate; }, 30},
-        {"defaultExportFramerate", 0.5, [](const SVExportSettings &s) { return s.render.framerate; }, 30},
+        {"defaultExportFramerate", 120.0, [](const SVExportSettings &s) { return s.render.framerate.stored(); }, 120},
+        {"defaultExportFramerate", 240.5, [](const SVExportSettings &s) { return s.render.framerate.stored(); }, 30},
+        {"defaultExportFramerate", 0.5, [](const SVExportSettings &s) { return s.render.framerate.stored(); }, 30},
         {"defaultExportAudioChannels", qint64(6),
          [](const SVExportSettings &s) { return double(s.audio.numberOfChannels); }, 6},
         {"defaultExportAudioChannels", qint64(9),

@@ -249,7 +249,7 @@ TEST_F(SharingSheet, aCustomMovieIsRenderedAndTheSettingsBecomeTheDefaults)
     coordinator->modifySettings([](SVExportSettings &s) {
         s.render.width = 160;
         s.render.height = 90;
-        s.render.framerate = 25;
+        s.render.framerate = SVExportFrameRate::fromStored(25);
         s.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
     });
     auto *view = sheet->assistantView();
@@ -363,7 +363,7 @@ TEST_F(SharingSheet, theSimplifiedPageShowsOneOfFourEvenSixteenByNineSizes)
     EXPECT_EQ(coordinator->settings().render.width, 854);
     EXPECT_EQ(coordinator->settings().render.height, 480);
     page->framerateChoice()->setCurrentIndex(page->framerateChoice()->findData(50));
-    EXPECT_EQ(coordinator->settings().render.framerate, 50.0);
+    EXPECT_EQ(coordinator->settings().render.framerate.framesPerSecond(), 50.0);
     // A 16:9 stage has nothing to fit: the render mode is not offered.
     EXPECT_FALSE(page->modeBox()->isVisibleTo(page));
     struct Case {
@@ -405,7 +405,7 @@ TEST_F(SharingSheet, aStoredRateThatIsNoneOfAPagesChoicesShowsAndWritesTheNeares
         testsupport::drainMainQueue();
         EXPECT_FALSE(rate->currentText().isEmpty()) << "the frame rate pop-up is empty";
         EXPECT_EQ(rate->currentData().toInt(), c.shown);
-        const double written = coordinator->settings().render.framerate;
+        const double written = coordinator->settings().render.framerate.framesPerSecond();
         EXPECT_NEAR(QString::fromLatin1(c.kind) == QLatin1String("custom") ? written * 100.0 : written, c.shown, 0.5)
             << "the page writes another rate than it shows";
         sheet->dismiss();

@@ -412,7 +412,7 @@ TEST(SharingPreferences, theNineteenValuesAreStoredAndReadBack)
     SVExportSettings settings;
     settings.render.width = 1280;
     settings.render.height = 720;
-    settings.render.framerate = 25;
+    settings.render.framerate = SVExportFrameRate::fromStored(25);
     settings.render.pixelAspectRatio = 1.5;
     settings.render.mode = SVRenderMode::crop;
     settings.render.reduceAliasingArtefacts = false;
@@ -520,7 +520,7 @@ TEST(SharingDestinations, theDevicesReduceAliasingWhateverThePreferenceSays)
     for (const char *kind : {"tv", "iPad", "iPhone", "youtube"}) {
         const auto settings = SVMacSharingCoordinator::make(QString::fromLatin1(kind), show.document)->settings();
         EXPECT_TRUE(settings.render.reduceAliasingArtefacts) << kind;
-        EXPECT_EQ(settings.render.framerate, 50.0) << kind;
+        EXPECT_EQ(settings.render.framerate.framesPerSecond(), 50.0) << kind;
     }
     EXPECT_FALSE(SVMacSharingCoordinator::make("custom", show.document)->settings().render.reduceAliasingArtefacts);
     forgetExportDefaults();
