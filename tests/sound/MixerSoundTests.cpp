@@ -5,7 +5,7 @@
 
 #include "audio/SVAudioMixer.h"
 #include "platform/media/AudioSource.h"
-#include "platform/media/QtAudioOutput.h"
+#include "platform/media/PulseAudioOutput.h"
 
 #include <QProcess>
 #include <atomic>
@@ -34,7 +34,7 @@ struct Sine : platform::AudioSource {
 std::shared_ptr<SVAudioMixer> mixerOnTheDevice()
 {
     auto mixer = std::make_shared<SVAudioMixer>();
-    auto output = platform::QtAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
+    auto output = platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
     EXPECT_TRUE(output) << "the sound server offers no output device";
     if (output)
         mixer->setOutput(std::move(output));
@@ -85,9 +85,9 @@ TEST(MixerSound, AStalledDeviceStopsTheClockAndSoundsAgainOnceItPlays)
 {
     ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
     auto mixer = std::make_shared<SVAudioMixer>();
-    auto made = platform::QtAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
+    auto made = platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
     ASSERT_TRUE(made);
-    platform::QtAudioOutput *output = made.get();
+    platform::PulseAudioOutput *output = made.get();
     mixer->setOutput(std::move(made));
     const auto sine = std::make_shared<Sine>(); // the mixer holds its sources weakly
     mixer->addSource(sine);

@@ -7,7 +7,7 @@
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 
-#include "platform/media/QtAudioOutput.h"
+#include "platform/media/PulseAudioOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ constexpr double toneLevel = 0.5;
 constexpr double levelTolerance = 0.02;
 // A frame's volume goes into the next block mixed, heard up to a sound device's queue later than the frame's
 // picture is seen: a ramp is heard that much late at most.
-constexpr double volumeLag = std::chrono::duration<double>(platform::QtAudioOutput::bufferLength).count();
+constexpr double volumeLag = std::chrono::duration<double>(platform::PulseAudioOutput::bufferLength).count();
 
 // What the player makes of a volume: the gain in the mix.
 double onTheCurve(double volume)

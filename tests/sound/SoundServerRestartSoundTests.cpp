@@ -8,7 +8,7 @@
 #include "audio/SVAudioMixer.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/media/AudioSource.h"
-#include "platform/media/QtAudioOutput.h"
+#include "platform/media/PulseAudioOutput.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 
@@ -57,10 +57,13 @@ struct SoundServerRestart {
     bool finish() { return started && process.finish(30000) == 0; }
 };
 
-// Qt's sound client looks for a server that went away once, this long after it went (the server may be back
-// earlier); the output finds it within its next attempt after that.
-constexpr double clientRetry = 3.0;
-constexpr double backWithin = clientRetry + 0.75;
+// The output looks for a server that went away every reconnectInterval, however long it stays away: once the
+// new one answers, the next attempt connects and opens its stream. The tests' server has just started then,
+// and its null sink renders its first two seconds at once, before the stream that keeps it short plays (see
+// tests/support/sound-server): a stream that joins it meanwhile is heard once they are over.
+constexpr double serverStart = 2.25;
+constexpr double backWithin =
+    std::chrono::duration<double>(platform::PulseAudioOutput::reconnectInterval).count() + serverStart;
 
 // The first moment from `from` on where the tone of `frequency` is heard at its level in every 50 ms to the
 // end of the recording (less its last tenth of a second); none when it is not.
@@ -98,9 +101,9 @@ TEST_P(ServerRestart, TheSoundUnderWayAndOneStartedMeanwhileComeBackAndALaterOne
     ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
     testsupport::LogCapture log(platform::logMedia());
     auto mixer = std::make_shared<SVAudioMixer>();
-    auto made = platform::QtAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
+    auto made = platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
     ASSERT_TRUE(made) << "the sound server offers no output device";
-    platform::QtAudioOutput *output = made.get();
+    platform::PulseAudioOutput *output = made.get();
     mixer->setOutput(std::move(made));
     // The mixer holds its sources weakly.
     const auto underWay = std::make_shared<Tone>(440.0);
@@ -155,7 +158,8 @@ TEST_P(ServerRestart, TheSoundUnderWayAndOneStartedMeanwhileComeBackAndALaterOne
 }
 
 INSTANTIATE_TEST_SUITE_P(MixerSound, ServerRestart,
-                         ::testing::Values(RestartCase{"AtOnce", 0.0}, RestartCase{"AfterTwoSeconds", 2.0}),
+                         ::testing::Values(RestartCase{"AtOnce", 0.0}, RestartCase{"AfterTwoSeconds", 2.0},
+                                           RestartCase{"AfterSixSeconds", 6.0}),
                          [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
 
 } // namespace

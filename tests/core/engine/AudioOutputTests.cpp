@@ -1,10 +1,9 @@
 #include "audio/SVAudioMixer.h"
 #include "platform/media/NullAudioOutput.h"
-#include "platform/media/QtAudioOutput.h"
+#include "platform/media/PulseAudioOutput.h"
 #include "support/TestSupport.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <QByteArray>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -31,21 +30,47 @@ TEST(NullAudioOutputTest, pullsBlocksUntilStopped)
     EXPECT_EQ(blocks, afterStop) << "nothing is pulled once stop() has returned";
 }
 
-// A sound device that cannot be opened (a machine without sound, a server that is gone) must not stop the
-// show's sample clock: the silent output pulls the mix at the device's pace instead. Where the system has a
-// device, the default one is opened and plays the (silent) mix itself; either way the clock runs.
-TEST(QtAudioOutputTest, aDeviceThatCannotBeOpenedHandsOverToTheSilentOutput)
-{
-    const bool noDevice = QMediaDevices::audioOutputs().isEmpty();
-    auto mixer = std::make_shared<SVAudioMixer>(8000, 2);
-    auto output = platform::QtAudioOutput::forDevice(QAudioDevice(), mixer->sampleRate(), mixer->channelCount());
-    ASSERT_TRUE(output);
-    platform::QtAudioOutput *device = output.get();
-    mixer->setOutput(std::move(output));
-    EXPECT_TRUE(testsupport::spinUntil([&] { return mixer->sampleTime() >= 800; })) << "the sample clock runs";
-    if (noDevice) {
-        EXPECT_TRUE(device->isSilentFallback());
+// Points the sound server's clients at a socket that does not exist, for as long as it lives.
+struct NoSoundServer {
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    const bool hadPrevious = qEnvironmentVariableIsSet("PULSE_SERVER");
+    NoSoundServer()
+    {
+        qputenv("PULSE_SERVER", "unix:" + testsupport::temporaryFolder().toUtf8() + "/no-such-server/native");
     }
+    ~NoSoundServer()
+    {
+        if (hadPrevious)
+            qputenv("PULSE_SERVER", previous);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+};
+
+// An output made while no sound server answers (none runs yet, a desktop's sound service is restarting) must
+// not stop the show's sample clock: the silent output pulls the mix at the stream's pace instead, neither
+// faster nor slower than the listener's time, and it is none of the system's sound devices.
+TEST(PulseAudioOutputTest, anOutputThatReachesNoServerPlaysSilentlyAtItsPace)
+{
+    const NoSoundServer noServer;
+    EXPECT_FALSE(platform::AudioOutput::hasSoundDevice());
+    auto mixer = std::make_shared<SVAudioMixer>(8000, 2);
+    auto output = platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
+    ASSERT_TRUE(output);
+    platform::PulseAudioOutput *device = output.get();
+    mixer->setOutput(std::move(output));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return mixer->sampleTime() > 0; })) << "the sample clock runs";
+    EXPECT_TRUE(device->isSilentFallback());
+    const auto from = std::chrono::steady_clock::now();
+    const int64_t atFrom = mixer->sampleTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const double heard = double(mixer->sampleTime() - atFrom) / mixer->sampleRate();
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    // The clock counts blocks of 10 ms as they are heard: one block either way, and a loaded machine's wake-up.
+    EXPECT_LE(heard, passed + 0.02) << "the silent output pulls faster than the listener's time";
+    EXPECT_GE(heard, passed - 0.1) << "the silent output falls behind the listener's time";
+    EXPECT_TRUE(device->isSilentFallback()) << "a server that does not exist was taken for found";
+    EXPECT_EQ(device->reconnectionCount(), 0);
 
     // Stopping ends the silent output too: nothing pulls once stop() has returned. The sample time is what
     // has been heard, and the last block pulled before the stop is heard over its own length (10 ms) after it

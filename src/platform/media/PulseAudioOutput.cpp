@@ -1,0 +1,390 @@
+#include "PulseAudioOutput.h"
+
+#include "NullAudioOutput.h"
+
+#include "platform/foundation/LogCategories.h"
+
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr const char *applicationName = "Slidovia";
+constexpr const char *streamName = "Slidovia playback";
+
+pa_sample_spec sampleSpec(int sampleRate, int channelCount)
+{
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_FLOAT32NE;
+    spec.rate = uint32_t(sampleRate);
+    spec.channels = uint8_t(channelCount);
+    return spec;
+}
+
+QString describe(const QString &sinkName)
+{
+    return sinkName.isEmpty() ? QStringLiteral("(the server's default)")
+                              : QStringLiteral("\"") + sinkName + QStringLiteral("\"");
+}
+
+} // namespace
+
+std::unique_ptr<PulseAudioOutput> PulseAudioOutput::forDefaultDevice(int sampleRate, int channelCount)
+{
+    return std::unique_ptr<PulseAudioOutput>(new PulseAudioOutput(sampleRate, channelCount));
+}
+
+PulseAudioOutput::PulseAudioOutput(int sampleRate, int channelCount)
+    : m_sampleRate(sampleRate), m_channelCount(channelCount)
+{
+}
+
+PulseAudioOutput::~PulseAudioOutput()
+{
+    stop();
+}
+
+void PulseAudioOutput::start(RenderFunction render)
+{
+    stop();
+    {
+        std::lock_guard lock(m_fallbackLock);
+        m_render = std::move(render);
+    }
+    m_restarts = 0;
+    m_reconnections = 0;
+    m_restartsSinceTaken = 0;
+    m_loggedRestart = false;
+    m_lost = false;
+    m_sinkName.clear();
+    m_mainloop = pa_threaded_mainloop_new();
+    if (m_mainloop)
+        pa_threaded_mainloop_set_name(m_mainloop, "SVAudioServer");
+    if (!m_mainloop || pa_threaded_mainloop_start(m_mainloop) < 0) {
+        if (m_mainloop)
+            pa_threaded_mainloop_free(std::exchange(m_mainloop, nullptr));
+        // Without a client of its own the output cannot reach any server: silent for as long as it runs.
+        serverLost();
+        return;
+    }
+    pa_threaded_mainloop_lock(m_mainloop);
+    if (!connectContext() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+        serverLost();
+    pa_threaded_mainloop_unlock(m_mainloop);
+    // A thread of ours on the steady clock rather than the mainloop's timers: those run on the wall clock or
+    // belong to a context, and the ticks must go on (and look for the server) while no context exists.
+    m_running = true;
+    m_feeder = std::thread([this] {
+        pthread_setname_np(pthread_self(), "SVAudioOutput");
+        run();
+    });
+}
+
+void PulseAudioOutput::run()
+{
+    Clock::time_point next = Clock::now();
+    while (m_running) {
+        pa_threaded_mainloop_lock(m_mainloop);
+        tick();
+        pa_threaded_mainloop_unlock(m_mainloop);
+        // A tick that came late is not made up for with a burst: the next write fills the queue anyway.
+        next += feedInterval;
+        if (const Clock::time_point now = Clock::now(); next < now)
+            next = now + feedInterval;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+void PulseAudioOutput::tick()
+{
+    const Clock::time_point now = Clock::now();
+    if (!m_context) {
+        // Lost: a fresh context every reconnectInterval, since one that failed cannot connect again.
+        if (now < m_nextReconnect)
+            return;
+        m_nextReconnect = now + reconnectInterval;
+        if (!connectContext()) {
+            closeContext();
+            return;
+        }
+    }
+    // Whether the context and then the stream are ready or still on their way there in time.
+    const auto progress = [&]() -> bool {
+        const pa_context_state_t context = pa_context_get_state(m_context);
+        if (!PA_CONTEXT_IS_GOOD(context))
+            return false;
+        if (context != PA_CONTEXT_READY)
+            return now - m_openedAt <= startLimit;
+        if (!m_stream && !openStream())
+            return false;
+        const pa_stream_state_t stream = pa_stream_get_state(m_stream);
+        if (!PA_STREAM_IS_GOOD(stream))
+            return false;
+        if (stream != PA_STREAM_READY)
+            return now - m_openedAt <= startLimit;
+        if (!m_streamReady)
+            streamReady();
+        return true;
+    };
+    if (!progress()) {
+        if (m_lost) {
+            // An attempt that came to nothing: the next one is due at its time.
+            closeStream();
+            closeContext();
+        } else {
+            serverLost();
+        }
+        return;
+    }
+    if (m_streamReady)
+        feed();
+}
+
+bool PulseAudioOutput::connectContext()
+{
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), applicationName);
+    m_openedAt = Clock::now();
+    if (!m_context)
+        return false;
+    // Never a server of our own: a user without one has no sound, and a desktop starts its own.
+    return pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+bool PulseAudioOutput::openStream()
+{
+    const pa_sample_spec spec = sampleSpec(m_sampleRate, m_channelCount);
+    m_stream = pa_stream_new(m_context, streamName, &spec, nullptr);
+    m_streamReady = false;
+    m_openedAt = Clock::now();
+    if (!m_stream)
+        return false;
+    pa_buffer_attr attributes;
+    attributes.maxlength = uint32_t(-1);
+    attributes.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(std::chrono::microseconds(bufferLength).count()), &spec));
+    attributes.prebuf = uint32_t(-1);
+    attributes.minreq = uint32_t(-1);
+    attributes.fragsize = uint32_t(-1);
+    // The server's default sink of the moment (no device named). The sink's own latency comes out of the target
+    // length rather than on top of it: the queue ahead of a block is all the listener waits for it.
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+    return pa_stream_connect_playback(m_stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0;
+}
+
+void PulseAudioOutput::closeStream()
+{
+    m_streamReady = false;
+    if (!m_stream)
+        return;
+    // No callbacks were set: nothing of the stream calls back into the output once it is released.
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
+        pa_stream_disconnect(m_stream);
+    pa_stream_unref(std::exchange(m_stream, nullptr));
+}
+
+void PulseAudioOutput::closeContext()
+{
+    closeStream();
+    if (!m_context)
+        return;
+    // Asynchronous: returns at once, also when the server is gone or does not answer.
+    pa_context_disconnect(m_context);
+    pa_context_unref(std::exchange(m_context, nullptr));
+}
+
+void PulseAudioOutput::streamReady()
+{
+    m_streamReady = true;
+    const pa_buffer_attr *attributes = pa_stream_get_buffer_attr(m_stream);
+    const pa_sample_spec spec = sampleSpec(m_sampleRate, m_channelCount);
+    m_targetBytes = attributes ? attributes->tlength
+                               : pa_usec_to_bytes(pa_usec_t(std::chrono::microseconds(bufferLength).count()), &spec);
+    if (const char *sink = pa_stream_get_device_name(m_stream))
+        m_sinkName = QString::fromUtf8(sink);
+    m_queuedAfterWrite = 0;
+    m_hasTaken = false;
+    m_lastTaken = Clock::now();
+    if (!m_lost)
+        return;
+    m_lost = false;
+    m_restartsSinceTaken = 0;
+    ++m_reconnections;
+    std::unique_ptr<NullAudioOutput> fallback;
+    {
+        std::lock_guard lock(m_fallbackLock);
+        fallback = std::move(m_fallback);
+    }
+    // Joined outside the lock; from here on the stream pulls the blocks.
+    fallback.reset();
+    logMedia().warning(QStringLiteral("PulseAudioOutput: reconnected to the sound device ") + describe(m_sinkName));
+}
+
+void PulseAudioOutput::feed()
+{
+    const size_t bytesPerFrame = size_t(m_channelCount) * sizeof(float);
+    const size_t writable = pa_stream_writable_size(m_stream);
+    if (writable == size_t(-1)) {
+        serverLost();
+        return;
+    }
+    // Written and not yet played.
+    const size_t queued = m_targetBytes > writable ? m_targetBytes - writable : 0;
+    const Clock::time_point now = Clock::now();
+
+    // The stream took sound when its queue shrank since the last write.
+    if (queued < m_queuedAfterWrite || (queued == 0 && m_queuedAfterWrite == 0)) {
+        if (queued < m_queuedAfterWrite) {
+            m_hasTaken = true;
+            m_restartsSinceTaken = 0;
+        }
+        m_lastTaken = now;
+    } else if (now - m_lastTaken > currentStallLimit()) {
+        restartStalledStream();
+        return;
+    }
+
+    const size_t frames = writable / bytesPerFrame;
+    if (frames > 0) {
+        RenderFunction render;
+        {
+            std::lock_guard lock(m_fallbackLock);
+            render = m_render;
+        }
+        if (!render)
+            return;
+        m_block.resize(frames * size_t(m_channelCount));
+        // The block's first frame plays once everything queued ahead of it has played.
+        const auto heardAt = now + std::chrono::microseconds(int64_t(queued) * 1'000'000 /
+                                                             (int64_t(m_sampleRate) * int64_t(bytesPerFrame)));
+        render(m_block.data(), int(frames), heardAt);
+        if (pa_stream_write(m_stream, m_block.data(), frames * bytesPerFrame, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            serverLost();
+            return;
+        }
+    }
+    const size_t after = pa_stream_writable_size(m_stream);
+    m_queuedAfterWrite = after != size_t(-1) && m_targetBytes > after ? m_targetBytes - after : 0;
+}
+
+void PulseAudioOutput::restartStalledStream()
+{
+    ++m_restarts;
+    ++m_restartsSinceTaken;
+    if (!m_loggedRestart) {
+        m_loggedRestart = true;
+        logMedia().warning(QStringLiteral("PulseAudioOutput: the sound device ") + describe(m_sinkName) +
+                           QStringLiteral(" stopped taking sound; opened it again"));
+    }
+    closeStream();
+    if (!openStream())
+        serverLost();
+}
+
+std::chrono::milliseconds PulseAudioOutput::currentStallLimit() const
+{
+    if (!m_hasTaken && m_restartsSinceTaken == 0)
+        return startLimit;
+    // A stream that stays stalled (a suspended sink) is opened again less and less often.
+    return std::min(stallLimit * (1 << std::min(m_restartsSinceTaken, 4)), restartSpacingLimit);
+}
+
+void PulseAudioOutput::serverLost()
+{
+    closeContext();
+    if (m_lost)
+        return;
+    m_lost = true;
+    m_nextReconnect = Clock::now() + reconnectInterval;
+    logMedia().warning(QStringLiteral("PulseAudioOutput: lost the sound device ") + describe(m_sinkName) +
+                       QStringLiteral("; playing silently until the sound server answers again"));
+    std::lock_guard lock(m_fallbackLock);
+    if (m_fallback || !m_render)
+        return;
+    m_fallback = std::make_unique<NullAudioOutput>(m_sampleRate, m_channelCount);
+    m_fallback->start(m_render);
+}
+
+bool PulseAudioOutput::isSilentFallback() const
+{
+    std::lock_guard lock(m_fallbackLock);
+    return m_fallback != nullptr;
+}
+
+void PulseAudioOutput::stop()
+{
+    m_running = false;
+    if (m_feeder.joinable())
+        m_feeder.join();
+    if (m_mainloop) {
+        pa_threaded_mainloop_lock(m_mainloop);
+        closeContext();
+        pa_threaded_mainloop_unlock(m_mainloop);
+        // Joins the mainloop's thread, which waits on nothing of the server's.
+        pa_threaded_mainloop_stop(m_mainloop);
+        pa_threaded_mainloop_free(std::exchange(m_mainloop, nullptr));
+    }
+    std::unique_ptr<NullAudioOutput> fallback;
+    {
+        std::lock_guard lock(m_fallbackLock);
+        fallback = std::move(m_fallback);
+        m_render = nullptr;
+    }
+    // Joins the silent output's thread outside the lock.
+    fallback.reset();
+    m_lost = false;
+}
+
+bool PulseAudioOutput::serverAnswers(std::chrono::milliseconds limit)
+{
+    pa_mainloop *loop = pa_mainloop_new();
+    if (!loop)
+        return false;
+    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), applicationName);
+    struct Answer {
+        bool done = false;
+        bool hasSink = false;
+    } answer;
+    pa_operation *query = nullptr;
+    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        const Clock::time_point deadline = Clock::now() + limit;
+        while (!answer.done) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (!PA_CONTEXT_IS_GOOD(state))
+                break;
+            if (state == PA_CONTEXT_READY && !query) {
+                query = pa_context_get_server_info(
+                    context,
+                    [](pa_context *, const pa_server_info *info, void *data) {
+                        auto *answer = static_cast<Answer *>(data);
+                        answer->done = true;
+                        answer->hasSink = info && info->default_sink_name && *info->default_sink_name;
+                    },
+                    &answer);
+                if (!query)
+                    break;
+                continue;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || pa_mainloop_prepare(loop, int(left.count())) < 0 || pa_mainloop_poll(loop) < 0 ||
+                pa_mainloop_dispatch(loop) < 0)
+                break;
+        }
+    }
+    // Nothing calls back once the loop is gone: the query is dropped, the context let go unanswered.
+    if (query) {
+        pa_operation_cancel(query);
+        pa_operation_unref(query);
+    }
+    if (context) {
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+    pa_mainloop_free(loop);
+    return answer.hasSink;
+}
+
+} // namespace platform

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "AudioOutput.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace platform {
+
+class NullAudioOutput;
+
+// The sound server's default sink through libpulse, fed on a thread of its own so that a busy main thread
+// cannot starve it. The output writes what the stream has room for at every tick: a queue the output fills
+// itself starts at once and tells how far ahead of the listener each block is.
+//
+// A stream that stops taking sound while sound waits for it is opened again (the sample clock, which counts
+// what the listener heard, stands still meanwhile). A server that cannot be reached or goes away (ended,
+// restarted, its sink gone) is lost: a silent output of the same pace takes over, so that the clock goes on,
+// and a fresh connection to the server is tried again and again, for as long as it takes, until a stream on
+// its default sink of the moment plays, which then takes over from the silent output. The media log tells of
+// each loss and each reconnection. The output never starts a server itself.
+class PulseAudioOutput : public AudioOutput {
+public:
+    // The stream's queue: long enough for a loaded machine, which the listener hears this much late at most.
+    static constexpr std::chrono::milliseconds bufferLength{100};
+    static constexpr std::chrono::milliseconds feedInterval{10};
+    // How long a stream may take nothing while sound waits for it, before the first sound (a server may
+    // wake its sink first) and once it has played.
+    static constexpr std::chrono::milliseconds startLimit{3000};
+    static constexpr std::chrono::milliseconds stallLimit{400};
+    // A stream that stays stalled is opened again at most this often.
+    static constexpr std::chrono::milliseconds restartSpacingLimit{5000};
+    // How often a lost server is looked for again.
+    static constexpr std::chrono::milliseconds reconnectInterval{250};
+
+    // Always an output: one that reaches no server plays silently until a server answers.
+    static std::unique_ptr<PulseAudioOutput> forDefaultDevice(int sampleRate, int channelCount);
+    ~PulseAudioOutput() override;
+
+    void start(RenderFunction render) override;
+    void stop() override;
+    int sampleRate() const override { return m_sampleRate; }
+    int channelCount() const override { return m_channelCount; }
+    // Whether the silent output pulls the blocks in place of the server.
+    bool isSilentFallback() const;
+    // How often the stream was opened again since start() after it had stopped taking sound.
+    int restartCount() const { return m_restarts.load(); }
+    // How often a lost server was replaced by a newly connected one since start().
+    int reconnectionCount() const { return m_reconnections.load(); }
+
+    // Whether a server with a default sink answers within `limit`.
+    static bool serverAnswers(std::chrono::milliseconds limit);
+
+private:
+    PulseAudioOutput(int sampleRate, int channelCount);
+    // On the feeding thread, with the mainloop locked.
+    void run();
+    void tick();
+    bool connectContext();
+    bool openStream();
+    void closeStream();
+    void closeContext();
+    void feed();
+    void restartStalledStream();
+    std::chrono::milliseconds currentStallLimit() const;
+    // The server went away, failed the stream, or cannot be reached: the silent output takes over.
+    void serverLost();
+    void reconnect();
+    // Once the stream plays: the silent output, if any, hands over to it.
+    void streamReady();
+
+    const int m_sampleRate;
+    const int m_channelCount;
+    mutable std::mutex m_fallbackLock;
+    RenderFunction m_render;
+    std::unique_ptr<NullAudioOutput> m_fallback;
+    std::atomic<int> m_restarts{0};
+    std::atomic<int> m_reconnections{0};
+    std::atomic<bool> m_running{false};
+    std::thread m_feeder;
+
+    // Made in start(), ended in stop(); the feeding thread touches the rest with the mainloop locked.
+    pa_threaded_mainloop *m_mainloop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    bool m_streamReady = false;
+    // Since when the context or the stream has been on its way to ready.
+    Clock::time_point m_openedAt;
+    std::vector<float> m_block;
+    size_t m_targetBytes = 0;
+    size_t m_queuedAfterWrite = 0;
+    bool m_hasTaken = false;
+    int m_restartsSinceTaken = 0;
+    Clock::time_point m_lastTaken;
+    bool m_loggedRestart = false;
+    bool m_lost = false;
+    Clock::time_point m_nextReconnect;
+    QString m_sinkName;
+};
+
+} // namespace platform
