@@ -70,8 +70,10 @@ const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::insertUnlessHe
 std::uint32_t SVUUIDValidationRegistry::IdentityTable::hashOf(const QUuid &uuid)
 {
     // Seeded per process as Qt's own tables are, so that identities chosen to collide in a file read cannot
-    // make every lookup walk the whole table.
-    return std::uint32_t(qHash(uuid, QHashSeed::globalSeed()));
+    // make every lookup walk the whole table. The bytes are hashed whole: qHash of a QUuid folds its fields
+    // together by exclusive or before it mixes in the seed, so that identities folding alike collide under
+    // every seed.
+    return std::uint32_t(qHashBits(&uuid, sizeof(uuid), QHashSeed::globalSeed()));
 }
 
 namespace {

@@ -108,6 +108,51 @@ TEST(UUIDValidationRegistry, AnswersAsAPlainMapThroughGrowthAndRemovals)
     EXPECT_EQ(*registry.find(everSeen.front()), holderNumber(0));
 }
 
+// Identities that Qt's own hash of a QUuid folds to one value under every seed, as a file made to slow the
+// reading of its show could hold: each row is a way of choosing them. All of them are told apart, found
+// with their holders after some leave from the middle of what they share, and registered again.
+TEST(UUIDValidationRegistry, TellsApartIdentitiesThatFoldAlike)
+{
+    struct Row {
+        const char *how;
+        QUuid (*identity)(std::uint16_t);
+    };
+    const Row rows[] = {
+        {"first two fields alike", [](std::uint16_t n) { return QUuid(n, n, 0x4000, 0x80, 1, 2, 3, 4, 5, 6, 7); }},
+        {"third field under the first",
+         [](std::uint16_t n) { return QUuid(std::uint32_t(n) << 16, 0, n, 0x80, 1, 2, 3, 4, 5, 6, 7); }},
+        {"last eight bytes in two like halves",
+         [](std::uint16_t n) {
+             const auto high = std::uint8_t(n >> 8), low = std::uint8_t(n);
+             return QUuid(7, 6, 0x4000, high, low, 0x11, 0x22, high, low, 0x11, 0x22);
+         }},
+    };
+    constexpr std::uint16_t count = 3000;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.how);
+        ASSERT_EQ(qHash(row.identity(1), 0), qHash(row.identity(2), 0));
+        ASSERT_NE(row.identity(1), row.identity(2));
+        SVUUIDValidationRegistry registry;
+        std::map<QUuid, Holder> expected;
+        std::vector<QUuid> everSeen;
+        for (std::uint16_t n = 0; n < count; ++n) {
+            everSeen.push_back(row.identity(n));
+            ASSERT_EQ(registry.insertUnlessHeld(everSeen.back(), holderNumber(n)), nullptr);
+            expected[everSeen.back()] = holderNumber(n);
+        }
+        for (std::uint16_t n = 0; n < count; n += 3) {
+            registry.remove(everSeen[n]);
+            expected.erase(everSeen[n]);
+        }
+        expectSameAs(registry, expected, everSeen);
+        for (std::uint16_t n = 0; n < count; n += 3) {
+            registry.insert(everSeen[n], holderNumber(count + n));
+            expected[everSeen[n]] = holderNumber(count + n);
+        }
+        expectSameAs(registry, expected, everSeen);
+    }
+}
+
 TEST(UUIDValidationRegistry, RegistersUnlessAnotherHolds)
 {
     SVUUIDValidationRegistry registry;
