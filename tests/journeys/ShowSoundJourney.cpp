@@ -272,6 +272,40 @@ protected:
                 break;
         }
     }
+
+    // Plays the show with the Play button under the stage, recording the speakers: the song is heard at the
+    // level its volume gives, and its click as the second picture comes on; the stage comes back after it.
+    void playInTheWindowAndHearTheSong(const testsupport::PrivateSoundServer &sound, const DocumentLayout &layout,
+                                       const QImage &editing)
+    {
+        testsupport::SpeakerRecording recording(sound.environment());
+        ASSERT_TRUE(recording.recording());
+        desktop->click(layout.playPause);
+        // The playing stage shows the test picture once, large (the editing stage shows a slide's start and
+        // finish side by side, with a dark gap between them): a point of its upper half, red now and yellow on
+        // the second slide, is watched.
+        QRect red;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QImage screen = desktop->screenshot();
+                red = pixels::regionOf(screen, pictureTop, layout.stagePane, 48, 4);
+                return red.width() > layout.stagePane.width() * 3 / 5 &&
+                       pixels::near(screen.pixel(red.center()), pictureTop);
+            },
+            10s, 20ms))
+            << "Play does not show the first picture on the playing stage";
+        showsound::ScreenWatch watch(red.center(), desktop->displayName().toLatin1());
+        ASSERT_TRUE(watch.watching());
+        const auto yellow = secondPictureComingOn(watch);
+        ASSERT_TRUE(yellow) << "the second picture never came on";
+        // The show ends after its second slide, and the window shows the show as it did before it played.
+        ASSERT_TRUE(waitUntil(
+            [&] { return pixels::changedShare(editing, desktop->screenshot(), layout.stagePane) < 0.05; }, 10s, 100ms))
+            << "the stage does not come back after the show";
+        watch.stop();
+        recording.stop();
+        expectTheSongHeardWithItsPictures(recording, *yellow);
+    }
 };
 
 // A show of two pictures with a song put in through the Insert menu, played with the Play button under the
@@ -285,35 +319,26 @@ TEST_F(ShowSoundJourney, AShowsSongIsHeardWithItsPicturesInTheWindow)
     const auto window = openTheTimedShow(sound, editing);
     ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
+    ASSERT_NO_FATAL_FAILURE(playInTheWindowAndHearTheSong(sound, layout, editing));
+    expectTheWindowBackAndQuit(editing, layout);
+}
 
-    testsupport::SpeakerRecording recording(sound.environment());
-    ASSERT_TRUE(recording.recording());
-    desktop->click(layout.playPause);
-    // The playing stage shows the test picture once, large (the editing stage shows a slide's start and
-    // finish side by side, with a dark gap between them): a point of its upper half, red now and yellow on
-    // the second slide, is watched.
-    QRect red;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QImage screen = desktop->screenshot();
-            red = pixels::regionOf(screen, pictureTop, layout.stagePane, 48, 4);
-            return red.width() > layout.stagePane.width() * 3 / 5 &&
-                   pixels::near(screen.pixel(red.center()), pictureTop);
-        },
-        10s, 20ms))
-        << "Play does not show the first picture on the playing stage";
-    showsound::ScreenWatch watch(red.center(), desktop->displayName().toLatin1());
-    ASSERT_TRUE(watch.watching());
-    const auto yellow = secondPictureComingOn(watch);
-    ASSERT_TRUE(yellow) << "the second picture never came on";
-    // The show ends after its second slide, and the window shows the show as it did before it played.
-    ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(editing, desktop->screenshot(), layout.stagePane) < 0.05; },
-                          10s, 100ms))
-        << "the stage does not come back after the show";
-    watch.stop();
-    recording.stop();
-    expectTheSongHeardWithItsPictures(recording, *yellow);
-
+// The desktop's sound service ends while the show is open and comes back six seconds later (longer than a
+// client that looks again only once would wait): the show played then is heard as before, without
+// restarting the program.
+TEST_F(ShowSoundJourney, AfterTheSoundServiceRestartedTheShowsSongIsHeardAgain)
+{
+    testsupport::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.ready()) << "the sound server of the desktop does not answer";
+    QImage editing;
+    const auto window = openTheTimedShow(sound, editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+    ASSERT_TRUE(sound.restart(6s)) << "the sound server did not start again";
+    // A server just started renders its sink well ahead for a moment; a program that found it again plays
+    // within a reconnection's time, the listener's timeline settles after that.
+    pause(4s);
+    ASSERT_NO_FATAL_FAILURE(playInTheWindowAndHearTheSong(sound, layout, editing));
     expectTheWindowBackAndQuit(editing, layout);
 }
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -44,6 +46,31 @@ PrivateSoundServer::PrivateSoundServer() : m_folder(temporaryFolder())
                         {}, m_folder + QStringLiteral("/daemon-stderr.log")))
         return;
     m_ready = spinUntil([&] { return serverAnswers(environment()); }, std::chrono::seconds(10));
+}
+
+PrivateSoundServer::~PrivateSoundServer()
+{
+    // A restarted daemon is no child of ours: it is ended by the process id its folder keeps.
+    if (!m_restarted)
+        return;
+    QFile pidFile(m_folder + QStringLiteral("/daemon.pid"));
+    if (pidFile.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong(&ok));
+        if (ok && pid > 0)
+            ::kill(pid, SIGTERM);
+    }
+}
+
+bool PrivateSoundServer::restart(std::chrono::milliseconds pause)
+{
+    m_restarted = true;
+    ChildProcess restarting;
+    if (!restarting.start(testDataPath(QStringLiteral("../support/sound-server")),
+                          {QStringLiteral("restart"), QString::number(double(pause.count()) / 1000.0)}, environment(),
+                          m_folder + QStringLiteral("/restart.log")))
+        return false;
+    return restarting.finish(int(pause.count()) + 30000) == 0;
 }
 
 QStringList PrivateSoundServer::environment() const

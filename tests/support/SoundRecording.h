@@ -23,17 +23,23 @@ bool soundServerRunning();
 class PrivateSoundServer {
 public:
     PrivateSoundServer();
+    // Ends the daemon, also one that restart() started.
+    ~PrivateSoundServer();
     PrivateSoundServer(const PrivateSoundServer &) = delete;
     PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
 
     bool ready() const { return m_ready; }
     // The NAME=value entries through which a program reaches it.
     QStringList environment() const;
+    // Ends the daemon and starts it again `pause` later on the same socket, as a desktop's sound service
+    // restarts; answers once the new one answers.
+    bool restart(std::chrono::milliseconds pause);
 
 private:
     QString m_folder;
     ChildProcess m_daemon;
     bool m_ready = false;
+    bool m_restarted = false;
 };
 
 class SpeakerRecording {
