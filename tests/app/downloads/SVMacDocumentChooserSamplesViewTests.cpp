@@ -70,6 +70,15 @@ protected:
         view->show();
     }
 
+    // The controller reads the bookmarks of downloaded samples when it is made: a test's downloads go with
+    // it, so that a later test's list (in any order) starts with none on disk.
+    void TearDown() override
+    {
+        view.reset();
+        if (samples)
+            samples->reset();
+    }
+
     SVMacDocumentChooserSampleCell *cell(const QString &uuid) const
     {
         for (auto *row : view->cells()) {
