@@ -442,6 +442,8 @@ TEST_F(RemoteServer, ThePortIsAPreferenceAndMovingItMovesTheServer)
 
 TEST_F(RemoteServer, ThePageAddressesAreTheMachinesNetworkAddressesWithPortPageAndKey)
 {
+    // The addresses name the page requested last (in this process, perhaps by an earlier test).
+    ASSERT_EQ(running.get("/remote-iphone.html").status, 200);
     const QList<QUrl> urls = server().pageURLs();
     QSet<QString> hosts;
     bool ipv6Seen = false;
