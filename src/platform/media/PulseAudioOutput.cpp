@@ -17,13 +17,19 @@ namespace {
 constexpr const char *applicationName = "Slidovia";
 constexpr const char *streamName = "Slidovia playback";
 
-pa_sample_spec sampleSpec(int sampleRate, int channelCount)
+pa_sample_spec sampleFormat(int sampleRate, int channelCount)
 {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = uint32_t(sampleRate);
-    spec.channels = uint8_t(channelCount);
-    return spec;
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_FLOAT32NE;
+    format.rate = uint32_t(sampleRate);
+    format.channels = uint8_t(channelCount);
+    return format;
+}
+
+// The queue asked of the server: bufferLength of the mixer's samples.
+size_t bufferBytes(const pa_sample_spec &format)
+{
+    return pa_usec_to_bytes(pa_usec_t(std::chrono::microseconds(PulseAudioOutput::bufferLength).count()), &format);
 }
 
 QString describe(const QString &sinkName)
@@ -157,15 +163,15 @@ bool PulseAudioOutput::connectContext()
 
 bool PulseAudioOutput::openStream()
 {
-    const pa_sample_spec spec = sampleSpec(m_sampleRate, m_channelCount);
-    m_stream = pa_stream_new(m_context, streamName, &spec, nullptr);
+    const pa_sample_spec format = sampleFormat(m_sampleRate, m_channelCount);
+    m_stream = pa_stream_new(m_context, streamName, &format, nullptr);
     m_streamReady = false;
     m_openedAt = Clock::now();
     if (!m_stream)
         return false;
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
-    attributes.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(std::chrono::microseconds(bufferLength).count()), &spec));
+    attributes.tlength = uint32_t(bufferBytes(format));
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);
@@ -200,9 +206,7 @@ void PulseAudioOutput::streamReady()
 {
     m_streamReady = true;
     const pa_buffer_attr *attributes = pa_stream_get_buffer_attr(m_stream);
-    const pa_sample_spec spec = sampleSpec(m_sampleRate, m_channelCount);
-    m_targetBytes = attributes ? attributes->tlength
-                               : pa_usec_to_bytes(pa_usec_t(std::chrono::microseconds(bufferLength).count()), &spec);
+    m_targetBytes = attributes ? attributes->tlength : bufferBytes(sampleFormat(m_sampleRate, m_channelCount));
     if (const char *sink = pa_stream_get_device_name(m_stream))
         m_sinkName = QString::fromUtf8(sink);
     m_queuedAfterWrite = 0;
