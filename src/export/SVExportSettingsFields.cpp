@@ -321,7 +321,7 @@ std::vector<SVExportSettingsField> makeSimplifiedFields(bool prores)
                  {30, QStringLiteral("30 fps")},
                  {50, QStringLiteral("50 fps")},
                  {60, QStringLiteral("60 fps")}}),
-         // A stored rate between two whole ones shows as its whole part (29.97 as 29), which
+         // A stored rate between two whole ones shows as the whole number below it (29.97 as 29), which
          // the page then takes to its nearest choice.
          [](const S &s) { return double(s.render.framerate.hundredths() / 100); },
          [](S &s, double v) { s.render.framerate = SVExportFrameRate::fromHundredths(std::llround(v) * 100); }});
