@@ -6,40 +6,31 @@
 // quiet, every thread counted) against the model's own removal of a layer (aim: under 50 ms), and the save
 // against libplist's write of the same tree. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show has that many
 // slides.
-#include "BenchPlistChunks.h"
-#include "BenchResidentMemory.h"
-#include "BenchShows.h"
+#include "BenchLargeShow.h"
 
-#include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "SVAutosaveRecovery.h"
 
-#include "document/SVDocumentConstants.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVSlideObject.h"
 
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <malloc.h>
-#include <plist/plist.h>
 
 namespace {
+
+using benchshows::secondsSince;
+using benchshows::settle;
+using benchshows::turn;
 
 int slides()
 {
@@ -69,79 +60,6 @@ double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void turn()
-{
-    platform::DispatchQueue::main().runPending();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// The event loop for a while: what an edit leaves to later turns (coalesced updates 20 ms on, snapshots
-// queued for the turn's end) runs here.
-// The loop waits for events meanwhile, so that the turns cost only what they run.
-void settle(std::chrono::milliseconds time = std::chrono::milliseconds(300))
-{
-    turn();
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// The package as a user's is: saved by the program with every title and layer thumbnail in it.
-void writeShow()
-{
-    const auto show = SVMacDocument::create<SVAuthoringDocument>();
-    show->setSlideObjects(benchshows::travelSlides(slides()));
-    show->attachModelAfterReading();
-    show->performFullSave(packageURL(), SVDocumentFileUTI);
-    settle();
-    show->documentWillClose();
-}
-
-struct LibplistFigures {
-    double parsePeak = 0;
-    double writeSeconds = 0;
-};
-
-double heapBytes()
-{
-    const struct mallinfo2 heap = mallinfo2();
-    return double(heap.uordblks) + double(heap.hblkhd);
-}
-
-// libplist's parse of the file (the resident memory it would hold at its peak) and its write of the tree it
-// parsed. Its tree of the whole file would be 7.5 GB, more than this benchmark may take: the file is
-// parsed and written a thousand slides at a time, and the peak is the process's memory with the file's
-// bytes read whole and the trees of all its chunks held at once, as one parse of the whole would hold them.
-LibplistFigures libplist()
-{
-    LibplistFigures figures;
-    platform::returnFreedMemoryToSystem();
-    const double processBefore = benchmemory::resident().total * 1048576.0;
-    const benchshows::PlistChunks chunks(plistPath());
-    const QString copy = folder().filePath(QStringLiteral("copy.plist"));
-    double trees = 0;
-    for (int index = 0; index < chunks.count(); ++index) {
-        const QByteArray bytes = chunks.chunk(index);
-        const double before = heapBytes();
-        plist_t root = nullptr;
-        plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
-        trees += heapBytes() - before;
-        const auto writing = std::chrono::steady_clock::now();
-        benchshows::writeXMLWithLibplist(root, copy);
-        figures.writeSeconds += secondsSince(writing);
-        plist_free(root);
-    }
-    figures.parsePeak = (processBefore + double(chunks.size()) + trees) / 1048576.0;
-    QFile::remove(copy);
-    platform::returnFreedMemoryToSystem();
-    return figures;
-}
-
 // CPU seconds of the model's own removal of a layer and its putting back, as the controller's delete does
 // inside its undo registration, without any of the controller's work.
 double modelRemovalSeconds(const SVAuthoringDocument &document)
@@ -168,12 +86,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     SVAutosaveRecovery::setFolder(folder().filePath(QStringLiteral("Recovery")));
     const auto building = std::chrono::steady_clock::now();
-    writeShow();
+    benchshows::writeTravelPackage(packageURL(), slides());
     platform::returnFreedMemoryToSystem();
     std::printf("show: %d slides, %lld bytes of XML, written with its titles and thumbnails in %.1f s\n", slides(),
                 static_cast<long long>(QFileInfo(plistPath()).size()), secondsSince(building));
 
-    const LibplistFigures baseline = libplist();
+    const benchshows::LibplistFigures baseline =
+        benchshows::libplistFigures(plistPath(), folder().filePath(QStringLiteral("copy.plist")));
     std::printf("libplist's parse of the file: peak %.0f MiB; its write of the tree: %.2f s\n", baseline.parsePeak,
                 baseline.writeSeconds);
 

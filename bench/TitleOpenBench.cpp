@@ -9,6 +9,7 @@
 #include "BenchShows.h"
 #include "RatioReporter.h"
 
+#include "BenchReturningHome.h"
 #include "JourneyDriver.h"
 
 #include "SVAuthoringDocument.h"
@@ -140,23 +141,13 @@ journey::Desktop &desktop()
     return shared;
 }
 
-// The settings of a user who has been through the onboarding and left the downloads offered before.
-void writeReturningHome(const QString &home)
-{
-    QDir().mkpath(home + QStringLiteral("/.config/Slidovia"));
-    QFile settings(home + QStringLiteral("/.config/Slidovia/Slidovia.ini"));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[General]\nSVMacIntroVideoPageController.didShow=true\nSVMacBetaPageController.didShow=true\n"
-                       "HVDiagnostics.permissions.wasAsked=true\n");
-}
-
 // The program's processor seconds from its document window's showing until it has rested for two seconds
 // (under 3 % of a core); none when the window does not come.
 std::optional<double> busyAfterTheWindow(const QString &package, bool newHome)
 {
     const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/title-open-home-XXXXXX"));
     if (!newHome)
-        writeReturningHome(home.path());
+        benchshows::writeReturningHome(home.path());
     static int started = 0;
     journey::Program program(desktop(), QStringLiteral(SLIDOVIA_PROGRAM), {package}, home.path(),
                              QStringLiteral("program-%1").arg(++started));

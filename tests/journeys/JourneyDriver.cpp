@@ -583,6 +583,26 @@ std::optional<double> Program::processorShare(std::chrono::milliseconds span)
     return seconds / (double(timer.nsecsElapsed()) / 1e9);
 }
 
+std::optional<double> Program::processorSeconds() const
+{
+    const auto ticks = processorTicks(process_.processId());
+    if (!ticks || !running())
+        return std::nullopt;
+    return double(*ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::optional<double> Program::residentPeak() const
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (!running() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return std::nullopt;
+}
+
 QString Program::distressInOutput() const
 {
     static const QStringList signs{

@@ -135,6 +135,10 @@ public:
     // The processor time the program takes over `span` (all its threads, read from /proc), as a share of one
     // core: 1.0 keeps one core busy. None when the program is not running.
     std::optional<double> processorShare(std::chrono::milliseconds span);
+    // The processor seconds the program has taken since it started, all its threads; none when it has ended.
+    std::optional<double> processorSeconds() const;
+    // The most memory the program has held resident since it started (VmHWM), in MiB; none when it has ended.
+    std::optional<double> residentPeak() const;
     // For a failed journey: whether the program still runs (then where its main thread stands, when a
     // debugger is at hand, which tells a hang from a slow program) or how it ended, and the last lines of
     // its error output and of its log.

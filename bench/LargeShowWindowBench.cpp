@@ -1,0 +1,208 @@
+// A large show in the program's window, as a user has it: the real program opens a package of 10,000 slides
+// (picture, title and map on each, audio on every tenth, every title and thumbnail in place) on a desktop of
+// its own, the prompts that come up are closed, the first slide's title is clicked in the storyboard and
+// deleted with the Delete key, and Ctrl+S saves. The program's resident peak over its whole life is set
+// against libplist's parse of the same file (aim: under 3 GiB), its processor time for the delete against
+// what it takes at rest over as long (aim: under 50 ms), and its save against libplist's write of the same
+// tree. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show has that many slides.
+#include "BenchLargeShow.h"
+
+#include "BenchReturningHome.h"
+#include "JourneyDriver.h"
+
+#include "SVAutosaveRecovery.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int slides()
+{
+    return benchshows::slideCount(10000);
+}
+
+QTemporaryDir &work()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+QString packagePath()
+{
+    return work().filePath(QStringLiteral("Large.svs"));
+}
+
+QString plistPath()
+{
+    return packagePath() + QStringLiteral("/Slideshow.plist");
+}
+
+// Waits until the program has taken under 3 % of a core for two seconds; answers the seconds it waited, none
+// when the program ended or never rested within five minutes.
+std::optional<double> rest(journey::Program &program)
+{
+    constexpr auto step = 250ms;
+    double resting = 0.0;
+    QElapsedTimer timer;
+    timer.start();
+    while (resting < 2.0) {
+        const std::optional<double> share = program.processorShare(step);
+        if (!share || timer.elapsed() > 300000)
+            return std::nullopt;
+        resting = *share < 0.03 ? resting + std::chrono::duration<double>(step).count() : 0.0;
+    }
+    return double(timer.elapsed()) / 1000.0;
+}
+
+std::optional<journey::TopLevel> window(const journey::Desktop &desktop, unsigned long id)
+{
+    for (const auto &found : desktop.topLevels()) {
+        if (found.id == id)
+            return found;
+    }
+    return std::nullopt;
+}
+
+// Waits up to five minutes for the window's title to say (with `edited`) or no longer say that the show has
+// changes that are not saved.
+bool waitForTitle(const journey::Desktop &desktop, unsigned long id, bool edited)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300000) {
+        const auto found = window(desktop, id);
+        if (!found)
+            return false;
+        if (found->title.contains(u'*') == edited)
+            return true;
+        journey::pause(100ms);
+    }
+    return false;
+}
+
+struct Figures {
+    double windowSeconds = 0;
+    double deleteSeconds = 0;
+    double restingSeconds = 0;
+    double saveSeconds = 0;
+    double peak = 0;
+    bool deleted = false;
+    bool saved = false;
+    bool quit = false;
+};
+
+std::optional<Figures> openEditAndSave()
+{
+    journey::Desktop desktop(work().filePath(QStringLiteral("desktop")));
+    if (!desktop.ready())
+        return std::nullopt;
+    const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/large-show-home-XXXXXX"));
+    benchshows::writeReturningHome(home.path());
+    journey::Program program(desktop, QStringLiteral(SLIDOVIA_PROGRAM), {packagePath()}, home.path());
+    Figures figures;
+    const auto opening = std::chrono::steady_clock::now();
+    const auto shown = desktop.waitForWindow(
+        [](const journey::TopLevel &w) { return w.frame != w.geometry && w.geometry.width() >= 1200; }, 300s);
+    if (!shown)
+        return std::nullopt;
+    figures.windowSeconds = benchshows::secondsSince(opening);
+    // The show's pictures are not on this machine: the prompt about them is cancelled, and so are the
+    // downloads offered after it.
+    for (int prompt = 0; prompt < 2; ++prompt) {
+        if (!rest(program))
+            return std::nullopt;
+        desktop.key(QStringLiteral("Escape"));
+    }
+    if (!rest(program))
+        return std::nullopt;
+    const auto opened = window(desktop, shown->id);
+    if (!opened || !desktop.focus(*opened))
+        return std::nullopt;
+
+    // What the program takes at rest, over the time the delete is given.
+    const auto restingFrom = program.processorSeconds();
+    journey::pause(2s);
+    const auto restingTo = program.processorSeconds();
+    // The first slide's title, in the storyboard's first cell under its picture.
+    desktop.click(QPoint(opened->geometry.left() + 70, opened->geometry.bottom() - 60));
+    if (!rest(program))
+        return std::nullopt;
+    const auto deleteFrom = program.processorSeconds();
+    const auto deleting = std::chrono::steady_clock::now();
+    desktop.key(QStringLiteral("Delete"));
+    figures.deleted = waitForTitle(desktop, shown->id, true);
+    while (benchshows::secondsSince(deleting) < 2.0)
+        journey::pause(50ms);
+    const auto deleteTo = program.processorSeconds();
+    if (!restingFrom || !restingTo || !deleteFrom || !deleteTo)
+        return std::nullopt;
+    figures.restingSeconds = *restingTo - *restingFrom;
+    figures.deleteSeconds = *deleteTo - *deleteFrom;
+
+    const QDateTime before = QFileInfo(plistPath()).lastModified();
+    const auto saving = std::chrono::steady_clock::now();
+    desktop.key(QStringLiteral("ctrl+s"));
+    figures.saved = figures.deleted && waitForTitle(desktop, shown->id, false);
+    figures.saveSeconds = benchshows::secondsSince(saving);
+    figures.saved = figures.saved && QFileInfo(plistPath()).lastModified() != before;
+    if (!rest(program))
+        return std::nullopt;
+    figures.peak = program.residentPeak().value_or(0);
+
+    desktop.key(QStringLiteral("ctrl+q"));
+    const auto ending = program.waitForExit(120s);
+    figures.quit = ending && !ending->crashed && ending->status == 0;
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The show is made here without a display; the program opens it on the desktop the benchmark starts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    SVAutosaveRecovery::setFolder(work().filePath(QStringLiteral("Recovery")));
+    const auto building = std::chrono::steady_clock::now();
+    benchshows::writeTravelPackage(QUrl::fromLocalFile(packagePath()), slides());
+    platform::returnFreedMemoryToSystem();
+    std::printf("show: %d slides, %lld bytes of XML, written with its titles and thumbnails in %.1f s\n", slides(),
+                static_cast<long long>(QFileInfo(plistPath()).size()), benchshows::secondsSince(building));
+    const benchshows::LibplistFigures baseline =
+        benchshows::libplistFigures(plistPath(), work().filePath(QStringLiteral("copy.plist")));
+    std::printf("libplist's parse of the file: peak %.0f MiB; its write of the tree: %.2f s\n", baseline.parsePeak,
+                baseline.writeSeconds);
+
+    const std::optional<Figures> figures = openEditAndSave();
+    if (!figures) {
+        std::printf("the program's window did not come, or the program did not rest or ended\n");
+        return 1;
+    }
+    std::printf("window after %.1f s; the title deleted: %s; saved: %s; quit cleanly: %s\n", figures->windowSeconds,
+                figures->deleted ? "yes" : "NO", figures->saved ? "yes" : "NO", figures->quit ? "yes" : "NO");
+    std::printf("the program's resident peak over open, delete and save: %.0f MiB (aim: under 3072 MiB)\n",
+                figures->peak);
+    if (baseline.parsePeak > 0)
+        std::printf("its peak / libplist's parse peak: %.2f\n", figures->peak / baseline.parsePeak);
+    std::printf("delete one layer: %.0f ms of the program's processor over 2 s, %.0f ms at rest over as long "
+                "(aim: under 50 ms more)\n",
+                figures->deleteSeconds * 1e3, figures->restingSeconds * 1e3);
+    if (baseline.writeSeconds > 0)
+        std::printf("Ctrl+S until the title says saved: %.2f s; / libplist write: %.2f (aim: at most 1.5)\n",
+                    figures->saveSeconds, figures->saveSeconds / baseline.writeSeconds);
+    benchmark::Shutdown();
+    return figures->deleted && figures->saved && figures->quit ? 0 : 1;
+}
