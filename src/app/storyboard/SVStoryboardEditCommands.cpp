@@ -36,7 +36,6 @@
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
-#include <unordered_set>
 
 namespace {
 
@@ -84,20 +83,6 @@ qint64 valueCount(const platform::PlistValue &value)
         for (const auto &entry : *dictionary)
             count += 1 + valueCount(entry.second);
     return count;
-}
-
-// Every slide, layer and audio item of the show.
-std::unordered_set<const SVModelObject *> objectsInShow(const SVAuthoringSlideshowController &controller)
-{
-    std::unordered_set<const SVModelObject *> objects;
-    for (const auto &slide : controller.slideObjects()) {
-        objects.insert(slide.get());
-        for (const auto &layer : slide->visualObjects())
-            objects.insert(layer.get());
-        for (const auto &audio : slide->audioObjects())
-            objects.insert(audio.get());
-    }
-    return objects;
 }
 
 template <class T> void removeAll(std::vector<std::shared_ptr<T>> &list, const std::vector<std::shared_ptr<T>> &gone)
@@ -563,22 +548,24 @@ void SVStoryboardEditCommands::deleteNow() const
     const auto controller = this->controller();
     if (!controller || m_document->isClosing())
         return;
-    std::vector<const SVModelObject *> selected;
-    for (const auto &object : controller->slideObjectsController()->selectedObjectsOf<SVModelObject>())
-        selected.push_back(object.get());
-    for (const auto &object : controller->visualObjectsController()->selectedObjectsOf<SVModelObject>())
-        selected.push_back(object.get());
-    for (const auto &object : controller->audioObjectsController()->selectedObjectsOf<SVModelObject>())
-        selected.push_back(object.get());
-    const auto before = objectsInShow(*controller);
+    // The selected slides, layers and audio items, each with whether it was in the show: one that leaves
+    // the show leaves its document. Asking the selection alone keeps a delete's cost to what it deletes,
+    // whatever the show's size.
+    std::vector<std::pair<std::shared_ptr<SVModelObject>, bool>> selected;
+    const auto inShow = [this](const SVModelObject &object) { return object.document() == m_document; };
+    const auto add = [&](const auto &objects) {
+        for (const auto &object : objects)
+            selected.emplace_back(object, inShow(*object));
+    };
+    add(controller->slideObjectsController()->selectedObjectsOf<SVModelObject>());
+    add(controller->visualObjectsController()->selectedObjectsOf<SVModelObject>());
+    add(controller->audioObjectsController()->selectedObjectsOf<SVModelObject>());
     {
         platform::UndoGroupGuard group(m_document->undoManager());
         controller->deleteSelection([this] { return askAboutLockedItems(); });
         // Only a deletion that happened is a step: kept locked items or a cancelled alert name none.
-        const auto after = objectsInShow(*controller);
-        if (std::any_of(selected.begin(), selected.end(), [&](const SVModelObject *object) {
-                return before.contains(object) && !after.contains(object);
-            }))
+        if (std::any_of(selected.begin(), selected.end(),
+                        [&](const auto &entry) { return entry.second && !inShow(*entry.first); }))
             group.setActionName(text(QStringLiteral("Delete")));
     }
     if (m_environment->layoutDidChange)
