@@ -7,14 +7,12 @@
 // tree. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show has that many slides.
 #include "BenchLargeShow.h"
 
-#include "BenchReturningHome.h"
-#include "JourneyDriver.h"
+#include "BenchProgram.h"
 
 #include "SVAutosaveRecovery.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -48,21 +46,11 @@ QString plistPath()
     return packagePath() + QStringLiteral("/Slideshow.plist");
 }
 
-// Waits until the program has taken under 3 % of a core for two seconds; answers the seconds it waited, none
-// when the program ended or never rested within five minutes.
-std::optional<double> rest(journey::Program &program)
+// Whether the program came to rest (under 3 % of a core for two seconds) within five minutes.
+bool rest(journey::Program &program)
 {
-    constexpr auto step = 250ms;
-    double resting = 0.0;
-    QElapsedTimer timer;
-    timer.start();
-    while (resting < 2.0) {
-        const std::optional<double> share = program.processorShare(step);
-        if (!share || timer.elapsed() > 300000)
-            return std::nullopt;
-        resting = *share < 0.03 ? resting + std::chrono::duration<double>(step).count() : 0.0;
-    }
-    return double(timer.elapsed()) / 1000.0;
+    const std::optional<benchshows::Rest> rest = benchshows::waitForRest(program);
+    return rest && rest->rested;
 }
 
 std::optional<journey::TopLevel> window(const journey::Desktop &desktop, unsigned long id)
@@ -75,20 +63,17 @@ std::optional<journey::TopLevel> window(const journey::Desktop &desktop, unsigne
 }
 
 // Waits up to five minutes for the window's title to say (with `edited`) or no longer say that the show has
-// changes that are not saved.
+// changes that are not saved; answers false at once when the window is gone.
 bool waitForTitle(const journey::Desktop &desktop, unsigned long id, bool edited)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300000) {
-        const auto found = window(desktop, id);
-        if (!found)
-            return false;
-        if (found->title.contains(u'*') == edited)
-            return true;
-        journey::pause(100ms);
-    }
-    return false;
+    std::optional<journey::TopLevel> found;
+    journey::waitUntil(
+        [&] {
+            found = window(desktop, id);
+            return !found || found->title.contains(u'*') == edited;
+        },
+        300s, 100ms);
+    return found && found->title.contains(u'*') == edited;
 }
 
 struct Figures {

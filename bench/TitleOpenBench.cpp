@@ -9,8 +9,7 @@
 #include "BenchShows.h"
 #include "RatioReporter.h"
 
-#include "BenchReturningHome.h"
-#include "JourneyDriver.h"
+#include "BenchProgram.h"
 
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
@@ -155,20 +154,10 @@ std::optional<double> busyAfterTheWindow(const QString &package, bool newHome)
         [](const journey::TopLevel &w) { return w.frame != w.geometry && w.geometry.width() >= 1200; }, 60s);
     if (!window)
         return std::nullopt;
-    constexpr auto step = 250ms;
-    double busy = 0.0;
-    double resting = 0.0;
-    QElapsedTimer timer;
-    timer.start();
-    while (resting < 2.0 && timer.elapsed() < 300000) {
-        const std::optional<double> share = program.processorShare(step);
-        if (!share)
-            return std::nullopt;
-        const double seconds = std::chrono::duration<double>(step).count();
-        busy += *share * seconds;
-        resting = *share < 0.03 ? resting + seconds : 0.0;
-    }
-    return busy;
+    const std::optional<benchshows::Rest> rest = benchshows::waitForRest(program);
+    if (!rest)
+        return std::nullopt;
+    return rest->busySeconds;
 }
 
 void open(benchmark::State &state, bool withTitles, bool newHome)

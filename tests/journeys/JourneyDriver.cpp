@@ -569,26 +569,24 @@ std::optional<long long> processorTicks(qint64 pid)
 
 } // namespace
 
-std::optional<double> Program::processorShare(std::chrono::milliseconds span)
-{
-    const qint64 pid = process_.processId();
-    const auto before = processorTicks(pid);
-    QElapsedTimer timer;
-    timer.start();
-    pause(span);
-    const auto after = processorTicks(pid);
-    if (!before || !after || !running())
-        return std::nullopt;
-    const double seconds = double(*after - *before) / double(sysconf(_SC_CLK_TCK));
-    return seconds / (double(timer.nsecsElapsed()) / 1e9);
-}
-
 std::optional<double> Program::processorSeconds() const
 {
     const auto ticks = processorTicks(process_.processId());
     if (!ticks || !running())
         return std::nullopt;
     return double(*ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::optional<double> Program::processorShare(std::chrono::milliseconds span)
+{
+    const auto before = processorSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    pause(span);
+    const auto after = processorSeconds();
+    if (!before || !after)
+        return std::nullopt;
+    return (*after - *before) / (double(timer.nsecsElapsed()) / 1e9);
 }
 
 std::optional<double> Program::residentPeak() const
