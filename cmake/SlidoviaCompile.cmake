@@ -73,10 +73,25 @@ function(slidovia_qt_pch target)
   target_precompile_headers(${target} REUSE_FROM ${_holder})
 endfunction()
 
-# A test program's own sources: unoptimised as above, on the compiled header made the same way.
+# A test program's own sources are compiled eight at a time, as one file each: most of their compile time goes
+# to the same templates of the model, Qt and GoogleTest, instantiated and emitted once per file (batches took
+# 43 % of the time of their files one by one). A test file's own names therefore live in an anonymous
+# namespace only where no other file of its program uses them; where one does, the file's code stands in a
+# namespace named after the file. Fixtures in a file's anonymous namespace are meant to be its own, which the
+# compiler cannot tell of a file included into a batch: it is not told.
+option(SLIDOVIA_UNITY_TESTS "Compile each test program's sources in batches" ON)
+set(SLIDOVIA_UNITY_TESTS_BATCH 8 CACHE STRING "How many of a test program's sources are compiled together")
+
+# A test program's own sources: unoptimised as above, on the compiled header made the same way, in batches.
 function(slidovia_test_code target)
   target_compile_options(${target} PRIVATE ${SLIDOVIA_TEST_CODE_OPTIONS})
   slidovia_qt_pch(${target} TEST)
+  if(SLIDOVIA_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SLIDOVIA_UNITY_TESTS_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # Programs are linked with lld where it is installed: the forty-odd test programs each link the whole

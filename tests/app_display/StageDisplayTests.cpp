@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace stage_display_tests {
+
 namespace {
 
 using playbackfixtures::WindowShow;
@@ -146,3 +149,5 @@ TEST(PlaybackDisplay, AShowThatPlaysToItsEndReturnsTheWindowToAuthoringByItself)
 }
 
 } // namespace
+
+} // namespace stage_display_tests

@@ -23,6 +23,9 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace autosave_tests {
+
 using authoringfixtures::Show;
 using SaveOperation = SVMacDocument::SaveOperation;
 
@@ -509,3 +512,5 @@ TEST(AuthoringDocumentSave, AutosavingInPlaceFollowsThePreferenceAfterTheDelay)
     EXPECT_EQ(errors, QStringList{QStringLiteral("the disk went away")});
     EXPECT_TRUE(document->hasUnautosavedChanges());
 }
+
+} // namespace autosave_tests

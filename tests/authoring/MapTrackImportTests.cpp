@@ -14,6 +14,9 @@
 #include <QImageReader>
 #include <optional>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace map_track_import_tests {
+
 namespace {
 
 class MapTrackImportTest : public mediaimportfixtures::MediaImportTest<SVAuthoringDocument> {
@@ -142,3 +145,5 @@ TEST_F(MapTrackImportTest, AMapInABatchBringsItsPictureAndACancelledBatchTakesIt
     testsupport::drainMainQueue();
     EXPECT_EQ(workingFiles().size(), before + 1) << "the cancelled batch leaves its map's picture";
 }
+
+} // namespace map_track_import_tests

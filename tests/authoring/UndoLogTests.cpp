@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace undo_log_tests {
+
 namespace {
 
 using Kind = SVUndoManager::Kind;
@@ -275,3 +278,5 @@ TEST_F(LogFixture, ABadFileIsRefusedWithAMessageAndTheLogStays)
     EXPECT_THROW(manager.loadLog(path(QStringLiteral("missing.undolog"))), platform::FileError);
     EXPECT_EQ(rows(manager.log()), before);
 }
+
+} // namespace undo_log_tests

@@ -29,6 +29,9 @@
 #include <gtest/gtest.h>
 #include <map>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace export_picture_quality_tests {
+
 namespace {
 
 using referenceresample::Frame;
@@ -373,3 +376,5 @@ TEST(ExportPictureQuality, eachSlideIsLoadedFromItsFirstFrameOn)
         EXPECT_EQ(reached, 2) << c.name;
     }
 }
+
+} // namespace export_picture_quality_tests

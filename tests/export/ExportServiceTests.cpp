@@ -29,6 +29,9 @@
 #include <mutex>
 #include <vector>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace export_service_tests {
+
 namespace {
 
 // Records every report, from whatever thread it comes.
@@ -570,3 +573,5 @@ TEST(ExportService, aVideoLayerShowsItsFrameOfEachMoment)
 }
 
 } // namespace
+
+} // namespace export_service_tests

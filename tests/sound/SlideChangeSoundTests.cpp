@@ -13,6 +13,9 @@
 #include <optional>
 #include <ostream>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace slide_change_sound_tests {
+
 namespace {
 
 using namespace showsound;
@@ -139,3 +142,5 @@ INSTANTIATE_TEST_SUITE_P(ShowSound, ClicksOnSlideChanges,
                          nameOf);
 
 } // namespace
+
+} // namespace slide_change_sound_tests

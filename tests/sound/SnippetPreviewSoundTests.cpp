@@ -22,6 +22,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace snippet_preview_sound_tests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -137,3 +140,5 @@ TEST(SnippetPreviewSound, ASnippetIsSilentUntilPlayedThenHeardWithItsTimeRunning
 }
 
 } // namespace
+
+} // namespace snippet_preview_sound_tests

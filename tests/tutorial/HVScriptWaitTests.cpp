@@ -8,6 +8,9 @@
 #include <limits>
 #include <thread>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace hv_script_wait_tests {
+
 using namespace HVScriptCommands;
 using namespace scripttest;
 
@@ -385,3 +388,5 @@ TEST(HVScriptWaitForPublisher, CountsTheEventsOfAnySourceFromItsStart)
     ASSERT_TRUE(testsupport::spinUntil([&] { return trace.count("cleanup") == 1; }));
     EXPECT_FALSE(source.hasSubscribers()) << "the wait lets go of its source when it ends";
 }
+
+} // namespace hv_script_wait_tests

@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace audio_volume_inspector_tests {
+
 namespace {
 
 using Audio = std::shared_ptr<SVAudioObject>;
@@ -160,3 +163,5 @@ TEST(AudioVolumeInspector, ShowsTheSelectionsValuesAndEnablesTheLevelOnlyWhereAl
 }
 
 } // namespace
+
+} // namespace audio_volume_inspector_tests

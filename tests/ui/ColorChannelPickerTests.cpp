@@ -18,6 +18,9 @@
 #include <limits>
 #include <memory>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace color_channel_picker_tests {
+
 namespace {
 
 using Channel = HVColorChannel;
@@ -314,3 +317,5 @@ TEST(ColorChannelPicker, ThePatchFillsItsAreaWithTheColourHeldToRange)
 }
 
 } // namespace
+
+} // namespace color_channel_picker_tests

@@ -20,6 +20,9 @@
 #include <unistd.h>
 #include <utime.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace media_libraries_tests {
+
 using namespace platform::mediabrowser;
 
 namespace {
@@ -460,3 +463,5 @@ TEST_F(MediaLibrariesTest, ObjectsShowTheirPictureAndASoundHasNone)
 }
 
 } // namespace
+
+} // namespace media_libraries_tests

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace route_head_icon_button_tests {
+
 namespace {
 
 // A show of one slide with two map layers, and a folder of head icons: "car" and "ship" are pictures
@@ -177,3 +180,5 @@ TEST_F(RouteHeadIconButtonTest, AMissingIconShowsASquareKeepsTheLayersHeadAndIsR
     // A button of a picture keeps its aspect at its height: the 40 × 20 car is 48 wide at 24.
     EXPECT_EQ(button(QStringLiteral("car"))->sizeHint(), QSize(48, 24));
 }
+
+} // namespace route_head_icon_button_tests

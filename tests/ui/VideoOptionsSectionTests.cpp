@@ -34,6 +34,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace video_options_section_tests {
+
 namespace {
 
 using Video = std::shared_ptr<SVVideoObject>;
@@ -252,3 +255,5 @@ TEST(VideoOptionsSection, TheOptionsMenuCopiesPastesAndResetsLoopsAndStartOffset
 }
 
 } // namespace
+
+} // namespace video_options_section_tests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace hv_web_socket_frames_tests {
+
 namespace {
 
 constexpr qsizetype maxMessage = 4 * 1024;
@@ -99,3 +102,5 @@ TEST(WebSocketFrames, AreReadAlikeHoweverTheirBytesComeAndLengthsPastTheLimitAre
 }
 
 } // namespace
+
+} // namespace hv_web_socket_frames_tests

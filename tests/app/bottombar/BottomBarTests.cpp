@@ -28,6 +28,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace bottom_bar_tests {
+
 namespace {
 
 using ViewMode = SVMacBottomBarViewController::ViewMode;
@@ -532,3 +535,5 @@ TEST_F(BottomBar, TheSelectedSlidesTimeFollowsTheMarkersOnceTheSongSpansThem)
     EXPECT_TRUE(waitFor(QStringLiteral("4 slides (%1) - 4 selected (%2)").arg(timecode(total), timecode(selected))))
         << bar->statusMessage().toStdString() << " total " << total << " selected " << selected;
 }
+
+} // namespace bottom_bar_tests

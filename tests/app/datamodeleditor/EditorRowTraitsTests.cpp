@@ -25,6 +25,9 @@
 #include <algorithm>
 #include <iostream>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace editor_row_traits_tests {
+
 namespace {
 
 using editortests::namedOrFail;
@@ -221,3 +224,5 @@ TEST(EditorRowTraits, AnEffectsFractionsAndLengthsShowAndTakeTheirDecimals)
         EXPECT_TRUE(show.undo().canUndo());
     }
 }
+
+} // namespace editor_row_traits_tests

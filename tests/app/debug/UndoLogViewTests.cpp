@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace undo_log_view_tests {
+
 namespace {
 
 using Kind = SVUndoManager::Kind;
@@ -311,3 +314,5 @@ TEST(UndoLogView, TheMenuCommandLaysThePanelOverTheStageAndClosingTheDocumentRem
     EXPECT_EQ(overlays.undoLogView(), nullptr);
     EXPECT_TRUE(view.isNull());
 }
+
+} // namespace undo_log_view_tests

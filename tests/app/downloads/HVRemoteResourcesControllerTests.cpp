@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace hv_remote_resources_controller_tests {
+
 using namespace contenttest;
 using Code = HVRemoteResourcesError::Code;
 
@@ -1001,3 +1004,5 @@ TEST_F(ContentControllerTest, AnIndexNamesAddressesOfItsOwnKindOnly)
     EXPECT_EQ(server.requests(QStringLiteral("a.zip")), 0);
     EXPECT_EQ(server.requests(QStringLiteral("icon.png")), 0);
 }
+
+} // namespace hv_remote_resources_controller_tests

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace sv_mac_sample_slideshows_controller_tests {
+
 using namespace contenttest;
 
 namespace {
@@ -211,3 +214,5 @@ TEST(SampleControllersTest, ADownloadIsRecordedInEveryControllerThatListsItsType
     demos.reset();
     tutorials.reset();
 }
+
+} // namespace sv_mac_sample_slideshows_controller_tests

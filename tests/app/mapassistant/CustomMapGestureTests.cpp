@@ -12,6 +12,9 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace custom_map_gesture_tests {
+
 namespace {
 
 using Controller = SVMacMapAssistantViewController;
@@ -257,3 +260,5 @@ TEST_F(CustomMapGestureTest, AGestureWhoseAssistantIsGoneDoesNothing)
     gesture->mouseUp({20, 20});
     EXPECT_FALSE(gesture->controller());
 }
+
+} // namespace custom_map_gesture_tests

@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace map_context_menu_tests {
+
 using namespace mapviewfixtures;
 
 namespace {
@@ -189,3 +192,5 @@ TEST(MapContextMenu, AddLocationPlacesItWhereTheMenuOpenedAndDoesNothingOnceTheM
     add->trigger();
     EXPECT_EQ(shown.controller->route().locations()->size(), 1u);
 }
+
+} // namespace map_context_menu_tests

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <thread>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace map_frame_overlay_tests {
+
 using platform::MapRect;
 
 namespace {
@@ -110,3 +113,5 @@ TEST(MapFrameOverlay, IsReadOnAnotherThreadWhileTheMapMoves)
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(torn.load(), 0);
 }
+
+} // namespace map_frame_overlay_tests

@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace map_frame_renderer_tests {
+
 using platform::MapRect;
 using Component = SVMapFrameRenderer::Component;
 using Controller = SVMacMapAssistantViewController;
@@ -266,3 +269,5 @@ TEST(MapFrameRenderer, RedrawsEverythingOnAModeChangeAndTheOldAndNewFrameOnAnAre
     EXPECT_TRUE(weak.expired());
     framed.controller->setEditMode(Controller::EditMode::locations);
 }
+
+} // namespace map_frame_renderer_tests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace map_hit_testing_tests {
+
 using namespace mapstatefixtures;
 
 namespace {
@@ -138,3 +141,5 @@ TEST(MapHitTesting, AViewPointIsTheImagePositionTimesTheZoomOrThePositionInTheVi
     EXPECT_NEAR(view.x(), (projected.x - 1.0e8) * 0.5, 1e-6);
     EXPECT_NEAR(view.y(), (projected.y - 9.0e7) * 0.5, 1e-6);
 }
+
+} // namespace map_hit_testing_tests

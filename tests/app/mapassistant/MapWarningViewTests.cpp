@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace map_warning_view_tests {
+
 using namespace mapviewfixtures;
 using Warning = SVMacMapWarningView::Warning;
 
@@ -100,3 +103,5 @@ TEST(MapWarningView, TheButtonsLineUpAndTakeTheirRemedies)
     EXPECT_EQ(view.warning(), Warning::none);
     EXPECT_GT(assistant.area().mapRect().height, assistant.area().viewRect().height * 0.5);
 }
+
+} // namespace map_warning_view_tests

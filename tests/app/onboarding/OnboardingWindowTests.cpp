@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace onboarding_window_tests {
+
 namespace {
 
 using onboardingfixtures::CleanOnboarding;
@@ -433,3 +436,5 @@ TEST(OnboardingWindow, TheWindowIsNineHundredTenByFiveHundredTwenty)
 }
 
 } // namespace
+
+} // namespace onboarding_window_tests

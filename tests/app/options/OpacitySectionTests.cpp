@@ -22,6 +22,9 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace opacity_section_tests {
+
 namespace {
 
 using Tab = SVMacSidebarViewController::Tab;
@@ -114,3 +117,5 @@ TEST(OpacitySection, FadeInOnTheSelectedPhotoIsOneUndoStepOpacity)
 }
 
 } // namespace
+
+} // namespace opacity_section_tests

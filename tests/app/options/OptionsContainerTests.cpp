@@ -24,6 +24,9 @@
 #include <memory>
 #include <vector>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace options_container_tests {
+
 namespace {
 
 using Tab = SVMacSidebarViewController::Tab;
@@ -327,3 +330,5 @@ TEST(OptionsView, TheExpandedBindingsReadFalseAndIgnoreWritesOnceTheStateIsGone)
 }
 
 } // namespace
+
+} // namespace options_container_tests

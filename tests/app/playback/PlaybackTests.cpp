@@ -44,6 +44,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace playback_tests {
+
 namespace {
 
 using playbackfixtures::FrameStepper;
@@ -1197,3 +1200,5 @@ TEST_F(Playback, AStoryboardItemsAskToJumpMovesTheRunningShowToThatSlide)
     // With the show stopped nobody listens any more.
     ask(0);
 }
+
+} // namespace playback_tests

@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace teleprompter_tests {
+
 namespace {
 
 using playbackfixtures::FrameStepper;
@@ -410,3 +413,5 @@ TEST(Teleprompter, DuringFullScreenPlaybackItFollowsTheEngineAndATappedChapterJu
 }
 
 } // namespace
+
+} // namespace teleprompter_tests

@@ -20,6 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace sharing_upload_tests {
+
 namespace {
 
 using namespace sharingfixtures;
@@ -416,3 +419,5 @@ TEST_F(SharingUpload, thePagesChoicesAreWhatTheServiceReceives)
 }
 
 } // namespace
+
+} // namespace sharing_upload_tests

@@ -35,6 +35,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace stage_tests {
+
 namespace {
 
 using playbackfixtures::WindowShow;
@@ -785,3 +788,5 @@ TEST(StageObservers, TheFixPointIsAskedForAgainWhenTheTargetTransformOrMaskEditi
 }
 
 } // namespace
+
+} // namespace stage_tests

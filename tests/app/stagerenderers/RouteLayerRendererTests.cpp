@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace route_layer_renderer_tests {
+
 namespace {
 
 // A head that counts the refreshes the route brings.
@@ -128,3 +131,5 @@ TEST_F(RouteLayerRendererTest, ARendererMadeAnewStartsUnloadedAndTheOldSubscribe
     testsupport::drainMainQueue();
     EXPECT_EQ(none, std::vector<bool>{false});
 }
+
+} // namespace route_layer_renderer_tests

@@ -26,6 +26,9 @@
 #include <mutex>
 #include <set>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace insert_command_tests {
+
 namespace {
 
 using commandfixtures::choose;
@@ -748,3 +751,5 @@ TEST(InsertCommands, CancellingOrClosingDuringTheImportInsertsNothingAndKeepsNoC
 }
 
 } // namespace
+
+} // namespace insert_command_tests

@@ -20,6 +20,9 @@
 #include <functional>
 #include <thread>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace layer_cell_tests {
+
 namespace {
 
 using commandfixtures::CommandShow;
@@ -500,3 +503,5 @@ TEST(LayerCell, CellsPlacedDuringARebuildTakeTheirThumbnailsBeforeTheStripShowsA
 }
 
 } // namespace
+
+} // namespace layer_cell_tests

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <functional>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace slide_tile_tests {
+
 namespace {
 
 using commandfixtures::CommandShow;
@@ -202,3 +205,5 @@ TEST(SlideTile, EdgesAndHits)
 }
 
 } // namespace
+
+} // namespace slide_tile_tests

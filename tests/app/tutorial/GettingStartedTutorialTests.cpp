@@ -44,6 +44,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace getting_started_tutorial_tests {
+
 using Tutorial = SVGettingsStartedTutorial;
 
 namespace {
@@ -929,3 +932,5 @@ TEST_F(GettingStartedTutorialTest, TheChaptersNoticeWhatTheUserCannotDoTwiceWhil
         SVSettings::setDefaultValue(*storedAuthor, QStringLiteral("author"));
     }
 }
+
+} // namespace getting_started_tutorial_tests

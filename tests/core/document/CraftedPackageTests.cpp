@@ -14,6 +14,9 @@
 #include <limits>
 #include <unistd.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace crafted_package_tests {
+
 using namespace craftedpackages;
 
 namespace {
@@ -624,3 +627,5 @@ TEST_F(CraftedPackageTest, aTitleHoldingANulOpensWithoutItAndEverySaveSucceeds)
     EXPECT_EQ(reopenErrors, QStringList({QString(), QString()}));
     EXPECT_EQ(entryAt(readPlist(package), at::settings() / QStringLiteral("title"))->toString(), QString(QChar(0xE9)));
 }
+
+} // namespace crafted_package_tests

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace fast_copy_tests {
+
 namespace {
 
 using filerefs::readFile;
@@ -121,3 +124,5 @@ TEST_F(FastCopyTest, ListedItemsArePlacedUnderTheirOwnNames)
 }
 
 } // namespace
+
+} // namespace fast_copy_tests

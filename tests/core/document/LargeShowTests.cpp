@@ -20,6 +20,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace large_show_tests {
+
 using namespace documentfixtures;
 using platform::PropertyList;
 
@@ -300,3 +303,5 @@ TEST_F(LargeShowTest, aShowSavedAgainAfterOpeningKeepsItsThumbnailsOnFileUnread)
     }
     EXPECT_EQ(thumbnailsInPackage(), made);
 }
+
+} // namespace large_show_tests

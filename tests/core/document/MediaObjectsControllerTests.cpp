@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace media_objects_controller_tests {
+
 namespace {
 
 using filerefs::writeFile;
@@ -111,3 +114,5 @@ TEST(ClippedValueTest, limitsToTheBoundsWithoutCheckingThem)
     EXPECT_DOUBLE_EQ(ClippedValue(0.25, 0.0, 1.0), 0.25);
     EXPECT_EQ(ClippedValue(QStringLiteral("m"), QStringLiteral("a"), QStringLiteral("k")), QStringLiteral("k"));
 }
+
+} // namespace media_objects_controller_tests

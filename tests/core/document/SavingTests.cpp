@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <gmock/gmock.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace saving_tests {
+
 using namespace craftedpackages;
 
 namespace {
@@ -237,3 +240,5 @@ TEST_F(SavingTest, aFullSaveRemovesTheFilesOfItsOwnKindsThatTheSavedVersionNoLon
     openPackage();
     EXPECT_TRUE(opened.document->settings()->backgroundFile()->url());
 }
+
+} // namespace saving_tests

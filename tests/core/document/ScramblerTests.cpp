@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace scrambler_tests {
+
 namespace {
 
 using filerefs::readFile;
@@ -135,3 +138,5 @@ TEST_F(ScramblerTest, APackagesImageFilesAreScrambled)
 }
 
 } // namespace
+
+} // namespace scrambler_tests

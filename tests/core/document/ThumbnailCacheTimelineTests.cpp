@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace thumbnail_cache_timeline_tests {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -115,3 +118,5 @@ TEST_F(ThumbnailCacheTimelineTest, anAbsentImageLeavesCacheAndPendingPurgeAlone)
     cache.set(picture(Qt::green), second);
     EXPECT_EQ(clock.due, 8500ms);
 }
+
+} // namespace thumbnail_cache_timeline_tests

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace background_tests {
+
 namespace {
 
 using effecttests::Attached;
@@ -156,3 +159,5 @@ TEST(BackgroundTest, DescriptionShowsTheInsetNotShapeOrColour)
     EXPECT_FALSE(text.contains("shape"));
     EXPECT_FALSE(SVModelObject::make<Background>()->upgrade(6, nullptr));
 }
+
+} // namespace background_tests

@@ -2,6 +2,9 @@
 
 #include "effects/SVChromaKeyEffectObject.h"
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace chroma_key_tests {
+
 namespace {
 
 using effecttests::Attached;
@@ -133,3 +136,5 @@ TEST(ChromaKeyTest, DescriptionListsEveryField)
     EXPECT_TRUE(text.endsWith("\n    despillColor = (1,1,1,1)\n    despillFactor = 0.0\n    debug = 0\n}\n"))
         << text.toStdString();
 }
+
+} // namespace chroma_key_tests

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace engine_audio_object_tests {
+
 using namespace engineobjectfixtures;
 using Phase = SVEngineMediaObject::Phase;
 using PlayerState = SVAudioPlayerState;
@@ -392,3 +395,5 @@ TEST_F(EngineAudioObjectTest, aJumpLandingWhereAnItemSoundsLeavesTheDevicesQueue
     for (int64_t i = 0; i < 80; ++i)
         ASSERT_NEAR(block[size_t(i)], enginefixtures::toneSample(4000 + i), 1e-6) << "frame " << i;
 }
+
+} // namespace engine_audio_object_tests

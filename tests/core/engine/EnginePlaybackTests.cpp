@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace engine_playback_tests {
+
 using namespace enginefixtures;
 
 namespace {
@@ -810,3 +813,5 @@ TEST_F(EnginePlaybackTest, aJumpBackToTheFirstSlideStartsItAgainWithItsLayer)
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
     }
 }
+
+} // namespace engine_playback_tests

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace engine_object_map_tests {
+
 using namespace engineobjectfixtures;
 using Phase = SVEngineMediaObject::Phase;
 
@@ -277,3 +280,5 @@ TEST_F(EngineMapObjectTest, aRouteWithoutPointsLeavesTheHeadWhereItWas)
     EXPECT_EQ(object->currentHeadTransform(), (SVTransform::Values{}));
     EXPECT_EQ(object->phase(), Phase::active);
 }
+
+} // namespace engine_object_map_tests

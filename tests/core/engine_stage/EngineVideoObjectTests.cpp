@@ -10,6 +10,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace engine_video_object_tests {
+
 using namespace engineobjectfixtures;
 using Phase = SVEngineMediaObject::Phase;
 using Status = SVMetalVideoLayerRenderer::Status;
@@ -321,3 +324,5 @@ TEST_F(EngineVideoObjectTest, setUpNamesAndDucking)
     EXPECT_FALSE(renderer->isAnimated());
     EXPECT_EQ(renderer->url(), QUrl::fromLocalFile(moviePath));
 }
+
+} // namespace engine_video_object_tests

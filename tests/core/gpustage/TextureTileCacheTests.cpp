@@ -5,6 +5,9 @@
 #include <cmath>
 #include <map>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace texture_tile_cache_tests {
+
 using Options = SVTextureTileCache::Options;
 using stagetest::StageGpuTest;
 using TilesPtr = std::shared_ptr<SVTextureTileCache::Tiles>;
@@ -255,3 +258,5 @@ TEST_F(StageGpuTest, TilesSharedThroughTheCacheAreNeverChangedInPlace)
     EXPECT_EQ(second->textureTiles[0]->inputTexture(), input);
     EXPECT_EQ(loaded->textures().size(), 3u);
 }
+
+} // namespace texture_tile_cache_tests

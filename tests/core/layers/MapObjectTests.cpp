@@ -18,6 +18,9 @@
 #include <set>
 #include <thread>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace map_object_tests {
+
 using Map = SVMapObject;
 using Options = SVModelObject::UpdateOptions;
 
@@ -435,3 +438,5 @@ TEST(MapObject, ThumbnailFollowsEditsAndCopiesWhileItIsDrawnElsewhere)
         EXPECT_TRUE(size == std::make_pair(256, 64) || size == std::make_pair(256, 128))
             << size.first << " x " << size.second;
 }
+
+} // namespace map_object_tests

@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace media_object_tests {
+
 using platform::PlistDictionary;
 using platform::PlistValue;
 using AuthoringState = SVMediaObject::AuthoringState;
@@ -395,3 +398,5 @@ TEST(MediaObjectParent, AnythingButASlideIsRefusedUnlinked)
 }
 
 } // namespace
+
+} // namespace media_object_tests

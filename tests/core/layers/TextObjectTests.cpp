@@ -22,6 +22,9 @@
 #include <future>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace text_object_tests {
+
 using platform::PlistDictionary;
 using platform::PlistValue;
 
@@ -369,3 +372,5 @@ TEST_F(TextObjectTest, BitmapMayBeAskedForFromSeveralThreadsAtOnce)
     testsupport::drainMainQueue();
     EXPECT_EQ(layer->storedBitmapImage()->size(), *size);
 }
+
+} // namespace text_object_tests

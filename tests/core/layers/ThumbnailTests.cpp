@@ -28,6 +28,9 @@
 #include <mutex>
 #include <thread>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace thumbnail_tests {
+
 using platform::PlistDictionary;
 using platform::PlistValue;
 
@@ -471,3 +474,5 @@ TEST_F(ThumbnailTest, StoredFormsCarryTheFileAndOnlyCopiesTheImage)
 }
 
 } // namespace
+
+} // namespace thumbnail_tests

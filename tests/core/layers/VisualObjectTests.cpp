@@ -26,6 +26,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace visual_object_tests {
+
 using platform::PlistArray;
 using platform::PlistDictionary;
 using platform::PlistValue;
@@ -598,3 +601,5 @@ TEST(VisualObjectCoding, LegacyKeysAreWrittenAndMappedOnReading)
     EXPECT_EQ(SVModelObject::make<SVVisualObject>(both, nullptr, nullptr)->effectShadow()->blurRadius(),
               layer->effectShadow()->blurRadius());
 }
+
+} // namespace visual_object_tests

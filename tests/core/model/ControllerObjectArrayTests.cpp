@@ -6,6 +6,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace controller_object_array_tests {
+
 namespace {
 
 class ObjectArrayTest : public ControllerTestFixture {
@@ -114,3 +117,5 @@ TEST_F(ObjectArrayTest, registersWithItsDocumentUnderItsOwnKey)
     second->setDocument(nullptr);
     EXPECT_EQ(document->controllers().size(), 2);
 }
+
+} // namespace controller_object_array_tests

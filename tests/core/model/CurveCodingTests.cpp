@@ -10,6 +10,9 @@
 
 #include <optional>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace curve_coding_tests {
+
 using platform::CodingError;
 using platform::PlistArray;
 using platform::PlistDictionary;
@@ -303,3 +306,5 @@ TEST_F(CurveCodingTest, EnvelopeDeepCopy)
     }
     EXPECT_EQ(SVModelObject::uuidMap().value(envelope->uuid()), copy->uuid());
 }
+
+} // namespace curve_coding_tests

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace model_object_coding_tests {
+
 using platform::CodingError;
 using platform::PlistDictionary;
 using platform::PlistValue;
@@ -479,3 +482,5 @@ TEST_F(ModelObjectCodingTest, CodingUserInfoCarriesPurposeAndDocument)
     EXPECT_EQ(QString(SVModelObject::classKey), QStringLiteral("class"));
     EXPECT_FALSE(SVModelObject(nullptr, nullptr).upgrade(SVModelObject::modelVersion, nullptr));
 }
+
+} // namespace model_object_coding_tests

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace mask_texture_tests {
+
 using platform::gpu::PixelFormat;
 using rendererstest::RendererGpuTest;
 using Mask = SVLayerEffectValues::Mask;
@@ -230,3 +233,5 @@ TEST_F(LayerGpuTest, anImageLayerIsCutByItsImageMaskFromTheFirstFrame)
 }
 
 } // namespace
+
+} // namespace mask_texture_tests

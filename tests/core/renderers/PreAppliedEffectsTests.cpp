@@ -10,6 +10,9 @@
 #include <cmath>
 #include <functional>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace pre_applied_effects_tests {
+
 using platform::gpu::PixelFormat;
 using platform::gpu::Texture;
 using rendererstest::RendererGpuTest;
@@ -377,3 +380,5 @@ TEST_F(LayerGpuTest, anImageLayerShowsItsPreAppliedLookAndLeavesOtherLayersOfThe
 }
 
 } // namespace
+
+} // namespace pre_applied_effects_tests

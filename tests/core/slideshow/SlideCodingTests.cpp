@@ -20,6 +20,9 @@
 #include <functional>
 #include <typeinfo>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace slide_coding_tests {
+
 namespace {
 
 using ContinueType = SVSlideObject::ContinueType;
@@ -366,3 +369,5 @@ TEST_F(SlideCodingTest, PanelsFindTheDurationRangeAndTheContinueMenu)
     // The menu offers no network event.
     EXPECT_EQ(offered, (std::vector<qint64>{0, 1, 2}));
 }
+
+} // namespace slide_coding_tests

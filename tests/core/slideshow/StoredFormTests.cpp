@@ -28,6 +28,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace stored_form_tests {
+
 namespace {
 
 std::shared_ptr<SVModelObject> storedSlide()
@@ -393,3 +396,5 @@ TEST_F(StoredFormTest, OlderPackagesGiveTheirStoredSettings)
         EXPECT_EQ(storedforms::comparable(written, false), storedforms::expectedRewrite(*settingsCase, road, *stored));
     }
 }
+
+} // namespace stored_form_tests

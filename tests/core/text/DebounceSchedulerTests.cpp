@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace debounce_scheduler_tests {
+
 using platform::DebounceScheduler;
 using namespace std::chrono_literals;
 
@@ -134,3 +137,5 @@ TEST(RealClockScheduler, ARequestAheadOfThePendingOnesIsServedAtItsOwnTime)
     EXPECT_EQ(late, 0);
     EXPECT_TRUE(slow.isPending());
 }
+
+} // namespace debounce_scheduler_tests

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace transition_picture_tests {
+
 namespace {
 
 using namespace transitiontest;
@@ -404,3 +407,5 @@ TEST_F(TransitionPictureTest, TheBlurKeptForOneKernelServesNoOther)
         EXPECT_EQ(render(*kept, 0.37), render(*loaded(values), 0.37));
     }
 }
+
+} // namespace transition_picture_tests

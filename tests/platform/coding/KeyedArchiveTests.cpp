@@ -8,6 +8,9 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace keyed_archive_tests {
+
 using namespace platform;
 
 namespace archive_tests {
@@ -451,3 +454,5 @@ TEST(KeyedArchiver, RefusesValuesNoArchiveCanHold)
     finished.finishEncoding();
     EXPECT_THROW(finished.encode("late", 1), CodingError);
 }
+
+} // namespace keyed_archive_tests

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 #include <random>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace plist_xml_tests {
+
 using platform::CodingError;
 using platform::PlistArray;
 using platform::PlistDictionary;
@@ -331,3 +334,5 @@ TEST(PlistXml, ErrorsNameTheLine)
         EXPECT_TRUE(error.message().contains(QLatin1String("(line 5)"))) << error.message().toStdString();
     }
 }
+
+} // namespace plist_xml_tests

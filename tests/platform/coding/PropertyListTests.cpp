@@ -5,6 +5,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace property_list_tests {
+
 using platform::CodingError;
 using platform::PlistArray;
 using platform::PlistDictionary;
@@ -363,3 +366,5 @@ TEST(PropertyList, TheArrayUnderTheKeyIsHandedOutElementByElementAsItIsParsed)
                  std::runtime_error);
     EXPECT_EQ(received, 2);
 }
+
+} // namespace property_list_tests

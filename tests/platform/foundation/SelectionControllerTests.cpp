@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace selection_controller_tests {
+
 using fixtures::Dot;
 using fixtures::Shape;
 using fixtures::Swatch;
@@ -319,3 +322,5 @@ TEST_F(SelectionControllerTest, EverySelectionChangeIsPosted)
     controller->addSelectedObject(shapes[1]);
     EXPECT_EQ(posts, 2);
 }
+
+} // namespace selection_controller_tests

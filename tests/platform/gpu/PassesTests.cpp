@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace passes_tests {
+
 using namespace platform::gpu;
 using gputest::at;
 using gputest::flat;
@@ -232,3 +235,5 @@ TEST_F(PassesTest, AGaussianBlurKeepsItsBellAlsoWhereItReachesPastTheKernel)
         }
     }
 }
+
+} // namespace passes_tests

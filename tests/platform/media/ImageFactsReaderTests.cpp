@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace image_facts_reader_tests {
+
 using platform::media::ImageFacts;
 using platform::media::ImageFactsReader;
 using platform::media::MediaError;
@@ -201,3 +204,5 @@ TEST_F(ImageFactsReaderTest, TheDamageCheckKeepsTheDecodersWordsOnADamagedFileTo
     EXPECT_TRUE(messages.front().startsWith(QStringLiteral("qt.gui.imageio.jpeg Corrupt JPEG data: 3 extraneous")))
         << messages.front().toStdString();
 }
+
+} // namespace image_facts_reader_tests

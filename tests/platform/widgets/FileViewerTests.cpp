@@ -8,6 +8,9 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace file_viewer_tests {
+
 using platform::FileViewer;
 using testsupport::PrivateSessionBus;
 
@@ -115,3 +118,5 @@ TEST_F(FileViewerTest, AnAddressThatIsNoLocalFileIsNeverShown)
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(opened.isEmpty());
 }
+
+} // namespace file_viewer_tests

@@ -20,6 +20,9 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace hv_panels_in_window_tests {
+
 using namespace HVScriptCommands;
 using Subtitles = HVSubtitleWindowController;
 
@@ -271,3 +274,5 @@ TEST_F(HVPanelsInWindowTest, TheControlPanelFollowsTheTutorialIntoAnotherWindowA
     EXPECT_TRUE(panel->isVisible()) << "the panel outlives the window it stood in";
     EXPECT_TRUE(HVScriptWindowController::shared());
 }
+
+} // namespace hv_panels_in_window_tests
