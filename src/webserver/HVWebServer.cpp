@@ -18,8 +18,10 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
+#include <sys/socket.h>
 #include <utility>
 
 namespace {
@@ -198,7 +200,15 @@ private:
         bool webSocket = false;
         bool closing = false;
         hvwebsocket::FrameReader frames{HVWebServer::maxWebSocketMessageBytes};
+        // Frames the socket is not given yet, so that they can be let go when the client reads nothing.
+        std::deque<QByteArray> outbox;
+        qint64 outboxBytes = 0;
+        // Its close frame is written and the connection's sending side shut; it waits for the client's end.
+        bool sendingShut = false;
     };
+
+    // The socket is handed frames while it holds less than this; the rest waits in the outbox.
+    static constexpr qint64 socketWriteBytes = 64 * 1024;
 
     void acceptConnections()
     {
@@ -246,6 +256,7 @@ private:
                     refuse(id, 408);
             });
             connect(socket, &QTcpSocket::readyRead, this, [this, id] { readRequest(id); });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { writeOutbox(id); });
             connect(socket, &QTcpSocket::disconnected, this, [this, id] { closeConnection(id); });
             connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { closeConnection(id); });
             Connection connection;
@@ -419,24 +430,57 @@ private:
         readFrames(id);
     }
 
+    // Queues the frame behind what the WebSocket has not been written yet; one that would take its queue past
+    // the bound closes it instead.
     void writeFrame(quint64 id, const QByteArray &frame)
     {
-        const auto found = m_connections.constFind(id);
-        if (found != m_connections.constEnd() && found->webSocket && !found->closing)
-            found->socket->write(frame);
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end() || !found->webSocket || found->closing)
+            return;
+        Connection &c = *found;
+        if (c.socket->bytesToWrite() + c.outboxBytes + frame.size() > HVWebServer::maxQueuedBytesPerWebSocket)
+            return closeWebSocket(id, hvwebsocket::closePolicyViolation);
+        c.outbox.push_back(frame);
+        c.outboxBytes += frame.size();
+        writeOutbox(id);
     }
 
-    // Sends the close frame with the code and ends the connection once it is written.
+    // Hands the socket frames of the outbox while it holds little.
+    void writeOutbox(quint64 id)
+    {
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end())
+            return;
+        Connection &c = *found;
+        while (!c.outbox.empty() && c.socket->bytesToWrite() < socketWriteBytes) {
+            c.outboxBytes -= c.outbox.front().size();
+            c.socket->write(c.outbox.front());
+            c.outbox.pop_front();
+        }
+        // Closing, only the sending side ends once all is written: closed while the client's frames still come,
+        // the connection would be reset, and the client would lose what it had not read yet, the close frame too.
+        if (c.closing && !c.sendingShut && c.socket->bytesToWrite() == 0) {
+            c.sendingShut = true;
+            ::shutdown(int(c.socket->socketDescriptor()), SHUT_WR);
+        }
+    }
+
+    // Lets go of what waited and sends the close frame with the code; the connection ends when the client ends
+    // it, or after the closing time.
     void closeWebSocket(quint64 id, quint16 code)
     {
         const auto found = m_connections.find(id);
         if (found == m_connections.end() || std::exchange(found->closing, true))
             return;
+        std::deque<QByteArray>().swap(found->outbox);
+        found->outboxBytes = 0;
         QByteArray payload;
         payload += char(code >> 8);
         payload += char(code & 0xFF);
+        found->idleTimer->setInterval(HVWebServer::closingTimeoutMilliseconds);
+        found->idleTimer->start();
         found->socket->write(hvwebsocket::serverFrame(hvwebsocket::opClose, payload));
-        found->socket->disconnectFromHost();
+        writeOutbox(id);
     }
 
     // Reads every whole frame that has come; a frame against the protocol closes the WebSocket with the code
@@ -453,7 +497,7 @@ private:
         }
         const hvwebsocket::ReadResult read = c.frames.read(c.socket->readAll());
         for (const QByteArray &ping : read.pings)
-            c.socket->write(hvwebsocket::serverFrame(hvwebsocket::opPong, ping));
+            writeFrame(id, hvwebsocket::serverFrame(hvwebsocket::opPong, ping));
         for (const QString &text : read.messages)
             QMetaObject::invokeMethod(
                 m_owner, [owner = m_owner, id, text] { owner->didReceiveMessage(id, text); }, Qt::QueuedConnection);

@@ -19,6 +19,7 @@ inline constexpr quint16 closeNormal = 1000;
 inline constexpr quint16 closeGoingAway = 1001;
 inline constexpr quint16 closeProtocolError = 1002;
 inline constexpr quint16 closeInvalidPayload = 1007;
+inline constexpr quint16 closePolicyViolation = 1008;
 inline constexpr quint16 closeTooBig = 1009;
 
 // Whether a close frame may carry the code: 1000 to 1003, 1007 to 1011 and 3000 to 4999.

@@ -725,6 +725,70 @@ TEST_F(WebServer, ACloseIsEchoedOnlyWithACodeAndReasonAClosingFrameMayCarry)
     }
 }
 
+// A paired client that pings without reading the answers: the server queues them up to its bound for one
+// WebSocket, then closes it with 1008 (policy violation), while a page beside it is served as ever.
+TEST_F(WebServer, AClientThatReadsNoAnswersIsClosedWhenItsQueueIsFull)
+{
+    auto page = openWebSocket(port(), server.pairingKey());
+    ASSERT_EQ(page->state(), QAbstractSocket::ConnectedState);
+    QStringList heard;
+    QObject::connect(page.get(), &QWebSocket::textMessageReceived, [&](const QString &m) { heard << m; });
+
+    QTcpSocket flood;
+    flood.connectToHost(QHostAddress::LocalHost, quint16(port()));
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    flood.write(upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}));
+    QByteArray received;
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        received += flood.readAll();
+        return received.contains("\r\n\r\n");
+    }));
+    ASSERT_TRUE(received.startsWith("HTTP/1.1 101"));
+    received = received.mid(received.indexOf("\r\n\r\n") + 4);
+    // From now on it reads next to nothing: once the connection's buffers are full, its answers pile up in the
+    // server.
+    flood.setReadBufferSize(1);
+    const QByteArray ping = clientFrame(0x89, QByteArray(125, 'p'));
+    const qint64 floodBytes = 8 * HVWebServer::maxQueuedBytesPerWebSocket;
+    QByteArray burst;
+    for (qint64 bytes = 0; bytes < 1024 * 1024; bytes += ping.size())
+        burst += ping;
+    for (qint64 sent = 0; sent < floodBytes; sent += burst.size()) {
+        flood.write(burst);
+        ASSERT_TRUE(
+            testsupport::spinUntil([&] { return flood.bytesToWrite() < 4 * burst.size(); }, std::chrono::seconds(30)))
+            << "the server stopped reading after " << sent << " bytes";
+    }
+    // Meanwhile the page beside it hears what the server sends.
+    server.sendMessage(QStringLiteral("slide"));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return heard.size() == 1; }, std::chrono::seconds(10)));
+
+    // Read at last: the answers the server kept, then its close.
+    flood.setReadBufferSize(0);
+    testsupport::spinUntil(
+        [&] {
+            received += flood.readAll();
+            return flood.state() == QAbstractSocket::UnconnectedState;
+        },
+        std::chrono::seconds(30));
+    received += flood.readAll();
+    qint64 pongs = 0;
+    std::optional<int> closeCode;
+    for (qsizetype at = 0; at + 2 <= received.size() && !closeCode;) {
+        const int opcode = quint8(received.at(at)) & 0x0F;
+        const int length = quint8(received.at(at + 1)) & 0x7F;
+        if (opcode == 0x8 && length == 2 && at + 4 <= received.size())
+            closeCode = quint8(received.at(at + 2)) << 8 | quint8(received.at(at + 3));
+        else if (opcode == 0xA)
+            ++pongs;
+        at += 2 + length;
+    }
+    EXPECT_EQ(closeCode, 1008) << pongs << " answers to " << floodBytes / ping.size() << " pings";
+    EXPECT_LT(pongs * ping.size(), floodBytes / 2) << "the server answered nearly every ping";
+    EXPECT_EQ(flood.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(page->state(), QAbstractSocket::ConnectedState);
+}
+
 TEST(WebServerFrames, ALengthThatWouldWrapTheSizeCheckAroundIsTooBigAndOthersAreStillServed)
 {
     // On the heap: a server whose thread never comes back can be neither stopped nor destroyed. Such a one is
