@@ -407,8 +407,19 @@ QString SVRemoteWebServer::progressWidth(double fraction)
 {
     if (!std::isfinite(fraction))
         return QStringLiteral("0%");
-    const double percentage = std::trunc(fraction * 100.0 + 0.5);
-    return QString::number(qint64(std::clamp(percentage, -1.0e9, 1.0e9))) + u'%';
+    // A slide held past its end, or waiting for its click, goes on counting beyond 1.
+    const double percentage = std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0 + 0.5);
+    return QString::number(int(percentage)) + u'%';
+}
+
+double SVRemoteWebServer::shownSlideFraction(const std::shared_ptr<SVEnginePublicAPI> &engine)
+{
+    if (!engine)
+        return 0.0;
+    const SVEngineValues values = engine->currentValues();
+    const bool timeRuns = values.state == SVEngineState::playing || values.state == SVEngineState::paused ||
+                          values.state == SVEngineState::waiting;
+    return timeRuns ? values.currentSlideFraction : 0.0;
 }
 
 void SVRemoteWebServer::updateMasterVolumeSlider(double volume)
@@ -532,9 +543,7 @@ void SVRemoteWebServer::displayProgress(const std::shared_ptr<SVEngineProtocol> 
 {
     if (!enabled())
         return;
-    const auto running = engine();
-    const double fraction = running ? running->currentValues().currentSlideFraction : 0.0;
-    send(QStringLiteral("setWidth"), progressSelector, progressWidth(fraction));
+    send(QStringLiteral("setWidth"), progressSelector, progressWidth(shownSlideFraction(engine())));
 }
 
 // ---- the current document's playback ----

@@ -116,8 +116,12 @@ public:
     void updateMasterVolumeSlider(double volume);
     // The master volume as the whole percentage the pages' slider shows; none for a volume that is not finite.
     static std::optional<int> masterVolumePercentage(double volume);
-    // A progress fraction as the width of the elapsed bar: "43%"; "0%" for one that is not finite.
+    // A progress fraction as the width of the elapsed bar, held to 0 … 100 %: "43%"; "0%" for one that is
+    // not finite.
     static QString progressWidth(double fraction);
+    // How far the engine is into its current slide, as the pages show it: its fraction while it plays,
+    // pauses or waits; 0 before its time runs (it counts from no start yet), once it stops, and without it.
+    static double shownSlideFraction(const std::shared_ptr<SVEnginePublicAPI> &engine);
     // Sends the address again and asks the pages to reload; nothing while playback runs.
     void reload();
 
