@@ -222,6 +222,46 @@ std::optional<QByteArray> percentDecoded(const QByteArray &text, bool plusIsSpac
 
 } // namespace
 
+HVHttpResponse Refusal::response() const
+{
+    HVHttpResponse refusal = HVHttpResponse::text(status, QString::fromLatin1(HVHttpResponse::reasonPhrase(status)));
+    refusal.headers = headers;
+    return refusal;
+}
+
+std::optional<Refusal> headRefusal(const RequestHead &head)
+{
+    switch (head.status) {
+    case RequestHead::Status::complete:
+        return std::nullopt;
+    case RequestHead::Status::headersTooLarge:
+        return Refusal{431, {}};
+    case RequestHead::Status::targetTooLong:
+        return Refusal{414, {}};
+    case RequestHead::Status::incomplete:
+    case RequestHead::Status::malformed:
+        break;
+    }
+    return Refusal{400, {}};
+}
+
+bool asksForWebSocket(const RequestHead &head)
+{
+    return head.upgrade && head.headers.value("upgrade").toLower() == "websocket" && head.method == "GET";
+}
+
+std::variant<HVHttpRequest, Refusal> routedRequest(const RequestHead &head)
+{
+    if (head.method != "GET" && head.method != "HEAD")
+        return Refusal{405, {{"Allow", "GET, HEAD"}}};
+    if (head.hasBody)
+        return Refusal{413, {}};
+    const auto path = decodedPath(head.target);
+    if (!path)
+        return Refusal{404, {}};
+    return HVHttpRequest{head.method, *path, decodedQuery(head.target), head.headers, {}};
+}
+
 std::optional<QString> decodedPath(const QByteArray &target)
 {
     const qsizetype end = target.indexOf('?');

@@ -313,17 +313,15 @@ private:
     }
 
     // Answers on the server thread without asking the owner, and closes the connection.
-    void refuse(quint64 id, int status, QList<QPair<QByteArray, QByteArray>> headers = {})
+    void refuse(quint64 id, const hvhttp::Refusal &refusal)
     {
         m_awaitingHead.erase(id);
         Connection &connection = m_connections[id];
         connection.answering = true;
         connection.socket->readAll();
-        HVHttpResponse response =
-            HVHttpResponse::text(status, QString::fromLatin1(HVHttpResponse::reasonPhrase(status)));
-        response.headers = std::move(headers);
-        respond(id, response);
+        respond(id, refusal.response());
     }
+    void refuse(quint64 id, int status) { refuse(id, hvhttp::Refusal{status, {}}); }
 
     bool carriesKey(const hvhttp::RequestHead &head) const
     {
@@ -352,38 +350,23 @@ private:
         // Peeked, not read, so that the frames behind an upgrade's head stay for the WebSocket.
         const QByteArray bytes = socket->peek(socket->bytesAvailable());
         const hvhttp::RequestHead head = hvhttp::parseRequestHead(bytes);
-        using Status = hvhttp::RequestHead::Status;
-        if (head.status == Status::incomplete)
+        if (head.status == hvhttp::RequestHead::Status::incomplete)
             return;
         // Whatever its head asks, it is no longer one to make room with.
         m_awaitingHead.erase(id);
-        switch (head.status) {
-        case Status::incomplete:
-            return;
-        case Status::malformed:
-            return refuse(id, 400);
-        case Status::headersTooLarge:
-            return refuse(id, 431);
-        case Status::targetTooLong:
-            return refuse(id, 414);
-        case Status::complete:
-            break;
-        }
+        if (const auto refusal = hvhttp::headRefusal(head))
+            return refuse(id, *refusal);
         found->headDeadline->stop();
         if (carriesKey(head))
             markPaired(*found);
         else if (found->reserved)
             return refuse(id, 503);
-        if (head.upgrade && head.headers.value("upgrade").toLower() == "websocket" && head.method == "GET")
+        if (hvhttp::asksForWebSocket(head))
             return upgrade(id, head);
-        if (head.method != "GET" && head.method != "HEAD")
-            return refuse(id, 405, {{"Allow", "GET, HEAD"}});
-        if (head.hasBody)
-            return refuse(id, 413);
-        const auto path = hvhttp::decodedPath(head.target);
-        if (!path)
-            return refuse(id, 404);
-        HVHttpRequest request{head.method, *path, hvhttp::decodedQuery(head.target), head.headers, {}};
+        auto routed = hvhttp::routedRequest(head);
+        if (const auto *refusal = std::get_if<hvhttp::Refusal>(&routed))
+            return refuse(id, *refusal);
+        HVHttpRequest request = std::get<HVHttpRequest>(std::move(routed));
         found->answering = true;
         found->head = head.method == "HEAD";
         socket->readAll();
@@ -410,7 +393,7 @@ private:
         if (!mayUpgrade(head))
             return refuse(id, 403);
         if (head.headers.value("sec-websocket-version").trimmed() != "13")
-            return refuse(id, 426, {{"Sec-WebSocket-Version", "13"}});
+            return refuse(id, hvhttp::Refusal{426, {{"Sec-WebSocket-Version", "13"}}});
         const QByteArray key = head.headers.value("sec-websocket-key").trimmed();
         if (QByteArray::fromBase64(key).size() != 16)
             return refuse(id, 400);
@@ -640,11 +623,29 @@ void HVWebServer::addRoute(const QByteArray &method, const QString &path, Access
 void HVWebServer::handleRequest(quint64 connection, const HVHttpRequest &incoming)
 {
     QPointer<HVWebServerCore> core = m_core;
-    auto answer = [core, connection](const HVHttpResponse &response) {
+    answerRequest(incoming, [core, connection](const HVHttpResponse &response) {
         if (core)
             QMetaObject::invokeMethod(
                 core, [core, connection, response] { core->respond(connection, response); }, Qt::QueuedConnection);
-    };
+    });
+}
+
+void HVWebServer::answerRequestBytes(const QByteArray &bytes, const HVHttpResponder &respond)
+{
+    const hvhttp::RequestHead head = hvhttp::parseRequestHead(bytes);
+    if (const auto refusal = hvhttp::headRefusal(head))
+        return respond(refusal->response());
+    // Only a connection becomes a WebSocket.
+    if (hvhttp::asksForWebSocket(head))
+        return respond(hvhttp::Refusal{400, {}}.response());
+    auto routed = hvhttp::routedRequest(head);
+    if (const auto *refusal = std::get_if<hvhttp::Refusal>(&routed))
+        return respond(refusal->response());
+    answerRequest(std::get<HVHttpRequest>(routed), respond);
+}
+
+void HVWebServer::answerRequest(const HVHttpRequest &incoming, const HVHttpResponder &answer)
+{
     const QStringList segments = incoming.path.split(u'/');
     for (const Route &route : std::as_const(m_routes)) {
         if (route.segments.size() != segments.size() ||

@@ -108,6 +108,12 @@ public:
     // outside the folder.
     std::optional<QByteArray> assetData(const QString &relativePath) const;
 
+    // Answers the bytes of one request as a connection's request is answered once its head is parsed: the
+    // head's bounds, the method, body and path checks, pairing, the routes of the last start and the assets. A
+    // WebSocket upgrade, which only a connection can become, is answered 400. On the object's thread;
+    // `respond` hears the answer once, perhaps later and from another thread (as the preview route does).
+    void answerRequestBytes(const QByteArray &bytes, const HVHttpResponder &respond);
+
     // The group in which a client address counts against the per-address limit: an IPv4 address (also when
     // it comes as IPv6) on its own, an IPv6 address by its /64.
     static QString clientGroup(const QHostAddress &address);
@@ -140,6 +146,8 @@ private:
 
     friend class HVWebServerCore;
     void handleRequest(quint64 connection, const HVHttpRequest &request);
+    // The route, the asset or 404 for a request that passed the checks.
+    void answerRequest(const HVHttpRequest &request, const HVHttpResponder &answer);
     std::optional<HVHttpResponse> assetResponse(const HVHttpRequest &request) const;
     void webSocketConnected(WebSocketID socket);
     void webSocketDisconnected(WebSocketID socket);

@@ -109,9 +109,43 @@ TEST_F(WebServer, RefusesBadRequests)
     for (const auto &c : cases) {
         const auto answer = rawhttp::exchange(port(), c.request);
         EXPECT_EQ(answer.status, c.status) << c.what;
+        // The same bytes handed to the server without a connection are answered alike.
+        std::optional<HVHttpResponse> direct;
+        server.answerRequestBytes(c.request, [&](const HVHttpResponse &response) { direct = response; });
+        ASSERT_TRUE(direct) << c.what;
+        EXPECT_EQ(direct->status, c.status) << c.what;
+        EXPECT_EQ(direct->serialized(false), QByteArray(answer.head + "\r\n\r\n" + answer.body)) << c.what;
     }
     // Still answering after all that.
     EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status")).status, 200);
+}
+
+// The request bytes handed straight to the server meet the pairing and the routes as a connection's do;
+// an upgrade, which only a connection can become, is refused.
+TEST_F(WebServer, RequestBytesWithoutAConnectionMeetThePairingAndTheRoutes)
+{
+    const struct {
+        const char *what;
+        QByteArray request;
+        int status;
+        bool setsCookie;
+    } cases[] = {
+        {"a paired page with the key", rawhttp::get("/page?" + keyQuery()), 200, true},
+        {"a paired page with the cookie", rawhttp::get("/page", cookieHeader()), 200, false},
+        {"a paired page without either", rawhttp::get("/page"), 403, false},
+        {"an open route", rawhttp::get("/item/a/part/b"), 200, false},
+        {"an upgrade", upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}), 400, false},
+        {"a head cut short", "GET /status HTTP/1.1\r\nHost: x\r\n", 400, false},
+    };
+    for (const auto &c : cases) {
+        std::optional<HVHttpResponse> answer;
+        server.answerRequestBytes(c.request, [&](const HVHttpResponse &response) { answer = response; });
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(answer->status, c.status) << c.what;
+        const bool setsCookie = std::any_of(answer->headers.begin(), answer->headers.end(),
+                                            [](const auto &field) { return field.first == "Set-Cookie"; });
+        EXPECT_EQ(setsCookie, c.setsCookie) << c.what;
+    }
 }
 
 // A head is judged the same however its bytes come: in one write, or in two cut where the server may see the
