@@ -1,5 +1,7 @@
 #include "HVHttpMessage.h"
 
+#include "HVUtf8.h"
+
 #include <llhttp.h>
 
 #include <QUrl>
@@ -218,12 +220,47 @@ std::optional<QByteArray> percentDecoded(const QByteArray &text, bool plusIsSpac
     return out;
 }
 
-bool isValidUtf8(const QByteArray &bytes)
+} // namespace
+
+HVHttpResponse Refusal::response() const
 {
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
+    HVHttpResponse refusal = HVHttpResponse::text(status, QString::fromLatin1(HVHttpResponse::reasonPhrase(status)));
+    refusal.headers = headers;
+    return refusal;
 }
 
-} // namespace
+std::optional<Refusal> headRefusal(const RequestHead &head)
+{
+    switch (head.status) {
+    case RequestHead::Status::complete:
+        return std::nullopt;
+    case RequestHead::Status::headersTooLarge:
+        return Refusal{431, {}};
+    case RequestHead::Status::targetTooLong:
+        return Refusal{414, {}};
+    case RequestHead::Status::incomplete:
+    case RequestHead::Status::malformed:
+        break;
+    }
+    return Refusal{400, {}};
+}
+
+bool asksForWebSocket(const RequestHead &head)
+{
+    return head.upgrade && head.headers.value("upgrade").toLower() == "websocket" && head.method == "GET";
+}
+
+std::variant<HVHttpRequest, Refusal> routedRequest(const RequestHead &head)
+{
+    if (head.method != "GET" && head.method != "HEAD")
+        return Refusal{405, {{"Allow", "GET, HEAD"}}};
+    if (head.hasBody)
+        return Refusal{413, {}};
+    const auto path = decodedPath(head.target);
+    if (!path)
+        return Refusal{404, {}};
+    return HVHttpRequest{head.method, *path, decodedQuery(head.target), head.headers, {}};
+}
 
 std::optional<QString> decodedPath(const QByteArray &target)
 {
@@ -236,9 +273,9 @@ std::optional<QString> decodedPath(const QByteArray &target)
     for (const QByteArray &rawSegment : rawSegments) {
         const auto segment = percentDecoded(rawSegment, false);
         if (!segment || segment->contains('/') || segment->contains('\\') || segment->contains('\0') ||
-            *segment == ".." || *segment == "." || !isValidUtf8(*segment))
+            *segment == ".." || *segment == "." || !hvutf8::isValid(*segment))
             return std::nullopt;
-        segments << QString::fromUtf8(*segment);
+        segments << hvutf8::decoded(*segment);
     }
     return segments.join(u'/');
 }
@@ -254,8 +291,8 @@ QHash<QString, QString> decodedQuery(const QByteArray &target)
         const qsizetype equals = pair.indexOf('=');
         const auto name = percentDecoded(pair.left(equals < 0 ? pair.size() : equals), true);
         const auto value = percentDecoded(equals < 0 ? QByteArray() : pair.mid(equals + 1), true);
-        if (name && value && !name->isEmpty() && isValidUtf8(*name) && isValidUtf8(*value))
-            query.insert(QString::fromUtf8(*name), QString::fromUtf8(*value));
+        if (name && value && !name->isEmpty() && hvutf8::isValid(*name) && hvutf8::isValid(*value))
+            query.insert(hvutf8::decoded(*name), hvutf8::decoded(*value));
     }
     return query;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <variant>
 
 // One HTTP request as the server hands it to a route: the method, the decoded path, the query, the header
 // fields (names in lower case) and the values of the route's ":name" path parameters.
@@ -62,6 +63,23 @@ inline constexpr qsizetype maxHeadBytes = maxHeaderBytes + maxTargetBytes + 1024
 // Judges the head as far as it has come, alike however its bytes were cut: every part of a complete head is
 // incomplete, and once a part is refused, so is every longer one.
 RequestHead parseRequestHead(const QByteArray &bytes);
+
+// An answer that refuses a request before any route sees it: the status with its reason as the text body, and
+// any header fields the status calls for.
+struct Refusal {
+    int status = 400;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    HVHttpResponse response() const;
+};
+
+// The refusal of a head that is not complete: 431 past the bound of its fields, 414 past the bound of its
+// target, 400 for one that is malformed or has not ended; none for a complete head.
+std::optional<Refusal> headRefusal(const RequestHead &head);
+// What a complete head that asks no WebSocket upgrade comes to: the request for the routes, or its refusal
+// (405 for a method other than GET and HEAD, 413 for a body, 404 for a path that does not decode).
+std::variant<HVHttpRequest, Refusal> routedRequest(const RequestHead &head);
+// Whether a complete head asks to become a WebSocket.
+bool asksForWebSocket(const RequestHead &head);
 
 // The path of a request target, percent-decoded; none for a bad escape, an encoded slash, a NUL or a ".."
 // or "." segment, and for a target that is no absolute path.

@@ -18,8 +18,10 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
+#include <sys/socket.h>
 #include <utility>
 
 namespace {
@@ -198,7 +200,15 @@ private:
         bool webSocket = false;
         bool closing = false;
         hvwebsocket::FrameReader frames{HVWebServer::maxWebSocketMessageBytes};
+        // Frames the socket is not given yet, so that they can be let go when the client reads nothing.
+        std::deque<QByteArray> outbox;
+        qint64 outboxBytes = 0;
+        // Its close frame is written and the connection's sending side shut; it waits for the client's end.
+        bool sendingShut = false;
     };
+
+    // The socket is handed frames while it holds less than this; the rest waits in the outbox.
+    static constexpr qint64 socketWriteBytes = 64 * 1024;
 
     void acceptConnections()
     {
@@ -246,6 +256,7 @@ private:
                     refuse(id, 408);
             });
             connect(socket, &QTcpSocket::readyRead, this, [this, id] { readRequest(id); });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { writeOutbox(id); });
             connect(socket, &QTcpSocket::disconnected, this, [this, id] { closeConnection(id); });
             connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { closeConnection(id); });
             Connection connection;
@@ -302,17 +313,15 @@ private:
     }
 
     // Answers on the server thread without asking the owner, and closes the connection.
-    void refuse(quint64 id, int status, QList<QPair<QByteArray, QByteArray>> headers = {})
+    void refuse(quint64 id, const hvhttp::Refusal &refusal)
     {
         m_awaitingHead.erase(id);
         Connection &connection = m_connections[id];
         connection.answering = true;
         connection.socket->readAll();
-        HVHttpResponse response =
-            HVHttpResponse::text(status, QString::fromLatin1(HVHttpResponse::reasonPhrase(status)));
-        response.headers = std::move(headers);
-        respond(id, response);
+        respond(id, refusal.response());
     }
+    void refuse(quint64 id, int status) { refuse(id, hvhttp::Refusal{status, {}}); }
 
     bool carriesKey(const hvhttp::RequestHead &head) const
     {
@@ -341,38 +350,23 @@ private:
         // Peeked, not read, so that the frames behind an upgrade's head stay for the WebSocket.
         const QByteArray bytes = socket->peek(socket->bytesAvailable());
         const hvhttp::RequestHead head = hvhttp::parseRequestHead(bytes);
-        using Status = hvhttp::RequestHead::Status;
-        if (head.status == Status::incomplete)
+        if (head.status == hvhttp::RequestHead::Status::incomplete)
             return;
         // Whatever its head asks, it is no longer one to make room with.
         m_awaitingHead.erase(id);
-        switch (head.status) {
-        case Status::incomplete:
-            return;
-        case Status::malformed:
-            return refuse(id, 400);
-        case Status::headersTooLarge:
-            return refuse(id, 431);
-        case Status::targetTooLong:
-            return refuse(id, 414);
-        case Status::complete:
-            break;
-        }
+        if (const auto refusal = hvhttp::headRefusal(head))
+            return refuse(id, *refusal);
         found->headDeadline->stop();
         if (carriesKey(head))
             markPaired(*found);
         else if (found->reserved)
             return refuse(id, 503);
-        if (head.upgrade && head.headers.value("upgrade").toLower() == "websocket" && head.method == "GET")
+        if (hvhttp::asksForWebSocket(head))
             return upgrade(id, head);
-        if (head.method != "GET" && head.method != "HEAD")
-            return refuse(id, 405, {{"Allow", "GET, HEAD"}});
-        if (head.hasBody)
-            return refuse(id, 413);
-        const auto path = hvhttp::decodedPath(head.target);
-        if (!path)
-            return refuse(id, 404);
-        HVHttpRequest request{head.method, *path, hvhttp::decodedQuery(head.target), head.headers, {}};
+        auto routed = hvhttp::routedRequest(head);
+        if (const auto *refusal = std::get_if<hvhttp::Refusal>(&routed))
+            return refuse(id, *refusal);
+        HVHttpRequest request = std::get<HVHttpRequest>(std::move(routed));
         found->answering = true;
         found->head = head.method == "HEAD";
         socket->readAll();
@@ -399,7 +393,7 @@ private:
         if (!mayUpgrade(head))
             return refuse(id, 403);
         if (head.headers.value("sec-websocket-version").trimmed() != "13")
-            return refuse(id, 426, {{"Sec-WebSocket-Version", "13"}});
+            return refuse(id, hvhttp::Refusal{426, {{"Sec-WebSocket-Version", "13"}}});
         const QByteArray key = head.headers.value("sec-websocket-key").trimmed();
         if (QByteArray::fromBase64(key).size() != 16)
             return refuse(id, 400);
@@ -419,24 +413,57 @@ private:
         readFrames(id);
     }
 
+    // Queues the frame behind what the WebSocket has not been written yet; one that would take its queue past
+    // the bound closes it instead.
     void writeFrame(quint64 id, const QByteArray &frame)
     {
-        const auto found = m_connections.constFind(id);
-        if (found != m_connections.constEnd() && found->webSocket && !found->closing)
-            found->socket->write(frame);
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end() || !found->webSocket || found->closing)
+            return;
+        Connection &c = *found;
+        if (c.socket->bytesToWrite() + c.outboxBytes + frame.size() > HVWebServer::maxQueuedBytesPerWebSocket)
+            return closeWebSocket(id, hvwebsocket::closePolicyViolation);
+        c.outbox.push_back(frame);
+        c.outboxBytes += frame.size();
+        writeOutbox(id);
     }
 
-    // Sends the close frame with the code and ends the connection once it is written.
+    // Hands the socket frames of the outbox while it holds little.
+    void writeOutbox(quint64 id)
+    {
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end())
+            return;
+        Connection &c = *found;
+        while (!c.outbox.empty() && c.socket->bytesToWrite() < socketWriteBytes) {
+            c.outboxBytes -= c.outbox.front().size();
+            c.socket->write(c.outbox.front());
+            c.outbox.pop_front();
+        }
+        // Closing, only the sending side ends once all is written: closed while the client's frames still come,
+        // the connection would be reset, and the client would lose what it had not read yet, the close frame too.
+        if (c.closing && !c.sendingShut && c.socket->bytesToWrite() == 0) {
+            c.sendingShut = true;
+            ::shutdown(int(c.socket->socketDescriptor()), SHUT_WR);
+        }
+    }
+
+    // Lets go of what waited and sends the close frame with the code; the connection ends when the client ends
+    // it, or after the closing time.
     void closeWebSocket(quint64 id, quint16 code)
     {
         const auto found = m_connections.find(id);
         if (found == m_connections.end() || std::exchange(found->closing, true))
             return;
+        std::deque<QByteArray>().swap(found->outbox);
+        found->outboxBytes = 0;
         QByteArray payload;
         payload += char(code >> 8);
         payload += char(code & 0xFF);
+        found->idleTimer->setInterval(HVWebServer::closingTimeoutMilliseconds);
+        found->idleTimer->start();
         found->socket->write(hvwebsocket::serverFrame(hvwebsocket::opClose, payload));
-        found->socket->disconnectFromHost();
+        writeOutbox(id);
     }
 
     // Reads every whole frame that has come; a frame against the protocol closes the WebSocket with the code
@@ -453,7 +480,7 @@ private:
         }
         const hvwebsocket::ReadResult read = c.frames.read(c.socket->readAll());
         for (const QByteArray &ping : read.pings)
-            c.socket->write(hvwebsocket::serverFrame(hvwebsocket::opPong, ping));
+            writeFrame(id, hvwebsocket::serverFrame(hvwebsocket::opPong, ping));
         for (const QString &text : read.messages)
             QMetaObject::invokeMethod(
                 m_owner, [owner = m_owner, id, text] { owner->didReceiveMessage(id, text); }, Qt::QueuedConnection);
@@ -596,11 +623,29 @@ void HVWebServer::addRoute(const QByteArray &method, const QString &path, Access
 void HVWebServer::handleRequest(quint64 connection, const HVHttpRequest &incoming)
 {
     QPointer<HVWebServerCore> core = m_core;
-    auto answer = [core, connection](const HVHttpResponse &response) {
+    answerRequest(incoming, [core, connection](const HVHttpResponse &response) {
         if (core)
             QMetaObject::invokeMethod(
                 core, [core, connection, response] { core->respond(connection, response); }, Qt::QueuedConnection);
-    };
+    });
+}
+
+void HVWebServer::answerRequestBytes(const QByteArray &bytes, const HVHttpResponder &respond)
+{
+    const hvhttp::RequestHead head = hvhttp::parseRequestHead(bytes);
+    if (const auto refusal = hvhttp::headRefusal(head))
+        return respond(refusal->response());
+    // Only a connection becomes a WebSocket.
+    if (hvhttp::asksForWebSocket(head))
+        return respond(hvhttp::Refusal{400, {}}.response());
+    auto routed = hvhttp::routedRequest(head);
+    if (const auto *refusal = std::get_if<hvhttp::Refusal>(&routed))
+        return respond(refusal->response());
+    answerRequest(std::get<HVHttpRequest>(routed), respond);
+}
+
+void HVWebServer::answerRequest(const HVHttpRequest &incoming, const HVHttpResponder &answer)
+{
     const QStringList segments = incoming.path.split(u'/');
     for (const Route &route : std::as_const(m_routes)) {
         if (route.segments.size() != segments.size() ||

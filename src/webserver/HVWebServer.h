@@ -33,7 +33,9 @@ struct HVCertificateIdentity {
 // take the last 64 places, which are kept for clients that have shown it. When its address or the server is
 // full, a new connection takes the place of the oldest one that has neither shown the key nor sent a whole
 // head, so that slow clients never shut a new one out. A WebSocket message is at most 4 KB, and a client's
-// frames are masked.
+// frames are masked. What waits to be written to one WebSocket (answers to its pings, messages) is at most
+// 4 MB: a client that reads nothing while more comes is closed with 1008, and what waited for it is let go. A
+// closed WebSocket whose client does not end the connection within 5 s is cut off.
 //
 // Pairing: every object makes a random 128-bit key. Routes made `paired` and the WebSocket upgrade answer
 // only a request that carries the key, in the query as "key=…" or in the HttpOnly, SameSite=Strict cookie
@@ -52,6 +54,8 @@ public:
     static constexpr int maxConnectionsPerAddress = 32;
     static constexpr int connectionsKeptForPairedClients = 64;
     static constexpr qint64 maxWebSocketMessageBytes = 4 * 1024;
+    static constexpr qint64 maxQueuedBytesPerWebSocket = 4 * 1024 * 1024;
+    static constexpr int closingTimeoutMilliseconds = 5 * 1000;
     static constexpr const char *pairingCookieName = "pairing";
     static constexpr const char *pairingQueryName = "key";
 
@@ -104,6 +108,12 @@ public:
     // outside the folder.
     std::optional<QByteArray> assetData(const QString &relativePath) const;
 
+    // Answers the bytes of one request as a connection's request is answered once its head is parsed: the
+    // head's bounds, the method, body and path checks, pairing, the routes of the last start and the assets. A
+    // WebSocket upgrade, which only a connection can become, is answered 400. On the object's thread;
+    // `respond` hears the answer once, perhaps later and from another thread (as the preview route does).
+    void answerRequestBytes(const QByteArray &bytes, const HVHttpResponder &respond);
+
     // The group in which a client address counts against the per-address limit: an IPv4 address (also when
     // it comes as IPv6) on its own, an IPv6 address by its /64.
     static QString clientGroup(const QHostAddress &address);
@@ -136,6 +146,8 @@ private:
 
     friend class HVWebServerCore;
     void handleRequest(quint64 connection, const HVHttpRequest &request);
+    // The route, the asset or 404 for a request that passed the checks.
+    void answerRequest(const HVHttpRequest &request, const HVHttpResponder &answer);
     std::optional<HVHttpResponse> assetResponse(const HVHttpRequest &request) const;
     void webSocketConnected(WebSocketID socket);
     void webSocketDisconnected(WebSocketID socket);

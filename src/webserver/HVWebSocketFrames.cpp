@@ -1,5 +1,7 @@
 #include "HVWebSocketFrames.h"
 
+#include "HVUtf8.h"
+
 #include <utility>
 
 namespace hvwebsocket {
@@ -21,6 +23,25 @@ QByteArray serverFrame(int opcode, const QByteArray &payload)
             frame += char((length >> shift) & 0xFF);
     }
     return frame + payload;
+}
+
+bool isValidCloseCode(quint16 code)
+{
+    // 1004 is reserved, and 1005, 1006 and 1015 stand for what never goes over the wire; 1012 and up to 2999
+    // are the protocol's to give out, and 5000 and up are no codes.
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1011) || (code >= 3000 && code <= 4999);
+}
+
+quint16 answerToClose(const QByteArray &payload)
+{
+    if (payload.isEmpty())
+        return closeNormal;
+    if (payload.size() == 1)
+        return closeProtocolError;
+    const auto code = quint16(quint8(payload.at(0)) << 8 | quint8(payload.at(1)));
+    if (!isValidCloseCode(code) || !hvutf8::isValid(QByteArrayView(payload).sliced(2)))
+        return closeProtocolError;
+    return code;
 }
 
 ReadResult FrameReader::read(const QByteArray &bytes)
@@ -83,12 +104,8 @@ ReadResult FrameReader::read(const QByteArray &bytes)
             m_messageIsText = opcode == opText;
             m_message = payload;
             break;
-        case opClose: {
-            if (payload.size() == 1)
-                return close(closeProtocolError);
-            return close(payload.size() >= 2 ? quint16(quint8(payload.at(0)) << 8 | quint8(payload.at(1)))
-                                             : closeNormal);
-        }
+        case opClose:
+            return close(answerToClose(payload));
         case opPing:
             result.pings.append(payload);
             continue;
@@ -102,11 +119,9 @@ ReadResult FrameReader::read(const QByteArray &bytes)
         // Other messages than text have no meaning here.
         if (!m_messageIsText)
             continue;
-        const QString text = QString::fromUtf8(message);
-        // Bytes that are no UTF-8 come back changed.
-        if (text.toUtf8() != message)
+        if (!hvutf8::isValid(message))
             return close(closeInvalidPayload);
-        result.messages.append(text);
+        result.messages.append(hvutf8::decoded(message));
     }
     return result;
 }

@@ -19,7 +19,14 @@ inline constexpr quint16 closeNormal = 1000;
 inline constexpr quint16 closeGoingAway = 1001;
 inline constexpr quint16 closeProtocolError = 1002;
 inline constexpr quint16 closeInvalidPayload = 1007;
+inline constexpr quint16 closePolicyViolation = 1008;
 inline constexpr quint16 closeTooBig = 1009;
+
+// Whether a close frame may carry the code: 1000 to 1003, 1007 to 1011 and 3000 to 4999.
+bool isValidCloseCode(quint16 code);
+// The code with which to answer a client's close frame of that payload: its own code when the code is one a
+// close frame may carry and the reason is UTF-8, 1000 when it has none, else 1002.
+quint16 answerToClose(const QByteArray &payload);
 
 // A frame as the server sends it: final, unmasked.
 QByteArray serverFrame(int opcode, const QByteArray &payload);

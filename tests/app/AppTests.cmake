@@ -40,6 +40,8 @@ target_link_libraries(app_preferenceswindow_tests PRIVATE PkgConfig::ZBAR)
 target_sources(app_preferenceswindow_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/downloads/ContentTestSupport.cpp)
 target_include_directories(app_preferenceswindow_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/downloads)
 target_link_libraries(app_preferenceswindow_tests PRIVATE Qt6::Network PkgConfig::LIBZIP)
+# The remote's tests open pages' WebSockets, and drive a browser over its debugging WebSocket.
+target_link_libraries(app_remote_tests PRIVATE Qt6::WebSockets)
 # The onboarding's intro video page plays a movie the test makes.
 target_link_libraries(app_onboarding_tests PRIVATE Qt6::Multimedia)
 # The data-model editor's tests type into its fields and click its buttons through QTest.

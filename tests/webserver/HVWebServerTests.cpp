@@ -109,9 +109,43 @@ TEST_F(WebServer, RefusesBadRequests)
     for (const auto &c : cases) {
         const auto answer = rawhttp::exchange(port(), c.request);
         EXPECT_EQ(answer.status, c.status) << c.what;
+        // The same bytes handed to the server without a connection are answered alike.
+        std::optional<HVHttpResponse> direct;
+        server.answerRequestBytes(c.request, [&](const HVHttpResponse &response) { direct = response; });
+        ASSERT_TRUE(direct) << c.what;
+        EXPECT_EQ(direct->status, c.status) << c.what;
+        EXPECT_EQ(direct->serialized(false), QByteArray(answer.head + "\r\n\r\n" + answer.body)) << c.what;
     }
     // Still answering after all that.
     EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status")).status, 200);
+}
+
+// The request bytes handed straight to the server meet the pairing and the routes as a connection's do;
+// an upgrade, which only a connection can become, is refused.
+TEST_F(WebServer, RequestBytesWithoutAConnectionMeetThePairingAndTheRoutes)
+{
+    const struct {
+        const char *what;
+        QByteArray request;
+        int status;
+        bool setsCookie;
+    } cases[] = {
+        {"a paired page with the key", rawhttp::get("/page?" + keyQuery()), 200, true},
+        {"a paired page with the cookie", rawhttp::get("/page", cookieHeader()), 200, false},
+        {"a paired page without either", rawhttp::get("/page"), 403, false},
+        {"an open route", rawhttp::get("/item/a/part/b"), 200, false},
+        {"an upgrade", upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}), 400, false},
+        {"a head cut short", "GET /status HTTP/1.1\r\nHost: x\r\n", 400, false},
+    };
+    for (const auto &c : cases) {
+        std::optional<HVHttpResponse> answer;
+        server.answerRequestBytes(c.request, [&](const HVHttpResponse &response) { answer = response; });
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(answer->status, c.status) << c.what;
+        const bool setsCookie = std::any_of(answer->headers.begin(), answer->headers.end(),
+                                            [](const auto &field) { return field.first == "Set-Cookie"; });
+        EXPECT_EQ(setsCookie, c.setsCookie) << c.what;
+    }
 }
 
 // A head is judged the same however its bytes come: in one write, or in two cut where the server may see the
@@ -143,9 +177,28 @@ TEST_F(WebServer, AHeadIsJudgedTheSameHoweverItsBytesAreCut)
 
 TEST_F(WebServer, RouteParametersAreDecodedSegments)
 {
-    const auto answer = rawhttp::exchange(port(), rawhttp::get("/item/a%20b%C3%A9/part/7?x=1"));
-    EXPECT_EQ(answer.status, 200);
-    EXPECT_EQ(QString::fromUtf8(answer.body), QStringLiteral("a bé|7"));
+    const struct {
+        QByteArray target;
+        int status;
+        QString body;
+    } cases[] = {
+        {"/item/a%20b%C3%A9/part/7?x=1", 200, QStringLiteral("a bé|7")},
+        // A byte-order mark is a character like any other, at the start of a segment as inside it.
+        {"/item/%EF%BB%BFx/part/7", 200, QStringLiteral("\uFEFFx|7")},
+        {"/item/x%EF%BB%BF/part/%EF%BB%BF", 200, QStringLiteral("x\uFEFF|\uFEFF")},
+        {"/item/%ED%A0%80/part/7", 404, {}},    // a surrogate
+        {"/item/%C0%AF/part/7", 404, {}},       // an overlong slash
+        {"/item/%F4%90%80%80/part/7", 404, {}}, // past U+10FFFF
+        {"/item/%EF%BB/part/7", 404, {}},       // a mark cut short
+    };
+    for (const auto &c : cases) {
+        const auto answer = rawhttp::exchange(port(), rawhttp::get(c.target));
+        EXPECT_EQ(answer.status, c.status) << c.target.toStdString();
+        if (c.status == 200) {
+            // Compared as bytes: a decoding of the test's own could drop a leading mark.
+            EXPECT_EQ(answer.body, c.body.toUtf8()) << c.target.toStdString();
+        }
+    }
 }
 
 TEST_F(WebServer, PairedRoutesNeedTheKeyAndTheFirstPageSetsTheCookie)
@@ -575,6 +628,31 @@ QByteArray clientFrame(quint8 first, const QByteArray &payload, bool masked = tr
     return frame;
 }
 
+// What the server sends on the socket past its handshake's answer, until it closes the connection or `limit`
+// passes; none when it answered no handshake.
+std::optional<QByteArray> framesUntilClosed(QTcpSocket &socket, std::chrono::milliseconds limit)
+{
+    QByteArray received;
+    testsupport::spinUntil(
+        [&] {
+            received += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        limit);
+    received += socket.readAll();
+    if (!received.startsWith("HTTP/1.1 101"))
+        return std::nullopt;
+    return received.mid(received.indexOf("\r\n\r\n") + 4);
+}
+
+// The code of the frames when they are one close frame with a code alone; none otherwise.
+std::optional<int> loneCloseCode(const QByteArray &frames)
+{
+    if (frames.size() != 4 || quint8(frames.at(0)) != 0x88 || quint8(frames.at(1)) != 2)
+        return std::nullopt;
+    return quint8(frames.at(2)) << 8 | quint8(frames.at(3));
+}
+
 TEST_F(WebServer, FramesAgainstTheProtocolCloseTheWebSocketWithItsCode)
 {
     const struct {
@@ -598,6 +676,13 @@ TEST_F(WebServer, FramesAgainstTheProtocolCloseTheWebSocketWithItsCode)
         {"a continuation without a start", clientFrame(0x80, "x"), {}, 1002},
         {"a fragmented ping", clientFrame(0x09, "x"), {}, 1002},
         {"text that is no UTF-8", clientFrame(0x81, "\xc3"), {}, 1007},
+        {"text led by a byte-order mark",
+         clientFrame(0x81, "\xef\xbb\xbf"
+                           "a") +
+             clientFrame(0x88, "\x03\xe8"),
+         {QStringLiteral("\uFEFFa")},
+         1000},
+        {"a surrogate", clientFrame(0x81, "\xed\xa0\x80"), {}, 1007},
     };
     for (const auto &c : cases) {
         server.received.clear();
@@ -605,31 +690,137 @@ TEST_F(WebServer, FramesAgainstTheProtocolCloseTheWebSocketWithItsCode)
         socket.connectToHost(QHostAddress::LocalHost, quint16(port()));
         ASSERT_TRUE(socket.waitForConnected(5000));
         socket.write(upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}) + c.frames);
-        QByteArray received;
-        testsupport::spinUntil(
-            [&] {
-                received += socket.readAll();
-                return socket.state() == QAbstractSocket::UnconnectedState;
-            },
-            std::chrono::seconds(c.closeCode ? 10 : 1));
-        received += socket.readAll();
+        const auto frames = framesUntilClosed(socket, std::chrono::seconds(c.closeCode ? 10 : 1));
         testsupport::drainMainQueue();
         QStringList heard;
         for (const auto &[id, message] : std::as_const(server.received))
             heard << message;
         EXPECT_EQ(heard, c.heard) << c.what;
-        ASSERT_TRUE(received.startsWith("HTTP/1.1 101")) << c.what;
-        const QByteArray frames = received.mid(received.indexOf("\r\n\r\n") + 4);
+        ASSERT_TRUE(frames) << c.what;
         if (c.closeCode == 0) {
             EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState) << c.what;
-            EXPECT_EQ(frames, QByteArray("\x8a\x01p", 3)) << c.what;
+            EXPECT_EQ(*frames, QByteArray("\x8a\x01p", 3)) << c.what;
             continue;
         }
         EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState) << c.what;
-        ASSERT_EQ(frames.size(), 4) << c.what;
-        EXPECT_EQ(quint8(frames.at(0)), 0x88) << c.what;
-        EXPECT_EQ(quint8(frames.at(2)) << 8 | quint8(frames.at(3)), c.closeCode) << c.what;
+        EXPECT_EQ(loneCloseCode(*frames), c.closeCode) << c.what;
     }
+}
+
+// A client's close frame is answered with its own code when that is a code a close frame may carry and its
+// reason is UTF-8; any other with 1002 (protocol error).
+TEST_F(WebServer, ACloseIsEchoedOnlyWithACodeAndReasonAClosingFrameMayCarry)
+{
+    const auto code = [](quint16 value) {
+        QByteArray bytes;
+        bytes += char(value >> 8);
+        bytes += char(value & 0xFF);
+        return bytes;
+    };
+    const struct {
+        const char *what;
+        QByteArray payload;
+        int answer;
+    } cases[] = {
+        {"no code", {}, 1000},
+        {"1000", code(1000), 1000},
+        {"1003", code(1003), 1003},
+        {"1007", code(1007), 1007},
+        {"1011", code(1011), 1011},
+        {"3000", code(3000), 3000},
+        {"4999 with a reason", code(4999) + "bye", 4999},
+        {"1000 with a reason led by a byte-order mark",
+         code(1000) + "\xef\xbb\xbf"
+                      "bye",
+         1000},
+        {"0", code(0), 1002},
+        {"999", code(999), 1002},
+        {"1004", code(1004), 1002},
+        {"1005, which only stands for a close without a code", code(1005), 1002},
+        {"1006, which only stands for a connection lost", code(1006), 1002},
+        {"1012", code(1012), 1002},
+        {"1015", code(1015), 1002},
+        {"2999", code(2999), 1002},
+        {"5000", code(5000), 1002},
+        {"65535", code(65535), 1002},
+        {"1000 with a reason that is no UTF-8", code(1000) + "\xc3", 1002},
+        {"1000 with a reason that is a surrogate", code(1000) + "\xed\xbf\xbf", 1002},
+    };
+    for (const auto &c : cases) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port()));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}) +
+                     clientFrame(0x88, c.payload));
+        const auto frames = framesUntilClosed(socket, std::chrono::seconds(10));
+        ASSERT_TRUE(frames) << c.what;
+        EXPECT_EQ(loneCloseCode(*frames), c.answer) << c.what;
+        EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState) << c.what;
+    }
+}
+
+// A paired client that pings without reading the answers: the server queues them up to its bound for one
+// WebSocket, then closes it with 1008 (policy violation), while a page beside it is served as ever.
+TEST_F(WebServer, AClientThatReadsNoAnswersIsClosedWhenItsQueueIsFull)
+{
+    auto page = openWebSocket(port(), server.pairingKey());
+    ASSERT_EQ(page->state(), QAbstractSocket::ConnectedState);
+    QStringList heard;
+    QObject::connect(page.get(), &QWebSocket::textMessageReceived, [&](const QString &m) { heard << m; });
+
+    QTcpSocket flood;
+    flood.connectToHost(QHostAddress::LocalHost, quint16(port()));
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    flood.write(upgrade("/websocket?" + keyQuery(), ownHost(), "http://" + ownHost(), {}));
+    QByteArray received;
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        received += flood.readAll();
+        return received.contains("\r\n\r\n");
+    }));
+    ASSERT_TRUE(received.startsWith("HTTP/1.1 101"));
+    received = received.mid(received.indexOf("\r\n\r\n") + 4);
+    // From now on it reads next to nothing: once the connection's buffers are full, its answers pile up in the
+    // server.
+    flood.setReadBufferSize(1);
+    const QByteArray ping = clientFrame(0x89, QByteArray(125, 'p'));
+    const qint64 floodBytes = 8 * HVWebServer::maxQueuedBytesPerWebSocket;
+    QByteArray burst;
+    for (qint64 bytes = 0; bytes < 1024 * 1024; bytes += ping.size())
+        burst += ping;
+    for (qint64 sent = 0; sent < floodBytes; sent += burst.size()) {
+        flood.write(burst);
+        ASSERT_TRUE(
+            testsupport::spinUntil([&] { return flood.bytesToWrite() < 4 * burst.size(); }, std::chrono::seconds(30)))
+            << "the server stopped reading after " << sent << " bytes";
+    }
+    // Meanwhile the page beside it hears what the server sends.
+    server.sendMessage(QStringLiteral("slide"));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return heard.size() == 1; }, std::chrono::seconds(10)));
+
+    // Read at last: the answers the server kept, then its close.
+    flood.setReadBufferSize(0);
+    testsupport::spinUntil(
+        [&] {
+            received += flood.readAll();
+            return flood.state() == QAbstractSocket::UnconnectedState;
+        },
+        std::chrono::seconds(30));
+    received += flood.readAll();
+    qint64 pongs = 0;
+    std::optional<int> closeCode;
+    for (qsizetype at = 0; at + 2 <= received.size() && !closeCode;) {
+        const int opcode = quint8(received.at(at)) & 0x0F;
+        const int length = quint8(received.at(at + 1)) & 0x7F;
+        if (opcode == 0x8 && length == 2 && at + 4 <= received.size())
+            closeCode = quint8(received.at(at + 2)) << 8 | quint8(received.at(at + 3));
+        else if (opcode == 0xA)
+            ++pongs;
+        at += 2 + length;
+    }
+    EXPECT_EQ(closeCode, 1008) << pongs << " answers to " << floodBytes / ping.size() << " pings";
+    EXPECT_LT(pongs * ping.size(), floodBytes / 2) << "the server answered nearly every ping";
+    EXPECT_EQ(flood.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(page->state(), QAbstractSocket::ConnectedState);
 }
 
 TEST(WebServerFrames, ALengthThatWouldWrapTheSizeCheckAroundIsTooBigAndOthersAreStillServed)
@@ -670,19 +861,9 @@ TEST(WebServerFrames, ALengthThatWouldWrapTheSizeCheckAroundIsTooBigAndOthersAre
     server->sendMessage(QStringLiteral("slide"));
     EXPECT_TRUE(testsupport::spinUntil([&] { return heard.size() == 1; }, std::chrono::seconds(3)));
 
-    QByteArray received;
-    testsupport::spinUntil(
-        [&] {
-            received += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        },
-        std::chrono::seconds(3));
-    received += socket.readAll();
-    ASSERT_TRUE(received.startsWith("HTTP/1.1 101"));
-    const QByteArray close = received.mid(received.indexOf("\r\n\r\n") + 4);
-    ASSERT_EQ(close.size(), 4);
-    EXPECT_EQ(quint8(close.at(0)), 0x88);
-    EXPECT_EQ(quint8(close.at(2)) << 8 | quint8(close.at(3)), 1009);
+    const auto close = framesUntilClosed(socket, std::chrono::seconds(3));
+    ASSERT_TRUE(close);
+    EXPECT_EQ(loneCloseCode(*close), 1009);
     EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
 
     // And it stops as ever: the page is told it goes away, and the server's thread ends.

@@ -90,6 +90,21 @@ TEST(WebSocketFrames, AreReadAlikeHoweverTheirBytesComeAndLengthsPastTheLimitAre
         {"a close of one byte", clientFrame(0x88, "x"), {}, {}, 1002},
         {"an unmasked text", QByteArray("\x81\x02hi", 4), {}, {}, 1002},
         {"text that is no UTF-8", clientFrame(0x81, "\xc3"), {}, {}, 1007},
+        {"text led by a byte-order mark",
+         clientFrame(0x81, "\xef\xbb\xbf"
+                           "a"),
+         {QStringLiteral("\uFEFFa")},
+         {},
+         {}},
+        {"a byte-order mark across fragments",
+         clientFrame(0x01, "\xef\xbb") + clientFrame(0x80, "\xbf"
+                                                           "a"),
+         {QStringLiteral("\uFEFFa")},
+         {},
+         {}},
+        {"a close with a code that stands for no close frame", clientFrame(0x88, "\x03\xed"), {}, {}, 1002},
+        {"a close whose reason is no UTF-8", clientFrame(0x88, "\x03\xe8\xc3"), {}, {}, 1002},
+        {"a close without a code", clientFrame(0x88, ""), {}, {}, 1000},
     };
     for (const auto &c : cases) {
         for (const qsizetype piece : {0, 1, 5}) {

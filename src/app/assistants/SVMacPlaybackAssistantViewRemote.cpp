@@ -109,13 +109,14 @@ SVMacPlaybackAssistantRemoteInfo::SVMacPlaybackAssistantRemoteInfo(QWidget *pare
         this));
     // An address is shown only while it answers; otherwise what keeps the remote control off.
     if (server.isRunning()) {
-        // A phone cannot look up this computer's name: the code and the texts carry its network addresses.
-        QList<QUrl> urls = server.pageURLs();
+        // A phone cannot look up this computer's bare name: the code and the texts carry its .local name where
+        // a responder answers for it, and its network addresses; the code the address listed first.
+        QList<QUrl> urls = server.offeredURLs();
         if (urls.isEmpty())
             urls << server.remoteURL();
         auto *codeAndAddresses = new QHBoxLayout;
         codeAndAddresses->setSpacing(12);
-        m_remoteCode = SVMacPrefsViewPlayback::QRCodeImage(urls.front(), this);
+        m_remoteCode = SVMacPrefsViewPlayback::QRCodeImage(server.phonePageURL(), this);
         codeAndAddresses->addWidget(m_remoteCode, 0, Qt::AlignTop);
         auto *addresses = new QVBoxLayout;
         addresses->setSpacing(4);

@@ -83,7 +83,7 @@ std::optional<QUrl> SVMacPrefsViewPlaybackPane::remoteURL(const SVRemoteWebServe
     // has no port of its own (it would read as port 0).
     if (!webServer.isRunning())
         return std::nullopt;
-    return webLink(webServer.remoteURL());
+    return webLink(webServer.phonePageURL());
 }
 
 SVMacPrefsViewPlaybackPane::SVMacPrefsViewPlaybackPane(SVPrefs &prefs, SVRemoteWebServer &webServer, QWidget *parent)

@@ -48,7 +48,8 @@ public:
     // none when nothing is stored or the text is no such address. No built-in link: the square then shows
     // only the badge.
     static std::optional<QUrl> appStoreURL();
-    // The remote page's address; none while the server does not listen.
+    // The address the page's code carries, the same as the playback assistant's (the server's
+    // phonePageURL()); none while the server does not listen.
     static std::optional<QUrl> remoteURL(const SVRemoteWebServer &webServer);
 
     void refresh() override;

@@ -184,8 +184,9 @@ SVRemoteHTMLElement SVRemoteToolbarPopupMenu::element() const
 
 QString SVRemoteProgressBar::progressWidth() const
 {
-    const auto engine = engineOf(document);
-    return SVRemoteWebServer::progressWidth(engine ? engine->currentValues().currentSlideFraction : 0.0);
+    if (index != SVRemoteMixin{document}.playhead())
+        return QStringLiteral("0%");
+    return SVRemoteWebServer::progressWidth(SVRemoteWebServer::shownSlideFraction(engineOf(document)));
 }
 
 SVRemoteHTMLElement SVRemoteProgressBar::element() const
@@ -194,7 +195,7 @@ SVRemoteHTMLElement SVRemoteProgressBar::element() const
         QStringLiteral("div"), {{QStringLiteral("class"), QStringLiteral("progress-background")}},
         {Element::element(QStringLiteral("div"), {{QStringLiteral("class"), QStringLiteral("progress-elapsed")},
                                                   {QStringLiteral("style"), QStringLiteral("width:") + progressWidth()},
-                                                  {QStringLiteral("id"), QStringLiteral("progress-bar")}})});
+                                                  {QStringLiteral("id"), id}})});
 }
 
 QString SVRemoteThumbnail::aspectRatio() const

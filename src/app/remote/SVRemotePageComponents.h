@@ -77,10 +77,13 @@ struct SVRemoteToolbarPopupMenu {
     SVRemoteHTMLElement element() const;
 };
 
-// The elapsed part of the current slide.
+// The elapsed part of one slide: of the current one as far as the engine is into it, of every other none.
 struct SVRemoteProgressBar {
     std::shared_ptr<SVMacAuthoringDocument> document;
-    // The engine's current-slide fraction as a width: "43%"; "0%" without playback.
+    qint64 index = 0;
+    // The id of its elapsed bar, which no other element of the page carries.
+    QString id = QStringLiteral("progress-bar");
+    // "43%" for the current slide 43 % played; "0%" for another slide and without playback.
     QString progressWidth() const;
     SVRemoteHTMLElement element() const;
 };

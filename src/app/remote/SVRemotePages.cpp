@@ -11,7 +11,8 @@ using Element = SVRemoteHTMLElement;
 
 const QString pageTitle = QStringLiteral("Slidovia Remote");
 
-// The frame of every page: the head with the title and the style sheet, then the body.
+// The frame of every page: the head with the title and the style sheet, then the body: the content, the
+// notice of a lost connection and the script.
 QString page(const QString &styleSheet, const QString &htmlClass, const QString &bodyClass,
              std::vector<Element> content)
 {
@@ -32,6 +33,13 @@ QString page(const QString &styleSheet, const QString &htmlClass, const QString 
          Element::element(QStringLiteral("link"), {{QStringLiteral("rel"), QStringLiteral("stylesheet")},
                                                    {QStringLiteral("href"), styleSheet},
                                                    {QStringLiteral("type"), QStringLiteral("text/css")}})});
+    // Hidden while the page's WebSocket is connected; the script shows it once the server has gone.
+    content.push_back(Element::element(
+        QStringLiteral("div"),
+        {{QStringLiteral("id"), QStringLiteral("connection-lost")},
+         {QStringLiteral("class"), QStringLiteral("connection-lost")}},
+        {Element::text(remoteLocalized(QStringLiteral("Not connected: the remote control is off or out of reach.")))}));
+    content.push_back(SVRemoteJavascript{QStringLiteral("script.js")}.element());
     const Element body =
         Element::element(QStringLiteral("body"), {{QStringLiteral("class"), bodyClass}}, std::move(content));
     Element::Attributes htmlAttributes;
@@ -72,8 +80,7 @@ QString succClass(SVEngineState state)
 QString SVRemoteEmptyHTML::html()
 {
     return page(QStringLiteral("iPhone.css"), QStringLiteral("no-bounce"), QStringLiteral("no-bounce"),
-                {Element::element(QStringLiteral("div"), {{QStringLiteral("id"), QStringLiteral("content")}}),
-                 SVRemoteJavascript{QStringLiteral("script.js")}.element()});
+                {Element::element(QStringLiteral("div"), {{QStringLiteral("id"), QStringLiteral("content")}})});
 }
 
 QString SVRemoteiPhoneHTML::html(const std::shared_ptr<SVMacAuthoringDocument> &document, SVEngineState engineState,
@@ -87,7 +94,7 @@ QString SVRemoteiPhoneHTML::html() const
     const qint64 current = playhead();
     Element thumbnail = SVRemoteThumbnail{document, current}.element();
     thumbnail.setAttribute(QStringLiteral("id"), QStringLiteral("thumbnail"));
-    Element progress = SVRemoteProgressBar{document}.element();
+    Element progress = SVRemoteProgressBar{document, current}.element();
     progress.setAttribute(QStringLiteral("style"), QStringLiteral("margin-top: 4pt"));
     const Element currentSlide = Element::element(
         QStringLiteral("div"),
@@ -114,7 +121,7 @@ QString SVRemoteiPhoneHTML::html() const
                                         std::move(notes))});
     const SVRemoteToolbar toolbar{document, QStringLiteral("checkmark"), QString(), succClass(engineState)};
     return page(QStringLiteral("iPhone.css"), QStringLiteral("no-bounce"), QStringLiteral("no-bounce prevent-select"),
-                {content, toolbar.element(), SVRemoteJavascript{QStringLiteral("script.js")}.element()});
+                {content, toolbar.element()});
 }
 
 QString SVRemoteiPadHTML::html(const std::shared_ptr<SVMacAuthoringDocument> &document, SVEngineState engineState,
@@ -136,7 +143,9 @@ QString SVRemoteiPadHTML::html() const
     for (size_t index = 0; index < slides.size(); ++index) {
         std::vector<Element> parts{Element::element(
             QStringLiteral("div"), {},
-            {SVRemoteThumbnail{document, qint64(index)}.element(), SVRemoteProgressBar{document}.element()})};
+            {SVRemoteThumbnail{document, qint64(index)}.element(),
+             SVRemoteProgressBar{document, qint64(index), QStringLiteral("progress-bar-") + QString::number(index)}
+                 .element()})};
         if (withNotes)
             parts.push_back(
                 notesElement(SVRemoteMixin::notes(*slides[index]), {{QStringLiteral("class"), QStringLiteral("notes")},
@@ -153,6 +162,5 @@ QString SVRemoteiPadHTML::html() const
                           {{QStringLiteral("id"), QStringLiteral("teleprompter")}, {QStringLiteral("class"), layout()}},
                           std::move(entries))});
     const SVRemoteToolbar toolbar{document, QString(), QStringLiteral("checkmark"), succClass(engineState)};
-    return page(QStringLiteral("iPad.css"), QString(), QStringLiteral("prevent-select"),
-                {content, toolbar.element(), SVRemoteJavascript{QStringLiteral("script.js")}.element()});
+    return page(QStringLiteral("iPad.css"), QString(), QStringLiteral("prevent-select"), {content, toolbar.element()});
 }

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -75,7 +76,8 @@ SVRemoteWebServer &SVRemoteWebServer::shared()
     return server;
 }
 
-SVRemoteWebServer::SVRemoteWebServer() : SVWebServer(std::nullopt, std::nullopt)
+SVRemoteWebServer::SVRemoteWebServer()
+    : SVWebServer(std::nullopt, std::nullopt), m_localNameProbe(new HVLocalNameProbe(this))
 {
     setAssetsFolder(remoteAssetsFolder);
     HVBonjourController::shared().setDelegate(this);
@@ -124,8 +126,10 @@ bool SVRemoteWebServer::start(std::optional<int> port)
     m_attemptedPort = port;
     const bool listening = HVWebServer::start(port);
     // Companion devices hear only an address that answers.
-    if (listening)
+    if (listening) {
         sendURL();
+        probeLocalName();
+    }
     return listening;
 }
 
@@ -403,8 +407,19 @@ QString SVRemoteWebServer::progressWidth(double fraction)
 {
     if (!std::isfinite(fraction))
         return QStringLiteral("0%");
-    const double percentage = std::trunc(fraction * 100.0 + 0.5);
-    return QString::number(qint64(std::clamp(percentage, -1.0e9, 1.0e9))) + u'%';
+    // A slide held past its end, or waiting for its click, goes on counting beyond 1.
+    const double percentage = std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0 + 0.5);
+    return QString::number(int(percentage)) + u'%';
+}
+
+double SVRemoteWebServer::shownSlideFraction(const std::shared_ptr<SVEnginePublicAPI> &engine)
+{
+    if (!engine)
+        return 0.0;
+    const SVEngineValues values = engine->currentValues();
+    const bool timeRuns = values.state == SVEngineState::playing || values.state == SVEngineState::paused ||
+                          values.state == SVEngineState::waiting;
+    return timeRuns ? values.currentSlideFraction : 0.0;
 }
 
 void SVRemoteWebServer::updateMasterVolumeSlider(double volume)
@@ -528,9 +543,7 @@ void SVRemoteWebServer::displayProgress(const std::shared_ptr<SVEngineProtocol> 
 {
     if (!enabled())
         return;
-    const auto running = engine();
-    const double fraction = running ? running->currentValues().currentSlideFraction : 0.0;
-    send(QStringLiteral("setWidth"), progressSelector, progressWidth(fraction));
+    send(QStringLiteral("setWidth"), progressSelector, progressWidth(shownSlideFraction(engine())));
 }
 
 // ---- the current document's playback ----
@@ -571,10 +584,15 @@ QString SVRemoteWebServer::remoteProtocol() const
     return identity() && caCertificate() ? QStringLiteral("https") : QStringLiteral("http");
 }
 
+QString SVRemoteWebServer::pageAddress(const QString &host) const
+{
+    return remoteProtocol() + QStringLiteral("://") + host + u':' + QString::number(port()) + u'/' + m_remoteHTML +
+           u'?' + QString::fromLatin1(pairingQueryName) + u'=' + pairingKey();
+}
+
 QString SVRemoteWebServer::remoteAddress() const
 {
-    return remoteProtocol() + QStringLiteral("://") + host() + u':' + QString::number(port()) + u'/' + m_remoteHTML +
-           u'?' + QString::fromLatin1(pairingQueryName) + u'=' + pairingKey();
+    return pageAddress(host());
 }
 
 QUrl SVRemoteWebServer::remoteURL() const
@@ -582,12 +600,12 @@ QUrl SVRemoteWebServer::remoteURL() const
     return QUrl(remoteAddress(), QUrl::StrictMode);
 }
 
-QList<QUrl> SVRemoteWebServer::pageURLs() const
+namespace {
+
+// Each address of the interfaces that are up and running, loopback left out, of the one protocol.
+QList<QHostAddress> interfaceAddresses(QAbstractSocket::NetworkLayerProtocol protocol)
 {
-    QList<QUrl> urls;
-    if (!isRunning())
-        return urls;
-    QStringList ipv4Hosts, ipv6Hosts;
+    QList<QHostAddress> addresses;
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();
         if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
@@ -595,25 +613,84 @@ QList<QUrl> SVRemoteWebServer::pageURLs() const
             continue;
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
             QHostAddress address = entry.ip();
-            if (address.isLoopback())
+            // A link-local IPv6 address needs its interface named, which browsers do not take.
+            if (address.isLoopback() || address.protocol() != protocol ||
+                (protocol == QAbstractSocket::IPv6Protocol && address.isLinkLocal()))
                 continue;
-            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-                ipv4Hosts << address.toString();
-            } else if (address.protocol() == QAbstractSocket::IPv6Protocol && !address.isLinkLocal()) {
-                // A link-local address needs its interface named, which browsers do not take.
-                address.setScopeId(QString());
-                ipv6Hosts << u'[' + address.toString() + u']';
-            }
+            address.setScopeId(QString());
+            if (!addresses.contains(address))
+                addresses.append(address);
         }
     }
-    const QString rest = u':' + QString::number(port()) + u'/' + m_remoteHTML + u'?' +
-                         QString::fromLatin1(pairingQueryName) + u'=' + pairingKey();
-    for (const QString &host : ipv4Hosts + ipv6Hosts) {
-        const QUrl url(remoteProtocol() + QStringLiteral("://") + host + rest, QUrl::StrictMode);
+    return addresses;
+}
+
+} // namespace
+
+QList<QHostAddress> SVRemoteWebServer::reachableIPv4Addresses() const
+{
+    return interfaceAddresses(QAbstractSocket::IPv4Protocol);
+}
+
+QList<QUrl> SVRemoteWebServer::pageURLs() const
+{
+    QList<QUrl> urls;
+    if (!isRunning())
+        return urls;
+    QStringList hosts;
+    for (const QHostAddress &address : reachableIPv4Addresses())
+        hosts << address.toString();
+    for (const QHostAddress &address : interfaceAddresses(QAbstractSocket::IPv6Protocol))
+        hosts << u'[' + address.toString() + u']';
+    for (const QString &host : std::as_const(hosts)) {
+        const QUrl url(pageAddress(host), QUrl::StrictMode);
         if (url.isValid() && !urls.contains(url))
             urls.append(url);
     }
     return urls;
+}
+
+QString SVRemoteWebServer::localName() const
+{
+    return host().section(u'.', 0, 0) + QStringLiteral(".local");
+}
+
+std::optional<QUrl> SVRemoteWebServer::localNameURL() const
+{
+    if (!isRunning() || !m_localNameAnswers)
+        return std::nullopt;
+    const QUrl url(pageAddress(localName()), QUrl::StrictMode);
+    return url.isValid() ? std::optional(url) : std::nullopt;
+}
+
+QList<QUrl> SVRemoteWebServer::offeredURLs() const
+{
+    QList<QUrl> urls = pageURLs();
+    if (const auto local = localNameURL())
+        urls.prepend(*local);
+    return urls;
+}
+
+QUrl SVRemoteWebServer::phonePageURL() const
+{
+    const QList<QUrl> urls = offeredURLs();
+    return urls.isEmpty() ? remoteURL() : urls.front();
+}
+
+void SVRemoteWebServer::setLocalNameResponder(const QHostAddress &address, quint16 port)
+{
+    m_localNameProbe->setResponder(address, port);
+}
+
+void SVRemoteWebServer::probeLocalName()
+{
+    // Until the answer comes the pages are offered at the addresses, as when none comes.
+    const auto heard = [this](bool answered) {
+        if (std::exchange(m_localNameAnswers, answered) != answered)
+            notifyWillChange();
+    };
+    heard(false);
+    m_localNameProbe->probe(localName(), reachableIPv4Addresses(), heard);
 }
 
 QUrl SVRemoteWebServer::appStoreURL() const

@@ -3,6 +3,8 @@
 #include "HVBonjourController.h"
 #include "SVWebServer.h"
 
+#include "webserver/HVLocalNameProbe.h"
+
 #include "engine/SVEngineState.h"
 #include "engine/SVTime.h"
 #include "platform/foundation/Subject.h"
@@ -11,6 +13,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -113,8 +116,12 @@ public:
     void updateMasterVolumeSlider(double volume);
     // The master volume as the whole percentage the pages' slider shows; none for a volume that is not finite.
     static std::optional<int> masterVolumePercentage(double volume);
-    // A progress fraction as the width of the elapsed bar: "43%"; "0%" for one that is not finite.
+    // A progress fraction as the width of the elapsed bar, held to 0 … 100 %: "43%"; "0%" for one that is
+    // not finite.
     static QString progressWidth(double fraction);
+    // How far the engine is into its current slide, as the pages show it: its fraction while it plays,
+    // pauses or waits; 0 before its time runs (it counts from no start yet), once it stops, and without it.
+    static double shownSlideFraction(const std::shared_ptr<SVEnginePublicAPI> &engine);
     // Sends the address again and asks the pages to reload; nothing while playback runs.
     void reload();
 
@@ -151,6 +158,18 @@ public:
     // address of every interface that is up (loopback left out), then its global and unique-local IPv6
     // addresses; each with the port and the key. Empty while not listening.
     QList<QUrl> pageURLs() const;
+    // The machine's name in multicast DNS: the first label of its host name, then ".local".
+    QString localName() const;
+    // The page at localName() while a multicast DNS responder answers for that name with one of this
+    // machine's IPv4 addresses (asked at every start, the answer awaited for a second); none otherwise.
+    std::optional<QUrl> localNameURL() const;
+    // What a phone is offered, best first: localNameURL() when there is one, then pageURLs().
+    QList<QUrl> offeredURLs() const;
+    // The address the codes for a phone carry, in the preferences and the playback assistant alike: the first
+    // offered one, else (nothing offered) remoteURL().
+    QUrl phonePageURL() const;
+    // Where the question for localName() goes: the multicast DNS group, unless a test names its responder.
+    void setLocalNameResponder(const QHostAddress &address, quint16 port);
     // The user default "remoteAppStoreURL" when set, else the companion app's store page.
     QUrl appStoreURL() const;
     // Announces the page's addresses to companion devices: the host name's, then one per IPv4 address.
@@ -175,6 +194,12 @@ protected:
 private:
     SVRemoteWebServer();
     HVHttpResponse pageResponse(const QString &page);
+    // protocol://host:port/page?key=pairing key
+    QString pageAddress(const QString &host) const;
+    // The IPv4 addresses of the interfaces that are up, loopback left out, each once.
+    QList<QHostAddress> reachableIPv4Addresses() const;
+    // Asks whether a responder answers for localName(); observers hear when the answer changes.
+    void probeLocalName();
     // The commands that make the slide at the index (held to the show) the pages' current one.
     std::vector<HTMLCommandInfo> slideCommands(qint64 index) const;
     // What the pages' play, stop and next buttons show in the state.
@@ -187,6 +212,8 @@ private:
     std::optional<int> m_attemptedPort;
     platform::UserDefaults::Observation m_portObservation;
     std::optional<qint64> m_slideIndex;
+    HVLocalNameProbe *m_localNameProbe = nullptr;
+    bool m_localNameAnswers = false;
     bool m_followsMainWindows = false;
     QMetaObject::Connection m_currentWindowGone;
     QElapsedTimer m_unknownMessageClock;

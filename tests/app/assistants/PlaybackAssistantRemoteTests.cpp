@@ -177,11 +177,12 @@ TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithI
     const auto *info = popover->findChild<SVMacPlaybackAssistantRemoteInfo *>();
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->remoteCode()->pixmap().isNull());
-    // The code and the texts give the machine's network addresses, never its bare name.
-    QList<QUrl> urls = server().pageURLs();
+    // The code and the texts give the machine's network addresses, never its bare name; the code the first.
+    QList<QUrl> urls = server().offeredURLs();
     if (urls.isEmpty())
         urls << server().remoteURL();
     EXPECT_EQ(info->remoteCode()->toolTip(), urls.front().toString(QUrl::FullyEncoded));
+    EXPECT_EQ(urls.front(), server().phonePageURL());
     EXPECT_TRUE(info->remoteCode()->toolTip().contains(QStringLiteral("key=") + server().pairingKey()));
     ASSERT_EQ(info->addresses().size(), urls.size());
     ASSERT_EQ(info->copyButtons().size(), urls.size());

@@ -1,4 +1,8 @@
 #include "MenuFixtures.h"
+#include "webserver/NameResponder.h"
+#include "webserver/RawHttp.h"
+
+#include "assistants/SVMacPlaybackAssistantViewRemote.h"
 
 #include "preferences/SVAppPreferences.h"
 #include "preferences/SVPrefs.h"
@@ -21,9 +25,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -216,10 +222,67 @@ TEST_F(PrefsPlayback, TheCodesReadBackAsExactlyTheTwoLinks)
     EXPECT_EQ(pane.remoteCode()->size(), QSize(80, 80));
     EXPECT_FALSE(pane.appStoreCode()->showsBadge());
     EXPECT_EQ(decodedTexts(shown(pane.appStoreCode())), QStringList{store});
-    const QString remote = server().remoteURL().toString(QUrl::FullyEncoded);
+    const QString remote = server().phonePageURL().toString(QUrl::FullyEncoded);
     EXPECT_TRUE(remote.startsWith(QStringLiteral("http://"))) << remote.toStdString();
     EXPECT_TRUE(remote.contains(QStringLiteral(":%1/remote-iphone.html").arg(server().port())));
     EXPECT_EQ(decodedTexts(shown(pane.remoteCode())), QStringList{remote});
+}
+
+// The page's code here and the one of the Play Full Screen dialog, both read back, name the address the
+// dialog lists first: an address of this machine (a phone cannot look up its bare host name), or its .local
+// name while a multicast DNS responder answers for that name with one of those addresses.
+TEST_F(PrefsPlayback, ThePageCodeAndTheDialogsNameTheAddressTheDialogListsFirst)
+{
+    ASSERT_EQ(
+        rawhttp::exchange(server().port(), rawhttp::get("/remote-iphone.html",
+                                                        "Cookie: pairing=" + server().pairingKey().toLatin1() + "\r\n"))
+            .status,
+        200);
+    QList<QHostAddress> own;
+    for (const QUrl &url : server().pageURLs())
+        own << QHostAddress(url.host());
+    ASSERT_FALSE(own.isEmpty()) << "this machine has no network address a phone could reach";
+    const auto codes = [] {
+        SVMacPrefsViewPlaybackPane pane(SVPrefs::shared(), server());
+        SVMacPlaybackAssistantRemoteInfo dialog;
+        const QStringList prefsCode = pane.remoteCode() ? decodedTexts(shown(pane.remoteCode())) : QStringList();
+        const QStringList dialogCode = dialog.remoteCode() ? decodedTexts(shown(dialog.remoteCode())) : QStringList();
+        const QString listedFirst = dialog.addresses().isEmpty() ? QString() : dialog.addresses().front()->text();
+        EXPECT_EQ(prefsCode, QStringList{listedFirst});
+        EXPECT_EQ(dialogCode, QStringList{listedFirst});
+        return QUrl(listedFirst, QUrl::StrictMode);
+    };
+    const QUrl byAddress = codes();
+    EXPECT_TRUE(own.contains(QHostAddress(byAddress.host()))) << byAddress.toString().toStdString();
+    EXPECT_EQ(byAddress.port(), server().port());
+    EXPECT_EQ(byAddress.path(), QStringLiteral("/remote-iphone.html"));
+    EXPECT_EQ(byAddress.query(), QStringLiteral("key=") + server().pairingKey());
+
+    // A responder answers for the name: with another machine's address, then with this one's.
+    nameresponder::Responder responder;
+    server().setLocalNameResponder(QHostAddress::LocalHost, responder.port());
+    const auto guard = qScopeGuard([] { server().setLocalNameResponder(hvmdns::groupAddress(), hvmdns::port); });
+    for (const bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "this machine's address" : "another machine's address");
+        const QHostAddress answered = ours ? own.front() : QHostAddress(QStringLiteral("198.51.100.7"));
+        responder.reply = [&](quint16 id) -> std::optional<QByteArray> {
+            const QByteArray name = server().localName().toUtf8();
+            return nameresponder::answer(id, name, {{name, 1, 0x8001, nameresponder::addressData(answered)}});
+        };
+        responder.queries.clear();
+        server().stop();
+        ASSERT_TRUE(server().start(0));
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !responder.queries.isEmpty(); }));
+        // The answer, or the wait for one, comes within a second.
+        testsupport::spinUntil([&] { return server().localNameURL().has_value(); }, std::chrono::milliseconds(1500));
+        const QUrl shownURL = codes();
+        if (ours)
+            EXPECT_EQ(shownURL.host(), server().localName()) << shownURL.toString().toStdString();
+        else
+            EXPECT_TRUE(own.contains(QHostAddress(shownURL.host()))) << shownURL.toString().toStdString();
+        EXPECT_EQ(shownURL.port(), server().port());
+        EXPECT_EQ(shownURL.query(), QStringLiteral("key=") + server().pairingKey());
+    }
 }
 
 TEST_F(PrefsPlayback, TheAppSquareHoldsTheBadgeAndACodeOnlyForAWebLink)
@@ -345,7 +408,7 @@ TEST_F(PrefsPlayback, WhileTheServerDoesNotListenNoPageAddressIsShown)
         pane.remoteSwitch()->click();
         ASSERT_TRUE(server().isRunning());
         ASSERT_TRUE(pane.remoteCode() != nullptr);
-        const QString remote = server().remoteURL().toString(QUrl::FullyEncoded);
+        const QString remote = server().phonePageURL().toString(QUrl::FullyEncoded);
         EXPECT_TRUE(remote.contains(QStringLiteral(":%1/").arg(server().port()))) << remote.toStdString();
         EXPECT_EQ(decodedTexts(shown(pane.remoteCode())), QStringList{remote});
         EXPECT_FALSE(shownTexts(pane).contains(QStringLiteral("not available")));

@@ -1,8 +1,10 @@
 #pragma once
 
 // A headless chromium of its own (an empty profile, nothing fetched but what the test asks for), driven
-// over its debugging protocol on loopback: navigate, evaluate script, read the answers.
+// over its debugging protocol on loopback: navigate, evaluate script, read the answers. It is started with
+// posix_spawn (testsupport::ChildProcess), which the thread sanitizer follows.
 
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -12,10 +14,10 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWebSocket>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -44,12 +46,9 @@ public:
         if (geteuid() == 0)
             arguments << QStringLiteral("--no-sandbox");
         arguments << QStringLiteral("about:blank");
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(20000)) {
-            m_problem = QStringLiteral("chromium did not start: ") + m_process.errorString();
+        const QString log = m_profile.filePath(QStringLiteral("chromium.log"));
+        if (!m_process.start(program, arguments, {}, log)) {
+            m_problem = QStringLiteral("chromium did not start");
             return;
         }
         // The browser writes the port it chose into its profile.
@@ -60,11 +59,13 @@ public:
                 QFile file(portFile);
                 if (file.open(QIODevice::ReadOnly))
                     port = file.readLine().trimmed().toInt();
-                return port > 0 || m_process.state() == QProcess::NotRunning;
+                return port > 0;
             },
             std::chrono::seconds(60));
         if (port <= 0) {
-            m_problem = QStringLiteral("chromium gave no debugging port: ") + QString::fromUtf8(m_process.readAll());
+            QFile output(log);
+            output.open(QIODevice::ReadOnly);
+            m_problem = QStringLiteral("chromium gave no debugging port: ") + QString::fromUtf8(output.readAll());
             return;
         }
         // The debugging WebSocket of the page it opened.
@@ -99,13 +100,9 @@ public:
     ~Browser()
     {
         m_socket.close();
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(10000)) {
-                m_process.kill();
-                m_process.waitForFinished(10000);
-            }
-        }
+        // Asked to end, it closes its output as it goes; one still there after the time is killed.
+        if (m_process.sendSignal(SIGTERM))
+            m_process.finish(10000);
     }
     Browser(const Browser &) = delete;
     Browser &operator=(const Browser &) = delete;
@@ -156,7 +153,7 @@ public:
 
 private:
     QTemporaryDir m_profile;
-    QProcess m_process;
+    testsupport::ChildProcess m_process;
     QWebSocket m_socket;
     QHash<int, QJsonObject> m_answers;
     int m_lastID = 0;

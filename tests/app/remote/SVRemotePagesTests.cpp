@@ -264,7 +264,11 @@ TEST(RemotePages, ShowsWithoutNotesOrSlidesStillMakeWholePages)
     EXPECT_TRUE(tablet.startsWith(QStringLiteral("<!DOCTYPE html><html><head>"))) << "no class on the tablet's html";
     EXPECT_TRUE(tablet.contains(QStringLiteral("<div id=\"teleprompter\" class=\"grid\"><div id=\"slide-0\"")));
     EXPECT_FALSE(tablet.contains(QStringLiteral("class=\"notes\"")));
-    EXPECT_EQ(tablet.count(QStringLiteral("id=\"progress-bar\"")), 2) << "one bar per entry";
+    EXPECT_FALSE(tablet.contains(QStringLiteral("id=\"progress-bar\""))) << "each bar's id is its own";
+    EXPECT_EQ(tablet.count(QStringLiteral("class=\"progress-elapsed\" style=\"width:0%\"")), 2) << "one bar an entry";
+    EXPECT_TRUE(tablet.contains(QStringLiteral("id=\"progress-bar-0\"")));
+    EXPECT_TRUE(tablet.contains(QStringLiteral("id=\"progress-bar-1\"")));
+    EXPECT_EQ(phone.count(QStringLiteral("id=\"progress-bar\"")), 1);
     EXPECT_EQ(classOf(tablet, QStringLiteral("button-extended-view")), QStringLiteral("popup-menu-item checkmark"));
 
     show.document->slideObjects()[1]->setNotes(SVAttributedString(QStringLiteral("n")));
@@ -290,6 +294,8 @@ TEST(RemotePages, ShowsWithoutNotesOrSlidesStillMakeWholePages)
                              "user-scalable=no\"><meta name=\"apple-mobile-web-app-capable\" content=\"yes\">"
                              "<link rel=\"stylesheet\" href=\"iPhone.css\" type=\"text/css\"></head>"
                              "<body class=\"no-bounce\"><div id=\"content\"></div>"
+                             "<div id=\"connection-lost\" class=\"connection-lost\">Not connected: the remote "
+                             "control is off or out of reach.</div>"
                              "<SCRIPT src='script.js'></SCRIPT></body></html>"));
 }
 

@@ -303,6 +303,9 @@ TEST(RemoteProgress, AFractionBecomesAWholePercentage)
                  {0.994, "99%"},
                  {0.995, "100%"},
                  {0.0, "0%"},
+                 {1.5, "100%"},
+                 {958.44, "100%"},
+                 {-0.2, "0%"},
                  {std::numeric_limits<double>::quiet_NaN(), "0%"},
                  {std::numeric_limits<double>::infinity(), "0%"}};
     for (const auto &c : cases)
