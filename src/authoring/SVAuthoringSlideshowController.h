@@ -492,6 +492,8 @@ protected:
     void registerUndoOperation(const QString &callingFunction,
                                std::function<void(SVAuthoringSlideshowController &)> handler);
     void withoutUndoRegistration(const std::function<void()> &changes) const;
+    // While Undo or Redo runs the recorded inverses: what a step did around them comes back recorded too.
+    bool isReplayingUndo() const;
     std::shared_ptr<SVAuthoringSlideshowController> self();
     void announceUseCount(const std::optional<QString> &identifier);
     void logOperation(const QString &signature) const;
