@@ -400,6 +400,8 @@ public:
     bool adjustSlideDurations(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
                               const SVAudioObject &audio) override;
     void insertAudioMarker(SVAudioObject &audio, double time) override;
+    void changeLifetime(SVAudioObject &audio, qint64 lifetime) override;
+    std::vector<std::shared_ptr<SVSlideObject>> slidesPlayedOver(const SVAudioObject &audio) const override;
     void adjustSlideContinueTypesAfterChangingAudioLifetime(
         const std::vector<std::shared_ptr<SVSlideObject>> &before,
         const std::vector<std::shared_ptr<SVSlideObject>> &after) override;

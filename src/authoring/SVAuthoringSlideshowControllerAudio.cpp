@@ -454,6 +454,23 @@ void SVAuthoringSlideshowController::insertAudioMarker(SVAudioObject &audio, dou
     audio.insertObjectInAudioMarkersAtIndex(std::make_shared<SVAudioMarker>(time, true, std::nullopt), index);
 }
 
+void SVAuthoringSlideshowController::changeLifetime(SVAudioObject &audio, qint64 lifetime)
+{
+    audio.setLifetime(lifetime);
+    adjustSlideDurationsToAudioMarkers(slidesPlayedOver(audio));
+}
+
+std::vector<std::shared_ptr<SVSlideObject>>
+SVAuthoringSlideshowController::slidesPlayedOver(const SVAudioObject &audio) const
+{
+    std::vector<std::shared_ptr<SVSlideObject>> spanned = audio.slideObjects();
+    const std::optional<qsizetype> outgoing = audio.outgoingSlideIndex();
+    std::erase_if(spanned, [&](const std::shared_ptr<SVSlideObject> &slide) {
+        return outgoing && slide->index() == std::optional<qint64>(*outgoing);
+    });
+    return spanned;
+}
+
 void SVAuthoringSlideshowController::adjustSlideContinueTypesAfterChangingAudioLifetime(
     const std::vector<std::shared_ptr<SVSlideObject>> &before, const std::vector<std::shared_ptr<SVSlideObject>> &after)
 {
@@ -596,13 +613,8 @@ void SVAuthoringSlideshowController::stashAudioObjects()
             auto record = std::make_shared<SVAudioObjectStash>();
             record->audioObject = audio;
             record->beforeUUIDs = uuidsOfSlideObjects(*audio, chain);
-            // The slides it plays over, without its outgoing slide; an item that plays to the end of the
-            // show has no outgoing slide in the list, and keeps its last one.
-            const std::optional<qsizetype> outgoing = audio->outgoingSlideIndex();
-            for (const std::shared_ptr<SVSlideObject> &spanned : audio->slideObjects()) {
-                if (!outgoing || spanned->index() != std::optional<qint64>(*outgoing))
-                    record->aboveUUIDs.append(spanned->uuid());
-            }
+            for (const std::shared_ptr<SVSlideObject> &spanned : slidesPlayedOver(*audio))
+                record->aboveUUIDs.append(spanned->uuid());
             record->arrayIndex = audio->index().value_or(0);
             record->trackIndex = audio->trackIndex();
             record->slideIndex = static_cast<qsizetype>(index);

@@ -1,5 +1,7 @@
 #include "AudioFixtures.h"
 
+#include "model/SVAudioMarker.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,4 +88,88 @@ TEST(AudioUndoTest, RedoOfAFreeSongsDragGivesBackTheShowTheDragLeft)
             EXPECT_FALSE(song->document()) << "redo " << round + 1;
         }
     }
+}
+
+namespace {
+
+// Twelve photos of 8 s joined by cuts, all going on at an audio marker, and a 60 s song under the first seven
+// whose active markers lie on every bar of 2 s: the seven are timed to its bars, as the marker assistant's
+// OK leaves them.
+struct BarShow : AudioShow {
+    std::shared_ptr<SVAudioObject> song;
+
+    BarShow() : AudioShow({8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8})
+    {
+        withLayers();
+        song = addAudio(0, 0, 7);
+        song->setOutPoint(60.0);
+        std::vector<std::shared_ptr<SVAudioMarker>> markers;
+        for (int beat = 1; beat < 120; ++beat)
+            markers.push_back(std::make_shared<SVAudioMarker>(beat * 0.5, beat % 4 == 0, std::nullopt));
+        undo().makeChangesWithoutUndoRegistration([&] {
+            song->setAudioMarkers(markers);
+            for (qsizetype index = 0; index < count(); ++index)
+                slide(index)->setContinueType(SVSlideObject::ContinueType::audioMarker);
+            controller->adjustSlideDurationsToAudioMarkers();
+        });
+        // As the program has them once its coalesced update has run.
+        document->updateCheckpointTimes();
+        undo().removeAllActions();
+    }
+
+    // What the storyboard, the timeline and the movie take a slide's time from.
+    double storedDuration(qsizetype index) const { return slide(index)->duration(); }
+    double playedDuration(qsizetype index) const { return slide(index)->effectiveDuration(); }
+};
+
+} // namespace
+
+// Slideshow > Match > Audio Duration to Slides lengthens the song over slides that go on at an audio marker:
+// each slide it comes to span is timed to its bar at once, stored and played, and one Undo gives the 8 s back.
+TEST(AudioMarkerTimingTest, SlidesASongComesToSpanTakeTheirMarkerSpans)
+{
+    const qint64 lifetimes[] = {8, 10, 12};
+    for (const qint64 lifetime : lifetimes) {
+        SCOPED_TRACE(lifetime);
+        BarShow show;
+        ASSERT_DOUBLE_EQ(show.storedDuration(6), 2.0);
+        ASSERT_DOUBLE_EQ(show.playedDuration(7), 8.0);
+        show.step([&] { show.controller->changeLifetime(*show.song, lifetime); }, QStringLiteral("Lifetime"));
+        for (qsizetype index = 0; index < show.count(); ++index) {
+            const double expected = index < lifetime ? 2.0 : 8.0;
+            EXPECT_DOUBLE_EQ(show.storedDuration(index), expected) << "slide " << index + 1;
+            EXPECT_DOUBLE_EQ(show.playedDuration(index), expected) << "slide " << index + 1;
+        }
+        EXPECT_DOUBLE_EQ(show.document->checkpointTimes().back().time, 2.0 * lifetime + 8.0 * (12 - lifetime));
+        // Nothing is left for Slide Durations to Audio Markers to do.
+        EXPECT_FALSE(show.controller->adjustSlideDurationsToAudioMarkers(show.controller->slideObjects()));
+
+        EXPECT_EQ(show.undoAll(), 1);
+        EXPECT_EQ(show.song->lifetime(), 7);
+        EXPECT_DOUBLE_EQ(show.storedDuration(7), 8.0);
+        EXPECT_DOUBLE_EQ(show.playedDuration(7), 8.0);
+    }
+}
+
+// A song's span changed on the item itself (its edge dragged in the storyboard) times the slides it then spans
+// by its markers at once; Slideshow > Match > Slide Durations to Audio Markers then gives them those spans as
+// their durations, as one step.
+TEST(AudioMarkerTimingTest, ASpanChangedOnTheItemTimesItsSlidesByItsMarkersAtOnce)
+{
+    BarShow show;
+    show.step([&] { show.song->setLifetime(9); }, QStringLiteral("Lifetime"));
+    EXPECT_DOUBLE_EQ(show.playedDuration(7), 2.0);
+    EXPECT_DOUBLE_EQ(show.playedDuration(8), 2.0);
+    EXPECT_DOUBLE_EQ(show.playedDuration(9), 8.0);
+    EXPECT_DOUBLE_EQ(show.document->checkpointTimes().back().time, 2.0 * 9 + 8.0 * 3);
+
+    auto spanned = show.song->slideObjects();
+    spanned.pop_back();
+    EXPECT_TRUE(show.step([&] { return show.controller->adjustSlideDurationsToAudioMarkers(spanned); },
+                          QStringLiteral("Slide Durations")));
+    EXPECT_DOUBLE_EQ(show.storedDuration(7), 2.0);
+    EXPECT_DOUBLE_EQ(show.storedDuration(8), 2.0);
+    EXPECT_DOUBLE_EQ(show.storedDuration(9), 8.0);
+    EXPECT_EQ(show.undoAll(), 2);
+    EXPECT_DOUBLE_EQ(show.storedDuration(7), 8.0);
 }
