@@ -320,6 +320,9 @@ SVAuthoringSlideshowController::activeAudioMarker(const SVSlideObject &slide) co
     const std::optional<qint64> index = slide.index();
     if (!doc || !index || *index < 0)
         return {};
+    // The times of the show as it stands: slides inserted before a song's slides move its markers with them,
+    // and the times asked for then may not have been worked out yet.
+    doc->updateCheckpointTimesIfNeeded();
     const SVCheckpointTimes checkpoints = doc->checkpointTimes();
     if (static_cast<std::size_t>(*index) >= checkpoints.size())
         return {};

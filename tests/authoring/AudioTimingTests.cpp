@@ -173,3 +173,91 @@ TEST(AudioMarkerTimingTest, ASpanChangedOnTheItemTimesItsSlidesByItsMarkersAtOnc
     EXPECT_EQ(show.undoAll(), 2);
     EXPECT_DOUBLE_EQ(show.storedDuration(7), 8.0);
 }
+
+namespace {
+
+// A photo of 3 s before five photos that go on at the audio markers of a linked song under them, one marker
+// every 4 s and the last photo 1.3 s, as a music snippet dropped on them leaves them.
+struct SnippetSongShow : AudioShow {
+    std::shared_ptr<SVAudioObject> song;
+    std::vector<std::shared_ptr<SVSlideObject>> photos;
+    static constexpr double markerTimes[] = {4.0, 8.0, 12.0, 16.0, 17.3};
+
+    SnippetSongShow() : AudioShow({3, 4, 4, 4, 4, 1.3})
+    {
+        withLayers();
+        song = addAudio(1, 0, 5);
+        song->setOutPoint(18.0);
+        song->setLinkedToSlides(true);
+        std::vector<std::shared_ptr<SVAudioMarker>> markers;
+        for (const double time : markerTimes)
+            markers.push_back(std::make_shared<SVAudioMarker>(time, true, std::nullopt));
+        undo().makeChangesWithoutUndoRegistration([&] {
+            song->setAudioMarkers(markers);
+            for (qsizetype index = 1; index < count(); ++index) {
+                slide(index)->setContinueType(SVSlideObject::ContinueType::audioMarker);
+                photos.push_back(slide(index));
+            }
+        });
+        // As the program has them once its coalesced update has run.
+        document->updateCheckpointTimes();
+        undo().removeAllActions();
+    }
+
+    // An intro snippet's slide: one picture for 5 s.
+    static std::shared_ptr<SVSlideObject> intro()
+    {
+        auto slide = SVModelObject::make<SVSlideObject>();
+        slide->setDuration(5.0);
+        slide->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
+        return slide;
+    }
+};
+
+} // namespace
+
+// Slides inserted before a song's slides, one after the other as the tutorial drops its two intro snippets:
+// the song stays with its photos, and each photo still goes on at its marker, asked at once, before any
+// later update of the show's times has run (as the tutorial asks when it puts the continue types right).
+TEST(AudioStashTest, SlidesInsertedBeforeASongsSlidesLeaveItsPhotosOnItsMarkers)
+{
+    using Insert = std::function<void(SnippetSongShow &, const std::shared_ptr<SVSlideObject> &, qsizetype)>;
+    struct Case {
+        const char *name;
+        qsizetype at;
+        Insert insert;
+    };
+    const Insert one = [](SnippetSongShow &show, const std::shared_ptr<SVSlideObject> &slide, qsizetype at) {
+        show.controller->insert(slide, at);
+    };
+    const Insert asSlides = [](SnippetSongShow &show, const std::shared_ptr<SVSlideObject> &slide, qsizetype at) {
+        show.controller->insert(std::vector{slide}, at, SVAuthoringInsertOptions::none);
+    };
+    const Case cases[] = {
+        {"one slide at the start", 0, one},
+        {"one slide right before the song", 1, one},
+        {"as slides at the start", 0, asSlides},
+        {"as slides right before the song", 1, asSlides},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SnippetSongShow show;
+        for (int intro = 0; intro < 2; ++intro) {
+            const auto slide = SnippetSongShow::intro();
+            show.step([&] { c.insert(show, slide, c.at); }, QStringLiteral("Insert"));
+        }
+        show.step([&] { show.controller->adjustContinueTypesToAudioMarkers({0, show.count() - 1}); });
+        EXPECT_EQ(show.song->incomingSlideObject(), show.photos.front());
+        EXPECT_EQ(show.song->lifetime(), 5);
+        double start = 0.0;
+        for (std::size_t k = 0; k < show.photos.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            const auto &photo = *show.photos[k];
+            EXPECT_EQ(photo.continueType(), SVSlideObject::ContinueType::audioMarker);
+            const auto marker = show.controller->activeAudioMarker(photo).second;
+            EXPECT_DOUBLE_EQ(marker ? marker->time() : -1.0, SnippetSongShow::markerTimes[k]);
+            EXPECT_DOUBLE_EQ(photo.effectiveDuration(), SnippetSongShow::markerTimes[k] - start);
+            start = SnippetSongShow::markerTimes[k];
+        }
+    }
+}
