@@ -95,6 +95,13 @@ void SVAuthoringSlideshowController::registerUndoOperation(
     document->undoManager()->registerUndoOperation(self(), callingFunction, std::move(handler));
 }
 
+bool SVAuthoringSlideshowController::isReplayingUndo() const
+{
+    const auto document = this->document();
+    const platform::UndoManager *undo = document ? document->undoManager() : nullptr;
+    return undo && (undo->isUndoing() || undo->isRedoing());
+}
+
 void SVAuthoringSlideshowController::withoutUndoRegistration(const std::function<void()> &changes) const
 {
     const auto document = this->document();

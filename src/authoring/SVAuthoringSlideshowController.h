@@ -400,6 +400,8 @@ public:
     bool adjustSlideDurations(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
                               const SVAudioObject &audio) override;
     void insertAudioMarker(SVAudioObject &audio, double time) override;
+    void changeLifetime(SVAudioObject &audio, qint64 lifetime) override;
+    std::vector<std::shared_ptr<SVSlideObject>> slidesPlayedOver(const SVAudioObject &audio) const override;
     void adjustSlideContinueTypesAfterChangingAudioLifetime(
         const std::vector<std::shared_ptr<SVSlideObject>> &before,
         const std::vector<std::shared_ptr<SVSlideObject>> &after) override;
@@ -492,6 +494,8 @@ protected:
     void registerUndoOperation(const QString &callingFunction,
                                std::function<void(SVAuthoringSlideshowController &)> handler);
     void withoutUndoRegistration(const std::function<void()> &changes) const;
+    // While Undo or Redo runs the recorded inverses: what a step did around them comes back recorded too.
+    bool isReplayingUndo() const;
     std::shared_ptr<SVAuthoringSlideshowController> self();
     void announceUseCount(const std::optional<QString> &identifier);
     void logOperation(const QString &signature) const;

@@ -320,6 +320,9 @@ SVAuthoringSlideshowController::activeAudioMarker(const SVSlideObject &slide) co
     const std::optional<qint64> index = slide.index();
     if (!doc || !index || *index < 0)
         return {};
+    // The times of the show as it stands: slides inserted before a song's slides move its markers with them,
+    // and the times asked for then may not have been worked out yet.
+    doc->updateCheckpointTimesIfNeeded();
     const SVCheckpointTimes checkpoints = doc->checkpointTimes();
     if (static_cast<std::size_t>(*index) >= checkpoints.size())
         return {};
@@ -452,6 +455,23 @@ void SVAuthoringSlideshowController::insertAudioMarker(SVAudioObject &audio, dou
                                     [time](const auto &marker) { return marker && marker->time() > time; });
     const qsizetype index = static_cast<qsizetype>(later - markers.begin());
     audio.insertObjectInAudioMarkersAtIndex(std::make_shared<SVAudioMarker>(time, true, std::nullopt), index);
+}
+
+void SVAuthoringSlideshowController::changeLifetime(SVAudioObject &audio, qint64 lifetime)
+{
+    audio.setLifetime(lifetime);
+    adjustSlideDurationsToAudioMarkers(slidesPlayedOver(audio));
+}
+
+std::vector<std::shared_ptr<SVSlideObject>>
+SVAuthoringSlideshowController::slidesPlayedOver(const SVAudioObject &audio) const
+{
+    std::vector<std::shared_ptr<SVSlideObject>> spanned = audio.slideObjects();
+    const std::optional<qsizetype> outgoing = audio.outgoingSlideIndex();
+    std::erase_if(spanned, [&](const std::shared_ptr<SVSlideObject> &slide) {
+        return outgoing && slide->index() == std::optional<qint64>(*outgoing);
+    });
+    return spanned;
 }
 
 void SVAuthoringSlideshowController::adjustSlideContinueTypesAfterChangingAudioLifetime(
@@ -596,13 +616,8 @@ void SVAuthoringSlideshowController::stashAudioObjects()
             auto record = std::make_shared<SVAudioObjectStash>();
             record->audioObject = audio;
             record->beforeUUIDs = uuidsOfSlideObjects(*audio, chain);
-            // The slides it plays over, without its outgoing slide; an item that plays to the end of the
-            // show has no outgoing slide in the list, and keeps its last one.
-            const std::optional<qsizetype> outgoing = audio->outgoingSlideIndex();
-            for (const std::shared_ptr<SVSlideObject> &spanned : audio->slideObjects()) {
-                if (!outgoing || spanned->index() != std::optional<qint64>(*outgoing))
-                    record->aboveUUIDs.append(spanned->uuid());
-            }
+            for (const std::shared_ptr<SVSlideObject> &spanned : slidesPlayedOver(*audio))
+                record->aboveUUIDs.append(spanned->uuid());
             record->arrayIndex = audio->index().value_or(0);
             record->trackIndex = audio->trackIndex();
             record->slideIndex = static_cast<qsizetype>(index);

@@ -106,7 +106,10 @@ void SVAuthoringSlideshowController::insert(const std::shared_ptr<SVAudioObject>
     registerUndoOperation(QStringLiteral("insert(_:in:track:)"),
                           [audio](SVAuthoringSlideshowController &controller) { controller.deleteObject(audio); });
     if (!m_stashedAudioObjects) {
-        fixEndOfSlideshowByAddingOrRemovingBlankSlides(true, true);
+        // Undo and Redo put back the placeholders the step itself recorded: made again here, they would pile
+        // up with every Redo.
+        if (!isReplayingUndo())
+            fixEndOfSlideshowByAddingOrRemovingBlankSlides(true, true);
         if (const auto document = this->document())
             document->setNeedsUpdateCheckpointTimes();
         updateAuthoringState();

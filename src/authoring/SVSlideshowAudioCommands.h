@@ -64,6 +64,12 @@ public:
     virtual bool adjustSlideDurations(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
                                       const SVAudioObject &audio) = 0;
     virtual void insertAudioMarker(SVAudioObject &audio, double time) = 0;
+    // The slides the item plays over: its slides without its outgoing one (an item that plays to the end of
+    // the show keeps its last).
+    virtual std::vector<std::shared_ptr<SVSlideObject>> slidesPlayedOver(const SVAudioObject &audio) const = 0;
+    // Sets the item's lifetime; each slide it then spans (but its outgoing one) that goes on at an audio marker
+    // takes the span to its marker as its duration, as the marker assistant's OK gives it.
+    virtual void changeLifetime(SVAudioObject &audio, qint64 lifetime) = 0;
     virtual void
     adjustSlideContinueTypesAfterChangingAudioLifetime(const std::vector<std::shared_ptr<SVSlideObject>> &before,
                                                        const std::vector<std::shared_ptr<SVSlideObject>> &after) = 0;

@@ -144,6 +144,26 @@ void SVExportRenderEngine::advance(int slideIndex)
     SVExportEngineStepping::logAdvance(*this, slideIndex);
 }
 
+SVTime SVExportRenderEngine::transitionStart(const SVEngineSlideObject &slide) const
+{
+    const SVTime start = slide.checkpointTime();
+    const int index = slide.index();
+    const SVEngineSlideObject *previous =
+        index > 0 && index <= count() ? slideObjects()[static_cast<size_t>(index - 1)].get() : nullptr;
+    const SVTime frame = frameDuration();
+    if (!previous || previous->slideValues().continueType != SVSlideObject::Values::ContinueType::audioMarker ||
+        frame.value() <= 0 || start.timescale() <= 0)
+        return start;
+    // The first frame at or after the marker, k, counted exactly in the two timescales; its transition counts
+    // from frame k - 1.
+    const int64_t numerator = start.value() * frame.timescale();
+    const int64_t denominator = int64_t(start.timescale()) * frame.value();
+    int64_t first = numerator / denominator;
+    if (first * denominator < numerator)
+        ++first;
+    return SVTime((first - 1) * frame.value(), frame.timescale());
+}
+
 void SVExportRenderEngine::loadMediaObjects(const SVTime &slideshowTime)
 {
     const int next = nextSlideIndex();

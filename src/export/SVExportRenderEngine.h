@@ -67,6 +67,11 @@ public:
     // throws SVExportError (renderFailed) without one, and what the view throws.
     void renderFrame(int64_t frameIndex, const SVTime &presentationTime, const platform::gpu::TexturePtr &destination);
 
+protected:
+    // A slide that comes on at an audio marker has its transition begun on the first frame at or after the
+    // marker: the progress counts from the frame before it, so that a dissolve shows there, not a frame later.
+    SVTime transitionStart(const SVEngineSlideObject &slide) const override;
+
 private:
     // Scale rules of the export for a visual object just made by the core.
     std::shared_ptr<SVEngineMediaObject> withExportScales(const std::shared_ptr<SVEngineMediaObject> &object,

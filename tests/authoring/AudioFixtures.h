@@ -49,6 +49,15 @@ struct AudioShow : authoringfixtures::Show {
         undo().removeAllActions();
     }
 
+    // A picture on every slide, without undo steps.
+    void withLayers()
+    {
+        undo().makeChangesWithoutUndoRegistration([&] {
+            for (qsizetype index = 0; index < count(); ++index)
+                slide(index)->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
+        });
+    }
+
     std::shared_ptr<SVAudioObject> addAudio(qsizetype slideIndex, qint64 track, qint64 lifetime)
     {
         auto audio = audioItem(track, lifetime);

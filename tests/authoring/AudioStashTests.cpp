@@ -13,14 +13,6 @@ namespace {
 using audiofixtures::AudioShow;
 using DeleteMode = SVAuthoringSlideshowController::DeleteMode;
 
-void withLayers(AudioShow &show)
-{
-    show.undo().makeChangesWithoutUndoRegistration([&] {
-        for (qsizetype index = 0; index < show.count(); ++index)
-            show.slide(index)->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
-    });
-}
-
 // Selects the slides at the indexes, with their layers, and deletes them as the user does.
 void deleteSlides(AudioShow &show, std::initializer_list<qsizetype> indexes)
 {
@@ -39,7 +31,7 @@ void deleteSlides(AudioShow &show, std::initializer_list<qsizetype> indexes)
 TEST(AudioStashTest, UnlinkedMusicKeepsItsPlaceWhenItsSlideIsDeleted)
 {
     AudioShow show({5, 5, 5, 5, 5, 5});
-    withLayers(show);
+    show.withLayers();
     const auto music = show.addAudio(3, 0, 3);
     const auto next = show.addAudio(5, 0, 1);
     music->setLinkedToSlides(false);
@@ -66,7 +58,7 @@ TEST(AudioStashTest, UnlinkedMusicKeepsItsPlaceWhenItsSlideIsDeleted)
 TEST(AudioStashTest, LinkedMusicFollowsItsSlidesAndGetsATransientSlideWhenTheyAllGo)
 {
     AudioShow show({5, 5, 5, 5});
-    withLayers(show);
+    show.withLayers();
     const auto music = show.addAudio(0, 0, 2);
     deleteSlides(show, {0, 1});
     ASSERT_TRUE(music->incomingSlideObject());
@@ -80,7 +72,7 @@ TEST(AudioStashTest, LinkedMusicFollowsItsSlidesAndGetsATransientSlideWhenTheyAl
 TEST(AudioStashTest, LinkedMusicWhoseSlidesAllGoFollowsTheSlidesBeforeIt)
 {
     AudioShow show({5, 5, 5, 5, 5});
-    withLayers(show);
+    show.withLayers();
     const auto first = show.addAudio(0, 0, 1);
     const auto music = show.addAudio(2, 1, 2);
     deleteSlides(show, {2, 3});
@@ -112,7 +104,7 @@ TEST(AudioStashTest, ASecondStashIsRefusedAndOneRestoreEndsIt)
 TEST(AudioStashTest, DeletingLayersAloneStashesNoAudioItem)
 {
     AudioShow show({5, 5, 5, 5, 5, 5});
-    withLayers(show);
+    show.withLayers();
     const auto music = show.addAudio(1, 0, 3);
     const auto effect = show.addAudio(4, 1, 2);
     music->setLinkedToSlides(false);

@@ -9,12 +9,14 @@
 #include "model/SVAudioMarker.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
 #include "support/TestSupport.h"
 
 #include "core/analysis/BeatSignals.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <atomic>
@@ -36,14 +38,14 @@ public:
     std::atomic<bool> finished{false}, failed{false};
 };
 
-// Each frame of the movie as one colour: the mean of its pixels.
-std::vector<QColor> frameColours(const QString &path)
+// Each frame of the movie as one colour: the mean of its pixels, or of the part of them `filter` keeps.
+std::vector<QColor> frameColours(const QString &path, const QString &filter = QStringLiteral("scale=4:4"))
 {
     QProcess process;
     process.start(QStringLiteral("ffmpeg"),
                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
-                   QStringLiteral("scale=4:4"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-                   QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
+                   filter, QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                   QStringLiteral("rgb24"), QStringLiteral("-")});
     std::vector<QColor> colours;
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return colours;
@@ -56,6 +58,32 @@ std::vector<QColor> frameColours(const QString &path)
         colours.emplace_back(sum[0] / 16, sum[1] / 16, sum[2] / 16);
     }
     return colours;
+}
+
+// Makes the movie of the show at the rate into `path`; answers whether it was made.
+// ProRes keeps each frame's colours to a level, where a few kilobits of H.264 blur them across frames.
+bool exportMovie(const std::shared_ptr<SVDocument> &document, const QString &folder, const QString &path,
+                 double framesPerSecond)
+{
+    SVExportSettings settings;
+    settings.render.width = 160;
+    settings.render.height = 90;
+    settings.render.framerate = SVExportFrameRate::fromStored(framesPerSecond);
+    settings.render.fadeDuration = 0.0;
+    settings.video.codec = SVExportSettings::Video::Codec::ProRes422HQ;
+    settings.video.fileFormat = SVExportSettings::Video::FileFormat::mov;
+    settings.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder).filePath("work"));
+    settings.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder).filePath("work/movie.mov"));
+    settings.file.dstFileURL = QUrl::fromLocalFile(path);
+    const auto controller = SVExportController::create(settings);
+    const auto delegate = std::make_shared<EndDelegate>();
+    controller->setDelegate(delegate);
+    controller->setDocument(document);
+    controller->exportMovie();
+    if (!testsupport::spinUntil([&] { return delegate->finished || delegate->failed; }, std::chrono::seconds(120)))
+        return false;
+    testsupport::drainMainQueue();
+    return delegate->finished;
 }
 
 } // namespace
@@ -96,27 +124,10 @@ TEST(ExportBeatCuts, eachCutFallsOnTheFirstFrameAtOrAfterItsKick)
         slides[i]->setContinueType(SVSlideObject::ContinueType::audioMarker);
     document->updateCheckpointTimes();
 
-    SVExportSettings settings;
-    settings.render.width = 160;
-    settings.render.height = 90;
-    settings.render.framerate = SVExportFrameRate::fromStored(30);
-    settings.render.fadeDuration = 0.0;
-    settings.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
-    settings.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder).filePath("work"));
-    settings.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder).filePath("work/movie.mp4"));
-    settings.file.dstFileURL = QUrl::fromLocalFile(QDir(folder).filePath("Beats.mp4"));
-    const auto controller = SVExportController::create(settings);
-    const auto delegate = std::make_shared<EndDelegate>();
-    controller->setDelegate(delegate);
-    controller->setDocument(document);
-    controller->exportMovie();
-    ASSERT_TRUE(
-        testsupport::spinUntil([&] { return delegate->finished || delegate->failed; }, std::chrono::seconds(120)));
-    testsupport::drainMainQueue();
-    ASSERT_TRUE(delegate->finished) << "the movie is not made";
+    ASSERT_TRUE(exportMovie(document, folder, QDir(folder).filePath("Beats.mov"), 30.0)) << "the movie is not made";
 
     // A cut is where a frame turns from red to blue or back; each beat has its own.
-    const std::vector<QColor> frames = frameColours(QDir(folder).filePath("Beats.mp4"));
+    const std::vector<QColor> frames = frameColours(QDir(folder).filePath("Beats.mov"));
     ASSERT_GT(frames.size(), size_t(seconds * 30.0) - 5);
     const auto red = [](const QColor &colour) { return colour.red() > colour.blue(); };
     std::vector<int> cuts;
@@ -129,4 +140,77 @@ TEST(ExportBeatCuts, eachCutFallsOnTheFirstFrameAtOrAfterItsKick)
         const double kick = 0.5 * std::round(beats[i] / 0.5);
         EXPECT_EQ(cuts[i], int(std::ceil(kick * 30.0 - 1e-9))) << "the cut on the kick at " << kick << " s";
     }
+}
+
+// A show the marker assistant timed, as the menus leave it: red and blue photos going on at the active markers
+// of a song (one every bar of 2 s), joined by the transitions of new slides, each slide's duration within the
+// sixtieth of a second of its span that the timing leaves alone. In the movie, at each common rate, the picture
+// changes first on the first frame at or after each marker: a cut shows the next photo there, a dissolve has
+// begun there.
+TEST(ExportBeatCuts, eachMarkerTimedSlideChangesOnTheFirstFrameAtOrAfterItsMarker)
+{
+    using namespace beatsignals;
+    const QString folder = testsupport::temporaryFolder();
+    const QString song = QDir(folder).filePath(QStringLiteral("song.wav"));
+    writeWav(song, samplesOf(beatSignal(120.0, 12.0, tickSample, tickFrames)));
+    struct Markers {
+        const char *name;
+        std::vector<double> times;
+    };
+    // On the bars to the millisecond, and as the analysis puts them, a few milliseconds before each kick.
+    const Markers markerSets[] = {
+        {"rounded", {2.5, 4.5, 6.5, 8.5}},
+        {"analysed", {2.4961, 4.496, 6.4958, 8.4971}},
+    };
+    const double rates[] = {24.0, 25.0, 29.97, 30.0};
+    const SVTransitionType transitions[] = {SVTransitionType::cut, SVTransitionType::dissolve};
+    for (const Markers &markers : markerSets)
+        for (const SVTransitionType transition : transitions)
+            for (const double rate : rates) {
+                SCOPED_TRACE(testing::Message() << markers.name << " markers, " << transition.name().toStdString()
+                                                << ", " << rate << " fps");
+                const std::vector<QColor> colours{QColor(220, 40, 40), QColor(40, 60, 220), QColor(220, 40, 40),
+                                                  QColor(40, 60, 220), QColor(220, 40, 40)};
+                const auto document = exporttest::colourShow(folder, colours, 2.0, 320, 180);
+                const auto &slides = document->slideObjects();
+                for (size_t i = 0; i < slides.size(); ++i) {
+                    slides[i]->transitionObject()->setType(transition);
+                    slides[i]->transitionObject()->setDuration(transition == SVTransitionType::cut ? 0.0 : 1.0);
+                    slides[i]->setDuration(i == 0 ? 2.5 : 2.0);
+                }
+                auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+                SVMediaObject::MediaValues values = audio->mediaValues();
+                values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(song));
+                values.lifetime = qint64(slides.size());
+                audio->setMediaValues(values);
+                std::vector<std::shared_ptr<SVAudioMarker>> audioMarkers;
+                for (const double time : markers.times)
+                    audioMarkers.push_back(std::make_shared<SVAudioMarker>(time, true, std::nullopt));
+                audio->setAudioMarkers(audioMarkers);
+                audio->setFadeinAutomatic(false);
+                audio->setFadeinOffset(0.0);
+                slides.front()->setAudioObjects({audio});
+                for (size_t i = 0; i + 1 < slides.size(); ++i)
+                    slides[i]->setContinueType(SVSlideObject::ContinueType::audioMarker);
+                document->updateCheckpointTimes();
+
+                const QString movie = QDir(folder).filePath(QStringLiteral("Bars.mov"));
+                QFile::remove(movie);
+                ASSERT_TRUE(exportMovie(document, folder, movie, rate)) << "the movie is not made";
+                // The middle of the frame, inside the photo.
+                const std::vector<QColor> frames = frameColours(movie, QStringLiteral("crop=iw/16:ih/16,scale=4:4"));
+                ASSERT_GT(frames.size(), size_t(10.0 * rate));
+                // From a frame a third of a second before the marker, where the outgoing photo stands alone, the
+                // picture has changed once its blue has moved by more than the movie's noise.
+                const SVTime frame = SVExportFrameRate::fromStored(rate).frameDuration();
+                for (const double seconds : markers.times) {
+                    const int first = int(std::ceil(seconds / frame.seconds() - 1e-9));
+                    const int before = int((seconds - 0.3) / frame.seconds());
+                    int changed = before;
+                    while (changed + 1 < int(frames.size()) &&
+                           std::abs(frames[size_t(changed)].blue() - frames[size_t(before)].blue()) <= 3)
+                        ++changed;
+                    EXPECT_EQ(changed, first) << "the change at the marker at " << seconds << " s";
+                }
+            }
 }

@@ -13,10 +13,6 @@ using namespace journey;
 
 namespace {
 
-// Up presses from the Slideshow menu's first item to Audio Marker Assistant…, the menu wrapping round and
-// skipping what is off (with a song selected: only Map Assistant… and Record Narration… stand below it).
-constexpr int kAssistantUps = 3;
-
 // A song of `seconds` seconds: a loud square wave, so that its waveform fills the sheet.
 void writeSong(const QString &path, double seconds)
 {
@@ -89,18 +85,8 @@ protected:
             ASSERT_TRUE(save(packagePath)) << "the show with its song is not saved";
         }
 
-        // Slideshow > Audio Marker Assistant…, counted up from the menu's end.
-        const unsigned long documentId = window->id;
-        menuInDocument('s', -kAssistantUps);
-        sheet = waitForTopLevel(
-            [&](const TopLevel &top) {
-                return top.id != documentId && top.geometry.width() >= 1000 && top.geometry.height() >= 400 &&
-                       top.geometry.height() <= 700;
-            },
-            15s);
+        sheet = openAudioMarkerAssistant(window->id);
         ASSERT_TRUE(sheet) << "the assistant does not open";
-        ASSERT_TRUE(waitForRest(sheet->geometry, 1s, 20s));
-        keep(QStringLiteral("assistant"));
     }
 
     // Whether the sheet is gone from the window manager's list within 10 s.
@@ -165,8 +151,7 @@ TEST_F(AssistantJourney, MarkersTappedAndDraggedInTheAssistantAreSavedWithTheSon
     EXPECT_EQ(after[0], lines[0]) << "the marker at 2 s stays";
     EXPECT_NEAR(after[1], lines[1] + pointsPerSecond, 3) << "the dragged marker follows the pointer";
 
-    // OK stands at the right end of the button row, 20 points in from the sheet's edges.
-    desktop->click(QPoint(area.right() - 20 - 36, area.bottom() - 20 - 10));
+    desktop->click(assistantOk(*sheet));
     ASSERT_TRUE(waitForClosing(*sheet)) << "OK does not close the assistant";
     keep(QStringLiteral("closed"));
 
@@ -243,7 +228,7 @@ TEST_F(AssistantJourney, TheTutorialFromTheHelpMenuAsksToScrollAndGoesOn)
     keep(QStringLiteral("play-button-framed"));
 
     // Closing the sheet stops the tutorial and takes its frames away.
-    desktop->click(QPoint(area.right() - 20 - 72 - 12 - 36, area.bottom() - 20 - 10)); // Cancel
+    desktop->click(assistantCancel(*sheet));
     ASSERT_TRUE(waitForClosing(*sheet)) << "Cancel does not close the assistant";
     // Where the frames stood the show's pictures are seen again (the stage's own yellow labels sit above).
     const QRect framedArea(area.left(), waveform.top(), area.width(), area.bottom() - waveform.top());
@@ -263,25 +248,13 @@ TEST_F(AssistantJourney, AnalysedMarkersLieOnTheBeatsOfAClickTrack)
 {
     const QString packagePath = workPath(QStringLiteral("Clicks.svs"));
     const QString songPath = workPath(QStringLiteral("Clicks.wav"));
-    constexpr int rate = 44100;
     constexpr double beat = 0.5;
-    bench::writeWav(songPath, rate, 1, 12 * rate, [](int frame, int) {
-        const double t = double(frame) / rate;
-        return int16_t(std::fmod(t, beat) < 0.1 ? 20000.0 * std::sin(2.0 * M_PI * 1000.0 * t) : 0.0);
-    });
+    writeBeeps(songPath, 12.0);
     std::optional<TopLevel> sheet;
     ASSERT_NO_FATAL_FAILURE(openAssistantOnSong(packagePath, songPath, sheet));
-    const QRect area = sheet->geometry;
     EXPECT_TRUE(desktop->focus(*sheet));
-    const QPoint automatic(area.center().x() - 41, area.bottom() - 193);
-    desktop->click(automatic);
-    pause(1500ms);
-    keep(QStringLiteral("automatic"));
-    desktop->click(automatic + QPoint(142, 30)); // Analyze, right of the tempo field
-    pause(4s);
-    ASSERT_TRUE(waitForRest(area, 1s, 20s));
-    keep(QStringLiteral("analysed"));
-    desktop->click(QPoint(area.right() - 20 - 36, area.bottom() - 20 - 10)); // OK
+    ASSERT_TRUE(analyseInAssistant(*sheet)) << "the analysis does not come to rest";
+    desktop->click(assistantOk(*sheet));
     ASSERT_TRUE(waitForClosing(*sheet)) << "OK does not close the assistant";
 
     ASSERT_TRUE(save(packagePath));
@@ -300,27 +273,18 @@ TEST_F(AssistantJourney, AnalysingAndCancellingLeavesTheSavedShowUnedited)
 {
     const QString packagePath = workPath(QStringLiteral("Cancelled.svs"));
     const QString songPath = workPath(QStringLiteral("Cancelled.wav"));
-    constexpr int rate = 44100;
-    constexpr double beat = 0.5;
-    bench::writeWav(songPath, rate, 1, 12 * rate, [](int frame, int) {
-        const double t = double(frame) / rate;
-        return int16_t(std::fmod(t, beat) < 0.1 ? 20000.0 * std::sin(2.0 * M_PI * 1000.0 * t) : 0.0);
-    });
+    writeBeeps(songPath, 12.0);
     std::optional<TopLevel> sheet;
     ASSERT_NO_FATAL_FAILURE(openAssistantOnSong(packagePath, songPath, sheet, true));
     const QRect area = sheet->geometry;
     EXPECT_TRUE(desktop->focus(*sheet));
-    const QPoint automatic(area.center().x() - 41, area.bottom() - 193);
-    desktop->click(automatic);
-    pause(1500ms);
-    desktop->click(automatic + QPoint(142, 30)); // Analyze, right of the tempo field
-    pause(4s);
-    ASSERT_TRUE(waitForRest(area, 1s, 20s));
-    const QImage analysed = keep(QStringLiteral("analysed"));
+    const std::optional<QImage> shown = analyseInAssistant(*sheet);
+    ASSERT_TRUE(shown) << "the analysis does not come to rest";
+    const QImage &analysed = *shown;
     // The analysis put its markers on the waveform: every eighth beat an active one, in full red.
     const int lineY = pixels::regionOf(analysed, QColor(255, 0, 0), area, 40, 1).center().y();
     ASSERT_GE(redLinesAt(analysed, area, lineY).size(), 2u) << "the analysis shows no markers";
-    desktop->click(QPoint(area.right() - 20 - 72 - 12 - 36, area.bottom() - 20 - 10)); // Cancel
+    desktop->click(assistantCancel(*sheet));
     ASSERT_TRUE(waitForClosing(*sheet)) << "Cancel does not close the assistant";
     pause(1s);
     keep(QStringLiteral("cancelled"));

@@ -1,5 +1,7 @@
 #include "Journey.h"
 
+#include "../../bench/BenchWavFile.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
@@ -656,6 +658,114 @@ void Journey::openSlideshowInsertSubmenu()
     desktop->key(QStringLiteral("Down"));
     desktop->key(QStringLiteral("Right"));
     pause(300ms);
+}
+
+void writeBeeps(const QString &path, double seconds)
+{
+    constexpr int rate = 44100;
+    bench::writeWav(path, rate, 1, int(seconds * rate), [](int frame, int) {
+        const double t = double(frame) / rate;
+        return int16_t(std::fmod(t, 0.5) < 0.1 ? 20000.0 * std::sin(2.0 * M_PI * 1000.0 * t) : 0.0);
+    });
+}
+
+QRect sharingForwardButton(const TopLevel &sheet)
+{
+    return QRect(sheet.geometry.right() - 106, sheet.geometry.bottom() - 48, 86, 26);
+}
+
+std::optional<TopLevel> Journey::openAudioMarkerAssistant(unsigned long documentId)
+{
+    // Counted up from the menu's end, which wraps round and skips what is off: with a song selected only Map
+    // Assistant… and Record Narration… stand below it.
+    menuInDocument('s', -3);
+    const auto sheet = waitForTopLevel(
+        [&](const TopLevel &top) {
+            return top.id != documentId && top.geometry.width() >= 1000 && top.geometry.height() >= 400 &&
+                   top.geometry.height() <= 700;
+        },
+        15s);
+    if (!sheet || !waitForRest(sheet->geometry, 1s, 20s))
+        return std::nullopt;
+    keep(QStringLiteral("assistant"));
+    return sheet;
+}
+
+std::optional<QImage> Journey::analyseInAssistant(const TopLevel &sheet)
+{
+    const QRect area = sheet.geometry;
+    const QPoint automatic(area.center().x() - 41, area.bottom() - 193);
+    desktop->click(automatic);
+    pause(1500ms);
+    keep(QStringLiteral("automatic"));
+    desktop->click(automatic + QPoint(142, 30)); // Analyze, right of the tempo field
+    pause(4s);
+    if (!waitForRest(area, 1s, 20s))
+        return std::nullopt;
+    return keep(QStringLiteral("analysed"));
+}
+
+QPoint Journey::assistantOk(const TopLevel &sheet)
+{
+    return QPoint(sheet.geometry.right() - 20 - 36, sheet.geometry.bottom() - 20 - 10);
+}
+
+QPoint Journey::assistantCancel(const TopLevel &sheet)
+{
+    return assistantOk(sheet) - QPoint(72 + 12, 0);
+}
+
+void Journey::chooseSlideshowMatch(int upsFromEnd)
+{
+    desktop->key(QStringLiteral("alt+s"));
+    pause(500ms);
+    for (int step = 0; step < 8; ++step)
+        desktop->key(QStringLiteral("Down"));
+    desktop->key(QStringLiteral("Right"));
+    pause(400ms);
+    for (int step = 0; step < upsFromEnd; ++step)
+        desktop->key(QStringLiteral("Up"));
+    pause(300ms);
+    keep(QStringLiteral("menu-match"));
+    desktop->key(QStringLiteral("Return"));
+}
+
+bool Journey::shareCustomMovie(const QString &moviePath, QSize size, const QString &rate)
+{
+    menuInDocument('a', -1); // Share > Custom Movie… (the last item)
+    const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Custom Movie"), 20s);
+    if (!sheet)
+        return false;
+    pause(800ms);
+    const auto typeField = [&](const QString &text) {
+        desktop->key(QStringLiteral("ctrl+a"));
+        desktop->type(text);
+        pause(300ms);
+    };
+    desktop->key(QStringLiteral("Tab"));
+    typeField(QString::number(size.width()));
+    desktop->key(QStringLiteral("Tab"));
+    typeField(QString::number(size.height()));
+    desktop->key(QStringLiteral("Tab")); // the pixel aspect ratio stays 1
+    pause(300ms);
+    desktop->key(QStringLiteral("Tab"));
+    desktop->type(rate);
+    pause(500ms);
+    keep(QStringLiteral("custom-movie-options"));
+    desktop->key(QStringLiteral("Return"));
+    if (!chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), moviePath))
+        return false;
+    pause(500ms);
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return"));
+    if (!waitUntil([&] { return QFile::exists(moviePath); }, 180s, 500ms))
+        return false;
+    // The finish page comes a moment after the movie is in place; Return on the render page is lost.
+    if (!waitUntil([&] { return lightPixels(desktop->screenshot(), sharingForwardButton(*sheet)) > 40; }, 30s, 200ms))
+        return false;
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return")); // Done
+    return desktop->waitForWindowGone(sheet->id, 10s);
 }
 
 bool Journey::insertAudioFromMenu(const QString &path)

@@ -24,11 +24,19 @@ void writeTestPicture(const QString &path, QSize size = {1600, 900});
 // lime corner at the top left of the two. Pixels are sampled every `step` pixels.
 ::testing::AssertionResult showsTestPictureUpright(const QImage &image, QRect area = {}, int step = 2);
 
+// A click track as a tone generator makes it: a beep of a tenth of a second every half second (120 bpm) from
+// the start, `seconds` long, as a mono WAV.
+void writeBeeps(const QString &path, double seconds);
+
 // A list of texts as the program's settings file holds it: "<key>=" and this make its line.
 QByteArray storedList(const QStringList &texts);
 
 // How many pixels of the area are light, as text and marks on the dark sidebar are.
 int lightPixels(const QImage &image, QRect area);
+
+// The sharing assistant's forward button (Continue, then Done) at the right end of its button row: lit while
+// it can be pressed, which it cannot while the movie renders.
+QRect sharingForwardButton(const TopLevel &sheet);
 
 // Where things are in the document window, measured from its client area.
 struct DocumentLayout {
@@ -142,6 +150,23 @@ protected:
     // Up presses from the Slideshow menu's first item to Map Assistant…, the menu wrapping round (below it
     // only Record Narration… can be chosen).
     static constexpr int mapAssistantUps = 2;
+    // Slideshow > Audio Marker Assistant… on the selected song of the document window `documentId`: the sheet
+    // once it has come to rest (kept as "assistant"); none when it does not come.
+    std::optional<TopLevel> openAudioMarkerAssistant(unsigned long documentId);
+    // In the assistant: Automatic, then Analyze right of its tempo field; the screen once the analysis has come
+    // to rest, kept as "analysed"; none when it does not come to rest.
+    std::optional<QImage> analyseInAssistant(const TopLevel &sheet);
+    // The assistant's OK and Cancel, at the right end of its button row.
+    static QPoint assistantOk(const TopLevel &sheet);
+    static QPoint assistantCancel(const TopLevel &sheet);
+    // Slideshow > Match (the menu's ninth item) > its item `upsFromEnd` up from the last one wrapping round
+    // (1: Audio Duration to Slides), the document window having the keyboard; the open menu kept as
+    // "menu-match".
+    void chooseSlideshowMatch(int upsFromEnd);
+    // Share > Custom Movie… of the show in the front document window: `size` and the frame rate typed into its
+    // pop-up (`rate`, say "24" or "29"), Continue, `moviePath` in the save panel, the render page, Done.
+    // Answers whether the movie came and the assistant closed after Done.
+    bool shareCustomMovie(const QString &moviePath, QSize size, const QString &rate);
     // Waits until `area` of the screen has not changed for `calm`; answers whether it came to rest in `limit`.
     bool waitForRest(const QRect &area, std::chrono::milliseconds calm, std::chrono::milliseconds limit);
     // The narration popover that Slideshow > Record Narration… opens over the screen `before`: the screen once

@@ -79,16 +79,7 @@ TEST_F(Journey, MatchAudioDurationToSlidesSpansTheSongOverTheSlidesItLastsThroug
 
     // Slideshow > Match (the ninth item) > Audio Duration to Slides (its last).
     EXPECT_TRUE(desktop->focus(*window));
-    desktop->key(QStringLiteral("alt+s"));
-    pause(500ms);
-    for (int step = 0; step < 8; ++step)
-        desktop->key(QStringLiteral("Down"));
-    desktop->key(QStringLiteral("Right"));
-    pause(400ms);
-    desktop->key(QStringLiteral("Up"));
-    pause(300ms);
-    keep(QStringLiteral("menu-match"));
-    desktop->key(QStringLiteral("Return"));
+    chooseSlideshowMatch(1);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
     const QImage matched = keep(QStringLiteral("matched"));
     const QRect stretched = songArea(matched);

@@ -123,12 +123,21 @@ PackageContents PackageContents::read(const QString &packagePath)
             layer.lineWidth = real(item(layerNode, "lineWidth"));
             slide.layers.push_back(std::move(layer));
         }
-        for (Node songNode : elements(item(slideNode, "audioItems")))
-            slide.songs.push_back({integer(item(songNode, "lifetime"), 0), boolean(item(songNode, "loops"), false),
-                                   boolean(item(songNode, "fadeoutAutomatic"), true),
-                                   real(item(songNode, "fadeoutOffset")), real(item(songNode, "fadeoutDuration")),
-                                   boolean(item(songNode, "fadeinAutomatic"), true),
-                                   real(item(songNode, "fadeinOffset"))});
+        slide.continueType = integer(item(slideNode, "continueType"), 0);
+        for (Node songNode : elements(item(slideNode, "audioItems"))) {
+            Song song{integer(item(songNode, "lifetime"), 0),
+                      boolean(item(songNode, "loops"), false),
+                      boolean(item(songNode, "fadeoutAutomatic"), true),
+                      real(item(songNode, "fadeoutOffset")),
+                      real(item(songNode, "fadeoutDuration")),
+                      boolean(item(songNode, "fadeinAutomatic"), true),
+                      real(item(songNode, "fadeinOffset")),
+                      {}};
+            for (Node marker : elements(item(songNode, "markers")))
+                if (boolean(item(marker, "active"), false))
+                    song.activeMarkerTimes.push_back(real(item(marker, "time")));
+            slide.songs.push_back(std::move(song));
+        }
         if (Node transition = item(slideNode, "transitionItem")) {
             slide.transitionType = integer(item(transition, "type"), slide.transitionType);
             slide.transitionDuration = real(item(transition, "duration"));

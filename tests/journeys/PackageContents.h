@@ -34,13 +34,16 @@ struct PackageContents {
         // How long after its first slide's start it begins, and whether the program chooses that itself.
         bool fadeinAutomatic = true;
         double fadeinOffset = 0;
+        // The times in its file of its active audio markers, in their order.
+        std::vector<double> activeMarkerTimes;
         bool operator==(const Song &) const = default;
     };
     struct Slide {
         std::vector<Layer> layers;
         std::vector<Song> songs;
-        QString name;        // the slide's name; empty without one
-        double duration = 0; // seconds
+        QString name;            // the slide's name; empty without one
+        double duration = 0;     // seconds
+        qint64 continueType = 0; // 0 after its duration, 2 at an audio marker
         // The transition into the slide: its type's number and its duration in seconds; -100 and 0 without one.
         qint64 transitionType = -100;
         double transitionDuration = 0;

@@ -81,13 +81,6 @@ void writeTone(const QString &path, double seconds)
         file.write(wav);
 }
 
-// The assistant's forward button (Continue, then Done) at the right end of its button row: lit while it can
-// be pressed, which it cannot while the movie renders.
-QRect forwardButton(const TopLevel &sheet)
-{
-    return QRect(sheet.geometry.right() - 106, sheet.geometry.bottom() - 48, 86, 26);
-}
-
 } // namespace
 
 // A new user makes a movie of a short show: Share > Custom Movie…, 1280 × 720 at 25 frames a second as H.264
@@ -155,7 +148,8 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
     keep(QStringLiteral("share-render"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(moviePath); }, 180s, 500ms)) << "no movie was written";
     // The finish page comes a moment after the movie is in place; Return on the render page is lost.
-    EXPECT_TRUE(waitUntil([&] { return lightPixels(desktop->screenshot(), forwardButton(*sheet)) > 40; }, 30s, 200ms))
+    EXPECT_TRUE(
+        waitUntil([&] { return lightPixels(desktop->screenshot(), sharingForwardButton(*sheet)) > 40; }, 30s, 200ms))
         << "the assistant does not come to its finish page";
     keep(QStringLiteral("share-finish"));
     desktop->focus(*sheet);
@@ -246,7 +240,8 @@ TEST_F(Journey, AProResMovieIsAQuickTimeMovieOfTheChosenCodecAndSize)
     pause(1000ms);
     keep(QStringLiteral("prores-render"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(moviePath); }, 180s, 500ms)) << "no movie was written";
-    EXPECT_TRUE(waitUntil([&] { return lightPixels(desktop->screenshot(), forwardButton(*sheet)) > 40; }, 30s, 200ms))
+    EXPECT_TRUE(
+        waitUntil([&] { return lightPixels(desktop->screenshot(), sharingForwardButton(*sheet)) > 40; }, 30s, 200ms))
         << "the assistant does not come to its finish page";
     keep(QStringLiteral("prores-finish"));
     desktop->focus(*sheet);
@@ -287,44 +282,14 @@ TEST_F(Journey, ATvMovieAfterACustomMovieAt24FpsHasTheRateItsPageShows)
     ASSERT_TRUE(window);
 
     // Share > Custom Movie…: 640 × 360 at 24 frames a second.
-    menuInDocument('a', -1);
-    auto sheet = desktop->waitForWindowTitled(QStringLiteral("Custom Movie"), 20s);
-    ASSERT_TRUE(sheet) << "the sharing assistant did not open";
-    pause(800ms);
-    const auto typeField = [&](const QString &text) {
-        desktop->key(QStringLiteral("ctrl+a"));
-        desktop->type(text);
-        pause(300ms);
-    };
-    desktop->key(QStringLiteral("Tab"));
-    typeField(QStringLiteral("640"));
-    desktop->key(QStringLiteral("Tab"));
-    typeField(QStringLiteral("360"));
-    desktop->key(QStringLiteral("Tab")); // the pixel aspect ratio stays 1
-    pause(300ms);
-    desktop->key(QStringLiteral("Tab"));
-    desktop->type(QStringLiteral("24"));
-    pause(500ms);
-    keep(QStringLiteral("custom-24"));
-    desktop->key(QStringLiteral("Return"));
     const QString customPath = workPath(QStringLiteral("Harbour.mov"));
-    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), customPath))
-        << "no save panel for the custom movie";
-    pause(500ms);
-    desktop->focus(*sheet);
-    desktop->key(QStringLiteral("Return"));
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(customPath); }, 180s, 500ms)) << "no custom movie was written";
-    EXPECT_TRUE(waitUntil([&] { return lightPixels(desktop->screenshot(), forwardButton(*sheet)) > 40; }, 30s, 200ms))
-        << "the assistant does not come to its finish page";
-    desktop->focus(*sheet);
-    desktop->key(QStringLiteral("Return")); // Done
-    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "the assistant stays open after Done";
+    ASSERT_TRUE(shareCustomMovie(customPath, {640, 360}, QStringLiteral("24"))) << "no custom movie was made";
     EXPECT_EQ(stream(probe(customPath), QStringLiteral("video")).value(QStringLiteral("r_frame_rate")).toString(),
               QStringLiteral("24/1"));
 
     // Share > TV…: the page as it opens, its pop-ups untouched, then Continue.
     menuInDocument('a', -5);
-    sheet = desktop->waitForWindowTitled(QStringLiteral("TV"), 20s);
+    const auto sheet = desktop->waitForWindowTitled(QStringLiteral("TV"), 20s);
     ASSERT_TRUE(sheet) << "the TV sharing assistant did not open";
     pause(800ms);
     keep(QStringLiteral("tv-options"));
@@ -336,7 +301,8 @@ TEST_F(Journey, ATvMovieAfterACustomMovieAt24FpsHasTheRateItsPageShows)
     desktop->focus(*sheet);
     desktop->key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(tvPath); }, 180s, 500ms)) << "no TV movie was written";
-    EXPECT_TRUE(waitUntil([&] { return lightPixels(desktop->screenshot(), forwardButton(*sheet)) > 40; }, 30s, 200ms))
+    EXPECT_TRUE(
+        waitUntil([&] { return lightPixels(desktop->screenshot(), sharingForwardButton(*sheet)) > 40; }, 30s, 200ms))
         << "the TV assistant does not come to its finish page";
     desktop->focus(*sheet);
     desktop->key(QStringLiteral("Return")); // Done

@@ -291,7 +291,8 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
                                  });
     };
     // Each selected audio item spans the slides its played part lasts through from its first slide, up to
-    // the next item on its track: so the music follows slides added or retimed after it came in.
+    // the next item on its track: so the music follows slides added or retimed after it came in. The slides
+    // it comes to span that go on at an audio marker are timed to its markers at once.
     HVMenuItemHandler lifetime = eachSelectedAudio(
         QStringLiteral("slideshow.match.audio-lifetime-to-slides"), QStringLiteral("Lifetime"),
         [](SVSlideshowAudioCommands &audioCommands, SVAudioObject &audio) {
@@ -299,8 +300,9 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
             // A length that is no number proposes nothing.
             if (audio.locked() || !start || !std::isfinite(audio.effectiveDuration()))
                 return;
-            audio.setLifetime(std::max<qint64>(
-                1, audioCommands.proposedAudioLifetime(audio.trackIndex(), *start, audio.effectiveDuration())));
+            audioCommands.changeLifetime(
+                audio, std::max<qint64>(1, audioCommands.proposedAudioLifetime(audio.trackIndex(), *start,
+                                                                               audio.effectiveDuration())));
         });
     return {
         match(QStringLiteral("slideshow.match.slide-durations-to-audio"),

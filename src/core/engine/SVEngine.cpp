@@ -886,12 +886,17 @@ void SVEngine::evaluateMediaLoadingStatus(const std::shared_ptr<SVEngineMediaObj
 
 // ---- Layers, picture and muting ----
 
+SVTime SVEngine::transitionStart(const SVEngineSlideObject &slide) const
+{
+    return slide.checkpointTime();
+}
+
 double SVEngine::transitionFraction(const SVTime &slideshowTime) const
 {
     const SVEngineSlideObject *slide = slideAt(m_currentSlideIndex);
     if (!slide)
         return std::numeric_limits<double>::quiet_NaN();
-    const SVTime start = slide->checkpointTime();
+    const SVTime start = transitionStart(*slide);
     return slideshowTime.fraction(start, start + slide->transitionValues().duration, std::nullopt, std::nullopt);
 }
 

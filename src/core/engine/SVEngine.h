@@ -286,6 +286,8 @@ protected:
     // already among the current media objects. A load that has just finished joins them only with the next
     // frame's jobs; advancing before that would leave the object without word of the slide it starts on.
     bool isReadyToAdvance(const SVEngineMediaObject &object) const;
+    // Where the transition into the slide counts its progress from: its checkpoint.
+    virtual SVTime transitionStart(const SVEngineSlideObject &slide) const;
 
 private:
     // This engine as its engine objects hold it.

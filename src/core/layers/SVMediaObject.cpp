@@ -260,7 +260,8 @@ void SVMediaObject::setTag(qint64 tag)
 
 void SVMediaObject::setLifetime(qint64 lifetime)
 {
-    genericSet(QStringLiteral("lifetime"), lifetime, m_mediaValues.lifetime);
+    // The slides an audio item spans are the ones its markers time: their checkpoint times follow its span.
+    genericSet(QStringLiteral("lifetime"), lifetime, m_mediaValues.lifetime, {UpdateOptions::checkpoints});
 }
 
 void SVMediaObject::setAuthoringStateRaw(qint64 raw)
