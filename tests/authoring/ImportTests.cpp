@@ -26,6 +26,9 @@
 #include <condition_variable>
 #include <mutex>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace import_tests {
+
 namespace {
 
 using ImportError = SVMediaImporter::ImportError;
@@ -561,3 +564,5 @@ TEST_F(ImportTest, ASnippetDocumentIsLoadedAndItsSlidesCounted)
 }
 
 } // namespace
+
+} // namespace import_tests
