@@ -444,6 +444,8 @@ void SVMacStoryboardViewController::setScaleOf(bool storyboard, double scale, bo
 
 void SVMacStoryboardViewController::didChangeScale(bool storyboard, bool remember)
 {
+    if (storyboard == m_state.isStoryboard())
+        m_scene->fitWidthToSlides();
     m_scene->updateSubviewLayout(false);
     scheduleRefresh();
     // A document's own stored scales are its own: only the user's zoom becomes what new windows start with.
@@ -466,6 +468,7 @@ void SVMacStoryboardViewController::setViewMode(ViewMode mode)
     m_state.mode = mode;
     if (mode == old)
         return;
+    m_scene->fitWidthToSlides();
     m_scene->updateSubviewLayout(true);
     scheduleRefresh();
 }
