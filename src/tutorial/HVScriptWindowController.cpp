@@ -273,16 +273,19 @@ void HVScriptWindowController::addCriticalRegion(const QRectF &region)
     const std::vector<QRectF> regions = m_criticalRegions;
     for (const QRectF &each : regions)
         moveControllerWindowIfNecessary(each);
+    HVSubtitleWindowController::shared().keepClearDidChange();
 }
 
 void HVScriptWindowController::removeCriticalRegion(const QRectF &region)
 {
     std::erase(m_criticalRegions, region);
+    HVSubtitleWindowController::shared().keepClearDidChange();
 }
 
 void HVScriptWindowController::clearCriticalRegions()
 {
     m_criticalRegions.clear();
+    HVSubtitleWindowController::shared().keepClearDidChange();
 }
 
 void HVScriptWindowController::moveControllerWindowIfNecessary(const QRectF &region)

@@ -257,6 +257,28 @@ std::vector<TopLevel> Desktop::topLevels() const
     return windows;
 }
 
+std::vector<QRect> Desktop::unmanagedWindows() const
+{
+    std::vector<QRect> windows;
+    Display *display = xDisplay(display_);
+    if (!display)
+        return windows;
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return windows;
+    for (unsigned int index = 0; index < count; ++index) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[index], &attributes) && attributes.override_redirect &&
+            attributes.map_state == IsViewable)
+            windows.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
+    }
+    if (children)
+        XFree(children);
+    return windows;
+}
+
 std::optional<TopLevel> Desktop::waitForWindow(const std::function<bool(const TopLevel &)> &matches,
                                                std::chrono::milliseconds limit) const
 {

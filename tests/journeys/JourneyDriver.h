@@ -68,6 +68,9 @@ public:
 
     // Windows the window manager manages, in the order it lists them (oldest first).
     std::vector<TopLevel> topLevels() const;
+    // The shown windows that bypass the window manager (strips and frames laid over the others, menus):
+    // their places on the screen, bottom-most first.
+    std::vector<QRect> unmanagedWindows() const;
     std::optional<TopLevel> waitForWindow(const std::function<bool(const TopLevel &)> &matches,
                                           std::chrono::milliseconds limit = 30s) const;
     std::optional<TopLevel> waitForWindowTitled(const QString &titlePart, std::chrono::milliseconds limit = 30s) const;

@@ -347,3 +347,67 @@ TEST_F(Journey, ASlideLetGoWhereNothingTakesItComesBackSelected)
     menuInDocument('f', -1); // File > Quit
     expectCleanExit();
 }
+
+// The small transition square at the far left of the first slide: a photo dropped on its left half from a file
+// manager becomes the new first slide, and the last slide dragged there with the mouse goes before it. The
+// saved show holds them in that order: the made slides last nine seconds, the dropped photo the default.
+TEST_F(Journey, APhotoAndASlideDroppedLeftOfTheFirstSlideGoBeforeIt)
+{
+    const QString packagePath = workPath(QStringLiteral("Before The First.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 2));
+    ASSERT_TRUE(PackageContents::setSlideDurations(packagePath, 9.0));
+    const QStringList photos =
+        droppedPhotos([this](const QString &name) { return workPath(name); }, QStringLiteral("First"), QSize(640, 360));
+    ASSERT_EQ(photos.size(), 3);
+
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    const auto cells = waitForStoryboardCells(layout, 2, QStringLiteral("before-opened"), 30s);
+    ASSERT_EQ(cells.size(), 2u);
+    // The square sits centred on the first slide's left edge, four pixels left of its tile, at the height of
+    // the middle of its layer cell: its left half lies in the strip's padding, left of every slide.
+    const QPoint square(cells.front().left() - 10, cells.front().center().y());
+    ASSERT_GT(square.x(), layout.storyboard.left());
+
+    const XdndOutcome outcome = dragFilesOverX(desktop->displayName(), {photos.front()},
+                                               {layout.stageCanvas.center(), square + QPoint(60, -40), square});
+    ASSERT_TRUE(outcome.accepted && outcome.dropSucceeded) << outcome.describe().toStdString();
+    auto tiles = waitForStoryboardCells(layout, 3, QStringLiteral("before-photo-dropped"));
+    ASSERT_EQ(tiles.size(), 3u) << "the dropped photo is no slide of its own";
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
+    const auto magentaIn = [&](const QRect &tile) {
+        return pixels::regionOf(desktop->screenshot(), droppedColour, tile).width() > tile.width() / 3;
+    };
+    EXPECT_TRUE(magentaIn(tiles.front())) << "the dropped photo is not the first slide";
+    ASSERT_TRUE(save(packagePath));
+    std::vector<double> durations;
+    for (const auto &slide : PackageContents::read(packagePath).slides)
+        durations.push_back(slide.duration);
+    ASSERT_EQ(durations.size(), 3u);
+    EXPECT_NE(durations[0], 9.0) << "the dropped photo was not put before the first slide";
+    EXPECT_EQ(durations[2], 9.0);
+
+    // The last slide dragged by its picture onto the same square.
+    desktop->click(tiles.back().center());
+    pause(500ms);
+    desktop->drag(tiles.back().center(), QPoint(tiles.front().left() - 10, square.y()), 20);
+    pause(1s);
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 20s));
+    tiles = waitForStoryboardCells(layout, 3, QStringLiteral("before-slide-moved"));
+    ASSERT_EQ(tiles.size(), 3u);
+    EXPECT_FALSE(magentaIn(tiles.front())) << "the dragged slide did not go before the first slide";
+    EXPECT_TRUE(magentaIn(tiles[1])) << "the dropped photo is not the second slide after the move";
+
+    ASSERT_TRUE(save(packagePath));
+    menuInDocument('f', -1); // File > Quit
+    EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show just saved asks about changes";
+    expectCleanExit();
+    const auto contents = PackageContents::read(packagePath);
+    ASSERT_EQ(contents.error, QString());
+    ASSERT_EQ(contents.slides.size(), 3u);
+    EXPECT_EQ(contents.slides[0].duration, 9.0) << "the moved slide is not first";
+    EXPECT_NE(contents.slides[1].duration, 9.0) << "the dropped photo is not second";
+    EXPECT_EQ(contents.slides[2].duration, 9.0);
+}

@@ -96,3 +96,51 @@ TEST_F(Journey, TheStoryboardComesBackAsItWasLeft)
     menuInDocument('f', -1); // File > Quit
     expectCleanExit();
 }
+
+// A show of twelve slides: to the timeline with Ctrl+Alt+2 and back with Ctrl+Alt+1, three times, the
+// storyboard's tiles come back at the size and place they had, and no pass leaves an empty band where slides
+// stand.
+TEST_F(Journey, TheStoryboardKeepsItsOwnScaleAfterTheTimeline)
+{
+    const QString packagePath = workPath(QStringLiteral("Both Views.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 12));
+
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    QImage opened;
+    const auto shown = waitForStoryboardCells(layout, 12, QStringLiteral("views-opened"), 30s);
+    ASSERT_EQ(shown.size(), 12u) << "the storyboard does not show the twelve slides";
+    // The playhead on the tenth slide, which each view keeps in its place.
+    desktop->click(shown[9].center());
+    pause(700ms);
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
+    const auto cells = waitForStoryboardCells(layout, 12, QStringLiteral("views-tenth-chosen"), 10s, &opened);
+    ASSERT_EQ(cells.size(), 12u);
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        keyInDocument(QStringLiteral("ctrl+alt+2"));
+        waitUntil([&] { return pixels::changedShare(opened, desktop->screenshot(), layout.storyboard) > 0.05; }, 10s);
+        ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
+        const QImage timeline = keep(QStringLiteral("timeline-%1").arg(round));
+        EXPECT_GT(pixels::changedShare(opened, timeline, layout.storyboard), 0.05) << "the timeline does not show";
+        EXPECT_GT(pixels::regionOf(timeline, pictureTop, layout.storyboard).width(), layout.storyboard.width() / 2)
+            << "the timeline shows an empty band";
+
+        keyInDocument(QStringLiteral("ctrl+alt+1"));
+        const auto back = waitForStoryboardCells(layout, 12, QStringLiteral("storyboard-%1").arg(round), 10s);
+        ASSERT_EQ(back.size(), cells.size()) << "the storyboard does not show the twelve slides again";
+        for (size_t index = 0; index < cells.size(); ++index) {
+            EXPECT_NEAR(back[index].width(), cells[index].width(), 2) << "tile " << index << " has another size";
+            EXPECT_NEAR(back[index].left(), cells[index].left(), 2) << "tile " << index << " stands elsewhere";
+        }
+    }
+
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(5s))
+        answerDontSave();
+    expectCleanExit();
+}

@@ -36,6 +36,9 @@ std::vector<QRect> notStage(const DocumentLayout &layout, const QRect &sidebar)
     return {toolbarRow(layout), layout.storyboard, sidebar};
 }
 
+// The stored setting that shows the subtitles.
+const QByteArray subtitlesOn = "HVSubtitleWindowController.displaySubtitles=true\n";
+
 bool smallFrame(const QRect &frame)
 {
     return frame.width() < 160 && frame.height() < 100;
@@ -59,6 +62,8 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
         ASSERT_TRUE(photo.save(QStringLiteral("%1/Photo %2.png").arg(pictures).arg(++number), "PNG"));
     }
     qputenv("XDG_PICTURES_DIR", QFile::encodeName(pictures));
+    // The subtitles on, as for a user without sound.
+    storePreferences(subtitlesOn);
     start();
     const auto window = createShow(QStringLiteral("Tour"));
     qunsetenv("XDG_PICTURES_DIR");
@@ -77,6 +82,8 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
                      .isEmpty())
         << "the storyboard is not framed";
     keep(QStringLiteral("storyboard-framed"));
+    // Its label stands in the middle of the frame: the subtitle keeps clear of both.
+    expectSubtitleClearOf(layout.storyboard, "the framed storyboard");
     EXPECT_FALSE(waitForFrame(layout.stagePane.adjusted(-10, -10, 10, 10),
                               [](const QRect &frame) { return frame.width() > 800 && frame.height() > 400; })
                      .isEmpty())
@@ -111,6 +118,8 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
         20s))
         << "the Pictures folder's photos do not show in the sidebar";
     EXPECT_TRUE(waitForStep(7, steps));
+    // The bubble "Drag images here" stands in the middle of the storyboard the photos go to.
+    expectSubtitleClearOf(layout.storyboard, "the storyboard under its bubble");
     EXPECT_FALSE(waitForFrame(
                      sidebar, [&](const QRect &frame) { return frame.contains(first.center()); }, 10s)
                      .isEmpty())
@@ -162,6 +171,7 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
 // transition.
 TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
 {
+    storePreferences(subtitlesOn);
     start();
     const auto window = createShow(QStringLiteral("Options"));
     ASSERT_TRUE(window) << "no document window";
@@ -193,6 +203,9 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     desktop->key(QStringLiteral("ctrl+a"));
     desktop->type(QStringLiteral("4"));
     desktop->key(QStringLiteral("Return"));
+    // The durations under the slides are framed: the strip of labels, as wide as the storyboard shows it.
+    EXPECT_FALSE(waitForFrameAcross(layout.storyboard).isEmpty()) << "the slide durations are not framed";
+    keep(QStringLiteral("durations-framed"));
     // The transition type is framed next: another type picked from its list.
     ASSERT_TRUE(waitForStep(4, steps));
     const QRect type = waitForFrame(sidebar, [](const QRect &frame) { return frame.height() < 120; });
@@ -202,6 +215,12 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     pause(500ms);
     desktop->key(QStringLiteral("Down"));
     desktop->key(QStringLiteral("Return"));
+    // A transition icon in the storyboard is framed.
+    EXPECT_FALSE(
+        waitForFrame(layout.storyboard, [](const QRect &frame) { return frame.width() < 80 && frame.height() < 80; })
+            .isEmpty())
+        << "no transition icon is framed";
+    keep(QStringLiteral("transition-icon-framed"));
 
     // Chapter 6: deselect by a click on the storyboard's background, choose one slide, drag it between two
     // others, choose several with a rubber band and drag them.
@@ -209,8 +228,12 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     slides = waitForTiles(layout, 6, QStringLiteral("arranging"));
     ASSERT_EQ(slides.size(), 6u);
     const int background = layout.storyboard.bottom() - 40;
+    // The subtitles keep clear of the slides while the chapter asks for clicks and drags among them.
+    const QRect tiles(slides.front().topLeft(), slides.back().bottomRight());
+    expectSubtitleClearOf(tiles, "the storyboard's background");
     desktop->click(QPoint(slides.back().right() + 120, background));
     ASSERT_TRUE(waitForStep(8, steps));
+    expectSubtitleClearOf(tiles, "a slide to choose");
     desktop->click(slides[0].center());
     ASSERT_TRUE(waitForStep(9, steps));
     pause(300ms);

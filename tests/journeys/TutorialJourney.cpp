@@ -93,11 +93,49 @@ QRect TutorialJourney::waitForFrame(const QRect &area, const std::function<bool(
     return found;
 }
 
+QRect TutorialJourney::waitForFrameAcross(const QRect &area, std::chrono::milliseconds limit)
+{
+    return waitForFrame(
+        area.adjusted(-10, -10, 10, 10),
+        [&](const QRect &frame) { return frame.width() > area.width() / 2 && frame.height() < 60; }, limit);
+}
+
 QRect TutorialJourney::waitForFramedMenuItem(int menuLeft, std::chrono::milliseconds limit)
 {
     return waitForFrame(
         QRect(menuLeft - 12, 28, 420, 480),
         [](const QRect &frame) { return frame.height() < 60 && frame.width() > 60; }, limit);
+}
+
+QRect TutorialJourney::subtitleStrip() const
+{
+    const QSize screen = desktop->screenshot().size();
+    // It lets the clicks through, and so bypasses the window manager.
+    for (const QRect &g : desktop->unmanagedWindows()) {
+        if (g.height() >= 30 && g.height() <= 200 && g.width() > 100 && g.width() < screen.width() &&
+            std::abs(g.center().x() - screen.width() / 2) <= 2 &&
+            (g.top() < screen.height() / 6 || g.bottom() > screen.height() * 5 / 6))
+            return g;
+    }
+    return {};
+}
+
+QRect TutorialJourney::expectSubtitleClearOf(const QRect &area, const char *what, std::chrono::milliseconds limit)
+{
+    QRect strip;
+    waitUntil(
+        [&] {
+            strip = subtitleStrip();
+            return !strip.isEmpty();
+        },
+        limit, 50ms);
+    EXPECT_FALSE(strip.isEmpty()) << "no subtitle while " << what << " is asked for";
+    if (!strip.isEmpty() && strip.intersects(area)) {
+        keep(QStringLiteral("subtitle-over-%1").arg(QString::fromLatin1(what).section(u' ', -1)));
+        ADD_FAILURE() << "the subtitle at " << strip.y() << ".." << strip.bottom() << " covers " << what << " at "
+                      << area.y() << ".." << area.bottom();
+    }
+    return strip;
 }
 
 std::optional<TopLevel> TutorialJourney::panel() const

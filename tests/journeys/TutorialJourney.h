@@ -30,10 +30,19 @@ protected:
     // none came.
     QRect waitForFrame(const QRect &area, const std::function<bool(const QRect &)> &fits,
                        std::chrono::milliseconds limit = 20s);
+    // A frame across the area, at rest: half its width and more, less than 60 high (a strip of labels).
+    QRect waitForFrameAcross(const QRect &area, std::chrono::milliseconds limit = 20s);
     // A menu the tutorial opened with one item framed: a frame of an item's height in the column of the menu
     // whose title starts at `menuLeft` in the menu bar of a window at the screen's left edge; empty when none
     // came.
     QRect waitForFramedMenuItem(int menuLeft, std::chrono::milliseconds limit = 20s);
+
+    // The subtitle strip now: a window of its own centred across the screen near its top or bottom edge (a
+    // chapter's caption stands in the middle); empty when none shows.
+    QRect subtitleStrip() const;
+    // Waits up to `limit` for a subtitle and expects it clear of `area`, which the step marks or asks for
+    // (`what` names it in the failures); answers the strip seen, empty when none came.
+    QRect expectSubtitleClearOf(const QRect &area, const char *what, std::chrono::milliseconds limit = 6s);
 
     // The panel: a small undecorated window in the bottom right corner of the screen.
     std::optional<TopLevel> panel() const;

@@ -352,7 +352,8 @@ TEST_F(TutorialLateChaptersJourney, ChapterSevenAnimatesThePictureOnTheSplitStag
 // title card, and holds the song over the three pictures.
 TEST_F(TutorialLateChaptersJourney, ChaptersEightAndNineDownloadTheMusicPackAndUseItsSongAndIntros)
 {
-    storePreferences();
+    // The subtitles on, as without sound.
+    storePreferences("HVSubtitleWindowController.displaySubtitles=true\n");
     // No sound server answers, whatever the environment the journeys run in holds.
     programEnvironment << QStringLiteral("PULSE_SERVER=unix:") + home.filePath(QStringLiteral("no-sound-server"));
     const auto window = showOfSlides(QStringLiteral("Holiday"), 3);
@@ -368,7 +369,8 @@ TEST_F(TutorialLateChaptersJourney, ChaptersEightAndNineDownloadTheMusicPackAndU
     const QPoint firstObject(1394, 326);
     const QPoint secondObject(1394, 520);
     const QRect objects(1312, 240, 288, 440);
-    const QPoint showStart(22, 835);
+    // The left half of the first slide's transition icon, left of the slide itself.
+    const QPoint showStart(14, 835);
     const QPoint musicTrackOfTheFirstSlide(71, 908);
 
     // ---- Chapter 8 ----
@@ -425,6 +427,39 @@ TEST_F(TutorialLateChaptersJourney, ChaptersEightAndNineDownloadTheMusicPackAndU
     ASSERT_FALSE(pauseButton.isEmpty()) << "no preview to pause";
     desktop->click(pauseButton.center());
 
+    // The three tracks are named one after the other, each marked along the storyboard under the slides
+    // (the show has no sound yet, so no track shows anything of its own), and the subtitles keep clear of
+    // them.
+    ASSERT_TRUE(waitForStep(7, steps, 60s));
+    expectSubtitleClearOf(layout.storyboard, "the audio tracks");
+    // A track's mark, as far below the slides' thumbnails (their green corners) as its track lies: the
+    // storyboard may scroll to show the last one.
+    std::vector<int> marked;
+    waitUntil(
+        [&] {
+            const QImage screen = desktop->screenshot();
+            const QRect corners = pixels::regionOf(screen, pictureCorner, layout.storyboard);
+            int sum = 0, count = 0;
+            for (int y = corners.bottom(); y <= layout.storyboard.bottom(); ++y)
+                for (int x = layout.storyboard.left(); x < layout.storyboard.left() + 300; x += 3) {
+                    const QColor pixel = screen.pixelColor(x, y);
+                    if (pixel.red() > 170 && pixel.green() > 130 && pixel.blue() < 110 &&
+                        pixel.red() - pixel.blue() > 90) {
+                        sum += y;
+                        ++count;
+                    }
+                }
+            const int below = count > 50 && !corners.isEmpty() ? sum / count - corners.top() : -1;
+            if (below >= 0 &&
+                std::none_of(marked.begin(), marked.end(), [&](int y) { return std::abs(y - below) < 12; })) {
+                marked.push_back(below);
+                keep(QStringLiteral("track-%1-marked").arg(marked.size()));
+            }
+            return marked.size() >= 3;
+        },
+        20s, 50ms);
+    EXPECT_EQ(marked.size(), 3u) << "not every track is marked in turn";
+
     // The song dragged to the music track under the first slide: its slides take the song's timing, and the
     // credits slide the music snippet brings follows.
     ASSERT_TRUE(waitForStep(8, steps, 60s));
@@ -433,6 +468,10 @@ TEST_F(TutorialLateChaptersJourney, ChaptersEightAndNineDownloadTheMusicPackAndU
     desktop->drag(firstObject, musicTrackOfTheFirstSlide, 30);
     ASSERT_TRUE(waitForStep(9, steps, 30s)) << "the song dropped under the first slide does not go on";
     const QImage dropped = keep(QStringLiteral("song-dropped"));
+    // The labels under the slides, music notes now, are framed.
+    EXPECT_FALSE(waitForFrameAcross(layout.storyboard).isEmpty())
+        << "the labels synchronized via audio markers are not framed";
+    keep(QStringLiteral("markers-framed"));
     EXPECT_GT(pixels::changedShare(beforeDrop, dropped, QRect(layout.storyboard.left(), 895, 500, 25)), 0.3)
         << "no song on the music track under the slides";
     ASSERT_TRUE(waitForStep(10, steps, 30s));

@@ -1,7 +1,8 @@
 // The getting-started tutorial as a user meets it on a machine without sound: every sentence shows as a
 // subtitle and stays for the time it takes to read, the strip lets a click on the storyboard beneath it
-// through and keeps clear of the panel, the playhead's step shows its bubble, and Space starts and stops the
-// preview the tutorial asks for. A menu the tutorial opens and the user closes with Escape opens again.
+// through, keeps clear of the panel and of the storyboard where a step asks for a click there, the playhead's
+// step shows its bubble, and Space starts and stops the preview the tutorial asks for. A menu the tutorial opens and
+// the user closes with Escape opens again.
 
 #include "TutorialJourney.h"
 
@@ -29,14 +30,14 @@ protected:
     }
 
     // The subtitle strip: black (the rest of the screen is nowhere pure black there), centred across the
-    // screen near its bottom edge. Found by its rows of padding above and below the text, black from edge to
-    // edge; a window left to the window system, it is in no window manager's list.
+    // screen near its bottom or its top edge. Found by its rows of padding above and below the text, black
+    // from edge to edge; a window left to the window system, it is in no window manager's list.
     std::optional<QRect> strip() const
     {
         const QImage screen = desktop->screenshot();
         const int middle = screen.width() / 2;
         std::optional<QRect> found;
-        for (int y = screen.height() - 300; y < screen.height(); ++y) {
+        for (int y = 0; y < screen.height(); ++y) {
             // The black run through the middle of the row.
             const auto black = [&](int x) {
                 const QRgb pixel = screen.pixel(x, y);
@@ -78,9 +79,10 @@ protected:
 } // namespace
 
 // Chapter 4 without sound: the subtitles come on by themselves and each sentence holds its step for its
-// reading time; the playhead's step shows its bubble over the storyboard; while the strip shows the ask to
-// click a slide, a click on a slide under it moves the playhead, and the strip keeps clear of the panel's
-// buttons; Space starts the preview and Space stops it, each moving the tutorial on.
+// reading time; a click on the storyboard under the strip reaches it; the playhead's step shows its bubble
+// over the storyboard; while the strip shows the ask to click a slide, it stands clear of the storyboard and
+// of the panel's buttons, and a click on a slide moves the playhead; Space starts the preview and Space stops
+// it, each moving the tutorial on.
 TEST_F(TutorialReadingJourney, WithoutSoundChapterFourIsReadAndDoneThroughTheStrip)
 {
     storePreferences();
@@ -131,21 +133,36 @@ TEST_F(TutorialReadingJourney, WithoutSoundChapterFourIsReadAndDoneThroughTheStr
         20s))
         << "the ask to click a slide does not show";
     keep(QStringLiteral("ask-to-click"));
-    // The strip and the panel stand apart.
+    // The strip, the panel and the storyboard the step asks for stand apart.
     const auto controls = panel();
     ASSERT_TRUE(controls);
     EXPECT_FALSE(ask->intersects(controls->geometry)) << "the strip covers the panel's buttons";
-    // A slide under the strip, but not the first (the playhead stands there already).
-    std::optional<QPoint> underStrip;
-    for (size_t i = 1; i < tiles.size() && !underStrip; ++i) {
-        const QRect both = tiles[i].intersected(ask->adjusted(0, 4, 0, -4));
-        if (both.width() > 10 && both.height() > 6)
-            underStrip = both.center();
-    }
-    ASSERT_TRUE(underStrip) << "no slide lies under the strip";
-    desktop->click(*underStrip);
-    EXPECT_TRUE(waitForStep(4, steps, 15s)) << "the click on the slide under the strip did not reach it";
+    EXPECT_FALSE(ask->intersects(layout.storyboard)) << "the strip covers the slides the step asks to click";
+    // A slide, but not the first (the playhead stands there already).
+    desktop->click(tiles[2].center());
+    EXPECT_TRUE(waitForStep(4, steps, 15s)) << "the click on the slide did not reach it";
     keep(QStringLiteral("slide-clicked"));
+    // The ask to go back to the start frames a button above the storyboard: the strip stands over the
+    // storyboard again, and a click on its background under the strip, right of the slides, reaches it: it
+    // chooses no slide then (the status bar tells so). A slide chosen again gives the panel's click below
+    // something to take away.
+    std::optional<QRect> startAsk;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            startAsk = strip();
+            return startAsk && startAsk->intersects(layout.storyboard) && startAsk->right() > tiles.back().right() + 80;
+        },
+        20s))
+        << "the ask to go back to the start does not stand over the storyboard";
+    ASSERT_TRUE(waitForRest(layout.statusBar, 500ms, 5s));
+    const QImage beforeStripClick = keep(QStringLiteral("start-asked"));
+    desktop->click(QPoint(tiles.back().right() + 60, startAsk->center().y()));
+    EXPECT_TRUE(waitUntil(
+        [&] { return pixels::changedShare(beforeStripClick, desktop->screenshot(), layout.statusBar) > 0.0003; }, 5s))
+        << "the click on the storyboard under the strip did not reach it";
+    keep(QStringLiteral("strip-clicked"));
+    desktop->click(tiles[1].center());
+    pause(500ms);
     // A click on the panel beside its buttons (on the step's name) reaches the storyboard's background
     // beneath it, which chooses no slide: the status bar tells so.
     ASSERT_TRUE(waitForRest(layout.statusBar, 500ms, 5s));

@@ -110,4 +110,7 @@ struct SVPaneContext {
     // Where a popover over the storyboard's playhead points: the viewport that shows the playhead, and the
     // playhead's handle in it; no viewport without a storyboard.
     std::function<QWidget *(QRect &handle)> playheadAnchor;
+    // The storyboard's drop mark along audio track 0, 1 or 2 from the first slide on, as a drop there shows
+    // it (the tutorial points at the tracks so); none takes the marks away.
+    std::function<void(std::optional<int> track)> markAudioTrack;
 };

@@ -160,7 +160,7 @@ SVMacStoryboardDropLocator::slideArea(const QPointF &point,
     const auto cell = m_geometry.layoutRect(point.x());
     const auto slideObject = cell ? slide(cell->first) : nullptr;
     if (!slideObject)
-        return {DropLocation::insertSlide(slideCount())};
+        return {DropLocation::insertSlide(isBeforeFirstSlide(point.x()) ? 0 : slideCount())};
     const auto &[index, rect] = *cell;
     if (point.x() < rect.left() + 0.25 * rect.width())
         return {DropLocation::insertSlide(index)};
@@ -168,6 +168,13 @@ SVMacStoryboardDropLocator::slideArea(const QPointF &point,
         return {DropLocation::insertSlide(index + 1)};
     const auto layerCount = static_cast<qint64>(slideObject->visualObjects().size());
     return onRow(index, std::clamp<qint64>(m_geometry.layerRow(point.y()), 0, layerCount));
+}
+
+bool SVMacStoryboardDropLocator::isBeforeFirstSlide(double x) const
+{
+    // The padding left of the first slide holds the left half of its transition icon: a drop there goes
+    // before the slide, as one on the icon's right half does.
+    return slideCount() > 0 && !m_geometry.layoutRects.empty() && x < m_geometry.layoutRects.front().left();
 }
 
 bool SVMacStoryboardDropLocator::isMatchingType(const SVDraggedFile *file, const SVVisualObject &layer)
@@ -252,7 +259,8 @@ DropLocations SVMacStoryboardDropLocator::dropLocationForDraggingMultipleVisualF
     QStringList used;
 
     qsizetype index = start;
-    if (start < count && point.x() > rect.left() + 0.25 * rect.width() && !remaining.empty()) {
+    const bool walks = cell ? point.x() > rect.left() + 0.25 * rect.width() : !isBeforeFirstSlide(point.x());
+    if (start < count && walks && !remaining.empty()) {
         while (true) {
             const auto slideObject = slide(index);
             if (!slideObject)

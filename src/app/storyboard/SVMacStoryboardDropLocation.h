@@ -231,8 +231,11 @@ private:
     std::shared_ptr<SVSlideObject> slide(qsizetype index) const;
     // The blank cell's slide when the point lies in the cell's middle band (the middle half of its width).
     std::optional<qint64> blankSlideIndexInMiddle(const QPointF &point) const;
+    // Whether x lies left of the first slide of a show that has slides.
+    bool isBeforeFirstSlide(double x) const;
     // The slide-area rule: before the slide in its left quarter, after it in its right quarter, else a new
     // layer at the row nearest the point, answered as (slide, row). `onRow` builds the answer for the row.
+    // Left of the first slide a new first slide, past the last one a new last slide.
     DropLocations slideArea(const QPointF &point,
                             const std::function<DropLocations(qsizetype slideIndex, qint64 row)> &onRow) const;
     // With allowReplacing, the audio item under the point.

@@ -102,6 +102,11 @@ void SVMacStoryboardObjectView::setFrame(const QRectF &target, bool animated)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+QRectF SVMacStoryboardObjectView::restingFrame() const
+{
+    return m_animation ? m_animation->endValue().toRectF() : frame();
+}
+
 bool SVMacStoryboardObjectView::contains(const QPointF &point) const
 {
     const QRectF rect = frame();

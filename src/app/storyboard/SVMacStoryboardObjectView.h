@@ -87,6 +87,8 @@ public:
     void setFrame(const QRectF &frame, bool animated = false);
     // A frame animation is running.
     bool isMovingToFrame() const { return !m_animation.isNull(); }
+    // Where the frame comes to rest: the end of a running animation, else the frame.
+    QRectF restingFrame() const;
     // The point-in-rectangle test of the frame: minimum edges inside, maximum edges outside.
     bool contains(const QPointF &point) const override;
     // The rectangle in the root view's coordinates meets the item; the frame's test unless overridden.

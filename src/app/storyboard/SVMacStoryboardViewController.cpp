@@ -389,6 +389,31 @@ void SVMacStoryboardViewController::dropEnded()
     makeFirstResponder();
 }
 
+void SVMacStoryboardViewController::markAudioTrack(std::optional<int> track)
+{
+    SVMacStoryboardDropLocations marks;
+    if (track)
+        marks.insert(SVMacStoryboardDropLocation::addAudio(std::clamp(*track, 0, 2), 0, 1000));
+    m_drops->setDropLocations(marks);
+    if (!m_scrollView)
+        return;
+    // A low storyboard shows the last track only when scrolled down, and goes back once the marks go; across,
+    // the strip stays where it is.
+    if (!track) {
+        if (const auto before = std::exchange(m_scrollBeforeTrackMarks, std::nullopt))
+            m_scrollView->scrollToPoint(*before);
+        return;
+    }
+    if (!m_scrollBeforeTrackMarks)
+        m_scrollBeforeTrackMarks = m_scrollView->scrollPosition();
+    const double x = m_scrollView->scrollPosition().x();
+    for (const auto &mark : m_drops->dropLocationLayers()) {
+        if (mark)
+            m_scrollView->ensureVisible(
+                QRectF(x + 1.0, mark->sceneBoundingRect().top(), 1.0, mark->sceneBoundingRect().height()), 0, 4);
+    }
+}
+
 void SVMacStoryboardViewController::makeFirstResponder()
 {
     // The storyboard's keys arrive at its scroll view; a view that is in no window has no keyboard to take.
@@ -444,6 +469,8 @@ void SVMacStoryboardViewController::setScaleOf(bool storyboard, double scale, bo
 
 void SVMacStoryboardViewController::didChangeScale(bool storyboard, bool remember)
 {
+    if (storyboard == m_state.isStoryboard())
+        m_scene->fitWidthToSlides();
     m_scene->updateSubviewLayout(false);
     scheduleRefresh();
     // A document's own stored scales are its own: only the user's zoom becomes what new windows start with.
@@ -466,6 +493,7 @@ void SVMacStoryboardViewController::setViewMode(ViewMode mode)
     m_state.mode = mode;
     if (mode == old)
         return;
+    m_scene->fitWidthToSlides();
     m_scene->updateSubviewLayout(true);
     scheduleRefresh();
 }

@@ -105,6 +105,9 @@ public:
 
     // The drag is over: no location is left, and the storyboard takes the keyboard when it is in a window.
     void dropEnded();
+    // The drop mark along audio track 0, 1 or 2 from the first slide past the last, scrolled into sight;
+    // none takes the drop marks away.
+    void markAudioTrack(std::optional<int> track);
     void makeFirstResponder();
 
     // ---- What the window and the other panes ask of the parts ----
@@ -181,6 +184,8 @@ private:
     std::shared_ptr<SVStoryboardScene> m_scene;
     std::shared_ptr<SVStoryboardPlayhead> m_playhead;
     std::shared_ptr<SVStoryboardDrops> m_drops;
+    // Where the strip stood before markAudioTrack scrolled a track into sight.
+    std::optional<QPointF> m_scrollBeforeTrackMarks;
     std::shared_ptr<SVStoryboardSelectionCommands> m_selection;
     QPointer<SVMacStoryboardScrollView> m_scrollView;
     SVStoryboardViewState m_state;

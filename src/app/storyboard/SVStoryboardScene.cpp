@@ -171,7 +171,11 @@ void SVStoryboardScene::updateRootViewSize()
     auto *root = rootView();
     if (!root)
         return;
-    const double width = std::max(root->size().width(), layout().neededWidth());
+    // Edits never narrow it, so that the strip does not jump under the user's scroll position; after a
+    // change of view mode or scale it is as wide as the slides need: left as wide as the timeline made it,
+    // the strip would scroll past the last slide into an empty band.
+    const double needed = layout().neededWidth();
+    const double width = std::exchange(m_fitsWidthToSlides, false) ? needed : std::max(root->size().width(), needed);
     // The visible height is what stays beside the horizontal scroller once the slides need it.
     const QSize frame = scrollView()->maximumViewportSize();
     const double scroller = width > frame.width() ? scrollView()->horizontalScrollBar()->sizeHint().height() : 0;
@@ -572,15 +576,19 @@ void SVStoryboardScene::setAnimationFixPoint()
     const QRectF visible = scrollView()->visibleRect();
     const double scrollX = scrollView()->scrollPosition().x();
     const auto atPlayhead = controller->objectInSlideObjectsAtIndex(controller->playhead());
+    // Where the tiles come to rest: a tile still moving there (the slow animation while Ctrl and Alt are
+    // held, as with the keys of the view modes) stands elsewhere for seconds.
     auto *tile = slideView(atPlayhead);
-    if (!tile || !isPlaced(*tile) || !tile->frame().intersects(visible))
-        tile = findView<SVMacStoryboardSlideView>(visible.center());
-    const auto slide = tile ? tile->slideObject() : nullptr;
+    if (!tile || !isPlaced(*tile) || !tile->restingFrame().intersects(visible)) {
+        const auto under = SVMacStoryboardLayout::rectContaining(m_placedRects, visible.center().x());
+        tile = under ? slideView(controller->objectInSlideObjectsAtIndex(under->first)) : nullptr;
+    }
+    const auto slide = tile && isPlaced(*tile) ? tile->slideObject() : nullptr;
     if (!slide) {
         m_animationFixPoint.reset();
         return;
     }
-    m_animationFixPoint = AnimationFixPoint{slide->uuid(), tile->frame().center().x() - scrollX};
+    m_animationFixPoint = AnimationFixPoint{slide->uuid(), tile->restingFrame().center().x() - scrollX};
     // Also when no layout pass follows (a scale written again with its value): a later zoom takes its own.
     clearAnimationFixPointSoon();
 }

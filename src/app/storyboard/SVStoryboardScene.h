@@ -86,8 +86,12 @@ public:
     // The bands of the last layout pass (or rebuild).
     const SVMacStoryboardLayout::Guides &guides() const { return m_guides; }
     void resetLayoutGuides();
-    // Sets the root view's height from the track counts, then widens it to the slides (it never shrinks).
+    // Sets the root view's height from the track counts, then widens it to the slides (it never shrinks but
+    // once after fitWidthToSlides).
     void updateRootViewSize();
+    // The next root view size is the width the slides need, narrower than before where they need less: the
+    // view mode or the scale changed.
+    void fitWidthToSlides() { m_fitsWidthToSlides = true; }
     LayoutScheduling layoutScheduling() const { return m_layoutScheduling; }
     void setLayoutScheduling(LayoutScheduling scheduling) { m_layoutScheduling = scheduling; }
     // A layout pass by the layout scheduling, or at once.
@@ -258,6 +262,7 @@ private:
     std::vector<QRectF> m_placedRects;
     // While a pass places: the scrolls it makes place nothing themselves.
     bool m_placing = false;
+    bool m_fitsWidthToSlides = false;
     std::optional<qsizetype> m_updateSlideLabelsStartIndex;
     qsizetype m_visualTrackCount = 0;
     qsizetype m_audioTrackCount = 3;

@@ -16,6 +16,7 @@
 #include "overlay/HVScriptCommandHiliteItems.h"
 #include "overlay/HVScriptCommandSpeakText.h"
 #include "overlay/HVScriptVoice.h"
+#include "overlay/HVSubtitleWindowController.h"
 
 #include "SVAuthoringPreferences.h"
 #include "SVAuthoringSlideshowController.h"
@@ -446,6 +447,12 @@ void Tutorial::run(int chapterIndex)
         HVScriptVoice::blockedWindowWhileSpeaking = nullptr;
         HVScriptControllerPanel::hostWindow = {};
         SVTutorialKit::forgetNotices();
+        HVSubtitleWindowController::shared().setAttendedViews({});
+        if (const auto document = tutorial.document.lock()) {
+            const SVPaneContext context = document->paneContext();
+            if (context.markAudioTrack)
+                context.markAudioTrack(std::nullopt);
+        }
         tutorial.document.reset();
         tutorial.musicSnippetSlides.clear();
     };
@@ -788,15 +795,19 @@ std::optional<Tutorial::StoryboardItem> Tutorial::storyboardItem(const QString &
         view = storyboard->findChild<QGraphicsView *>();
     if (!view || !view->scene() || !view->isVisible())
         return std::nullopt;
+    // The leftmost in sight, cut to what the view shows (a label track runs the whole strip's length).
+    std::optional<StoryboardItem> found;
+    const QRectF shown = QRectF(view->viewport()->rect()).translated(view->viewport()->pos());
     for (QGraphicsItem *item : view->scene()->items()) {
         QGraphicsObject *object = item->toGraphicsObject();
-        if (!object || object->objectName() != identifier || !object->isVisible())
+        if (!object || object->objectName() != identifier || !object->isVisible() || object->opacity() <= 0.0)
             continue;
         const QRect inViewport = view->mapFromScene(object->sceneBoundingRect()).boundingRect();
-        const QRectF frame = QRectF(inViewport).translated(view->viewport()->pos());
-        if (!frame.intersects(QRectF(view->rect())))
-            return std::nullopt;
-        return StoryboardItem{view, frame};
+        const QRectF frame = QRectF(inViewport).translated(view->viewport()->pos()).intersected(shown);
+        if (frame.isEmpty())
+            continue;
+        if (!found || frame.left() < found->frame.left())
+            found = StoryboardItem{view, frame};
     }
-    return std::nullopt;
+    return found;
 }

@@ -5,6 +5,7 @@
 #include "overlay/HVScriptCommandHiliteItems.h"
 #include "overlay/HVScriptCommandHiliteView.h"
 #include "overlay/HVScriptCommandSpeakText.h"
+#include "overlay/HVSubtitleWindowController.h"
 
 #include "HVScriptFlowCommands.h"
 #include "HVScriptPositions.h"
@@ -87,6 +88,42 @@ HVAnyScriptCommand bubbleAtStoryboardItem(const char *key, const QString &identi
     // The bubble lies beyond the named point and faces back at it.
     return displayMessage([text]() -> HVOptionalMessage { return Tutorial::displayed(text); }, Qt::AlignHCenter, view,
                           position, opposite(anchor), HVEdgeInsets{12, 32, 12, 32}, 12, pointerLength);
+}
+
+HVAnyScriptCommand highlightStoryboardItem(const QString &identifier, double inset, double cornerRadius, bool animated)
+{
+    return hiliteViewPart(
+        identifier,
+        [identifier]() -> std::optional<std::pair<QWidget *, QRectF>> {
+            const auto item = Tutorial::storyboardItem(identifier);
+            return item ? std::optional(std::pair(item->view, item->frame)) : std::nullopt;
+        },
+        inset, cornerRadius, animated);
+}
+
+HVAnyScriptCommand waitForStoryboardItem(const QString &identifier)
+{
+    return waitUntil([identifier] { return Tutorial::storyboardItem(identifier).has_value(); });
+}
+
+HVAnyScriptCommand markAudioTrack(std::optional<int> track)
+{
+    return action([track] {
+        const auto document = Tutorial::document();
+        const SVPaneContext context = document ? document->paneContext() : SVPaneContext{};
+        if (context.markAudioTrack)
+            context.markAudioTrack(track);
+    });
+}
+
+HVAnyScriptCommand attendStoryboard()
+{
+    return action([] { HVSubtitleWindowController::shared().setAttendedViews({Tutorial::storyboardView}); });
+}
+
+HVAnyScriptCommand attendNothing()
+{
+    return action([] { HVSubtitleWindowController::shared().setAttendedViews({}); });
 }
 
 HVAnyScriptCommand offscreenMessage(const char *key)

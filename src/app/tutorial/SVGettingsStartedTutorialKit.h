@@ -51,6 +51,20 @@ HVAnyScriptCommand chooseFromMenu(const QString &itemID, const QString &menuID, 
 // How long a step waits for what its menu item brings about before it opens the menu again, in seconds.
 inline constexpr double menuAskAgainSeconds = 3.0;
 
+// A frame around an item the storyboard draws (found by its object name, the leftmost in sight), and a wait
+// until the storyboard shows one: a step marks nothing before there is something to mark.
+HVAnyScriptCommand highlightStoryboardItem(const QString &identifier, double inset, double cornerRadius,
+                                           bool animated = false);
+HVAnyScriptCommand waitForStoryboardItem(const QString &identifier);
+
+// The storyboard's drop mark along audio track 0, 1 or 2 of the tutorial document; none takes it away.
+HVAnyScriptCommand markAudioTrack(std::optional<int> track);
+
+// From here the subtitles keep clear of the storyboard, where the step asks for a click or a drag; until
+// attendNothing.
+HVAnyScriptCommand attendStoryboard();
+HVAnyScriptCommand attendNothing();
+
 // The floating message window with a shown text, far off screen until a menu highlight places it.
 HVAnyScriptCommand offscreenMessage(const char *key);
 

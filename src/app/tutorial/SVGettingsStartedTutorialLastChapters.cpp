@@ -49,8 +49,10 @@ HVScriptCommandList snippetAtTheStart(const char *label)
     return {
         if_([] { return Tutorial::playhead() != 0; }, label),
         wait(1.0),
+        attendStoryboard(),
         sayAndGoOn("Okay! Now drag the selected slides to the very start of the slideshow."),
         waitUntil([] { return Tutorial::document() && Tutorial::playhead() == 0; }),
+        attendNothing(),
         action([] { Tutorial::fixContinueType(); }),
         endif(label),
     };
@@ -102,9 +104,11 @@ HVScriptCommandList Tutorial::chapter9()
             step("Simple Intro"),
             deselectBrowser(),
             highlightAnimated("Simple%20Intro.svs", 4, HVIdentifierMethod::contains),
+            attendStoryboard(),
             sayAndGoOn("Drag the Simple Intro snippet to the Storyboard. Drop it before the first image in your "
                        "slideshow."),
             waitForNotification(didInsertSnippet),
+            attendNothing(),
             unhiliteView(),
         },
         snippetAtTheStart("wrong-location-1"),
@@ -114,8 +118,10 @@ HVScriptCommandList Tutorial::chapter9()
             step("Paramount"),
             deselectBrowser(),
             highlightAnimated("Paramount.svs", 4, HVIdentifierMethod::contains),
+            attendStoryboard(),
             sayAndGoOn("Next drag the Paramount snippet to the start of the slideshow."),
             waitForNotification(didInsertSnippet),
+            attendNothing(),
             unhiliteView(),
         },
         snippetAtTheStart("wrong-location-2"),

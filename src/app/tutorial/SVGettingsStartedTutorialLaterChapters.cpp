@@ -97,13 +97,6 @@ HVAnyScriptCommand highlightInOnboarding(const char *identifier, double inset, d
     return highlight(identifier, HVIdentifierMethod::exactMatch, Tutorial::onboardingWindow, inset, cornerRadius, true);
 }
 
-// The storyboard of this program shows no drop marks on its audio tracks: marking a track leaves the
-// storyboard as it is, and the voice names the tracks alone.
-HVAnyScriptCommand markAudioTrack(std::optional<int> track)
-{
-    return action([track] { Q_UNUSED(track); });
-}
-
 } // namespace
 
 HVScriptCommandList Tutorial::chapter6()
@@ -120,6 +113,7 @@ HVScriptCommandList Tutorial::chapter6()
         unhiliteView(),
         wait(1.0),
         step("Deselecting"),
+        attendStoryboard(),
         if_([] { return selectedSlideCount() > 0; }, "deselect-all"),
         sayAndGoOn("Click anywhere on the Storyboard background to deselect everything."),
         waitUntil([] { return selectedSlideCount() == 0; }),
@@ -146,6 +140,7 @@ HVScriptCommandList Tutorial::chapter6()
         step("Drag Multiple"),
         sayAndGoOn("Now drag these slides to a new location."),
         waitForNotification(didInsertObjects),
+        attendNothing(),
         feedback(),
         wait(1.0),
         HVScriptCommands::run(chapter7()),
@@ -165,8 +160,10 @@ HVScriptCommandList Tutorial::chapter7()
         unhiliteView(),
         wait(1.0),
         if_([] { return selectedSlideCount() != 1; }, "select-one"),
+        attendStoryboard(),
         sayAndGoOn("Click on a single slide to select it."),
         waitUntil([] { return selectedSlideCount() == 1; }),
+        attendNothing(),
         feedback(),
         wait(1.0),
         endif("select-one"),
@@ -257,6 +254,7 @@ HVScriptCommandList Tutorial::chapter8()
     const QString didStartPreview = QStringLiteral("AudioPreviewController.didStartPlayingObject");
     const QString didStopPreview = QStringLiteral("AudioPreviewController.didStopPlayingObject");
     const QString didInsertMusic = QStringLiteral("SVMacStoryboardRootView.didInsertMusicSnippet");
+    const QString bottomLabels = QStringLiteral("SVMacAuthoringDocument.storyboard.labels.bottom");
     return {
         createDocument(true),
         step("Audio Tracks"),
@@ -348,6 +346,7 @@ HVScriptCommandList Tutorial::chapter8()
         unhiliteView(),
         wait(1.0),
         step("Audio Tracks"),
+        attendStoryboard(),
         say("Slidovia supports up to three audio tracks."),
         markAudioTrack(0),
         say("The music track,"),
@@ -364,22 +363,27 @@ HVScriptCommandList Tutorial::chapter8()
                    "slide of the Storyboard."),
         waitForNotification(didInsertMusic),
         action([before] { setMusicSnippetSlides(before->added()); }),
+        attendNothing(),
         if_([] { return !document() || playhead() != 0; }, "not-aligned"),
         action([] { removeTextLayers(); }),
+        attendStoryboard(),
         sayAndGoOn("You didn't align it with the start of the slideshow! Drag the song to make sure its left edge "
                    "aligns with the first slide."),
         waitUntil([] { return document() && playhead() == 0; }),
+        attendNothing(),
         action([] { fixContinueType(); }),
         endif("not-aligned"),
         feedback(),
         wait(1.0),
         step("Audio Markers"),
-        highlightAnimated("SVMacAuthoringDocument.storyboard.labels.bottom", 0, 4),
-        bubble("Synchronized via Audio Markers", storyboardBottomLabelTrack, HVAnchorPoint::top, 0),
+        // The label track is an item the storyboard draws, not a view of its own.
+        waitForStoryboardItem(bottomLabels),
+        highlightStoryboardItem(bottomLabels, 0, 4, true),
+        bubbleAtStoryboardItem("Synchronized via Audio Markers", bottomLabels, HVAnchorPoint::top, 0),
         say("Notice the music notes that are displayed instead of the slide durations."),
         say("The royalty free music of Slidovia carries audio markers, which synchronize the slide transitions with "
             "the beat of the music automatically."),
-        hideMessage(storyboardBottomLabelTrack),
+        hideMessageInWindow(documentWindow),
         unhiliteView(),
         wait(1.0),
         step("Play"),

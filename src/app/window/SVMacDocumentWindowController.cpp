@@ -570,6 +570,11 @@ SVPaneContext SVMacDocumentWindowController::paneContext() const
         handle = view->mapFromScene(triangle->mapToScene(triangle->boundingRect())).boundingRect();
         return view->viewport();
     };
+    context.markAudioTrack = [windowOf](std::optional<int> track) {
+        const auto *window = windowOf();
+        if (const auto storyboard = window ? window->m_storyboard : nullptr)
+            storyboard->markAudioTrack(track);
+    };
     return context;
 }
 

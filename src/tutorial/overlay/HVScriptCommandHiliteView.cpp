@@ -28,8 +28,17 @@ void HVScriptCommand_hiliteView::addHilite() const
 {
     // One highlight at a time: a new one takes the place of the one before.
     removeOverlays(false);
-    QWidget *searched = window ? window() : nullptr;
-    QWidget *target = HVOverlayViews::windowSubviewWithIdentifier(searched, id, method);
+    QWidget *target = nullptr;
+    std::optional<QRectF> within;
+    if (part) {
+        if (const auto found = part()) {
+            target = found->first;
+            within = found->second;
+        }
+    } else {
+        QWidget *searched = window ? window() : nullptr;
+        target = HVOverlayViews::windowSubviewWithIdentifier(searched, id, method);
+    }
     if (!target || !target->window())
         return;
     HVEventIgnoringView *overlay = HVEventIgnoringView::addSubviewMatchingFrame(target);
@@ -45,8 +54,8 @@ void HVScriptCommand_hiliteView::addHilite() const
         return environment ? environment->value<QColor>(key).value_or(fallback) : fallback;
     };
     const QSizeF bounds = overlay->matchedFrame().size();
-    frame->frame = QRectF(QPointF(), bounds).adjusted(inset, inset, -inset, -inset);
-    frame->autoresizes = true;
+    frame->frame = within.value_or(QRectF(QPointF(), bounds)).adjusted(inset, inset, -inset, -inset);
+    frame->autoresizes = !within;
     styleFrame(*frame, environment.get(), cornerRadius);
     if (label) {
         const QFont font = environment ? environment->value<QFont>(HVScriptEnvironmentKeys::fontKey)
@@ -117,17 +126,36 @@ void HVScriptCommand_hiliteView::removeOverlays(bool withBubblePointer)
 
 namespace HVScriptCommands {
 
-HVAnyScriptCommand hiliteView(const QString &identifier, HVIdentifierMethod method, std::function<QWidget *()> window,
-                              std::optional<QString> label, double inset, double cornerRadius, bool animated)
+namespace {
+
+HVScriptCommand_hiliteView hilite(const QString &identifier, double inset, double cornerRadius, bool animated)
 {
     HVScriptCommand_hiliteView command;
     command.id = identifier;
-    command.method = method;
-    command.window = std::move(window);
-    command.label = std::move(label);
     command.inset = inset;
     command.cornerRadius = cornerRadius;
     command.animated = animated;
+    return command;
+}
+
+} // namespace
+
+HVAnyScriptCommand hiliteView(const QString &identifier, HVIdentifierMethod method, std::function<QWidget *()> window,
+                              std::optional<QString> label, double inset, double cornerRadius, bool animated)
+{
+    HVScriptCommand_hiliteView command = hilite(identifier, inset, cornerRadius, animated);
+    command.method = method;
+    command.window = std::move(window);
+    command.label = std::move(label);
+    return command;
+}
+
+HVAnyScriptCommand hiliteViewPart(const QString &name,
+                                  std::function<std::optional<std::pair<QWidget *, QRectF>>()> part, double inset,
+                                  double cornerRadius, bool animated)
+{
+    HVScriptCommand_hiliteView command = hilite(name, inset, cornerRadius, animated);
+    command.part = std::move(part);
     return command;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class HVScriptEnvironment;
@@ -30,6 +31,9 @@ struct HVScriptCommand_hiliteView : HVScriptCommandImpl<HVScriptCommand_hiliteVi
     double cornerRadius = 0;
     // The frame fades in while it shrinks onto the target.
     bool animated = false;
+    // When set, the frame goes around this part of a view (a rectangle in the view's coordinates: an item
+    // the view draws) in place of the view with the identifier; nothing is framed while it answers none.
+    std::function<std::optional<std::pair<QWidget *, QRectF>>()> part;
 
     void execute() override;
     void cancel() override { removeHilites(); }
@@ -52,5 +56,10 @@ HVAnyScriptCommand hiliteView(const QString &identifier, HVIdentifierMethod meth
                               std::optional<QString> label = std::nullopt, double inset = 0, double cornerRadius = 0,
                               bool animated = false);
 HVAnyScriptCommand unhiliteView();
+// Frames the part of a view that `part` answers when the command runs (see HVScriptCommand_hiliteView::part);
+// `name` stands for it where an identifier would.
+HVAnyScriptCommand hiliteViewPart(const QString &name,
+                                  std::function<std::optional<std::pair<QWidget *, QRectF>>()> part, double inset = 0,
+                                  double cornerRadius = 0, bool animated = false);
 
 } // namespace HVScriptCommands

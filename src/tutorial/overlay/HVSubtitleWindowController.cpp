@@ -167,6 +167,58 @@ QRectF HVSubtitleWindowController::frameBeside(const QRectF &frame, const QRectF
     return frame.translated(0, panel.top() - panelGap - frame.bottom());
 }
 
+QRectF HVSubtitleWindowController::frameClearOf(const QRectF &frame, const QRectF &area,
+                                                const std::vector<QRectF> &keepClear)
+{
+    const double top = area.top() + screenInset;
+    const QRectF places[] = {frame, QRectF(QPointF(frame.left(), top), frame.size()),
+                             QRectF(QPointF(frame.left(), area.top()), frame.size())};
+    const auto covered = [&keepClear](const QRectF &place) {
+        double share = 0;
+        for (const QRectF &region : keepClear) {
+            // A frame's border and a bubble's shadow reach a little beyond their regions.
+            const QRectF common = place.intersected(region.adjusted(-panelGap, -panelGap, panelGap, panelGap));
+            share += common.isEmpty() ? 0.0 : common.width() * common.height();
+        }
+        return share;
+    };
+    const QRectF *best = &places[0];
+    double least = covered(*best);
+    for (const QRectF &place : places) {
+        const double share = covered(place);
+        if (share < least) {
+            least = share;
+            best = &place;
+        }
+    }
+    return *best;
+}
+
+void HVSubtitleWindowController::setAttendedViews(std::vector<std::function<QWidget *()>> views)
+{
+    m_attendedViews = std::move(views);
+    keepClearDidChange();
+}
+
+void HVSubtitleWindowController::keepClearDidChange()
+{
+    if (m_window && m_window->isVisible())
+        showSubtitle(m_displayedText);
+}
+
+std::vector<QRectF> HVSubtitleWindowController::keepClearRegions() const
+{
+    std::vector<QRectF> regions;
+    if (const auto controller = HVScriptWindowController::shared())
+        regions = controller->criticalRegions();
+    for (const auto &view : m_attendedViews) {
+        const QWidget *widget = view ? view() : nullptr;
+        if (widget && widget->isVisible())
+            regions.emplace_back(QRectF(widget->mapToGlobal(QPoint(0, 0)), QSizeF(widget->size())));
+    }
+    return regions;
+}
+
 void HVSubtitleWindowController::showSubtitle(const QString &text)
 {
     if (!m_window)
@@ -174,12 +226,20 @@ void HVSubtitleWindowController::showSubtitle(const QString &text)
     auto *panel = static_cast<HVSubtitleView *>(m_window.data());
     if (!QGuiApplication::primaryScreen() || !panel)
         return;
-    panel->placeIn([this, text](const QRect &area) {
-        QRectF frame = frameForText(text, QRectF(area));
+    panel->placeIn([this, text, panel](const QRect &area) {
+        // The regions are on the screen; a strip laid out in a host window has the host's coordinates.
+        const QWidget *host = panel->isWindow() ? nullptr : panel->parentWidget();
+        std::vector<QRectF> keepClear = keepClearRegions();
+        if (host) {
+            for (QRectF &region : keepClear)
+                region.translate(-QPointF(host->mapToGlobal(QPoint(0, 0))));
+        }
+        QRectF frame = frameClearOf(frameForText(text, QRectF(area)), QRectF(area), keepClear);
         // Above the control panel where they would meet: its buttons stay in sight and within reach.
         const auto controller = HVScriptWindowController::shared();
         QWidget *controls = controller ? controller->window() : nullptr;
         followPanel(controls);
+        // A strip at the top stays clear of a panel at the bottom.
         if (controls && controls->isVisible())
             frame = frameBeside(frame, QRectF(controls->geometry()));
         m_size = frame.size();

@@ -7,13 +7,17 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The subtitle strip: one floating black strip with white text, centred near the bottom of the main screen,
 // that shows the sentence a tutorial speaks. Speech assigns `text` when a sentence starts and none when it
 // ends; the strip stays two seconds after a sentence, so that the next one replaces it without a flicker.
-// While it shows, it keeps clear of the tutorial's control panel wherever that goes.
+// While it shows, it keeps clear of the tutorial's control panel wherever that goes, and of what the step
+// marks (its frames and bubbles) or asks for (the attended views): where its place near the bottom would
+// cover one, it goes to the top edge of the screen, or above the windows' content at the screen's top.
 // Whether subtitles show at all is the user default "HVSubtitleWindowController.displaySubtitles". The
 // window is built on the first subtitle and lives as long as the process. Main thread only.
 class HVSubtitleWindowController {
@@ -56,6 +60,18 @@ public:
     // closer than `panelGap`; otherwise the frame as it is.
     static QRectF frameBeside(const QRectF &frame, const QRectF &panel);
     static constexpr double panelGap = 8;
+    // Of the places for a strip of `frame`'s size in `area` (that of frameForText, the top edge of the area
+    // inset as there, the area's very top) the first that meets none of `keepClear` (same coordinates),
+    // else the one that covers least of them.
+    static QRectF frameClearOf(const QRectF &frame, const QRectF &area, const std::vector<QRectF> &keepClear);
+
+    // The views the step asks the user to click or drag in, which the strip keeps clear of while it shows
+    // (looked up each time it is placed; a missing view counts for nothing). Empty: none.
+    void setAttendedViews(std::vector<std::function<QWidget *()>> views);
+    // Places a shown strip again: what it keeps clear of changed.
+    void keepClearDidChange();
+    // In screen coordinates: the frames and bubbles of the tutorial's script window and the attended views.
+    std::vector<QRectF> keepClearRegions() const;
     static QFont font();
     static constexpr double padding = 12;
     static constexpr double screenInset = 50;
@@ -77,4 +93,5 @@ private:
     // Places the shown strip again when the panel it keeps clear of moves, is resized, shows or hides.
     std::unique_ptr<QObject> m_panelWatch;
     QPointer<QWidget> m_watchedPanel;
+    std::vector<std::function<QWidget *()>> m_attendedViews;
 };

@@ -272,9 +272,11 @@ TEST(DropLocations, TheSlideAreaSplitsIntoQuartersAndClipsTheRowToTheLayers)
         {over(3, 0.5, 5.0), {"insertLayer(3, 2)"}},
         {over(3, 0.5, -2.0), {"insertLayer(3, 0)"}},
         {over(1, 0.5, 3.0), {"insertLayer(1, 0)"}},
-        // Outside every slide, before the first one as after the last: a new slide at the end.
+        // Past the last slide a new last slide; left of the first one (the left half of its transition
+        // icon) a new first slide.
         {over(5, 0.5), {"insertSlide(5)"}},
-        {QPointF(padding - 1.0, 100.0), {"insertSlide(5)"}},
+        {QPointF(padding - 1.0, 100.0), {"insertSlide(0)"}},
+        {QPointF(2.0, 100.0), {"insertSlide(0)"}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.point.x());
@@ -496,6 +498,17 @@ TEST(DropLocations, SeveralFilesStopAtAChapterAfterTheFirstSlideWalked)
               (Texts{"insertLayer(7, 0)", "insertLayer(8, 0)", "insertLayer(9, 0)", "insertSlide(10)"}));
     // The chapter of the first slide walked does not stop it.
     EXPECT_EQ(show.walk(2, over(8, 0.4)), (Texts{"insertLayer(8, 0)", "insertLayer(9, 0)"}));
+}
+
+TEST(DropLocations, SeveralFilesLeftOfTheFirstSlideGoBeforeItThoughItIsBlank)
+{
+    WalkShow show;
+    show.undo().makeChangesWithoutUndoRegistration([&] { show.slide(0)->removeObjectFromVisualObjectsAtIndex(0); });
+    ASSERT_TRUE(show.slide(0)->isBlankSlide());
+    EXPECT_EQ(show.walk(2, QPointF(padding - 4.0, 100.0)), Texts{"insertSlide(0)"});
+    // Its own left quarter says the same; its middle fills it.
+    EXPECT_EQ(show.walk(2, over(0, 0.1)), Texts{"insertSlide(0)"});
+    EXPECT_EQ(show.walk(2, over(0, 0.4)), (Texts{"insertLayer(0, 0)", "insertSlide(1)"}));
 }
 
 TEST(DropLocations, SeveralFilesGiveAFileOnlyToAPlaceholderThatAddedALocation)

@@ -275,25 +275,28 @@ TEST_F(GettingStartedTutorialTest, EveryChapterHasItsStepsAndCommands)
         QStringList steps;
         size_t commands;
     } chapters[] = {
+        // Chapters 3 to 9 turn the subtitles' keeping clear of the storyboard on and off around each step that
+        // asks for a click or a drag in it (two commands each time), and chapters 5 and 8 wait for the items of
+        // the storyboard they frame (one command each).
         // Three commands beyond the table's 34: the documents open before New are noted, and the one the
         // chooser makes is bound; the chooser's button (and the author) are noted once the chooser shows.
         {1, {"Welcome", "New Slideshow"}, 37},
         {2, {"User Interface", "Storyboard", "Stage", "Sidebar"}, 44},
-        {3, {"Adding Images", "Image Browser", "Drag & Drop"}, 35},
-        {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 50},
-        {5, {"Changing Options", "Options panel", "Slide Duration", "Transition Type"}, 58},
+        {3, {"Adding Images", "Image Browser", "Drag & Drop"}, 37},
+        {4, {"Preview Playback", "Playback Controls", "Playhead", "Start", "Play", "Stop"}, 52},
+        {5, {"Changing Options", "Options panel", "Slide Duration", "Transition Type"}, 62},
         {6,
          {"Arranging Slides", "Arranging", "Deselecting", "Select One", "Drag One", "Select Multiple", "Drag Multiple"},
-         36},
-        {7, {"Layer Animations", "Start & Finish", "Zoom Wheel", "Position", "Preview", "Preview"}, 87},
+         38},
+        {7, {"Layer Animations", "Start & Finish", "Zoom Wheel", "Position", "Preview", "Preview"}, 89},
         // Four commands beyond the table's 124: two note the slides before the song is dropped and the slides it
         // brought, two note the downloads window from before the menu and the pack and the window's close from
         // before their frames.
         {8,
          {"Audio Tracks", "Audio Browser", "Music Library", "Download Music Pack", "Cheerful Music", "Preview Music",
           "Audio Tracks", "Drag & Drop", "Audio Markers", "Play", "Stop"},
-         128},
-        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Paramount", "Play", "Stop"}, 77},
+         133},
+        {9, {"Snippets", "Snippet Browser", "Simple Intro", "Paramount", "Play", "Stop"}, 85},
         {10, {"Fullscreen Playback", "Presenting", "Choose screen", "From beginning", "Start", "Stop"}, 41},
         // Four commands beyond the table's 38 note the sharing assistant's pages turning from before the sentences
         // that lead to them.
@@ -795,6 +798,9 @@ TEST_F(GettingStartedTutorialTest, ChapterEightWaitsForTheMusicTheSongAndThePrev
     ChapterRun::post("SVMacStoryboardRootView.didInsertMusicSnippet");
     EXPECT_EQ(chapter.waitingStep(), "Drag & Drop") << "waits for the song to start at the first slide";
     controller->setPlayhead(0, false, false);
+    // The labels under the slides are pointed at once the storyboard draws them: the window is shown now.
+    EXPECT_EQ(chapter.waitingStep(), "Audio Markers") << "the step does not wait for the labels it points at";
+    documentWindow(*document)->show();
     EXPECT_EQ(chapter.waitingStep(), "Play");
     document->setMode(SVControllerMode::playback);
     EXPECT_EQ(chapter.waitingStep(), "Stop");

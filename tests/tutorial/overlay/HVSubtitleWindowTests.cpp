@@ -61,6 +61,51 @@ TEST(HVSubtitleWindowGeometry, StripIsCentredAboveTheBottomAndWrapsAtTheAreaLess
     }
 }
 
+TEST(HVSubtitleWindowGeometry, StripGoesToTheTopWhereItWouldCoverWhatTheStepMarks)
+{
+    const QRectF area(0, 0, 1600, 1000);
+    const QRectF bottom = Subtitles::frameForText(QStringLiteral("Click on a slide."), area);
+    const QRectF top(QPointF(bottom.left(), 50), bottom.size());
+    const QRectF veryTop(QPointF(bottom.left(), 0), bottom.size());
+    const QRectF storyboard(0, 775, 1600, 195);
+    const QRectF stage(0, 30, 1300, 700);
+    const struct {
+        const char *what;
+        std::vector<QRectF> keepClear;
+        QRectF expected;
+    } cases[] = {
+        {"nothing marked", {}, bottom},
+        {"the stage, far from the bottom", {stage}, bottom},
+        {"the storyboard", {storyboard}, top},
+        // A frame's border reaches a few points past its region.
+        {"a bubble ending just above the strip", {QRectF(700, bottom.top() - 30, 200, 26)}, top},
+        {"the storyboard and a frame at the top", {storyboard, QRectF(0, 40, 1600, 40)}, veryTop},
+        // Nowhere clear: the place that covers least.
+        {"the whole screen but the top edge", {QRectF(0, 60, 1600, 940)}, veryTop},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Subtitles::frameClearOf(bottom, area, row.keepClear), row.expected);
+    }
+}
+
+TEST_F(HVSubtitleWindowTest, AShownStripMovesClearOfAnAttendedViewAndBack)
+{
+    const QRectF area = visibleArea();
+    QWidget attended;
+    attended.setGeometry(QRectF(area.left(), area.bottom() - 300, area.width(), 300).toRect());
+    attended.show();
+    controller().setText(QStringLiteral("Click on a slide."));
+    ASSERT_TRUE(shown());
+    const QRectF bottom = Subtitles::frameForText(QStringLiteral("Click on a slide."), area);
+    EXPECT_EQ(QRectF(controller().window()->geometry()), bottom);
+    controller().setAttendedViews({[&attended]() -> QWidget * { return &attended; }});
+    EXPECT_EQ(controller().window()->geometry().top(), area.top() + Subtitles::screenInset)
+        << "the strip stays over the view the step asks for";
+    controller().setAttendedViews({});
+    EXPECT_EQ(QRectF(controller().window()->geometry()), bottom);
+}
+
 TEST_F(HVSubtitleWindowTest, ASentenceStaysUntilTheDelayAfterItEndsAndANewOneCancelsTheHide)
 {
     controller().setText(QStringLiteral("First sentence."));
