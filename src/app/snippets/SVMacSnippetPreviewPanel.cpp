@@ -329,6 +329,11 @@ void SVMacSnippetPreviewPanel::scrub(double fraction, bool commit)
     changed();
 }
 
+bool SVMacSnippetPreviewPanel::standsOnLastSlideOfLoop() const
+{
+    return m_engine && m_engine->slideshowLoops() && m_engine->currentSlideIndex() == m_engine->count() - 1;
+}
+
 bool SVMacSnippetPreviewPanel::keyDown(const QKeyEvent &event)
 {
     if (!m_engine)
@@ -346,7 +351,7 @@ bool SVMacSnippetPreviewPanel::keyDown(const QKeyEvent &event)
         return true;
     case Qt::Key_Right: {
         const int count = m_engine->count();
-        if (m_engine->slideshowLoops() && m_engine->currentSlideIndex() == count - 1)
+        if (standsOnLastSlideOfLoop())
             ignoringRefusal([&] { m_engine->jumpTo(0); });
         else if (alt)
             ignoringRefusal([&] { m_engine->jumpTo(count - 1); });
