@@ -511,7 +511,13 @@ std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector
     desktop->clickHolding(QStringLiteral("ctrl"), cells[2].center(), 1);
     pause(500ms);
     keep(QStringLiteral("two-selected"));
+    return saveAsSnippet(name, true);
+}
 
+std::optional<QString> Journey::saveAsSnippet(const QString &name, bool selectedSlides)
+{
+    const QDir mine(mySnippetsFolder());
+    const QStringList before = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
     // Quit and the three print commands stand below Save as Snippet… at the File menu's end.
     menuInDocument('f', -5);
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Save Snippet"), 15s);
@@ -525,8 +531,10 @@ std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector
     // The keyboard starts at the name; the save mode's menu stands before it.
     desktop->key(QStringLiteral("ctrl+a"));
     desktop->type(name);
-    desktop->key(QStringLiteral("shift+Tab"));
-    desktop->key(QStringLiteral("End")); // the selected slides
+    if (selectedSlides) {
+        desktop->key(QStringLiteral("shift+Tab"));
+        desktop->key(QStringLiteral("End")); // the selected slides
+    }
     pause(1s);
     keep(QStringLiteral("filled-in"));
     desktop->key(QStringLiteral("Return"));
@@ -535,11 +543,12 @@ std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector
         return std::nullopt;
     }
 
-    const QDir mine(mySnippetsFolder());
     QString snippet;
     const bool saved = waitUntil(
         [&] {
-            const QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString &old : before)
+                found.removeAll(old);
             if (found.size() != 1 ||
                 !QFileInfo::exists(mine.filePath(found.front()) + QStringLiteral("/Slideshow.plist")))
                 return false;
@@ -548,10 +557,22 @@ std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector
         },
         20s);
     if (!saved) {
-        ADD_FAILURE() << "no snippet in " << mine.path().toStdString();
+        ADD_FAILURE() << "no new snippet in " << mine.path().toStdString();
         return std::nullopt;
     }
     return snippet;
+}
+
+QRect Journey::showMySnippets(const TopLevel &window, const DocumentLayout &layout)
+{
+    // The sidebar's tab buttons stand right of the buttons under the stage: Images, Videos, Audio, Snippets.
+    const QPoint origin = window.geometry.topLeft();
+    desktop->click(QPoint(origin.x() + 1502, layout.playPause.y()));
+    pause(500ms);
+    keep(QStringLiteral("snippets-tab"));
+    desktop->click(origin + QPoint(1456, 52)); // MY-SNIPPETS, the one row under CUSTOM
+    return QRect(origin.x() + layout.stagePane.width(), origin.y() + 230,
+                 window.geometry.width() - layout.stagePane.width(), 440);
 }
 
 void Journey::answerDontSave()

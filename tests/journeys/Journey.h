@@ -118,6 +118,11 @@ protected:
     // Snippet…, names it `name` and saves the selected slides; answers the snippet's package once it stands in
     // the user's own snippets folder, none (with the failure told) when it does not.
     std::optional<QString> saveFirstAndLastSlideAsSnippet(const std::vector<QRect> &cells, const QString &name);
+    // File > Save as Snippet…, named `name`: the whole show, or the slides selected; answers the new snippet's
+    // package once it stands in the user's own snippets folder, none (with the failure told) when it does not.
+    std::optional<QString> saveAsSnippet(const QString &name, bool selectedSlides);
+    // The sidebar's Snippets tab showing MY-SNIPPETS: answers the area in which its snippets' cells come.
+    QRect showMySnippets(const TopLevel &window, const DocumentLayout &layout);
     // The user's own snippets folder.
     QString mySnippetsFolder() const;
     // Answers a prompt about unsaved changes with Don't Save (the button after the default one).

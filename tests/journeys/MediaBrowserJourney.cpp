@@ -103,17 +103,9 @@ TEST_F(Journey, SavedSnippetIsListedAndPlaysInQuickLook)
     const std::optional<QString> snippet = saveFirstAndLastSlideAsSnippet(cells, QStringLiteral("Two Slides"));
     ASSERT_TRUE(snippet);
 
-    const QPoint origin = window->geometry.topLeft();
-    const QRect sidebar(origin + QPoint(layout.stagePane.width(), 19),
-                        QSize(window->geometry.width() - layout.stagePane.width(), layout.stagePane.height()));
-    // The sidebar's tab buttons stand right of the buttons under the stage: Images, Videos, Audio, Snippets.
-    desktop->click(QPoint(origin.x() + 1502, layout.playPause.y()));
-    pause(500ms);
-    keep(QStringLiteral("snippets-tab"));
-    desktop->click(origin + QPoint(1456, 52)); // MY-SNIPPETS, the one row under CUSTOM
     // The snippet's cell shows its first slide, the test picture; a snippet that does not fit the show is
     // drawn faded, and its red and blue would not be near the picture's own.
-    const QRect objects(sidebar.left(), origin.y() + 230, sidebar.width(), 440);
+    const QRect objects = showMySnippets(*window, layout);
     QRect cell;
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -30,6 +30,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/FileViewer.h"
+#include "platform/widgets/HVFloatingWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -233,7 +234,8 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     SVMediaBrowserViewController::usageReporter() = report;
     SVMacMediaBrowserWindowController::usageReporter() = report;
     SVMacMediaBrowserWindowController::forwardMenuItem() = [](QAction *item) { shared().executeMenuItem(item); };
-    SVMacMediaBrowserWindowController::ownerWindow() = []() -> QWidget * {
+    // The browser and the snippet preview float above the front document window.
+    HVFloatingWindow::frontWindow() = []() -> QWidget * {
         const auto document = SVMacDocumentController::shared().frontDocument();
         return document ? documentWindow(*document) : nullptr;
     };
