@@ -438,7 +438,7 @@ TEST(StageContainerLayout, TheStagesFollowTheSlideThatComesToTheShownIndexWithou
         << "the stages do not watch the slide shown";
 }
 
-TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAtItsMinimumSize)
+TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAndTheToolbarAtTheirMinimumSizes)
 {
     ShownStage stage;
     QWidget *window = stage.show.document->windowController()->window();
@@ -449,6 +449,8 @@ TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAtItsMinimumSize)
     testsupport::drainMainQueue();
     EXPECT_GE(area->width(), Container::minimumWidth);
     EXPECT_GE(area->height(), Container::minimumHeight);
+    // So are the other panes: the toolbar's items need its whole width.
+    EXPECT_GE(window->width(), 1200);
 }
 
 } // namespace
