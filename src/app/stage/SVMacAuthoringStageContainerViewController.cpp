@@ -208,7 +208,8 @@ void SVMacAuthoringStageContainerViewController::installControls()
     auto *host = new QWidget(view);
     host->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.controls"));
     host->setAutoFillBackground(true);
-    host->setPalette(SVMacAuthoringStageControlsView::barPalette(host->palette()));
+    // A panel of the program's theme over the stage, in the appearance chosen, which it follows.
+    m_controlsAppearance = SVColorTheme::follow(host);
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *controls =
@@ -228,6 +229,7 @@ void SVMacAuthoringStageContainerViewController::installControls()
 
 void SVMacAuthoringStageContainerViewController::removeControls()
 {
+    m_controlsAppearance = {};
     if (m_controlsFade)
         m_controlsFade->stop();
     delete m_controlsFade.data();
