@@ -160,3 +160,49 @@ TEST_F(Journey, TheSmallestDocumentWindowKeepsEveryToolbarItemAndTabInReach)
         answerDontSave();
     expectCleanExit();
 }
+
+// Help > About Slidovia opens a window of the program's own: the branded panel on the program's blue beside
+// the program's name, its version and a line for each library it is built on with its version and licence,
+// a window as large as that text, none of which runs into its edges. Escape closes it.
+TEST_F(Journey, AboutSlidoviaNamesTheProgramItsVersionAndItsLibrariesInAWindowThatFitsThem)
+{
+    start();
+    const auto window = createShow(QStringLiteral("About"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    pause(800ms);
+    menuInDocument('h', -1); // Help > About Slidovia, the menu's last item
+    const auto about = waitForTopLevel([](const TopLevel &top) { return top.title == u"About Slidovia"; }, 10s);
+    ASSERT_TRUE(about) << "About Slidovia opens no window titled so";
+    ASSERT_TRUE(waitForRest(about->frame, 1s, 10s));
+    const QImage shown = keep(QStringLiteral("about"));
+    const QRect area = about->geometry;
+    EXPECT_GE(area.width(), 500) << area.width() << " × " << area.height();
+    EXPECT_GE(area.height(), 300) << area.width() << " × " << area.height();
+
+    // The branded panel along the left; right of it, on the window's own background, the text: one line
+    // of it is a run of rows with light marks (the dark appearance's text) between rows without any.
+    const QRect branding(area.left() + 20, area.top() + 40, 200, area.height() - 80);
+    EXPECT_GT(pixels::regionOf(shown, QColor(24, 112, 232), branding, 24, 4).height(), area.height() / 2)
+        << "no branded panel";
+    const QRect text(area.left() + 270, area.top(), area.width() - 270, area.height());
+    int lines = 0;
+    bool inLine = false;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        const bool marks = lightPixels(shown, QRect(text.left(), y, text.width(), 1)) > 0;
+        lines += marks && !inLine;
+        inLine = marks;
+    }
+    // The name, the version, the heading and fourteen libraries.
+    EXPECT_GE(lines, 16) << "the window shows " << lines << " lines of text";
+    const QRect rightEdge(area.right() - 6, area.top(), 7, area.height());
+    const QRect bottomEdge(text.left(), area.bottom() - 6, text.width(), 7);
+    EXPECT_EQ(lightPixels(shown, rightEdge), 0) << "text runs into the window's right edge";
+    EXPECT_EQ(lightPixels(shown, bottomEdge), 0) << "text runs into the window's bottom edge";
+
+    desktop->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(desktop->waitForWindowGone(about->id, 10s)) << "Escape does not close About Slidovia";
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(3s))
+        answerDontSave();
+    expectCleanExit();
+}
