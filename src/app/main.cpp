@@ -1,6 +1,6 @@
 #include "SVApplicationStartup.h"
 #include "SVBuildInfo.h"
-#include "SVLibraryVersions.h"
+#include "about/SVLibraryVersions.h"
 #include "shell/SVMacDocumentController.h"
 #include "shell/SVMacWindowedAuthoringDocument.h"
 #include "shell/SVOnboardingStartup.h"

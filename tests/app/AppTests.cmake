@@ -6,7 +6,7 @@ target_include_directories(slidovia_app_test_support INTERFACE
   ${CMAKE_CURRENT_LIST_DIR}/fixtures ${PROJECT_SOURCE_DIR}/tests/authoring)
 # These tests load movies, tones and images that the media fixtures write.
 target_sources(slidovia_app_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/platform/media/MediaFixtures.cpp)
-foreach(_area window shell storyboard sidebar options stage stagerenderers toolbar bottombar assistants markerassistant
+foreach(_area about window shell storyboard sidebar options stage stagerenderers toolbar bottombar assistants markerassistant
     mapassistant animationassistant sheets preferences playback debug sharing remote snippets preferenceswindow
     onboarding settingssheet datamodeleditor)
   slidovia_test_dir(app_${_area}_tests app/${_area} WIDGETS SlidoviaApp slidovia_app_test_support

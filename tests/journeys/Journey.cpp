@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <zip.h>
 
 namespace journey {
 
@@ -497,6 +500,40 @@ bool Journey::waitForYellowPictureFullScreen(std::chrono::milliseconds limit)
         limit, 200ms);
 }
 
+bool Journey::installShippedSong(const QString &song)
+{
+    const QString archive = QFileInfo(QStringLiteral(SLIDOVIA_SHIPPED_CONTENT_INDEX))
+                                .dir()
+                                .filePath(QStringLiteral("archives/base-music-pack.zip"));
+    int error = 0;
+    const std::unique_ptr<zip_t, int (*)(zip_t *)> zip(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error), zip_close);
+    if (!zip)
+        return false;
+    const QString pack = QStringLiteral("Base Music Pack/");
+    const QString target = home.filePath(QStringLiteral(".local/share/Slidovia/Snippets/Music/Cheerful/"));
+    bool found = false;
+    for (zip_uint64_t index = 0; index < zip_uint64_t(zip_get_num_entries(zip.get(), 0)); ++index) {
+        const QString name = QString::fromUtf8(zip_get_name(zip.get(), index, 0));
+        zip_stat_t stat;
+        if (!name.startsWith(pack + song + QStringLiteral(".svs/")) || name.endsWith(u'/') ||
+            zip_stat_index(zip.get(), index, 0, &stat) != 0)
+            continue;
+        QByteArray bytes(qsizetype(stat.size), '\0');
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> entry(zip_fopen_index(zip.get(), index, 0),
+                                                                       zip_fclose);
+        if (!entry || zip_fread(entry.get(), bytes.data(), stat.size) != zip_int64_t(stat.size))
+            return false;
+        const QString path = target + name.mid(pack.size());
+        QFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes) != bytes.size())
+            return false;
+        found = true;
+    }
+    return found;
+}
+
 QString Journey::mySnippetsFolder() const
 {
     return home.filePath(QStringLiteral(".local/share/Slidovia/Snippets/MY-SNIPPETS"));
@@ -513,7 +550,13 @@ std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector
     desktop->clickHolding(QStringLiteral("ctrl"), cells[2].center(), 1);
     pause(500ms);
     keep(QStringLiteral("two-selected"));
+    return saveAsSnippet(name, true);
+}
 
+std::optional<QString> Journey::saveAsSnippet(const QString &name, bool selectedSlides)
+{
+    const QDir mine(mySnippetsFolder());
+    const QStringList before = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
     // Quit and the three print commands stand below Save as Snippet… at the File menu's end.
     menuInDocument('f', -5);
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Save Snippet"), 15s);
@@ -527,8 +570,10 @@ std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector
     // The keyboard starts at the name; the save mode's menu stands before it.
     desktop->key(QStringLiteral("ctrl+a"));
     desktop->type(name);
-    desktop->key(QStringLiteral("shift+Tab"));
-    desktop->key(QStringLiteral("End")); // the selected slides
+    if (selectedSlides) {
+        desktop->key(QStringLiteral("shift+Tab"));
+        desktop->key(QStringLiteral("End")); // the selected slides
+    }
     pause(1s);
     keep(QStringLiteral("filled-in"));
     desktop->key(QStringLiteral("Return"));
@@ -537,11 +582,12 @@ std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector
         return std::nullopt;
     }
 
-    const QDir mine(mySnippetsFolder());
     QString snippet;
     const bool saved = waitUntil(
         [&] {
-            const QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString &old : before)
+                found.removeAll(old);
             if (found.size() != 1 ||
                 !QFileInfo::exists(mine.filePath(found.front()) + QStringLiteral("/Slideshow.plist")))
                 return false;
@@ -550,10 +596,40 @@ std::optional<QString> Journey::saveFirstAndLastSlideAsSnippet(const std::vector
         },
         20s);
     if (!saved) {
-        ADD_FAILURE() << "no snippet in " << mine.path().toStdString();
+        ADD_FAILURE() << "no new snippet in " << mine.path().toStdString();
         return std::nullopt;
     }
     return snippet;
+}
+
+QPoint Journey::showCheerfulSongs(const TopLevel &window, const DocumentLayout &layout)
+{
+    const QPoint origin = window.geometry.topLeft();
+    desktop->click(QPoint(origin.x() + 1448, layout.playPause.y()));
+    pause(1s);
+    const QRect objects(origin.x() + layout.stagePane.width(), origin.y() + 220,
+                        window.geometry.width() - layout.stagePane.width(), 440);
+    const QImage noSongs = desktop->screenshot();
+    desktop->click(origin + QPoint(1456, 70));
+    if (!waitUntil([&] { return pixels::changedShare(noSongs, desktop->screenshot(), objects) > 0.05; }, 20s)) {
+        ADD_FAILURE() << "Cheerful lists no song";
+        return {};
+    }
+    waitForRest(objects, 1s, 20s);
+    keep(QStringLiteral("cheerful"));
+    return origin + QPoint(1394, 306);
+}
+
+QRect Journey::showMySnippets(const TopLevel &window, const DocumentLayout &layout)
+{
+    // The sidebar's tab buttons stand right of the buttons under the stage: Images, Videos, Audio, Snippets.
+    const QPoint origin = window.geometry.topLeft();
+    desktop->click(QPoint(origin.x() + 1502, layout.playPause.y()));
+    pause(500ms);
+    keep(QStringLiteral("snippets-tab"));
+    desktop->click(origin + QPoint(1456, 52)); // MY-SNIPPETS, the one row under CUSTOM
+    return QRect(origin.x() + layout.stagePane.width(), origin.y() + 230,
+                 window.geometry.width() - layout.stagePane.width(), 440);
 }
 
 void Journey::answerDontSave()

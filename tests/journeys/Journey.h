@@ -126,8 +126,20 @@ protected:
     // Snippet…, names it `name` and saves the selected slides; answers the snippet's package once it stands in
     // the user's own snippets folder, none (with the failure told) when it does not.
     std::optional<QString> saveFirstAndLastSlideAsSnippet(const std::vector<QRect> &cells, const QString &name);
+    // File > Save as Snippet…, named `name`: the whole show, or the slides selected; answers the new snippet's
+    // package once it stands in the user's own snippets folder, none (with the failure told) when it does not.
+    std::optional<QString> saveAsSnippet(const QString &name, bool selectedSlides);
+    // The sidebar's Audio tab showing its Cheerful songs (installShippedSong puts songs there): answers where
+    // the first song's cell lies, a null point (with the failure told) when none shows.
+    QPoint showCheerfulSongs(const TopLevel &window, const DocumentLayout &layout);
+    // The sidebar's Snippets tab showing MY-SNIPPETS: answers the area in which its snippets' cells come.
+    QRect showMySnippets(const TopLevel &window, const DocumentLayout &layout);
     // The user's own snippets folder.
     QString mySnippetsFolder() const;
+    // Unpacks the song `song` of the music pack of the content folder the program ships into the home's
+    // snippets folder, among the Audio tab's Cheerful songs, as the pack's download puts it there; false when
+    // the pack holds no such song.
+    bool installShippedSong(const QString &song);
     // Answers a prompt about unsaved changes with Don't Save (the button after the default one).
     void answerDontSave();
 

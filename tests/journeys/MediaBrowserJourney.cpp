@@ -1,5 +1,6 @@
 #include "Journey.h"
 #include "PackageContents.h"
+#include "support/SoundRecording.h"
 
 #include <QDir>
 #include <QImage>
@@ -103,17 +104,9 @@ TEST_F(Journey, SavedSnippetIsListedAndPlaysInQuickLook)
     const std::optional<QString> snippet = saveFirstAndLastSlideAsSnippet(cells, QStringLiteral("Two Slides"));
     ASSERT_TRUE(snippet);
 
-    const QPoint origin = window->geometry.topLeft();
-    const QRect sidebar(origin + QPoint(layout.stagePane.width(), 19),
-                        QSize(window->geometry.width() - layout.stagePane.width(), layout.stagePane.height()));
-    // The sidebar's tab buttons stand right of the buttons under the stage: Images, Videos, Audio, Snippets.
-    desktop->click(QPoint(origin.x() + 1502, layout.playPause.y()));
-    pause(500ms);
-    keep(QStringLiteral("snippets-tab"));
-    desktop->click(origin + QPoint(1456, 52)); // MY-SNIPPETS, the one row under CUSTOM
     // The snippet's cell shows its first slide, the test picture; a snippet that does not fit the show is
     // drawn faded, and its red and blue would not be near the picture's own.
-    const QRect objects(sidebar.left(), origin.y() + 230, sidebar.width(), 440);
+    const QRect objects = showMySnippets(*window, layout);
     QRect cell;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -271,5 +264,89 @@ TEST_F(Journey, TheMediaBrowserStaysAboveItsShowWhenTheShowIsClicked)
         pause(500ms);
     }
     menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+}
+
+// A shipped song, a music snippet among the Audio tab's Cheerful songs, on a desktop with speakers of its own:
+// Quick Look (Space) on it in the sidebar opens a window over the show titled with the song's name, not its
+// package's inner file, with the song's transport; the song is heard until Space closes the window, and then
+// it is silent. The floating Media Browser's Audio type does the same.
+TEST_F(Journey, AMusicSnippetIsHeardUnderItsTitleInQuickLook)
+{
+    const testsupport::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.ready()) << "the sound server of the desktop does not answer";
+    programEnvironment = sound.environment();
+    ASSERT_TRUE(installShippedSong(QStringLiteral("Bright Day")));
+    QImage editing;
+    const auto window = createOnePictureShow(QStringLiteral("Meadow"), editing);
+    ASSERT_TRUE(window);
+    const DocumentLayout layout(*window);
+
+    // Space on the selected song, the browser over `over` having the keys: the Quick Look window, heard.
+    const auto quickLookHears = [&](const TopLevel &over, const QString &name) {
+        testsupport::SpeakerRecording recording(sound.environment());
+        ASSERT_TRUE(recording.recording());
+        desktop->key(QStringLiteral("space"));
+        const auto look = desktop->waitForWindowTitled(QStringLiteral("Bright Day"), 15s);
+        if (!look) {
+            const auto titles = desktop->topLevels();
+            ADD_FAILURE() << "no Quick Look window titled with the song; the last window is titled \""
+                          << titles.back().title.toStdString() << "\"";
+            return;
+        }
+        pause(2s);
+        const QImage screen = keep(name);
+        recording.stop();
+        EXPECT_LT((look->geometry.center() - over.geometry.center()).manhattanLength(), 120)
+            << "the window does not stand over the browser it came from, but at " << look->geometry.x() << ","
+            << look->geometry.y();
+        // The song's sign in the program's blue, and its transport along the bottom: the button, the time
+        // slider and the time in light marks.
+        EXPECT_GT(pixels::regionOf(screen, QColor(40, 140, 240), look->geometry).width(), 40)
+            << "the window shows nothing of the song";
+        const QRect transport(look->geometry.left(), look->geometry.bottom() - 40, look->geometry.width(), 40);
+        EXPECT_GT(lightPixels(screen, transport), 40) << "the window has no transport";
+        const double heard = recording.level(0.5, recording.seconds());
+        EXPECT_GT(heard, 0.01) << "the song is not heard (level " << heard << ")";
+
+        desktop->key(QStringLiteral("space"));
+        EXPECT_TRUE(desktop->waitForWindowGone(look->id, 10s)) << "Space does not close the Quick Look window";
+        pause(300ms);
+        testsupport::SpeakerRecording after(sound.environment());
+        ASSERT_TRUE(after.recording());
+        pause(1500ms);
+        after.stop();
+        EXPECT_LT(after.level(0.0, after.seconds()), 0.002) << "the song goes on after its window closed";
+    };
+
+    // The Audio tab, its Cheerful songs: the one song's cell, chosen.
+    const QPoint song = showCheerfulSongs(*window, layout);
+    ASSERT_FALSE(song.isNull());
+    desktop->click(song);
+    pause(300ms);
+    ASSERT_NO_FATAL_FAILURE(quickLookHears(*window, QStringLiteral("sidebar-quick-look")));
+
+    // Window > Media Browser, its Audio type, Cheerful and the song.
+    menuInDocument('w', -2);
+    const auto browser = desktop->waitForWindowTitled(QStringLiteral("Media Browser"), 15s);
+    ASSERT_TRUE(browser) << "Window > Media Browser opens no window";
+    pause(800ms);
+    const QPoint corner = browser->geometry.topLeft();
+    desktop->click(corner + QPoint(54 * 2 + 27, 25));
+    pause(800ms);
+    // The song's cell: its play sign on the program's blue.
+    const QRect grid(corner + QPoint(240, 20), QSize(browser->geometry.width() - 260, 300));
+    desktop->click(corner + QPoint(129, 103));
+    ASSERT_TRUE(waitUntil(
+        [&] { return pixels::regionOf(desktop->screenshot(), QColor(40, 140, 240), grid, 16).width() > 60; }, 20s))
+        << "the browser's Cheerful lists no song";
+    ASSERT_TRUE(waitForRest(grid, 1s, 20s));
+    desktop->click(corner + QPoint(345, 80));
+    pause(300ms);
+    ASSERT_NO_FATAL_FAILURE(quickLookHears(*browser, QStringLiteral("browser-quick-look")));
+
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(3s))
+        answerDontSave();
     expectCleanExit();
 }

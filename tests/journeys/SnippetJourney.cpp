@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/xattr.h>
 
 using namespace journey;
@@ -75,59 +76,49 @@ TEST_F(Journey, TwoSelectedSlidesAreSavedAsASnippet)
 }
 
 // A show of two slides, the test picture and the yellow one, saved whole as a snippet (File > Save as
-// Snippet…): Quick Look on it in the Snippets tab opens the preview panel paused on its first slide, the test
-// picture, without playing. Paused, Right shows the yellow slide, Alt+Left the first again, Alt+Right the last
-// and the first-slide button the first: each stands on the stage while the time code stays as it is. The play
-// button sets it off.
-TEST_F(Journey, ThePausedSnippetPreviewStepsThroughItsSlides)
+// Snippet…), and its yellow slide alone as a second one: Quick Look on the first in the Snippets tab opens the
+// preview panel paused on its first slide, the test picture, without playing. Paused, Right shows the yellow
+// slide, Alt+Left the first again, Alt+Right the last, where the last-slide button stands as bright as the next
+// one and, as Alt+Right there, leads round to the first; Right the last again and the first-slide button the
+// first: each stands on the stage while the time code stays as it is. The play button sets it off. The second
+// snippet chosen in the sidebar then shows in the panel, which stays above the show.
+TEST_F(Journey, ThePausedSnippetPreviewStepsThroughItsSlidesAndShowsTheSnippetChosenNext)
 {
     QImage editing;
     const auto window = createPictureAndYellowShow(editing);
     ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
 
-    menuInDocument('f', -5); // File > Save as Snippet…, the whole show
-    const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Save Snippet"), 15s);
-    ASSERT_TRUE(sheet) << "the Save Snippet sheet does not open";
-    pause(1s);
-    desktop->key(QStringLiteral("ctrl+a"));
-    desktop->type(QStringLiteral("Steps"));
-    pause(500ms);
-    keep(QStringLiteral("sheet"));
-    desktop->key(QStringLiteral("Return"));
-    ASSERT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "Return does not close the sheet";
-    const QDir mine(mySnippetsFolder());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QStringList found = mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs | QDir::NoDotAndDotDot);
-            return found.size() == 1 &&
-                   QFileInfo::exists(mine.filePath(found.front()) + QStringLiteral("/Slideshow.plist"));
-        },
-        20s))
-        << "no snippet in " << mine.path().toStdString();
-    EXPECT_EQ(PackageContents::read(mine.filePath(mine.entryList({QStringLiteral("*.svs")}, QDir::Dirs).front()))
-                  .slides.size(),
-              2u);
+    const std::optional<QString> steps = saveAsSnippet(QStringLiteral("Steps"), false);
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(PackageContents::read(*steps).slides.size(), 2u);
+    const auto cells = waitForStoryboardCells(layout, 2, QStringLiteral("two-slides"));
+    ASSERT_EQ(cells.size(), 2u);
+    desktop->click(cells[1].center());
+    pause(300ms);
+    const std::optional<QString> sun = saveAsSnippet(QStringLiteral("Sun"), true);
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(PackageContents::read(*sun).slides.size(), 1u);
+    // The show's stage goes back to the test picture: yellow in the panel's place can only be the panel's.
+    desktop->click(cells[0].center());
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
 
-    // The Snippets tab, MY-SNIPPETS, the snippet's cell (its first slide, the test picture), Quick Look.
-    const QPoint origin = window->geometry.topLeft();
-    desktop->click(QPoint(origin.x() + 1502, layout.playPause.y()));
-    pause(500ms);
-    desktop->click(origin + QPoint(1456, 52));
-    const QRect objects(origin.x() + layout.stagePane.width(), origin.y() + 230,
-                        window->geometry.width() - layout.stagePane.width(), 440);
-    QRect cell;
+    // MY-SNIPPETS lists both: the whole show's cell (its first slide, the test picture) and the yellow one.
+    const QRect objects = showMySnippets(*window, layout);
+    QRect stepsCell;
+    QRect sunCell;
     ASSERT_TRUE(waitUntil(
         [&] {
             const QImage screen = desktop->screenshot();
-            cell = pixels::regionOf(screen, pictureTop, objects, 32) |
-                   pixels::regionOf(screen, pictureBottom, objects, 32);
-            return cell.width() > 40;
+            stepsCell = pixels::regionOf(screen, pictureTop, objects, 32) |
+                        pixels::regionOf(screen, pictureBottom, objects, 32);
+            sunCell = pixels::regionOf(screen, pictureYellow, objects, 32);
+            return stepsCell.width() > 40 && sunCell.width() > 40;
         },
         20s))
-        << "MY-SNIPPETS does not list the snippet";
-    keep(QStringLiteral("snippet-listed"));
-    desktop->click(cell.center());
+        << "MY-SNIPPETS does not list the two snippets";
+    keep(QStringLiteral("snippets-listed"));
+    desktop->click(stepsCell.center());
     pause(300ms);
     desktop->key(QStringLiteral("space"));
     const auto panel = desktop->waitForWindowTitled(QStringLiteral("steps-"), 15s);
@@ -175,8 +166,23 @@ TEST_F(Journey, ThePausedSnippetPreviewStepsThroughItsSlides)
     EXPECT_TRUE(standsOn(false, QStringLiteral("alt-left"))) << "Alt+Left";
     desktop->key(QStringLiteral("alt+Right"));
     EXPECT_TRUE(standsOn(true, QStringLiteral("alt-right"))) << "Alt+Right";
-    // The toolbar's buttons stand in a row of 24-point buttons around the play button in the middle.
+    // The toolbar's buttons stand in a row of 24-point buttons around the play button in the middle: first,
+    // previous, play, next and last. A greyed glyph is drawn at a third of the white of a bright one.
     const QPoint play(panel->geometry.center().x(), panel->geometry.bottom() - 16);
+    const auto glyph = [&](const QImage &screen, QPoint centre) {
+        int brightest = 0;
+        for (int y = centre.y() - 8; y <= centre.y() + 8; ++y)
+            for (int x = centre.x() - 8; x <= centre.x() + 8; ++x)
+                brightest = std::max(brightest, qGray(screen.pixel(x, y)));
+        return brightest;
+    };
+    const QImage onLast = desktop->screenshot();
+    EXPECT_GT(glyph(onLast, play + QPoint(48, 0)), glyph(onLast, play + QPoint(24, 0)) * 4 / 5)
+        << "on the last slide of the loop the last-slide button is greyed, the next one is not";
+    desktop->click(play + QPoint(48, 0)); // the last slide, which is the first one on
+    EXPECT_TRUE(standsOn(false, QStringLiteral("last-button-round"))) << "the last-slide button on the last slide";
+    desktop->key(QStringLiteral("Right"));
+    EXPECT_TRUE(standsOn(true, QStringLiteral("right-again"))) << "Right";
     desktop->click(play - QPoint(48, 0)); // the first slide
     EXPECT_TRUE(standsOn(false, QStringLiteral("first-button"))) << "the first-slide button";
 
@@ -185,6 +191,18 @@ TEST_F(Journey, ThePausedSnippetPreviewStepsThroughItsSlides)
     EXPECT_TRUE(waitUntil([&] { return pixels::changedShare(before, desktop->screenshot(), toolbar) > 0.002; }, 10s))
         << "the play button does not play the snippet";
     keep(QStringLiteral("playing"));
+
+    // The yellow snippet chosen in the sidebar: the panel, retitled, stays above the show and shows it, at once
+    // and for as long as one looks.
+    desktop->click(sunCell.center());
+    const auto retitled = desktop->waitForWindowTitled(QStringLiteral("sun-"), 15s);
+    EXPECT_TRUE(retitled) << "the panel is not retitled after the snippet chosen";
+    for (const auto after : {1s, 3s, 6s}) {
+        pause(after == 1s ? 1s : after == 3s ? 2s : 3s);
+        const QImage screen = keep(QStringLiteral("sun-%1s").arg(after.count()));
+        EXPECT_TRUE(showsYellow(screen)) << "the panel does not show the snippet chosen " << after.count()
+                                         << " s after it was chosen";
+    }
     desktop->key(QStringLiteral("space"));
     EXPECT_TRUE(desktop->waitForWindowGone(panel->id, 10s)) << "the space key does not close the preview panel";
 

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <functional>
 #include <memory>
-#include <zip.h>
 
 using namespace journey;
 
@@ -43,43 +42,6 @@ QStringList droppedPhotos(const std::function<QString(const QString &)> &workPat
     return photos;
 }
 
-// Unpacks the song `song` of the music pack of the content folder the program ships into the snippets folder
-// of `home`, among the Audio tab's Cheerful songs, as the pack's download puts it there; false when the pack
-// holds no such song.
-bool installShippedSong(const QString &home, const QString &song)
-{
-    const QString archive = QFileInfo(QStringLiteral(SLIDOVIA_SHIPPED_CONTENT_INDEX))
-                                .dir()
-                                .filePath(QStringLiteral("archives/base-music-pack.zip"));
-    int error = 0;
-    const std::unique_ptr<zip_t, int (*)(zip_t *)> zip(
-        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error), zip_close);
-    if (!zip)
-        return false;
-    const QString pack = QStringLiteral("Base Music Pack/");
-    const QString target = home + QStringLiteral("/.local/share/Slidovia/Snippets/Music/Cheerful/");
-    bool found = false;
-    for (zip_uint64_t index = 0; index < zip_uint64_t(zip_get_num_entries(zip.get(), 0)); ++index) {
-        const QString name = QString::fromUtf8(zip_get_name(zip.get(), index, 0));
-        zip_stat_t stat;
-        if (!name.startsWith(pack + song + QStringLiteral(".svs/")) || name.endsWith(u'/') ||
-            zip_stat_index(zip.get(), index, 0, &stat) != 0)
-            continue;
-        QByteArray bytes(qsizetype(stat.size), '\0');
-        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> entry(zip_fopen_index(zip.get(), index, 0),
-                                                                       zip_fclose);
-        if (!entry || zip_fread(entry.get(), bytes.data(), stat.size) != zip_int64_t(stat.size))
-            return false;
-        const QString path = target + name.mid(pack.size());
-        QFile file(path);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) ||
-            file.write(bytes) != bytes.size())
-            return false;
-        found = true;
-    }
-    return found;
-}
-
 } // namespace
 
 // A new user drops the shipped song Bright Day (four slides of music with room for a picture each, then its
@@ -90,7 +52,7 @@ bool installShippedSong(const QString &home, const QString &song)
 // and the credits, under the song.
 TEST_F(Journey, AMusicSnippetLongerThanTheShowLeavesAPlaceThatShowsItWaitsForAPicture)
 {
-    ASSERT_TRUE(installShippedSong(home.path(), QStringLiteral("Bright Day")));
+    ASSERT_TRUE(installShippedSong(QStringLiteral("Bright Day")));
     const QString packagePath = workPath(QStringLiteral("Holiday.svs"));
     ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 3));
     start({packagePath});
@@ -102,17 +64,9 @@ TEST_F(Journey, AMusicSnippetLongerThanTheShowLeavesAPlaceThatShowsItWaitsForAPi
     ASSERT_EQ(pictures.size(), 3u);
 
     // The Audio tab, its Cheerful songs, the song dragged to the music track under the first slide.
-    desktop->click(QPoint(origin.x() + 1448, layout.playPause.y()));
-    pause(1s);
-    const QRect objects(origin.x() + layout.stagePane.width(), origin.y() + 220,
-                        window->geometry.width() - layout.stagePane.width(), 440);
-    const QImage noSongs = desktop->screenshot();
-    desktop->click(origin + QPoint(1456, 70));
-    ASSERT_TRUE(waitUntil([&] { return pixels::changedShare(noSongs, desktop->screenshot(), objects) > 0.05; }, 20s))
-        << "Cheerful lists no song";
-    ASSERT_TRUE(waitForRest(objects, 1s, 20s));
-    keep(QStringLiteral("cheerful"));
-    desktop->drag(origin + QPoint(1394, 306), QPoint(pictures.front().center().x(), origin.y() + 888), 30);
+    const QPoint song = showCheerfulSongs(*window, layout);
+    ASSERT_FALSE(song.isNull());
+    desktop->drag(song, QPoint(pictures.front().center().x(), origin.y() + 888), 30);
 
     // The credits come two tiles after the third picture: the place between them is the fourth.
     const int pitch = pictures[1].x() - pictures[0].x();

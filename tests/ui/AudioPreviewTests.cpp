@@ -1,5 +1,6 @@
 #include "mediabrowser/AudioPlayerView.h"
 #include "mediabrowser/AudioPreviewController.h"
+#include "mediabrowser/AudioQuickLookWindow.h"
 #include "mediabrowser/SVMacMediaBrowserCells.h"
 #include "mediabrowser/SVMediaBrowserViews.h"
 
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSlider>
 #include <QToolButton>
 
@@ -176,6 +178,54 @@ TEST_F(AudioPreviewTest, ASoundThatCannotBeDecodedPostsNothingAndShowsNoPlayer)
     EXPECT_FALSE(controller.isPlaying());
     EXPECT_TRUE(view.isHidden());
     EXPECT_TRUE(posted.empty());
+}
+
+// Quick Look on a music snippet: its preview file is a sound of an inner name, its title the snippet's. The
+// window shows that title and plays the sound with its transport; Quick Look again, or closing the window,
+// closes it and the sound stops.
+TEST_F(AudioPreviewTest, QuickLookOnASoundPlaysItUnderItsTitleUntilTheWindowCloses)
+{
+    struct MusicSnippet : FolderObject {
+        MusicSnippet(const QUrl &package, QUrl song) : FolderObject(package, QStringLiteral("Bright Day")), song(song)
+        {
+        }
+        std::optional<QUrl> previewItemURL() const override { return song; }
+        QUrl song;
+    };
+    const QString song = QDir(folder).filePath(QStringLiteral("FC07AC61-5D2B.wav"));
+    mediafixtures::writeTone(song, 3.0);
+    const auto snippet = std::make_shared<MusicSnippet>(QUrl::fromLocalFile(folder + QStringLiteral("/Bright Day.svs")),
+                                                        QUrl::fromLocalFile(song));
+    const SVMacMusicSnippetCell cell;
+    for (const char *closing : {"Quick Look again", "the window closed"}) {
+        SCOPED_TRACE(closing);
+        cell.quickLook(snippet);
+        AudioQuickLookWindow *window = AudioQuickLookWindow::shared();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Bright Day"));
+        auto *title = window->findChild<QLabel *>(QStringLiteral("AudioQuickLookWindow.title"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QStringLiteral("Bright Day"));
+        ASSERT_TRUE(waitUntilPlaying());
+        EXPECT_EQ(controller.object(), snippet);
+        EXPECT_TRUE(window->playerView()->isVisibleTo(window)) << "the sound's transport shows";
+        if (QLatin1String(closing) == QLatin1String("the window closed"))
+            window->close();
+        else
+            cell.quickLook(snippet);
+        settle();
+        EXPECT_FALSE(AudioQuickLookWindow::shared());
+        EXPECT_FALSE(controller.object());
+        EXPECT_FALSE(controller.isPlaying());
+    }
+    // A sound played from elsewhere (a double-click on another song) closes the window: it shows only its own.
+    cell.quickLook(snippet);
+    ASSERT_TRUE(AudioQuickLookWindow::shared());
+    ASSERT_TRUE(controller.play(tone(QStringLiteral("other.wav"))));
+    settle();
+    EXPECT_FALSE(AudioQuickLookWindow::shared());
+    EXPECT_EQ(controller.object()->name(), QStringLiteral("other.wav"));
 }
 
 } // namespace

@@ -53,6 +53,10 @@ QPushButton *makeSegment(const QString &title, SVMacDocumentChooserCountIcon *ba
     auto *label = new QLabel(title);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label);
+    // The selected segment's title is light on its blue; the others' take the window's text colour.
+    QObject::connect(button, &QAbstractButton::toggled, label, [label](bool checked) {
+        label->setForegroundRole(checked ? QPalette::HighlightedText : QPalette::WindowText);
+    });
     if (badge)
         layout->addWidget(badge);
     button->setMinimumSize(layout->sizeHint());
@@ -103,9 +107,8 @@ SVMacDocumentChooserView::SVMacDocumentChooserView(SVDocumentChooserActions acti
     }
     barLayout->addStretch(1);
     // The selected segment in the program's blue, so that the bar tells which pane is shown.
-    bar->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: %1; border-color: %1; }"
-                                      "QPushButton:checked QLabel { color: white; }")
-                           .arg(Color::svblue().name()));
+    bar->setStyleSheet(
+        QStringLiteral("QPushButton:checked { background-color: %1; border-color: %1; }").arg(Color::svblue().name()));
     connect(group, &QButtonGroup::idClicked, this, [this](int tab) { selectTab(static_cast<Tab>(tab)); });
     column->addWidget(bar);
 

@@ -9,12 +9,12 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/mediabrowser/MediaBrowserTypes.h"
 #include "platform/mediabrowser/UIState.h"
+#include "platform/widgets/HVFloatingWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 using platform::mediabrowser::Library;
 using platform::mediabrowser::UIState;
@@ -89,38 +89,10 @@ std::function<void(QAction *)> &SVMacMediaBrowserWindowController::forwardMenuIt
     return forward;
 }
 
-std::function<QWidget *()> &SVMacMediaBrowserWindowController::ownerWindow()
-{
-    static std::function<QWidget *()> owner;
-    return owner;
-}
-
 std::function<void()> &SVMacMediaBrowserWindowController::didClose()
 {
     static std::function<void()> handler;
     return handler;
-}
-
-void SVMacMediaBrowserWindowController::floatAboveOwner(QWidget &window)
-{
-    const auto &owner = ownerWindow();
-    QWidget *document = owner ? owner() : nullptr;
-    QWindow *parent = document && document->isVisible() ? document->windowHandle() : nullptr;
-    window.winId();
-    QWindow *handle = window.windowHandle();
-    if (!handle || handle->transientParent() == parent)
-        return;
-    // The window system takes a window's owner as the window is shown.
-    const bool shown = window.isVisible();
-    if (shown) {
-        window.setAttribute(Qt::WA_ShowWithoutActivating, true);
-        window.hide();
-    }
-    handle->setTransientParent(parent);
-    if (shown) {
-        window.show();
-        window.setAttribute(Qt::WA_ShowWithoutActivating, false);
-    }
 }
 
 SVMacMediaBrowserWindowController::SVMacMediaBrowserWindowController()
@@ -204,7 +176,7 @@ void SVMacMediaBrowserWindowController::show()
             window->move(centred.topLeft());
         }
     }
-    floatAboveOwner(*window);
+    HVFloatingWindow::floatAboveFrontWindow(*window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -218,7 +190,7 @@ void SVMacMediaBrowserWindowController::bringToFront()
     const auto controller = current();
     if (!controller || !controller->m_window)
         return;
-    floatAboveOwner(*controller->m_window);
+    HVFloatingWindow::floatAboveFrontWindow(*controller->m_window);
     controller->m_window->show();
     controller->m_window->raise();
     controller->m_window->activateWindow();
@@ -235,15 +207,7 @@ void SVMacMediaBrowserWindowController::windowDidLoad()
     layout->addWidget(m_view);
     installMenuItemHandlers();
     // Another document window in front takes the browser along.
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const QPointer<QWidget> browser = window;
-        QObject::connect(application, &QGuiApplication::focusWindowChanged, window, [browser](QWindow *focused) {
-            const auto &owner = ownerWindow();
-            QWidget *document = owner ? owner() : nullptr;
-            if (browser && browser->isVisible() && focused && document && focused == document->windowHandle())
-                floatAboveOwner(*browser);
-        });
-    }
+    HVFloatingWindow::followFrontWindow(*window);
 }
 
 void SVMacMediaBrowserWindowController::windowWillClose()

@@ -51,9 +51,6 @@ public:
     static std::function<void(const QString &name, const QVariantMap &properties)> &usageReporter();
     // Where the menu items the window does not answer go (the application's own table).
     static std::function<void(QAction *item)> &forwardMenuItem();
-    // The document window the browser floats above: the front document's, none without one. The program
-    // installs it; the browser follows it as it is shown and as another document window takes the focus.
-    static std::function<QWidget *()> &ownerWindow();
     // Told once a window the user closed is gone (not at the program's end); the program then shows its
     // start window when no document is open.
     static std::function<void()> &didClose();
@@ -87,9 +84,6 @@ public:
 private:
     SVMacMediaBrowserWindowController();
     void windowDidLoad();
-    // Makes the window a utility window of the owner's, which the window manager keeps above it; a shown
-    // window is shown again for that, without taking the focus.
-    static void floatAboveOwner(QWidget &window);
 
     QPointer<QWidget> m_window;
     SVMacMultiMediaBrowserView *m_view = nullptr;

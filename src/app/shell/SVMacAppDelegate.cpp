@@ -6,8 +6,8 @@
 #include "remote/SVRemoteWebServer.h"
 #include "window/SVMacDocumentWindowController.h"
 
-#include "SVBuildInfo.h"
 #include "SViOSSnippetController.h"
+#include "about/SVMacAboutViewController.h"
 #include "content/HVRemoteResourcesController.h"
 #include "debug/SVMacPlaybackDiagnosticsWindowController.h"
 #include "mediabrowser/SVMacMediaBrowserWindowController.h"
@@ -27,24 +27,17 @@
 #include "tutorial/SVGettingsStartedTutorial.h"
 #include "window/SVMacDocumentWindowController.h"
 
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/FileViewer.h"
+#include "platform/widgets/HVFloatingWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
 
 namespace {
-
-QString localized(const char *key)
-{
-    return platform::Localization::shared().localized(QString::fromUtf8(key), QStringLiteral("SVMacAppDelegate"),
-                                                      QStringLiteral("-custom"));
-}
 
 // Sees every key press once, at the widget that has the focus (or the active window without one), before
 // that widget does.
@@ -117,10 +110,8 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
                         }});
     handlers.push_back(
         {QStringLiteral("app.quit"), {}, {}, {}, {}, [](QAction &) { SVMacDocumentController::shared().quit(); }});
-    handlers.push_back({QStringLiteral("app.about"), {}, {}, {}, {}, [](QAction &) {
-                            QMessageBox::about(QApplication::activeWindow(), localized("About Slidovia"),
-                                               QStringLiteral("Slidovia %1").arg(SVBuildInfo::version()));
-                        }});
+    handlers.push_back(
+        {QStringLiteral("app.about"), {}, {}, {}, {}, [](QAction &) { SVMacAboutViewController::show(); }});
     // Every "slidovia.preferences-…" item opens the preferences window; its debug pane acts through the shell.
     SVPrefsDebugActions::install();
     SVMacPrefsWindowController::shared().setUsageReporter([](const QString &name, const QVariantMap &properties) {
@@ -233,7 +224,8 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     SVMediaBrowserViewController::usageReporter() = report;
     SVMacMediaBrowserWindowController::usageReporter() = report;
     SVMacMediaBrowserWindowController::forwardMenuItem() = [](QAction *item) { shared().executeMenuItem(item); };
-    SVMacMediaBrowserWindowController::ownerWindow() = []() -> QWidget * {
+    // The browser and the snippet preview float above the front document window.
+    HVFloatingWindow::frontWindow() = []() -> QWidget * {
         const auto document = SVMacDocumentController::shared().frontDocument();
         return document ? documentWindow(*document) : nullptr;
     };

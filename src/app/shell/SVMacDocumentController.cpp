@@ -22,6 +22,7 @@
 #include "document/SVDocumentError.h"
 #include "document/SVTypeIdentifier.h"
 #include "slideshow/SVSettings.h"
+#include "theme/SVColorTheme.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/KVO.h"
@@ -317,26 +318,8 @@ void SVMacDocumentController::updateAppearance()
 {
     if (!m_chooserWindow)
         return;
-    const bool dark = SVAppearance::shared().userInterfaceTheme() == SVAppearance::UserInterfaceTheme::dark;
-    QPalette palette = QApplication::palette();
-    if (dark) {
-        // Every role that the panes' controls draw with, so that no light text lands on a light field.
-        const QColor window(38, 38, 38), field(28, 28, 28), button(56, 56, 56), text(230, 230, 230);
-        palette.setColor(QPalette::Window, window);
-        palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::Base, field);
-        palette.setColor(QPalette::AlternateBase, window);
-        palette.setColor(QPalette::Text, text);
-        palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
-        palette.setColor(QPalette::Button, button);
-        palette.setColor(QPalette::ButtonText, text);
-        palette.setColor(QPalette::ToolTipBase, button);
-        palette.setColor(QPalette::ToolTipText, text);
-        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    }
-    m_chooserWindow->setPalette(palette);
+    // The start window takes the program's theme in the appearance chosen, as every window does.
+    SVColorTheme::apply(m_chooserWindow);
     m_chooserWindow->setAutoFillBackground(true);
 }
 

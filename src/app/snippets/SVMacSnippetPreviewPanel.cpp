@@ -14,6 +14,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/widgets/HVFloatingWindow.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -87,6 +88,8 @@ void SVMacSnippetPreviewPanel::build(const StageFactory &stage)
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+    // A click on the document window, choosing another snippet in its sidebar, leaves the panel above it.
+    HVFloatingWindow::followFrontWindow(*window);
 }
 
 SVMacSnippetPreviewPanel::~SVMacSnippetPreviewPanel()
@@ -246,6 +249,7 @@ void SVMacSnippetPreviewPanel::show()
 {
     log(QStringLiteral("show()"));
     if (m_window) {
+        HVFloatingWindow::floatAboveFrontWindow(*m_window);
         m_window->show();
         m_window->raise();
         m_window->activateWindow();
@@ -329,6 +333,11 @@ void SVMacSnippetPreviewPanel::scrub(double fraction, bool commit)
     changed();
 }
 
+bool SVMacSnippetPreviewPanel::standsOnLastSlideOfLoop() const
+{
+    return m_engine && m_engine->slideshowLoops() && m_engine->currentSlideIndex() == m_engine->count() - 1;
+}
+
 bool SVMacSnippetPreviewPanel::keyDown(const QKeyEvent &event)
 {
     if (!m_engine)
@@ -346,7 +355,7 @@ bool SVMacSnippetPreviewPanel::keyDown(const QKeyEvent &event)
         return true;
     case Qt::Key_Right: {
         const int count = m_engine->count();
-        if (m_engine->slideshowLoops() && m_engine->currentSlideIndex() == count - 1)
+        if (standsOnLastSlideOfLoop())
             ignoringRefusal([&] { m_engine->jumpTo(0); });
         else if (alt)
             ignoringRefusal([&] { m_engine->jumpTo(count - 1); });

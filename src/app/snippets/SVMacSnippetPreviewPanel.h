@@ -80,6 +80,9 @@ public:
     // The panel's keys: Space hides, the arrows go to the previous or next slide (with Alt to the first
     // or last). False for a key the panel leaves to others; every key is swallowed without an engine.
     bool keyDown(const QKeyEvent &event);
+    // Whether the engine stands on the last slide of a loop, from where the next slide and the last-slide
+    // command both lead round to the first.
+    bool standsOnLastSlideOfLoop() const;
     // The frame size for a proposed one: its width, the height that keeps the snippet's aspect.
     QSize windowWillResize(const QSize &proposed) const;
     // The window is closing.

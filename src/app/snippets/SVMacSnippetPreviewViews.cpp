@@ -260,7 +260,7 @@ void SVMacSnippetPreviewToolbarView::jumpToSucc(SVMacSnippetPreviewPanel &panel)
     const auto &engine = panel.engine();
     if (!engine)
         return;
-    if (engine->slideshowLoops() && engine->currentSlideIndex() == engine->count() - 1)
+    if (panel.standsOnLastSlideOfLoop())
         SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpTo(0); });
     else if (engine->canJumpBy(1))
         SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpBy(1); });
@@ -274,13 +274,21 @@ bool SVMacSnippetPreviewToolbarView::canJumpToSucc(const SVMacSnippetPreviewPane
 
 void SVMacSnippetPreviewToolbarView::jumpToLast(SVMacSnippetPreviewPanel &panel)
 {
-    if (const auto &engine = panel.engine())
+    const auto &engine = panel.engine();
+    if (!engine)
+        return;
+    if (panel.standsOnLastSlideOfLoop())
+        SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpTo(0); });
+    else
         SVMacSnippetPreviewPanel::ignoringRefusal([&] { engine->jumpTo(panel.slideCount() - 1); });
 }
 
 bool SVMacSnippetPreviewToolbarView::canJumpToLast(const SVMacSnippetPreviewPanel &panel)
 {
-    return panel.engine() && panel.engine()->canJumpTo(panel.slideCount() - 1);
+    const auto &engine = panel.engine();
+    if (!engine)
+        return false;
+    return panel.standsOnLastSlideOfLoop() ? engine->canJumpTo(0) : engine->canJumpTo(panel.slideCount() - 1);
 }
 
 QString SVMacSnippetPreviewToolbarView::playPauseIcon(const SVMacSnippetPreviewPanel &panel)

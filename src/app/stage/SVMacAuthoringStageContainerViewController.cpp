@@ -183,9 +183,13 @@ void SVMacAuthoringStageContainerViewController::applyMinimumSize()
     // Only the document window is held to it: a stage row on its own keeps its sidebar's limits.
     if (!window || window == view || window->objectName() != QStringLiteral("SVMacDocumentWindow"))
         return;
+    // A minimum set on the window takes the place of the one its panes ask for (the toolbar's width among
+    // them): the window is held to both.
     const QSize around = window->size() - view->size();
-    window->setMinimumSize(std::max(window->minimumWidth(), minimumWidth + std::max(0, around.width())),
-                           std::max(window->minimumHeight(), minimumHeight + std::max(0, around.height())));
+    const QSize panes = window->minimumSizeHint();
+    window->setMinimumSize(
+        std::max({window->minimumWidth(), minimumWidth + std::max(0, around.width()), panes.width()}),
+        std::max({window->minimumHeight(), minimumHeight + std::max(0, around.height()), panes.height()}));
 }
 
 bool SVMacAuthoringStageContainerViewController::beginEditingTargetText() const
@@ -204,7 +208,8 @@ void SVMacAuthoringStageContainerViewController::installControls()
     auto *host = new QWidget(view);
     host->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.controls"));
     host->setAutoFillBackground(true);
-    host->setPalette(SVMacAuthoringStageControlsView::barPalette(host->palette()));
+    // A panel of the program's theme over the stage, in the appearance chosen, which it follows.
+    m_controlsAppearance = SVColorTheme::follow(host);
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *controls =
@@ -224,6 +229,7 @@ void SVMacAuthoringStageContainerViewController::installControls()
 
 void SVMacAuthoringStageContainerViewController::removeControls()
 {
+    m_controlsAppearance = {};
     if (m_controlsFade)
         m_controlsFade->stop();
     delete m_controlsFade.data();

@@ -183,6 +183,7 @@ private:
     std::shared_ptr<SVMacAuthoringStageViewController> m_right;
     SVStageWindowActions m_windowActions;
     QPointer<QWidget> m_controlsHostingView;
+    platform::Cancellable m_controlsAppearance;
     QPointer<QWidget> m_controlsView;
     QPointer<QVariantAnimation> m_controlsFade;
     QPointer<QVariantAnimation> m_layoutAnimation;

@@ -5,6 +5,9 @@
 
 #include "controls/SVJogWheelStrip.h"
 #include "controls/SVNumericTextField.h"
+#include "theme/SVColorTheme.h"
+
+#include "SVAppearance.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -31,21 +34,38 @@ constexpr int smallFontSize = 11;
 
 } // namespace
 
-QPalette SVMacAuthoringStageControlsView::barPalette(const QPalette &base)
+namespace {
+
+QString css(const QColor &colour)
 {
-    // The bar lies over the dark surround of the stage in either appearance: a dark panel with light text.
-    QPalette palette = base;
-    const QColor panel(44, 44, 46);
-    const QColor text(232, 232, 232);
-    palette.setColor(QPalette::Window, panel);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, QColor(28, 28, 30));
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(64, 64, 66));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(232, 232, 232, 84));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(232, 232, 232, 84));
-    return palette;
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+} // namespace
+
+void SVMacAuthoringStageControlsView::applyStyle()
+{
+    // The theme's colours in the appearance in force: the captions and fields in its text colours (a third
+    // of them while disabled), the buttons in its button colours, checked in its highlight.
+    const QPalette colours = SVColorTheme::slidovia().palette(SVColorTheme::currentColorScheme());
+    const auto colour = [&colours](QPalette::ColorGroup group, QPalette::ColorRole role) {
+        return css(colours.color(group, role));
+    };
+    setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }"
+                                 "QLineEdit { color: %3; background: transparent; border: none; }"
+                                 "QLineEdit:disabled { color: %4; }"
+                                 "QPushButton { color: %5; background: %6; border: 1px solid %7; padding: 1px 8px; }"
+                                 "QPushButton:checked { color: %8; background: %9; }")
+                      .arg(colour(QPalette::Active, QPalette::WindowText),
+                           colour(QPalette::Disabled, QPalette::WindowText), colour(QPalette::Active, QPalette::Text),
+                           colour(QPalette::Disabled, QPalette::Text), colour(QPalette::Active, QPalette::ButtonText),
+                           colour(QPalette::Active, QPalette::Button), colour(QPalette::Active, QPalette::Mid),
+                           colour(QPalette::Active, QPalette::HighlightedText),
+                           colour(QPalette::Active, QPalette::Highlight)));
 }
 
 SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
@@ -58,15 +78,15 @@ SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
     small.setPixelSize(smallFontSize);
     small.setWeight(QFont::Normal);
     setFont(small);
-    // The window's style sheet would give the captions and fields the window's colours: the bar sets its own.
-    // A disabled caption is drawn at a third of its opacity.
-    setStyleSheet(QStringLiteral("QLabel { color: #e8e8e8; }"
-                                 "QLabel:disabled { color: rgba(232, 232, 232, 84); }"
-                                 "QLineEdit { color: #e8e8e8; background: transparent; border: none; }"
-                                 "QLineEdit:disabled { color: rgba(232, 232, 232, 84); }"
-                                 "QPushButton { color: #e8e8e8; background: #404042; border: 1px solid #5a5a5e; "
-                                 "padding: 1px 8px; }"
-                                 "QPushButton:checked { background: #0a64d2; }"));
+    applyStyle();
+    // The theme object announces a change before it takes effect.
+    const QPointer<SVMacAuthoringStageControlsView> restyled(this);
+    m_appearanceSubscription = SVAppearance::shared().objectWillChange().sink([restyled] {
+        platform::DispatchQueue::main().async([restyled] {
+            if (restyled)
+                restyled->applyStyle();
+        });
+    });
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(20);

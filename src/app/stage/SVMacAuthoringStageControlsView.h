@@ -35,8 +35,6 @@ public:
     QAbstractButton *layerButton() const { return m_layerButton; }
     QAbstractButton *maskButton() const { return m_maskButton; }
     std::shared_ptr<platform::UndoManager> undoManager() const { return m_undoManager.lock(); }
-    // The bar's colours over `base`: a dark panel with light text, the same in either appearance.
-    static QPalette barPalette(const QPalette &base);
     // The wheels and the switch show the target's values again.
     void syncFromTarget();
 
@@ -47,6 +45,7 @@ protected:
 
 private:
     QWidget *layerMaskSwitch();
+    void applyStyle();
 
     std::weak_ptr<SVMacAuthoringStageContainerViewController> m_container;
     std::weak_ptr<platform::UndoManager> m_undoManager;
@@ -57,4 +56,5 @@ private:
     QAbstractButton *m_maskButton = nullptr;
     bool m_isSyncPending = false;
     platform::Cancellable m_targetSubscription;
+    platform::Cancellable m_appearanceSubscription;
 };

@@ -95,7 +95,8 @@ void SVMacAuthoringStageFrameRenderer::setDarkAppearance(bool dark)
 {
     m_darkAppearance = dark;
     if (m_stage) {
-        m_stage->updateMaskColor(dark);
+        // The mask's vertices are GPU buffers: made anew with the view's context, as the renderers are.
+        withViewDevice([this, dark] { m_stage->updateMaskColor(dark); });
         redraw();
     }
 }

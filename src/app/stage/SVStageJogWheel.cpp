@@ -3,6 +3,8 @@
 #include "controls/SVJogWheelStrip.h"
 #include "controls/SVNumericTextField.h"
 
+#include "platform/widgets/HVColorTheme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -62,9 +64,12 @@ void SVStageJogWheel::rolloverTextFieldStatusHandler(SVNumericTextField &textfie
                                                      bool isFirstResponder, bool isHovering)
 {
     const bool emphasized = isEnabled && (isFirstResponder || isHovering);
+    // A faint tint of the bar's text colour, white on the dark appearance and near-black on the light one.
+    const HVColorTheme theme = HVColorTheme::of(&textfield);
+    const HVColorScheme scheme = HVColorTheme::colorSchemeOf(&textfield);
     textfield.setDrawsBackground(emphasized);
-    textfield.setBackgroundColor(QColor::fromRgbF(1.0, 1.0, 1.0, 0.07));
+    textfield.setBackgroundColor(theme.contentColor(scheme, true, 0.07));
     textfield.setBorderWidth(emphasized ? 0.5 : 0.0);
-    textfield.setBorderColor(QColor::fromRgbF(1.0, 1.0, 1.0, 0.33));
+    textfield.setBorderColor(theme.contentColor(scheme, true, 0.33));
     textfield.update();
 }

@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -291,8 +293,15 @@ void SVMacToolbarView::layoutRow()
         m_progressView->move(rowPadding, centreY(m_progressView));
     m_tabSwitcher->adjustSize();
     m_tabSwitcher->move(width() - rowPadding - m_tabSwitcher->width(), centreY(m_tabSwitcher));
-    // The playback band starts at the toolbar's left edge, so that its centre lies over the stage's.
-    const int x = int(std::lround(m_stageViewWidth / 2 - playbackGroupWidth / 2.0));
+    // The playback band starts at the toolbar's left edge, so that its centre lies over the stage's; over a
+    // narrow stage (a narrow window, a wide sidebar) it keeps clear of the tools on either side instead.
+    const int centred = int(std::lround(m_stageViewWidth / 2 - playbackGroupWidth / 2.0));
+    const QWidget *left = m_progressView                 ? static_cast<QWidget *>(m_progressView.data())
+                          : m_authoringTools->isHidden() ? nullptr
+                                                         : m_authoringTools;
+    const int leftmost = left ? left->geometry().right() + 1 + playbackSpacing : 0;
+    const int rightmost = m_tabSwitcher->geometry().left() - playbackSpacing - playbackGroupWidth;
+    const int x = std::max(leftmost, std::min(centred, rightmost));
     m_playbackButtons->move(x, centreY(m_playbackButtons));
     m_playbackButtons->raise();
 }

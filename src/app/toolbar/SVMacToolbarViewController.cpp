@@ -21,6 +21,8 @@ QWidget *SVMacToolbarViewController::loadView()
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("SVMacToolbarViewController"));
+    // The toolbar's items need its whole width: the window it lies in is never narrower, from the start.
+    view->setMinimumWidth(int(SVMacToolbarView::minimumToolbarWidth));
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -110,7 +112,6 @@ void SVMacToolbarViewController::hostToolbarView()
         m_toolbarView = new SVMacToolbarView(self);
         view()->layout()->addWidget(m_toolbarView);
     }
-    view()->setMinimumWidth(1024);
 
     // A document set again must not double the observations.
     m_observers.clear();

@@ -1,6 +1,7 @@
 #include "SVMacMediaBrowserCells.h"
 
 #include "AudioPreviewController.h"
+#include "AudioQuickLookWindow.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MetadataKeys.h"
@@ -161,4 +162,9 @@ void SVMacVisualSnippetCell::quickLook(const std::shared_ptr<Object> &object) co
 void AudioObjectCell::open(const std::shared_ptr<platform::mediabrowser::Object> &object) const
 {
     AudioPreviewController::shared().play(object);
+}
+
+void AudioObjectCell::quickLook(const std::shared_ptr<platform::mediabrowser::Object> &object) const
+{
+    AudioQuickLookWindow::toggle(object);
 }

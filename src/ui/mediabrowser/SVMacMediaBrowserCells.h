@@ -13,7 +13,8 @@ class QMenu;
 // its container's cell for the rest. Main thread.
 class ObjectCell {
 public:
-    // Opens the files of objects that are not snippets in the preview window; the program installs it.
+    // Opens the files of objects that are neither sounds nor snippets in the preview window; the program
+    // installs it.
     static std::function<void(const std::shared_ptr<platform::mediabrowser::Object> &)> &quickLookHandler();
 
     virtual ~ObjectCell() = default;
@@ -44,6 +45,8 @@ public:
     QString detailText(const platform::mediabrowser::Object &object) const override;
     // Plays the sound in the shared audio preview.
     void open(const std::shared_ptr<platform::mediabrowser::Object> &object) const override;
+    // Plays the sound in the sound's Quick Look window, under its title, or closes that window.
+    void quickLook(const std::shared_ptr<platform::mediabrowser::Object> &object) const override;
 };
 
 // Images and movies, and sounds: "Reveal in Slideshow" at index 3 for media the front show uses, which posts

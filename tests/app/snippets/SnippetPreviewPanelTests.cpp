@@ -180,6 +180,8 @@ TEST_F(SnippetPreviewPanel, ASnippetLoadsLoopingPlaysAndShowsItsFirstSlide)
         {"Alt+Right", [&] { panel->keyDown(key(Qt::Key_Right, Qt::AltModifier)); }, 2, Qt::blue},
         {"Right on the last slide", [&] { panel->keyDown(key(Qt::Key_Right)); }, 0, Qt::red},
         {"the last-slide button", [&] { Toolbar::jumpToLast(*panel); }, 2, Qt::blue},
+        {"the last-slide button on the last slide", [&] { Toolbar::jumpToLast(*panel); }, 0, Qt::red},
+        {"the last-slide button again", [&] { Toolbar::jumpToLast(*panel); }, 2, Qt::blue},
         {"the previous-slide button", [&] { Toolbar::jumpToPrev(*panel); }, 1, Qt::green},
         {"Alt+Left", [&] { panel->keyDown(key(Qt::Key_Left, Qt::AltModifier)); }, 0, Qt::red},
         {"the next-slide button", [&] { Toolbar::jumpToSucc(*panel); }, 1, Qt::green},
@@ -195,6 +197,10 @@ TEST_F(SnippetPreviewPanel, ASnippetLoadsLoopingPlaysAndShowsItsFirstSlide)
         EXPECT_EQ(panel->engineState(), State::paused);
         const double checkpoint = panel->snippetDocument()->checkpointTimes()[size_t(step.lands)].time;
         EXPECT_TRUE(framesUntil([&] { return panel->time() > checkpoint; })) << "the time shown is the slide's";
+        // A button is bright where it leads somewhere: the first-slide button off the first slide, the
+        // last-slide button everywhere in a loop (round to the first from the last).
+        EXPECT_EQ(Toolbar::canJumpToFirst(*panel), step.lands != 0);
+        EXPECT_TRUE(Toolbar::canJumpToLast(*panel));
     }
     EXPECT_TRUE(Toolbar::canJumpToPrev(*panel));
     EXPECT_TRUE(Toolbar::canJumpToFirst(*panel));

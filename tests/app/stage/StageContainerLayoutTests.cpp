@@ -306,8 +306,12 @@ TEST(StageContainerLayout, AFieldShowsItsBorderAndBackgroundOnlyWhileEnabledAndH
         EXPECT_EQ(field->drawsBackground(), c.emphasized) << name;
         EXPECT_EQ(field->borderWidth(), c.emphasized ? 0.5 : 0.0) << name;
         if (c.emphasized) {
-            EXPECT_EQ(field->backgroundColor(), QColor::fromRgbF(1, 1, 1, 0.07)) << name;
-            EXPECT_EQ(field->borderColor(), QColor::fromRgbF(1, 1, 1, 0.33)) << name;
+            // White, faint, on the dark appearance: the theme's text colour at 7 % and at 33 %.
+            for (const auto &[colour, alpha] :
+                 {std::pair{field->backgroundColor(), 0.07}, std::pair{field->borderColor(), 0.33}}) {
+                EXPECT_GT(colour.lightnessF(), 0.99) << name;
+                EXPECT_NEAR(colour.alphaF(), alpha, 0.005) << name;
+            }
         }
     }
 }
@@ -438,7 +442,7 @@ TEST(StageContainerLayout, TheStagesFollowTheSlideThatComesToTheShownIndexWithou
         << "the stages do not watch the slide shown";
 }
 
-TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAtItsMinimumSize)
+TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAndTheToolbarAtTheirMinimumSizes)
 {
     ShownStage stage;
     QWidget *window = stage.show.document->windowController()->window();
@@ -449,6 +453,8 @@ TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAtItsMinimumSize)
     testsupport::drainMainQueue();
     EXPECT_GE(area->width(), Container::minimumWidth);
     EXPECT_GE(area->height(), Container::minimumHeight);
+    // So are the other panes: the toolbar's items need its whole width.
+    EXPECT_GE(window->width(), 1200);
 }
 
 } // namespace

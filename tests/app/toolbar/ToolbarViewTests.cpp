@@ -273,11 +273,25 @@ TEST(ToolbarView, GeometryKeepsThePlaybackButtonsCentredOverTheStage)
     EXPECT_EQ(view.maximumHeight(), 52);
 
     const auto centreOfPlayback = [&view] { return view.playbackButtons()->geometry().center().x() + 0.5; };
-    EXPECT_NEAR(centreOfPlayback(), 150, 1);
     EXPECT_EQ(view.playbackButtons()->width(), 200);
-    toolbar.controller->setStageViewWidth(900);
+    toolbar.controller->setStageViewWidth(1100);
     testsupport::drainMainQueue();
-    EXPECT_NEAR(centreOfPlayback(), 450, 1);
+    EXPECT_NEAR(centreOfPlayback(), 550, 1);
+    // Over a stage too narrow (or too wide) for the band to be centred without lying over the tools, it
+    // stands clear of them: every button stays reachable.
+    const struct {
+        double stageWidth;
+        int left;
+    } clear[] = {
+        {300, view.authoringTools()->geometry().right() + 1 + 12},
+        {700, view.authoringTools()->geometry().right() + 1 + 12},
+        {2400, view.sidebarTabSwitcher()->geometry().left() - 12 - 200},
+    };
+    for (const auto &band : clear) {
+        toolbar.controller->setStageViewWidth(band.stageWidth);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(view.playbackButtons()->x(), band.left) << band.stageWidth;
+    }
 
     // The tabs sit at the right end, the authoring tools at the left.
     EXPECT_LE(view.sidebarTabSwitcher()->geometry().right(), view.width());
