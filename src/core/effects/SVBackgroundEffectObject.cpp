@@ -1,7 +1,6 @@
 #include "SVBackgroundEffectObject.h"
 
-#include "platform/coding/CodingError.h"
-#include "platform/coding/KeyedUnarchiver.h"
+#include "model/SVStoredAsForm.h"
 
 #include <cmath>
 
@@ -9,113 +8,64 @@ namespace {
 
 using Self = SVBackgroundEffectObject;
 using Values = Self::Values;
-using Key = Self::Key;
-
-// "type", "enabled" and "amount", written first so that "shape" can follow them before the rest.
-const SVEffectFields<Values> &leadingFields()
-{
-    static const SVEffectFields<Values> table({});
-    return table;
-}
+using Field = SVEffectFields<Values>::Field;
 
 double vectorLength(const std::shared_ptr<SVPoint> &vector)
 {
     return vector ? std::hypot(vector->x(), vector->y()) : 0.0;
 }
 
+// The width the arrow had when it was stored as a fraction of the arrow's length, read where no width of
+// its own is stored; the arrow vector is read before it.
+class FractionalArrowWidth : public SVFieldForm<Values> {
+public:
+    explicit FractionalArrowWidth(QString widthKey) : m_widthKey(std::move(widthKey)) {}
+
+    void decode(const platform::KeyedDecodingContainer &container, const QString &key, Values &values) const override
+    {
+        if (!container.contains(m_widthKey))
+            take(container.decodeIfPresent<double>(key), values);
+    }
+    void read(const platform::PlistDictionary &plist, const QString &key, Values &values) const override
+    {
+        if (!plist.decodeIfPresent<double>(m_widthKey))
+            take(plist.decodeIfPresent<double>(key), values);
+    }
+
+private:
+    static void take(std::optional<double> fraction, Values &values)
+    {
+        if (fraction)
+            values.arrowWidth = *fraction * vectorLength(values.arrowVector);
+    }
+
+    QString m_widthKey;
+};
+
 } // namespace
-
-QString toString(SVBackgroundEffectObject::Key key)
-{
-    switch (key) {
-    case Key::type:
-        return QStringLiteral("type");
-    case Key::enabled:
-        return QStringLiteral("enabled");
-    case Key::amount:
-        return QStringLiteral("amount");
-    case Key::shape:
-        return QStringLiteral("shape");
-    case Key::color:
-        return QStringLiteral("color");
-    case Key::padding:
-        return QStringLiteral("padding");
-    case Key::cornerRadius:
-        return QStringLiteral("cornerRadius");
-    case Key::arrowVector:
-        return QStringLiteral("arrowVector");
-    case Key::arrowWidth:
-        return QStringLiteral("arrowWidth");
-    case Key::arrowWidth2:
-        return QStringLiteral("arrowWidth2");
-    case Key::arrowBend:
-        return QStringLiteral("arrowBend");
-    case Key::spikeLength:
-        return QStringLiteral("spikeLength");
-    case Key::spikeJitter:
-        return QStringLiteral("spikeJitter");
-    }
-    return QString();
-}
-
-// Construction and reading
-
-SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::StructuredDecoder &decoder) : SVEffectKind(decoder)
-{
-    const platform::KeyedDecodingContainer container = decoder.container();
-    if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(Key::shape)) {
-        const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw);
-        if (!shape) {
-            QStringList path = container.codingPath();
-            path.append(toString(Key::shape));
-            throw platform::CodingError(
-                platform::CodingError::Kind::dataCorrupted,
-                QStringLiteral("Cannot initialize SVBackgroundShape from invalid Int value %1").arg(*raw), path);
-        }
-        m_values.shape = *shape;
-    }
-    // The older width was a fraction of the arrow's length; the current key wins when both are stored.
-    if (!container.contains(Key::arrowWidth2)) {
-        if (const std::optional<double> fraction = container.decodeIfPresent<double>(Key::arrowWidth))
-            m_values.arrowWidth = *fraction * vectorLength(m_values.arrowVector);
-    }
-}
-
-SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::PlistDictionary &plist,
-                                                   const std::shared_ptr<SVDocument> &document,
-                                                   const std::shared_ptr<platform::Object> &parent)
-    : SVEffectKind(plist, document, parent)
-{
-    if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(Key::shape)) {
-        if (const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw))
-            m_values.shape = *shape;
-    }
-    if (!plist.decodeIfPresent<double>(Key::arrowWidth2)) {
-        if (const std::optional<double> fraction = plist.decodeIfPresent<double>(Key::arrowWidth))
-            m_values.arrowWidth = *fraction * vectorLength(m_values.arrowVector);
-    }
-}
-
-SVBackgroundEffectObject::SVBackgroundEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
-{
-    if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::shape)) {
-        if (const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw))
-            m_values.shape = *shape;
-    }
-}
 
 // Properties
 
 const SVEffectFields<Values> &SVBackgroundEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::color), &Values::color},
-                                               {toString(Key::padding), &Values::padding},
-                                               {toString(Key::cornerRadius), &Values::cornerRadius},
-                                               {toString(Key::arrowVector), &Values::arrowVector},
-                                               {toString(Key::arrowWidth2), &Values::arrowWidth},
-                                               {toString(Key::arrowBend), &Values::arrowBend},
-                                               {toString(Key::spikeLength), &Values::spikeLength},
-                                               {toString(Key::spikeJitter), &Values::spikeJitter}});
+    static const QString widthKey = QStringLiteral("arrowWidth2");
+    static const SVEffectFields<Values> table({
+        // Archives hold it after the other fields.
+        Field(QStringLiteral("shape"), &Values::shape,
+              SVStoredAsForm<SVBackgroundShape, qint64>(&SVBackgroundShape::rawValue, SVBackgroundShape::fromRawValue)
+                  .rejectedAs(QStringLiteral("SVBackgroundShape"))
+                  .describedAs(&SVBackgroundShape::name))
+            .storedAfter(QStringLiteral("spikeJitter"), SVFieldRoad::keyedArchive),
+        {QStringLiteral("color"), &Values::color},
+        {QStringLiteral("padding"), &Values::padding},
+        {QStringLiteral("cornerRadius"), &Values::cornerRadius},
+        {QStringLiteral("arrowVector"), &Values::arrowVector},
+        Field(QStringLiteral("arrowWidth"), FractionalArrowWidth(widthKey)),
+        {widthKey, &Values::arrowWidth},
+        {QStringLiteral("arrowBend"), &Values::arrowBend},
+        {QStringLiteral("spikeLength"), &Values::spikeLength},
+        {QStringLiteral("spikeJitter"), &Values::spikeJitter},
+    });
     return table;
 }
 
@@ -123,48 +73,38 @@ const platform::PropertyTable &SVBackgroundEffectObject::staticPropertyTable()
 {
     static const platform::PropertyTable table =
         propertyTableBuilder()
-            .property(toString(Key::shape), &Self::shape, &Self::setShape)
+            .property(QStringLiteral("shape"), &Self::shape, &Self::setShape)
             // The menu titles are keys of the inspector's strings table: the shapes' stored names.
             .offering({{0, QStringLiteral("box")},
                        {1, QStringLiteral("speechBubble")},
                        {2, QStringLiteral("thoughtBubble")},
                        {3, QStringLiteral("actionBubble")}})
-            .property(toString(Key::color), &Self::color, &Self::setColor)
+            .property(QStringLiteral("color"), &Self::color, &Self::setColor)
             .property(QStringLiteral("paddingX"), &Self::paddingX, &Self::setPaddingX)
             .ranging(0.0, 500.0)
             .inUnit(QStringLiteral("px"))
             .property(QStringLiteral("paddingY"), &Self::paddingY, &Self::setPaddingY)
             .ranging(0.0, 500.0)
             .inUnit(QStringLiteral("px"))
-            .property(toString(Key::cornerRadius), &Self::cornerRadius, &Self::setCornerRadius)
+            .property(QStringLiteral("cornerRadius"), &Self::cornerRadius, &Self::setCornerRadius)
             .ranging(0.0, 500.0)
             .inUnit(QStringLiteral("px"))
-            .property(toString(Key::arrowVector), &Self::arrowVector, &Self::setArrowVector)
-            .property(toString(Key::arrowWidth), &Self::arrowWidth, &Self::setArrowWidth)
+            .property(QStringLiteral("arrowVector"), &Self::arrowVector, &Self::setArrowVector)
+            .property(QStringLiteral("arrowWidth"), &Self::arrowWidth, &Self::setArrowWidth)
             .ranging(5.0, 100.0)
             .inUnit(QStringLiteral("px"))
-            .property(toString(Key::arrowBend), &Self::arrowBend, &Self::setArrowBend)
+            .property(QStringLiteral("arrowBend"), &Self::arrowBend, &Self::setArrowBend)
             .ranging(-1.0, 1.0)
             .inPercent()
-            .property(toString(Key::spikeLength), &Self::spikeLength, &Self::setSpikeLength)
+            .property(QStringLiteral("spikeLength"), &Self::spikeLength, &Self::setSpikeLength)
             .ranging(0.0, 500.0)
             .inUnit(QStringLiteral("px"))
-            .property(toString(Key::spikeJitter), &Self::spikeJitter, &Self::setSpikeJitter)
+            .property(QStringLiteral("spikeJitter"), &Self::spikeJitter, &Self::setSpikeJitter)
             .ranging(0.0, 1.0)
             .inPercent()
-            .readOnly(QStringLiteral("arrowLength"), &Self::arrowLength, {toString(Key::arrowVector)})
+            .readOnly(QStringLiteral("arrowLength"), &Self::arrowLength, {QStringLiteral("arrowVector")})
             .build();
     return table;
-}
-
-QStringList SVBackgroundEffectObject::allObservableKeys()
-{
-    QStringList keys;
-    for (const Key key :
-         {Key::enabled, Key::amount, Key::shape, Key::color, Key::padding, Key::cornerRadius, Key::arrowVector,
-          Key::arrowWidth, Key::arrowWidth2, Key::arrowBend, Key::spikeLength, Key::spikeJitter})
-        keys.append(toString(key));
-    return keys;
 }
 
 void SVBackgroundEffectObject::setShape(qint64 shape)
@@ -174,11 +114,11 @@ void SVBackgroundEffectObject::setShape(qint64 shape)
     const std::optional<SVBackgroundShape> newShape = SVBackgroundShape::fromRawValue(shape);
     if (!newShape)
         return;
-    const UndoStep<SVBackgroundShape> undo{toString(Key::shape),
-                                           [](SVModelObject &target, const SVBackgroundShape &old) {
+    const QString &key = fields().keyOf(&Values::shape);
+    const UndoStep<SVBackgroundShape> undo{key, [](SVModelObject &target, const SVBackgroundShape &old) {
                                                static_cast<Self &>(target).setShape(old.rawValue());
                                            }};
-    genericSet(toString(Key::shape), *newShape, m_values.shape, undo, valueUpdates);
+    genericSet(key, *newShape, m_values.shape, undo, valueUpdates);
 }
 
 void SVBackgroundEffectObject::setPaddingX(double paddingX)
@@ -214,42 +154,15 @@ QString SVBackgroundEffectObject::description() const
 {
     const auto number = [](double value) { return decimalText(value); };
     return effectDescription({
-        {toString(Key::enabled), m_values.enabled ? QStringLiteral("true") : QStringLiteral("false")},
-        {toString(Key::amount), m_values.amount ? m_values.amount->description() : QStringLiteral("nil")},
+        {QStringLiteral("enabled"), m_values.enabled ? QStringLiteral("true") : QStringLiteral("false")},
+        {QStringLiteral("amount"), m_values.amount ? m_values.amount->description() : QStringLiteral("nil")},
         {QStringLiteral("textInset"), u'(' + number(paddingX()) + u',' + number(paddingY()) + u')'},
-        {toString(Key::cornerRadius), number(m_values.cornerRadius)},
-        {toString(Key::arrowVector),
+        {QStringLiteral("cornerRadius"), number(m_values.cornerRadius)},
+        {QStringLiteral("arrowVector"),
          m_values.arrowVector ? m_values.arrowVector->description() : QStringLiteral("nil")},
-        {toString(Key::arrowWidth), number(m_values.arrowWidth)},
-        {toString(Key::arrowBend), number(m_values.arrowBend)},
-        {toString(Key::spikeLength), number(m_values.spikeLength)},
-        {toString(Key::spikeJitter), number(m_values.spikeJitter)},
+        {QStringLiteral("arrowWidth"), number(m_values.arrowWidth)},
+        {QStringLiteral("arrowBend"), number(m_values.arrowBend)},
+        {QStringLiteral("spikeLength"), number(m_values.spikeLength)},
+        {QStringLiteral("spikeJitter"), number(m_values.spikeJitter)},
     });
-}
-
-// Writing: a second write of a key replaces the first where it stands, so the leading fields keep "shape"
-// in its place after "amount".
-
-void SVBackgroundEffectObject::encode(platform::StructuredEncoder &encoder) const
-{
-    SVEffectObject::encode(encoder);
-    platform::KeyedEncodingContainer &container = encoder.container();
-    leadingFields().encode(*this, container, m_values);
-    container.encode(Key::shape, m_values.shape.rawValue());
-    fields().encode(*this, container, m_values);
-}
-
-platform::PlistDictionary SVBackgroundEffectObject::plist() const
-{
-    platform::PlistDictionary dictionary = SVEffectObject::plist();
-    leadingFields().write(*this, dictionary, m_values);
-    dictionary.insert(toString(Key::shape), m_values.shape.rawValue());
-    fields().write(*this, dictionary, m_values);
-    return dictionary;
-}
-
-void SVBackgroundEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
-{
-    SVEffectKind::encodeWith(archiver);
-    archiver.encode(Key::shape, m_values.shape.rawValue());
 }

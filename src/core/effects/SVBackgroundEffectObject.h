@@ -30,77 +30,48 @@ class SVBackgroundEffectObject : public SVEffectKind<SVBackgroundEffectObject, S
 public:
     static constexpr SVEffectType effectType = SVEffectType::background;
 
-    // "arrowWidth" is the older stored form of the arrow width (a fraction of the arrow's length), only
-    // read; "arrowWidth2" holds the width itself.
-    enum class Key {
-        type,
-        enabled,
-        amount,
-        shape,
-        color,
-        padding,
-        cornerRadius,
-        arrowVector,
-        arrowWidth,
-        arrowWidth2,
-        arrowBend,
-        spikeLength,
-        spikeJitter
-    };
-    friend QString toString(Key key);
-
     static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::bitmapImage};
 
     using SVEffectKind::SVEffectKind;
-    // A "shape" outside 0 … 3 fails with the decoder's error.
-    explicit SVBackgroundEffectObject(const platform::StructuredDecoder &decoder);
-    SVBackgroundEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
-                             const std::shared_ptr<platform::Object> &parent);
-    explicit SVBackgroundEffectObject(platform::KeyedUnarchiver &coder);
 
-    // Every field but the shape; the arrow width is stored under "arrowWidth2".
+    // "enabled", "amount", "shape" (a number outside 0 … 3 fails the structured reader and is ignored by the
+    // others), "color", "padding", "cornerRadius", "arrowVector", "arrowWidth" (the older stored form of the
+    // arrow width, a fraction of the arrow's length, only read), "arrowWidth2" (the width itself),
+    // "arrowBend", "spikeLength", "spikeJitter".
     static const SVEffectFields<Values> &fields();
     static const platform::PropertyTable &staticPropertyTable();
-    // Every key but "type", "padding" and "arrowWidth2" included although no property has those names.
-    static QStringList allObservableKeys();
 
     // Setting an envelope, colour or point replaces the child object; an empty one is ignored.
     // The shape's raw value; values outside 0 … 3 are ignored.
     qint64 shape() const { return m_values.shape.rawValue(); }
     void setShape(qint64 shape);
     std::shared_ptr<SVColor> color() const { return m_values.color; }
-    void setColor(const std::shared_ptr<SVColor> &color) { setChildField(toString(Key::color), color, m_values.color); }
+    void setColor(const std::shared_ptr<SVColor> &color) { setChildField(&Values::color, color); }
     // The padding point's coordinates, written through the point.
     double paddingX() const { return m_values.padding ? m_values.padding->x() : 0.0; }
     void setPaddingX(double paddingX);
     double paddingY() const { return m_values.padding ? m_values.padding->y() : 0.0; }
     void setPaddingY(double paddingY);
     double cornerRadius() const { return m_values.cornerRadius; }
-    void setCornerRadius(double cornerRadius)
-    {
-        setField(toString(Key::cornerRadius), cornerRadius, m_values.cornerRadius);
-    }
+    void setCornerRadius(double cornerRadius) { setField(&Values::cornerRadius, cornerRadius); }
     std::shared_ptr<SVPoint> arrowVector() const { return m_values.arrowVector; }
     void setArrowVector(const std::shared_ptr<SVPoint> &arrowVector)
     {
-        setChildField(toString(Key::arrowVector), arrowVector, m_values.arrowVector);
+        setChildField(&Values::arrowVector, arrowVector);
     }
     double arrowWidth() const { return m_values.arrowWidth; }
-    void setArrowWidth(double arrowWidth) { setField(toString(Key::arrowWidth), arrowWidth, m_values.arrowWidth); }
+    // Observed and undone as "arrowWidth", the property's name.
+    void setArrowWidth(double arrowWidth) { setField(QStringLiteral("arrowWidth"), arrowWidth, m_values.arrowWidth); }
     double arrowBend() const { return m_values.arrowBend; }
-    void setArrowBend(double arrowBend) { setField(toString(Key::arrowBend), arrowBend, m_values.arrowBend); }
+    void setArrowBend(double arrowBend) { setField(&Values::arrowBend, arrowBend); }
     double spikeLength() const { return m_values.spikeLength; }
-    void setSpikeLength(double spikeLength) { setField(toString(Key::spikeLength), spikeLength, m_values.spikeLength); }
+    void setSpikeLength(double spikeLength) { setField(&Values::spikeLength, spikeLength); }
     double spikeJitter() const { return m_values.spikeJitter; }
-    void setSpikeJitter(double spikeJitter) { setField(toString(Key::spikeJitter), spikeJitter, m_values.spikeJitter); }
+    void setSpikeJitter(double spikeJitter) { setField(&Values::spikeJitter, spikeJitter); }
     // The length of the arrow vector.
     double arrowLength() const;
 
     QString description() const override;
-
-    void encode(platform::StructuredEncoder &encoder) const override;
-    platform::PlistDictionary plist() const override;
-    void encodeWith(platform::KeyedArchiver &archiver) const override;
 
 private:
     // The generic setter on a working copy of one padding coordinate, then the point's own setter.

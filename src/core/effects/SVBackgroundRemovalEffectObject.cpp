@@ -1,8 +1,7 @@
 #include "SVBackgroundRemovalEffectObject.h"
 
-#include "platform/coding/KeyedUnarchiver.h"
-
 #include "document/SVMediaFileRef.h"
+#include "model/SVStoredAsForm.h"
 
 namespace {
 
@@ -12,7 +11,6 @@ const SVUpdateOptions qualityUpdates{SVUpdateOptions::previewImage, SVUpdateOpti
 
 using Self = SVBackgroundRemovalEffectObject;
 using Values = Self::Values;
-using Key = Self::Key;
 using Quality = Self::Quality;
 
 constexpr qint64 rawValue(Quality quality)
@@ -21,23 +19,6 @@ constexpr qint64 rawValue(Quality quality)
 }
 
 } // namespace
-
-QString toString(SVBackgroundRemovalEffectObject::Key key)
-{
-    switch (key) {
-    case Key::type:
-        return QStringLiteral("type");
-    case Key::enabled:
-        return QStringLiteral("enabled");
-    case Key::amount:
-        return QStringLiteral("amount");
-    case Key::quality:
-        return QStringLiteral("quality");
-    case Key::fileRef:
-        return QStringLiteral("fileRef");
-    }
-    return QString();
-}
 
 std::optional<Quality> SVBackgroundRemovalEffectObject::qualityFromRawValue(qint64 rawValue)
 {
@@ -64,41 +45,15 @@ void SVBackgroundRemovalEffectObject::registerChildArchiveClasses()
     SVMediaFileRef::registerArchiveClass();
 }
 
-// Construction and reading
-
-SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform::StructuredDecoder &decoder)
-    : SVEffectKind(decoder)
-{
-    const platform::KeyedDecodingContainer container = decoder.container();
-    if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(Key::quality))
-        m_values.quality = qualityFromRawValue(*raw).value_or(m_values.quality);
-    if (auto fileRef = container.decodeIfPresent<std::shared_ptr<SVMediaFileRef>>(Key::fileRef))
-        m_values.fileRef = *fileRef;
-}
-
-SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform::PlistDictionary &plist,
-                                                                 const std::shared_ptr<SVDocument> &document,
-                                                                 const std::shared_ptr<platform::Object> &parent)
-    : SVEffectKind(plist, document, parent)
-{
-    if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(Key::quality))
-        m_values.quality = qualityFromRawValue(*raw).value_or(Quality::accurate);
-    if (const platform::PlistDictionary *fileRef = plist.dictionaryIfPresent(toString(Key::fileRef)))
-        m_values.fileRef = make<SVMediaFileRef>(*fileRef, document, nullptr);
-}
-
-SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
-{
-    if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::quality))
-        m_values.quality = qualityFromRawValue(*raw).value_or(m_values.quality);
-    m_values.fileRef = coder.decodeObjectOfIfPresent<SVMediaFileRef>(Key::fileRef, {QStringLiteral("SVMediaFileRef")});
-}
-
 // Properties
 
-const SVEffectFields<Values> &SVBackgroundRemovalEffectObject::fields()
+const Self::Fields &SVBackgroundRemovalEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({});
+    static const Fields table({
+        Fields::Field(QStringLiteral("quality"), &Values::quality,
+                      SVStoredAsForm<Quality, qint64>(rawValue, qualityFromRawValue).describedAs(name)),
+        {QStringLiteral("fileRef"), &Values::fileRef},
+    });
     return table;
 }
 
@@ -106,24 +61,19 @@ const platform::PropertyTable &SVBackgroundRemovalEffectObject::staticPropertyTa
 {
     static const platform::PropertyTable table =
         propertyTableBuilder()
-            .property(toString(Key::quality), &Self::quality, &Self::setQuality, {toString(Key::enabled)})
+            .property(fields().keyOf(&Values::quality), &Self::quality, &Self::setQuality, {QStringLiteral("enabled")})
             // The menu titles are keys of the inspector's strings table.
             .offering({{0, QStringLiteral("Item.quality.accurate")},
                        {1, QStringLiteral("Item.quality.balanced")},
                        {2, QStringLiteral("Item.quality.fast")}})
-            .property(toString(Key::fileRef), &Self::fileRef, &Self::setFileRef)
+            .property(fields().keyOf(&Values::fileRef), &Self::fileRef, &Self::setFileRef)
             .build();
     return table;
 }
 
-QStringList SVBackgroundRemovalEffectObject::allObservableKeys()
-{
-    return {toString(Key::enabled), toString(Key::amount), toString(Key::quality), toString(Key::fileRef)};
-}
-
 void SVBackgroundRemovalEffectObject::setEnabled(bool enabled)
 {
-    genericSet(toString(Key::enabled), enabled, m_values.enabled, enabledUpdates);
+    genericSet(QStringLiteral("enabled"), enabled, m_values.enabled, enabledUpdates);
 }
 
 qint64 SVBackgroundRemovalEffectObject::quality() const
@@ -138,23 +88,15 @@ void SVBackgroundRemovalEffectObject::setQuality(qint64 quality)
     const std::optional<Quality> level = qualityFromRawValue(quality);
     if (!level)
         return;
-    const UndoStep<Quality> undo{toString(Key::quality), [](SVModelObject &target, const Quality &old) {
-                                     static_cast<Self &>(target).setQuality(rawValue(old));
-                                 }};
-    genericSet(toString(Key::quality), *level, m_values.quality, undo, qualityUpdates);
+    const QString &key = fields().keyOf(&Values::quality);
+    const UndoStep<Quality> undo{
+        key, [](SVModelObject &target, const Quality &old) { static_cast<Self &>(target).setQuality(rawValue(old)); }};
+    genericSet(key, *level, m_values.quality, undo, qualityUpdates);
 }
 
 void SVBackgroundRemovalEffectObject::setFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef)
 {
-    genericSetOptional(toString(Key::fileRef), fileRef, m_values.fileRef);
-}
-
-std::vector<std::shared_ptr<SVModelObject>> SVBackgroundRemovalEffectObject::childObjects() const
-{
-    std::vector<std::shared_ptr<SVModelObject>> children = SVEffectKind::childObjects();
-    if (m_values.fileRef)
-        children.push_back(m_values.fileRef);
-    return children;
+    genericSetOptional(fields().keyOf(&Values::fileRef), fileRef, m_values.fileRef);
 }
 
 bool SVBackgroundRemovalEffectObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
@@ -165,35 +107,8 @@ bool SVBackgroundRemovalEffectObject::upgrade(qint64 targetVersion, const std::s
 QString SVBackgroundRemovalEffectObject::description() const
 {
     return effectDescription({
-        {toString(Key::enabled), m_values.enabled ? QStringLiteral("true") : QStringLiteral("false")},
-        {toString(Key::quality), name(m_values.quality)},
-        {toString(Key::fileRef), m_values.fileRef ? m_values.fileRef->description() : QStringLiteral("nil")},
+        {QStringLiteral("enabled"), m_values.enabled ? QStringLiteral("true") : QStringLiteral("false")},
+        {QStringLiteral("quality"), name(m_values.quality)},
+        {QStringLiteral("fileRef"), m_values.fileRef ? m_values.fileRef->description() : QStringLiteral("nil")},
     });
-}
-
-// Writing
-
-void SVBackgroundRemovalEffectObject::encode(platform::StructuredEncoder &encoder) const
-{
-    SVEffectKind::encode(encoder);
-    platform::KeyedEncodingContainer &container = encoder.container();
-    container.encode(Key::quality, rawValue(m_values.quality));
-    container.encodeIfPresent(Key::fileRef, m_values.fileRef);
-}
-
-platform::PlistDictionary SVBackgroundRemovalEffectObject::plist() const
-{
-    platform::PlistDictionary dictionary = SVEffectKind::plist();
-    dictionary.insert(toString(Key::quality), rawValue(m_values.quality));
-    if (m_values.fileRef)
-        dictionary.insert(toString(Key::fileRef), m_values.fileRef->plist());
-    return dictionary;
-}
-
-void SVBackgroundRemovalEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
-{
-    SVEffectKind::encodeWith(archiver);
-    archiver.encode(Key::quality, rawValue(m_values.quality));
-    if (m_values.fileRef)
-        archiver.encode(Key::fileRef, m_values.fileRef);
 }

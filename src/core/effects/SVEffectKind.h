@@ -39,8 +39,8 @@ template <class Self> struct SVEffectArchiveClass {
 //     static const platform::PropertyTable &staticPropertyTable(); // started from propertyTableBuilder()
 //     static constexpr SVUpdateOptions valueUpdates{...};          // what a change of a value asks for
 //
-// A kind that stores more than its table reads and writes the rest after calling these, or replaces a
-// writer where its extra entry must stand between the table's.
+// Every stored key of a kind is a row of its table: a value the table does not code by its type (an
+// enumeration checked on reading, an older key read into a newer field) names its form in its row.
 template <class Self, class V> class SVEffectKind : public SVEffectObject {
 public:
     using Values = V;

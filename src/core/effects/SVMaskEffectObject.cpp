@@ -1,15 +1,8 @@
 #include "SVMaskEffectObject.h"
 
-#include "platform/coding/CodingError.h"
-#include "platform/coding/KeyedUnarchiver.h"
-
 #include "document/SVDocument.h"
-#include "document/SVMediaFileRef.h"
+#include "model/SVStoredAsForm.h"
 #include "slideshow/SVSettings.h"
-
-#include "platform/coding/KeyedArchiver.h"
-#include "platform/coding/StructuredDecoder.h"
-#include "platform/coding/StructuredEncoder.h"
 
 #include <algorithm>
 
@@ -23,14 +16,21 @@ const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVMaskE
 
 const SVUpdateOptions maskUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
 
-using Key = SVMaskEffectObject::Key;
+using Values = SVMaskEffectObject::Values;
 using TransformList = SVMaskEffectObject::TransformList;
+using StoredTransforms = SVMaskEffectObject::StoredTransforms;
 
 // A size below 1 is what the setters never store; 0 stays, as it marks a mask that takes the stage size
 // when it is enabled.
 qint64 storedSize(qint64 size)
 {
     return size < 0 ? 1 : size;
+}
+
+// A width or height as the setters store it.
+SVStoredAsForm<qint64, qint64> storedSizeForm()
+{
+    return {[](qint64 size) { return size; }, [](qint64 stored) { return std::optional<qint64>(storedSize(stored)); }};
 }
 
 // Where the oldest flat forms kept the image of the mask.
@@ -65,33 +65,6 @@ platform::PlistArray transformsPlist(const TransformList &transforms)
 
 } // namespace
 
-QString toString(SVMaskEffectObject::Key key)
-{
-    switch (key) {
-    case Key::type:
-        return QStringLiteral("type");
-    case Key::enabled:
-        return QStringLiteral("enabled");
-    case Key::amount:
-        return QStringLiteral("amount");
-    case Key::maskType:
-        return QStringLiteral("maskType");
-    case Key::fileRef:
-        return QStringLiteral("fileRef");
-    case Key::width:
-        return QStringLiteral("width");
-    case Key::height:
-        return QStringLiteral("height");
-    case Key::feather:
-        return QStringLiteral("feather");
-    case Key::opacity:
-        return QStringLiteral("opacity");
-    case Key::transforms:
-        return QStringLiteral("transforms");
-    }
-    return QString();
-}
-
 // Construction and the three reading roads
 
 SVMaskEffectObject::SVMaskEffectObject(const std::shared_ptr<SVDocument> &document,
@@ -104,33 +77,9 @@ SVMaskEffectObject::SVMaskEffectObject(const std::shared_ptr<SVDocument> &docume
 SVMaskEffectObject::SVMaskEffectObject(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
 {
     setType(SVEffectType::mask);
-    const platform::KeyedDecodingContainer container = decoder.container();
-    if (const std::optional<bool> enabled = container.decodeIfPresent<bool>(Key::enabled))
-        m_values.enabled = *enabled;
-    if (auto amount = container.decodeIfPresent<std::shared_ptr<SVEnvelope>>(Key::amount))
-        m_values.amount = *amount;
-    if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(Key::maskType)) {
-        const std::optional<SVMaskType> maskType = SVMaskType::fromRawValue(*raw);
-        if (!maskType) {
-            QStringList path = container.codingPath();
-            path.append(toString(Key::maskType));
-            throw platform::CodingError(
-                platform::CodingError::Kind::dataCorrupted,
-                QStringLiteral("Cannot initialize SVMaskType from invalid Int value %1").arg(*raw), path);
-        }
-        m_values.maskType = *maskType;
-    }
-    if (const std::optional<qint64> width = container.decodeIfPresent<qint64>(Key::width))
-        m_values.width = storedSize(*width);
-    if (const std::optional<qint64> height = container.decodeIfPresent<qint64>(Key::height))
-        m_values.height = storedSize(*height);
-    if (const std::optional<double> feather = container.decodeIfPresent<double>(Key::feather))
-        m_values.feather = *feather;
-    if (const std::optional<double> opacity = container.decodeIfPresent<double>(Key::opacity))
-        m_values.opacity = *opacity;
-    if (auto fileRef = container.decodeIfPresent<std::shared_ptr<SVMediaFileRef>>(Key::fileRef))
-        m_values.fileRef = *fileRef;
-    m_transforms = container.decode<TransformList>(Key::transforms);
+    StoredTransforms stored{std::move(m_transforms)};
+    fields().decode(*this, decoder.container(), m_values, stored);
+    m_transforms = std::move(stored.transforms);
 }
 
 SVMaskEffectObject::SVMaskEffectObject(const platform::PlistDictionary &plist,
@@ -139,58 +88,16 @@ SVMaskEffectObject::SVMaskEffectObject(const platform::PlistDictionary &plist,
     : SVEffectObject(plist, document, parent)
 {
     setType(SVEffectType::mask);
-    if (const std::optional<bool> enabled = plist.decodeIfPresent<bool>(Key::enabled))
-        m_values.enabled = *enabled;
-    if (const platform::PlistDictionary *amount = plist.dictionaryIfPresent(toString(Key::amount)))
-        m_values.amount = make<SVEnvelope>(*amount, document, nullptr);
-    if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(Key::maskType)) {
-        if (const std::optional<SVMaskType> maskType = SVMaskType::fromRawValue(*raw))
-            m_values.maskType = *maskType;
-    }
-    if (const std::optional<qint64> width = plist.decodeIfPresent<qint64>(Key::width))
-        m_values.width = storedSize(*width);
-    if (const std::optional<qint64> height = plist.decodeIfPresent<qint64>(Key::height))
-        m_values.height = storedSize(*height);
-    if (const std::optional<double> feather = plist.decodeIfPresent<double>(Key::feather))
-        m_values.feather = *feather;
-    if (const std::optional<double> opacity = plist.decodeIfPresent<double>(Key::opacity))
-        m_values.opacity = *opacity;
-    if (const platform::PlistDictionary *fileRef = plist.dictionaryIfPresent(toString(Key::fileRef)))
-        m_values.fileRef = make<SVMediaFileRef>(*fileRef, document, nullptr);
-    if (std::optional<TransformList> transforms = plistTransforms(plist, toString(Key::transforms)))
-        m_transforms = std::move(*transforms);
+    StoredTransforms stored{std::move(m_transforms)};
+    fields().read(*this, plist, m_values, stored, document);
+    m_transforms = std::move(stored.transforms);
 }
 
 SVMaskEffectObject::SVMaskEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
 {
-    if (const QVariant type = coder.decodeObjectIfPresent(Key::type, {QStringLiteral("NSString")});
-        type.metaType() == QMetaType::fromType<QString>())
-        setType(SVEffectType::create(type.toString()));
-    m_values.enabled = coder.decodeIfPresent<bool>(Key::enabled).value_or(false);
-    // Missing numbers keep the starting values, as on the other roads.
-    m_values.width = storedSize(coder.decodeIfPresent<qint64>(Key::width).value_or(m_values.width));
-    m_values.height = storedSize(coder.decodeIfPresent<qint64>(Key::height).value_or(m_values.height));
-    m_values.feather = coder.decodeIfPresent<double>(Key::feather).value_or(m_values.feather);
-    m_values.opacity = coder.decodeIfPresent<double>(Key::opacity).value_or(m_values.opacity);
-    if (auto amount = coder.decodeObjectOfIfPresent<SVEnvelope>(Key::amount, {QStringLiteral("SVEnvelope")}))
-        m_values.amount = amount;
-    if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::maskType)) {
-        if (const std::optional<SVMaskType> maskType = SVMaskType::fromRawValue(*raw))
-            m_values.maskType = *maskType;
-    }
-    m_values.fileRef = coder.decodeObjectOfIfPresent<SVMediaFileRef>(Key::fileRef, {QStringLiteral("SVMediaFileRef")});
-    const QVariant stored =
-        coder.decodeObjectIfPresent(Key::transforms, {QStringLiteral("NSArray"), QStringLiteral("SVTransform")});
-    if (stored.metaType() == QMetaType::fromType<QVariantList>()) {
-        TransformList transforms;
-        for (const QVariant &entry : stored.toList()) {
-            auto transform = std::dynamic_pointer_cast<SVTransform>(platform::KeyedUnarchiver::codingObject(entry));
-            if (!transform)
-                return;
-            transforms.push_back(std::move(transform));
-        }
-        m_transforms = std::move(transforms);
-    }
+    StoredTransforms stored{std::move(m_transforms)};
+    fields().unarchive(*this, coder, m_values, stored);
+    m_transforms = std::move(stored.transforms);
 }
 
 SVMaskEffectObject::TransformList SVMaskEffectObject::defaultTransforms()
@@ -200,15 +107,38 @@ SVMaskEffectObject::TransformList SVMaskEffectObject::defaultTransforms()
 
 // Properties
 
+const SVMaskEffectObject::Fields &SVMaskEffectObject::fields()
+{
+    using Field = Fields::Field;
+    static const Fields table(
+        {
+            Field(QStringLiteral("maskType"), &Values::maskType,
+                  SVStoredAsForm<SVMaskType, qint64>(&SVMaskType::rawValue, SVMaskType::fromRawValue)
+                      .rejectedAs(QStringLiteral("SVMaskType"))
+                      .describedAs(&SVMaskType::name)),
+            // Written after the numbers, and in property lists after the keyframes too.
+            Field(QStringLiteral("fileRef"), &Values::fileRef)
+                .storedAfter(QStringLiteral("opacity"), SVFieldRoad::structured | SVFieldRoad::keyedArchive)
+                .storedAfter(QStringLiteral("transforms"), SVFieldRoad::propertyList),
+            Field(QStringLiteral("width"), &Values::width, storedSizeForm()),
+            Field(QStringLiteral("height"), &Values::height, storedSizeForm()),
+            {QStringLiteral("feather"), &Values::feather},
+            {QStringLiteral("opacity"), &Values::opacity},
+            Field(QStringLiteral("transforms"), &StoredTransforms::transforms).required().wholeListOnly().undescribed(),
+        },
+        Fields::TypeKey::ofTheClass);
+    return table;
+}
+
 const platform::PropertyTable &SVMaskEffectObject::staticPropertyTable()
 {
     using Self = SVMaskEffectObject;
     static const platform::PropertyTable table =
         platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable())
-            .property(toString(Key::enabled), &Self::enabled, &Self::setEnabled)
-            .property(toString(Key::amount), &Self::amount, &Self::setAmount)
+            .property(QStringLiteral("enabled"), &Self::enabled, &Self::setEnabled)
+            .property(QStringLiteral("amount"), &Self::amount, &Self::setAmount)
             .animated()
-            .property(toString(Key::maskType), &Self::maskType, &Self::setMaskType)
+            .property(fields().keyOf(&Values::maskType), &Self::maskType, &Self::setMaskType)
             // The shapes a menu offers; several masks of different shapes read "multiple" (-1), which no
             // menu offers.
             .offering([] {
@@ -218,22 +148,23 @@ const platform::PropertyTable &SVMaskEffectObject::staticPropertyTable()
                     shapes.emplace_back(type.rawValue(), type.displayName());
                 return shapes;
             }())
-            .property(toString(Key::width), &Self::width, &Self::setWidth)
+            .property(fields().keyOf(&Values::width), &Self::width, &Self::setWidth)
             .ranging(0.0, 4069.0)
             .inUnit(QStringLiteral("px"))
-            .property(toString(Key::height), &Self::height, &Self::setHeight)
+            .property(fields().keyOf(&Values::height), &Self::height, &Self::setHeight)
             .ranging(0.0, 4069.0)
             .inUnit(QStringLiteral("px"))
-            .property(toString(Key::feather), &Self::feather, &Self::setFeather)
+            .property(fields().keyOf(&Values::feather), &Self::feather, &Self::setFeather)
             .ranging(0.0, 4069.0)
             .inUnit(QStringLiteral("px"))
-            .property(toString(Key::opacity), &Self::opacity, &Self::setOpacity)
+            .property(fields().keyOf(&Values::opacity), &Self::opacity, &Self::setOpacity)
             .ranging(0.0, 1.0)
             .inPercent()
-            .property(toString(Key::fileRef), &Self::fileRef, &Self::setFileRef)
-            .readOnly(QStringLiteral("size"), &Self::size, {toString(Key::width), toString(Key::height)})
-            .readOnly(QStringLiteral("filename"), &Self::filename, {toString(Key::fileRef)})
-            .readOnly(toString(Key::transforms), &Self::transforms)
+            .property(fields().keyOf(&Values::fileRef), &Self::fileRef, &Self::setFileRef)
+            .readOnly(QStringLiteral("size"), &Self::size,
+                      {fields().keyOf(&Values::width), fields().keyOf(&Values::height)})
+            .readOnly(QStringLiteral("filename"), &Self::filename, {fields().keyOf(&Values::fileRef)})
+            .readOnly(fields().keyOf(&StoredTransforms::transforms), &Self::transforms)
             .build();
     return table;
 }
@@ -245,16 +176,12 @@ const platform::PropertyTable &SVMaskEffectObject::propertyTable() const
 
 QStringList SVMaskEffectObject::allObservableKeys()
 {
-    QStringList keys;
-    for (const Key key : {Key::enabled, Key::amount, Key::maskType, Key::fileRef, Key::width, Key::height, Key::feather,
-                          Key::opacity, Key::transforms})
-        keys.append(toString(key));
-    return keys;
+    return fields().observableKeys();
 }
 
 void SVMaskEffectObject::setEnabled(bool enabled)
 {
-    genericSet(toString(Key::enabled), enabled, m_values.enabled, maskUpdates);
+    genericSet(QStringLiteral("enabled"), enabled, m_values.enabled, maskUpdates);
     if (!m_values.enabled)
         return;
     const std::shared_ptr<SVDocument> owner = document();
@@ -268,7 +195,7 @@ void SVMaskEffectObject::setEnabled(bool enabled)
 void SVMaskEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
 {
     if (amount)
-        genericSet(toString(Key::amount), amount, m_values.amount, maskUpdates);
+        genericSet(QStringLiteral("amount"), amount, m_values.amount, maskUpdates);
 }
 
 void SVMaskEffectObject::setMaskType(qint64 maskType)
@@ -278,45 +205,47 @@ void SVMaskEffectObject::setMaskType(qint64 maskType)
     const std::optional<SVMaskType> shape = SVMaskType::fromRawValue(maskType);
     if (!shape)
         return;
-    const UndoStep<SVMaskType> undo{toString(Key::maskType), [](SVModelObject &target, const SVMaskType &old) {
+    const QString &key = fields().keyOf(&Values::maskType);
+    const UndoStep<SVMaskType> undo{key, [](SVModelObject &target, const SVMaskType &old) {
                                         static_cast<SVMaskEffectObject &>(target).setMaskType(old.rawValue());
                                     }};
-    genericSet(toString(Key::maskType), *shape, m_values.maskType, undo, maskUpdates);
+    genericSet(key, *shape, m_values.maskType, undo, maskUpdates);
 }
 
 void SVMaskEffectObject::setWidth(qint64 width)
 {
-    setSize(Key::width, std::max<qint64>(width, 1));
+    setSize(&Values::width, std::max<qint64>(width, 1));
 }
 
 void SVMaskEffectObject::setHeight(qint64 height)
 {
-    setSize(Key::height, std::max<qint64>(height, 1));
+    setSize(&Values::height, std::max<qint64>(height, 1));
 }
 
-void SVMaskEffectObject::setSize(Key key, qint64 size)
+void SVMaskEffectObject::setSize(qint64 Values::*member, qint64 size)
 {
     // Undo restores the old size as it was, 0 included (the unsized mask that takes the stage size), which
     // the setters' lower bound would turn into 1.
-    const UndoStep<qint64> undo{toString(key), [key](SVModelObject &target, const qint64 &old) {
-                                    static_cast<SVMaskEffectObject &>(target).setSize(key, old);
+    const QString &key = fields().keyOf(member);
+    const UndoStep<qint64> undo{key, [member](SVModelObject &target, const qint64 &old) {
+                                    static_cast<SVMaskEffectObject &>(target).setSize(member, old);
                                 }};
-    genericSet(toString(key), size, key == Key::width ? m_values.width : m_values.height, undo, maskUpdates);
+    genericSet(key, size, m_values.*member, undo, maskUpdates);
 }
 
 void SVMaskEffectObject::setFeather(double feather)
 {
-    genericSet(toString(Key::feather), feather, m_values.feather, maskUpdates);
+    genericSet(fields().keyOf(&Values::feather), feather, m_values.feather, maskUpdates);
 }
 
 void SVMaskEffectObject::setOpacity(double opacity)
 {
-    genericSet(toString(Key::opacity), opacity, m_values.opacity, maskUpdates);
+    genericSet(fields().keyOf(&Values::opacity), opacity, m_values.opacity, maskUpdates);
 }
 
 void SVMaskEffectObject::setFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef)
 {
-    genericSetOptional(toString(Key::fileRef), fileRef, m_values.fileRef);
+    genericSetOptional(fields().keyOf(&Values::fileRef), fileRef, m_values.fileRef);
 }
 
 std::optional<QString> SVMaskEffectObject::filename() const
@@ -355,7 +284,7 @@ void SVMaskEffectObject::insertObjectInTransforms(const std::shared_ptr<SVTransf
     if (locked() || !transform || index < 0 || index > countOfTransforms())
         return;
     attachChild(*transform);
-    const QString key = toString(Key::transforms);
+    const QString &key = fields().keyOf(&StoredTransforms::transforms);
     willChange(ChangeKind::insertion, {index}, key);
     m_transforms.insert(m_transforms.begin() + index, transform);
     didChange(ChangeKind::insertion, {index}, key);
@@ -367,7 +296,7 @@ void SVMaskEffectObject::removeObjectFromTransformsAtIndex(qsizetype index)
 {
     if (index < 0 || index >= countOfTransforms() || locked())
         return;
-    const QString key = toString(Key::transforms);
+    const QString &key = fields().keyOf(&StoredTransforms::transforms);
     const std::shared_ptr<SVTransform> transform = m_transforms[static_cast<std::size_t>(index)];
     willChange(ChangeKind::removal, {index}, key);
     m_transforms.erase(m_transforms.begin() + index);
@@ -382,7 +311,7 @@ void SVMaskEffectObject::replaceObjectInTransformsAtIndex(qsizetype index,
 {
     if (index < 0 || index >= countOfTransforms() || locked() || !transform)
         return;
-    const QString key = toString(Key::transforms);
+    const QString &key = fields().keyOf(&StoredTransforms::transforms);
     std::shared_ptr<SVTransform> &slot = m_transforms[static_cast<std::size_t>(index)];
     const std::shared_ptr<SVTransform> old = slot;
     willChange(ChangeKind::replacement, {index}, key);
@@ -401,37 +330,37 @@ void SVMaskEffectObject::registerMaskUndo(const QString &name, std::function<voi
     });
 }
 
-// The flat form of older documents
+// The flat form of older documents, a layout of its own
 
 platform::PlistDictionary SVMaskEffectObject::legacyPlist() const
 {
     platform::PlistDictionary plist = SVModelObject::plist();
-    plist.insert(toString(Key::type), m_values.enabled ? m_values.maskType.rawValue() : qint64(0));
-    plist.insert(toString(Key::width), m_values.width);
-    plist.insert(toString(Key::height), m_values.height);
-    plist.insert(toString(Key::feather), m_values.feather);
-    plist.insert(toString(Key::opacity), 1.0 - m_values.opacity);
-    plist.insert(toString(Key::transforms), transformsPlist(m_transforms));
+    plist.insert(QStringLiteral("type"), m_values.enabled ? m_values.maskType.rawValue() : qint64(0));
+    plist.insert(QStringLiteral("width"), m_values.width);
+    plist.insert(QStringLiteral("height"), m_values.height);
+    plist.insert(QStringLiteral("feather"), m_values.feather);
+    plist.insert(QStringLiteral("opacity"), 1.0 - m_values.opacity);
+    plist.insert(QStringLiteral("transforms"), transformsPlist(m_transforms));
     if (m_values.fileRef)
-        plist.insert(toString(Key::fileRef), m_values.fileRef->plist());
+        plist.insert(QStringLiteral("fileRef"), m_values.fileRef->plist());
     return plist;
 }
 
 void SVMaskEffectObject::readFromLegacyPlist(const platform::PlistDictionary &plist)
 {
     setType(SVEffectType::mask);
-    if (const std::optional<qint64> code = plist.decodeNumberIfPresent<qint64>(Key::type)) {
+    if (const std::optional<qint64> code = plist.decodeNumberIfPresent<qint64>(QStringLiteral("type"))) {
         const std::optional<SVMaskType> maskType = SVMaskType::fromRawValue(*code);
         m_values.enabled = maskType && *code != 0;
         m_values.maskType = maskType.value_or(SVMaskType::rect);
     }
-    if (const std::optional<qint64> width = plist.decodeNumberIfPresent<qint64>(Key::width))
+    if (const std::optional<qint64> width = plist.decodeNumberIfPresent<qint64>(QStringLiteral("width")))
         m_values.width = storedSize(*width);
-    if (const std::optional<qint64> height = plist.decodeNumberIfPresent<qint64>(Key::height))
+    if (const std::optional<qint64> height = plist.decodeNumberIfPresent<qint64>(QStringLiteral("height")))
         m_values.height = storedSize(*height);
-    if (const std::optional<double> feather = plist.decodeIfPresent<double>(Key::feather))
+    if (const std::optional<double> feather = plist.decodeIfPresent<double>(QStringLiteral("feather")))
         m_values.feather = *feather;
-    if (const std::optional<double> opacity = plist.decodeIfPresent<double>(Key::opacity))
+    if (const std::optional<double> opacity = plist.decodeIfPresent<double>(QStringLiteral("opacity")))
         m_values.opacity = 1.0 - *opacity;
     // The picture of a flat mask is under "file". The "fileRef" that this program's flat form carries is a
     // copy of the reference its current entry already gives, and is not read.
@@ -441,7 +370,7 @@ void SVMaskEffectObject::readFromLegacyPlist(const platform::PlistDictionary &pl
         if (owner)
             m_values.fileRef->setDocument(owner);
     }
-    if (std::optional<TransformList> transforms = plistTransforms(plist, toString(Key::transforms))) {
+    if (std::optional<TransformList> transforms = plistTransforms(plist, QStringLiteral("transforms"))) {
         m_transforms = std::move(*transforms);
         for (const std::shared_ptr<SVTransform> &transform : m_transforms) {
             if (owner)
@@ -455,11 +384,7 @@ void SVMaskEffectObject::readFromLegacyPlist(const platform::PlistDictionary &pl
 
 std::vector<std::shared_ptr<SVModelObject>> SVMaskEffectObject::childObjects() const
 {
-    std::vector<std::shared_ptr<SVModelObject>> children{m_values.amount};
-    if (m_values.fileRef)
-        children.push_back(m_values.fileRef);
-    children.insert(children.end(), m_transforms.begin(), m_transforms.end());
-    return children;
+    return fields().children(m_values, StoredTransforms{m_transforms});
 }
 
 bool SVMaskEffectObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
@@ -470,16 +395,7 @@ bool SVMaskEffectObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVS
 
 QString SVMaskEffectObject::description() const
 {
-    return effectDescription({
-        {toString(Key::enabled), m_values.enabled ? QStringLiteral("true") : QStringLiteral("false")},
-        {toString(Key::amount), m_values.amount ? m_values.amount->description() : QStringLiteral("nil")},
-        {toString(Key::maskType), m_values.maskType.name()},
-        {toString(Key::fileRef), m_values.fileRef ? m_values.fileRef->description() : QStringLiteral("nil")},
-        {toString(Key::width), QString::number(m_values.width)},
-        {toString(Key::height), QString::number(m_values.height)},
-        {toString(Key::feather), decimalText(m_values.feather)},
-        {toString(Key::opacity), decimalText(m_values.opacity)},
-    });
+    return effectDescription(fields().descriptionLines(m_values, StoredTransforms{m_transforms}));
 }
 
 // Writing
@@ -487,54 +403,20 @@ QString SVMaskEffectObject::description() const
 void SVMaskEffectObject::encode(platform::StructuredEncoder &encoder) const
 {
     SVEffectObject::encode(encoder);
-    platform::KeyedEncodingContainer &container = encoder.container();
-    container.encode(Key::type, type().rawValue());
-    container.encode(Key::enabled, m_values.enabled);
-    container.encodeIfPresent(Key::amount, m_values.amount);
-    container.encode(Key::maskType, m_values.maskType.rawValue());
-    container.encode(Key::width, m_values.width);
-    container.encode(Key::height, m_values.height);
-    container.encode(Key::feather, m_values.feather);
-    container.encode(Key::opacity, m_values.opacity);
-    container.encodeIfPresent(Key::fileRef, m_values.fileRef);
-    container.encode(Key::transforms, m_transforms);
+    fields().encode(*this, encoder.container(), m_values, StoredTransforms{m_transforms});
 }
 
 platform::PlistDictionary SVMaskEffectObject::plist() const
 {
     platform::PlistDictionary plist = SVEffectObject::plist();
-    plist.insert(toString(Key::enabled), m_values.enabled);
-    if (m_values.amount)
-        plist.insert(toString(Key::amount), m_values.amount->plist());
-    plist.insert(toString(Key::maskType), m_values.maskType.rawValue());
-    plist.insert(toString(Key::width), m_values.width);
-    plist.insert(toString(Key::height), m_values.height);
-    plist.insert(toString(Key::feather), m_values.feather);
-    plist.insert(toString(Key::opacity), m_values.opacity);
-    plist.insert(toString(Key::transforms), transformsPlist(m_transforms));
-    if (m_values.fileRef)
-        plist.insert(toString(Key::fileRef), m_values.fileRef->plist());
+    fields().write(*this, plist, m_values, StoredTransforms{m_transforms});
     return plist;
 }
 
 void SVMaskEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
     SVEffectObject::encodeWith(archiver);
-    archiver.encode(Key::type, type().rawValue());
-    archiver.encode(Key::enabled, m_values.enabled);
-    if (m_values.amount)
-        archiver.encode(Key::amount, m_values.amount);
-    archiver.encode(Key::maskType, m_values.maskType.rawValue());
-    archiver.encode(Key::width, m_values.width);
-    archiver.encode(Key::height, m_values.height);
-    archiver.encode(Key::feather, m_values.feather);
-    archiver.encode(Key::opacity, m_values.opacity);
-    if (m_values.fileRef)
-        archiver.encode(Key::fileRef, m_values.fileRef);
-    QVariantList transforms;
-    for (const std::shared_ptr<SVTransform> &transform : m_transforms)
-        transforms.append(platform::KeyedArchiver::objectVariant(transform));
-    archiver.encode(Key::transforms, QVariant(transforms));
+    fields().archive(*this, archiver, m_values, StoredTransforms{m_transforms});
 }
 
 std::shared_ptr<SVModelObject> SVMaskEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "EffectValuesProtocol.h"
+#include "SVEffectFields.h"
 #include "SVEffectObject.h"
 #include "SVMaskType.h"
 
+#include "document/SVMediaFileRef.h"
 #include "layers/SVTransformsProtocol.h"
 #include "model/SVTransform.h"
 
@@ -12,8 +14,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class SVMediaFileRef;
 
 // The mask of a layer or a slide: a rectangle, an oval or an image of its own size, soft edge and opacity,
 // placed and animated by its own keyframe transforms and weighted over time by the amount envelope.
@@ -30,9 +30,11 @@ public:
         std::shared_ptr<SVMediaFileRef> fileRef;
     };
     using TransformList = std::vector<std::shared_ptr<SVTransform>>;
-
-    enum class Key { type, enabled, amount, maskType, fileRef, width, height, feather, opacity, transforms };
-    friend QString toString(Key key);
+    // The keyframes as the roads store them, beside the record.
+    struct StoredTransforms {
+        TransformList transforms;
+    };
+    using Fields = SVEffectFields<Values, SVStoredFieldTypesAnd<std::shared_ptr<SVMediaFileRef>>, StoredTransforms>;
 
     // The stage size a mask takes when it is enabled at size 0 outside a document.
     static constexpr qint64 defaultStageWidth = 3840;
@@ -48,9 +50,12 @@ public:
                        const std::shared_ptr<platform::Object> &parent);
     explicit SVMaskEffectObject(platform::KeyedUnarchiver &coder);
 
+    // "enabled", "amount", "maskType" (a number that names no shape is ignored but on the structured road),
+    // "fileRef", "width" and "height" (read as the setters store them), "feather", "opacity", "transforms"
+    // (taken whole or not at all). Property lists hold no "type".
+    static const Fields &fields();
     static const platform::PropertyTable &staticPropertyTable();
     const platform::PropertyTable &propertyTable() const override;
-    // "enabled", "amount", "maskType", "fileRef", "width", "height", "feather", "opacity", "transforms".
     static QStringList allObservableKeys();
 
     // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
@@ -119,7 +124,7 @@ protected:
 private:
     static TransformList defaultTransforms();
     // Width or height as given, undoable.
-    void setSize(Key key, qint64 size);
+    void setSize(qint64 Values::*member, qint64 size);
     void registerMaskUndo(const QString &name, std::function<void(SVMaskEffectObject &)> handler);
 
     Values m_values;

@@ -15,10 +15,11 @@ class SVVisualObject;
 // The records of a layer's effects, one for every kind, as a renderer draws them: plain values only (curves as
 // points, colours as components, files as locations), taken on the model's thread, so that a render or
 // export thread never reaches an effect object, its envelopes, colours or points. Each kind's record holds
-// the fields of the kind's table (SVPlainEffect), and the few the kind codes by hand as members of their
-// own. A default record is an effect that is off, with the effect's starting values.
+// the fields of the kind's table (SVPlainEffect), and those without a plain form of the table's (choices
+// stored in a form of their own, a tint, a file) as members of their own. A default record is an effect that
+// is off, with the effect's starting values.
 struct SVLayerEffectValues {
-    // The mask codes every field by hand, and its record is written out here.
+    // The mask is no kind of the shared base, and its record is written out here.
     struct Common {
         bool enabled = false;
         // Empty when the effect has no strength curve.

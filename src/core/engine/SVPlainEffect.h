@@ -28,6 +28,14 @@ template <> struct SVPlainValueOf<std::shared_ptr<SVPoint>> {
 };
 template <class V> using SVPlainValue = typename SVPlainValueOf<V>::type;
 
+// The stored values that have a plain form: numbers, flags, envelopes, colours and points. Other children
+// of an effect (a tint, a file) are members of the kind's own record.
+template <class V>
+inline constexpr bool svHasPlainValue =
+    std::is_same_v<V, bool> || std::is_same_v<V, double> || std::is_same_v<V, qint64> ||
+    std::is_same_v<V, std::shared_ptr<SVEnvelope>> || std::is_same_v<V, std::shared_ptr<SVColor>> ||
+    std::is_same_v<V, std::shared_ptr<SVPoint>>;
+
 // A kind's record as it starts, made once; read only.
 template <class Values> const Values &svStartingValues()
 {
@@ -43,13 +51,14 @@ template <class Values> const Values &svStartingValues()
 // missing envelope as no points; a default record holds the kind's starting values.
 //
 // `Kind` provides `Values` and `fields()` (an SVEffectFields of its record). The switch and the strength are
-// members of their own; a kind's fields that the table leaves to hand-coding are members of a record
-// derived from this one.
+// members of their own; a kind's fields stored in a form of their own, and those without a plain form, are
+// members of a record derived from this one.
 template <class Kind> class SVPlainEffect {
 public:
     using Effect = Kind;
     using Values = typename Kind::Values;
-    // Empty for a field the table codes by hand, and for the switch and the strength.
+    // Empty for a field stored in a form of its own or without a plain form, and for the switch and the
+    // strength.
     using Plain =
         std::variant<std::monostate, bool, double, qint64, SVEnvelope::Curve, SVColor::Values, SVPoint::Values>;
 
@@ -63,6 +72,8 @@ public:
             m_values.push_back(std::visit(
                 [&](auto member) -> Plain {
                     if constexpr (std::is_same_v<decltype(member), std::monostate>)
+                        return std::monostate();
+                    else if constexpr (!svHasPlainValue<std::remove_cvref_t<decltype(values.*member)>>)
                         return std::monostate();
                     else
                         return isShared(member) ? Plain() : plainOf(values.*member, member);
@@ -110,15 +121,9 @@ private:
             return value;
         } else if constexpr (std::is_same_v<V, std::shared_ptr<SVEnvelope>>) {
             return value ? value->curve() : SVEnvelope::Curve();
-        } else if constexpr (std::is_same_v<V, std::shared_ptr<SVColor>> ||
-                             std::is_same_v<V, std::shared_ptr<SVPoint>>) {
+        } else {
             const V &present = value ? value : starting().*member;
             return present ? present->values() : SVPlainValue<V>();
-        } else {
-            // The tables' member types include lists, which no effect record holds.
-            (void)value;
-            (void)member;
-            throw std::logic_error("an effect record has no plain form for a list");
         }
     }
 

@@ -23,6 +23,8 @@
 #include <vector>
 
 class SVCacheFileRef;
+// What the coding roads store of a layer beside its value records (SVVisualObjectCoding.cpp).
+struct SVVisualObjectStoredParts;
 
 namespace platform {
 class KeyedDecodingContainer;
@@ -123,6 +125,9 @@ public:
     };
     friend QString toString(Key key);
     static std::optional<Key> keyFromString(const QString &text);
+    // The keys of the layer's own values, in key order, from the field table every road codes them by; the
+    // effect slots and the flat keys of older documents are not among them.
+    static QStringList fieldKeys();
 
     // Posted with the layer as object when a transform of a pseudo-3D layer moved.
     static constexpr QLatin1String updatePseudo3DStackNotification{"SVVisualObject.updatePseudo3DStack"};
@@ -398,6 +403,11 @@ private:
     void createDefaultEffects();
     // Stored lists shorter than the layer relies on (two keyframes, one envelope) are filled up.
     void completeStoredLists();
+    // The parts the roads store beside the value records: as they stand for writing; taken for reading, with
+    // the purpose the reader runs for; put back once read.
+    SVVisualObjectStoredParts storedParts(CodingPurpose purpose) const;
+    SVVisualObjectStoredParts takeStoredParts(CodingPurpose purpose);
+    void restoreStoredParts(SVVisualObjectStoredParts parts);
     void readStructured(const platform::StructuredDecoder &decoder);
     void readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document);
     void readArchive(platform::KeyedUnarchiver &coder);
@@ -438,13 +448,6 @@ private:
     // steps (ThumbnailFileWrite, in the thumbnails' source); made on the model's thread at the first render.
     struct PendingThumbnailFile;
     std::shared_ptr<PendingThumbnailFile> m_pendingThumbnailFile;
-    // Structured, property-list and keyed-archive parts of the thumbnail keys.
-    void encodeThumbnail(platform::KeyedEncodingContainer &container, CodingPurpose purpose) const;
-    void decodeThumbnail(const platform::KeyedDecodingContainer &container, CodingPurpose purpose);
-    void writeThumbnailPlist(platform::PlistDictionary &dictionary) const;
-    void readThumbnailPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document);
-    void encodeThumbnailWith(platform::KeyedArchiver &archiver) const;
-    void readThumbnailArchive(platform::KeyedUnarchiver &coder);
     // ---- end of the thumbnail state ----
     QStringList m_smartGroupUUIDs;
 };

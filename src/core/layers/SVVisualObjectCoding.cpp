@@ -8,16 +8,38 @@
 #include "model/SVColor.h"
 #include "model/SVFields.h"
 #include "model/SVPoint.h"
+#include "model/SVStoredAsForm.h"
 #include "model/SVTint.h"
-#include "platform/coding/CodingError.h"
-#include "platform/coding/KeyedUnarchiver.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/coding/CodingError.h"
 #include "platform/coding/DictionaryArchiving.h"
 #include "platform/coding/KeyedArchiver.h"
+#include "platform/coding/KeyedUnarchiver.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/ValueHelpers.h"
+#include "platform/media/ImageFactsReader.h"
+
+#include <functional>
+
+// What the roads store beside the two value records.
+struct SVVisualObjectStoredParts {
+    // The in-memory thumbnail as the roads carry it.
+    struct Thumbnail {
+        // The structured road carries it for a deep copy only.
+        SVModelObject::CodingPurpose purpose = SVModelObject::CodingPurpose::fileIO;
+        // Its data, made only where a road writes them: taking them may look the image up or start a render.
+        std::function<std::optional<QByteArray>()> data;
+        std::optional<QImage> image;
+    };
+
+    std::vector<std::shared_ptr<SVTransform>> transforms;
+    std::vector<std::shared_ptr<SVEnvelope>> animations;
+    std::shared_ptr<SVCacheFileRef> thumbnailFile;
+    Thumbnail thumbnail;
+    QStringList smartGroup;
+};
 
 // Stored keys
 
@@ -58,55 +80,14 @@ constexpr std::array<const char *, 31> keyNames{
 };
 
 using Key = SVVisualObject::Key;
+using FileReplaceBehavior = SVVisualObject::FileReplaceBehavior;
 
-// The keyframe and envelope lists as the roads store them, beside the two value records.
-struct StoredLists {
-    std::vector<std::shared_ptr<SVTransform>> transforms;
-    std::vector<std::shared_ptr<SVEnvelope>> animations;
-};
-using Fields = SVFields<SVRecords<SVVisualObject::VisualValues, SVVisualObject::PlaceholderValues, StoredLists>>;
+using StoredParts = SVVisualObjectStoredParts;
+using StoredThumbnail = StoredParts::Thumbnail;
+
+using Fields = SVFields<SVTypedRecords<SVStoredFieldTypesAnd<std::shared_ptr<SVCacheFileRef>>,
+                                       SVVisualObject::VisualValues, SVVisualObject::PlaceholderValues, StoredParts>>;
 using Field = Fields::Field;
-
-// The key a hand-coded field stands for; the tag of a coded field names none of the keys the roads code by hand.
-Key keyOf(const Field &field)
-{
-    return static_cast<Key>(field.tag);
-}
-
-const Fields &fields()
-{
-    using V = SVVisualObject::VisualValues;
-    using P = SVVisualObject::PlaceholderValues;
-    const auto handCoded = [](Key key) { return Field(toString(key)).taggedAs(static_cast<int>(key)); };
-    // In the order the roads write them; the effect slots and the flat keys of older documents follow.
-    static const Fields table({
-        Field(toString(Key::opacityEnvelope), &V::opacityEnvelope).required(),
-        {toString(Key::invisible), &V::hidden},
-        {toString(Key::mirrored), &V::mirrored},
-        {toString(Key::syncTransforms), &V::syncTransforms},
-        // Only the structured road stores the two pseudo-3D values.
-        handCoded(Key::pseudo3DLayer),
-        handCoded(Key::pseudo3DFactor),
-        // Archived data on two roads, the dictionary itself in keyed archives.
-        handCoded(Key::metadata),
-        Field(toString(Key::transforms), &StoredLists::transforms).required(),
-        Field(toString(Key::animations), &StoredLists::animations).required(),
-        // Both thumbnail entries are coded under the file's key; the image travels only with some purposes.
-        handCoded(Key::thumbnailFile),
-        {toString(Key::thumbnailImage)},
-        {toString(Key::placeholder), &P::isPlaceholder},
-        {toString(Key::applyPlaceholderStyle), &P::applyPlaceholderStyle},
-        {toString(Key::placeholderReplaceCount), &P::placeholderReplaceCount},
-        // Checked against the cases on reading.
-        handCoded(Key::fileReplaceBehavior),
-        // A size in its text form.
-        handCoded(Key::initialPlaceholderSize),
-        {toString(Key::initialPlaceholderTransforms), &P::initialPlaceholderTransforms},
-        // Written only when not empty, read through its setter.
-        handCoded(Key::smartGroup),
-    });
-    return table;
-}
 
 QString sizeString(const QSizeF &size)
 {
@@ -136,6 +117,173 @@ platform::PlistDictionary metadataFromArchive(const QByteArray &data)
     return {};
 }
 
+// The metadata: archived data on the structured and property-list roads, where a dictionary reads as
+// well, and the dictionary itself in keyed archives.
+class ArchivedMetadata : public SVFieldForm<platform::PlistDictionary> {
+public:
+    void encode(platform::KeyedEncodingContainer &container, const QString &key,
+                const platform::PlistDictionary &metadata) const override
+    {
+        container.encode(key, metadataArchive(metadata));
+    }
+    void decode(const platform::KeyedDecodingContainer &container, const QString &key,
+                platform::PlistDictionary &metadata) const override
+    {
+        if (const auto stored = container.decodeIfPresent<platform::PlistValue>(key))
+            take(*stored, metadata);
+    }
+    void write(platform::PlistDictionary &plist, const QString &key,
+               const platform::PlistDictionary &metadata) const override
+    {
+        plist.insert(key, metadataArchive(metadata));
+    }
+    void read(const platform::PlistDictionary &plist, const QString &key,
+              platform::PlistDictionary &metadata) const override
+    {
+        if (const platform::PlistValue *stored = plist.find(key))
+            take(*stored, metadata);
+    }
+    void archive(platform::KeyedArchiver &archiver, const QString &key,
+                 const platform::PlistDictionary &metadata) const override
+    {
+        archiver.encode(key, platform::PlistValue(metadata).toVariant());
+    }
+    void unarchive(platform::KeyedUnarchiver &coder, const QString &key,
+                   platform::PlistDictionary &metadata) const override
+    {
+        const QVariant stored = coder.decodeObjectIfPresent(
+            key, {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"),
+                  QStringLiteral("NSNumber"), QStringLiteral("NSDate"), QStringLiteral("NSData")});
+        if (stored.metaType() != QMetaType::fromType<QVariantMap>())
+            return;
+        try {
+            const platform::PlistValue value = platform::PlistValue::fromVariant(stored);
+            if (const platform::PlistDictionary *dictionary = value.dictionaryIf())
+                metadata = *dictionary;
+        } catch (const platform::CodingError &) {
+        }
+    }
+
+private:
+    static void take(const platform::PlistValue &stored, platform::PlistDictionary &metadata)
+    {
+        if (const platform::PlistDictionary *dictionary = stored.dictionaryIf())
+            metadata = *dictionary;
+        else if (stored.type() == platform::PlistValue::Type::data)
+            metadata = metadataFromArchive(stored.toData());
+    }
+};
+
+// The thumbnail's data: in a structured deep copy and in keyed archives, where there are any.
+class ThumbnailData : public SVFieldForm<StoredThumbnail> {
+public:
+    void encode(platform::KeyedEncodingContainer &container, const QString &key,
+                const StoredThumbnail &thumbnail) const override
+    {
+        if (thumbnail.purpose != SVModelObject::CodingPurpose::deepCopy)
+            return;
+        if (const std::optional<QByteArray> data = thumbnail.data())
+            container.encode(key, *data);
+    }
+    void decode(const platform::KeyedDecodingContainer &container, const QString &key,
+                StoredThumbnail &thumbnail) const override
+    {
+        if (thumbnail.purpose != SVModelObject::CodingPurpose::deepCopy)
+            return;
+        if (const auto data = container.decodeIfPresent<QByteArray>(key))
+            thumbnail.image = platform::media::ImageFactsReader::image(*data);
+    }
+    void archive(platform::KeyedArchiver &archiver, const QString &key, const StoredThumbnail &thumbnail) const override
+    {
+        if (const std::optional<QByteArray> data = thumbnail.data())
+            archiver.encode(key, QVariant(*data));
+    }
+    void unarchive(platform::KeyedUnarchiver &coder, const QString &key, StoredThumbnail &thumbnail) const override
+    {
+        const QVariant data = coder.decodeObjectIfPresent(key, {QStringLiteral("NSData")});
+        if (data.metaType() == QMetaType::fromType<QByteArray>())
+            thumbnail.image = platform::media::ImageFactsReader::image(data.toByteArray());
+    }
+};
+
+// A list of identities, written only when it holds any.
+class IdentityList : public SVFieldForm<QStringList> {
+public:
+    void encode(platform::KeyedEncodingContainer &container, const QString &key,
+                const QStringList &uuids) const override
+    {
+        if (!uuids.isEmpty())
+            container.encode(key, std::vector<QString>(uuids.begin(), uuids.end()));
+    }
+    void decode(const platform::KeyedDecodingContainer &container, const QString &key,
+                QStringList &uuids) const override
+    {
+        if (const auto stored = container.decodeIfPresent<std::vector<QString>>(key))
+            uuids = QStringList(stored->begin(), stored->end());
+    }
+    void write(platform::PlistDictionary &plist, const QString &key, const QStringList &uuids) const override
+    {
+        if (!uuids.isEmpty())
+            plist.insert(key, platform::PlistArray(uuids.begin(), uuids.end()));
+    }
+    void read(const platform::PlistDictionary &plist, const QString &key, QStringList &uuids) const override
+    {
+        const platform::PlistValue *stored = plist.find(key);
+        if (!stored || !stored->arrayIf())
+            return;
+        uuids.clear();
+        for (const platform::PlistValue &entry : *stored->arrayIf()) {
+            if (const QString *uuid = entry.stringIf())
+                uuids.append(*uuid);
+        }
+    }
+    void archive(platform::KeyedArchiver &archiver, const QString &key, const QStringList &uuids) const override
+    {
+        if (!uuids.isEmpty())
+            archiver.encode(key, QVariant(uuids));
+    }
+    void unarchive(platform::KeyedUnarchiver &coder, const QString &key, QStringList &uuids) const override
+    {
+        const QVariant stored =
+            coder.decodeObjectIfPresent(key, {QStringLiteral("NSArray"), QStringLiteral("NSString")});
+        if (stored.metaType() == QMetaType::fromType<QVariantList>() ||
+            stored.metaType() == QMetaType::fromType<QStringList>())
+            uuids = stored.toStringList();
+    }
+};
+
+const Fields &fields()
+{
+    using V = SVVisualObject::VisualValues;
+    using P = SVVisualObject::PlaceholderValues;
+    // In the order the roads write them; the effect slots and the flat keys of older documents follow.
+    static const Fields table({
+        Field(toString(Key::opacityEnvelope), &V::opacityEnvelope).required(),
+        {toString(Key::invisible), &V::hidden},
+        {toString(Key::mirrored), &V::mirrored},
+        {toString(Key::syncTransforms), &V::syncTransforms},
+        Field(toString(Key::pseudo3DLayer), &V::pseudo3DLayer).storedOnlyOn(SVFieldRoad::structured),
+        Field(toString(Key::pseudo3DFactor), &V::pseudo3DFactor).storedOnlyOn(SVFieldRoad::structured),
+        Field(toString(Key::metadata), &V::metadata, ArchivedMetadata()),
+        Field(toString(Key::transforms), &StoredParts::transforms).required(),
+        Field(toString(Key::animations), &StoredParts::animations).required(),
+        {toString(Key::thumbnailFile), &StoredParts::thumbnailFile},
+        Field(toString(Key::thumbnailImage), &StoredParts::thumbnail, ThumbnailData()),
+        {toString(Key::placeholder), &P::isPlaceholder},
+        {toString(Key::applyPlaceholderStyle), &P::applyPlaceholderStyle},
+        {toString(Key::placeholderReplaceCount), &P::placeholderReplaceCount},
+        Field(toString(Key::fileReplaceBehavior), &P::fileReplaceBehavior,
+              SVStoredAsForm<FileReplaceBehavior, qint64>([](FileReplaceBehavior behavior) { return qint64(behavior); },
+                                                          P::fileReplaceBehaviorFromRaw)
+                  .rejectedAs(QStringLiteral("FileReplaceBehavior"), QStringLiteral("raw"))),
+        Field(toString(Key::initialPlaceholderSize), &P::initialPlaceholderSize,
+              SVStoredAsForm<QSizeF, QString>(sizeString, sizeFromString)),
+        {toString(Key::initialPlaceholderTransforms), &P::initialPlaceholderTransforms},
+        Field(toString(Key::smartGroup), &StoredParts::smartGroup, IdentityList()),
+    });
+    return table;
+}
+
 } // namespace
 
 QString toString(SVVisualObject::Key key)
@@ -152,6 +300,11 @@ std::optional<SVVisualObject::Key> SVVisualObject::keyFromString(const QString &
     return std::nullopt;
 }
 
+QStringList SVVisualObject::fieldKeys()
+{
+    return fields().keys();
+}
+
 void SVVisualObject::completeStoredLists()
 {
     // Later readers take the first and last keyframe and the first envelope: a short stored list would
@@ -166,6 +319,37 @@ void SVVisualObject::completeStoredLists()
         m_animations.push_back(std::make_shared<SVEnvelope>());
 }
 
+StoredParts SVVisualObject::storedParts(CodingPurpose purpose) const
+{
+    return {storedTransforms(),
+            storedAnimations(),
+            m_thumbnailFileRef,
+            {purpose, [this] { return thumbnailData(); }, {}},
+            storedSmartGroupUUIDs()};
+}
+
+// Taking the lists and the thumbnail file for reading, with the purpose the reader runs for.
+StoredParts SVVisualObject::takeStoredParts(CodingPurpose purpose)
+{
+    return {std::move(m_transforms),
+            std::move(m_animations),
+            std::move(m_thumbnailFileRef),
+            {purpose, {}, {}},
+            storedSmartGroupUUIDs()};
+}
+
+// What a reader took, back in place; the smart group through its setter.
+void SVVisualObject::restoreStoredParts(StoredParts parts)
+{
+    m_transforms = std::move(parts.transforms);
+    m_animations = std::move(parts.animations);
+    completeStoredLists();
+    m_thumbnailFileRef = std::move(parts.thumbnailFile);
+    if (parts.thumbnail.image)
+        m_thumbnailImage = std::move(parts.thumbnail.image);
+    setSmartGroupUUIDs(parts.smartGroup);
+}
+
 // Structured road
 
 void SVVisualObject::encode(platform::StructuredEncoder &encoder) const
@@ -174,38 +358,7 @@ void SVVisualObject::encode(platform::StructuredEncoder &encoder) const
     platform::KeyedEncodingContainer &container = encoder.container();
     const SVModelObject::CodingPurpose purpose =
         codingPurposeIn(encoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO);
-    const VisualValues &visual = visualValues();
-    const PlaceholderValues &placeholder = placeholderValues();
-    const StoredLists lists{storedTransforms(), storedAnimations()};
-    fields().encode(container, visual, placeholder, lists, [&](const Field &field) {
-        switch (keyOf(field)) {
-        case Key::pseudo3DLayer:
-            container.encode(field.key, visual.pseudo3DLayer);
-            return true;
-        case Key::pseudo3DFactor:
-            container.encode(field.key, visual.pseudo3DFactor);
-            return true;
-        case Key::metadata:
-            container.encode(field.key, metadataArchive(visual.metadata));
-            return true;
-        case Key::thumbnailFile:
-            encodeThumbnail(container, purpose);
-            return true;
-        case Key::fileReplaceBehavior:
-            container.encode(field.key, static_cast<qint64>(placeholder.fileReplaceBehavior));
-            return true;
-        case Key::initialPlaceholderSize:
-            container.encode(field.key, sizeString(placeholder.initialPlaceholderSize));
-            return true;
-        case Key::smartGroup:
-            if (!storedSmartGroupUUIDs().isEmpty())
-                container.encode(field.key,
-                                 std::vector<QString>(storedSmartGroupUUIDs().begin(), storedSmartGroupUUIDs().end()));
-            return true;
-        default:
-            return false;
-        }
-    });
+    fields().encode(container, visualValues(), placeholderValues(), storedParts(purpose));
     svForEachEffectSlot(m_effects, [&container](const SVEffectKindRow &row, const auto &slot, auto) {
         container.encode(row.slotKey, *slot);
     });
@@ -218,56 +371,9 @@ void SVVisualObject::readStructured(const platform::StructuredDecoder &decoder)
     const platform::KeyedDecodingContainer container = decoder.container();
     const SVModelObject::CodingPurpose purpose =
         codingPurposeIn(decoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO);
-    StoredLists lists{std::move(m_transforms), std::move(m_animations)};
-    fields().decode(container, m_visualValues, m_placeholderValues, lists, [&](const Field &field) {
-        switch (keyOf(field)) {
-        case Key::pseudo3DLayer:
-            if (const auto layer = container.decodeIfPresent<bool>(field.key))
-                m_visualValues.pseudo3DLayer = *layer;
-            return true;
-        case Key::pseudo3DFactor:
-            if (const auto factor = container.decodeIfPresent<double>(field.key))
-                m_visualValues.pseudo3DFactor = *factor;
-            return true;
-        case Key::metadata:
-            // Written as archived data; a nested dictionary reads as well.
-            if (const auto stored = container.decodeIfPresent<platform::PlistValue>(field.key)) {
-                if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
-                    m_visualValues.metadata = *dictionary;
-                else if (stored->type() == platform::PlistValue::Type::data)
-                    m_visualValues.metadata = metadataFromArchive(stored->toData());
-            }
-            return true;
-        case Key::thumbnailFile:
-            decodeThumbnail(container, purpose);
-            return true;
-        case Key::fileReplaceBehavior:
-            if (const auto raw = container.decodeIfPresent<qint64>(field.key)) {
-                const std::optional<FileReplaceBehavior> behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw);
-                if (!behavior)
-                    throw platform::CodingError(
-                        platform::CodingError::Kind::dataCorrupted,
-                        QStringLiteral("Cannot initialize FileReplaceBehavior from invalid raw value %1").arg(*raw));
-                m_placeholderValues.fileReplaceBehavior = *behavior;
-            }
-            return true;
-        case Key::initialPlaceholderSize:
-            if (const auto text = container.decodeIfPresent<QString>(field.key)) {
-                if (const std::optional<QSizeF> size = sizeFromString(*text))
-                    m_placeholderValues.initialPlaceholderSize = *size;
-            }
-            return true;
-        case Key::smartGroup:
-            if (const auto uuids = container.decodeIfPresent<std::vector<QString>>(field.key))
-                setSmartGroupUUIDs(QStringList(uuids->begin(), uuids->end()));
-            return true;
-        default:
-            return false;
-        }
-    });
-    m_transforms = std::move(lists.transforms);
-    m_animations = std::move(lists.animations);
-    completeStoredLists();
+    StoredParts parts = takeStoredParts(purpose);
+    fields().decode(container, m_visualValues, m_placeholderValues, parts);
+    restoreStoredParts(std::move(parts));
     if (purpose == SVModelObject::CodingPurpose::fileIO)
         decodeLegacy(container);
 
@@ -288,32 +394,7 @@ std::shared_ptr<SVModelObject> SVVisualObject::decodeSameClass(const platform::S
 platform::PlistDictionary SVVisualObject::plist() const
 {
     platform::PlistDictionary dictionary = SVMediaObject::plist();
-    const VisualValues &visual = visualValues();
-    const PlaceholderValues &placeholder = placeholderValues();
-    const StoredLists lists{storedTransforms(), storedAnimations()};
-    fields().write(dictionary, visual, placeholder, lists, [&](const Field &field) {
-        switch (keyOf(field)) {
-        case Key::metadata:
-            dictionary.insert(field.key, metadataArchive(visual.metadata));
-            return true;
-        case Key::thumbnailFile:
-            writeThumbnailPlist(dictionary);
-            return true;
-        case Key::fileReplaceBehavior:
-            dictionary.insert(field.key, static_cast<qint64>(placeholder.fileReplaceBehavior));
-            return true;
-        case Key::initialPlaceholderSize:
-            dictionary.insert(field.key, sizeString(placeholder.initialPlaceholderSize));
-            return true;
-        case Key::smartGroup:
-            if (!storedSmartGroupUUIDs().isEmpty())
-                dictionary.insert(field.key,
-                                  platform::PlistArray(storedSmartGroupUUIDs().begin(), storedSmartGroupUUIDs().end()));
-            return true;
-        default:
-            return false;
-        }
-    });
+    fields().write(dictionary, visualValues(), placeholderValues(), storedParts(CodingPurpose::fileIO));
     for (std::size_t index = 0; index < SVEffectKindRow::count; ++index)
         dictionary.insert(SVEffectKindRow::all()[index].slotKey, m_effects.at(index)->plist());
     writeLegacyPlist(dictionary);
@@ -322,49 +403,9 @@ platform::PlistDictionary SVVisualObject::plist() const
 
 void SVVisualObject::readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document)
 {
-    StoredLists lists{std::move(m_transforms), std::move(m_animations)};
-    fields().read(plist, m_visualValues, m_placeholderValues, lists, document, [&](const Field &field) {
-        switch (keyOf(field)) {
-        case Key::metadata:
-            if (const platform::PlistValue *stored = plist.find(field.key)) {
-                if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
-                    m_visualValues.metadata = *dictionary;
-                else if (stored->type() == platform::PlistValue::Type::data)
-                    m_visualValues.metadata = metadataFromArchive(stored->toData());
-            }
-            return true;
-        case Key::thumbnailFile:
-            readThumbnailPlist(plist, document);
-            return true;
-        case Key::fileReplaceBehavior:
-            if (const auto raw = plist.decodeIfPresent<qint64>(field.key)) {
-                if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
-                    m_placeholderValues.fileReplaceBehavior = *behavior;
-            }
-            return true;
-        case Key::initialPlaceholderSize:
-            if (const platform::PlistValue *stored = plist.find(field.key); stored && stored->stringIf()) {
-                if (const std::optional<QSizeF> size = sizeFromString(*stored->stringIf()))
-                    m_placeholderValues.initialPlaceholderSize = *size;
-            }
-            return true;
-        case Key::smartGroup:
-            if (const platform::PlistValue *stored = plist.find(field.key); stored && stored->arrayIf()) {
-                QStringList uuids;
-                for (const platform::PlistValue &entry : *stored->arrayIf()) {
-                    if (const QString *uuid = entry.stringIf())
-                        uuids.append(*uuid);
-                }
-                setSmartGroupUUIDs(uuids);
-            }
-            return true;
-        default:
-            return false;
-        }
-    });
-    m_transforms = std::move(lists.transforms);
-    m_animations = std::move(lists.animations);
-    completeStoredLists();
+    StoredParts parts = takeStoredParts(CodingPurpose::fileIO);
+    fields().read(plist, m_visualValues, m_placeholderValues, parts, document);
+    restoreStoredParts(std::move(parts));
     readLegacyPlist(plist, document);
     svForEachEffectSlot(m_effects, [&plist, &document](const SVEffectKindRow &row, auto &slot, auto kind) {
         using Effect = typename decltype(kind)::type;
@@ -378,84 +419,16 @@ void SVVisualObject::readPlist(const platform::PlistDictionary &plist, const std
 void SVVisualObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
     SVMediaObject::encodeWith(archiver);
-    const VisualValues &visual = visualValues();
-    const PlaceholderValues &placeholder = placeholderValues();
-    const StoredLists lists{storedTransforms(), storedAnimations()};
-    fields().archive(archiver, visual, placeholder, lists, [&](const Field &field) {
-        switch (keyOf(field)) {
-        case Key::metadata:
-            archiver.encode(field.key, platform::PlistValue(visual.metadata).toVariant());
-            return true;
-        case Key::thumbnailFile:
-            encodeThumbnailWith(archiver);
-            return true;
-        case Key::fileReplaceBehavior:
-            archiver.encode(field.key, static_cast<qint64>(placeholder.fileReplaceBehavior));
-            return true;
-        case Key::initialPlaceholderSize:
-            // Archives carry no size values here: the size goes in its text form, as on the other roads.
-            archiver.encode(field.key, sizeString(placeholder.initialPlaceholderSize));
-            return true;
-        case Key::smartGroup:
-            if (!storedSmartGroupUUIDs().isEmpty())
-                archiver.encode(field.key, QVariant(storedSmartGroupUUIDs()));
-            return true;
-        default:
-            return false;
-        }
-    });
+    fields().archive(archiver, visualValues(), placeholderValues(), storedParts(CodingPurpose::fileIO));
     for (std::size_t index = 0; index < SVEffectKindRow::count; ++index)
         archiver.encode(SVEffectKindRow::all()[index].slotKey, m_effects.at(index));
 }
 
 void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
 {
-    StoredLists lists{std::move(m_transforms), std::move(m_animations)};
-    fields().unarchive(coder, m_visualValues, m_placeholderValues, lists, [&](const Field &field) {
-        switch (keyOf(field)) {
-        case Key::metadata:
-            if (const QVariant metadata = coder.decodeObjectIfPresent(
-                    field.key, {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"),
-                                QStringLiteral("NSNumber"), QStringLiteral("NSDate"), QStringLiteral("NSData")});
-                metadata.metaType() == QMetaType::fromType<QVariantMap>()) {
-                try {
-                    const platform::PlistValue value = platform::PlistValue::fromVariant(metadata);
-                    if (const platform::PlistDictionary *dictionary = value.dictionaryIf())
-                        m_visualValues.metadata = *dictionary;
-                } catch (const platform::CodingError &) {
-                }
-            }
-            return true;
-        case Key::thumbnailFile:
-            readThumbnailArchive(coder);
-            return true;
-        case Key::fileReplaceBehavior:
-            if (const auto raw = coder.decodeIfPresent<qint64>(field.key)) {
-                if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
-                    m_placeholderValues.fileReplaceBehavior = *behavior;
-            }
-            return true;
-        case Key::initialPlaceholderSize:
-            if (const QVariant text = coder.decodeObjectIfPresent(field.key, {QStringLiteral("NSString")});
-                text.metaType() == QMetaType::fromType<QString>()) {
-                if (const std::optional<QSizeF> size = sizeFromString(text.toString()))
-                    m_placeholderValues.initialPlaceholderSize = *size;
-            }
-            return true;
-        case Key::smartGroup:
-            if (const QVariant uuids =
-                    coder.decodeObjectIfPresent(field.key, {QStringLiteral("NSArray"), QStringLiteral("NSString")});
-                uuids.metaType() == QMetaType::fromType<QVariantList>() ||
-                uuids.metaType() == QMetaType::fromType<QStringList>())
-                setSmartGroupUUIDs(uuids.toStringList());
-            return true;
-        default:
-            return false;
-        }
-    });
-    m_transforms = std::move(lists.transforms);
-    m_animations = std::move(lists.animations);
-    completeStoredLists();
+    StoredParts parts = takeStoredParts(CodingPurpose::fileIO);
+    fields().unarchive(coder, m_visualValues, m_placeholderValues, parts);
+    restoreStoredParts(std::move(parts));
     svForEachEffectSlot(m_effects, [&coder](const SVEffectKindRow &row, auto &slot, auto kind) {
         using Effect = typename decltype(kind)::type;
         if (auto effect = std::dynamic_pointer_cast<Effect>(

@@ -8,11 +8,6 @@
 #include "document/SVMediaFileRef.h"
 #include "document/SVThumbnailCache.h"
 
-#include "platform/coding/CodingError.h"
-#include "platform/coding/KeyedArchiver.h"
-#include "platform/coding/KeyedUnarchiver.h"
-#include "platform/coding/StructuredDecoder.h"
-#include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
@@ -57,12 +52,6 @@ std::optional<QImage> imageFromFile(const QString &path)
         return std::nullopt;
     const std::optional<QImage> image = platform::media::ImageFactsReader::image(file.readAll());
     return image ? convertedToSRGB(*image) : std::nullopt;
-}
-
-// The first image of encoded data, none when it holds none.
-std::optional<QImage> imageFromData(const QByteArray &data)
-{
-    return platform::media::ImageFactsReader::image(data);
 }
 
 std::optional<QByteArray> encodedImage(const QImage &image, const char *format, int quality)
@@ -457,65 +446,4 @@ void SVVisualObject::update(UpdateOptions updates)
     if (updates.contains(UpdateOptions::thumbnailImage) && attached)
         renderThumbnailImage(true);
     SVMediaObject::update(updates);
-}
-
-// Stored form of the thumbnail keys
-
-void SVVisualObject::encodeThumbnail(platform::KeyedEncodingContainer &container, CodingPurpose purpose) const
-{
-    if (m_thumbnailFileRef)
-        container.encode(toString(Key::thumbnailFile), *m_thumbnailFileRef);
-    if (purpose == CodingPurpose::deepCopy) {
-        if (const std::optional<QByteArray> data = thumbnailData())
-            container.encode(Key::thumbnailImage, *data);
-    }
-}
-
-void SVVisualObject::decodeThumbnail(const platform::KeyedDecodingContainer &container, CodingPurpose purpose)
-{
-    m_thumbnailFileRef =
-        container.decodeIfPresent<std::shared_ptr<SVCacheFileRef>>(toString(Key::thumbnailFile)).value_or(nullptr);
-    if (purpose == CodingPurpose::deepCopy) {
-        if (const auto data = container.decodeIfPresent<QByteArray>(toString(Key::thumbnailImage)))
-            m_thumbnailImage = imageFromData(*data);
-    }
-}
-
-void SVVisualObject::writeThumbnailPlist(platform::PlistDictionary &dictionary) const
-{
-    if (m_thumbnailFileRef)
-        dictionary.insert(toString(Key::thumbnailFile), m_thumbnailFileRef->plist());
-}
-
-void SVVisualObject::readThumbnailPlist(const platform::PlistDictionary &plist,
-                                        const std::shared_ptr<SVDocument> &document)
-{
-    const platform::PlistValue *stored = plist.find(toString(Key::thumbnailFile));
-    if (const platform::PlistDictionary *dictionary = stored ? stored->dictionaryIf() : nullptr)
-        m_thumbnailFileRef = make<SVCacheFileRef>(*dictionary, document, weak_from_this().lock());
-}
-
-void SVVisualObject::encodeThumbnailWith(platform::KeyedArchiver &archiver) const
-{
-    if (m_thumbnailFileRef)
-        archiver.encode(toString(Key::thumbnailFile), m_thumbnailFileRef);
-    if (const std::optional<QByteArray> data = thumbnailData())
-        archiver.encode(toString(Key::thumbnailImage), QVariant(*data));
-}
-
-void SVVisualObject::readThumbnailArchive(platform::KeyedUnarchiver &coder)
-{
-    SVCacheFileRef::registerArchiveClass();
-    try {
-        if (auto fileRef =
-                coder.decodeObjectOf<SVCacheFileRef>(toString(Key::thumbnailFile), {QStringLiteral("SVCacheFileRef")}))
-            m_thumbnailFileRef = std::move(fileRef);
-    } catch (const platform::CodingError &) {
-    }
-    try {
-        const QVariant data = coder.decodeObject(toString(Key::thumbnailImage), {QStringLiteral("NSData")});
-        if (data.metaType() == QMetaType::fromType<QByteArray>())
-            m_thumbnailImage = imageFromData(data.toByteArray());
-    } catch (const platform::CodingError &) {
-    }
 }

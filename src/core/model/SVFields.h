@@ -3,6 +3,7 @@
 #include "SVAudioMarker.h"
 #include "SVColor.h"
 #include "SVEnvelope.h"
+#include "SVFieldForm.h"
 #include "SVModelObject.h"
 #include "SVPoint.h"
 #include "SVTransform.h"
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVariantList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -31,6 +33,19 @@
 // property's own; an envelope field is animated).
 struct SVFieldTraits : platform::PropertyTraits {};
 
+// The three coding roads, as a set: SVFieldRoad::structured | SVFieldRoad::keyedArchive.
+enum class SVFieldRoad : unsigned { structured = 1, propertyList = 2, keyedArchive = 4, every = 7 };
+
+constexpr SVFieldRoad operator|(SVFieldRoad left, SVFieldRoad right)
+{
+    return SVFieldRoad(unsigned(left) | unsigned(right));
+}
+
+constexpr bool svIncludesRoad(SVFieldRoad roads, SVFieldRoad road)
+{
+    return (unsigned(roads) & unsigned(road)) != 0;
+}
+
 // The value types a field table's members may have.
 template <class... Values> struct SVFieldTypes {
 };
@@ -41,6 +56,13 @@ using SVStoredFieldTypes =
     SVFieldTypes<bool, double, qint64, std::shared_ptr<SVEnvelope>, std::shared_ptr<SVColor>, std::shared_ptr<SVPoint>,
                  std::vector<std::shared_ptr<SVTransform>>, std::vector<std::shared_ptr<SVEnvelope>>,
                  std::vector<std::shared_ptr<SVAudioMarker>>>;
+
+template <class Types, class... Extra> struct SVFieldTypesJoin;
+template <class... Values, class... Extra> struct SVFieldTypesJoin<SVFieldTypes<Values...>, Extra...> {
+    using type = SVFieldTypes<Values..., Extra...>;
+};
+// Those of most tables and a few more: SVStoredFieldTypesAnd<std::shared_ptr<SVTint>>.
+template <class... Extra> using SVStoredFieldTypesAnd = typename SVFieldTypesJoin<SVStoredFieldTypes, Extra...>::type;
 
 namespace sv_fields_detail {
 
@@ -58,8 +80,6 @@ template <class... Values, class... Records> struct MembersOf<SVFieldTypes<Value
         typename VariantOf<decltype(std::tuple_cat(std::declval<MembersOfType<Values, Records...>>()...))>::type;
 };
 
-template <class> inline constexpr bool noChildClass = false;
-
 } // namespace sv_fields_detail
 
 // The stored fields of one model class's records, in key order, and their coding on every road from that
@@ -76,10 +96,15 @@ template <class> inline constexpr bool noChildClass = false;
 // optional texts, lists of whole numbers and any child model object or list of them are coded on the
 // structured and property-list roads.
 //
-// A field coded by hand on some road (a value checked on reading, an entry only one road stores) is listed
-// without member: it keeps its place among the keys and its traits, the roads pass it over. A road given a
-// hand-coder calls it for each field in key order, so that hand-coded entries keep their place in the
-// stored order; the hand-coder answers whether it coded the field, and the table codes the fields it left.
+// A value stored in a form of its own (an enumeration checked on reading, a size as text) names its form
+// in its row, Field(key, &Values::shape, form), and need not be of those types; a form of a whole record,
+// Field(key, form), codes an entry that needs several of its values. A row may keep its field to some
+// roads (storedOnlyOn) and place it elsewhere in one road's order (storedAfter).
+//
+// A field coded by hand on some road is listed without member: it keeps its place among the keys and its
+// traits, the roads pass it over. A road given a hand-coder calls it for each field in the road's order, so
+// that hand-coded entries keep their place in the stored order; the hand-coder answers whether it coded the
+// field, and the table codes the fields it left.
 //
 // Readers start from the records as they stand (the class's starting values) and replace what the stored
 // form holds; a missing or mistyped entry keeps the starting value on every road.
@@ -112,15 +137,122 @@ template <class Types, class Record, class... More> class SVFieldTable {
         using Owner = R;
     };
 
+    // The one of the records whose type is Owner.
+    template <class Owner, class First, class... Rest> static auto &recordOf(First &first, Rest &...rest)
+    {
+        if constexpr (std::is_same_v<std::remove_const_t<First>, Owner>)
+            return first;
+        else
+            return recordOf<Owner>(rest...);
+    }
+
 public:
     using Member = typename sv_fields_detail::MembersOf<Types, Record, More...>::type;
 
+    // A field stored in a form of its own: the form bound to its member, or to a whole record.
+    class FormedField {
+    public:
+        virtual ~FormedField() = default;
+        virtual void encode(platform::KeyedEncodingContainer &container, const QString &key, const Record &values,
+                            const More &...more) const = 0;
+        virtual void decode(const platform::KeyedDecodingContainer &container, const QString &key, Record &values,
+                            More &...more) const = 0;
+        virtual void write(platform::PlistDictionary &plist, const QString &key, const Record &values,
+                           const More &...more) const = 0;
+        virtual void read(const platform::PlistDictionary &plist, const QString &key, Record &values,
+                          More &...more) const = 0;
+        virtual void archive(platform::KeyedArchiver &archiver, const QString &key, const Record &values,
+                             const More &...more) const = 0;
+        virtual void unarchive(platform::KeyedUnarchiver &coder, const QString &key, Record &values,
+                               More &...more) const = 0;
+        virtual QString description(const Record &values, const More &...more) const = 0;
+    };
+
+private:
+    // `Value` of `Owner` is `member`, or the record itself where Value is Owner.
+    template <class Value, class Owner> class FormedValue final : public FormedField {
+    public:
+        using MemberPointer = std::conditional_t<std::is_same_v<Value, Owner>, std::nullptr_t, Value Owner::*>;
+
+        FormedValue(MemberPointer member, std::shared_ptr<const SVFieldForm<Value>> form)
+            : member(member), form(std::move(form))
+        {
+        }
+
+        void encode(platform::KeyedEncodingContainer &container, const QString &key, const Record &values,
+                    const More &...more) const override
+        {
+            form->encode(container, key, valueIn(values, more...));
+        }
+        void decode(const platform::KeyedDecodingContainer &container, const QString &key, Record &values,
+                    More &...more) const override
+        {
+            form->decode(container, key, valueIn(values, more...));
+        }
+        void write(platform::PlistDictionary &plist, const QString &key, const Record &values,
+                   const More &...more) const override
+        {
+            form->write(plist, key, valueIn(values, more...));
+        }
+        void read(const platform::PlistDictionary &plist, const QString &key, Record &values,
+                  More &...more) const override
+        {
+            form->read(plist, key, valueIn(values, more...));
+        }
+        void archive(platform::KeyedArchiver &archiver, const QString &key, const Record &values,
+                     const More &...more) const override
+        {
+            form->archive(archiver, key, valueIn(values, more...));
+        }
+        void unarchive(platform::KeyedUnarchiver &coder, const QString &key, Record &values,
+                       More &...more) const override
+        {
+            form->unarchive(coder, key, valueIn(values, more...));
+        }
+        QString description(const Record &values, const More &...more) const override
+        {
+            return form->description(valueIn(values, more...));
+        }
+
+        template <class... R> auto &valueIn(R &...records) const
+        {
+            auto &owner = recordOf<Owner>(records...);
+            if constexpr (std::is_same_v<Value, Owner>)
+                return owner;
+            else
+                return owner.*member;
+        }
+
+        MemberPointer member;
+        std::shared_ptr<const SVFieldForm<Value>> form;
+    };
+
+    template <class R> static constexpr bool isRecord = (std::is_same_v<R, Record> || ... || std::is_same_v<R, More>);
+
+public:
     // One stored field; the traits and older layouts are added by chaining:
     //     Field(toString(Key::duration), &Values::duration).updating(SVUpdateOptions::checkpoints).ranging(0, 60)
     class Field {
     public:
         // Without member for a field coded by hand.
         Field(QString key, Member member = {}) : key(std::move(key)), member(member) {}
+        // A member stored in the form given.
+        template <class Value, class Owner, class Form>
+        Field(QString key, Value Owner::*member, Form form)
+            : key(std::move(key)),
+              formed(std::make_shared<FormedValue<Value, Owner>>(member, std::make_shared<Form>(std::move(form))))
+        {
+            static_assert(std::is_base_of_v<SVFieldForm<Value>, Form>, "a form of the member's value");
+            static_assert(isRecord<Owner>, "a member of one of the table's records");
+        }
+        // An entry coded from a whole record by the form given.
+        template <class Form>
+        requires isRecord<typename Form::Value> && std::derived_from<Form, SVFieldForm<typename Form::Value>>
+        Field(QString key, Form form)
+            : key(std::move(key)), formed(std::make_shared<FormedValue<typename Form::Value, typename Form::Value>>(
+                                       nullptr, std::make_shared<Form>(std::move(form))))
+        {
+        }
 
         Field &&updating(SVUpdateOptions options) &&
         {
@@ -182,6 +314,12 @@ public:
             tag = which;
             return std::move(*this);
         }
+        // Left out of the owner's description.
+        Field &&undescribed() &&
+        {
+            isDescribed = false;
+            return std::move(*this);
+        }
         // A list the keyed archive holds with an entry of another class is not taken at all, rather than
         // taken without that entry.
         Field &&wholeArchivedListOnly() &&
@@ -189,8 +327,27 @@ public:
             takesWholeArchivedListOnly = true;
             return std::move(*this);
         }
+        // The same on the property-list road too, for an entry that is no dictionary.
+        Field &&wholeListOnly() &&
+        {
+            takesWholeListOnly = true;
+            return std::move(*this).wholeArchivedListOnly();
+        }
+        // Stored on these roads only; the others neither write nor read it.
+        Field &&storedOnlyOn(SVFieldRoad onRoads) &&
+        {
+            roads = onRoads;
+            return std::move(*this);
+        }
+        // On these roads written (and read) right after the field under `key` rather than in key order.
+        Field &&storedAfter(QString previousKey, SVFieldRoad onRoads) &&
+        {
+            placements.emplace_back(onRoads, std::move(previousKey));
+            return std::move(*this);
+        }
 
-        bool isCoded() const { return !std::holds_alternative<std::monostate>(member); }
+        bool isCoded() const { return formed || !std::holds_alternative<std::monostate>(member); }
+        bool isStoredOn(SVFieldRoad road) const { return svIncludesRoad(roads, road); }
         // An envelope: the value changes over the object's time.
         bool isAnimated() const
         {
@@ -216,7 +373,13 @@ public:
         std::optional<qint64> whenAbsent;
         bool isRequired = false;
         bool takesWholeArchivedListOnly = false;
+        bool takesWholeListOnly = false;
+        bool isDescribed = true;
         int tag = -1;
+        // The form of a field stored in one of its own; null for the others.
+        std::shared_ptr<const FormedField> formed;
+        SVFieldRoad roads = SVFieldRoad::every;
+        std::vector<std::pair<SVFieldRoad, QString>> placements;
     };
 
     // How the keyed archive holds the table's numbers and flags: in the object's own dictionary, or as
@@ -236,7 +399,7 @@ public:
     };
 
     explicit SVFieldTable(std::vector<Field> fields, Layout layout = Layout())
-        : m_fields(std::move(fields)), m_layout(layout)
+        : m_fields(std::move(fields)), m_layout(layout), m_orders(ordersOf(m_fields))
     {
     }
 
@@ -273,6 +436,17 @@ public:
         }
         return SVFieldTable(std::move(fields), m_layout);
     }
+    // The key of the field that `member` is stored from; a setter names only the table's own.
+    template <class T, class R> const QString &keyOf(T R::*member) const
+    {
+        for (const Field &field : m_fields) {
+            if (holds(field, member))
+                return field.key;
+        }
+        Q_ASSERT_X(false, "SVFieldTable::keyOf", "a member the table does not code");
+        static const QString none;
+        return none;
+    }
     // What a change of the field under `key` asks for; nothing for a key the table does not hold.
     SVUpdateOptions updates(QStringView key) const
     {
@@ -280,12 +454,14 @@ public:
         return field ? field->updates : SVUpdateOptions();
     }
 
-    // Calls visit(field, value) for each coded field, with the value's own type, in key order.
-    template <class R, class Visit> void forEach(R &values, Visit &&visit) const
+    // For each field an owner's description shows, in key order: visit(field, value) for a coded field, with
+    // the value's own type, and describe(field, text) for one stored in a form of its own.
+    template <class Visit, class Describe>
+    void forEachDescribed(Visit &&visit, Describe &&describe, const Record &values, const More &...more) const
     {
-        static_assert(sizeof...(More) == 0, "a table of one record");
-        static_assert(std::is_same_v<std::remove_const_t<R>, Record>, "the table's own record");
-        visitFields([](const Field &) { return false; }, visit, values);
+        visitFields(
+            Order::keys, [](const Field &field) { return !field.isDescribed; }, visit,
+            [&](const Field &field) { describe(field, field.formed->description(values, more...)); }, values, more...);
     }
 
     // The child objects of every coded field, lists included, in key order.
@@ -293,7 +469,7 @@ public:
     {
         std::vector<std::shared_ptr<SVModelObject>> objects;
         visitFields(
-            NoHandCoding(),
+            Order::keys, NoHandCoding(),
             [&](const Field &, const auto &value) {
                 using V = std::remove_cvref_t<decltype(value)>;
                 if constexpr (isChild<V>) {
@@ -306,7 +482,7 @@ public:
                     }
                 }
             },
-            records...);
+            [](const Field &) {}, records...);
         return objects;
     }
 
@@ -317,7 +493,7 @@ public:
                 Hand &&hand = Hand()) const
     {
         visitFields(
-            hand,
+            Order::structured, hand,
             [&](const Field &field, const auto &value) {
                 using V = std::remove_cvref_t<decltype(value)>;
                 if constexpr (isChild<V> || isOptional<V>)
@@ -325,7 +501,7 @@ public:
                 else
                     container.encode(field.key, value);
             },
-            values, more...);
+            [&](const Field &field) { field.formed->encode(container, field.key, values, more...); }, values, more...);
     }
 
     // Throws the decoder's errors for a mistyped entry and for a missing required one.
@@ -334,7 +510,7 @@ public:
                 Hand &&hand = Hand()) const
     {
         visitFields(
-            hand,
+            Order::structured, hand,
             [&](const Field &field, auto &value) {
                 using V = std::remove_cvref_t<decltype(value)>;
                 if constexpr (isOptional<V>) {
@@ -347,7 +523,7 @@ public:
                     decodeValue(container, field, value);
                 }
             },
-            values, more...);
+            [&](const Field &field) { field.formed->decode(container, field.key, values, more...); }, values, more...);
     }
 
     // Property-list road.
@@ -356,7 +532,7 @@ public:
     void write(platform::PlistDictionary &plist, const Record &values, const More &...more, Hand &&hand = Hand()) const
     {
         visitFields(
-            hand,
+            Order::propertyList, hand,
             [&](const Field &field, const auto &value) {
                 using V = std::remove_cvref_t<decltype(value)>;
                 if constexpr (isChild<V>) {
@@ -383,7 +559,7 @@ public:
                     plist.insert(field.key, platform::PlistValue(value));
                 }
             },
-            values, more...);
+            [&](const Field &field) { field.formed->write(plist, field.key, values, more...); }, values, more...);
     }
 
     // Never fails. Children read here get the document; their parent comes once the owner is complete.
@@ -392,7 +568,7 @@ public:
               const std::shared_ptr<SVDocument> &document, Hand &&hand = Hand()) const
     {
         visitFields(
-            hand,
+            Order::propertyList, hand,
             [&](const Field &field, auto &value) {
                 using V = std::remove_cvref_t<decltype(value)>;
                 if constexpr (isChild<V>) {
@@ -412,6 +588,8 @@ public:
                         if (const platform::PlistDictionary *dictionary = entry.dictionaryIf())
                             children.push_back(
                                 SVModelObject::make<Child>(*dictionary, document, std::shared_ptr<platform::Object>()));
+                        else if (field.takesWholeListOnly)
+                            return;
                     }
                     value = std::move(children);
                 } else if constexpr (isOptional<V>) {
@@ -441,7 +619,7 @@ public:
                         value = stored.value_or(value);
                 }
             },
-            values, more...);
+            [&](const Field &field) { field.formed->read(plist, field.key, values, more...); }, values, more...);
     }
 
     // Keyed-archive road.
@@ -451,7 +629,7 @@ public:
                  Hand &&hand = Hand()) const
     {
         visitFields(
-            hand,
+            Order::keyedArchive, hand,
             [&](const Field &field, const auto &value) {
                 using V = std::remove_cvref_t<decltype(value)>;
                 if constexpr (isChild<V>) {
@@ -472,7 +650,7 @@ public:
                     archiver.encode(field.key, value);
                 }
             },
-            values, more...);
+            [&](const Field &field) { field.formed->archive(archiver, field.key, values, more...); }, values, more...);
     }
 
     // Never fails. A child entry that is not an object of the child's class is ignored, and so is such an
@@ -481,7 +659,7 @@ public:
     void unarchive(platform::KeyedUnarchiver &coder, Record &values, More &...more, Hand &&hand = Hand()) const
     {
         visitFields(
-            hand,
+            Order::keyedArchive, hand,
             [&](const Field &field, auto &value) {
                 using V = std::remove_cvref_t<decltype(value)>;
                 if constexpr (isChild<V>) {
@@ -525,7 +703,7 @@ public:
                         value = stored.value_or(value);
                 }
             },
-            values, more...);
+            [&](const Field &field) { field.formed->unarchive(coder, field.key, values, more...); }, values, more...);
     }
 
     // The traits of a field's property, as a class that declares the property itself gives them:
@@ -574,12 +752,69 @@ public:
     }
 
 private:
-    // For each field in key order: the hand-coder first, then visit(field, value) for a coded field it left.
-    template <class Hand, class Visit, class... R> void visitFields(Hand &&hand, Visit &&visit, R &...records) const
+    // The order of the fields: the key order, and the one of each road.
+    enum class Order { keys, structured, propertyList, keyedArchive };
+    static constexpr std::size_t orderCount = 4;
+    using Orders = std::array<std::vector<std::size_t>, orderCount>;
+
+    static Orders ordersOf(const std::vector<Field> &fields)
     {
-        for (const Field &field : m_fields) {
-            if (hand(field))
+        Orders orders;
+        for (std::size_t order = 0; order < orderCount; ++order) {
+            std::vector<std::size_t> &indexes = orders[order];
+            for (std::size_t index = 0; index < fields.size(); ++index)
+                indexes.push_back(index);
+            if (Order(order) == Order::keys)
                 continue;
+            const SVFieldRoad road = order == std::size_t(Order::structured)     ? SVFieldRoad::structured
+                                     : order == std::size_t(Order::propertyList) ? SVFieldRoad::propertyList
+                                                                                 : SVFieldRoad::keyedArchive;
+            for (std::size_t index = 0; index < fields.size(); ++index) {
+                for (const auto &[roads, previousKey] : fields[index].placements) {
+                    if (!svIncludesRoad(roads, road))
+                        continue;
+                    indexes.erase(std::find(indexes.begin(), indexes.end(), index));
+                    const auto previous = std::find_if(indexes.begin(), indexes.end(), [&](std::size_t other) {
+                        return fields[other].key == previousKey;
+                    });
+                    Q_ASSERT_X(previous != indexes.end(), "SVFieldTable", "a field placed after a key of the table");
+                    indexes.insert(previous == indexes.end() ? previous : previous + 1, index);
+                }
+            }
+        }
+        return orders;
+    }
+
+    // Whether `member` is the one the field is stored from.
+    template <class T, class R> static bool holds(const Field &field, T R::*member)
+    {
+        if (field.formed) {
+            const auto *formed = dynamic_cast<const FormedValue<T, R> *>(field.formed.get());
+            return formed && formed->member == member;
+        }
+        if constexpr (std::is_constructible_v<Member, T R::*>)
+            return field.member == Member(member);
+        else
+            return false;
+    }
+
+    // For each field stored on the road, in its order: the hand-coder first, then visit(field, value) for a
+    // coded field it left, or formed(field) for one stored in a form of its own.
+    template <class Hand, class Visit, class Formed, class... R>
+    void visitFields(Order order, Hand &&hand, Visit &&visit, Formed &&formed, R &...records) const
+    {
+        const SVFieldRoad road = order == Order::structured     ? SVFieldRoad::structured
+                                 : order == Order::propertyList ? SVFieldRoad::propertyList
+                                 : order == Order::keyedArchive ? SVFieldRoad::keyedArchive
+                                                                : SVFieldRoad::every;
+        for (const std::size_t index : m_orders[std::size_t(order)]) {
+            const Field &field = m_fields[index];
+            if ((order != Order::keys && !field.isStoredOn(road)) || hand(field))
+                continue;
+            if (field.formed) {
+                formed(field);
+                continue;
+            }
             std::visit(
                 [&](auto member) {
                     using M = decltype(member);
@@ -610,15 +845,6 @@ private:
         }
     }
 
-    // The one of the records whose type is Owner.
-    template <class Owner, class First, class... Rest> static auto &recordOf(First &first, Rest &...rest)
-    {
-        if constexpr (std::is_same_v<std::remove_const_t<First>, Owner>)
-            return first;
-        else
-            return recordOf<Owner>(rest...);
-    }
-
     // The array under the first of the field's keys that holds one.
     static const platform::PlistArray *arrayIn(const platform::PlistDictionary &plist, const Field &field)
     {
@@ -647,33 +873,20 @@ private:
     // Archives may hold children before any child of the class was made in this process.
     template <class Child> static void registerArchived()
     {
-        if constexpr (std::is_same_v<Child, SVColor>) {
-            SVColor::registerArchiveClass();
-        } else if constexpr (std::is_same_v<Child, SVTransform>) {
-            SVTransform::registerArchiveClass();
-        } else if constexpr (std::is_same_v<Child, SVAudioMarker>) {
-            SVAudioMarker::registerArchiveClass();
-        }
+        if constexpr (requires { Child::registerArchiveClass(); })
+            Child::registerArchiveClass();
     }
 
+    // The class a child is archived as: its own name.
     template <class Child> static QString archiveClassName()
     {
-        if constexpr (std::is_same_v<Child, SVEnvelope>)
-            return QStringLiteral("SVEnvelope");
-        else if constexpr (std::is_same_v<Child, SVColor>)
-            return QStringLiteral("SVColor");
-        else if constexpr (std::is_same_v<Child, SVTransform>)
-            return QStringLiteral("SVTransform");
-        else if constexpr (std::is_same_v<Child, SVAudioMarker>)
-            return QStringLiteral("SVAudioMarker");
-        else if constexpr (std::is_same_v<Child, SVPoint>)
-            return QStringLiteral("SVPoint");
-        else
-            static_assert(sv_fields_detail::noChildClass<Child>, "the keyed archive names this child's class");
+        static const QString name = SVModelObject::bareTypeName(typeid(Child));
+        return name;
     }
 
     std::vector<Field> m_fields;
     Layout m_layout;
+    Orders m_orders;
 };
 
 // Names the records of a table whose class keeps its stored values in several: SVFields<SVRecords<Values, Options>>.

@@ -75,14 +75,19 @@ TYPED_TEST(EffectRecordTest, EveryFieldOfTheTableReachesTheRecordWithItsStarting
     EXPECT_EQ(plainStart.amount, starting.amount->curve());
 
     int coded = 0;
+    // Fields stored in a form of their own and children of other classes (a tint, a file), which are members
+    // of the record's own.
+    int ownMembers = 0;
     for (const auto &field : Record::Effect::fields().table().fields()) {
         std::visit(
             [&](auto member) {
                 using M = decltype(member);
                 if constexpr (std::is_same_v<M, std::monostate>) {
-                    return;
+                    ++ownMembers;
                 } else if constexpr (isList<std::remove_cvref_t<decltype(starting.*member)>>) {
                     ADD_FAILURE() << "an effect record's table holds a list: " << field.key.toStdString();
+                } else if constexpr (!svHasPlainValue<std::remove_cvref_t<decltype(starting.*member)>>) {
+                    ++ownMembers;
                 } else {
                     if (field.key == QLatin1String("enabled") || field.key == QLatin1String("amount"))
                         return;
@@ -111,7 +116,8 @@ TYPED_TEST(EffectRecordTest, EveryFieldOfTheTableReachesTheRecordWithItsStarting
             },
             field.member);
     }
-    EXPECT_EQ(coded > 0, Record::Effect::fields().table().fields().size() > 2);
+    EXPECT_EQ(std::size_t(coded + ownMembers + 2), Record::Effect::fields().table().fields().size())
+        << "every field but the switch and the strength is coded or a member of the record's own";
 }
 
 // The switch and the strength are the record's own members; a field the table does not code is refused.

@@ -251,29 +251,11 @@ QStringList ownKeys(const platform::PlistDictionary &stored)
     return keys;
 }
 
-using Read = std::function<std::shared_ptr<FieldProbe>(const platform::PlistDictionary &stored)>;
-
-struct NamedRead {
-    const char *name;
-    Read read;
-};
-
 // Each road reading the same stored entries.
-const std::vector<NamedRead> &reads()
+const std::vector<valuetests::NamedRead<FieldProbe>> &reads()
 {
-    static const std::vector<NamedRead> all{
-        {"structured",
-         [](const platform::PlistDictionary &stored) { return valuetests::decodeStructured<FieldProbe>(stored); }},
-        {"plist",
-         [](const platform::PlistDictionary &stored) {
-             return SVModelObject::make<FieldProbe>(stored, nullptr, nullptr);
-         }},
-        {"archive",
-         [](const platform::PlistDictionary &stored) {
-             return valuetests::unarchived<FieldProbe>(
-                 valuetests::archiveWithFields(QStringLiteral("FieldProbe"), stored), QStringLiteral("FieldProbe"));
-         }},
-    };
+    static const std::vector<valuetests::NamedRead<FieldProbe>> all =
+        valuetests::readsOnEveryRoad<FieldProbe>(QStringLiteral("FieldProbe"));
     return all;
 }
 
@@ -292,7 +274,7 @@ TEST(FieldTableTest, EveryRoadReadsTheCurrentKeyBeforeTheOlderOne)
         {"both", {{QStringLiteral("strength"), 0.75}, {QStringLiteral("level"), 0.25}}, 0.25},
         {"neither", {}, 0.5},
     };
-    for (const NamedRead &road : reads()) {
+    for (const valuetests::NamedRead<FieldProbe> &road : reads()) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(road.name) + ": " + c.name);
             const auto probe = road.read(c.stored);
@@ -306,7 +288,7 @@ TEST(FieldTableTest, EveryRoadReadsTheCurrentKeyBeforeTheOlderOne)
 
 TEST(FieldTableTest, MissingEntriesKeepTheStartingValuesOrTheValueAbsenceMeans)
 {
-    for (const NamedRead &road : reads()) {
+    for (const valuetests::NamedRead<FieldProbe> &road : reads()) {
         SCOPED_TRACE(road.name);
         const auto probe = road.read({});
         ASSERT_TRUE(probe);

@@ -10,7 +10,9 @@
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // Coding roads and a document with undo for the tests of the small model classes.
 namespace valuetests {
@@ -81,6 +83,27 @@ inline QByteArray archiveWithFields(const QString &className, const platform::Pl
         {QStringLiteral("$objects"), platform::PlistArray{QStringLiteral("$null"), root, classInfo}},
         {QStringLiteral("$top"), platform::PlistDictionary{{QStringLiteral("root"), platform::PlistUid{1}}}}};
     return platform::PropertyList::write(platform::PlistValue(archive), platform::PropertyList::Format::xml);
+}
+
+// One road's reader of stored entries: the structured decoder, the property-list reader or the keyed
+// unarchiver (the entries as the root object's own).
+template <class T> struct NamedRead {
+    const char *name;
+    std::function<std::shared_ptr<T>(const platform::PlistDictionary &stored)> read;
+};
+
+// Each road reading the same stored entries into a T, archived as `className`.
+template <class T> std::vector<NamedRead<T>> readsOnEveryRoad(const QString &className)
+{
+    return {
+        {"structured", [](const platform::PlistDictionary &stored) { return decodeStructured<T>(stored); }},
+        {"plist",
+         [](const platform::PlistDictionary &stored) { return SVModelObject::make<T>(stored, nullptr, nullptr); }},
+        {"archive",
+         [className](const platform::PlistDictionary &stored) {
+             return unarchived<T>(archiveWithFields(className, stored), className);
+         }},
+    };
 }
 
 // A document with an undo manager that makes every registration a step of its own.
