@@ -15,6 +15,7 @@
 #include "shell/SVMacDocumentController.h"
 #include "stage/SVStageSelectionCommands.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,11 +24,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringListModel>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
+using menufixtures::itemOf;
 using menufixtures::RestoredDefault;
 using menufixtures::Window;
 
@@ -246,6 +249,35 @@ TEST(KeyboardCommands, SelectAllAndDeselectAllCoverEveryKindAndNameTheStep)
     EXPECT_EQ(controller.slideObjectsController()->selectedObjectCount(), 0);
     EXPECT_EQ(controller.visualObjectsController()->selectedObjectCount(), 0);
     EXPECT_EQ(controller.playhead(), 0);
+}
+
+// Edit > Select All with the keyboard in a list of the window (the media browser's pictures) selects the
+// list's items, and Deselect All clears them; the slideshow's selection stays.
+TEST(KeyboardCommands, SelectAllActsOnAFocusedListOfTheWindow)
+{
+    Window window({1, 1});
+    auto &document = *window.document;
+    activate(document);
+    QStringListModel pictures({QStringLiteral("Beach"), QStringLiteral("Dunes"), QStringLiteral("Pier")});
+    auto *list = new QListView(document.windowController()->window());
+    list->setModel(&pictures);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->show();
+    list->setFocus();
+    const auto choose = [&](const char *identifier) {
+        QAction &item = itemOf(window, QString::fromLatin1(identifier));
+        ASSERT_TRUE(document.windowController()->menuTable().validate(item)) << identifier;
+        document.windowController()->menuTable().perform(item);
+    };
+    choose("edit.select-all");
+    EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 3);
+    EXPECT_EQ(window.controller->slideObjectsController()->selectedObjectCount(), 0);
+    choose("edit.deselect-all");
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    delete list;
+    choose("edit.select-all");
+    EXPECT_EQ(window.controller->slideObjectsController()->selectedObjectCount(), 2) << "without the list";
+    document.windowController()->window()->hide();
 }
 
 TEST(KeyboardCommands, PlaceholderToggleFlipsEachLayer)
