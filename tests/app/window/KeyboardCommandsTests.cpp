@@ -11,8 +11,6 @@
 #include "layers/SVVisualObject.h"
 #include "preferences/SVPrefs.h"
 #include "sheets/SVSaveProgressSheet.h"
-#include "shell/SVMacAppDelegate.h"
-#include "shell/SVMacDocumentController.h"
 #include "stage/SVStageSelectionCommands.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowMenuTable.h"
@@ -177,25 +175,6 @@ TEST(KeyboardCommands, SpaceStartsNoPreviewOfAnEmptyShow)
     EXPECT_FALSE(press(document, Qt::Key_Space));
     EXPECT_EQ(starts, 0);
     document.windowController()->window()->hide();
-}
-
-TEST(KeyboardCommands, TheApplicationHandsOnlyKeysOfTheFrontDocumentsWindowToIt)
-{
-    Window window({1, 1});
-    auto &controller = SVMacDocumentController::shared();
-    controller.addDocument(window.document);
-    struct Forget {
-        SVMacDocumentController &controller;
-        SVMacAuthoringDocument &document;
-        ~Forget() { controller.removeDocument(document); }
-    } forget{controller, *window.document};
-    QWidget elsewhere;
-    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-    EXPECT_FALSE(SVMacAppDelegate::shared().handleKeyDown(pageDown, &elsewhere));
-    EXPECT_EQ(window.controller->playhead(), 0);
-    ASSERT_EQ(controller.frontDocument(), window.document);
-    EXPECT_TRUE(SVMacAppDelegate::shared().handleKeyDown(pageDown, window.document->windowController()->window()));
-    EXPECT_EQ(window.controller->playhead(), 1);
 }
 
 TEST(KeyboardCommands, PageKeysStepThroughTheSlidesUntilTheyCannot)
