@@ -1,7 +1,6 @@
 #include "SVMacDocumentController.h"
 
 #include "HVAppRatingController.h"
-#include "SVMacAppDelegate.h"
 #include "SVMacWindowedAuthoringDocument.h"
 #include "chooser/SVMacNewSlideshowDefaults.h"
 #include "pane/SVMacModalPrompts.h"
@@ -33,7 +32,6 @@
 #include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVBorderlessWindow.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -193,13 +191,6 @@ void SVMacDocumentController::showChooser()
     addSampleSlideshows(*chooser);
     window->setContentView(chooser);
     window->willClose = [this] { chooserWillClose(); };
-    // The chooser has no menu bar of its own: the application's Quit keys reach it through this item.
-    auto *quit = new QAction(window);
-    quit->setObjectName(QStringLiteral("app.quit"));
-    quit->setShortcut(QKeySequence::Quit);
-    quit->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(quit, &QAction::triggered, window, [quit] { SVMacAppDelegate::shared().executeMenuItem(quit); });
-    window->addAction(quit);
     m_chooserWindow = window;
     updateAppearance();
     const QPointer<HVBorderlessWindow> shown = window;
