@@ -15,6 +15,8 @@
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "controls/SVModalSheetController.h"
+
 #include "SVAppearance.h"
 #include "SVAuthoringDocumentError.h"
 #include "SVAutosaveRecovery.h"
@@ -635,6 +637,21 @@ void SVMacDocumentController::quit()
         return;
     }
     m_quitting = false;
+}
+
+void SVMacDocumentController::closeEverythingAtExit()
+{
+    m_quitting = true;
+    SVModalSheetController::dismissAll();
+    const auto open = m_documents;
+    for (const auto &document : open)
+        document->close();
+    closeChooser();
+    // A window deleted now may queue a last turn for what it held; two rounds see to that too.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document)

@@ -105,6 +105,10 @@ public:
     bool closeAllDocuments();
     // The Quit command: asks every edited document, and quits once all have closed.
     void quit();
+    // Once the event loop has ended, before the application object goes: every sheet, every document (without
+    // asking) and the chooser close, nothing opens any more, and what waits to be deleted, and the work queued
+    // for it, is done while the application is still there.
+    void closeEverythingAtExit();
     bool isQuitting() const { return m_quitting; }
 
     // Takes a document made elsewhere into the list, gives it the window hooks and shows its window.
