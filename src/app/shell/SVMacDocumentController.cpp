@@ -10,6 +10,7 @@
 #include "chooser/SVMacDocumentChooserSamplesView.h"
 #include "chooser/SVMacDocumentChooserView.h"
 #include "chooser/SVMacTutorialSlideshowsController.h"
+#include "content/HVRemoteResourcesController.h"
 #include "onboarding/HVDiagnostics.h"
 #include "preferences/SVAppPreferences.h"
 #include "window/SVDocumentWindowHooks.h"
@@ -384,10 +385,29 @@ std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDoc
         open->showWindows();
         return open;
     }
+    if (isContentPackage(package)) {
+        auto copy = readUntitled(package, false);
+        // Another slideshow than the content's, as a duplicate is.
+        if (copy->settings())
+            copy->settings()->resetUUID();
+        addDocument(copy);
+        return copy;
+    }
     auto document = SVMacDocument::open<SVMacWindowedAuthoringDocument>(package, typeOfPackage(package));
     addDocument(document);
     noteNewRecentDocumentURL(package);
     return document;
+}
+
+bool SVMacDocumentController::isContentPackage(const QUrl &package)
+{
+    const auto resolved = [](const QString &path) {
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    const QString content = resolved(HVRemoteResourcesController::shared().installFolder());
+    return resolved(package.toLocalFile()).startsWith(content + u'/');
 }
 
 std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDocumentPresentingError(const QUrl &url)
@@ -431,14 +451,15 @@ std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::duplica
     return duplicate;
 }
 
-std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::readUntitled(const QUrl &package)
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::readUntitled(const QUrl &package, bool edited)
 {
     auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     document->readFromURL(package, SVDocumentFileUTI);
     document->setFileURL(std::nullopt);
     document->setFileType(SVDocumentFileUTI);
     // Untitled, but not empty: closing it asks whether to keep it.
-    document->updateChangeCount(SVMacDocument::ChangeType::done);
+    if (edited)
+        document->updateChangeCount(SVMacDocument::ChangeType::done);
     return document;
 }
 
@@ -515,7 +536,8 @@ void SVMacDocumentController::saveDocument(const std::shared_ptr<SVMacAuthoringD
     if (!document)
         return;
     const std::optional<QUrl> package = document->fileURL();
-    if (!package) {
+    // Nothing is saved into the program's content: such a document asks for a place of the user's.
+    if (!package || isContentPackage(*package)) {
         saveDocumentAs(document, std::move(done));
         return;
     }
@@ -561,6 +583,14 @@ void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthorin
         SVMacModalPrompts::presentError(documentWindow(*document),
                                         text("“%1” already exists and is not a slideshow.").arg(place.fileName()),
                                         text("Choose another name."));
+        return finish(false);
+    }
+    if (isContentPackage(target)) {
+        SVMacModalPrompts::presentError(
+            documentWindow(*document),
+            text("“%1” would go among Slidovia’s content, which its downloads replace and remove.")
+                .arg(place.fileName()),
+            text("Choose a place of your own."));
         return finish(false);
     }
     if (const auto other = documentForURL(target); other && other != document) {
