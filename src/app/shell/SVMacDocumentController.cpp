@@ -27,6 +27,7 @@
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/KVO.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
@@ -41,6 +42,7 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <algorithm>
+#include <cerrno>
 
 bool SVMacDocumentController::autoCloseChooserWindow = true;
 std::optional<QUrl> SVMacDocumentController::s_duplicateDocumentURL;
@@ -190,7 +192,7 @@ void SVMacDocumentController::showChooser()
     actions.recentDocumentURLs = [this] { return recentDocumentURLsIncludingMissing(); };
     actions.newDocument = [this] { newDocument(); };
     actions.openDocument = [this] { openDocument(); };
-    actions.openDocumentAt = [this](const QUrl &url) { openDocumentPresentingError(url); };
+    actions.openDocumentAt = [this](const QUrl &url) { openRecentDocument(url); };
     auto *chooser = new SVMacDocumentChooserView(std::move(actions), *window);
     addSampleSlideshows(*chooser);
     window->setContentView(chooser);
@@ -385,6 +387,9 @@ std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDoc
         open->showWindows();
         return open;
     }
+    // Nothing there is no damaged slideshow.
+    if (!QFileInfo::exists(package.toLocalFile()))
+        throw platform::FileError::fromErrno(ENOENT, QStringLiteral("open"), package.toLocalFile());
     if (isContentPackage(package)) {
         auto copy = readUntitled(package, false);
         // Another slideshow than the content's, as a duplicate is.
@@ -418,6 +423,23 @@ std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDoc
         presentOpenError(url, std::current_exception());
     }
     return nullptr;
+}
+
+void SVMacDocumentController::openRecentDocument(const QUrl &url)
+{
+    const QUrl package = packageURL(url.toLocalFile());
+    if (documentForURL(package) || QFileInfo::exists(package.toLocalFile())) {
+        openDocumentPresentingError(package);
+        return;
+    }
+    SVMacModalPrompts::Alert alert;
+    alert.identifier = QStringLiteral("SVMacDocumentController.recentNotFound");
+    alert.message = text("The slideshow “%1” cannot be found.").arg(QFileInfo(package.toLocalFile()).fileName());
+    alert.informativeText = text("It may have been moved, renamed or deleted. Remove it from the recent slideshows?");
+    alert.buttons = {text("Remove"), text("Cancel")};
+    alert.parent = m_chooserWindow.data();
+    if (SVMacModalPrompts::runAlert(alert) == 0)
+        removeRecentDocumentURL(package);
 }
 
 void SVMacDocumentController::presentOpenError(const QUrl &url, const std::exception_ptr &error)
@@ -520,6 +542,16 @@ void SVMacDocumentController::noteNewRecentDocumentURL(const QUrl &url)
     paths.prepend(path);
     while (paths.size() > maximumRecentDocumentCount)
         paths.removeLast();
+    platform::prefs().setValue(SVAppPreferences::shared().recentDocuments, paths);
+}
+
+void SVMacDocumentController::removeRecentDocumentURL(const QUrl &url)
+{
+    const QString path = cleanPath(url);
+    QStringList paths;
+    for (const QUrl &recent : recentDocumentURLsIncludingMissing())
+        if (cleanPath(recent) != path)
+            paths.append(recent.toLocalFile());
     platform::prefs().setValue(SVAppPreferences::shared().recentDocuments, paths);
 }
 

@@ -72,6 +72,9 @@ public:
     static bool isContentPackage(const QUrl &package);
     // The same, showing the error to the user instead of throwing; none on failure.
     std::shared_ptr<SVMacWindowedAuthoringDocument> openDocumentPresentingError(const QUrl &url);
+    // A recent slideshow chosen in the chooser: opened as above, or, when its package is no longer there, the
+    // user is told that it cannot be found and may take it off the recent list.
+    void openRecentDocument(const QUrl &url);
     // A new untitled document with the contents of the package at the address.
     std::shared_ptr<SVMacWindowedAuthoringDocument> duplicateDocument(const QUrl &url);
     // The package being duplicated, while the duplicate is read; none otherwise.
@@ -89,6 +92,7 @@ public:
     // The same with the packages that have gone, which the chooser lists as not readable.
     QList<QUrl> recentDocumentURLsIncludingMissing() const;
     void noteNewRecentDocumentURL(const QUrl &url);
+    void removeRecentDocumentURL(const QUrl &url);
     void clearRecentDocuments();
     static constexpr const char *recentDocumentsKey = "SVMacDocumentController_recentDocuments";
     static constexpr int maximumRecentDocumentCount = 10;

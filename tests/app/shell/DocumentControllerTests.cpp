@@ -47,8 +47,15 @@ TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
     garbled.close();
     controller.clearRecentDocuments();
 
-    for (const QString &name :
-         {QStringLiteral("Empty.svs"), QStringLiteral("Garbled.svs"), QStringLiteral("Gone.svs")}) {
+    const QString damaged = QStringLiteral("The slideshow is damaged or incomplete, so its contents cannot be read.");
+    const struct {
+        QString name;
+        QString why;
+    } cases[] = {{QStringLiteral("Empty.svs"), damaged},
+                 {QStringLiteral("Garbled.svs"), damaged},
+                 // Nothing there is nothing damaged.
+                 {QStringLiteral("Gone.svs"), QStringLiteral("The file or folder does not exist.")}};
+    for (const auto &[name, why] : cases) {
         prompts.errors.clear();
         EXPECT_FALSE(controller.openDocumentPresentingError(QUrl::fromLocalFile(folder + u'/' + name)));
         ASSERT_EQ(prompts.errors.size(), 1) << name.toStdString();
@@ -56,8 +63,7 @@ TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
         const QStringList lines = prompts.errors.front().split(u'\n');
         ASSERT_EQ(lines.size(), 2);
         EXPECT_EQ(lines[0], QStringLiteral("The slideshow “%1” could not be opened.").arg(name));
-        EXPECT_EQ(lines[1], QStringLiteral("The slideshow is damaged or incomplete, so its contents cannot be read."))
-            << name.toStdString();
+        EXPECT_EQ(lines[1], why) << name.toStdString();
         EXPECT_TRUE(controller.documents().empty());
     }
     EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
