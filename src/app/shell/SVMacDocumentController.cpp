@@ -6,6 +6,7 @@
 #include "chooser/SVMacNewSlideshowDefaults.h"
 #include "pane/SVMacModalPrompts.h"
 
+#include "chooser/SVMacContentPackageWidgets.h"
 #include "chooser/SVMacDemoSlideshowsController.h"
 #include "chooser/SVMacDocumentChooserSamplesView.h"
 #include "chooser/SVMacDocumentChooserView.h"
@@ -39,8 +40,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPalette>
+#include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
 
@@ -87,6 +90,58 @@ QString typeOfPackage(const QUrl &package)
     if (!info.isDir() || QFileInfo(QDir(info.filePath()).filePath(SVDocument::plistFileName)).isFile())
         return SVDocumentFileUTI;
     return SVTypeIdentifier::forFile(info.filePath()).value_or(SVDocumentFileUTI);
+}
+
+// The errno of a failed file operation; 0 for any other failure.
+int fileErrorCode(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const platform::FileError &failure) {
+        return failure.code();
+    } catch (...) {
+        return 0;
+    }
+}
+
+// What a whole package of the document takes: the media and cache files it holds and its property list.
+qint64 bytesOfPackage(SVMacAuthoringDocument &document)
+{
+    qint64 bytes = document.data(document.fileType().isEmpty() ? SVDocumentFileUTI : document.fileType()).size();
+    if (const std::optional<QUrl> working = document.workingDirectoryURL()) {
+        for (const QString &folder : {SVDocument::filesFolderName, QStringLiteral("Cache")}) {
+            QDirIterator files(QDir(working->toLocalFile()).filePath(folder), QDir::Files | QDir::Hidden,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext())
+                bytes += files.nextFileInfo().size();
+        }
+    }
+    return bytes;
+}
+
+// A save that failed, in words: a full disk is named with what the show needs there and what is free.
+void presentSaveFailure(const std::shared_ptr<SVMacAuthoringDocument> &document, const QUrl &target,
+                        const std::exception_ptr &error)
+{
+    QWidget *window = document ? documentWindow(*document) : nullptr;
+    const QString message = text("The slideshow could not be saved.");
+    const int code = fileErrorCode(error);
+    if (!document || (code != ENOSPC && code != EDQUOT)) {
+        presentFailure(window, message, error);
+        return;
+    }
+    platform::logFileIO().error(message + u' ' + technicalDescription(error));
+    // The nearest folder that is there: the package's own may be gone with the failed save.
+    QString folder = QFileInfo(target.toLocalFile()).absolutePath();
+    while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
+        folder = QFileInfo(folder).absolutePath();
+    const QStorageInfo disk(folder);
+    SVMacModalPrompts::presentError(
+        window, message,
+        text("The disk is full: the slideshow needs %1 on the disk of “%2”, which has %3 "
+             "free. Make room there, or save the slideshow somewhere else.")
+            .arg(SVMacContentPackageWidgets::fileSizeText(bytesOfPackage(*document)), QDir::toNativeSeparators(folder),
+                 SVMacContentPackageWidgets::fileSizeText(std::max<qint64>(disk.bytesAvailable(), 0))));
 }
 
 bool isUnknownFileFormat(const std::exception_ptr &error)
@@ -576,12 +631,9 @@ void SVMacDocumentController::saveDocument(const std::shared_ptr<SVMacAuthoringD
     const std::weak_ptr<SVMacAuthoringDocument> weak = document;
     const QString type = document->fileType().isEmpty() ? SVDocumentFileUTI : document->fileType();
     document->save(*package, type, SVMacDocument::SaveOperation::save,
-                   [weak, done](const SVMacDocument::SaveResult &result) {
-                       if (result.error && !isUserCancelled(result.error)) {
-                           const auto strong = weak.lock();
-                           presentFailure(strong ? documentWindow(*strong) : nullptr,
-                                          text("The slideshow could not be saved."), result.error);
-                       }
+                   [weak, done, target = *package](const SVMacDocument::SaveResult &result) {
+                       if (result.error && !isUserCancelled(result.error))
+                           presentSaveFailure(weak.lock(), target, result.error);
                        if (done)
                            done(result.written && !result.error);
                    });
@@ -636,11 +688,8 @@ void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthorin
     document->save(target, type, SVMacDocument::SaveOperation::saveAs,
                    [this, weak, done, target](const SVMacDocument::SaveResult &result) {
                        const bool saved = result.written && !result.error;
-                       if (result.error && !isUserCancelled(result.error)) {
-                           const auto strong = weak.lock();
-                           presentFailure(strong ? documentWindow(*strong) : nullptr,
-                                          text("The slideshow could not be saved."), result.error);
-                       }
+                       if (result.error && !isUserCancelled(result.error))
+                           presentSaveFailure(weak.lock(), target, result.error);
                        if (saved)
                            noteNewRecentDocumentURL(target);
                        if (done)
