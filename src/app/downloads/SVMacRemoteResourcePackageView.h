@@ -60,6 +60,10 @@ public:
     QString markText() const;
     // The line under the description, empty when none.
     QString messageText() const;
+    // What uninstalling removes, counted as the user knows it: the slideshows or snippets a folder of the
+    // package holds each count, "3 snippets" for a pack of three intros, "1 slideshow" for a demo; what is
+    // neither counts as files.
+    QString removedItemsText() const;
     QLabel *messageLabel() const { return m_message; }
     QPushButton *button() const { return m_button; }
     QProgressBar *progressBar() const { return m_progress; }
