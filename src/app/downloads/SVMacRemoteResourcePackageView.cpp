@@ -212,11 +212,18 @@ QString SVMacRemoteResourcePackageView::markText() const
 
 QString SVMacRemoteResourcePackageView::messageText() const
 {
+    return m_download.error() ? messageText(*m_download.error()) : QString();
+}
+
+QString SVMacRemoteResourcePackageView::messageText(const HVRemoteResourcesError &error)
+{
+    // A stall is no cancel of the user's, whatever the network said: it is told as what it is.
+    if (const auto &quiet = error.stallDuration())
+        return HVRemoteResourcesError::stallWords(*quiet);
     // The one failure the user can mend alone: the figures tell how much room to make, and where.
-    const auto &error = m_download.error();
-    if (!error || !error->spaceShortage())
+    if (!error.spaceShortage())
         return {};
-    const auto &shortage = *error->spaceShortage();
+    const auto &shortage = *error.spaceShortage();
     return text(QStringLiteral("Error.download.notEnoughSpace"))
         .arg(SVMacContentPackageWidgets::fileSizeText(shortage.needed), shortage.folder,
              SVMacContentPackageWidgets::fileSizeText(std::max<qint64>(shortage.available, 0)));

@@ -37,6 +37,35 @@ TEST(PackageRowTest, ActionButtonTable)
     }
 }
 
+// The line under a failed package's description says what the user can do: a transfer that stalled is told
+// as one (nobody cancelled it, whatever the network's own words were), a full disk with its figures, and
+// other failures leave the line empty, their words in the mark's tooltip.
+TEST(PackageRowTest, MessageLineTable)
+{
+    const struct {
+        const char *name;
+        HVRemoteResourcesError error;
+        QString line;
+    } cases[] = {
+        {"stalled", HVRemoteResourcesError::stalled(std::chrono::seconds(60), 4096),
+         QStringLiteral("The download stalled: nothing came from the server for 60 seconds. Try downloading it "
+                        "again later.")},
+        {"a full disk", HVRemoteResourcesError::notEnoughSpace({QStringLiteral("/media/stick"), 2'000'000, 1'000}),
+         QStringLiteral("There is not enough free space for this package: it needs 2.0 MB on the disk of "
+                        "“/media/stick”, which has 1.0 kB free. Make room there and download it again.")},
+        {"the network's own words",
+         HVRemoteResourcesError(HVRemoteResourcesError::Code::transferFailed, QStringLiteral("Host not found")),
+         QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Row::messageText(c.error), c.line) << c.name;
+    }
+    const auto stalled = HVRemoteResourcesError::stalled(std::chrono::seconds(60), 4096);
+    EXPECT_EQ(stalled.code(), HVRemoteResourcesError::Code::transferFailed);
+    EXPECT_FALSE(stalled.message().contains(QStringLiteral("cancel"), Qt::CaseInsensitive))
+        << stalled.message().toStdString();
+}
+
 TEST(PackageRowTest, StateMarkTable)
 {
     EXPECT_EQ(Row::mark(false, false), Row::Mark::none);
