@@ -66,9 +66,8 @@ int main(int argc, char **argv)
         SVOnboardingStartup::checkForNewDownloads();
     }
     const int status = app.exec();
-    // Documents still open (the session ended, the program was told to quit) close without their windows.
-    const auto open = controller.documents();
-    for (const auto &document : open)
-        document->close();
+    // Documents still open (the session ended, the program was told to quit) close without their windows, and
+    // nothing of the program outlives the application object.
+    controller.closeEverythingAtExit();
     return status;
 }

@@ -514,20 +514,24 @@ QString HVRemoteResourcesController::numberedLocation(const QString &location, i
     return folder.isEmpty() ? numbered : folder + u'/' + numbered;
 }
 
+QStringList HVRemoteResourcesController::installedLocations(const HVRemoteResourceItem &item) const
+{
+    QStringList locations;
+    for (const QUrl &url : item.installedURLs)
+        locations << url.toLocalFile();
+    if (locations.isEmpty()) {
+        for (const QString &folder : item.installPaths)
+            locations << installedLocation(QDir(installFolder()).filePath(folder), item);
+    }
+    return locations;
+}
+
 void HVRemoteResourcesController::uninstallPackage(const Package &package)
 {
     QStringList removed;
     QStringList kept;
     for (const auto &item : package.items) {
-        QStringList locations;
-        for (const QUrl &url : item.installedURLs)
-            locations << url.toLocalFile();
-        // After a restart the locations follow from the install folders; a chosen folder is not known.
-        if (locations.isEmpty()) {
-            for (const QString &folder : item.installPaths)
-                locations << installedLocation(QDir(installFolder()).filePath(folder), item);
-        }
-        for (const QString &location : locations) {
+        for (const QString &location : installedLocations(item)) {
             if (removeLocation(location))
                 removed << location;
             else

@@ -171,6 +171,9 @@ public:
     QStringList rejectedPackages() const;
     // Off the installed list, onto the rejected one.
     void rejectPackage(const Package &package);
+    // Where the item's installation put it: its installedURLs, or after a restart the places its install
+    // folders give (a folder chosen at the installation is not known then).
+    QStringList installedLocations(const HVRemoteResourceItem &item) const;
     // Removes every installed item of the package; when all are gone, rejects the package. Throws
     // installFailed naming what could not be removed; the package then stays installed, as it still is on
     // disk.
