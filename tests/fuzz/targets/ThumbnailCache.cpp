@@ -9,7 +9,6 @@
 
 #include "platform/mediabrowser/ThumbnailCache.h"
 
-
 namespace {
 
 using platform::mediabrowser::ThumbnailCache;
