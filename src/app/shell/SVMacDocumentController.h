@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -105,6 +106,11 @@ public:
     bool closeAllDocuments();
     // The Quit command: asks every edited document, and quits once all have closed.
     void quit();
+    // The session ends (SIGTERM, SIGHUP): every import under way stops at its next file and inserts what it
+    // brought in, given at most `allowance` for that; then every document keeps its changes without asking
+    // (writeRecoveryCopyNow(): the show saved in place while it saves automatically, else the copy kept for
+    // the next start).
+    void keepDocumentsAsTheSessionEnds(std::chrono::milliseconds allowance);
     bool isQuitting() const { return m_quitting; }
 
     // Takes a document made elsewhere into the list, gives it the window hooks and shows its window.
