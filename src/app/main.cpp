@@ -44,11 +44,10 @@ int main(int argc, char **argv)
             manager.cancel();
     });
     // Ended by the session (or by anyone) with SIGTERM or SIGHUP: what is not saved is kept for the next
-    // start, and the program quits without asking, as at the end of a session.
-    SVTerminationSignals::install([&controller] {
-        for (const auto &document : controller.documents())
-            document->writeRecoveryCopyNow();
-    });
+    // start, and the program quits without asking, as at the end of a session. A logout gives a program a
+    // few seconds: an import under way has one and a half of them to stop and bring in what it has.
+    SVTerminationSignals::install(
+        [&controller] { controller.keepDocumentsAsTheSessionEnds(std::chrono::milliseconds(1500)); });
     for (const QString &argument : arguments) {
         if (argument.startsWith(u'-'))
             continue;

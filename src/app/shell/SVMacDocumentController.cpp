@@ -24,6 +24,7 @@
 #include "document/SVDocumentConstants.h"
 #include "document/SVDocumentError.h"
 #include "document/SVTypeIdentifier.h"
+#include "import/SVMediaImporter.h"
 #include "slideshow/SVSettings.h"
 #include "theme/SVColorTheme.h"
 
@@ -38,11 +39,13 @@
 #include "platform/widgets/HVBorderlessWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QPalette>
 #include <QStorageInfo>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 
@@ -737,6 +740,35 @@ void SVMacDocumentController::closeEverythingAtExit()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents();
     }
+}
+
+void SVMacDocumentController::keepDocumentsAsTheSessionEnds(std::chrono::milliseconds allowance)
+{
+    const auto open = m_documents;
+    std::vector<std::shared_ptr<SVMediaImporter>> importers;
+    for (const auto &document : open) {
+        if (SVMacDocumentWindowController *window = document->windowController())
+            if (const auto importer = window->mediaImporter()) {
+                importer->stopAtNextFile();
+                importers.push_back(importer);
+            }
+    }
+    // The file in hand is copied and its layer made, the analyses stop and the layers are inserted on the
+    // main queue: it runs meanwhile.
+    const QDeadlineTimer deadline(allowance);
+    const auto importing = [&importers] {
+        return std::any_of(importers.begin(), importers.end(),
+                           [](const auto &importer) { return importer->isImporting(); });
+    };
+    while (importing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    if (importing())
+        platform::logGeneral().warning(QStringLiteral("SVMacDocumentController    an import did not stop in time: what "
+                                                      "it brought in is not kept"));
+    for (const auto &document : open)
+        document->writeRecoveryCopyNow();
 }
 
 void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document)

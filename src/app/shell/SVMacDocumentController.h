@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -118,6 +119,11 @@ public:
     // asking) and the chooser close, nothing opens any more, and what waits to be deleted, and the work queued
     // for it, is done while the application is still there.
     void closeEverythingAtExit();
+    // The session ends (SIGTERM, SIGHUP): every import under way stops at its next file and inserts what it
+    // brought in, given at most `allowance` for that; then every document keeps its changes without asking
+    // (writeRecoveryCopyNow(): the show saved in place while it saves automatically, else the copy kept for
+    // the next start).
+    void keepDocumentsAsTheSessionEnds(std::chrono::milliseconds allowance);
     bool isQuitting() const { return m_quitting; }
 
     // Takes a document made elsewhere into the list, gives it the window hooks and shows its window.

@@ -1,6 +1,7 @@
 #include "SVEffectKindTable.h"
 
 #include <QtGlobal>
+#include <stdexcept>
 
 const std::array<SVEffectKindRow, SVEffectKindRow::count> &SVEffectKindRow::all()
 {
@@ -61,4 +62,27 @@ void SVEffectSlots::fill()
 {
     for (std::size_t index = 0; index < m_slots.size(); ++index)
         m_slots[index] = SVEffectKindRow::all()[index].make();
+}
+
+void SVEffectSlots::fillOffered(SVEffectHolder holder, Adopt adopt)
+{
+    m_adopt = std::move(adopt);
+    for (std::size_t index = 0; index < m_slots.size(); ++index) {
+        const SVEffectKindRow &row = SVEffectKindRow::all()[index];
+        m_slots[index] = row.isOfferedBy(holder) ? row.make() : nullptr;
+    }
+}
+
+std::size_t SVEffectSlots::checkedIndex(SVEffectType type)
+{
+    const std::size_t index = SVEffectKindRow::indexOf(type);
+    if (index >= SVEffectKindRow::count)
+        throw std::out_of_range("no effect class has this type");
+    return index;
+}
+
+void SVEffectSlots::make(std::size_t index) const
+{
+    m_slots[index] = SVEffectKindRow::all()[index].make();
+    m_adopt(*m_slots[index]);
 }

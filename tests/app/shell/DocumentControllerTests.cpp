@@ -2,11 +2,16 @@
 
 #include "support/LogCapture.h"
 
+#include "SVAutosaveRecovery.h"
+#include "document/SVDocumentWeight.h"
+
+#include "platform/coding/PropertyList.h"
 #include "platform/foundation/LogCategories.h"
 
 #include "content/HVRemoteResourcesController.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +79,47 @@ TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
     controller.openDocument();
     EXPECT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(controller.documents().empty());
+}
+
+// A show whose slides would need more memory than is free is refused with the reason, and nothing of it is
+// written: the package stays as it was and no copy is kept for recovery.
+TEST(DocumentController, AShowTooLargeForTheFreeMemorySaysSoAndWritesNothing)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QUrl url = shellfixtures::package(QStringLiteral("Vast"));
+    const QString plist = url.toLocalFile() + QStringLiteral("/Slideshow.plist");
+    QFile file(plist);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray list = file.readAll();
+    file.close();
+    platform::PlistDictionary top = *platform::PropertyList::read(list).dictionaryIf();
+    top.insert(QStringLiteral("slides"), platform::PlistArray(2000, platform::PlistDictionary()));
+    list = platform::PropertyList::writeXML(top);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(list);
+    file.close();
+    const QDateTime written = QFileInfo(plist).lastModified();
+    const QStringList copiesBefore =
+        QDir(SVAutosaveRecovery::folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    SVDocumentWeight::setMemoryFigure([] { return qint64(1000) * SVDocumentWeight::bytesPerSlide; });
+    struct Restore {
+        ~Restore() { SVDocumentWeight::setMemoryFigure({}); }
+    } restore;
+
+    EXPECT_FALSE(controller.openDocumentPresentingError(url));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    const QStringList lines = prompts.errors.front().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("The slideshow “Vast.svs” could not be opened."));
+    EXPECT_EQ(lines[1], QStringLiteral("The slideshow is too large for the memory this computer has free."));
+    EXPECT_TRUE(controller.documents().empty());
+    testsupport::drainMainQueue();
+    EXPECT_EQ(QFileInfo(plist).lastModified(), written);
+    QFile stored(plist);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), list);
+    EXPECT_EQ(QDir(SVAutosaveRecovery::folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), copiesBefore);
 }
 
 TEST(DocumentController, APlainFolderIsSaidToBeNoSlideshowRatherThanADamagedOne)
