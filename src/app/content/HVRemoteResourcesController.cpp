@@ -800,13 +800,7 @@ void HVRemoteResourcesController::download(const JobPtr &job, const std::shared_
             const qint64 came = transfer->received - std::exchange(transfer->receivedBeforeWindow, transfer->received);
             if (transfer->error || came * 1000 >= rate * window.count())
                 return;
-            transfer->error =
-                failure(Code::transferFailed,
-                        QStringLiteral("The download of the package archive stalled: %1 bytes came in the last %2 "
-                                       "seconds, fewer than %3 a second.")
-                            .arg(came)
-                            .arg(std::chrono::ceil<std::chrono::seconds>(window).count())
-                            .arg(rate));
+            transfer->error = HVRemoteResourcesError::stalled(std::chrono::ceil<std::chrono::seconds>(window), came);
             reply->abort();
         });
     stallCheck->start(m_stallWindow);

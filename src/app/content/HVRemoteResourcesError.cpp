@@ -20,10 +20,9 @@ HVRemoteResourcesError HVRemoteResourcesError::notEnoughSpace(const SpaceShortag
 
 HVRemoteResourcesError HVRemoteResourcesError::stalled(std::chrono::seconds quiet, qint64 received)
 {
-    HVRemoteResourcesError error(Code::transferFailed,
-                                 QStringLiteral("The transfer stalled: nothing came for %1 seconds after %2 bytes.")
-                                     .arg(quiet.count())
-                                     .arg(received));
+    HVRemoteResourcesError error(
+        Code::transferFailed,
+        QStringLiteral("The transfer stalled: %2 bytes came in the last %1 seconds.").arg(quiet.count()).arg(received));
     error.m_stall = quiet;
     return error;
 }

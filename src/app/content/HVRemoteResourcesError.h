@@ -33,8 +33,8 @@ public:
 
     HVRemoteResourcesError(Code code, const QString &message);
     static HVRemoteResourcesError notEnoughSpace(const SpaceShortage &shortage);
-    // A transfer that stalled: the server sent nothing for `quiet` after `received` bytes, and nobody
-    // cancelled it. A transferFailed error whose message says so; the rows show stallWords() for it.
+    // A transfer that stalled: the server sent only `received` bytes (or none) over the last `quiet`, and
+    // nobody cancelled it. A transferFailed error whose message says so; the rows show stallWords() for it.
     static HVRemoteResourcesError stalled(std::chrono::seconds quiet, qint64 received);
     // What the user reads of a stalled download, naming how long nothing came.
     static QString stallWords(std::chrono::seconds quiet);

@@ -422,6 +422,8 @@ TEST_F(ContentControllerTest, APackageTransferThatTricklesBelowTheStallRateFails
     EXPECT_EQ(stalled->code(), Code::transferFailed);
     EXPECT_TRUE(stalled->message().contains(QStringLiteral("stalled"))) << stalled->message().toStdString();
     EXPECT_FALSE(stalled->message().contains(QStringLiteral("canceled"))) << stalled->message().toStdString();
+    // The package's row tells it in the words of a stalled download.
+    EXPECT_TRUE(stalled->stallDuration());
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_FALSE(controller.isInstalled(*controller.packageWithUUID(QStringLiteral("vast"))));

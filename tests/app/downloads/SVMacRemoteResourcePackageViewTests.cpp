@@ -48,8 +48,8 @@ TEST(PackageRowTest, MessageLineTable)
         QString line;
     } cases[] = {
         {"stalled", HVRemoteResourcesError::stalled(std::chrono::seconds(60), 4096),
-         QStringLiteral("The download stalled: nothing came from the server for 60 seconds. Try downloading it "
-                        "again later.")},
+         QStringLiteral("The download stalled: next to nothing came from the server for 60 seconds. Try "
+                        "downloading it again later.")},
         {"a full disk", HVRemoteResourcesError::notEnoughSpace({QStringLiteral("/media/stick"), 2'000'000, 1'000}),
          QStringLiteral("There is not enough free space for this package: it needs 2.0 MB on the disk of "
                         "“/media/stick”, which has 1.0 kB free. Make room there and download it again.")},
