@@ -41,15 +41,25 @@ struct SVEffectKindRow {
     QStringList (*fieldKeys)() = nullptr;
     const platform::PropertyTable &(*propertyTable)() = nullptr;
     SVEffectHolders holders;
+    // The owners whose Effects group copies, pastes and resets the kind together with its others: some of
+    // those that offer it.
+    SVEffectHolders copiedBy;
+    // The kind's place, from 1, where the kinds stand one after another by name rather than in the panel's
+    // order: the data-model editor's groups, the Effects groups' Copy, Paste and Reset, the text layers'
+    // inspectors.
+    std::size_t listedPlace = 0;
     // The class of the kind's inspector, which names the string table of the kind's texts, and the key of
     // the kind's title there ("Border" for the stroke).
     QString inspector;
     QString title;
 
     bool isOfferedBy(SVEffectHolder holder) const { return holders.testFlag(holder); }
+    bool isCopiedBy(SVEffectHolder holder) const { return copiedBy.testFlag(holder); }
 
     // Every row, in the order of the stored slots.
     static const std::array<SVEffectKindRow, count> &all();
+    // Every row, in the order of their listed places.
+    static const std::array<const SVEffectKindRow *, count> &listed();
     // The row of a kind; null for a type that no class has (none, posterize).
     static const SVEffectKindRow *of(SVEffectType type);
     // The row whose slot is stored under `slotKey`; null for any other key.

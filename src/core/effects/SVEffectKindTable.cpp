@@ -9,7 +9,8 @@ const std::array<SVEffectKindRow, SVEffectKindRow::count> &SVEffectKindRow::all(
         std::array<SVEffectKindRow, count> made;
         std::size_t index = 0;
         svEffectKindTable([&]<class E>(std::type_identity<E>, const char16_t *slotKey, SVEffectHolders holders,
-                                       const char16_t *inspector, const char16_t *title) {
+                                       SVEffectHolders copiedBy, std::size_t listedPlace, const char16_t *inspector,
+                                       const char16_t *title) {
             if (index >= count)
                 qFatal("SVEffectKindRow::count is smaller than the table of effect kinds");
             SVEffectKindRow &row = made[index++];
@@ -20,12 +21,28 @@ const std::array<SVEffectKindRow, SVEffectKindRow::count> &SVEffectKindRow::all(
             row.fieldKeys = &E::allObservableKeys;
             row.propertyTable = &E::staticPropertyTable;
             row.holders = holders;
+            row.copiedBy = copiedBy;
+            row.listedPlace = listedPlace;
             row.inspector = QString::fromUtf16(inspector);
             row.title = QString::fromUtf16(title);
         });
         if (index != count)
             qFatal("SVEffectKindRow::count is larger than the table of effect kinds");
         return made;
+    }();
+    return rows;
+}
+
+const std::array<const SVEffectKindRow *, SVEffectKindRow::count> &SVEffectKindRow::listed()
+{
+    static const std::array<const SVEffectKindRow *, count> rows = [] {
+        std::array<const SVEffectKindRow *, count> placed{};
+        for (const SVEffectKindRow &row : all()) {
+            if (row.listedPlace < 1 || row.listedPlace > count || placed[row.listedPlace - 1])
+                qFatal("The listed places of the effect kinds are not 1 to SVEffectKindRow::count, each once");
+            placed[row.listedPlace - 1] = &row;
+        }
+        return placed;
     }();
     return rows;
 }
