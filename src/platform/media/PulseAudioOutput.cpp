@@ -68,20 +68,19 @@ void PulseAudioOutput::start(RenderFunction render)
     m_loggedRestart = false;
     m_lost = false;
     m_sinkName.clear();
-    m_mainloop = pa_threaded_mainloop_new();
+    m_mainloop.reset(pa_threaded_mainloop_new());
     if (m_mainloop)
-        pa_threaded_mainloop_set_name(m_mainloop, "SVAudioServer");
-    if (!m_mainloop || pa_threaded_mainloop_start(m_mainloop) < 0) {
-        if (m_mainloop)
-            pa_threaded_mainloop_free(std::exchange(m_mainloop, nullptr));
+        pa_threaded_mainloop_set_name(m_mainloop.get(), "SVAudioServer");
+    if (!m_mainloop || pa_threaded_mainloop_start(m_mainloop.get()) < 0) {
+        m_mainloop.reset();
         // Without a client of its own the output cannot reach any server: silent for as long as it runs.
         serverLost();
         return;
     }
-    pa_threaded_mainloop_lock(m_mainloop);
-    if (!connectContext() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+    pa_threaded_mainloop_lock(m_mainloop.get());
+    if (!connectContext() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get())))
         serverLost();
-    pa_threaded_mainloop_unlock(m_mainloop);
+    pa_threaded_mainloop_unlock(m_mainloop.get());
     // A thread of ours on the steady clock rather than the mainloop's timers: those run on the wall clock or
     // belong to a context, and the ticks must go on (and look for the server) while no context exists.
     m_running = true;
@@ -95,9 +94,9 @@ void PulseAudioOutput::run()
 {
     Clock::time_point next = Clock::now();
     while (m_running) {
-        pa_threaded_mainloop_lock(m_mainloop);
+        pa_threaded_mainloop_lock(m_mainloop.get());
         tick();
-        pa_threaded_mainloop_unlock(m_mainloop);
+        pa_threaded_mainloop_unlock(m_mainloop.get());
         // A tick that came late is not made up for with a burst: the next write fills the queue anyway.
         next += feedInterval;
         if (const Clock::time_point now = Clock::now(); next < now)
@@ -121,14 +120,14 @@ void PulseAudioOutput::tick()
     }
     // Whether the context and then the stream are ready or still on their way there in time.
     const auto progress = [&]() -> bool {
-        const pa_context_state_t context = pa_context_get_state(m_context);
+        const pa_context_state_t context = pa_context_get_state(m_context.get());
         if (!PA_CONTEXT_IS_GOOD(context))
             return false;
         if (context != PA_CONTEXT_READY)
             return now - m_openedAt <= startLimit;
         if (!m_stream && !openStream())
             return false;
-        const pa_stream_state_t stream = pa_stream_get_state(m_stream);
+        const pa_stream_state_t stream = pa_stream_get_state(m_stream.get());
         if (!PA_STREAM_IS_GOOD(stream))
             return false;
         if (stream != PA_STREAM_READY)
@@ -153,18 +152,18 @@ void PulseAudioOutput::tick()
 
 bool PulseAudioOutput::connectContext()
 {
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), applicationName);
+    m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_mainloop.get()), applicationName));
     m_openedAt = Clock::now();
     if (!m_context)
         return false;
     // Never a server of our own: a user without one has no sound, and a desktop starts its own.
-    return pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    return pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
 }
 
 bool PulseAudioOutput::openStream()
 {
     const pa_sample_spec format = sampleFormat(m_sampleRate, m_channelCount);
-    m_stream = pa_stream_new(m_context, streamName, &format, nullptr);
+    m_stream.reset(pa_stream_new(m_context.get(), streamName, &format, nullptr));
     m_streamReady = false;
     m_openedAt = Clock::now();
     if (!m_stream)
@@ -178,36 +177,28 @@ bool PulseAudioOutput::openStream()
     // The server's default sink of the moment (no device named). The sink's own latency comes out of the target
     // length rather than on top of it: the queue ahead of a block is all the listener waits for it.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
-    return pa_stream_connect_playback(m_stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0;
+    return pa_stream_connect_playback(m_stream.get(), nullptr, &attributes, flags, nullptr, nullptr) >= 0;
 }
 
 void PulseAudioOutput::closeStream()
 {
     m_streamReady = false;
-    if (!m_stream)
-        return;
     // No callbacks were set: nothing of the stream calls back into the output once it is released.
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        pa_stream_disconnect(m_stream);
-    pa_stream_unref(std::exchange(m_stream, nullptr));
+    m_stream.reset();
 }
 
 void PulseAudioOutput::closeContext()
 {
     closeStream();
-    if (!m_context)
-        return;
-    // Asynchronous: returns at once, also when the server is gone or does not answer.
-    pa_context_disconnect(m_context);
-    pa_context_unref(std::exchange(m_context, nullptr));
+    m_context.reset();
 }
 
 void PulseAudioOutput::streamReady()
 {
     m_streamReady = true;
-    const pa_buffer_attr *attributes = pa_stream_get_buffer_attr(m_stream);
+    const pa_buffer_attr *attributes = pa_stream_get_buffer_attr(m_stream.get());
     m_targetBytes = attributes ? attributes->tlength : bufferBytes(sampleFormat(m_sampleRate, m_channelCount));
-    if (const char *sink = pa_stream_get_device_name(m_stream))
+    if (const char *sink = pa_stream_get_device_name(m_stream.get()))
         m_sinkName = QString::fromUtf8(sink);
     m_queuedAfterWrite = 0;
     m_hasTaken = false;
@@ -230,7 +221,7 @@ void PulseAudioOutput::streamReady()
 void PulseAudioOutput::feed()
 {
     const size_t bytesPerFrame = size_t(m_channelCount) * sizeof(float);
-    const size_t writable = pa_stream_writable_size(m_stream);
+    const size_t writable = pa_stream_writable_size(m_stream.get());
     if (writable == size_t(-1)) {
         serverLost();
         return;
@@ -265,12 +256,12 @@ void PulseAudioOutput::feed()
         const auto heardAt = now + std::chrono::microseconds(int64_t(queued) * 1'000'000 /
                                                              (int64_t(m_sampleRate) * int64_t(bytesPerFrame)));
         render(m_block.data(), int(frames), heardAt);
-        if (pa_stream_write(m_stream, m_block.data(), frames * bytesPerFrame, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        if (pa_stream_write(m_stream.get(), m_block.data(), frames * bytesPerFrame, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             serverLost();
             return;
         }
     }
-    const size_t after = pa_stream_writable_size(m_stream);
+    const size_t after = pa_stream_writable_size(m_stream.get());
     m_queuedAfterWrite = after != size_t(-1) && m_targetBytes > after ? m_targetBytes - after : 0;
 }
 
@@ -324,12 +315,10 @@ void PulseAudioOutput::stop()
     if (m_feeder.joinable())
         m_feeder.join();
     if (m_mainloop) {
-        pa_threaded_mainloop_lock(m_mainloop);
+        pa_threaded_mainloop_lock(m_mainloop.get());
         closeContext();
-        pa_threaded_mainloop_unlock(m_mainloop);
-        // Joins the mainloop's thread, which waits on nothing of the server's.
-        pa_threaded_mainloop_stop(m_mainloop);
-        pa_threaded_mainloop_free(std::exchange(m_mainloop, nullptr));
+        pa_threaded_mainloop_unlock(m_mainloop.get());
+        m_mainloop.reset();
     }
     std::unique_ptr<NullAudioOutput> fallback;
     {
@@ -344,50 +333,42 @@ void PulseAudioOutput::stop()
 
 bool PulseAudioOutput::serverAnswers(std::chrono::milliseconds limit)
 {
-    pa_mainloop *loop = pa_mainloop_new();
+    // Let go in the reverse order: the query, then the context, then its loop.
+    const media::PulseMainloop loop(pa_mainloop_new());
     if (!loop)
         return false;
-    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), applicationName);
+    const media::PulseContext context(pa_context_new(pa_mainloop_get_api(loop.get()), applicationName));
     struct Answer {
         bool done = false;
         bool hasSink = false;
     } answer;
-    pa_operation *query = nullptr;
-    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+    media::PulseOperation query;
+    if (context && pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         const Clock::time_point deadline = Clock::now() + limit;
         while (!answer.done) {
-            const pa_context_state_t state = pa_context_get_state(context);
+            const pa_context_state_t state = pa_context_get_state(context.get());
             if (!PA_CONTEXT_IS_GOOD(state))
                 break;
             if (state == PA_CONTEXT_READY && !query) {
-                query = pa_context_get_server_info(
-                    context,
+                query.reset(pa_context_get_server_info(
+                    context.get(),
                     [](pa_context *, const pa_server_info *info, void *data) {
                         auto *answer = static_cast<Answer *>(data);
                         answer->done = true;
                         answer->hasSink = info && info->default_sink_name && *info->default_sink_name;
                     },
-                    &answer);
+                    &answer));
                 if (!query)
                     break;
                 continue;
             }
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || pa_mainloop_prepare(loop, int(left.count())) < 0 || pa_mainloop_poll(loop) < 0 ||
-                pa_mainloop_dispatch(loop) < 0)
+            if (left.count() <= 0 || pa_mainloop_prepare(loop.get(), int(left.count())) < 0 ||
+                pa_mainloop_poll(loop.get()) < 0 || pa_mainloop_dispatch(loop.get()) < 0)
                 break;
         }
     }
     // Nothing calls back once the loop is gone: the query is dropped, the context let go unanswered.
-    if (query) {
-        pa_operation_cancel(query);
-        pa_operation_unref(query);
-    }
-    if (context) {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
-    pa_mainloop_free(loop);
     return answer.hasSink;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "PulseAudioPointers.h"
 
 #include <QString>
 #include <atomic>
@@ -8,10 +9,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-struct pa_context;
-struct pa_stream;
-struct pa_threaded_mainloop;
 
 namespace platform {
 
@@ -88,9 +85,9 @@ private:
     std::thread m_feeder;
 
     // Made in start(), ended in stop(); the feeding thread touches the rest with the mainloop locked.
-    pa_threaded_mainloop *m_mainloop = nullptr;
-    pa_context *m_context = nullptr;
-    pa_stream *m_stream = nullptr;
+    media::PulseThreadedMainloop m_mainloop;
+    media::PulseContext m_context;
+    media::PulseStream m_stream;
     bool m_streamReady = false;
     // Since when the context or the stream has been on its way to ready.
     Clock::time_point m_openedAt;
