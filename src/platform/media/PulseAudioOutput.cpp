@@ -67,6 +67,7 @@ void PulseAudioOutput::start(RenderFunction render)
     m_restartsSinceTaken = 0;
     m_loggedRestart = false;
     m_lost = false;
+    m_queuedUntil = {};
     m_sinkName.clear();
     m_mainloop.reset(pa_threaded_mainloop_new());
     if (m_mainloop)
@@ -203,24 +204,83 @@ void PulseAudioOutput::streamReady()
     m_queuedAfterWrite = 0;
     m_hasTaken = false;
     m_lastTaken = Clock::now();
-    if (!m_lost)
-        return;
+    // A stream that replaces the silent output is fed silence until it plays at the listener's pace.
+    m_handedOver = !m_lost;
+    m_paceSince.reset();
+}
+
+size_t PulseAudioOutput::bytesOf(Clock::duration span) const
+{
+    const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+    return size_t(std::max<int64_t>(0, microseconds) * m_sampleRate / 1'000'000) * bytesPerFrame();
+}
+
+AudioOutput::Clock::duration PulseAudioOutput::durationOf(size_t bytes) const
+{
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::microseconds(int64_t(bytes / bytesPerFrame()) * 1'000'000 / m_sampleRate));
+}
+
+bool PulseAudioOutput::playsAtTheListenersPace(size_t taken, Clock::time_point now)
+{
+    if (!m_paceSince) {
+        if (taken > 0) {
+            m_paceSince = now;
+            m_pacedBytes = 0;
+        }
+        return false;
+    }
+    m_pacedBytes += taken;
+    const Clock::duration elapsed = now - *m_paceSince;
+    const size_t due = bytesOf(elapsed);
+    // Faster than the listener (a server that has just started takes what it renders ahead at once), beyond
+    // what a sink fills its own buffer with: measured anew from here.
+    if (m_pacedBytes > due + m_targetBytes) {
+        m_paceSince = now;
+        m_pacedBytes = 0;
+        return false;
+    }
+    if (elapsed < paceWindow)
+        return false;
+    if (m_pacedBytes * 2 >= due)
+        return true;
+    // Slower: the stream is still waiting for its sink.
+    m_paceSince.reset();
+    return false;
+}
+
+void PulseAudioOutput::handOver(Clock::time_point now, size_t queued)
+{
+    m_handedOver = true;
     m_lost = false;
     m_restartsSinceTaken = 0;
     ++m_reconnections;
     std::unique_ptr<NullAudioOutput> fallback;
+    RenderFunction render;
     {
         std::lock_guard lock(m_fallbackLock);
         fallback = std::move(m_fallback);
+        render = m_render;
     }
     // Joined outside the lock; from here on the stream pulls the blocks.
-    fallback.reset();
+    Clock::time_point pulledUntil = now;
+    if (fallback) {
+        fallback->stop();
+        pulledUntil = std::max(now, fallback->pulledUntil());
+        fallback.reset();
+    }
+    // The silence queued in the stream stands for the next stretch of the silent output's clock: the sound of
+    // that stretch passes as heard, so that what the stream plays next keeps its time.
+    const int64_t frames = int64_t(bytesOf(now + durationOf(queued) - pulledUntil) / bytesPerFrame());
+    if (render && frames > 0) {
+        m_block.resize(size_t(frames) * size_t(m_channelCount));
+        render(m_block.data(), int(frames), pulledUntil);
+    }
     logMedia().warning(QStringLiteral("PulseAudioOutput: reconnected to the sound device ") + describe(m_sinkName));
 }
 
 void PulseAudioOutput::feed()
 {
-    const size_t bytesPerFrame = size_t(m_channelCount) * sizeof(float);
     const size_t writable = pa_stream_writable_size(m_stream.get());
     if (writable == size_t(-1)) {
         serverLost();
@@ -229,10 +289,11 @@ void PulseAudioOutput::feed()
     // Written and not yet played.
     const size_t queued = m_targetBytes > writable ? m_targetBytes - writable : 0;
     const Clock::time_point now = Clock::now();
+    const size_t taken = m_queuedAfterWrite > queued ? m_queuedAfterWrite - queued : 0;
 
     // The stream took sound when its queue shrank since the last write.
-    if (queued < m_queuedAfterWrite || (queued == 0 && m_queuedAfterWrite == 0)) {
-        if (queued < m_queuedAfterWrite) {
+    if (taken > 0 || (queued == 0 && m_queuedAfterWrite == 0)) {
+        if (taken > 0) {
             m_hasTaken = true;
             m_restartsSinceTaken = 0;
         }
@@ -241,8 +302,10 @@ void PulseAudioOutput::feed()
         restartStalledStream();
         return;
     }
+    if (!m_handedOver && playsAtTheListenersPace(taken, now))
+        handOver(now, queued);
 
-    const size_t frames = writable / bytesPerFrame;
+    const size_t frames = writable / bytesPerFrame();
     if (frames > 0) {
         RenderFunction render;
         {
@@ -252,17 +315,23 @@ void PulseAudioOutput::feed()
         if (!render)
             return;
         m_block.resize(frames * size_t(m_channelCount));
-        // The block's first frame plays once everything queued ahead of it has played.
-        const auto heardAt = now + std::chrono::microseconds(int64_t(queued) * 1'000'000 /
-                                                             (int64_t(m_sampleRate) * int64_t(bytesPerFrame)));
-        render(m_block.data(), int(frames), heardAt);
-        if (pa_stream_write(m_stream.get(), m_block.data(), frames * bytesPerFrame, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        if (m_handedOver) {
+            // The block's first frame plays once everything queued ahead of it has played.
+            render(m_block.data(), int(frames), now + durationOf(queued));
+        } else {
+            // The silent output keeps the clock meanwhile.
+            std::fill(m_block.begin(), m_block.end(), 0.0f);
+        }
+        if (pa_stream_write(m_stream.get(), m_block.data(), frames * bytesPerFrame(), nullptr, 0, PA_SEEK_RELATIVE) <
+            0) {
             serverLost();
             return;
         }
     }
     const size_t after = pa_stream_writable_size(m_stream.get());
     m_queuedAfterWrite = after != size_t(-1) && m_targetBytes > after ? m_targetBytes - after : 0;
+    if (m_handedOver)
+        m_queuedUntil = now + durationOf(m_queuedAfterWrite);
 }
 
 void PulseAudioOutput::restartStalledStream()
@@ -300,7 +369,8 @@ void PulseAudioOutput::serverLost()
     if (m_fallback || !m_render)
         return;
     m_fallback = std::make_unique<NullAudioOutput>(m_sampleRate, m_channelCount);
-    m_fallback->start(m_render);
+    // What the stream held went with the server, unheard; its time passes before the silent output goes on.
+    m_fallback->start(m_render, std::exchange(m_queuedUntil, Clock::time_point()));
 }
 
 bool PulseAudioOutput::isSilentFallback() const

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,8 +23,11 @@ class NullAudioOutput;
 // what the listener heard, stands still meanwhile). A server that cannot be reached or goes away (ended,
 // restarted, its sink gone) is lost: a silent output of the same pace takes over, so that the clock goes on,
 // and a fresh connection to the server is tried again and again, for as long as it takes, until a stream on
-// its default sink of the moment plays, which then takes over from the silent output. The media log tells of
-// each loss and each reconnection. The output never starts a server itself.
+// its default sink of the moment plays. That stream is fed silence, and the silent output keeps the clock,
+// until it takes sound at the listener's pace: a server just started may hold a new stream back for the
+// seconds its sink rendered ahead, or take them from it at once, and the clock goes on by neither. Then the
+// stream takes over. The media log tells of each loss and each reconnection. The output never starts a
+// server itself.
 class PulseAudioOutput : public AudioOutput {
 public:
     // The stream's queue: long enough for a loaded machine, which the listener hears this much late at most.
@@ -37,6 +41,8 @@ public:
     static constexpr std::chrono::milliseconds restartSpacingLimit{5000};
     // How often a lost server is looked for again.
     static constexpr std::chrono::milliseconds reconnectInterval{250};
+    // How long a new stream is watched taking sound at the listener's pace before it takes over.
+    static constexpr std::chrono::milliseconds paceWindow{100};
 
     // Always an output: one that reaches no server plays silently until a server answers.
     static std::unique_ptr<PulseAudioOutput> forDefaultDevice(int sampleRate, int channelCount);
@@ -71,8 +77,16 @@ private:
     // The server went away, failed the stream, or cannot be reached: the silent output takes over.
     void serverLost();
     void reconnect();
-    // Once the stream plays: the silent output, if any, hands over to it.
     void streamReady();
+    size_t bytesPerFrame() const { return size_t(m_channelCount) * sizeof(float); }
+    // Whole frames of the mixer's format.
+    size_t bytesOf(Clock::duration span) const;
+    Clock::duration durationOf(size_t bytes) const;
+    // Whether a stream fed silence has taken it at about the listener's pace for paceWindow, `taken` bytes
+    // since the last tick.
+    bool playsAtTheListenersPace(size_t taken, Clock::time_point now);
+    // The silent output hands over to the stream, `queued` bytes of silence ahead of its next block.
+    void handOver(Clock::time_point now, size_t queued);
 
     const int m_sampleRate;
     const int m_channelCount;
@@ -89,11 +103,17 @@ private:
     media::PulseContext m_context;
     media::PulseStream m_stream;
     bool m_streamReady = false;
+    // Whether the stream plays the mixer's blocks; while not, since when and how much it took at the pace.
+    bool m_handedOver = true;
+    std::optional<Clock::time_point> m_paceSince;
+    size_t m_pacedBytes = 0;
     // Since when the context or the stream has been on its way to ready.
     Clock::time_point m_openedAt;
     std::vector<float> m_block;
     size_t m_targetBytes = 0;
     size_t m_queuedAfterWrite = 0;
+    // When the listener would have heard all the stream has been given of the mixer's sound.
+    Clock::time_point m_queuedUntil;
     bool m_hasTaken = false;
     int m_restartsSinceTaken = 0;
     Clock::time_point m_lastTaken;
