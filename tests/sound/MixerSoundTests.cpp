@@ -91,7 +91,9 @@ TEST(MixerSound, AStalledDeviceStopsTheClockAndSoundsAgainOnceItPlays)
     mixer->setOutput(std::move(made));
     const auto sine = std::make_shared<Sine>(); // the mixer holds its sources weakly
     mixer->addSource(sine);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return mixer->sampleTime() > mixer->sampleRate() / 2; }, 5s));
+    // The device plays: the silent output that keeps the clock until then has handed over to it.
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return !output->isSilentFallback() && mixer->sampleTime() > mixer->sampleRate() / 2; }, 5s));
 
     pactl({QStringLiteral("suspend-sink"), QStringLiteral("speakers"), QStringLiteral("1")});
     std::this_thread::sleep_for(300ms);

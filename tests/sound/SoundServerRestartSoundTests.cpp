@@ -165,6 +165,58 @@ INSTANTIATE_TEST_SUITE_P(MixerSound, ServerRestart,
                                            RestartCase{"AfterSixSeconds", 6.0}),
                          [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
 
+// A click of 5 ms every half second of the frames it has given the mix, from the first: a sound that keeps its
+// own time, as music of its own timing does.
+struct ClickEveryHalfSecond : platform::AudioSource {
+    int64_t mixed = 0;
+    std::optional<Clock::time_point> firstHeardAt;
+    void mix(float *accumulator, int frames, int channels, int sampleRate, Clock::time_point heardAt) override
+    {
+        if (!firstHeardAt)
+            firstHeardAt = heardAt;
+        for (int frame = 0; frame < frames; ++frame, ++mixed) {
+            const int64_t since = mixed % (sampleRate / 2);
+            if (since >= sampleRate / 200)
+                continue;
+            const auto value = float(0.8 * std::sin(2.0 * std::numbers::pi * 1000.0 * double(since) / sampleRate));
+            for (int channel = 0; channel < channels; ++channel)
+                accumulator[frame * channels + channel] += value;
+        }
+    }
+};
+
+// An output that starts on a server just started, whose sink holds a new stream back while it renders its
+// first seconds ahead: the clock runs meanwhile, and a sound that keeps its own time from its first frame is
+// heard in step with the time that passed.
+TEST(MixerSound, AnOutputStartedOnAServerJustStartedKeepsTheTime)
+{
+    ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
+    SoundServerRestart restart(0.0);
+    ASSERT_TRUE(restart.finish()) << "the sound server did not start again";
+    auto mixer = std::make_shared<SVAudioMixer>();
+    const auto clicks = std::make_shared<ClickEveryHalfSecond>();
+    mixer->addSource(clicks);
+    mixer->setOutput(platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount()));
+    testsupport::spinUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                     std::chrono::duration<double>(serverStart + 0.5)));
+    SpeakerRecording recording;
+    ASSERT_TRUE(recording.recording());
+    testsupport::spinUntil([] { return false; }, 2s);
+    recording.stop();
+    mixer->setOutput(nullptr);
+
+    ASSERT_TRUE(clicks->firstHeardAt) << "the mix was never pulled";
+    const double first = recording.at(*clicks->firstHeardAt);
+    const std::vector<double> heard = recording.onsets(0.3, 0.2);
+    ASSERT_GE(heard.size(), 3u) << "clicks heard at" << soundfixtures::secondsText(heard);
+    for (const double onset : heard) {
+        const double due = first + std::round((onset - first) / 0.5) * 0.5;
+        // Within a frame of a 30 fps movie, as the show's sound keeps step with its pictures.
+        EXPECT_NEAR(onset, due, 1.0 / 30) << "a click heard at " << onset << " s of the recording, the clock's grid at "
+                                          << std::fmod(first, 0.5) << " s";
+    }
+}
+
 // A show whose server goes away while it plays, or that starts while no server answers: once the output has
 // found the server (again), the music is heard in step with its pictures as before, neither behind by the
 // seconds a server just started holds a new stream back nor ahead by what it takes at once. The music plays on

@@ -69,6 +69,8 @@ void PulseAudioOutput::start(RenderFunction render)
     m_lost = false;
     m_queuedUntil = {};
     m_sinkName.clear();
+    // Until a stream plays at the listener's pace, which a server just started may hold back for seconds.
+    startFallback();
     m_mainloop.reset(pa_threaded_mainloop_new());
     if (m_mainloop)
         pa_threaded_mainloop_set_name(m_mainloop.get(), "SVAudioServer");
@@ -204,8 +206,12 @@ void PulseAudioOutput::streamReady()
     m_queuedAfterWrite = 0;
     m_hasTaken = false;
     m_lastTaken = Clock::now();
-    // A stream that replaces the silent output is fed silence until it plays at the listener's pace.
-    m_handedOver = !m_lost;
+    // A stream that replaces the silent output is fed silence until it plays at the listener's pace; one opened
+    // again after a stall (the clock stood still) takes the blocks at once.
+    {
+        std::lock_guard lock(m_fallbackLock);
+        m_handedOver = !m_fallback;
+    }
     m_paceSince.reset();
 }
 
@@ -252,9 +258,10 @@ bool PulseAudioOutput::playsAtTheListenersPace(size_t taken, Clock::time_point n
 void PulseAudioOutput::handOver(Clock::time_point now, size_t queued)
 {
     m_handedOver = true;
-    m_lost = false;
+    const bool reconnected = std::exchange(m_lost, false);
     m_restartsSinceTaken = 0;
-    ++m_reconnections;
+    if (reconnected)
+        ++m_reconnections;
     std::unique_ptr<NullAudioOutput> fallback;
     RenderFunction render;
     {
@@ -276,7 +283,8 @@ void PulseAudioOutput::handOver(Clock::time_point now, size_t queued)
         m_block.resize(size_t(frames) * size_t(m_channelCount));
         render(m_block.data(), int(frames), pulledUntil);
     }
-    logMedia().warning(QStringLiteral("PulseAudioOutput: reconnected to the sound device ") + describe(m_sinkName));
+    if (reconnected)
+        logMedia().warning(QStringLiteral("PulseAudioOutput: reconnected to the sound device ") + describe(m_sinkName));
 }
 
 void PulseAudioOutput::feed()
@@ -365,11 +373,16 @@ void PulseAudioOutput::serverLost()
     m_nextReconnect = Clock::now() + reconnectInterval;
     logMedia().warning(QStringLiteral("PulseAudioOutput: lost the sound device ") + describe(m_sinkName) +
                        QStringLiteral("; playing silently until the sound server answers again"));
+    startFallback();
+}
+
+void PulseAudioOutput::startFallback()
+{
     std::lock_guard lock(m_fallbackLock);
     if (m_fallback || !m_render)
         return;
     m_fallback = std::make_unique<NullAudioOutput>(m_sampleRate, m_channelCount);
-    // What the stream held went with the server, unheard; its time passes before the silent output goes on.
+    // What a lost stream held went with the server, unheard; its time passes before the silent output goes on.
     m_fallback->start(m_render, std::exchange(m_queuedUntil, Clock::time_point()));
 }
 

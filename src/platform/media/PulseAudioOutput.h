@@ -19,15 +19,14 @@ class NullAudioOutput;
 // cannot starve it. The output writes what the stream has room for at every tick: a queue the output fills
 // itself starts at once and tells how far ahead of the listener each block is.
 //
-// A stream that stops taking sound while sound waits for it is opened again (the sample clock, which counts
-// what the listener heard, stands still meanwhile). A server that cannot be reached or goes away (ended,
-// restarted, its sink gone) is lost: a silent output of the same pace takes over, so that the clock goes on,
-// and a fresh connection to the server is tried again and again, for as long as it takes, until a stream on
-// its default sink of the moment plays. That stream is fed silence, and the silent output keeps the clock,
-// until it takes sound at the listener's pace: a server just started may hold a new stream back for the
-// seconds its sink rendered ahead, or take them from it at once, and the clock goes on by neither. Then the
-// stream takes over. The media log tells of each loss and each reconnection. The output never starts a
-// server itself.
+// A silent output of the same pace keeps the clock until a stream plays: a new stream is fed silence until it
+// takes sound at the listener's pace (a server just started may hold it back for the seconds its sink rendered
+// ahead, or take them from it at once, and the clock goes on by neither), then takes over. A stream that stops
+// taking sound while sound waits for it is opened again (the sample clock, which counts what the listener
+// heard, stands still meanwhile). A server that cannot be reached or goes away (ended, restarted, its sink
+// gone) is lost: the silent output takes over again, so that the clock goes on, and a fresh connection to the
+// server is tried again and again, for as long as it takes, until a stream on its default sink of the moment
+// plays. The media log tells of each loss and each reconnection. The output never starts a server itself.
 class PulseAudioOutput : public AudioOutput {
 public:
     // The stream's queue: long enough for a loaded machine, which the listener hears this much late at most.
@@ -52,7 +51,7 @@ public:
     void stop() override;
     int sampleRate() const override { return m_sampleRate; }
     int channelCount() const override { return m_channelCount; }
-    // Whether the silent output pulls the blocks in place of the server.
+    // Whether the silent output pulls the blocks in place of a stream.
     bool isSilentFallback() const;
     // How often the stream was opened again since start() after it had stopped taking sound.
     int restartCount() const { return m_restarts.load(); }
@@ -76,6 +75,7 @@ private:
     std::chrono::milliseconds currentStallLimit() const;
     // The server went away, failed the stream, or cannot be reached: the silent output takes over.
     void serverLost();
+    void startFallback();
     void reconnect();
     void streamReady();
     size_t bytesPerFrame() const { return size_t(m_channelCount) * sizeof(float); }
