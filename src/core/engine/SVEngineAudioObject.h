@@ -34,7 +34,7 @@ public:
 
         double cumulativeAudioTime() const { return localAudioTime + completedLoopsTime; }
     };
-    // Markers come this much before the frame they are due in, for their way from the mixing thread through
+    // Markers come this much before the frame they are due in, for their way from the player through
     // the main queue into a frame on a busy machine (none comes before its sound is mixed, a sound device's
     // queue before it is heard).
     static constexpr std::chrono::milliseconds markerNewsWay{100};

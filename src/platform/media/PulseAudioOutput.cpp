@@ -97,9 +97,18 @@ void PulseAudioOutput::run()
 {
     Clock::time_point next = Clock::now();
     while (m_running) {
+        // libpulse's own thread waits for its lock: only the calls on the server hold it, never the mix.
         pa_threaded_mainloop_lock(m_mainloop.get());
-        tick();
+        const Pull pull = tick();
         pa_threaded_mainloop_unlock(m_mainloop.get());
+        if (pull.handOverAt)
+            finishHandOver(*pull.handOverAt);
+        if (pull.frames > 0) {
+            fill(pull);
+            pa_threaded_mainloop_lock(m_mainloop.get());
+            write(pull);
+            pa_threaded_mainloop_unlock(m_mainloop.get());
+        }
         // A tick that came late is not made up for with a burst: the next write fills the queue anyway.
         next += feedInterval;
         if (const Clock::time_point now = Clock::now(); next < now)
@@ -108,17 +117,17 @@ void PulseAudioOutput::run()
     }
 }
 
-void PulseAudioOutput::tick()
+PulseAudioOutput::Pull PulseAudioOutput::tick()
 {
     const Clock::time_point now = Clock::now();
     if (!m_context) {
         // Lost: a fresh context every reconnectInterval, since one that failed cannot connect again.
         if (now < m_nextReconnect)
-            return;
+            return {};
         m_nextReconnect = now + reconnectInterval;
         if (!connectContext()) {
             closeContext();
-            return;
+            return {};
         }
     }
     // Whether the context and then the stream are ready or still on their way there in time.
@@ -147,10 +156,9 @@ void PulseAudioOutput::tick()
         } else {
             serverLost();
         }
-        return;
+        return {};
     }
-    if (m_streamReady)
-        feed();
+    return m_streamReady ? feed() : Pull{};
 }
 
 bool PulseAudioOutput::connectContext()
@@ -167,6 +175,7 @@ bool PulseAudioOutput::openStream()
 {
     const pa_sample_spec format = sampleFormat(m_sampleRate, m_channelCount);
     m_stream.reset(pa_stream_new(m_context.get(), streamName, &format, nullptr));
+    ++m_streamNumber;
     m_streamReady = false;
     m_openedAt = Clock::now();
     if (!m_stream)
@@ -255,13 +264,8 @@ bool PulseAudioOutput::playsAtTheListenersPace(size_t taken, Clock::time_point n
     return false;
 }
 
-void PulseAudioOutput::handOver(Clock::time_point now, size_t queued)
+void PulseAudioOutput::finishHandOver(Clock::time_point queuedUntil)
 {
-    m_handedOver = true;
-    const bool reconnected = std::exchange(m_lost, false);
-    m_restartsSinceTaken = 0;
-    if (reconnected)
-        ++m_reconnections;
     std::unique_ptr<NullAudioOutput> fallback;
     RenderFunction render;
     {
@@ -270,29 +274,27 @@ void PulseAudioOutput::handOver(Clock::time_point now, size_t queued)
         render = m_render;
     }
     // Joined outside the lock; from here on the stream pulls the blocks.
-    Clock::time_point pulledUntil = now;
+    Clock::time_point pulledUntil = Clock::now();
     if (fallback) {
         fallback->stop();
-        pulledUntil = std::max(now, fallback->pulledUntil());
+        pulledUntil = std::max(pulledUntil, fallback->pulledUntil());
         fallback.reset();
     }
     // The silence queued in the stream stands for the next stretch of the silent output's clock: the sound of
     // that stretch passes as heard, so that what the stream plays next keeps its time.
-    const int64_t frames = int64_t(bytesOf(now + durationOf(queued) - pulledUntil) / bytesPerFrame());
+    const int64_t frames = int64_t(bytesOf(queuedUntil - pulledUntil) / bytesPerFrame());
     if (render && frames > 0) {
         m_block.resize(size_t(frames) * size_t(m_channelCount));
         render(m_block.data(), int(frames), pulledUntil);
     }
-    if (reconnected)
-        logMedia().warning(QStringLiteral("PulseAudioOutput: reconnected to the sound device ") + describe(m_sinkName));
 }
 
-void PulseAudioOutput::feed()
+PulseAudioOutput::Pull PulseAudioOutput::feed()
 {
     const size_t writable = pa_stream_writable_size(m_stream.get());
     if (writable == size_t(-1)) {
         serverLost();
-        return;
+        return {};
     }
     // Written and not yet played.
     const size_t queued = m_targetBytes > writable ? m_targetBytes - writable : 0;
@@ -308,38 +310,56 @@ void PulseAudioOutput::feed()
         m_lastTaken = now;
     } else if (now - m_lastTaken > currentStallLimit()) {
         restartStalledStream();
-        return;
+        return {};
     }
-    if (!m_handedOver && playsAtTheListenersPace(taken, now))
-        handOver(now, queued);
+    Pull pull;
+    pull.stream = m_streamNumber;
+    // The block's first frame plays once everything queued ahead of it has played.
+    pull.heardAt = now + durationOf(queued);
+    if (!m_handedOver && playsAtTheListenersPace(taken, now)) {
+        m_handedOver = true;
+        m_restartsSinceTaken = 0;
+        pull.handOverAt = pull.heardAt;
+        if (std::exchange(m_lost, false)) {
+            ++m_reconnections;
+            logMedia().warning(QStringLiteral("PulseAudioOutput: reconnected to the sound device ") +
+                               describe(m_sinkName));
+        }
+    }
+    // Until the stream takes over, the silent output keeps the clock and the stream is fed silence.
+    pull.sound = m_handedOver;
+    pull.frames = writable / bytesPerFrame();
+    return pull;
+}
 
-    const size_t frames = writable / bytesPerFrame();
-    if (frames > 0) {
-        RenderFunction render;
-        {
-            std::lock_guard lock(m_fallbackLock);
-            render = m_render;
-        }
-        if (!render)
-            return;
-        m_block.resize(frames * size_t(m_channelCount));
-        if (m_handedOver) {
-            // The block's first frame plays once everything queued ahead of it has played.
-            render(m_block.data(), int(frames), now + durationOf(queued));
-        } else {
-            // The silent output keeps the clock meanwhile.
-            std::fill(m_block.begin(), m_block.end(), 0.0f);
-        }
-        if (pa_stream_write(m_stream.get(), m_block.data(), frames * bytesPerFrame(), nullptr, 0, PA_SEEK_RELATIVE) <
-            0) {
-            serverLost();
-            return;
-        }
+void PulseAudioOutput::fill(const Pull &pull)
+{
+    m_block.resize(pull.frames * size_t(m_channelCount));
+    RenderFunction render;
+    if (pull.sound) {
+        std::lock_guard lock(m_fallbackLock);
+        render = m_render;
+    }
+    if (render)
+        render(m_block.data(), int(pull.frames), pull.heardAt);
+    else
+        std::fill(m_block.begin(), m_block.end(), 0.0f);
+}
+
+void PulseAudioOutput::write(const Pull &pull)
+{
+    // The stream may have gone while the block was mixed; its sound goes with it.
+    if (!m_stream || !m_streamReady || m_streamNumber != pull.stream)
+        return;
+    if (pa_stream_write(m_stream.get(), m_block.data(), pull.frames * bytesPerFrame(), nullptr, 0, PA_SEEK_RELATIVE) <
+        0) {
+        serverLost();
+        return;
     }
     const size_t after = pa_stream_writable_size(m_stream.get());
     m_queuedAfterWrite = after != size_t(-1) && m_targetBytes > after ? m_targetBytes - after : 0;
     if (m_handedOver)
-        m_queuedUntil = now + durationOf(m_queuedAfterWrite);
+        m_queuedUntil = Clock::now() + durationOf(m_queuedAfterWrite);
 }
 
 void PulseAudioOutput::restartStalledStream()

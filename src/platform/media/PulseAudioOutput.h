@@ -62,15 +62,29 @@ public:
     static bool serverAnswers(std::chrono::milliseconds limit);
 
 private:
+    // What a tick asks the mix for, which the feeding thread renders with the mainloop unlocked.
+    struct Pull {
+        size_t frames = 0;
+        Clock::time_point heardAt;
+        // The mixer's blocks, else silence.
+        bool sound = false;
+        // The silent output hands over to the stream, whose queue ends then.
+        std::optional<Clock::time_point> handOverAt;
+        // The stream it is for (see m_streamNumber).
+        uint64_t stream = 0;
+    };
+
     PulseAudioOutput(int sampleRate, int channelCount);
-    // On the feeding thread, with the mainloop locked.
     void run();
-    void tick();
+    // On the feeding thread, with the mainloop locked but for fill() and finishHandOver().
+    Pull tick();
     bool connectContext();
     bool openStream();
     void closeStream();
     void closeContext();
-    void feed();
+    Pull feed();
+    void fill(const Pull &pull);
+    void write(const Pull &pull);
     void restartStalledStream();
     std::chrono::milliseconds currentStallLimit() const;
     // The server went away, failed the stream, or cannot be reached: the silent output takes over.
@@ -85,8 +99,8 @@ private:
     // Whether a stream fed silence has taken it at about the listener's pace for paceWindow, `taken` bytes
     // since the last tick.
     bool playsAtTheListenersPace(size_t taken, Clock::time_point now);
-    // The silent output hands over to the stream, `queued` bytes of silence ahead of its next block.
-    void handOver(Clock::time_point now, size_t queued);
+    // The silent output stops, and the sound up to when the stream's queue ends passes as heard.
+    void finishHandOver(Clock::time_point queuedUntil);
 
     const int m_sampleRate;
     const int m_channelCount;
@@ -102,6 +116,8 @@ private:
     media::PulseThreadedMainloop m_mainloop;
     media::PulseContext m_context;
     media::PulseStream m_stream;
+    // Counts the streams opened, so that a block mixed for one is never written to the next.
+    uint64_t m_streamNumber = 0;
     bool m_streamReady = false;
     // Whether the stream plays the mixer's blocks; while not, since when and how much it took at the pace.
     bool m_handedOver = true;
