@@ -103,7 +103,7 @@ void runFrames(benchmark::State &state, int slides, int layers)
     std::shared_ptr<BenchEngine> engine;
     int64_t frame = 0;
     const auto restart = [&] {
-        engine = SVEngine::make<BenchEngine>(document, 1.0, 60.0);
+        engine = SVEngine::make<BenchEngine>(document, 1.0, SVFrameRate(60));
         engine->setStageView(view);
         view->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));
         engine->preload(0);

@@ -394,7 +394,7 @@ SVExportSettings settings(const Job &job)
     SVExportSettings result;
     result.render.width = job.width;
     result.render.height = job.height;
-    result.render.framerate = SVExportFrameRate::fromStored(30);
+    result.render.framerate = SVFrameRate::fromStored(30);
     // No fade to black after the last slide.
     result.render.fadeDuration = 0.0;
     result.video.codec = SVExportSettings::Video::Codec::H264;

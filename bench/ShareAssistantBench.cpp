@@ -95,7 +95,7 @@ SVExportSettings settings(const QString &movie)
     SVExportSettings s;
     s.render.width = j.width;
     s.render.height = j.height;
-    s.render.framerate = SVExportFrameRate::fromStored(25);
+    s.render.framerate = SVFrameRate::fromStored(25);
     s.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
     s.file.dstFileURL = QUrl::fromLocalFile(movie);
     s.file.tmpFolderURL = QUrl::fromLocalFile(work().filePath(QStringLiteral(".work")));

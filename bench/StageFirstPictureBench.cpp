@@ -195,7 +195,7 @@ double playUntilPicture(const std::shared_ptr<GpuStageView> &playback)
     const Clock::time_point played = Clock::now();
     SVTextureTileCache::shared().purge();
     SVTextureTileCache::shared().setEnabled(false);
-    const auto engine = SVEngine::make<SVPlaybackEngine>(show().document, 1.0, 60.0);
+    const auto engine = SVEngine::make<SVPlaybackEngine>(show().document, 1.0, SVFrameRate(60));
     engine->setStageView(playback);
     playback->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));
     engine->preload(0);

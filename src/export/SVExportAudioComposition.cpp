@@ -64,7 +64,7 @@ std::optional<SVExportAudioTrack> makeTrack(const SVExportPreflightEngineAudible
 } // namespace
 
 SVExportAudioComposition SVExportAudioComposition::create(const std::shared_ptr<SVDocument> &document,
-                                                          SVExportFrameRate framerate, double fadeDuration)
+                                                          SVFrameRate framerate, double fadeDuration)
 {
     platform::logExport().debug(QStringLiteral("SVExportServiceController.createAudioComposition()"));
     if (!document)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SVExportAudioTrack.h"
-#include "SVExportFrameRate.h"
+#include "engine/SVFrameRate.h"
 
 #include <memory>
 #include <vector>
@@ -20,7 +20,7 @@ public:
     // Runs the preflight engine over the frames of the export and builds the tracks. Throws SVExportError
     // (prepareFailed) for a sound file that cannot be read, a piece or a time in the show that is empty;
     // an item whose file has no sound adds no track. Errors of making the engine are thrown unchanged.
-    static SVExportAudioComposition create(const std::shared_ptr<SVDocument> &document, SVExportFrameRate framerate,
+    static SVExportAudioComposition create(const std::shared_ptr<SVDocument> &document, SVFrameRate framerate,
                                            double fadeDuration);
 
     const std::vector<SVExportAudioTrack> &tracks() const { return m_tracks; }

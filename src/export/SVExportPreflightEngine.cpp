@@ -6,8 +6,8 @@
 #include "engine/SVEngineSlideObject.h"
 #include "platform/foundation/LogCategories.h"
 
-SVExportPreflightEngine::SVExportPreflightEngine(double renderScale, SVExportFrameRate framerate)
-    : SVEngine(renderScale, framerate.framesPerSecond())
+SVExportPreflightEngine::SVExportPreflightEngine(double renderScale, SVFrameRate framerate)
+    : SVEngine(renderScale, framerate)
 {
 }
 

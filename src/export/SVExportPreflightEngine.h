@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SVExportFrameRate.h"
 #include "engine/SVEngine.h"
+#include "engine/SVFrameRate.h"
 
 #include <vector>
 
@@ -11,14 +11,9 @@ class SVExportPreflightEngineAudibleObject;
 // every video's sound records the gain the engine's audio rules give it at each frame of the movie.
 class SVExportPreflightEngine : public SVEngine {
 public:
-    explicit SVExportPreflightEngine(double renderScale = 1.0, SVExportFrameRate framerate = {});
+    explicit SVExportPreflightEngine(double renderScale, SVFrameRate framerate);
 
     bool supportsLoopAround() const override { return false; }
-    // The engine is handed the rate's frames per second, which name its hundredths exactly.
-    SVTime frameDurationFor(double framerate) const override
-    {
-        return SVExportFrameRate::fromStored(framerate).frameDuration();
-    }
 
     std::shared_ptr<SVEngineMediaObject> createEngineVideoObject(const std::shared_ptr<SVVideoObject> &object,
                                                                  const std::shared_ptr<SVSlideObject> &slide,

@@ -17,9 +17,8 @@
 
 std::atomic<bool> SVExportRenderEngine::reduceAliasingArtefacts{true};
 
-SVExportRenderEngine::SVExportRenderEngine(double renderScale, SVExportFrameRate framerate,
-                                           double outputPixelsPerStageUnit)
-    : SVEngine(renderScale, framerate.framesPerSecond()), m_outputPixelsPerStageUnit(outputPixelsPerStageUnit)
+SVExportRenderEngine::SVExportRenderEngine(double renderScale, SVFrameRate framerate, double outputPixelsPerStageUnit)
+    : SVEngine(renderScale, framerate), m_outputPixelsPerStageUnit(outputPixelsPerStageUnit)
 {
 }
 

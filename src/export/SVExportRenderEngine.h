@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SVExportFrameRate.h"
 #include "engine/SVEngine.h"
+#include "engine/SVFrameRate.h"
 #include "platform/gpu/Texture.h"
 
 #include <atomic>
@@ -21,8 +21,7 @@ public:
     // `outputPixelsPerStageUnit` is the frame's pixels per stage unit: photos are then decoded at the smallest
     // power-of-two reduction that still covers what the frame shows of them at their largest zoom; 0 decodes
     // them whole. It is given here because the engine makes its layers as it is made.
-    explicit SVExportRenderEngine(double renderScale = 1.0, SVExportFrameRate framerate = {},
-                                  double outputPixelsPerStageUnit = 0.0);
+    explicit SVExportRenderEngine(double renderScale, SVFrameRate framerate, double outputPixelsPerStageUnit = 0.0);
     // Pictures decoded ahead and never shown (a cancelled export) are let go.
     ~SVExportRenderEngine() override;
 
@@ -35,11 +34,6 @@ public:
                                      const std::vector<SVTransform::Values> &transforms);
 
     bool supportsLoopAround() const override { return false; }
-    // The engine is handed the rate's frames per second, which name its hundredths exactly.
-    SVTime frameDurationFor(double framerate) const override
-    {
-        return SVExportFrameRate::fromStored(framerate).frameDuration();
-    }
 
     std::shared_ptr<SVEngineMediaObject> createEngineTextObject(const std::shared_ptr<SVTextObject> &object,
                                                                 const std::shared_ptr<SVSlideObject> &slide,

@@ -383,7 +383,7 @@ void SVExportServiceController::render()
         throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("There is no export engine"));
     if (!m_audioComposition)
         throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("There is no sound composition"));
-    const SVExportFrameRate rate = m_settings.render.framerate;
+    const SVFrameRate rate = m_settings.render.framerate;
     // A movie has at least one frame a second; an invalid rate has none.
     if (rate.framesPerSecond() < 1.0)
         throw SVExportError(SVExportError::Code::renderFailed,
@@ -400,7 +400,7 @@ void SVExportServiceController::renderFrames()
 {
     using platform::media::MovieWriter;
     const auto &engine = m_engine;
-    const SVExportFrameRate rate = m_settings.render.framerate;
+    const SVFrameRate rate = m_settings.render.framerate;
     const int64_t frameCount = m_frameLimit
                                    ? std::min(*m_frameLimit, rate.frameCount(*engine, m_settings.render.fadeDuration))
                                    : rate.frameCount(*engine, m_settings.render.fadeDuration);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVExportFrameRate.h"
+#include "engine/SVFrameRate.h"
 #include "gpustage/SVRenderMode.h"
 #include "platform/media/MovieWriter.h"
 
@@ -30,7 +30,7 @@ struct SVExportSettings {
         int64_t height = 1080;
         double pixelAspectRatio = 1.0;
         SVRenderMode mode = SVRenderMode::letterbox;
-        SVExportFrameRate framerate; // 30 fps
+        SVFrameRate framerate = SVFrameRate::fromHundredths(3000);
         double fadeDuration = 1.0;
         bool reduceAliasingArtefacts = true;
 

@@ -106,7 +106,7 @@ template <auto Part, auto Member> Stored storedAs(const char *defaultKey, std::o
         stored.kind = Kind::flag;
     else if constexpr (std::is_same_v<T, int64_t>)
         stored.kind = Kind::integer;
-    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, SVExportFrameRate>)
+    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, SVFrameRate>)
         stored.kind = Kind::real;
     else if constexpr (std::is_enum_v<T>)
         stored.kind = Kind::choice;
@@ -122,7 +122,7 @@ template <auto Part, auto Member> Stored storedAs(const char *defaultKey, std::o
             return QVariant(qint64(value));
         else if constexpr (std::is_same_v<T, std::optional<QUrl>>)
             return value ? QVariant(*value) : QVariant();
-        else if constexpr (std::is_same_v<T, SVExportFrameRate>)
+        else if constexpr (std::is_same_v<T, SVFrameRate>)
             return QVariant(value.stored());
         else
             return QVariant(value);
@@ -135,8 +135,8 @@ template <auto Part, auto Member> Stored storedAs(const char *defaultKey, std::o
             value = v.toLongLong();
         else if constexpr (std::is_same_v<T, double>)
             value = v.toDouble();
-        else if constexpr (std::is_same_v<T, SVExportFrameRate>)
-            value = SVExportFrameRate::fromStored(v.toDouble());
+        else if constexpr (std::is_same_v<T, SVFrameRate>)
+            value = SVFrameRate::fromStored(v.toDouble());
         else if constexpr (std::is_same_v<T, bool>)
             value = v.toBool();
         else
@@ -216,8 +216,12 @@ std::vector<SVExportSettingsField> makeFields()
                  {5994, QStringLiteral("59.94 fps")},
                  {6000, QStringLiteral("60 fps")}}),
          [](const S &s) { return double(s.render.framerate.hundredths()); },
-         [](S &s, double v) { s.render.framerate = SVExportFrameRate::fromHundredths(std::llround(v)); }, nullptr,
-         nullptr, storedAs<&S::render, &R::framerate>("defaultExportFramerate", Range{1.0, 240.0})},
+         // The choice the rate shows keeps the rate as stored: 23.976 stays 23.976 under "23.98 fps".
+         [](S &s, double v) {
+             if (s.render.framerate.hundredths() != std::llround(v))
+                 s.render.framerate = SVFrameRate::fromHundredths(std::llround(v));
+         },
+         nullptr, nullptr, storedAs<&S::render, &R::framerate>("defaultExportFramerate", Range{1.0, 240.0})},
         withStored(reduceAliasing(),
                    storedAs<&S::render, &R::reduceAliasingArtefacts>("defaultReduceAliasingArtefacts")),
         member<&S::video, &V::codec>("video.codec", choice(codecOptions()),
@@ -315,16 +319,15 @@ std::vector<SVExportSettingsField> makeSimplifiedFields(bool prores)
                               {2160, QStringLiteral("2160p")}}),
                       [](const S &s) { return double(SVExportSettingsField::sizeClass(s.render.height)); },
                       [](S &s, double v) { s.setRenderHeight(int64_t(v), 16, 9); }});
-    fields.push_back(
-        {QStringLiteral("render.framerate"),
-         choice({{25, QStringLiteral("25 fps")},
-                 {30, QStringLiteral("30 fps")},
-                 {50, QStringLiteral("50 fps")},
-                 {60, QStringLiteral("60 fps")}}),
-         // A stored rate between two whole ones shows as the whole number below it (29.97 as 29), which
-         // the page then takes to its nearest choice.
-         [](const S &s) { return double(s.render.framerate.hundredths() / 100); },
-         [](S &s, double v) { s.render.framerate = SVExportFrameRate::fromHundredths(std::llround(v) * 100); }});
+    fields.push_back({QStringLiteral("render.framerate"),
+                      choice({{25, QStringLiteral("25 fps")},
+                              {30, QStringLiteral("30 fps")},
+                              {50, QStringLiteral("50 fps")},
+                              {60, QStringLiteral("60 fps")}}),
+                      // A stored rate between two whole ones shows as the whole number below it (29.97 as 29), which
+                      // the page then takes to its nearest choice.
+                      [](const S &s) { return double(s.render.framerate.hundredths() / 100); },
+                      [](S &s, double v) { s.render.framerate = SVFrameRate::fromHundredths(std::llround(v) * 100); }});
     fields.push_back(renderMode([](const S &, Stage stage) { return SVExportSettingsField::stageIsNot16by9(stage); }));
     if (prores)
         fields.push_back(reduceAliasing());

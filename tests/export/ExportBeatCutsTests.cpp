@@ -68,7 +68,7 @@ bool exportMovie(const std::shared_ptr<SVDocument> &document, const QString &fol
     SVExportSettings settings;
     settings.render.width = 160;
     settings.render.height = 90;
-    settings.render.framerate = SVExportFrameRate::fromStored(framesPerSecond);
+    settings.render.framerate = SVFrameRate::fromStored(framesPerSecond);
     settings.render.fadeDuration = 0.0;
     settings.video.codec = SVExportSettings::Video::Codec::ProRes422HQ;
     settings.video.fileFormat = SVExportSettings::Video::FileFormat::mov;
@@ -202,7 +202,7 @@ TEST(ExportBeatCuts, eachMarkerTimedSlideChangesOnTheFirstFrameAtOrAfterItsMarke
                 ASSERT_GT(frames.size(), size_t(10.0 * rate));
                 // From a frame a third of a second before the marker, where the outgoing photo stands alone, the
                 // picture has changed once its blue has moved by more than the movie's noise.
-                const SVTime frame = SVExportFrameRate::fromStored(rate).frameDuration();
+                const SVTime frame = SVFrameRate::fromStored(rate).frameDuration();
                 for (const double seconds : markers.times) {
                     const int first = int(std::ceil(seconds / frame.seconds() - 1e-9));
                     const int before = int((seconds - 0.3) / frame.seconds());

@@ -141,7 +141,7 @@ public:
     {
         m_queue.sync([&] {
             m_view = std::make_shared<SVExportStageView>(QRectF(QPointF(0, 0), QSizeF(size)), m_queue.device());
-            m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, SVExportFrameRate::fromStored(30), 0.0);
+            m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, SVFrameRate::fromStored(30), 0.0);
             m_engine->setRendererFactory(
                 throughStageTextures
                     ? std::shared_ptr<SVRendererFactory>(std::make_shared<ThroughStageTextures>())

@@ -84,12 +84,12 @@ public:
         m_queue.sync([&] {
             m_view = std::make_shared<SVExportStageView>(QRectF(0, 0, width, height), m_queue.device());
             if (outputPixelsPerStageUnit) {
-                m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, SVExportFrameRate::fromStored(30),
+                m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, SVFrameRate::fromStored(30),
                                                                 *outputPixelsPerStageUnit);
                 m_engine->setRendererFactory(
                     std::make_shared<SVExportRendererFactory>(std::make_shared<SVMetalRendererFactory>()));
             } else {
-                m_engine = SVEngine::make<SVEngine>(document, 1.0, 30.0);
+                m_engine = SVEngine::make<SVEngine>(document, 1.0, SVFrameRate(30));
                 m_engine->setRendererFactory(std::make_shared<SVMetalRendererFactory>());
             }
             m_engine->setStageView(m_view);

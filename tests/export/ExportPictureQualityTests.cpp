@@ -134,7 +134,7 @@ public:
     {
         m_queue.sync([&] {
             m_view = std::make_shared<SVExportStageView>(QRectF(0, 0, frameWidth, frameHeight), m_queue.device());
-            m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, SVExportFrameRate::fromStored(30), 1.0);
+            m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, SVFrameRate::fromStored(30), 1.0);
             m_engine->setRendererFactory(
                 std::make_shared<SVExportRendererFactory>(std::make_shared<SVMetalRendererFactory>()));
             m_engine->setStageView(m_view);

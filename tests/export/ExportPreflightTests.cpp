@@ -44,7 +44,7 @@ TEST(ExportPreflight, theFrameCountCoversTheShowAndTheFade)
 {
     const QString folder = testsupport::temporaryFolder();
     const auto engine = SVEngine::make<SVExportPreflightEngine>(
-        exporttest::colourShow(folder, {Qt::red, Qt::green}, 6.1), 1.0, SVExportFrameRate::fromStored(25));
+        exporttest::colourShow(folder, {Qt::red, Qt::green}, 6.1), 1.0, SVFrameRate::fromStored(25));
     const struct {
         double rate;
         double fade;
@@ -53,11 +53,11 @@ TEST(ExportPreflight, theFrameCountCoversTheShowAndTheFade)
         {25, 1.0, 330},     // ceil(13.2 × 25)
         {30, 0.0, 366},     // 12.2 × 30, already whole
         {29.97, 0.0, 366},  // ceil(365.634)
-        {23.976, 1.0, 317}, // at its hundredths, ceil(13.2 × 23.98)
+        {23.976, 1.0, 317}, // ceil(13.2 × 23.976)
         {0.0, 1.0, 0},      // an invalid rate has no frames
     };
     for (const auto &row : rows)
-        EXPECT_EQ(SVExportFrameRate::fromStored(row.rate).frameCount(*engine, row.fade), row.frames) << row.rate;
+        EXPECT_EQ(SVFrameRate::fromStored(row.rate).frameCount(*engine, row.fade), row.frames) << row.rate;
     EXPECT_TRUE(engine->allAudibleObjects().empty());
 }
 
@@ -70,7 +70,7 @@ TEST(ExportPreflight, anItemAtFullVolumeSoundsFromItsFirstFrameToOneFrameAfterIt
     mediafixtures::writeTone(tone, 5.0);
     addSound(document, tone, 2);
     const SVExportAudioComposition composition =
-        SVExportAudioComposition::create(document, SVExportFrameRate::fromStored(30), 0.5);
+        SVExportAudioComposition::create(document, SVFrameRate::fromStored(30), 0.5);
     ASSERT_EQ(composition.tracks().size(), 1u);
     const SVExportAudioTrack &track = composition.tracks().front();
     EXPECT_EQ(track.destinationIn, 0);
@@ -112,7 +112,7 @@ TEST(ExportPreflight, aPieceThatIsEmptyIsAPrepareError)
     const QString tone = QDir(folder).filePath("tone.wav");
     mediafixtures::writeTone(tone, 2.0);
     addSound(document, tone, 1, 10.0);
-    EXPECT_THROW(SVExportAudioComposition::create(document, SVExportFrameRate::fromStored(30), 0.0), std::exception);
+    EXPECT_THROW(SVExportAudioComposition::create(document, SVFrameRate::fromStored(30), 0.0), std::exception);
 }
 
 } // namespace

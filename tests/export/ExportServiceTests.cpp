@@ -107,7 +107,7 @@ SVExportSettings tinySettings(const QString &folder)
     SVExportSettings settings;
     settings.render.width = 160;
     settings.render.height = 90;
-    settings.render.framerate = SVExportFrameRate::fromStored(30);
+    settings.render.framerate = SVFrameRate::fromStored(30);
     settings.render.fadeDuration = 0.5;
     settings.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
     settings.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder).filePath("work"));

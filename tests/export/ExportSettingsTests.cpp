@@ -1,7 +1,7 @@
-#include "SVExportFrameRate.h"
 #include "SVExportRenderEngine.h"
 #include "SVExportSettings.h"
 #include "SVExportSettingsFields.h"
+#include "engine/SVFrameRate.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,7 +36,7 @@ TEST(ExportSettings, theDefaultRecordCodesWithoutUrlsAndDecodesToItself)
     SVExportSettings edited;
     edited.file.dstFileURL = QUrl::fromLocalFile("/tmp/My Show.mov");
     edited.file.keepTmpFiles = true;
-    edited.render.framerate = SVExportFrameRate::fromStored(29.97);
+    edited.render.framerate = SVFrameRate::fromStored(29.97);
     edited.video.codec = Codec::ProRes422HQ;
     edited.audio.codec = AudioCodec::linearPCM;
     EXPECT_EQ(SVExportSettings::fromData(*edited.data()), edited);
@@ -81,7 +81,7 @@ SVExportSettings everyMemberEdited()
     s.render.height = 720;
     s.render.pixelAspectRatio = 4.0 / 3.0;
     s.render.mode = SVRenderMode::crop;
-    s.render.framerate = SVExportFrameRate::fromStored(29.97);
+    s.render.framerate = SVFrameRate::fromStored(29.97);
     s.render.fadeDuration = 0.5;
     s.render.reduceAliasingArtefacts = false;
     s.video.codec = Codec::ProRes422HQ;
@@ -170,7 +170,7 @@ TEST(ExportSettings, theUsageEventCarriesItsSeventeenPropertiesFromTheStoredRows
     SVExportSettings settings;
     settings.render.width = 1280;
     settings.render.height = 720;
-    settings.render.framerate = SVExportFrameRate::fromStored(29.97);
+    settings.render.framerate = SVFrameRate::fromStored(29.97);
     settings.video.codec = Codec::HEVC;
     settings.video.automaticBitrate = false;
     settings.audio.numberOfChannels = 6;
@@ -209,7 +209,7 @@ TEST(ExportSettings, theUsageEventCarriesItsSeventeenPropertiesFromTheStoredRows
 TEST(ExportSettings, aFramerateThatIsNotANumberHasNoCodedForm)
 {
     SVExportSettings settings;
-    settings.render.framerate = SVExportFrameRate::fromStored(std::numeric_limits<double>::quiet_NaN());
+    settings.render.framerate = SVFrameRate::fromStored(std::numeric_limits<double>::quiet_NaN());
     EXPECT_FALSE(settings.data());
     settings.render = {};
     settings.render.width = 1440;
@@ -217,44 +217,64 @@ TEST(ExportSettings, aFramerateThatIsNotANumberHasNoCodedForm)
     EXPECT_EQ(settings.render.displaySize(), QSizeF(1920, 1080));
 }
 
-// What a page shows, what is stored and what the writer gets are one number of hundredths: a stored real
-// reads back to the nearest hundredth and is stored again as that, and the broadcast rates get their exact
-// 1001-based durations.
-TEST(ExportFrameRate, aStoredRateIsItsHundredthsWithTheirExactFrameDuration)
+// What a page shows, what is stored and what the writer gets are one value: a stored real reads back to
+// its thousandth, in hundredths where it has no thousandth of its own, and is stored again as that; the
+// pages show it to the nearest hundredth, and the broadcast rates get their exact 1001-based durations.
+TEST(ExportFrameRate, aStoredRateKeepsItsThousandthWithItsExactFrameDuration)
 {
     const struct {
         double stored;
         int32_t hundredths;
         double storedAgain;
+        // The unit the rate counts its frames in, which is the timescale of a rate without a 1001 duration.
+        int32_t seconds;
         int64_t value;
         int32_t timescale;
     } rows[] = {
-        {23.976, 2398, 23.98, 1001, 24000},
-        {24000.0 / 1001.0, 2398, 23.98, 1001, 24000},
-        {23.98, 2398, 23.98, 1001, 24000},
-        {24, 2400, 24, 100, 2400},
-        {25, 2500, 25, 100, 2500},
-        {29.97, 2997, 29.97, 1001, 30000},
-        {30000.0 / 1001.0, 2997, 29.97, 1001, 30000},
-        {30, 3000, 30, 100, 3000},
-        {50, 5000, 50, 100, 5000},
-        {59.94, 5994, 59.94, 1001, 60000},
-        {60, 6000, 60, 100, 6000},
-        {12.5, 1250, 12.5, 100, 1250},
+        {23.976, 2398, 23.976, 1000, 1001, 24000},
+        {24000.0 / 1001.0, 2398, 23.976, 1000, 1001, 24000},
+        {23.98, 2398, 23.98, 100, 1001, 24000},
+        {24, 2400, 24, 100, 100, 2400},
+        {25, 2500, 25, 100, 100, 2500},
+        {29.97, 2997, 29.97, 100, 1001, 30000},
+        {30000.0 / 1001.0, 2997, 29.97, 100, 1001, 30000},
+        {30, 3000, 30, 100, 100, 3000},
+        {50, 5000, 50, 100, 100, 5000},
+        {59.94, 5994, 59.94, 100, 1001, 60000},
+        {60, 6000, 60, 100, 100, 6000},
+        {12.5, 1250, 12.5, 100, 100, 1250},
+        {12.345, 1235, 12.345, 1000, 1000, 12345},
     };
     for (const auto &row : rows) {
-        const SVExportFrameRate rate = SVExportFrameRate::fromStored(row.stored);
+        const SVFrameRate rate = SVFrameRate::fromStored(row.stored);
         EXPECT_TRUE(rate.isValid()) << row.stored;
         EXPECT_EQ(rate.hundredths(), row.hundredths) << row.stored;
-        EXPECT_EQ(rate, SVExportFrameRate::fromHundredths(row.hundredths)) << row.stored;
+        EXPECT_EQ(rate.seconds(), row.seconds) << row.stored;
         EXPECT_EQ(rate.stored(), row.storedAgain) << row.stored;
-        EXPECT_EQ(SVExportFrameRate::fromStored(rate.stored()), rate) << row.stored;
-        EXPECT_DOUBLE_EQ(rate.framesPerSecond(), row.hundredths / 100.0) << row.stored;
+        EXPECT_EQ(SVFrameRate::fromStored(rate.stored()), rate) << row.stored;
+        EXPECT_DOUBLE_EQ(rate.framesPerSecond(), row.storedAgain) << row.stored;
         const SVTime duration = rate.frameDuration();
         EXPECT_EQ(duration.value(), row.value) << row.stored;
         EXPECT_EQ(duration.timescale(), row.timescale) << row.stored;
+        if (row.seconds == 100) {
+            EXPECT_EQ(rate, SVFrameRate::fromHundredths(row.hundredths)) << row.stored;
+        }
     }
-    EXPECT_EQ(SVExportFrameRate().hundredths(), 3000);
+    EXPECT_EQ(SVExportSettings().render.framerate, SVFrameRate::fromHundredths(3000));
+}
+
+// A show exported at 23.976 frames a second keeps that rate in its settings: the settings' data and the
+// preferences' default hold 23.976 again, and the pages show it as the 23.98 they offer.
+TEST(ExportFrameRate, aStoredRateWithAThousandthIsStoredBackAsItWas)
+{
+    SVExportSettings settings;
+    settings.render.framerate = SVFrameRate::fromStored(23.976);
+    const QJsonObject root = coded(settings);
+    EXPECT_EQ(root.value("render").toObject().value("framerate").toDouble(), 23.976);
+    const SVExportSettings read = SVExportSettings::fromData(*settings.data());
+    EXPECT_EQ(read.render.framerate.stored(), 23.976);
+    EXPECT_EQ(read, settings);
+    EXPECT_TRUE(read.render.description().endsWith("@ 23.98fps"));
 }
 
 // A stored rate that is not finite, not above 0 or too fine to have a hundredth is invalid: it has no frames,
@@ -263,7 +283,7 @@ TEST(ExportFrameRate, aRateThatIsNotFiniteOrNotAboveZeroIsInvalid)
 {
     for (const double stored : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(), 0.0, -25.0, 0.004, 1e300}) {
-        const SVExportFrameRate rate = SVExportFrameRate::fromStored(stored);
+        const SVFrameRate rate = SVFrameRate::fromStored(stored);
         EXPECT_FALSE(rate.isValid()) << stored;
         EXPECT_EQ(rate.hundredths(), 0) << stored;
         EXPECT_EQ(rate.framesPerSecond(), 0.0) << stored;
@@ -272,7 +292,7 @@ TEST(ExportFrameRate, aRateThatIsNotFiniteOrNotAboveZeroIsInvalid)
         EXPECT_EQ(rate.frameDuration().timescale(), 1) << stored;
     }
     for (const int64_t hundredths : {int64_t(0), int64_t(-2500), int64_t(1) << 40})
-        EXPECT_FALSE(SVExportFrameRate::fromHundredths(hundredths).isValid()) << hundredths;
+        EXPECT_FALSE(SVFrameRate::fromHundredths(hundredths).isValid()) << hundredths;
 }
 
 TEST(ExportWriterSettings, theDefaultRecordWritesHighProfileH264At709)
@@ -410,7 +430,7 @@ TEST(ExportDataRates, estimatesFollowTheCodec)
     settings.video.automaticBitrate = false;
     EXPECT_EQ(settings.videoDataRate(), 2000000);
     // 29.97 fps is estimated at 29.97, not rounded to 30 (2592000).
-    settings.render.framerate = SVExportFrameRate::fromStored(29.97);
+    settings.render.framerate = SVFrameRate::fromStored(29.97);
     settings.video.automaticBitrate = true;
     EXPECT_EQ(settings.videoDataRate(), 2589408);
     settings.audio.codec = AudioCodec::linearPCM;
@@ -421,9 +441,9 @@ TEST(ExportDescriptions, summariesReadAsTheUserExpects)
 {
     SVExportSettings settings;
     EXPECT_EQ(settings.render.description(), QString::fromUtf8("1920×1080 Pixels @ 30fps"));
-    settings.render.framerate = SVExportFrameRate::fromStored(29.97);
+    settings.render.framerate = SVFrameRate::fromStored(29.97);
     EXPECT_TRUE(settings.render.description().endsWith("@ 29.97fps"));
-    settings.render.framerate = SVExportFrameRate::fromStored(23.976);
+    settings.render.framerate = SVFrameRate::fromStored(23.976);
     EXPECT_TRUE(settings.render.description().endsWith("@ 23.98fps"));
 
     EXPECT_EQ(settings.video.description(), "H264 (High Profile Auto)");

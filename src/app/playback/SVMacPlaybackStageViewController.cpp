@@ -212,7 +212,7 @@ void SVMacPlaybackStageViewController::prepare()
                 document, narration->workflow() == SVMacRecordNarrationController::Workflow::newTiming,
                 narration->muteAudio()));
         else
-            adopt(SVEngine::make<LockableEngine<SVPlaybackEngine>>(document, 1.0, 60.0));
+            adopt(SVEngine::make<LockableEngine<SVPlaybackEngine>>(document, 1.0, SVFrameRate(60)));
     } catch (const std::exception &error) {
         platform::logPlayback().error(QStringLiteral("SVMacPlaybackStageViewController.prepare() no engine: ") +
                                       QString::fromUtf8(error.what()));

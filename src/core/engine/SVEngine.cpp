@@ -37,7 +37,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace {
 
@@ -65,8 +64,9 @@ std::vector<double> checkpointSeconds(const SVDocument &document)
 
 } // namespace
 
-SVEngine::SVEngine(double renderScale, double framerate)
-    : m_framerate(framerate), m_rendererFactory(SVRendererFactory::installed()), m_renderScale(renderScale),
+SVEngine::SVEngine(double renderScale, SVFrameRate framerate)
+    : m_framerate(framerate.isValid() ? framerate : SVFrameRate(60)), m_rendererFactory(SVRendererFactory::installed()),
+      m_renderScale(renderScale),
       m_loadQueue(platform::DispatchQueue::create(QStringLiteral("SVEngine.loadQueue"),
                                                   platform::DispatchQueue::Kind::serial,
                                                   platform::DispatchQueue::QualityOfService::userInitiated))
@@ -92,30 +92,9 @@ void SVEngine::initialize(const std::shared_ptr<SVDocument> &document)
     m_backgroundTransformValues = m_stageSettingsValues.background.transform;
     m_foregroundTransformValues = m_stageSettingsValues.foreground.transform;
     m_slideObjects.clear();
-    m_frameDuration = frameDurationFor(m_framerate);
+    m_frameDuration = m_framerate.frameDuration();
     if (document)
         copyDataModel(document);
-}
-
-SVTime SVEngine::frameDurationFor(double framerate) const
-{
-    constexpr double maxTimescale = static_cast<double>(std::numeric_limits<int32_t>::max());
-    if (!std::isfinite(framerate) || framerate <= 0.0 || framerate > maxTimescale)
-        return SVTime(1, 60);
-    const double whole = std::round(framerate);
-    if (std::fabs(framerate - whole) < 1e-9 && whole >= 1.0)
-        return SVTime(1, static_cast<int32_t>(whole));
-    // 23.976, 29.97, 59.94: n × 1000/1001 frames a second.
-    const double ntsc = std::round(framerate * 1.001);
-    if (ntsc >= 1.0 && std::fabs(framerate - ntsc * 1000.0 / 1001.0) < 5e-4 && ntsc * 1000.0 <= maxTimescale)
-        return SVTime(1001, static_cast<int32_t>(ntsc * 1000.0));
-    const double thousandths = std::round(framerate * 1000.0);
-    if (thousandths >= 1.0 && thousandths <= maxTimescale) {
-        const auto timescale = static_cast<int64_t>(thousandths);
-        const int64_t divisor = std::gcd<int64_t>(timescale, 1000);
-        return SVTime(1000 / divisor, static_cast<int32_t>(timescale / divisor));
-    }
-    return SVTime(1, std::max<int32_t>(1, static_cast<int32_t>(framerate)));
 }
 
 int SVEngine::validateIndex(int index, const std::optional<QString> &variant,

@@ -6,6 +6,7 @@
 #include "SVEngineProtocol.h"
 #include "SVEngineRenderProtocol.h"
 #include "SVEngineValues.h"
+#include "SVFrameRate.h"
 #include "SVSlideEffectValues.h"
 #include "SVTime.h"
 #include "audio/SVAudioPlayerDelegate.h"
@@ -78,12 +79,13 @@ public:
         return engine;
     }
     static std::shared_ptr<SVEngine> create(const std::shared_ptr<SVDocument> &document, double renderScale = 1.0,
-                                            double framerate = 60.0)
+                                            SVFrameRate framerate = SVFrameRate(60))
     {
         return make<SVEngine>(document, renderScale, framerate);
     }
 
-    explicit SVEngine(double renderScale = 1.0, double framerate = 60.0);
+    // The engine steps by one frame of `framerate`; an invalid rate steps at the stage's 60 frames a second.
+    explicit SVEngine(double renderScale = 1.0, SVFrameRate framerate = SVFrameRate(60));
     ~SVEngine() override;
     SVEngine(const SVEngine &) = delete;
     SVEngine &operator=(const SVEngine &) = delete;
@@ -209,9 +211,6 @@ public:
     const SVSlideEffectValues &outgoingSlideEffectValues() const { return m_outgoingSlideEffectValues; }
 
     // ---- Construction and snapshot ----
-    // One frame of the rate: exact for whole rates (1/60 s), for the 1000/1001 rates (29.97 gives
-    // 1001/30000 s) and for rates with three decimals; 1/60 s for a rate that is not finite and positive.
-    virtual SVTime frameDurationFor(double framerate) const;
     // The index itself, or the first slide from it on whose chapter the variant includes; the closing
     // slide's index when none follows.
     static int validateIndex(int index, const std::optional<QString> &variant,
@@ -304,7 +303,7 @@ private:
     // the resume, which they would start with.
     void settleWhilePaused(const SVTime &from);
 
-    double m_framerate;
+    SVFrameRate m_framerate;
     QString m_className;
     SVSettings::Values m_settingsValues;
     SVStageSettingsValues m_stageSettingsValues;

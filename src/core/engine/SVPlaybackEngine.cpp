@@ -26,7 +26,7 @@ int wrapped(int index, int count)
 
 } // namespace
 
-SVPlaybackEngine::SVPlaybackEngine(double renderScale, double framerate) : SVEngine(renderScale, framerate)
+SVPlaybackEngine::SVPlaybackEngine(double renderScale, SVFrameRate framerate) : SVEngine(renderScale, framerate)
 {
 }
 
@@ -35,7 +35,7 @@ std::shared_ptr<SVPlaybackEngine> SVPlaybackEngine::create(const std::shared_ptr
                                                            const std::shared_ptr<SVEngineDelegate> &delegate,
                                                            double preloadInterval)
 {
-    auto engine = make<SVPlaybackEngine>(document, 1.0, 60.0);
+    auto engine = make<SVPlaybackEngine>(document, 1.0, SVFrameRate(60));
     engine->setUp(stageView, delegate, preloadInterval);
     return engine;
 }

@@ -21,7 +21,7 @@ class SVStageViewProtocol;
 class SVPlaybackEngine : public SVEngine, public SVEnginePublicAPI {
 public:
     // Made with SVEngine::make<…>(document, renderScale, framerate), then set up for a stage view.
-    explicit SVPlaybackEngine(double renderScale = 1.0, double framerate = 60.0);
+    explicit SVPlaybackEngine(double renderScale = 1.0, SVFrameRate framerate = SVFrameRate(60));
 
     // The form the application uses: render scale 1.0 at 60 frames a second; the view (when given) gets
     // the engine as its render delegate. Throws the snapshot's error.

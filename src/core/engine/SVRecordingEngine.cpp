@@ -3,7 +3,7 @@
 #include "SVEngineMediaObject.h"
 #include "SVEngineSlideObject.h"
 
-SVRecordingEngine::SVRecordingEngine(bool overrideTiming, bool muteAudio, double renderScale, double framerate)
+SVRecordingEngine::SVRecordingEngine(bool overrideTiming, bool muteAudio, double renderScale, SVFrameRate framerate)
     : SVPlaybackEngine(renderScale, framerate), m_overrideTiming(overrideTiming), m_muteAudio(muteAudio)
 {
 }
@@ -13,7 +13,7 @@ std::shared_ptr<SVRecordingEngine> SVRecordingEngine::create(const std::shared_p
                                                              bool overrideTiming, bool muteAudio,
                                                              const std::shared_ptr<SVEngineDelegate> &delegate)
 {
-    auto engine = make<SVRecordingEngine>(document, overrideTiming, muteAudio, 1.0, 60.0);
+    auto engine = make<SVRecordingEngine>(document, overrideTiming, muteAudio, 1.0, SVFrameRate(60));
     engine->setUp(stageView, delegate, 6.0);
     return engine;
 }

@@ -10,7 +10,7 @@ class SVRecordingEngine : public SVPlaybackEngine {
 public:
     // The flags are stored before the snapshot, so that they apply to the media objects it creates.
     explicit SVRecordingEngine(bool overrideTiming = false, bool muteAudio = true, double renderScale = 1.0,
-                               double framerate = 60.0);
+                               SVFrameRate framerate = SVFrameRate(60));
 
     // Render scale 1.0 at 60 frames a second, a preload interval of 6 s; the view (when given) gets the
     // engine as its render delegate.

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-SVScrubbingEngine::SVScrubbingEngine(double renderScale, double framerate) : SVEngine(renderScale, framerate)
+SVScrubbingEngine::SVScrubbingEngine(double renderScale, SVFrameRate framerate) : SVEngine(renderScale, framerate)
 {
     // Everything the base decides by state sees a paused engine, from the first frame on.
     assignState(SVEngineState::paused);
@@ -25,7 +25,7 @@ std::shared_ptr<SVScrubbingEngine> SVScrubbingEngine::create(const std::shared_p
                                                              const std::shared_ptr<SVStageViewProtocol> &stageView,
                                                              const std::shared_ptr<SVEngineDelegate> &delegate)
 {
-    auto engine = SVEngine::make<SVScrubbingEngine>(document, 1.0, 60.0);
+    auto engine = SVEngine::make<SVScrubbingEngine>(document, 1.0, SVFrameRate(60));
     engine->setStageView(stageView);
     if (stageView)
         stageView->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));

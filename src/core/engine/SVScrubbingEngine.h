@@ -17,7 +17,7 @@ class SVStageViewProtocol;
 // time once its media are loaded.
 class SVScrubbingEngine : public SVEngine {
 public:
-    explicit SVScrubbingEngine(double renderScale = 1.0, double framerate = 60.0);
+    explicit SVScrubbingEngine(double renderScale = 1.0, SVFrameRate framerate = SVFrameRate(60));
 
     // Render scale 1.0, 60 frames a second, no preloading; the view (when given) gets the engine as its
     // render delegate. Throws the snapshot's error.

@@ -69,7 +69,7 @@ struct SilentEngines {
         SVMacPlaybackStageViewController::setEngineFactory(
             [this](const auto &document, const auto &view, const auto &forwarder) {
                 delegate = forwarder;
-                auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, 60.0);
+                auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, SVFrameRate(60));
                 engine->setUp(view, nullptr, SVMacPlaybackStageViewController::preloadInterval);
                 return engine;
             });
@@ -739,7 +739,7 @@ TEST_F(Playback, FullScreenMakesItsEngineOnTheShownStageWhichTakesTheEditingStag
                 atTheStart.visible = stage->isVisible();
                 atTheStart.drawable = stage->context() ? stage->context()->drawableSize() : QSizeF();
             }
-            auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, 60.0);
+            auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, SVFrameRate(60));
             engine->setUp(view, forwarder, SVMacPlaybackStageViewController::preloadInterval);
             return engine;
         });

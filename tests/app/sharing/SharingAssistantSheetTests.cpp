@@ -249,7 +249,7 @@ TEST_F(SharingSheet, aCustomMovieIsRenderedAndTheSettingsBecomeTheDefaults)
     coordinator->modifySettings([](SVExportSettings &s) {
         s.render.width = 160;
         s.render.height = 90;
-        s.render.framerate = SVExportFrameRate::fromStored(25);
+        s.render.framerate = SVFrameRate::fromStored(25);
         s.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
     });
     auto *view = sheet->assistantView();

@@ -412,7 +412,7 @@ TEST(SharingPreferences, theNineteenValuesAreStoredAndReadBack)
     SVExportSettings settings;
     settings.render.width = 1280;
     settings.render.height = 720;
-    settings.render.framerate = SVExportFrameRate::fromStored(25);
+    settings.render.framerate = SVFrameRate::fromStored(25);
     settings.render.pixelAspectRatio = 1.5;
     settings.render.mode = SVRenderMode::crop;
     settings.render.reduceAliasingArtefacts = false;

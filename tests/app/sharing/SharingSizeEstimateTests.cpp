@@ -153,7 +153,7 @@ TEST(SharingSizeTrial, TheEstimateIsWithinHalfAgainOfTheWrittenMovie)
             coordinator->modifySettings([&](SVExportSettings &s) {
                 s.render.width = 960;
                 s.render.height = 540;
-                s.render.framerate = SVExportFrameRate::fromStored(25);
+                s.render.framerate = SVFrameRate::fromStored(25);
                 s.video.codec = codec.codec;
                 s.video.quality = 0.6;
             });

@@ -354,7 +354,7 @@ TEST_F(SharingUpload, thePagesChoicesAreWhatTheServiceReceives)
     });
     const auto coordinator = make(show);
     coordinator->presenter = &window;
-    coordinator->modifySettings([](SVExportSettings &s) { s.render.framerate = SVExportFrameRate::fromStored(25); });
+    coordinator->modifySettings([](SVExportSettings &s) { s.render.framerate = SVFrameRate::fromStored(25); });
     SVMacSharingAssistantViewController::showSheet(show.document, coordinator);
     const auto sheets = SVModalSheetController::presentedSheets();
     ASSERT_EQ(sheets.size(), 1u);

@@ -49,7 +49,7 @@ TEST_F(EngineDiagnosticsTest, mediaListsTimeAndLogAcrossARun)
     const auto document = makeDocument(2);
     addImage(document, 0);
     addImage(document, 1);
-    const auto engine = SVEngine::make<FixtureEngine<SVEngine>>(document, false, 1.0, 60.0);
+    const auto engine = SVEngine::make<FixtureEngine<SVEngine>>(document, false, 1.0, SVFrameRate(60));
     const auto items = engine->fixtures();
     SVEngineMediaObjectSet both{items[0], items[1]};
 
@@ -133,7 +133,7 @@ TEST_F(EngineDiagnosticsTest, anEngineFeedsTheSharedController)
     auto &shared = SharedDiagnostics::controller();
     const auto document = makeDocument(3, 2.0);
     addImage(document, 1);
-    const auto engine = SVEngine::make<FixtureEngine<SVEngine>>(document, false, 1.0, 60.0);
+    const auto engine = SVEngine::make<FixtureEngine<SVEngine>>(document, false, 1.0, SVFrameRate(60));
     Driver driver(engine);
     engine->preload(0);
     driver.frame(10.0);

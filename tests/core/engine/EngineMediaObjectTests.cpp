@@ -40,7 +40,7 @@ protected:
                                                qint64 lifetime = 1)
     {
         addImage(document, slideIndex, lifetime);
-        engine = SVEngine::make<Engine>(document, false, 1.0, 60.0);
+        engine = SVEngine::make<Engine>(document, false, 1.0, SVFrameRate(60));
         return engine->slideObjects()[size_t(slideIndex)]->mediaObjects().empty()
                    ? nullptr
                    : std::dynamic_pointer_cast<FixtureMediaObject>(
@@ -54,7 +54,7 @@ TEST_F(EngineMediaObjectTest, slideBoundLifetimes)
     const auto document = makeDocument(10, 3.0);
     addImage(document, 3, 2);
     addImage(document, 3, 20);
-    engine = SVEngine::make<Engine>(document, false, 1.0, 60.0);
+    engine = SVEngine::make<Engine>(document, false, 1.0, SVFrameRate(60));
     const auto &items = engine->slideObjects()[3]->mediaObjects();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->outgoingSlideIndex(), 5);
@@ -83,7 +83,7 @@ TEST_F(EngineMediaObjectTest, aNaturalLengthGoesOutOnTheFirstSlideAfterItsEnd)
                 object, slide, doc, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));
         }
     };
-    const auto natural = SVEngine::make<NaturalEngine>(document, false, 1.0, 60.0);
+    const auto natural = SVEngine::make<NaturalEngine>(document, false, 1.0, SVFrameRate(60));
     const auto &item = *natural->slideObjects()[0]->mediaObjects().at(0);
     EXPECT_EQ(item.outgoingSlideIndex(), 3) << "checkpoints 0, 3, 6, 9: 9 is the first at or after 7";
     EXPECT_EQ(item.outgoingSlideshowTime(), at(7.0));
@@ -180,7 +180,7 @@ TEST_F(EngineMediaObjectTest, loadingOnTheLoadQueueJoinsTheCurrentMediaObjectsAt
 {
     const auto document = makeDocument(2);
     addImage(document, 0);
-    engine = SVEngine::make<Engine>(document, true, 1.0, 60.0);
+    engine = SVEngine::make<Engine>(document, true, 1.0, SVFrameRate(60));
     const auto item = engine->fixtures().at(0);
     double reported = -1.0;
     item->setLoadDurationHandler([&](double seconds) { reported = seconds; });
@@ -219,7 +219,7 @@ TEST_F(EngineMediaObjectTest, anUnloadOnTheLoadQueueResetsTheClocksWhileFramesRu
 {
     const auto document = makeDocument(2);
     addImage(document, 0);
-    engine = SVEngine::make<Engine>(document, true, 1.0, 60.0);
+    engine = SVEngine::make<Engine>(document, true, 1.0, SVFrameRate(60));
     const auto item = engine->fixtures().at(0);
     double now = 10.0;
     for (int round = 0; round < 20; ++round) {
@@ -247,7 +247,7 @@ TEST_F(EngineMediaObjectTest, theShowStartsOnlyOnceALoadedItemHasJoined)
 {
     const auto document = makeDocument(2);
     addImage(document, 0);
-    engine = SVEngine::make<Engine>(document, true, 1.0, 60.0);
+    engine = SVEngine::make<Engine>(document, true, 1.0, SVFrameRate(60));
     Driver driver(engine);
     const auto item = engine->fixtures().at(0);
     std::atomic<bool> framed = false;
@@ -267,7 +267,7 @@ TEST_F(EngineMediaObjectTest, anUnloadAskedForBeforeTheLoadRanWins)
 {
     const auto document = makeDocument(2);
     addImage(document, 0);
-    engine = SVEngine::make<Engine>(document, true, 1.0, 60.0);
+    engine = SVEngine::make<Engine>(document, true, 1.0, SVFrameRate(60));
     const auto item = engine->fixtures().at(0);
     engine->loadQueue().suspend();
     item->loadAsync();
@@ -286,7 +286,7 @@ TEST_F(EngineMediaObjectTest, jumpingBackBeforeTheFirstSlide)
         makeDocument({{5.0}, {5.0, ContinueType::slideDuration, SVTransitionType::dissolve, 1.0}, {5.0}, {5.0}, {5.0}});
     addImage(document, 3);
     addImage(document, 4);
-    engine = SVEngine::make<Engine>(document, false, 1.0, 60.0);
+    engine = SVEngine::make<Engine>(document, false, 1.0, SVFrameRate(60));
     const auto live = engine->fixtures().at(0);
     const auto loaded = engine->fixtures().at(1);
     live->loadAsync();
@@ -343,7 +343,7 @@ TEST_F(EngineMediaObjectTest, theVolumeRule)
 TEST_F(EngineMediaObjectTest, anItemOnASlideWithoutIndexIsRefused)
 {
     const auto document = makeDocument(1);
-    engine = SVEngine::make<Engine>(document, false, 1.0, 60.0);
+    engine = SVEngine::make<Engine>(document, false, 1.0, SVFrameRate(60));
     auto orphan = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
     auto image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
     try {

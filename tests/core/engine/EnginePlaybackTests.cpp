@@ -616,7 +616,7 @@ TEST(EnginePlaybackStandIns, theThumbnailsOfTheStartingSlidesPicturesStandInForT
     picture(0, QStringLiteral("first.jpg"), true);
     picture(0, QStringLiteral("bare.jpg"), false);
     picture(1, QStringLiteral("later.jpg"), true);
-    const auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, 60.0);
+    const auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, SVFrameRate(60));
     const auto view = makeSteppedView();
     engine->setStageView(view);
     engine->preload(0);
@@ -720,7 +720,7 @@ TEST_F(EngineRecordingTest, withTimingOverriddenAJumpWaitsForALoadedItemToJoin)
 {
     const auto document = makeDocument({{2.0}, {2.0}});
     addImage(document, 1);
-    engine = SVEngine::make<Recorder>(document, true, true, true, 1.0, 60.0);
+    engine = SVEngine::make<Recorder>(document, true, true, true, 1.0, SVFrameRate(60));
     driver = std::make_unique<Driver>(engine);
     engine->setUp(driver->view(), delegate, 6.0);
     const auto item = engine->fixtures().at(0);
@@ -748,7 +748,7 @@ TEST_F(EngineRecordingTest, audioIsCreatedMutedUnlessAskedOtherwise)
     const auto document = makeDocument(2);
     addAudio(document, 0, Tag::music);
     const auto mutedItem = [&](bool muteAudio) {
-        const auto recorder = SVEngine::make<SVRecordingEngine>(document, false, muteAudio, 1.0, 60.0);
+        const auto recorder = SVEngine::make<SVRecordingEngine>(document, false, muteAudio, 1.0, SVFrameRate(60));
         return recorder->slideObjects()[0]->mediaObjects().at(0)->isMuted();
     };
     EXPECT_TRUE(mutedItem(true));

@@ -22,7 +22,7 @@ using Engine = FixtureEngine<SVEngine>;
 
 std::shared_ptr<Engine> fixtureEngine(const std::shared_ptr<SVDocument> &document)
 {
-    return SVEngine::make<Engine>(document, false, 1.0, 60.0);
+    return SVEngine::make<Engine>(document, false, 1.0, SVFrameRate(60));
 }
 
 std::shared_ptr<SVChapterObject> chapterAt(const std::shared_ptr<SVDocument> &document, int slideIndex)
@@ -143,25 +143,27 @@ TEST(EngineConstructionTest, whatEachLayerAndAudioItemBecomes)
 
 TEST(EngineConstructionTest, frameDurationsKeepExactRates)
 {
-    const auto engine = SVEngine::create(makeDocument(1));
     struct Case {
-        double rate;
+        SVFrameRate rate;
         int64_t value;
         int32_t timescale;
     };
     // 29.97 would become 1/29 s if the rate were truncated to an integer.
     for (const Case &c :
-         {Case{60.0, 1, 60}, Case{30.0, 1, 30}, Case{25.0, 1, 25}, Case{29.97, 1001, 30000}, Case{23.976, 1001, 24000},
-          Case{59.94, 1001, 60000}, Case{12.5, 2, 25}, Case{0.0, 1, 60}, Case{-5.0, 1, 60}}) {
-        const SVTime duration = engine->frameDurationFor(c.rate);
-        EXPECT_EQ(duration.value(), c.value) << c.rate;
-        EXPECT_EQ(duration.timescale(), c.timescale) << c.rate;
+         {Case{SVFrameRate(60), 1, 60}, Case{SVFrameRate(30), 1, 30}, Case{SVFrameRate(25), 1, 25},
+          Case{SVFrameRate::fromStored(29.97), 1001, 30000}, Case{SVFrameRate::fromStored(23.976), 1001, 24000},
+          Case{SVFrameRate::fromStored(59.94), 1001, 60000}, Case{SVFrameRate(25, 2), 2, 25},
+          Case{SVFrameRate(0), 1, 60}, Case{SVFrameRate(-5), 1, 60}}) {
+        const SVTime duration = SVEngine::create(makeDocument(1), 1.0, c.rate)->frameDuration();
+        EXPECT_EQ(duration.value(), c.value) << c.rate.framesPerSecond();
+        EXPECT_EQ(duration.timescale(), c.timescale) << c.rate.framesPerSecond();
     }
-    const auto ntsc = SVEngine::create(makeDocument({{2.0}, {3.0}}), 1.0, 29.97);
+    const auto ntsc = SVEngine::create(makeDocument({{2.0}, {3.0}}), 1.0, SVFrameRate::fromStored(29.97));
     EXPECT_EQ(ntsc->frameDuration().timescale(), 30000);
     EXPECT_EQ(ntsc->slideObjects()[1]->checkpointTime().timescale(), 30000) << "checkpoints at the frame timescale";
     EXPECT_EQ(ntsc->slideObjects()[1]->checkpointTime(), SVTime::fromSeconds(2.0));
-    EXPECT_EQ(SVEngine::create(makeDocument(1), 1.0, 30.0)->slideObjects()[0]->checkpointTime().timescale(), 30);
+    EXPECT_EQ(SVEngine::create(makeDocument(1), 1.0, SVFrameRate(30))->slideObjects()[0]->checkpointTime().timescale(),
+              30);
 }
 
 TEST(EngineConstructionTest, preloadReadiesTheStartSlide)

@@ -22,7 +22,7 @@ class EngineFrameTest : public ::testing::Test {
 protected:
     void start(const std::shared_ptr<SVDocument> &document, double preloadInterval = 5.0, int at = 0)
     {
-        engine = SVEngine::make<Engine>(document, false, 1.0, 60.0);
+        engine = SVEngine::make<Engine>(document, false, 1.0, SVFrameRate(60));
         engine->setPreloadInterval(SVTime::fromSeconds(preloadInterval));
         engine->setDelegate(delegate);
         driver = std::make_unique<Driver>(engine);
