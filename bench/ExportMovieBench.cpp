@@ -98,6 +98,10 @@ extern "C" {
 
 namespace {
 
+// The export's aim against x264 alone on the same frames (and on the show's own frames), in wall time, on two,
+// three and fifteen cores alike.
+constexpr double exportAim = 1.1;
+
 struct Job {
     int slides = 20;
     int photoWidth = 6000;
@@ -959,50 +963,65 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    using Aim = RatioReporter::Aim;
     if (const double encode = reporter.time("BM_EncoderAlone"); encode > 0)
-        std::printf("export / encoder alone, wall time: %.2f\n", reporter.time("BM_ExportReferenceJob") / encode);
+        RatioReporter::printRatio("export / encoder alone, wall time", reporter.time("BM_ExportReferenceJob") / encode,
+                                  Aim::atMost(exportAim), {}, 2);
     if (const double encode = encoded()["encode"].cpu; encode > 0)
-        std::printf("export / encoder alone, CPU time of all threads: %.2f (%.1f s against %.1f s)\n",
-                    cpuSeconds()["export"] / encode, cpuSeconds()["export"], encode);
+        RatioReporter::printRatio("export / encoder alone, CPU time of all threads", cpuSeconds()["export"] / encode,
+                                  RatioReporter::noAim,
+                                  RatioReporter::format("%.1f s against %.1f s", cpuSeconds()["export"], encode));
     if (const double show = reporter.time("BM_EncoderAloneOnShowFrames"); show > 0) {
         const Encoded &own = encoded()["encode"];
         const Encoded &ideal = encoded()["show"];
-        std::printf("export / encoder alone on the show's frames (each resampled straight from its photo by an ideal "
-                    "filter), wall time: %.2f, CPU time: %.2f (%.1f s against %.1f s)\n",
-                    reporter.time("BM_ExportReferenceJob") / show,
-                    ideal.cpu > 0 ? cpuSeconds()["export"] / ideal.cpu : 0.0, cpuSeconds()["export"], ideal.cpu);
-        if (const double alone = reporter.time("BM_EncoderAlone"); alone > 0 && ideal.cpu > 0)
-            std::printf("the encoder alone on the export's pictures / on the show's frames: %.2f in wall time, %.2f in "
-                        "CPU\n",
-                        alone / show, own.cpu / ideal.cpu);
+        RatioReporter::printRatio(
+            "export / encoder alone on the show's frames (each resampled straight from its photo by an ideal "
+            "filter), wall time",
+            reporter.time("BM_ExportReferenceJob") / show, Aim::atMost(exportAim));
+        if (ideal.cpu > 0)
+            RatioReporter::printRatio(
+                "the same in CPU time", cpuSeconds()["export"] / ideal.cpu, RatioReporter::noAim,
+                RatioReporter::format("%.1f s against %.1f s", cpuSeconds()["export"], ideal.cpu));
+        if (const double alone = reporter.time("BM_EncoderAlone"); alone > 0 && ideal.cpu > 0) {
+            RatioReporter::printRatio("the encoder alone on the export's pictures / on the show's frames, wall time",
+                                      alone / show, RatioReporter::noAim);
+            RatioReporter::printRatio("the same in CPU time", own.cpu / ideal.cpu, RatioReporter::noAim);
+        }
         if (ideal.bytes > 0 && own.bytes > 0)
-            std::printf("x264's movie of the export's pictures / of the show's frames at the same quality: %.3f "
-                        "(%.2f MB against %.2f MB)\n",
-                        own.bytes / ideal.bytes, own.bytes / 1e6, ideal.bytes / 1e6);
+            RatioReporter::printRatio(
+                "x264's movie of the export's pictures / of the show's frames at the same quality",
+                own.bytes / ideal.bytes, RatioReporter::noAim,
+                RatioReporter::format("%.2f MB against %.2f MB", own.bytes / 1e6, ideal.bytes / 1e6), 3);
         const showframes::Difference &d = pictureDifference();
-        if (d.samples > 0)
+        if (d.samples > 0) {
             std::printf("the export's pictures against the show's frames (luma): PSNR %.1f dB, %.1f dB after a blur "
-                        "of %.1f pixels (what a viewer sees); fine detail (each less its blur) %.3f of the show's "
-                        "frames' energy\n",
+                        "of %.1f pixels (what a viewer sees)\n",
                         showframes::Difference::psnr(d.squaredError, d.samples),
-                        showframes::Difference::psnr(d.squaredErrorBlurred, d.samples), viewingBlur,
-                        d.fineEnergyReference > 0 ? d.fineEnergy / d.fineEnergyReference : 0.0);
+                        showframes::Difference::psnr(d.squaredErrorBlurred, d.samples), viewingBlur);
+            RatioReporter::printRatio("their fine detail (each less its blur) / the show's frames'",
+                                      d.fineEnergyReference > 0 ? d.fineEnergy / d.fineEnergyReference : 0.0,
+                                      RatioReporter::noAim, {}, 3);
+        }
     }
     if (const double peak = peaks()["export"]; peak > 0)
-        std::printf("export's resident peak: %.0f MiB, %.2f of the bound of 1 GiB\n", peak, peak / 1024.0);
+        RatioReporter::printRatio("export's resident peak / the bound of 1 GiB", peak / 1024.0, Aim::below(1),
+                                  RatioReporter::format("%.0f MiB", peak));
     if (const double peak = encoded()["encode"].peak; peak > 0)
         std::printf("the encoder's own memory alone (its resident peak over the frames it is given): %.0f MiB; "
                     "the export's peak less that: %.0f MiB\n",
                     peak, peaks()["export"] - peak);
     if (const double ffmpeg = reporter.time("BM_FfmpegGraph"); ffmpeg > 0) {
         const double encode = reporter.time("BM_EncoderAlone");
-        std::printf("export / ffmpeg's graph, wall time: %.2f (ffmpeg / encoder alone: %.2f)\n",
-                    reporter.time("BM_ExportReferenceJob") / ffmpeg, encode > 0 ? ffmpeg / encode : 0.0);
+        RatioReporter::printRatio(
+            "export / ffmpeg's graph, wall time", reporter.time("BM_ExportReferenceJob") / ffmpeg, Aim::below(1),
+            RatioReporter::format("ffmpeg / encoder alone: %.2f", encode > 0 ? ffmpeg / encode : 0.0));
         if (const double cpu = cpuSeconds()["ffmpeg"]; cpu > 0)
-            std::printf("export / ffmpeg's graph, CPU time: %.2f (%.1f s against %.1f s; ffmpeg / encoder alone: "
-                        "%.2f); ffmpeg's resident peak %.0f MiB\n",
-                        cpuSeconds()["export"] / cpu, cpuSeconds()["export"], cpu,
-                        encoded()["encode"].cpu > 0 ? cpu / encoded()["encode"].cpu : 0.0, peaks()["ffmpeg"]);
+            RatioReporter::printRatio(
+                "export / ffmpeg's graph, CPU time", cpuSeconds()["export"] / cpu, RatioReporter::noAim,
+                RatioReporter::format(
+                    "%.1f s against %.1f s; ffmpeg / encoder alone: %.2f; ffmpeg's resident peak %.0f MiB",
+                    cpuSeconds()["export"], cpu, encoded()["encode"].cpu > 0 ? cpu / encoded()["encode"].cpu : 0.0,
+                    peaks()["ffmpeg"]));
     }
     if (const SVExportServiceController::FrameTimes &t = exportTimes(); t.drawing > 0)
         std::printf("export's stages, s: render thread drawing %.1f (%lld frames on the CPU), starting readbacks %.1f, "

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+// What a ratio that a benchmark prints after its run should come to, as the benchmark states it: at most a
+// figure, or below it; none where the benchmark states none.
+struct RatioAim {
+    enum class Kind { none, atMost, below };
+    Kind kind = Kind::none;
+    double figure = 0;
+    static constexpr RatioAim atMost(double figure) { return {Kind::atMost, figure}; }
+    static constexpr RatioAim below(double figure) { return {Kind::below, figure}; }
+};
 
 // The console table, keeping one time per benchmark so that a benchmark's main can print the ratio of a run to
 // its baseline afterwards. A benchmark is known by its exact function name (arguments and run options apart), so
@@ -28,6 +41,52 @@ public:
     {
         const auto found = times_.find(name);
         return found == times_.end() ? 0 : found->second.seconds;
+    }
+
+    // What a ratio printed after the run should come to (RatioAim).
+    using Aim = RatioAim;
+    static constexpr Aim noAim{};
+
+    // One ratio with its aim beside it, "what: 1.23 (aim: at most 1.5)", or "(no aim set)" where the benchmark
+    // sets none; `detail` (the line's other figures) comes before the aim: "what: 1.07 (30.4 s against 28.4 s;
+    // no aim set)".
+    static std::string ratioLine(const std::string &what, double ratio, Aim aim, const std::string &detail = {},
+                                 int decimals = 2)
+    {
+        return format("%s: %.*f (%s%s%s)", what.c_str(), decimals, ratio, detail.c_str(), detail.empty() ? "" : "; ",
+                      aimText(aim).c_str());
+    }
+    // The line of ratioLine() on the standard output.
+    static void printRatio(const std::string &what, double ratio, Aim aim, const std::string &detail = {},
+                           int decimals = 2)
+    {
+        std::printf("%s\n", ratioLine(what, ratio, aim, detail, decimals).c_str());
+    }
+    // "aim: at most 1.5", "aim: below 1" or "no aim set".
+    static std::string aimText(Aim aim)
+    {
+        switch (aim.kind) {
+        case Aim::Kind::atMost:
+            return format("aim: at most %g", aim.figure);
+        case Aim::Kind::below:
+            return format("aim: below %g", aim.figure);
+        case Aim::Kind::none:
+            break;
+        }
+        return "no aim set";
+    }
+    // printf's formatting into a string (the `detail` of a ratio, a label with figures in it).
+    static std::string format(const char *pattern, ...) __attribute__((format(printf, 1, 2)))
+    {
+        va_list arguments;
+        va_start(arguments, pattern);
+        const int length = std::vsnprintf(nullptr, 0, pattern, arguments);
+        va_end(arguments);
+        std::string text(size_t(std::max(length, 0)), '\0');
+        va_start(arguments, pattern);
+        std::vsnprintf(text.data(), text.size() + 1, pattern, arguments);
+        va_end(arguments);
+        return text;
     }
 
     // Every benchmark's time in seconds, by name.
