@@ -3,9 +3,10 @@
 // to black, exported with H.264 (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is
 // the same frames (the 4:2:0 pictures the export hands its encoder, copied as they go in during a second export of
 // the job before anything of the baseline is timed, and kept in memory) encoded by libx264 alone with its own
-// choice of threads and look-ahead (the export's encoder holds fewer frames: a fifth more threads than cores, 16
-// frames of look-ahead). Printed: export / encoder alone in wall time and in the CPU time of all threads, and the
-// export's resident peak against the bound of 1 GiB beside the encoder's own memory alone.
+// choice of threads and look-ahead (the export's encoder takes the same where they fit its share of memory: on
+// eight cores and fewer; on more, a shorter look-ahead and at most 18 threads). Printed: export / encoder alone in
+// wall time (the aim: at most 1.1, on two, three and fifteen cores alike) and in the CPU time of all threads, and
+// the export's resident peak against the bound of 1 GiB beside the encoder's own memory alone.
 // A second baseline is the show's own frames: each frame resampled straight from its photo by an ideal filter
 // (the export tests' ReferenceResample: Lanczos-3 widened to the shrink, after the smoothing animated photos get),
 // the dissolves mixed, turned into the same 4:2:0 planes and encoded by x264 alone in the same way. Printed:
@@ -32,8 +33,8 @@
 // SLIDOVIA_BENCH_X264_ALONE gives the encoder-alone row x264 options of its own ("rc-lookahead=20",
 // "threads=8:sync-lookahead=0"), to measure its memory at each: printed is what it adds to the frames it is given.
 // A third row runs the same job through ffmpeg's own filter graph (its command line, see ffmpegGraph()): each
-// photo prescaled once, padded and pan-zoomed with the same pan, the slides joined by xfade; export / ffmpeg is
-// printed in the same run, with the CPU time of the ffmpeg process and its own resident peak (its VmHWM, read
+// photo prescaled once, padded and pan-zoomed with the same pan, the slides joined by xfade; export / ffmpeg (the
+// aim: below 1) is printed in the same run, with the CPU time of the ffmpeg process and its own resident peak (its VmHWM, read
 // while it runs: the peak the system reports for a forked child counts the memory of the process it forked from).
 // Printed last: where the export's stages spent their time (the render thread drawing, reading back and blocked on
 // the writer; the writer's conversion and encoder threads idle, busy and blocked), to see which stage waits on
