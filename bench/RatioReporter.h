@@ -22,7 +22,8 @@ struct RatioAim {
 // its baseline afterwards. A benchmark is known by its exact function name (arguments and run options apart), so
 // "BM_Build" never answers for "BM_BuildEncodeDecode". With repetitions the median aggregate stands for the
 // benchmark; the other aggregates (mean, deviation, variation) are never taken for a time. Times are kept in
-// seconds whatever unit each benchmark reports in.
+// seconds whatever unit each benchmark reports in; the counters of the run that gives the time are kept beside
+// it, and the largest of each counter over all runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     enum class Clock { real, cpu };
@@ -89,6 +90,19 @@ public:
         return text;
     }
 
+    // A counter of the benchmark of exactly this name, from the run its time is (the median with repetitions);
+    // 0 when none ran or it has no such counter.
+    double counter(const std::string &name, const std::string &counterName) const
+    {
+        return valueOf(name, counterName, &Kept::counters);
+    }
+    // The largest value of a counter over the benchmark's runs (its repetitions): a peak that must stay under a
+    // bound in every run. 0 when none ran or it has no such counter.
+    double largestCounter(const std::string &name, const std::string &counterName) const
+    {
+        return valueOf(name, counterName, &Kept::largest);
+    }
+
     // Every benchmark's time in seconds, by name.
     std::map<std::string, double> times() const
     {
@@ -102,7 +116,19 @@ private:
     struct Kept {
         double seconds = 0;
         bool fromMedian = false;
+        std::map<std::string, double> counters;
+        std::map<std::string, double> largest;
     };
+
+    double valueOf(const std::string &name, const std::string &counterName,
+                   std::map<std::string, double> Kept::*values) const
+    {
+        const auto found = times_.find(name);
+        if (found == times_.end())
+            return 0;
+        const auto value = (found->second.*values).find(counterName);
+        return value == (found->second.*values).end() ? 0 : value->second;
+    }
 
     void keep(const Run &run)
     {
@@ -112,11 +138,20 @@ private:
         if (median && (run.aggregate_name != "median" || run.aggregate_unit != benchmark::kTime))
             return;
         Kept &kept = times_[run.run_name.function_name];
+        if (!median)
+            for (const auto &[counterName, counter] : run.counters) {
+                const auto [largest, first] = kept.largest.try_emplace(counterName, counter.value);
+                if (!first)
+                    largest->second = std::max(largest->second, double(counter.value));
+            }
         if (kept.fromMedian && !median)
             return;
         const double perIteration = clock_ == Clock::real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         kept.seconds = perIteration / benchmark::GetTimeUnitMultiplier(run.time_unit);
         kept.fromMedian = median;
+        kept.counters.clear();
+        for (const auto &[counterName, counter] : run.counters)
+            kept.counters[counterName] = counter.value;
     }
 
     Clock clock_;

@@ -77,6 +77,26 @@ TEST(RatioReporterTest, timesAreSecondsWhateverTheUnitAndTheClockIsChosen)
     EXPECT_EQ(real.times().size(), 2u);
 }
 
+// A counter comes from the run that gives the time (the median with repetitions); the largest of the repetitions
+// is kept beside it, for a peak that must stay under its bound in every run.
+TEST(RatioReporterTest, countersComeFromTheTimesRunAndTheirLargestFromAllRuns)
+{
+    const auto withPeak = [](BenchRun run, double peak) {
+        run.counters["peak_MiB"] = benchmark::Counter(peak);
+        return run;
+    };
+    QuietRatioReporter reporter;
+    reporter.ReportRuns({withPeak(iteration("BM_Export", 100), 700), withPeak(iteration("BM_Export", 300), 900),
+                         withPeak(iteration("BM_Export", 200), 800)});
+    EXPECT_DOUBLE_EQ(reporter.counter("BM_Export", "peak_MiB"), 800);
+    reporter.ReportRuns(
+        {withPeak(aggregate("BM_Export", "mean", 200), 800), withPeak(aggregate("BM_Export", "median", 200), 790)});
+    EXPECT_DOUBLE_EQ(reporter.counter("BM_Export", "peak_MiB"), 790);
+    EXPECT_DOUBLE_EQ(reporter.largestCounter("BM_Export", "peak_MiB"), 900);
+    EXPECT_EQ(reporter.counter("BM_Export", "cpu_s"), 0);
+    EXPECT_EQ(reporter.largestCounter("BM_Other", "peak_MiB"), 0);
+}
+
 // A ratio is printed with its aim beside it, the line's other figures before the aim, and says so where the
 // benchmark sets no aim.
 TEST(RatioReporterTest, aRatioLineCarriesItsAim)
