@@ -189,8 +189,8 @@ int main(int argc, char **argv)
                 benchshows::slideCount(300));
     const auto ratio = [&reporter](const char *what, const char *run, const char *baseline) {
         if (const double base = reporter.time(baseline); base > 0)
-            std::printf("%s: %.2f (%.1f s against %.1f s; aim: at most 1.5)\n", what, reporter.time(run) / base,
-                        reporter.time(run), base);
+            RatioReporter::printRatio(what, reporter.time(run) / base, RatioReporter::Aim::atMost(1.5),
+                                      RatioReporter::format("%.1f s against %.1f s", reporter.time(run), base));
     };
     ratio("open without titles / with them", "BM_OpenWithoutTitles", "BM_OpenWithTitles");
     ratio("in a new home, without titles / with them", "BM_NewHomeOpenWithoutTitles", "BM_NewHomeOpenWithTitles");

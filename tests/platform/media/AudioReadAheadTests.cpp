@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the test files compiled with it.
+namespace audio_read_ahead_tests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -194,3 +197,5 @@ TEST(AudioReadAheadTest, LetGoOnTheMixingThreadItDoesNotWaitForARead)
 }
 
 } // namespace
+
+} // namespace audio_read_ahead_tests
