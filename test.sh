@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 if [ "$(id -u)" = 0 ]; then scripts/install-deps; fi
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# SLIDOVIA_DEBUG_INFO=OFF builds without debugging information, some 30 % sooner (as CI does).
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIDOVIA_DEBUG_INFO="${SLIDOVIA_DEBUG_INFO:-ON}" \
+  >/dev/null
 cmake --build "$BUILD_DIR"
 cd "$BUILD_DIR"
 jobs=$(nproc)
