@@ -207,10 +207,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("BM_PreparedPathBaseline");
     if (baseline > 0) {
-        std::printf("assistant viewport / prepared path: %.2f (aim 2)\n",
-                    reporter.time("BM_PaintAssistantViewport") / baseline);
-        std::printf("scrolled assistant viewport / prepared path: %.2f\n",
-                    reporter.time("BM_ScrollAndPaintAssistantViewport") / baseline);
+        RatioReporter::printRatio("assistant viewport / prepared path",
+                                  reporter.time("BM_PaintAssistantViewport") / baseline, RatioReporter::Aim::atMost(2));
+        RatioReporter::printRatio("scrolled assistant viewport / prepared path",
+                                  reporter.time("BM_ScrollAndPaintAssistantViewport") / baseline, RatioReporter::noAim);
     }
     benchmark::Shutdown();
     sheet.reset();

@@ -92,8 +92,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double baseline = reporter.time("BM_ModelOnlyBaseline"); baseline > 0)
-        std::printf("authoring insert and undo / model only: %.2f\n",
-                    reporter.time("BM_AuthoringInsertAndUndo") / baseline);
+        RatioReporter::printRatio("authoring insert and undo / model only",
+                                  reporter.time("BM_AuthoringInsertAndUndo") / baseline, RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

@@ -186,11 +186,13 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("BM_DecodeMonoBaseline");
+    const auto aim = RatioReporter::Aim::atMost(1.3);
     if (baseline > 0)
-        std::printf("beat analysis / decoding alone to 44.1 kHz mono: %.2f\n",
-                    reporter.time("BM_BeatAnalysis") / baseline);
+        RatioReporter::printRatio("beat analysis / decoding alone to 44.1 kHz mono",
+                                  reporter.time("BM_BeatAnalysis") / baseline, aim);
     if (pairedDecoding > 0)
-        std::printf("the same, the two in turn: %.2f\n", reporter.time("BM_DecodeThenAnalysis") / pairedDecoding);
+        RatioReporter::printRatio("the same, the two in turn", reporter.time("BM_DecodeThenAnalysis") / pairedDecoding,
+                                  aim);
     benchmark::Shutdown();
     return 0;
 }

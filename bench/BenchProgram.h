@@ -1,19 +1,76 @@
 #pragma once
 
-// What the benchmarks that start the real program on a desktop of the journeys' driver share: the home of a
-// returning user, and the wait for the program to come to rest.
+// What the benchmarks that start the real program on a desktop of the journeys' driver share: the turns of
+// their own main thread while they make the show the program opens, the home of a returning user, and the wait
+// for the program to come to rest.
 
 #include "JourneyDriver.h"
 
+#include "SVAuthoringDocument.h"
+#include "document/SVDocumentConstants.h"
+#include "import/SVMediaImporter.h"
+
+#include "platform/foundation/DispatchQueue.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace benchshows {
+
+// A few turns of the benchmark's main thread: its queue, the posted events and the events waiting.
+inline void runTurns()
+{
+    for (int round = 0; round < 5; ++round) {
+        platform::DispatchQueue::main().runPending();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Turns until `done` or five minutes have passed; answers `done`.
+inline bool runTurnsUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 300000)
+        runTurns();
+    return done();
+}
+
+// The files imported into the document as the program's Insert imports them; answers when the import ended.
+inline void importFiles(const std::shared_ptr<SVAuthoringDocument> &document, const QList<QUrl> &files)
+{
+    bool imported = false;
+    const auto importer = SVMediaImporter::make(document);
+    importer->importFiles(files).then([&](const auto &) { imported = true; },
+                                      [&](std::exception_ptr) { imported = true; });
+    runTurnsUntil([&] { return imported; });
+}
+
+// Saves the document as the package at `path` and closes it; answers whether it was saved.
+inline bool saveAndClose(const std::shared_ptr<SVAuthoringDocument> &document, const QString &path)
+{
+    runTurns();
+    bool saved = false;
+    document->save(QUrl::fromLocalFile(path), SVDocumentFileUTI, SVMacDocument::SaveOperation::saveAs,
+                   [&](const SVMacDocument::SaveResult &) { saved = true; });
+    runTurnsUntil([&] { return saved; });
+    document->prepareForClosing();
+    document->documentWillClose();
+    runTurns();
+    return saved;
+}
 
 // The settings of a user who has been through the onboarding.
 inline void writeReturningHome(const QString &home)

@@ -130,7 +130,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("installing %d files / extracting them with libzip alone: %.2f\n", fileCount(), lastRatio);
+    RatioReporter::printRatio("installing " + std::to_string(fileCount()) +
+                                  " files / extracting them with libzip alone",
+                              lastRatio, RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

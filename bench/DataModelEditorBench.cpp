@@ -89,8 +89,9 @@ int main(int argc, char **argv)
 {
     return runWidgetBenchmarks(argc, argv, RatioReporter::Clock::real, [](const RatioReporter &reporter) {
         if (const double small = reporter.time("BM_UndoStepViewerOpenOn10Steps"); small > 0)
-            std::printf("undo step with the viewer open, 10,000-step log / 10-step log: %.2f (aim at most 1.5)\n",
-                        reporter.time("BM_UndoStepViewerOpenOn10000Steps") / small);
+            RatioReporter::printRatio("undo step with the viewer open, 10,000-step log / 10-step log",
+                                      reporter.time("BM_UndoStepViewerOpenOn10000Steps") / small,
+                                      RatioReporter::Aim::atMost(1.5));
         std::fflush(stdout);
     });
 }

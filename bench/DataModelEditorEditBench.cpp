@@ -134,9 +134,12 @@ int main(int argc, char **argv)
         const double one = reporter.time("Editor/durationEdit/1");
         const double many = reporter.time("Editor/durationEdit/many");
         if (one > 0)
-            std::printf("ratio %d slides/1 slide durationEdit %8.2f (aim 1.5)\n", benchshows::slideCount(), many / one);
+            RatioReporter::printRatio("duration edit, " + std::to_string(benchshows::slideCount()) +
+                                          " slides / 1 slide",
+                                      many / one, RatioReporter::Aim::atMost(1.5));
         const double model = reporter.time("Model/durationEdit/many");
         if (model > 0)
-            std::printf("the model's own share of the many-slide edit %8.2f\n", model / many);
+            RatioReporter::printRatio("the model's own share of the many-slide edit", model / many,
+                                      RatioReporter::noAim);
     });
 }

@@ -108,8 +108,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("BM_LibplistReadAndWrite");
     if (baseline > 0)
-        std::printf("save + open of the package / libplist reading and writing its property list: %.2f\n",
-                    reporter.time("BM_DocumentSaveAndOpen") / baseline);
+        RatioReporter::printRatio("save + open of the package / libplist reading and writing its property list",
+                                  reporter.time("BM_DocumentSaveAndOpen") / baseline, RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

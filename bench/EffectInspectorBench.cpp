@@ -161,7 +161,8 @@ int main(int argc, char **argv)
         const double selection = reporter.time("Selection/blurRadiusStep");
         const double section = reporter.time("Section/blurRadiusStep");
         if (selection > 0)
-            std::printf("ratio section/selection blurRadiusStep %8.2f (aim 1.3)\n", section / selection);
+            RatioReporter::printRatio("blur radius step, section / selection", section / selection,
+                                      RatioReporter::Aim::atMost(1.3));
         const double sync = reporter.time("Section/blurDragEndSync");
         if (sync > 0)
             std::printf("smart-group sync once per drag %8.2f ms\n", sync * 1000);

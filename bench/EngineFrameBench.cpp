@@ -150,9 +150,9 @@ int main(int argc, char **argv)
     // The reporter's times are in seconds.
     constexpr double budget = 1.0 / 60.0;
     if (frame > 0)
-        std::printf("engine frame / 60 fps budget: %.6f\n", frame / budget);
+        RatioReporter::printRatio("engine frame / 60 fps budget", frame / budget, RatioReporter::noAim, {}, 6);
     if (frame > 0 && empty > 0)
-        std::printf("engine frame / empty-show frame: %.4f\n", frame / empty);
+        RatioReporter::printRatio("engine frame / empty-show frame", frame / empty, RatioReporter::noAim, {}, 4);
     benchmark::Shutdown();
     return 0;
 }

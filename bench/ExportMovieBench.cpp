@@ -3,9 +3,10 @@
 // to black, exported with H.264 (preset medium, CRF 20, yuv420p) into MP4 without sound at 30 fps. The baseline is
 // the same frames (the 4:2:0 pictures the export hands its encoder, copied as they go in during a second export of
 // the job before anything of the baseline is timed, and kept in memory) encoded by libx264 alone with its own
-// choice of threads and look-ahead (the export's encoder holds fewer frames: a fifth more threads than cores, 16
-// frames of look-ahead). Printed: export / encoder alone in wall time and in the CPU time of all threads, and the
-// export's resident peak against the bound of 1 GiB beside the encoder's own memory alone.
+// choice of threads and look-ahead (the export's encoder takes the same where they fit its share of memory: on
+// eight cores and fewer; on more, a shorter look-ahead and at most 18 threads). Printed: export / encoder alone in
+// wall time (the aim: at most 1.1, on two, three and fifteen cores alike) and in the CPU time of all threads, and
+// the export's resident peak against the bound of 1 GiB beside the encoder's own memory alone.
 // A second baseline is the show's own frames: each frame resampled straight from its photo by an ideal filter
 // (the export tests' ReferenceResample: Lanczos-3 widened to the shrink, after the smoothing animated photos get),
 // the dissolves mixed, turned into the same 4:2:0 planes and encoded by x264 alone in the same way. Printed:
@@ -32,15 +33,18 @@
 // SLIDOVIA_BENCH_X264_ALONE gives the encoder-alone row x264 options of its own ("rc-lookahead=20",
 // "threads=8:sync-lookahead=0"), to measure its memory at each: printed is what it adds to the frames it is given.
 // A third row runs the same job through ffmpeg's own filter graph (its command line, see ffmpegGraph()): each
-// photo prescaled once, padded and pan-zoomed with the same pan, the slides joined by xfade; export / ffmpeg is
-// printed in the same run, with the CPU time of the ffmpeg process and its own resident peak (its VmHWM, read
-// while it runs: the peak the system reports for a forked child counts the memory of the process it forked from).
-// Printed last: where the export's stages spent their time (the render thread drawing, reading back and blocked on
-// the writer; the writer's conversion and encoder threads idle, busy and blocked), to see which stage waits on
+// photo prescaled once, padded and pan-zoomed with the same pan, the slides joined by xfade; export / ffmpeg (the
+// aim: below 1) is printed in the same run, with the CPU time of the ffmpeg process and its own resident peak (its
+// VmHWM, read while it runs: the peak the system reports for a forked child counts the memory of the process it forked
+// from). Printed last: where the export's stages spent their time (the render thread drawing, reading back and blocked
+// on the writer; the writer's conversion and encoder threads idle, busy and blocked), to see which stage waits on
 // which.
 // On two cores, as on a laptop or a virtual machine without a usable GPU: the same run under `taskset -c 0,1`
 // (the export, x264 and ffmpeg all pick their threads for the cores they may use), e.g.
 //   SLIDOVIA_BENCH_JOB="3,6000,4000,1920,1080" taskset -c 0,1 bench/ExportMovieBench
+// On a busy machine, whose load swings between one row and the next, add --benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true: the rows take turns, their medians make the ratios and the
+// largest of the export's peaks stands for it.
 
 #include "BenchResidentMemory.h"
 #include "RatioReporter.h"
@@ -97,6 +101,10 @@ extern "C" {
 }
 
 namespace {
+
+// The export's aim against x264 alone on the same frames (and on the show's own frames), in wall time, on two,
+// three and fifteen cores alike.
+constexpr double exportAim = 1.1;
 
 struct Job {
     int slides = 20;
@@ -258,12 +266,6 @@ private:
     std::thread sampler_;
 };
 
-std::map<std::string, double> &peaks()
-{
-    static std::map<std::string, double> kept;
-    return kept;
-}
-
 // The CPU time of every thread of the process so far, in seconds: the work a phase did, which other
 // programs on the machine change far less than its wall time.
 double processCpuSeconds()
@@ -272,12 +274,6 @@ double processCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-std::map<std::string, double> &cpuSeconds()
-{
-    static std::map<std::string, double> kept;
-    return kept;
 }
 
 // Where the last export's frames spent their time, printed after the ratios.
@@ -451,11 +447,9 @@ void BM_ExportReferenceJob(benchmark::State &state)
             return;
         }
     }
-    cpuSeconds()["export"] = processCpuSeconds() - cpuBefore;
-    peaks()["export"] = peakMiB();
-    state.counters["peak_MiB"] = peaks()["export"];
+    state.counters["peak_MiB"] = peakMiB();
     state.counters["start_MiB"] = startMiB;
-    state.counters["cpu_s"] = cpuSeconds()["export"];
+    state.counters["cpu_s"] = processCpuSeconds() - cpuBefore;
 }
 
 // One picture of the export's, in 4:2:0 planes packed tightly (luma, blue chroma, red chroma).
@@ -525,24 +519,10 @@ extern "C" int avcodec_send_frame(AVCodecContext *context, const AVFrame *frame)
 
 namespace {
 
-// What encoding a set of frames by x264 alone cost and made: "encode" for the export's own pictures
-// (exportedFrames()), "show" for the show's frames from an ideal resample of its photos (showFrames()).
-struct Encoded {
-    double cpu = 0;
-    double peak = 0;
-    double bytes = 0;
-};
-std::map<std::string, Encoded> &encoded()
-{
-    static std::map<std::string, Encoded> kept;
-    return kept;
-}
-
 // `frames` encoded by x264 through libavcodec alone, with the export's preset and quality but x264's own choice
-// of threads and look-ahead; kept in encoded() under `name`. Packets are counted and dropped: muxing costs next to
-// nothing.
-void encodeAlone(benchmark::State &state, const Job &reference, const std::vector<Planes> &frames,
-                 const std::string &name)
+// of threads and look-ahead; its CPU time, its own memory and its movie's size are the run's counters. Packets are
+// counted and dropped: muxing costs next to nothing.
+void encodeAlone(benchmark::State &state, const Job &reference, const std::vector<Planes> &frames)
 {
     const SVExportSettings exportSettings = settings(reference);
     const platform::media::MovieWriter::VideoSettings video = exportSettings.videoSettings();
@@ -623,13 +603,9 @@ void encodeAlone(benchmark::State &state, const Job &reference, const std::vecto
         drain();
         threads = context->thread_count;
     }
-    Encoded &kept = encoded()[name];
-    kept.cpu = processCpuSeconds() - cpuBefore;
-    kept.peak = peakMiB() - residentBefore;
-    kept.bytes = bytes;
-    state.counters["own_peak_MiB"] = kept.peak;
+    state.counters["own_peak_MiB"] = peakMiB() - residentBefore;
     state.counters["threads_asked"] = threads;
-    state.counters["cpu_s"] = kept.cpu;
+    state.counters["cpu_s"] = processCpuSeconds() - cpuBefore;
     state.counters["MB"] = bytes / 1e6;
 }
 
@@ -638,11 +614,12 @@ void encodeAlone(benchmark::State &state, const Job &reference, const std::vecto
 void BM_EncoderAlone(benchmark::State &state)
 {
     const Job reference = job();
-    if (exportedFrames().empty() && !captureExportedFrames(reference)) {
+    // Captured anew where the show's frames let them go (a repetition after BM_EncoderAloneOnShowFrames).
+    if ((exportedFrames().empty() || exportedFrames().front().bytes.empty()) && !captureExportedFrames(reference)) {
         state.SkipWithError("the export's frames could not be had: the export failed");
         return;
     }
-    encodeAlone(state, reference, exportedFrames(), "encode");
+    encodeAlone(state, reference, exportedFrames());
 }
 
 namespace showframes {
@@ -814,7 +791,7 @@ void BM_EncoderAloneOnShowFrames(benchmark::State &state)
     const std::vector<Planes> frames = showFrames(reference);
     std::printf("the show's frames resampled in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    encodeAlone(state, reference, frames, "show");
+    encodeAlone(state, reference, frames);
 }
 
 // ffmpeg's command line for the job: each photo a single picture, prescaled once (bicubic) to 27/16 of the frame's
@@ -940,9 +917,7 @@ void BM_FfmpegGraph(benchmark::State &state)
         state.SkipWithError("ffmpeg's movie has another number of frames than the export's");
         return;
     }
-    cpuSeconds()["ffmpeg"] = cpu - cpuBefore;
-    peaks()["ffmpeg"] = peak;
-    state.counters["cpu_s"] = cpuSeconds()["ffmpeg"];
+    state.counters["cpu_s"] = cpu - cpuBefore;
     state.counters["peak_MiB"] = peak;
 }
 
@@ -959,50 +934,67 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    using Aim = RatioReporter::Aim;
+    // With repetitions the medians stand for each row, and the largest of the peaks for the export's.
+    const double exportTime = reporter.time("BM_ExportReferenceJob");
+    const double exportCpu = reporter.counter("BM_ExportReferenceJob", "cpu_s");
+    const double exportPeak = reporter.largestCounter("BM_ExportReferenceJob", "peak_MiB");
+    const double encodeCpu = reporter.counter("BM_EncoderAlone", "cpu_s");
     if (const double encode = reporter.time("BM_EncoderAlone"); encode > 0)
-        std::printf("export / encoder alone, wall time: %.2f\n", reporter.time("BM_ExportReferenceJob") / encode);
-    if (const double encode = encoded()["encode"].cpu; encode > 0)
-        std::printf("export / encoder alone, CPU time of all threads: %.2f (%.1f s against %.1f s)\n",
-                    cpuSeconds()["export"] / encode, cpuSeconds()["export"], encode);
+        RatioReporter::printRatio("export / encoder alone, wall time", exportTime / encode, Aim::atMost(exportAim));
+    if (encodeCpu > 0)
+        RatioReporter::printRatio("export / encoder alone, CPU time of all threads", exportCpu / encodeCpu,
+                                  RatioReporter::noAim,
+                                  RatioReporter::format("%.1f s against %.1f s", exportCpu, encodeCpu));
     if (const double show = reporter.time("BM_EncoderAloneOnShowFrames"); show > 0) {
-        const Encoded &own = encoded()["encode"];
-        const Encoded &ideal = encoded()["show"];
-        std::printf("export / encoder alone on the show's frames (each resampled straight from its photo by an ideal "
-                    "filter), wall time: %.2f, CPU time: %.2f (%.1f s against %.1f s)\n",
-                    reporter.time("BM_ExportReferenceJob") / show,
-                    ideal.cpu > 0 ? cpuSeconds()["export"] / ideal.cpu : 0.0, cpuSeconds()["export"], ideal.cpu);
-        if (const double alone = reporter.time("BM_EncoderAlone"); alone > 0 && ideal.cpu > 0)
-            std::printf("the encoder alone on the export's pictures / on the show's frames: %.2f in wall time, %.2f in "
-                        "CPU\n",
-                        alone / show, own.cpu / ideal.cpu);
-        if (ideal.bytes > 0 && own.bytes > 0)
-            std::printf("x264's movie of the export's pictures / of the show's frames at the same quality: %.3f "
-                        "(%.2f MB against %.2f MB)\n",
-                        own.bytes / ideal.bytes, own.bytes / 1e6, ideal.bytes / 1e6);
+        const double showCpu = reporter.counter("BM_EncoderAloneOnShowFrames", "cpu_s");
+        RatioReporter::printRatio(
+            "export / encoder alone on the show's frames (each resampled straight from its photo by an ideal "
+            "filter), wall time",
+            exportTime / show, Aim::atMost(exportAim));
+        if (showCpu > 0)
+            RatioReporter::printRatio("the same in CPU time", exportCpu / showCpu, RatioReporter::noAim,
+                                      RatioReporter::format("%.1f s against %.1f s", exportCpu, showCpu));
+        if (const double alone = reporter.time("BM_EncoderAlone"); alone > 0 && showCpu > 0) {
+            RatioReporter::printRatio("the encoder alone on the export's pictures / on the show's frames, wall time",
+                                      alone / show, RatioReporter::noAim);
+            RatioReporter::printRatio("the same in CPU time", encodeCpu / showCpu, RatioReporter::noAim);
+        }
+        const double ownMB = reporter.counter("BM_EncoderAlone", "MB");
+        const double idealMB = reporter.counter("BM_EncoderAloneOnShowFrames", "MB");
+        if (ownMB > 0 && idealMB > 0)
+            RatioReporter::printRatio(
+                "x264's movie of the export's pictures / of the show's frames at the same quality", ownMB / idealMB,
+                RatioReporter::noAim, RatioReporter::format("%.2f MB against %.2f MB", ownMB, idealMB), 3);
         const showframes::Difference &d = pictureDifference();
-        if (d.samples > 0)
+        if (d.samples > 0) {
             std::printf("the export's pictures against the show's frames (luma): PSNR %.1f dB, %.1f dB after a blur "
-                        "of %.1f pixels (what a viewer sees); fine detail (each less its blur) %.3f of the show's "
-                        "frames' energy\n",
+                        "of %.1f pixels (what a viewer sees)\n",
                         showframes::Difference::psnr(d.squaredError, d.samples),
-                        showframes::Difference::psnr(d.squaredErrorBlurred, d.samples), viewingBlur,
-                        d.fineEnergyReference > 0 ? d.fineEnergy / d.fineEnergyReference : 0.0);
+                        showframes::Difference::psnr(d.squaredErrorBlurred, d.samples), viewingBlur);
+            RatioReporter::printRatio("their fine detail (each less its blur) / the show's frames'",
+                                      d.fineEnergyReference > 0 ? d.fineEnergy / d.fineEnergyReference : 0.0,
+                                      RatioReporter::noAim, {}, 3);
+        }
     }
-    if (const double peak = peaks()["export"]; peak > 0)
-        std::printf("export's resident peak: %.0f MiB, %.2f of the bound of 1 GiB\n", peak, peak / 1024.0);
-    if (const double peak = encoded()["encode"].peak; peak > 0)
+    if (exportPeak > 0)
+        RatioReporter::printRatio("export's resident peak / the bound of 1 GiB", exportPeak / 1024.0, Aim::below(1),
+                                  RatioReporter::format("%.0f MiB", exportPeak));
+    if (const double peak = reporter.largestCounter("BM_EncoderAlone", "own_peak_MiB"); peak > 0)
         std::printf("the encoder's own memory alone (its resident peak over the frames it is given): %.0f MiB; "
                     "the export's peak less that: %.0f MiB\n",
-                    peak, peaks()["export"] - peak);
+                    peak, exportPeak - peak);
     if (const double ffmpeg = reporter.time("BM_FfmpegGraph"); ffmpeg > 0) {
         const double encode = reporter.time("BM_EncoderAlone");
-        std::printf("export / ffmpeg's graph, wall time: %.2f (ffmpeg / encoder alone: %.2f)\n",
-                    reporter.time("BM_ExportReferenceJob") / ffmpeg, encode > 0 ? ffmpeg / encode : 0.0);
-        if (const double cpu = cpuSeconds()["ffmpeg"]; cpu > 0)
-            std::printf("export / ffmpeg's graph, CPU time: %.2f (%.1f s against %.1f s; ffmpeg / encoder alone: "
-                        "%.2f); ffmpeg's resident peak %.0f MiB\n",
-                        cpuSeconds()["export"] / cpu, cpuSeconds()["export"], cpu,
-                        encoded()["encode"].cpu > 0 ? cpu / encoded()["encode"].cpu : 0.0, peaks()["ffmpeg"]);
+        RatioReporter::printRatio(
+            "export / ffmpeg's graph, wall time", exportTime / ffmpeg, Aim::below(1),
+            RatioReporter::format("ffmpeg / encoder alone: %.2f", encode > 0 ? ffmpeg / encode : 0.0));
+        if (const double cpu = reporter.counter("BM_FfmpegGraph", "cpu_s"); cpu > 0)
+            RatioReporter::printRatio(
+                "export / ffmpeg's graph, CPU time", exportCpu / cpu, RatioReporter::noAim,
+                RatioReporter::format(
+                    "%.1f s against %.1f s; ffmpeg / encoder alone: %.2f; ffmpeg's resident peak %.0f MiB", exportCpu,
+                    cpu, encodeCpu > 0 ? cpu / encodeCpu : 0.0, reporter.largestCounter("BM_FfmpegGraph", "peak_MiB")));
     }
     if (const SVExportServiceController::FrameTimes &t = exportTimes(); t.drawing > 0)
         std::printf("export's stages, s: render thread drawing %.1f (%lld frames on the CPU), starting readbacks %.1f, "

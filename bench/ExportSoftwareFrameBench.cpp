@@ -296,7 +296,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char *label, const char *name, const char *base) {
         if (reporter.time(base) > 0)
-            std::printf("%s: %.2f\n", label, reporter.time(name) / reporter.time(base));
+            RatioReporter::printRatio(label, reporter.time(name) / reporter.time(base), RatioReporter::noAim);
     };
     ratio("settled 1080p frame, export's loops / the one-look-up loop", "BM_SettledFrame", "BM_SettledFrameBaseline");
     ratio("the same, 128-bit loops", "BM_SettledFrameSse2", "BM_SettledFrameBaseline");

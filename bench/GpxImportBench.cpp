@@ -103,7 +103,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("readBytes");
     if (baseline > 0)
-        std::printf("GPX route / reading the bytes: %.2f\n", reporter.time("readRoute") / baseline);
+        RatioReporter::printRatio("GPX route / reading the bytes", reporter.time("readRoute") / baseline,
+                                  RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

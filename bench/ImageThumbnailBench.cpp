@@ -90,10 +90,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("qtScaledDecode");
     if (baseline > 0) {
-        std::printf("layer facts + thumbnail / Qt scaled decode: %.2f\n",
-                    reporter.time("layerFactsAndThumbnail") / baseline);
-        std::printf("layer thumbnail / Qt scaled decode: %.2f\n", reporter.time("layerThumbnail") / baseline);
-        std::printf("full decode + scale / Qt scaled decode: %.2f\n", reporter.time("fullDecodeThenScale") / baseline);
+        RatioReporter::printRatio("layer facts + thumbnail / Qt scaled decode",
+                                  reporter.time("layerFactsAndThumbnail") / baseline, RatioReporter::noAim);
+        RatioReporter::printRatio("layer thumbnail / Qt scaled decode", reporter.time("layerThumbnail") / baseline,
+                                  RatioReporter::noAim);
+        RatioReporter::printRatio("full decode + scale / Qt scaled decode",
+                                  reporter.time("fullDecodeThenScale") / baseline, RatioReporter::noAim);
     }
     benchmark::Shutdown();
     return 0;

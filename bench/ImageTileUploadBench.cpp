@@ -79,9 +79,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("qtDecode");
     if (baseline > 0) {
-        std::printf("decode + upload + mipmaps / Qt decode: %.2f\n",
-                    reporter.time("decodeUploadAndMipmaps") / baseline);
-        std::printf("decode + upload / Qt decode: %.2f\n", reporter.time("decodeAndUpload") / baseline);
+        RatioReporter::printRatio("decode + upload + mipmaps / Qt decode",
+                                  reporter.time("decodeUploadAndMipmaps") / baseline, RatioReporter::noAim);
+        RatioReporter::printRatio("decode + upload / Qt decode", reporter.time("decodeAndUpload") / baseline,
+                                  RatioReporter::noAim);
     }
     context->doneCurrent();
     benchmark::Shutdown();

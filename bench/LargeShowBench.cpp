@@ -318,7 +318,8 @@ int main(int argc, char **argv)
             std::printf("open: model heap %.1f MiB, resident growth %.1f MiB, property list %.1f MiB\n",
                         modelHeap / 1048576.0, residentGrowth / 1048576.0, double(fileSize) / 1048576.0);
             if (modelHeap > 0)
-                std::printf("resident growth after open / model heap: %.2f\n", residentGrowth / modelHeap);
+                RatioReporter::printRatio("resident growth after open / model heap", residentGrowth / modelHeap,
+                                          RatioReporter::noAim);
             opened->documentWillClose();
         }
     }
@@ -345,14 +346,18 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double parse = reporter.time("BM_LibplistParse"); parse > 0)
-        std::printf("open / libplist parse: %.2f\n", reporter.time("BM_Open") / parse);
+        RatioReporter::printRatio("open / libplist parse", reporter.time("BM_Open") / parse, RatioReporter::noAim);
     if (const double write = reporter.time("BM_LibplistWrite"); write > 0) {
-        std::printf("save / libplist write: %.2f (aim: at most 1.5)\n", reporter.time("BM_Save") / write);
-        std::printf("later save / libplist write: %.2f (aim: at most 1.5)\n", reporter.time("BM_LaterSave") / write);
+        RatioReporter::printRatio("save / libplist write", reporter.time("BM_Save") / write,
+                                  RatioReporter::Aim::atMost(1.5));
+        RatioReporter::printRatio("later save / libplist write", reporter.time("BM_LaterSave") / write,
+                                  RatioReporter::Aim::atMost(1.5));
     }
     if (const double toXML = reporter.time("BM_LibplistToXML"); toXML > 0) {
-        std::printf("encode through a tree / libplist to XML: %.2f\n", reporter.time("BM_EncodeThroughTree") / toXML);
-        std::printf("encode streamed / libplist to XML: %.2f\n", reporter.time("BM_EncodeStreamed") / toXML);
+        RatioReporter::printRatio("encode through a tree / libplist to XML",
+                                  reporter.time("BM_EncodeThroughTree") / toXML, RatioReporter::noAim);
+        RatioReporter::printRatio("encode streamed / libplist to XML", reporter.time("BM_EncodeStreamed") / toXML,
+                                  RatioReporter::noAim);
     }
 
     // The save writes while the model encodes; its bytes must be those of the whole tree written at once. Both

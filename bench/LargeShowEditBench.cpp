@@ -7,6 +7,7 @@
 // against libplist's write of the same tree. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show has that many
 // slides.
 #include "BenchLargeShow.h"
+#include "RatioReporter.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVAutosaveRecovery.h"
@@ -153,15 +154,16 @@ int main(int argc, char **argv)
                     "under 3072 MiB)\n",
                     openPeak, editPeak, savePeak);
         if (baseline.parsePeak > 0)
-            std::printf("open, delete one layer and save, peak / libplist's parse peak: %.2f\n",
-                        savePeak / baseline.parsePeak);
+            RatioReporter::printRatio("open, delete one layer and save, peak / libplist's parse peak",
+                                      savePeak / baseline.parsePeak, RatioReporter::noAim);
         std::printf("delete one layer: %.1f ms of CPU (aim: under 50 ms); the model's own removal: %.2f ms\n",
                     deleteSeconds * 1e3, removal * 1e3);
         if (removal > 0)
-            std::printf("delete one layer / the model's own removal: %.1f\n", deleteSeconds / removal);
+            RatioReporter::printRatio("delete one layer / the model's own removal", deleteSeconds / removal,
+                                      RatioReporter::noAim, {}, 1);
         if (baseline.writeSeconds > 0)
-            std::printf("first save after the edit: %.2f s; / libplist write: %.2f (aim: at most 1.5)\n", saveSeconds,
-                        saveSeconds / baseline.writeSeconds);
+            RatioReporter::printRatio("first save after the edit / libplist write", saveSeconds / baseline.writeSeconds,
+                                      RatioReporter::Aim::atMost(1.5), RatioReporter::format("%.2f s", saveSeconds));
         document->documentWillClose();
     }
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 // which is not to grow with the show's length (aim: the large show's at most 1.5 times the small one's).
 // Under CTest (SLIDOVIA_BENCH_SLIDES set) the large show has that many slides.
 #include "BenchLargeShow.h"
+#include "RatioReporter.h"
 
 #include "BenchProgram.h"
 
@@ -201,7 +202,8 @@ int main(int argc, char **argv)
     std::printf("the program's resident peak over open, delete and save: %.0f MiB (aim: under 3072 MiB)\n",
                 figures->peak);
     if (baseline.parsePeak > 0)
-        std::printf("its peak / libplist's parse peak: %.2f\n", figures->peak / baseline.parsePeak);
+        RatioReporter::printRatio("its peak / libplist's parse peak", figures->peak / baseline.parsePeak,
+                                  RatioReporter::noAim);
     std::printf("delete one layer: %.0f ms of the program's processor over 2 s, %.0f ms at rest over as long "
                 "(aim: under 50 ms more)\n",
                 figures->deleteSeconds * 1e3, figures->restingSeconds * 1e3);
@@ -214,8 +216,9 @@ int main(int argc, char **argv)
         std::printf("main thread, %d slides / %d slides: %.2f (aim: at most 1.5)\n", slides(), baselineSlides,
                     mainLarge / mainSmall);
     if (baseline.writeSeconds > 0)
-        std::printf("Ctrl+S until the title says saved: %.2f s; / libplist write: %.2f (aim: at most 1.5)\n",
-                    figures->saveSeconds, figures->saveSeconds / baseline.writeSeconds);
+        RatioReporter::printRatio("Ctrl+S until the title says saved / libplist write",
+                                  figures->saveSeconds / baseline.writeSeconds, RatioReporter::Aim::atMost(1.5),
+                                  RatioReporter::format("%.2f s", figures->saveSeconds));
     benchmark::Shutdown();
     const bool ran = small->deleted && small->saved && small->quit;
     return ran && figures->deleted && figures->saved && figures->quit ? 0 : 1;

@@ -136,7 +136,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double plain = reporter.time("BM_Layer_plain");
     if (plain > 0) {
-        std::printf("1080p layer frame, effect / plain:\n");
+        std::printf("1080p layer frame, effect / plain (%s):\n", RatioReporter::aimText(RatioReporter::noAim).c_str());
         for (const Look &look : looks()) {
             const double time = reporter.time(std::string("BM_Layer_") + look.name);
             if (time > 0)

@@ -187,10 +187,12 @@ int main(int argc, char **argv)
         const double selection = reporter.time("Selection/lineWidthStep");
         const double section = reporter.time("Section/lineWidthStep");
         if (selection > 0)
-            std::printf("ratio section/selection lineWidthStep %8.2f (aim 1.3)\n", section / selection);
+            RatioReporter::printRatio("line width step, section / selection", section / selection,
+                                      RatioReporter::Aim::atMost(1.3));
         const double objects = reporter.time("Guides/create");
         const double grid = reporter.time("Guides/generateAndRepaint");
         if (objects > 0)
-            std::printf("ratio generateAndRepaint/create guides  %8.2f (aim 2)\n", grid / objects);
+            RatioReporter::printRatio("guides, generate and repaint / create", grid / objects,
+                                      RatioReporter::Aim::atMost(2));
     });
 }

@@ -185,7 +185,7 @@ int main(int argc, char **argv)
     std::printf("(style %d: standard light, %d: satellite, %d: hybrid)\n", int(MapStyle::standardLight),
                 int(MapStyle::satellite), int(MapStyle::hybrid));
     for (const auto &[name, ratio] : ratios)
-        std::printf("%s, drawing / its baseline: %.2f\n", name.c_str(), ratio);
+        RatioReporter::printRatio(name + ", drawing / its baseline", ratio, RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

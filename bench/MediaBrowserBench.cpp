@@ -237,14 +237,20 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double baseline = reporter.time("BM_QDirListingWithSizes"); baseline > 0)
-        std::printf("first screen of a folder of %d photos / a QDir listing with sizes: %.2f (goal 1.5)\n",
-                    listedPhotoCount, reporter.time("BM_FolderContainerFirstScreen") / baseline);
+        RatioReporter::printRatio(RatioReporter::format("first screen of a folder of %d photos / a QDir listing with "
+                                                        "sizes",
+                                                        listedPhotoCount),
+                                  reporter.time("BM_FolderContainerFirstScreen") / baseline,
+                                  RatioReporter::Aim::atMost(1.5));
     if (const double cold = reporter.time("BM_ThumbnailsCold"); cold > 0)
-        std::printf("%d thumbnails from a warm cache / the cold run: %.3f (goal 0.1)\n", thumbnailCount,
-                    reporter.time("BM_ThumbnailsWarm") / cold);
+        RatioReporter::printRatio(
+            RatioReporter::format("%d thumbnails from a warm cache / the cold run", thumbnailCount),
+            reporter.time("BM_ThumbnailsWarm") / cold, RatioReporter::Aim::atMost(0.1), {}, 3);
     if (const double baseline = reporter.time("BM_LibplistReadPropertyLists"); baseline > 0)
-        std::printf("metadata of %d snippets / reading their property lists with libplist alone: %.2f (goal 1.3)\n",
-                    snippetCount, reporter.time("BM_SnippetMetadata") / baseline);
+        RatioReporter::printRatio(
+            RatioReporter::format("metadata of %d snippets / reading their property lists with libplist alone",
+                                  snippetCount),
+            reporter.time("BM_SnippetMetadata") / baseline, RatioReporter::Aim::atMost(1.3));
     benchmark::Shutdown();
     return 0;
 }

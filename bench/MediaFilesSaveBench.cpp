@@ -161,8 +161,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("BM_FullSaveCopyingMediaFiles");
     if (baseline > 0)
-        std::printf("full save with hard-linked media files / with copied media files: %.3f\n",
-                    reporter.time("BM_FullSaveLinkingMediaFiles") / baseline);
+        RatioReporter::printRatio("full save with hard-linked media files / with copied media files",
+                                  reporter.time("BM_FullSaveLinkingMediaFiles") / baseline, RatioReporter::noAim, {},
+                                  3);
     benchmark::Shutdown();
     return 0;
 }

@@ -107,7 +107,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double baseline = reporter.time("BM_CopyFilesBaseline"); baseline > 0)
-        std::printf("folder drop / file copies: %.2f\n", reporter.time("BM_FolderDrop") / baseline);
+        RatioReporter::printRatio("folder drop / file copies", reporter.time("BM_FolderDrop") / baseline,
+                                  RatioReporter::noAim);
     if (strategyWasStored)
         SVImageAI::prefs().setPanAndZoomStrategy(strategy);
     else

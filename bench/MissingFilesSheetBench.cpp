@@ -87,8 +87,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double screenful = reporter.time("BM_SheetOfAScreenful"); screenful > 0)
-        std::printf("sheet of %d missing files / of %d: %.2f (aim: below 10)\n", longShow(), shortShow,
-                    reporter.time("BM_SheetOfALongShow") / screenful);
+        RatioReporter::printRatio(RatioReporter::format("sheet of %d missing files / of %d", longShow(), shortShow),
+                                  reporter.time("BM_SheetOfALongShow") / screenful, RatioReporter::Aim::below(10));
     benchmark::Shutdown();
     return 0;
 }

@@ -241,8 +241,8 @@ int main(int argc, char **argv)
         const auto m = bytes.find(model);
         const auto p = bytes.find(plain);
         if (m != bytes.end() && p != bytes.end() && p->second > 0)
-            std::printf("%s: %.0f bytes/object, %.1f times the plain values\n", label, m->second,
-                        m->second / p->second);
+            RatioReporter::printRatio(std::string(label) + ", bytes an object / a plain value's", m->second / p->second,
+                                      RatioReporter::noAim, RatioReporter::format("%.0f bytes/object", m->second), 1);
     };
     ratio("point", "modelPoints", "plainPoints");
     ratio("colour", "modelColors", "plainColors");
@@ -250,7 +250,8 @@ int main(int argc, char **argv)
     ratio("four-point envelope", "modelEnvelopes", "plainFourPointCurves");
     ratio("four-point envelope in a document", "attachedEnvelopes", "plainFourPointCurves");
     if (const double plain = reporter.time("plainLinearValue"); plain > 0)
-        std::printf("envelope value / plain linear value: %.2f\n", reporter.time("envelopeValue") / plain);
+        RatioReporter::printRatio("envelope value / plain linear value", reporter.time("envelopeValue") / plain,
+                                  RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

@@ -115,12 +115,15 @@ int main(int argc, char **argv)
     const double selection = reporter.time("Selection/colourPick");
     const double directAndRead = reporter.time("DirectAndRead/colourPick");
     if (direct > 0)
-        std::printf("ratio selection/direct colourPick %8.1f (aim 2)\n", selection / direct);
+        RatioReporter::printRatio("colour pick, selection / direct", selection / direct, RatioReporter::Aim::atMost(2),
+                                  {}, 1);
     const double announced = reporter.time("SelectionAnnounced/colourPick");
     if (directAndRead > 0)
-        std::printf("ratio selection/direct with the read colourPick %8.1f\n", selection / directAndRead);
+        RatioReporter::printRatio("colour pick, selection / direct with the read", selection / directAndRead,
+                                  RatioReporter::noAim, {}, 1);
     if (direct > 0)
-        std::printf("ratio selection/direct with the announcements colourPick %8.1f\n", announced / direct);
+        RatioReporter::printRatio("colour pick with the announcements, selection / direct", announced / direct,
+                                  RatioReporter::noAim, {}, 1);
     benchmark::Shutdown();
     return 0;
 }

@@ -181,10 +181,12 @@ int main(int argc, char **argv)
         const double selection = reporter.time("Selection/durationStep");
         const double section = reporter.time("Section/durationStep");
         if (selection > 0)
-            std::printf("ratio section/selection durationStep %8.2f (aim 1.3)\n", section / selection);
+            RatioReporter::printRatio("duration step, section / selection", section / selection,
+                                      RatioReporter::Aim::atMost(1.3));
         const double summary = reporter.time("Selection/imageSummary");
         const double opening = reporter.time("Section/imageOpening");
         if (summary > 0)
-            std::printf("ratio section/selection imageOpening %8.2f (aim 2)\n", opening / summary);
+            RatioReporter::printRatio("image section opening / its summary's value sets", opening / summary,
+                                      RatioReporter::Aim::atMost(2));
     });
 }

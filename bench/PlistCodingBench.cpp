@@ -289,16 +289,18 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("BM_LibplistParseXML");
     if (baseline > 0) {
-        std::printf("write + read through the structured coder / parser alone: %.2f\n",
-                    reporter.time("BM_StructuredWriteAndReadXML") / baseline);
-        std::printf("read through the structured coder / parser alone: %.2f\n",
-                    reporter.time("BM_StructuredReadXML") / baseline);
-        std::printf("our XML reader / parser alone: %.2f\n", reporter.time("BM_ReadXML") / baseline);
+        RatioReporter::printRatio("write + read through the structured coder / parser alone",
+                                  reporter.time("BM_StructuredWriteAndReadXML") / baseline, RatioReporter::noAim);
+        RatioReporter::printRatio("read through the structured coder / parser alone",
+                                  reporter.time("BM_StructuredReadXML") / baseline, RatioReporter::noAim);
+        RatioReporter::printRatio("our XML reader / parser alone", reporter.time("BM_ReadXML") / baseline,
+                                  RatioReporter::noAim);
     }
     if (const double write = reporter.time("BM_LibplistWriteXML"); write > 0) {
-        std::printf("our XML writer / libplist's writer alone: %.2f\n", reporter.time("BM_WriteXML") / write);
-        std::printf("write through the structured coder / libplist's writer alone: %.2f\n",
-                    reporter.time("BM_StructuredWriteXML") / write);
+        RatioReporter::printRatio("our XML writer / libplist's writer alone", reporter.time("BM_WriteXML") / write,
+                                  RatioReporter::noAim);
+        RatioReporter::printRatio("write through the structured coder / libplist's writer alone",
+                                  reporter.time("BM_StructuredWriteXML") / write, RatioReporter::noAim);
     }
     benchmark::Shutdown();
     return 0;

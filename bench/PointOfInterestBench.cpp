@@ -79,8 +79,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("bareFaceDetection");
     if (baseline > 0)
-        std::printf("point-of-interest analysis / bare face detection: %.2f\n",
-                    reporter.time("pointOfInterestAnalysis") / baseline);
+        RatioReporter::printRatio("point-of-interest analysis / bare face detection",
+                                  reporter.time("pointOfInterestAnalysis") / baseline, RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

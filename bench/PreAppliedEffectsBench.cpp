@@ -174,14 +174,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double blur = reporter.time("gaussianBlur");
     if (blur > 0) {
-        std::printf("comic rendered / Gaussian blur: %.2f\n", reporter.time("comicRendered") / blur);
-        std::printf("comic kept / Gaussian blur: %.4f\n", reporter.time("comicKept") / blur);
-        std::printf("watercolor rendered / Gaussian blur: %.2f\n", reporter.time("watercolorRendered") / blur);
+        RatioReporter::printRatio("comic rendered / Gaussian blur", reporter.time("comicRendered") / blur,
+                                  RatioReporter::noAim);
+        RatioReporter::printRatio("comic kept / Gaussian blur", reporter.time("comicKept") / blur, RatioReporter::noAim,
+                                  {}, 4);
+        RatioReporter::printRatio("watercolor rendered / Gaussian blur", reporter.time("watercolorRendered") / blur,
+                                  RatioReporter::noAim);
     }
     const double decode = reporter.time("qtDecode");
     if (decode > 0) {
-        std::printf("person mask segmented / Qt decode: %.2f\n", reporter.time("personMaskSegmented") / decode);
-        std::printf("person mask kept / Qt decode: %.4f\n", reporter.time("personMaskKept") / decode);
+        RatioReporter::printRatio("person mask segmented / Qt decode", reporter.time("personMaskSegmented") / decode,
+                                  RatioReporter::noAim);
+        RatioReporter::printRatio("person mask kept / Qt decode", reporter.time("personMaskKept") / decode,
+                                  RatioReporter::noAim, {}, 4);
     }
     metal.reset();
     context->doneCurrent();

@@ -176,7 +176,7 @@ int main(int argc, char **argv)
         const std::string operation = name.substr(table.size());
         const double direct = reporter.time("Direct/" + operation);
         if (direct > 0)
-            std::printf("ratio table/direct %-10s %8.1f\n", operation.c_str(), seconds / direct);
+            RatioReporter::printRatio(operation + ", table / direct", seconds / direct, RatioReporter::noAim, {}, 1);
     }
     benchmark::Shutdown();
     return 0;

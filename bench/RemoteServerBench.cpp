@@ -176,11 +176,12 @@ int main(int argc, char **argv)
         argc, argv, RatioReporter::Clock::real,
         [](const RatioReporter &reporter) {
             if (const double bare = reporter.time("BM_BareWebSocketServerTo300Sockets"); bare > 0)
-                std::printf("current slide to 300 pages / bare WebSocket server: %.2f (aim 1.5)\n",
-                            reporter.time("BM_RemoteSlideIndexTo300Pages") / bare);
+                RatioReporter::printRatio("current slide to 300 pages / bare WebSocket server",
+                                          reporter.time("BM_RemoteSlideIndexTo300Pages") / bare,
+                                          RatioReporter::Aim::atMost(1.5));
             if (const double bare = reporter.time("BM_BareTcpServerFixedAnswer"); bare > 0)
-                std::printf("/status / bare TCP server with a fixed answer: %.2f (aim 2)\n",
-                            reporter.time("BM_RemoteStatus") / bare);
+                RatioReporter::printRatio("/status / bare TCP server with a fixed answer",
+                                          reporter.time("BM_RemoteStatus") / bare, RatioReporter::Aim::atMost(2));
             remote().stop();
         },
         [] {

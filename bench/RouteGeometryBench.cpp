@@ -75,7 +75,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("readTrack");
     if (baseline > 0)
-        std::printf("route geometry / reading the track: %.2f\n", reporter.time("routeGeometry") / baseline);
+        RatioReporter::printRatio("route geometry / reading the track", reporter.time("routeGeometry") / baseline,
+                                  RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

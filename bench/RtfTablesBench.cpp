@@ -81,10 +81,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double writeBaseline = reporter.time("BM_WriteSharedLooks");
     if (writeBaseline > 0)
-        std::printf("write, distinct / shared looks: %.4f\n", reporter.time("BM_WriteDistinctLooks") / writeBaseline);
+        RatioReporter::printRatio("write, distinct / shared looks",
+                                  reporter.time("BM_WriteDistinctLooks") / writeBaseline, RatioReporter::noAim, {}, 4);
     const double listBaseline = reporter.time("BM_ListSharedFonts");
     if (listBaseline > 0)
-        std::printf("font list, distinct / shared names: %.4f\n", reporter.time("BM_ListDistinctFonts") / listBaseline);
+        RatioReporter::printRatio("font list, distinct / shared names",
+                                  reporter.time("BM_ListDistinctFonts") / listBaseline, RatioReporter::noAim, {}, 4);
     benchmark::Shutdown();
     return 0;
 }

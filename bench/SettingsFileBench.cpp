@@ -111,10 +111,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("readBytes");
     if (baseline > 0)
-        std::printf("Opening the settings / reading the bytes: %.2f in time", reporter.time("openSettings") / baseline);
+        RatioReporter::printRatio("opening the settings / reading the bytes, in time",
+                                  reporter.time("openSettings") / baseline, RatioReporter::noAim);
     if (peaks()["readBytes"] > 0)
-        std::printf(", %.2f in peak memory", peaks()["openSettings"] / peaks()["readBytes"]);
-    std::printf("\n");
+        RatioReporter::printRatio("the same in peak memory", peaks()["openSettings"] / peaks()["readBytes"],
+                                  RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

@@ -165,10 +165,12 @@ int main(int argc, char **argv)
         const double alone = reporter.time("BM_AdjustTransformsAlone");
         const double ok = reporter.time("BM_SheetOk");
         if (alone > 0 && ok > 0) {
-            std::printf("OK with a new stage size on %d slides of %d layers / adjustTransforms alone: %.2f (aim: at "
-                        "most 1.3)\n",
-                        slideCount(), layersPerSlide, ok / alone);
-            std::printf("its undo / the OK: %.2f (aim: at most 1.5)\n", reporter.time("BM_SheetOkUndo") / ok);
+            RatioReporter::printRatio(
+                RatioReporter::format("OK with a new stage size on %d slides of %d layers / adjustTransforms alone",
+                                      slideCount(), layersPerSlide),
+                ok / alone, RatioReporter::Aim::atMost(1.3));
+            RatioReporter::printRatio("its undo / the OK", reporter.time("BM_SheetOkUndo") / ok,
+                                      RatioReporter::Aim::atMost(1.5));
         }
     });
 }

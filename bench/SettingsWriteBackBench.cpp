@@ -197,10 +197,12 @@ int main(int argc, char **argv)
         const Peaks &p = peaks()[plain];
         const Peaks &o = peaks()[ours];
         const double time = reporter.time(plain) > 0 ? reporter.time(ours) / reporter.time(plain) : 0;
-        std::printf("%-10s start %.0f MB, writing back %.0f MB (aim: under %.0f MB); plain QSettings read %.0f MB; "
-                    "start and write / plain read: %.2f in peak memory, %.2f in time (%.2f s)\n",
-                    form.name, o.start, o.writeBack, aimMB, p.start, p.start > 0 ? o.writeBack / p.start : 0, time,
-                    reporter.time(ours));
+        std::printf("%-10s start %.0f MB, writing back %.0f MB (aim: under %.0f MB); plain QSettings read %.0f MB\n",
+                    form.name, o.start, o.writeBack, aimMB, p.start);
+        RatioReporter::printRatio(std::string(form.name) + ", start and write / plain read, in peak memory",
+                                  p.start > 0 ? o.writeBack / p.start : 0, RatioReporter::noAim);
+        RatioReporter::printRatio(std::string(form.name) + ", the same in time", time, RatioReporter::noAim,
+                                  RatioReporter::format("%.2f s", reporter.time(ours)));
     }
     benchmark::Shutdown();
     return 0;

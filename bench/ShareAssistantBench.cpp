@@ -194,9 +194,10 @@ int main(int argc, char **argv)
         const double waits = std::chrono::duration<double>(SVMacSharingAssistantFileDestinationView::panelDelay +
                                                            SVMacSharingCoordinator::jobDelay)
                                  .count();
-        std::printf("assistant / export service alone: %.3f\n", assistant / alone);
-        std::printf("assistant less its %.1f s of waits by design / export service alone: %.3f (aim: 1.02)\n", waits,
-                    (assistant - waits) / alone);
+        RatioReporter::printRatio("assistant / export service alone", assistant / alone, RatioReporter::noAim, {}, 3);
+        RatioReporter::printRatio(
+            RatioReporter::format("assistant less its %.1f s of waits by design / export service alone", waits),
+            (assistant - waits) / alone, RatioReporter::Aim::atMost(1.02), {}, 3);
     }
     benchmark::Shutdown();
     return 0;

@@ -210,18 +210,20 @@ int main(int argc, char **argv)
     RatioReporter reporter(RatioReporter::Clock::cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("large show %d slides; each action adds %d\n", largeShow(), addedSlides());
-    const auto ratio = [&reporter](const char *what, const char *run, const char *baseline, const char *aim) {
+    const auto ratio = [&reporter](const char *what, const char *run, const char *baseline, RatioReporter::Aim aim,
+                                   const char *detail = "") {
         if (const double base = reporter.time(baseline); base > 0)
-            std::printf("%s: %.2f (%s)\n", what, reporter.time(run) / base, aim);
+            RatioReporter::printRatio(what, reporter.time(run) / base, aim, detail);
     };
+    // In proportion to the slides it adds: ten times the slides, ten times the time.
     ratio("attach of ten times the slides / attach of the slides", "BM_AttachTenTimesTheShow", "BM_AttachShow",
-          "in proportion: 10");
+          RatioReporter::Aim::atMost(10), "in proportion: 10");
     ratio("paste into the large show / into an empty show", "BM_PasteIntoLargeShow", "BM_PasteIntoEmptyShow",
-          "aim: at most 2");
+          RatioReporter::Aim::atMost(2));
     ratio("import into the large show / into an empty show", "BM_ImportIntoLargeShow", "BM_ImportIntoEmptyShow",
-          "aim: at most 2");
+          RatioReporter::Aim::atMost(2));
     ratio("snippet into the large show / into an empty show", "BM_SnippetIntoLargeShow", "BM_SnippetIntoEmptyShow",
-          "aim: at most 2");
+          RatioReporter::Aim::atMost(2));
     benchmark::Shutdown();
     return 0;
 }

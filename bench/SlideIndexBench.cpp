@@ -58,7 +58,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("BM_SearchEveryIndex");
     if (baseline > 0)
-        std::printf("cached index / list search: %.4f\n", reporter.time("BM_CachedEveryIndex") / baseline);
+        RatioReporter::printRatio("cached index / list search", reporter.time("BM_CachedEveryIndex") / baseline,
+                                  RatioReporter::noAim, {}, 4);
     benchmark::Shutdown();
     return 0;
 }

@@ -83,10 +83,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("BM_LibplistParse");
     if (baseline > 0) {
-        std::printf("build / libplist parse: %.2f\n", reporter.time("BM_Build") / baseline);
-        std::printf("build + encode + decode / libplist parse: %.2f\n",
-                    reporter.time("BM_BuildEncodeDecode") / baseline);
-        std::printf("decode / libplist parse: %.2f\n", reporter.time("BM_Decode") / baseline);
+        RatioReporter::printRatio("build / libplist parse", reporter.time("BM_Build") / baseline, RatioReporter::noAim);
+        RatioReporter::printRatio("build + encode + decode / libplist parse",
+                                  reporter.time("BM_BuildEncodeDecode") / baseline, RatioReporter::noAim);
+        RatioReporter::printRatio("decode / libplist parse", reporter.time("BM_Decode") / baseline,
+                                  RatioReporter::noAim);
     }
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0)

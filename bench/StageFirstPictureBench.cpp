@@ -324,17 +324,21 @@ int main(int argc, char **argv)
         [](const RatioReporter &reporter) {
             const double decode = reporter.time("qtDecode");
             if (decode > 0) {
-                std::printf("slide click, first picture / Qt decode: %.3f\n",
-                            reporter.time("slideClickFirstPicture") / decode);
-                std::printf("slide click, whole picture / Qt decode: %.3f\n",
-                            reporter.time("slideClickWholePicture") / decode);
+                RatioReporter::printRatio("slide click, first picture / Qt decode",
+                                          reporter.time("slideClickFirstPicture") / decode, RatioReporter::noAim, {},
+                                          3);
+                RatioReporter::printRatio("slide click, whole picture / Qt decode",
+                                          reporter.time("slideClickWholePicture") / decode, RatioReporter::noAim, {},
+                                          3);
             }
-            std::printf("Play, first picture / frame period: %.2f\n", reporter.time("playFirstPicture") / framePeriod);
-            std::printf("Play on a slide the stage has not shown, first picture / frame period: %.2f\n",
-                        reporter.time("playUnshownFirstPicture") / framePeriod);
+            RatioReporter::printRatio("Play, first picture / frame period",
+                                      reporter.time("playFirstPicture") / framePeriod, RatioReporter::noAim);
+            RatioReporter::printRatio("Play on a slide the stage has not shown, first picture / frame period",
+                                      reporter.time("playUnshownFirstPicture") / framePeriod, RatioReporter::noAim);
             if (decode > 0)
-                std::printf("twelve photos inserted, first picture / Qt decode: %.2f\n",
-                            reporter.time("insertTwelvePhotosFirstPicture") / decode);
+                RatioReporter::printRatio("twelve photos inserted, first picture / Qt decode",
+                                          reporter.time("insertTwelvePhotosFirstPicture") / decode,
+                                          RatioReporter::noAim);
         },
         [] {
             benchGpuContext();

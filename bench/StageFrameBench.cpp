@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     if (quad > 0)
         std::printf("textured-quad passes per second (1080p): %.1f\n", 1.0 / quad);
     if (engine > 0 && quad > 0)
-        std::printf("engine frame / textured-quad pass: %.3f\n", engine / quad);
+        RatioReporter::printRatio("engine frame / textured-quad pass", engine / quad, RatioReporter::noAim, {}, 3);
     benchmark::Shutdown();
     return 0;
 }

@@ -207,15 +207,17 @@ int main(int argc, char **argv)
 {
     return runWidgetBenchmarks(argc, argv, RatioReporter::Clock::real, [](const RatioReporter &reporter) {
         if (const double baseline = reporter.time("BM_PaintTenSlides"); baseline > 0) {
-            std::printf("longest rebuild turn / paint of ten slides: %.2f\n", longestRebuildTurn / baseline);
-            std::printf("whole rebuild / paint of ten slides: %.2f\n", reporter.time("BM_Rebuild") / baseline);
-            std::printf("scroll step with paint / paint of ten slides: %.2f\n",
-                        reporter.time("BM_ScrollHalfAPane") / baseline);
-            std::printf("insert at the front with relayout and paint / paint of ten slides: %.2f\n",
-                        reporter.time("BM_InsertAtTheFront") / baseline);
-            std::printf("the same with the stage showing the inserted slide / paint of ten slides: %.2f\n",
-                        reporter.time("BM_InsertAtThePlayhead") / baseline);
-            std::printf("zoom step with paint / paint of ten slides: %.2f\n", reporter.time("BM_ZoomStep") / baseline);
+            const auto ratio = [&](const char *what, double time) {
+                RatioReporter::printRatio(what, time / baseline, RatioReporter::noAim);
+            };
+            ratio("longest rebuild turn / paint of ten slides", longestRebuildTurn);
+            ratio("whole rebuild / paint of ten slides", reporter.time("BM_Rebuild"));
+            ratio("scroll step with paint / paint of ten slides", reporter.time("BM_ScrollHalfAPane"));
+            ratio("insert at the front with relayout and paint / paint of ten slides",
+                  reporter.time("BM_InsertAtTheFront"));
+            ratio("the same with the stage showing the inserted slide / paint of ten slides",
+                  reporter.time("BM_InsertAtThePlayhead"));
+            ratio("zoom step with paint / paint of ten slides", reporter.time("BM_ZoomStep"));
         }
     });
 }

@@ -179,7 +179,8 @@ int main(int argc, char **argv)
             if (const double fill = reporter.time("BM_Fill"); fill > 0) {
                 std::printf("window made and shown: %.2f s, then storyboard items standing: %.2f s\n",
                             figures.windowSeconds, figures.itemsSeconds);
-                std::printf("storyboard fill with its thumbnails in sight / read: %.2f (aim at most 1)\n", fill / read);
+                RatioReporter::printRatio("storyboard fill with its thumbnails in sight / read", fill / read,
+                                          RatioReporter::Aim::atMost(1));
                 std::printf("resident peak of read and fill: %.0f MiB\n", figures.peakMiB);
             }
         },

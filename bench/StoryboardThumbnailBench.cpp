@@ -359,10 +359,12 @@ int main(int argc, char **argv)
 {
     return runWidgetBenchmarks(argc, argv, RatioReporter::Clock::real, [](const RatioReporter &reporter) {
         if (const double baseline = reporter.time("BM_DecodeWithImageReader"); baseline > 0) {
-            std::printf("open until every cell shows its thumbnail / scaled decode on a pool (aim 1.5): %.2f\n",
-                        reporter.time("BM_OpenWithoutCacheFiles") / baseline);
-            std::printf("reopen with the cache files / scaled decode on a pool (aim 0.25): %.2f\n",
-                        reporter.time("BM_ReopenWithCacheFiles") / baseline);
+            RatioReporter::printRatio("open until every cell shows its thumbnail / scaled decode on a pool",
+                                      reporter.time("BM_OpenWithoutCacheFiles") / baseline,
+                                      RatioReporter::Aim::atMost(1.5));
+            RatioReporter::printRatio("reopen with the cache files / scaled decode on a pool",
+                                      reporter.time("BM_ReopenWithCacheFiles") / baseline,
+                                      RatioReporter::Aim::atMost(0.25));
         }
     });
 }

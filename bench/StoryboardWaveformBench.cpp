@@ -241,14 +241,15 @@ int main(int argc, char **argv)
         argc, argv, RatioReporter::Clock::real,
         [](const RatioReporter &reporter) {
             if (const double path = reporter.time("BM_OnePathThroughThePairs"); path > 0)
-                std::printf("segments and paths / one path through the pairs: %.2f (aim 1.5)\n",
-                            reporter.time("BM_SegmentsAndPaths") / path);
+                RatioReporter::printRatio("segments and paths / one path through the pairs",
+                                          reporter.time("BM_SegmentsAndPaths") / path, RatioReporter::Aim::atMost(1.5));
             if (const double lines = reporter.time("BM_ColumnsAsLines"); lines > 0)
-                std::printf("painting %d points / the columns as lines: %.2f (aim 2)\n", window,
-                            reporter.time("BM_PaintAWindow") / lines);
+                RatioReporter::printRatio(RatioReporter::format("painting %d points / the columns as lines", window),
+                                          reporter.time("BM_PaintAWindow") / lines, RatioReporter::Aim::atMost(2));
             if (const double rebuild = reporter.time("BM_SegmentsAndPaths"); rebuild > 0)
-                std::printf("move-and-scale relayout / rebuild: %.3f (aim 0.05)\n",
-                            reporter.time("BM_MoveAndScaleRelayout") / rebuild);
+                RatioReporter::printRatio("move-and-scale relayout / rebuild",
+                                          reporter.time("BM_MoveAndScaleRelayout") / rebuild,
+                                          RatioReporter::Aim::atMost(0.05), {}, 3);
             std::fflush(stdout);
             shown.reset();
         },

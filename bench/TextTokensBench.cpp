@@ -105,11 +105,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double authorBaseline = reporter.time("BM_CopyAuthorText");
     if (authorBaseline > 0)
-        std::printf("author tokens, render / copy: %.2f\n", reporter.time("BM_RenderAuthorTokens") / authorBaseline);
+        RatioReporter::printRatio("author tokens, render / copy",
+                                  reporter.time("BM_RenderAuthorTokens") / authorBaseline, RatioReporter::noAim);
     const double localizedBaseline = reporter.time("BM_CopyLocalizedText");
     if (localizedBaseline > 0)
-        std::printf("localized tokens, localize / copy: %.2f\n",
-                    reporter.time("BM_LocalizeTokens") / localizedBaseline);
+        RatioReporter::printRatio("localized tokens, localize / copy",
+                                  reporter.time("BM_LocalizeTokens") / localizedBaseline, RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

@@ -39,24 +39,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        platform::DispatchQueue::main().runPending();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
-bool settleUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 300000)
-        settle();
-    return done();
-}
-
 QTemporaryDir &work()
 {
     static QTemporaryDir folder;
@@ -86,12 +68,8 @@ std::pair<QString, QString> packages()
         const auto document = SVMacDocument::create<SVAuthoringDocument>();
         document->setAllowSaving(true);
         document->didOpen(nullptr);
-        settle();
-        bool imported = false;
-        const auto importer = SVMediaImporter::make(document);
-        importer->importFiles(pictures).then([&](const auto &) { imported = true; },
-                                             [&](std::exception_ptr) { imported = true; });
-        settleUntil([&] { return imported; });
+        benchshows::runTurns();
+        benchshows::importFiles(document, pictures);
         const auto controller = document->authoringController();
         const auto slides = document->slideObjects();
         for (std::size_t index = 0; index < slides.size(); ++index) {
@@ -103,15 +81,8 @@ std::pair<QString, QString> packages()
                 QStringLiteral("Day %1 on the road: from the harbour to the hills").arg(index + 1), attributes));
             controller->insert(title, slides[index], slides[index]->countOfVisualObjects());
         }
-        settle();
         const QString cached = folder.filePath(QStringLiteral("Titles.svs"));
-        bool saved = false;
-        document->save(QUrl::fromLocalFile(cached), SVDocumentFileUTI, SVMacDocument::SaveOperation::saveAs,
-                       [&](const SVMacDocument::SaveResult &) { saved = true; });
-        settleUntil([&] { return saved; });
-        document->prepareForClosing();
-        document->documentWillClose();
-        settle();
+        benchshows::saveAndClose(document, cached);
         const QString bare = folder.filePath(QStringLiteral("Untitled titles.svs"));
         QDir().mkpath(bare);
         for (const QString &part : {QStringLiteral("Files"), QStringLiteral("Cache"), QStringLiteral("QuickLook")})
@@ -218,8 +189,8 @@ int main(int argc, char **argv)
                 benchshows::slideCount(300));
     const auto ratio = [&reporter](const char *what, const char *run, const char *baseline) {
         if (const double base = reporter.time(baseline); base > 0)
-            std::printf("%s: %.2f (%.1f s against %.1f s; aim: at most 1.5)\n", what, reporter.time(run) / base,
-                        reporter.time(run), base);
+            RatioReporter::printRatio(what, reporter.time(run) / base, RatioReporter::Aim::atMost(1.5),
+                                      RatioReporter::format("%.1f s against %.1f s", reporter.time(run), base));
     };
     ratio("open without titles / with them", "BM_OpenWithoutTitles", "BM_OpenWithTitles");
     ratio("in a new home, without titles / with them", "BM_NewHomeOpenWithoutTitles", "BM_NewHomeOpenWithTitles");

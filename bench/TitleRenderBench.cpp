@@ -153,10 +153,11 @@ int main(int argc, char **argv)
     const double baseline = reporter.time("plainQPainterBaseline");
     const double tokenBaseline = reporter.time("plainQPainterTokenBaseline");
     if (baseline > 0)
-        std::printf("bubble title / plain QPainter text: %.2f\n", reporter.time("bubbleTitle1080p") / baseline);
+        RatioReporter::printRatio("bubble title / plain QPainter text", reporter.time("bubbleTitle1080p") / baseline,
+                                  RatioReporter::noAim);
     if (tokenBaseline > 0)
-        std::printf("bubble title with tokens / plain QPainter text: %.2f\n",
-                    reporter.time("tokenBubbleTitle1080p") / tokenBaseline);
+        RatioReporter::printRatio("bubble title with tokens / plain QPainter text",
+                                  reporter.time("tokenBubbleTitle1080p") / tokenBaseline, RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

@@ -154,7 +154,8 @@ int main(int argc, char **argv)
     const double dissolveWall = wall.time(benchmarkName(SVTransitionType::dissolve));
     const double dissolveCpu = cpu.time(benchmarkName(SVTransitionType::dissolve));
     if (dissolveWall > 0 && dissolveCpu > 0) {
-        std::printf("transition frame / dissolve frame (1080p):   wall   process CPU\n");
+        std::printf("transition frame / dissolve frame (1080p; %s):   wall   process CPU\n",
+                    RatioReporter::aimText(RatioReporter::noAim).c_str());
         const auto print = [&](const std::string &label, const std::string &name) {
             if (const double time = wall.time(name); time > 0)
                 std::printf("  %-24s %8.3f %8.3f\n", label.c_str(), time / dissolveWall, cpu.time(name) / dissolveCpu);

@@ -104,7 +104,8 @@ int main(int argc, char **argv)
     const double idle = reporter.time("IdleTimer/16ms");
     const double waiting = reporter.time("PausedWaitUntil");
     if (idle > 0)
-        std::printf("ratio waiting/idle timer main-thread CPU %8.2f (aim 1.5)\n", waiting / idle);
+        RatioReporter::printRatio("main-thread CPU, waiting / idle timer", waiting / idle,
+                                  RatioReporter::Aim::atMost(1.5));
     benchmark::Shutdown();
     return 0;
 }

@@ -3,8 +3,9 @@
 // stage and waited for. Against two baselines in the same run: FFmpeg's decode of the same frames alone, and
 // that decode with the least GPU work a frame can take, its three planes uploaded into plain textures and one
 // plain textured-quad pass drawn into a 1080p target and waited for. The ratios are of wall time; the CPU
-// column is the whole process's, the software rasteriser's threads and the decoding thread included. On a
-// busy machine run it with --benchmark_repetitions=5: the medians then make the ratios.
+// column is the whole process's, the software rasteriser's threads and the decoding thread included. The aim: the
+// layer takes at most 1.5 times FFmpeg's decode alone. On a busy machine run it with --benchmark_repetitions=5:
+// the medians then make the ratios.
 #include "gpustage/SVMetalContext.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/gpu/Texture.h"
@@ -154,9 +155,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double layer = reporter.time("BM_VideoLayerDecodeAndDraw");
     if (const double decode = reporter.time("BM_FFmpegDecode"); decode > 0)
-        std::printf("video layer decode and draw / FFmpeg decode: %.2f\n", layer / decode);
+        RatioReporter::printRatio("video layer decode and draw / FFmpeg decode", layer / decode,
+                                  RatioReporter::Aim::atMost(1.5));
     if (const double plain = reporter.time("BM_FFmpegDecodeUploadAndQuad"); plain > 0)
-        std::printf("video layer decode and draw / decode, plain upload and quad: %.2f\n", layer / plain);
+        RatioReporter::printRatio("video layer decode and draw / decode, plain upload and quad", layer / plain,
+                                  RatioReporter::noAim);
     benchmark::Shutdown();
     return 0;
 }

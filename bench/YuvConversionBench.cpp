@@ -176,7 +176,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char *label, const char *name) {
         if (reporter.time("BM_ScalerFrame") > 0)
-            std::printf("%s: %.3f\n", label, reporter.time(name) / reporter.time("BM_ScalerFrame"));
+            RatioReporter::printRatio(label, reporter.time(name) / reporter.time("BM_ScalerFrame"),
+                                      RatioReporter::noAim, {}, 3);
     };
     ratio("1080p frame to 4:2:0, our fastest loops / the scaler", "BM_OwnFrame");
     ratio("the same, 128-bit loops", "BM_OwnFrameSse2");

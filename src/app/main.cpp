@@ -44,11 +44,10 @@ int main(int argc, char **argv)
             manager.cancel();
     });
     // Ended by the session (or by anyone) with SIGTERM or SIGHUP: what is not saved is kept for the next
-    // start, and the program quits without asking, as at the end of a session.
-    SVTerminationSignals::install([&controller] {
-        for (const auto &document : controller.documents())
-            document->writeRecoveryCopyNow();
-    });
+    // start, and the program quits without asking, as at the end of a session. A logout gives a program a
+    // few seconds: an import under way has one and a half of them to stop and bring in what it has.
+    SVTerminationSignals::install(
+        [&controller] { controller.keepDocumentsAsTheSessionEnds(std::chrono::milliseconds(1500)); });
     for (const QString &argument : arguments) {
         if (argument.startsWith(u'-'))
             continue;
@@ -66,9 +65,8 @@ int main(int argc, char **argv)
         SVOnboardingStartup::checkForNewDownloads();
     }
     const int status = app.exec();
-    // Documents still open (the session ended, the program was told to quit) close without their windows.
-    const auto open = controller.documents();
-    for (const auto &document : open)
-        document->close();
+    // Documents still open (the session ended, the program was told to quit) close without their windows, and
+    // nothing of the program outlives the application object.
+    controller.closeEverythingAtExit();
     return status;
 }

@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -200,10 +201,16 @@ void SVExportServiceController::boundEncoderFrames(platform::media::MovieWriter:
     if (video.codec != platform::media::MovieWriter::VideoCodec::h264)
         return;
     if (video.encoderThreads <= 0)
-        video.encoderThreads = std::max(1, cores + cores / 5);
-    // The writer never lets the look-ahead pass the preset's own (a faster preset keeps its shorter one).
-    if (video.lookaheadFrames <= 0)
-        video.lookaheadFrames = encoderLookahead;
+        video.encoderThreads =
+            std::clamp(std::max(1, cores) * 3 / 2, 1, (encoderFrameBudget - encoderLookahead) / threadFrames);
+    // Never past the preset's own look-ahead (a faster preset keeps its shorter one); for a preset the writer does
+    // not know, which keeps the encoder's own, the shortest.
+    if (video.lookaheadFrames <= 0) {
+        const int own = platform::media::MovieWriter::presetLookahead(video.preset);
+        const int longest = own > 0 ? own : encoderLookahead;
+        video.lookaheadFrames = std::clamp(encoderFrameBudget - threadFrames * video.encoderThreads,
+                                           std::min(encoderLookahead, longest), longest);
+    }
 }
 
 void SVExportServiceController::returnLargeBlocksToTheSystem()

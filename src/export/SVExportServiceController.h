@@ -94,16 +94,18 @@ public:
     // On unless turned off. Read when the frames start.
     static std::atomic<bool> drawsPlainFramesOnCpu;
 
-    // The export's H.264 encoder holds fewer frames than x264 would pick for itself, each some 6 MB at 1080p
-    // and 25 MB with a frame thread's share: where the settings leave the threads open, a fifth more than the
-    // cores this process may use (whole threads: none more below five cores) instead of one and a half, and a
-    // look-ahead of `encoderLookahead` frames instead of the preset's 40 for medium. With a thread a core the
-    // encoder left idle the cores that the export's own threads give up while they wait (drawing, reading
-    // back, converting: some three of them on 15 cores), and the export took 1.15 to 1.2 times x264 alone on
-    // the same frames; with a fifth more, 1.03, and the shorter look-ahead pays for the threads' memory (the
-    // reference job's peak stays under 1 GiB). On two cores a third thread made the export slower.
-    // The other codecs keep the encoder's own choices.
+    // Where the settings leave them open, the export's H.264 encoder gets x264's own choice of threads and
+    // look-ahead (one and a half threads a core, the preset's look-ahead: 40 frames for medium) as far as its
+    // frames fit the share of the export's 1 GiB that the rest of a 1080p export leaves it. A frame of
+    // look-ahead holds some 6.5 MB at 1080p and a frame thread some 25 MB, about `threadFrames` frames' worth;
+    // the share is `encoderFrameBudget` frames. Up to eight cores all of x264's choice fits; above, the
+    // look-ahead gives way first, down to `encoderLookahead` frames, then the threads stop at what fits (18).
+    // With fewer threads than x264's own the encoder left idle the cores that the export's own threads give up
+    // while they wait (drawing, converting), and on two and three cores the export took 1.12 to 1.22 times
+    // x264 alone on the same frames. The other codecs keep the encoder's own choices.
     static constexpr int encoderLookahead = 16;
+    static constexpr int threadFrames = 4;
+    static constexpr int encoderFrameBudget = 18 * threadFrames + encoderLookahead;
     static void boundEncoderFrames(platform::media::MovieWriter::VideoSettings &video, int cores);
 
     // What the engine step chooses: 1.0 above two thirds of the stage, else the factor.

@@ -47,5 +47,7 @@ target_link_libraries(app_onboarding_tests PRIVATE Qt6::Multimedia)
 # The data-model editor's tests type into its fields and click its buttons through QTest.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 target_link_libraries(app_datamodeleditor_tests PRIVATE Qt6::Test)
-# The stage's text editing tests hand keys to the stage's window as the window system does, through QTest.
-target_link_libraries(app_stage_tests PRIVATE Qt6::Test)
+# The key dispatch tests hand keys to the windows as the window system does, through QTest, and edit text on
+# the stage's text fixtures.
+target_link_libraries(app_shell_tests PRIVATE Qt6::Test)
+target_include_directories(app_shell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/stage)

@@ -1,6 +1,6 @@
 // The editing stage on the GPU: a slide without layers waits for a picture, and its stage says so with a
-// placeholder's dashed frame; a slide with a layer shows none. A GPU context that cannot be made fails the
-// test.
+// placeholder's dashed frame and the words "Drop a picture here"; a slide with a layer shows neither. A GPU context
+// that cannot be made fails the test.
 
 #include "AuthoringFixtures.h"
 #include "StageFrames.h"
@@ -8,6 +8,7 @@
 #include "support/GpuStageView.h"
 
 #include "stage/SVMacAuthoringStageFrameRenderer.h"
+#include "stage/SVMacAuthoringStageRenderer.h"
 
 #include "layers/SVImageObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -66,7 +67,21 @@ TEST(StagePlaceholderDisplay, ASlideWithoutLayersWearsThePlaceholderFrameUntilAL
                            QRect(stage.left() + 40, stage.bottom() - 13, stage.width() - 80, 14),
                            QRect(stage.left(), stage.top() + 40, 14, stage.height() - 80),
                            QRect(stage.right() - 13, stage.top() + 40, 14, stage.height() - 80)};
-    const QRect middle = stage.adjusted(30, 30, -30, -30);
+    // The words across the middle of the stage, and the rest of the stage inside the frame, above and below.
+    const QRect words(stage.left() + 30, stage.center().y() - 14, stage.width() - 60, 28);
+    const QRect aboveAndBelow[] = {
+        QRect(QPoint(stage.left() + 30, stage.top() + 30), QPoint(stage.right() - 30, words.top() - 1)),
+        QRect(QPoint(stage.left() + 30, words.bottom() + 1), QPoint(stage.right() - 30, stage.bottom() - 30))};
+    // The words' strokes: grey lighter than the frame's, on the black background.
+    const auto wordPixels = [](const QImage &image, const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                count += colour.red() > 90 && std::abs(colour.red() - colour.blue()) < 8;
+            }
+        return count;
+    };
     const auto drawn = [&] {
         device->makeCurrent();
         EXPECT_TRUE(stageframes::frameWithPictures(*view, *frame, *device));
@@ -82,19 +97,24 @@ TEST(StagePlaceholderDisplay, ASlideWithoutLayersWearsThePlaceholderFrameUntilAL
             else
                 EXPECT_EQ(pixels, 0) << when << " at " << edge.x() << "," << edge.y();
         }
-        EXPECT_EQ(framePixels(image, middle), 0) << when;
+        for (const QRect &area : aboveAndBelow)
+            EXPECT_EQ(framePixels(image, area), 0) << when;
+        if (shown)
+            EXPECT_GT(wordPixels(image, words), 100) << when << ": no words say what the slide waits for";
+        else
+            EXPECT_EQ(wordPixels(image, words), 0) << when;
     };
 
     const QImage blank = drawn();
-    blank.save("/tmp/ph-blank.png");
     expectFrame(blank, true, "the slide without layers");
-    EXPECT_EQ(blank.pixelColor(stage.center()), QColor(Qt::black)) << "the stage shows the show's background";
+    EXPECT_EQ(blank.pixelColor(stage.center() + QPoint(0, 60)), QColor(Qt::black))
+        << "the stage shows the show's background";
+    EXPECT_EQ(SVMacAuthoringStageRenderer::placeholderWords(), QStringLiteral("Drop a picture here"));
 
     // A picture put in: the stage shows it, and the frame goes.
     show.controller->insert(layer, slide, 0);
     frame->insertLayer(layer);
     const QImage filled = drawn();
-    filled.save("/tmp/ph-filled.png");
     expectFrame(filled, false, "with its picture");
     EXPECT_EQ(filled.pixelColor(stage.center()).red(), 255) << "the picture is not drawn";
 

@@ -361,6 +361,49 @@ TEST_F(ImportTest, TheImagesOfABatchAreAnalysedBesideEachOtherAsTheirPoolAllowsA
     }
 }
 
+// The session ends while a batch waits for a held analysis: the batch settles with the layer whose analysis
+// ended and keeps its copy; the held one, stopped, goes with its copy. An import begun afterwards brings in
+// nothing.
+TEST_F(ImportTest, StoppedAsTheSessionEndsABatchKeepsTheLayersWhoseAnalysesEnded)
+{
+    SVImageAI::prefs().setPanAndZoomStrategy(SVImageAI::Prefs::PanAndZoomStrategy::attentionBased);
+    struct Restore {
+        ~Restore() { platform::SharedQueues::setActiveProcessorCount(QThread::idealThreadCount()); }
+    } restore;
+    // Room for both analyses at once.
+    platform::SharedQueues::setActiveProcessorCount(4);
+    const QStringList before = workingFiles();
+    const QUrl held = jpeg("held.jpg");
+    const QUrl analysed = jpeg("analysed.jpg");
+    AnalysisGate gate;
+    gate.hold(*importer, held);
+    auto progress = SVImportProgress::make(2);
+    auto promise = importer->visualObjectsPromise({item(held), item(analysed)}, progress);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return progress->completedUnitCount() == 1; }));
+    ASSERT_EQ(workingFiles().size(), before.size() + 2);
+    EXPECT_TRUE(importer->isImporting());
+
+    importer->stopAtNextFile();
+    gate.release();
+    ASSERT_TRUE(settle(promise));
+    ASSERT_TRUE(promise.isFulfilled());
+    ASSERT_EQ(promise.value()->size(), 1u);
+    const auto image = std::dynamic_pointer_cast<SVImageObject>(promise.value()->front());
+    ASSERT_TRUE(image && image->poiAnalyzer());
+    EXPECT_EQ(image->poiAnalyzer()->url(), analysed);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(workingFiles().size(), before.size() + 1) << "the stopped layer's copy stays";
+    EXPECT_FALSE(importer->isImporting());
+
+    auto later = importer->visualObjectsPromise({item(jpeg("later.jpg"))});
+    ASSERT_TRUE(settle(later));
+    ASSERT_TRUE(later.isFulfilled());
+    EXPECT_TRUE(later.value()->empty());
+    testsupport::drainMainQueue();
+    EXPECT_EQ(workingFiles().size(), before.size() + 1);
+    EXPECT_FALSE(importer->isImporting());
+}
+
 TEST_F(ImportTest, AClosingDocumentRefusesEveryImportAndAnImportUnderWayStops)
 {
     const QUrl photo = jpeg("photo.jpg");

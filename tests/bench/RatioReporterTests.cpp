@@ -77,4 +77,51 @@ TEST(RatioReporterTest, timesAreSecondsWhateverTheUnitAndTheClockIsChosen)
     EXPECT_EQ(real.times().size(), 2u);
 }
 
+// A counter comes from the run that gives the time (the median with repetitions); the largest of the repetitions
+// is kept beside it, for a peak that must stay under its bound in every run.
+TEST(RatioReporterTest, countersComeFromTheTimesRunAndTheirLargestFromAllRuns)
+{
+    const auto withPeak = [](BenchRun run, double peak) {
+        run.counters["peak_MiB"] = benchmark::Counter(peak);
+        return run;
+    };
+    QuietRatioReporter reporter;
+    reporter.ReportRuns({withPeak(iteration("BM_Export", 100), 700), withPeak(iteration("BM_Export", 300), 900),
+                         withPeak(iteration("BM_Export", 200), 800)});
+    EXPECT_DOUBLE_EQ(reporter.counter("BM_Export", "peak_MiB"), 800);
+    reporter.ReportRuns(
+        {withPeak(aggregate("BM_Export", "mean", 200), 800), withPeak(aggregate("BM_Export", "median", 200), 790)});
+    EXPECT_DOUBLE_EQ(reporter.counter("BM_Export", "peak_MiB"), 790);
+    EXPECT_DOUBLE_EQ(reporter.largestCounter("BM_Export", "peak_MiB"), 900);
+    EXPECT_EQ(reporter.counter("BM_Export", "cpu_s"), 0);
+    EXPECT_EQ(reporter.largestCounter("BM_Other", "peak_MiB"), 0);
+}
+
+// A ratio is printed with its aim beside it, the line's other figures before the aim, and says so where the
+// benchmark sets no aim.
+TEST(RatioReporterTest, aRatioLineCarriesItsAim)
+{
+    using Aim = RatioReporter::Aim;
+    const struct {
+        Aim aim;
+        std::string detail;
+        int decimals;
+        std::string line;
+    } cases[] = {
+        {Aim::atMost(1.5), "", 2, "layer / decode: 1.23 (aim: at most 1.5)"},
+        {Aim::atMost(0.05), "", 3, "layer / decode: 1.234 (aim: at most 0.05)"},
+        {Aim::below(1), "12 MiB", 2, "layer / decode: 1.23 (12 MiB; aim: below 1)"},
+        {RatioReporter::noAim, "", 1, "layer / decode: 1.2 (no aim set)"},
+        {RatioReporter::noAim, "30.4 s against 28.4 s", 2, "layer / decode: 1.23 (30.4 s against 28.4 s; no aim set)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RatioReporter::ratioLine("layer / decode", 1.2345, c.aim, c.detail, c.decimals), c.line);
+}
+
+TEST(RatioReporterTest, formatMakesTextsLongerThanAnyFixedBuffer)
+{
+    const std::string longText(1000, 'x');
+    EXPECT_EQ(RatioReporter::format("%s %d", longText.c_str(), 7), longText + " 7");
+}
+
 } // namespace

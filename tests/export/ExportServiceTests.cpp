@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <sched.h>
 #include <vector>
 
 // This file's own names, apart from those of the test files compiled with it.
@@ -348,39 +349,123 @@ std::map<QString, int> encoderOptions(const QString &movie)
     return options;
 }
 
-// Where the settings leave them open, the export's H.264 encoder gets a fifth more threads than the cores (whole
-// threads, at least one) and a short look-ahead; threads the settings name stay, and other codecs keep theirs.
-TEST(ExportService, theH264EncoderGetsAFifthMoreThreadsThanCoresAndAShortLookAhead)
+// Where the settings leave them open, the export's H.264 encoder gets x264's own threads and look-ahead (one and
+// a half threads a core, the preset's look-ahead) as far as they fit its share of frames: above eight cores the
+// look-ahead shortens first, to no fewer than 16 frames, then the threads stop at 18. Threads the settings name
+// stay, with the look-ahead that fits beside them; a faster preset keeps its shorter look-ahead, and other codecs
+// keep their own choices.
+TEST(ExportService, theH264EncoderGetsX264sOwnThreadsAndLookAheadWhereTheyFit)
 {
     using Codec = platform::media::MovieWriter::VideoCodec;
     const struct {
         Codec codec;
+        QString preset;
         int settingsThreads;
         int cores;
         int threads;
         int lookahead;
     } cases[] = {
-        {Codec::h264, 0, 1, 1, SVExportServiceController::encoderLookahead},
-        {Codec::h264, 0, 2, 2, SVExportServiceController::encoderLookahead},
-        {Codec::h264, 0, 4, 4, SVExportServiceController::encoderLookahead},
-        {Codec::h264, 0, 5, 6, SVExportServiceController::encoderLookahead},
-        {Codec::h264, 0, 15, 18, SVExportServiceController::encoderLookahead},
-        {Codec::h264, 0, 0, 1, SVExportServiceController::encoderLookahead},
-        {Codec::h264, 3, 15, 3, SVExportServiceController::encoderLookahead},
-        {Codec::hevc, 0, 15, 0, 0},
+        {Codec::h264, "medium", 0, 0, 1, 40},   {Codec::h264, "medium", 0, 1, 1, 40},
+        {Codec::h264, "medium", 0, 2, 3, 40},   {Codec::h264, "medium", 0, 3, 4, 40},
+        {Codec::h264, "medium", 0, 8, 12, 40},  {Codec::h264, "medium", 0, 9, 13, 36},
+        {Codec::h264, "medium", 0, 11, 16, 24}, {Codec::h264, "medium", 0, 12, 18, 16},
+        {Codec::h264, "medium", 0, 15, 18, 16}, {Codec::h264, "medium", 0, 64, 18, 16},
+        {Codec::h264, "medium", 3, 15, 3, 40},  {Codec::h264, "medium", 30, 15, 30, 16},
+        {Codec::h264, "veryfast", 0, 3, 4, 10}, {Codec::h264, "unknown", 0, 3, 4, 16},
+        {Codec::hevc, "medium", 0, 15, 0, 0},
     };
     for (const auto &c : cases) {
         platform::media::MovieWriter::VideoSettings video;
         video.codec = c.codec;
+        video.preset = c.preset;
         video.encoderThreads = c.settingsThreads;
         SVExportServiceController::boundEncoderFrames(video, c.cores);
-        EXPECT_EQ(video.encoderThreads, c.threads) << c.cores << " cores, " << c.settingsThreads << " set";
-        EXPECT_EQ(video.lookaheadFrames, c.lookahead) << c.cores << " cores, " << c.settingsThreads << " set";
+        EXPECT_EQ(video.encoderThreads, c.threads)
+            << c.cores << " cores, " << c.settingsThreads << " set, " << c.preset.toStdString();
+        EXPECT_EQ(video.lookaheadFrames, c.lookahead)
+            << c.cores << " cores, " << c.settingsThreads << " set, " << c.preset.toStdString();
     }
 }
 
-// What the export bounds reaches the encoder: the options x264 writes into the movie.
-TEST(ExportService, theH264EncoderRunsWithTheBoundedThreadsAndLookAhead)
+// The cores the calling thread may run on, narrowed to the first `count` of them while it lives; what x264 counts
+// when it picks its own threads.
+class FirstCoresOnly {
+public:
+    explicit FirstCoresOnly(int count)
+    {
+        CPU_ZERO(&m_before);
+        m_kept = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &narrowed);
+                ++taken;
+            }
+        m_narrowed = m_kept && CPU_COUNT(&narrowed) == count && sched_setaffinity(0, sizeof narrowed, &narrowed) == 0;
+    }
+    ~FirstCoresOnly()
+    {
+        if (m_kept)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    bool narrowed() const { return m_narrowed; }
+
+private:
+    cpu_set_t m_before;
+    bool m_kept = false;
+    bool m_narrowed = false;
+};
+
+// On a small machine everything x264 would choose for itself fits: the export's encoder runs with x264's own
+// threads and look-ahead, those of a plain encoding of the same pictures on the same cores.
+TEST(ExportService, onTwoAndThreeCoresTheH264EncoderRunsAsX264WouldChoose)
+{
+    int checked = 0;
+    for (const int cores : {2, 3}) {
+        SCOPED_TRACE(cores);
+        const FirstCoresOnly only(cores);
+        if (!only.narrowed())
+            continue;
+        ++checked;
+        ASSERT_EQ(platform::usableCores(), cores);
+        const QString folder = testsupport::temporaryFolder();
+        // Tall enough that x264 takes every thread it picks (it caps frame threads by the rows of blocks).
+        const auto written = [&](int threads, int lookahead) {
+            platform::media::MovieWriter::Settings settings;
+            settings.path = QDir(folder).filePath(QStringLiteral("%1-%2.mp4").arg(threads).arg(lookahead));
+            settings.container = QStringLiteral("mp4");
+            settings.video.width = 1280;
+            settings.video.height = 720;
+            settings.video.encoderThreads = threads;
+            settings.video.lookaheadFrames = lookahead;
+            {
+                platform::media::MovieWriter writer(settings);
+                QImage picture(1280, 720, QImage::Format_ARGB32);
+                picture.fill(QColor(200, 90, 40));
+                for (int frame = 0; frame < 2; ++frame)
+                    writer.appendVideoFrame(
+                        QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes()),
+                        int(picture.bytesPerLine()), false);
+                writer.finish();
+            }
+            return encoderOptions(settings.path);
+        };
+        const std::map<QString, int> own = written(0, 0);
+        platform::media::MovieWriter::VideoSettings chosen;
+        SVExportServiceController::boundEncoderFrames(chosen, platform::usableCores());
+        const std::map<QString, int> exported = written(chosen.encoderThreads, chosen.lookaheadFrames);
+        ASSERT_TRUE(own.count("threads") && own.count("rc_lookahead"));
+        EXPECT_EQ(exported.at("threads"), own.at("threads"));
+        EXPECT_EQ(exported.at("rc_lookahead"), own.at("rc_lookahead"));
+        EXPECT_EQ(exported.at("lookahead_threads"), own.at("lookahead_threads"));
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "the process may run on one core only";
+}
+
+// What the export chooses reaches the encoder: the options x264 writes into the movie.
+TEST(ExportService, theH264EncoderRunsWithTheChosenThreadsAndLookAhead)
 {
     for (const int settingsThreads : {0, 3}) {
         SCOPED_TRACE(settingsThreads);
@@ -401,7 +486,7 @@ TEST(ExportService, theH264EncoderRunsWithTheBoundedThreadsAndLookAhead)
         const std::map<QString, int> options = encoderOptions(QDir(folder).filePath("Show.mp4"));
         ASSERT_TRUE(options.count("threads") && options.count("rc_lookahead"));
         EXPECT_EQ(options.at("threads"), expected.encoderThreads);
-        EXPECT_EQ(options.at("rc_lookahead"), SVExportServiceController::encoderLookahead);
+        EXPECT_EQ(options.at("rc_lookahead"), expected.lookaheadFrames);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -70,6 +71,14 @@ QString inputFile(const uint8_t *data, size_t size, const QString &name)
     return path;
 }
 
+void placeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
 void runOnWorker(const std::function<void()> &work)
 {
     // The worker's thread and an object living there, through which calls run on it.
@@ -104,6 +113,18 @@ bool runEventsUntil(const std::function<bool()> &done)
         QThread::yieldCurrentThread();
     }
     return true;
+}
+
+void boundEachAllocation(int *argc, char ***argv, int megabytes)
+{
+    static std::vector<char *> arguments;
+    static QByteArray limit;
+    limit = "-malloc_limit_mb=" + QByteArray::number(megabytes);
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), limit.data());
+    arguments.push_back(nullptr);
+    *argc = int(arguments.size()) - 1;
+    *argv = arguments.data();
 }
 
 } // namespace fuzzsupport

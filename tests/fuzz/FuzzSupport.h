@@ -24,6 +24,9 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
 // Writes the input to a file of this name in the process's own temporary folder and answers its path.
 QString inputFile(const uint8_t *data, size_t size, const QString &name);
 
+// Writes the bytes to the path, its folders made first; a file that cannot be written ends the process.
+void placeFile(const QString &path, const QByteArray &bytes);
+
 // A folder of the process's own that lives as long as the process.
 QString temporaryFolder();
 
@@ -39,5 +42,9 @@ void runOnWorker(const std::function<void()> &work);
 
 // Runs the event loop until `done` answers true or the events run out for good; answers `done()`.
 bool runEventsUntil(const std::function<bool()> &done);
+
+// For a target's LLVMFuzzerInitialize: libFuzzer's options with the bound on a single allocation put first,
+// so that a bound given by hand still wins (libFuzzer's own bound is the whole memory limit).
+void boundEachAllocation(int *argc, char ***argv, int megabytes);
 
 } // namespace fuzzsupport

@@ -10,6 +10,7 @@
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
+#include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "model/SVSnippetInfo.h"
@@ -153,15 +154,31 @@ void writeDocumentSeeds()
     }
 }
 
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 QByteArray png(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(QColor(10, 200, 30, 128));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encoded(image, "PNG");
+}
+
+// A picture of two colours, halves side by side, that a scaled decode still tells apart.
+QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            image.setPixel(x, y, qRgb(30, 60, 220));
+    return image;
 }
 
 // One page of 200 x 100 points with a filled rectangle and a line of text.
@@ -345,6 +362,15 @@ void writeMediaSeeds()
     seed("image_facts", "header-only.png", mediafixtures::pngHeaderOnly(64, 32));
     seed("image_metadata", "turned.jpg", jpeg);
     seed("image_metadata", "small.png", png(12, 6));
+    const QByteArray photo = encoded(halves(40, 24), "JPEG");
+    seed("whole_picture", "turned.jpg", jpeg);
+    seed("whole_picture", "photo.jpg", photo);
+    seed("whole_picture", "cut-short.jpg", photo.left(photo.size() * 2 / 3));
+    seed("whole_picture", "more-after-the-end.jpg", photo + QByteArray(16, '\x55'));
+    seed("whole_picture", "halves.png", encoded(halves(33, 17), "PNG"));
+    seed("whole_picture", "halves.bmp", encoded(halves(9, 5), "BMP"));
+    seed("whole_picture", "header-only.png", mediafixtures::pngHeaderOnly(64, 32));
+    seed("whole_picture", "claims-too-much.png", mediafixtures::pngHeaderOnly(20000, 20000));
     seed("pdf_page", "page.pdf", pdf());
     seed("video_frames", "movie.mkv", movie);
     seed("video_frames", "h264.mp4", fileMadeBy(QStringLiteral("h264.mp4"), [](const QString &path) {
@@ -539,6 +565,110 @@ void writeThumbnailSeeds()
     seed("thumbnail_cache", "untagged.png", png(4, 4));
 }
 
+// Tiles as a tile server sends them: of both sizes the source takes, as PNG and JPEG, and ones it refuses
+// (another size, a header claiming a vast picture, no picture at all).
+void writeTileSeeds()
+{
+    seed("online_map_tiles", "tile.png", encoded(halves(256, 256), "PNG"));
+    seed("online_map_tiles", "tile.jpg", encoded(halves(256, 256), "JPEG"));
+    seed("online_map_tiles", "large-tile.png", encoded(halves(512, 512), "PNG"));
+    seed("online_map_tiles", "other-size.png", png(100, 256));
+    seed("online_map_tiles", "claims-too-much.png", mediafixtures::pngHeaderOnly(256, 100000));
+    seed("online_map_tiles", "no-picture.txt", "<html>Not found</html>");
+}
+
+// A content package's icon: a picture, one cut short, one whose header claims more than an icon may be.
+void writeIconSeeds()
+{
+    const QByteArray icon = encoded(halves(64, 64), "PNG");
+    seed("content_icon", "icon.png", icon);
+    seed("content_icon", "icon.jpg", encoded(halves(48, 32), "JPEG"));
+    seed("content_icon", "cut-short.png", icon.left(icon.size() / 2));
+    seed("content_icon", "too-wide.png", mediafixtures::pngHeaderOnly(5000, 1));
+}
+
+// A frame as a client sends it: masked, final unless told.
+QByteArray clientFrame(int opcode, const QByteArray &payload, bool final = true)
+{
+    QByteArray frame;
+    frame += char((final ? 0x80 : 0) | opcode);
+    if (payload.size() < 126) {
+        frame += char(0x80 | payload.size());
+    } else {
+        frame += char(0x80 | 126);
+        frame += char(payload.size() >> 8);
+        frame += char(payload.size() & 0xff);
+    }
+    const QByteArray mask("\x12\x34\x56\x78", 4);
+    frame += mask;
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        frame += char(payload[i] ^ mask[i % 4]);
+    return frame;
+}
+
+// Requests to the running web server. The first byte says where the rest is cut (0: sent whole, 128: in
+// the middle); "@KEY@" and "@PORT@" stand for the pairing key and the port.
+void writeWebServerSeeds()
+{
+    const auto request = [](char cut, const QByteArray &head, const QByteArray &after = {}) {
+        return QByteArray(1, cut) + head + "\r\n" + after;
+    };
+    const QByteArray host = "Host: 127.0.0.1:@PORT@\r\n";
+    const QByteArray upgrade = "GET /websocket?key=@KEY@ HTTP/1.1\r\n" + host +
+                               "Origin: http://127.0.0.1:@PORT@\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n";
+    const QByteArray frames = clientFrame(0x1, "playPause") + clientFrame(0x9, "ping") +
+                              clientFrame(0x1, "volume", false) + clientFrame(0x0, "Slider=40") + clientFrame(0xA, "") +
+                              clientFrame(0x1, QByteArray(200, 'x')) + clientFrame(0x8, QByteArray("\x03\xe8", 2));
+    seed("web_server_requests", "status.http", request(0, "GET /status HTTP/1.1\r\nHost: localhost\r\n"));
+    seed("web_server_requests", "paired-page.http", request(0, "GET /page/one?key=@KEY@ HTTP/1.1\r\n" + host));
+    seed("web_server_requests", "page-with-cookie.http",
+         request(0, "GET /page/two HTTP/1.1\r\n" + host + "Cookie: theme=dark; pairing=@KEY@\r\n"));
+    seed("web_server_requests", "page-without-key.http", request(0, "GET /page/three HTTP/1.1\r\n" + host));
+    seed("web_server_requests", "asset-head.http", request(0, "HEAD /remote.html HTTP/1.1\r\n" + host));
+    seed("web_server_requests", "asset-climbing.http", request(0, "GET /../remote.html HTTP/1.1\r\n" + host));
+    seed("web_server_requests", "upgrade-and-frames.http", request(0, upgrade, frames));
+    seed("web_server_requests", "upgrade-then-frames.http", request(char(128), upgrade, frames));
+    seed("web_server_requests", "upgrade-from-elsewhere.http",
+         request(0, QByteArray(upgrade).replace("Origin: http://127.0.0.1", "Origin: http://example.org"), frames));
+    seed("web_server_requests", "upgrade-without-key.http",
+         request(0, QByteArray(upgrade).replace("?key=@KEY@", ""), frames));
+    seed("web_server_requests", "upgrade-other-version.http",
+         request(0, QByteArray(upgrade).replace("Version: 13", "Version: 8")));
+    seed("web_server_requests", "unmasked-frame.http", request(0, upgrade, QByteArray("\x81\x02hi", 4)));
+    seed("web_server_requests", "post.http",
+         request(0, "POST /status HTTP/1.1\r\n" + host + "Content-Length: 4\r\n", "body"));
+}
+
+// Messages a phone's page sends: commands, the volume slider's values, and what no page sends.
+void writeRemoteMessageSeeds()
+{
+    seed("remote_message", "command.txt", "button-play-pause");
+    seed("remote_message", "volume.txt", "volumeSlider=42.5");
+    seed("remote_message", "volume-not-a-number.txt", "volumeSlider= inf");
+    seed("remote_message", "three-fields.txt", "a=b=c");
+    seed("remote_message", "empty-fields.txt", "==x=");
+    seed("remote_message", "long-with-controls.txt",
+         QString(QStringLiteral("x\u0007'\\\u200e\u2028\U0001F600")).repeated(20).toUtf8());
+}
+
+// The settings' values that are JSON or property lists, as the program writes them: a list of transition
+// types, the colour favourites, a transition's default colour, the default text colour.
+void writeSettingsValueSeeds()
+{
+    seed("settings_values", "transitions.json", "[2,5,7,11]");
+    seed("settings_values", "transitions-odd.json", "[2, 5.5, -1, 1e300]");
+    const auto red = std::make_shared<SVColor>(1.0, 0.0, 0.0, 1.0);
+    const auto grey = std::make_shared<SVColor>(0.5, 0.5, 0.5, 0.25);
+    seed("settings_values", "favourites.plist",
+         PropertyList::writeXML(PlistArray{platform::StructuredEncoder::encodeToValue(*red),
+                                           platform::StructuredEncoder::encodeToValue(*grey)}));
+    SVColor::registerArchiveClass();
+    seed("settings_values", "colour.bplist",
+         platform::KeyedArchiver::archivedData(platform::KeyedArchiver::objectVariant(grey)));
+    seed("settings_values", "text-colour.bplist", SVAttributedStringArchive::archivedColorData(QColor(20, 90, 200)));
+}
+
 } // namespace
 
 // The settings file as the user defaults write it, and typed values in forms no writer of ours makes: nested
@@ -609,5 +739,10 @@ int main(int argc, char **argv)
     writeMapSeeds();
     writeThumbnailSeeds();
     writeSettingsSeeds();
+    writeTileSeeds();
+    writeIconSeeds();
+    writeWebServerSeeds();
+    writeRemoteMessageSeeds();
+    writeSettingsValueSeeds();
     return 0;
 }

@@ -14,9 +14,30 @@
 
 using namespace journey;
 
+namespace {
+
+// Every file below the folder with its size and time, to tell whether anything in it was written.
+QStringList filesIn(const QString &folder)
+{
+    QStringList files;
+    QDirIterator found(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QFileInfo file(found.next());
+        files << QStringLiteral("%1 %2 %3")
+                     .arg(QDir(folder).relativeFilePath(file.filePath()))
+                     .arg(file.size())
+                     .arg(file.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
+}
+
+} // namespace
+
 // A user whose settings name a content index (a folder of this computer here) starts the program: the
 // check for new downloads shows the downloads page alone; Download installs the demo, Done brings the
-// start window back on its Demos segment, which lists the demo downloaded, and Open opens it.
+// start window back on its Demos segment, which lists the demo downloaded, and Open opens it, as an untitled
+// copy: a slide added and Ctrl+S ask where to save the show, and the demo's package stays as it was installed.
 TEST_F(Journey, ADemoOfTheContentIndexIsDownloadedAndOpenedFromTheStartWindow)
 {
     // A show made beforehand, packed as the one demo of an index.
@@ -67,15 +88,29 @@ TEST_F(Journey, ADemoOfTheContentIndexIsDownloadedAndOpenedFromTheStartWindow)
     ASSERT_TRUE(chooser) << "the start window does not come back";
     ASSERT_TRUE(waitForRest(chooser->frame, 1s, 20s));
     keep(QStringLiteral("demos"));
+    const QStringList asInstalled = filesIn(installed);
     desktop->click(chooser->frame.topLeft() + QPoint(852, 63)); // the downloaded demo's Open
     const auto window = waitForDocumentWindow();
     ASSERT_TRUE(window) << "the demo does not open";
-    EXPECT_TRUE(window->title.contains(QStringLiteral("Harbour"))) << window->title.toStdString();
+    EXPECT_TRUE(window->title.startsWith(QStringLiteral("Untitled"))) << window->title.toStdString();
     const DocumentLayout layout(*window);
     EXPECT_GT(waitForPictureOnStage(layout).width(), 200) << "the demo's picture is not on the stage";
     keep(QStringLiteral("opened"));
+
+    const QString picture = workPath(QStringLiteral("Added.png"));
+    writeTestPicture(picture);
+    ASSERT_TRUE(insertImages({picture}));
+    EXPECT_EQ(waitForStoryboardCells(layout, 2, QStringLiteral("slide-added")).size(), 2u);
+    keyInDocument(QStringLiteral("ctrl+s"));
+    const QString mine = workPath(QStringLiteral("My Harbour.svs"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Save"), mine)) << "Ctrl+S asks nowhere to save the show";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(mine + QStringLiteral("/Slideshow.plist")); }, 30s))
+        << "the show is not saved where it was asked to go";
+    EXPECT_EQ(filesIn(installed), asInstalled) << "the demo's package was written";
     menuInDocument('f', -1); // File > Quit
     expectCleanExit();
+    EXPECT_EQ(PackageContents::read(mine).slides.size(), 2u);
+    EXPECT_EQ(filesIn(installed), asInstalled) << "the demo's package was written";
 }
 
 // The Media Browser was open at the last quit, and the content index has a new package: the program starts

@@ -1,5 +1,13 @@
 #include "Journey.h"
 
+#include "../../bench/BenchWavFile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <algorithm>
+#include <csignal>
+#include <functional>
+
 using namespace journey;
 
 namespace {
@@ -86,3 +94,94 @@ TEST_P(Endings, EndWell)
 
 INSTANTIATE_TEST_SUITE_P(Journey, Endings, ::testing::ValuesIn(endings),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A sheet or assistant over the show, and how the user opens it from the document window.
+struct OpenSheet {
+    const char *name;
+    int signal;
+    std::function<void()> open;
+};
+
+} // namespace
+
+// The session ends (SIGTERM) or the terminal closes (SIGHUP) while a sheet or an assistant is up over the show,
+// or another of its windows is open beside it, one moment after it opened: the program ends well, whichever it
+// is.
+TEST_F(Journey, TheSessionEndsWellWithEverySheetUp)
+{
+    const QString package = workPath(QStringLiteral("Sheets.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(package, 2));
+    // A copy whose photos are gone, for the missing media files' sheet.
+    const QString lost = workPath(QStringLiteral("Lost.svs"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), package, lost}), 0);
+    ASSERT_TRUE(QDir(lost + QStringLiteral("/Files")).removeRecursively());
+    for (const QString &name : QDir(work.path()).entryList({QStringLiteral("picture-*.png")}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(workPath(name)));
+    const QString song = workPath(QStringLiteral("song.wav"));
+    bench::writeWav(song, 8000, 2, 8 * 8000, [](int frame, int) { return int16_t((frame / 20) % 2 ? 24000 : -24000); });
+
+    const auto menu = [this](char letter, int downs) {
+        return [this, letter, downs] { menuInDocument(letter, downs); };
+    };
+    const auto keys = [this](const char *combination) {
+        return [this, combination] { keyInDocument(QString::fromLatin1(combination)); };
+    };
+    // Locate Missing Files, the first button of the question the show opens with.
+    const auto locate = [this] { desktop->key(QStringLiteral("Return")); };
+    const OpenSheet sheets[] = {
+        {"missing-media-files", SIGTERM, locate},
+        {"missing-media-files-hung-up", SIGHUP, locate},
+        // Ended within the half second in which the assistant takes the keys.
+        {"audio-marker-assistant", SIGTERM,
+         [this, &song] {
+             ASSERT_TRUE(insertAudioFromMenu(song)) << "no file dialog for the song";
+             pause(1500ms);
+             menuInDocument('s', -3);
+         }},
+        {"slideshow-settings", SIGHUP, keys("ctrl+shift+comma")},
+        {"animation-assistant", SIGTERM, menu('s', -3)},
+        {"map-assistant", SIGHUP, menu('s', -2)},
+        {"save-as-snippet", SIGTERM, menu('f', -5)},
+        {"playback-assistant", SIGHUP, keys("ctrl+shift+Return")},
+        {"sharing-assistant", SIGTERM, menu('a', -1)},
+        // The program's other windows beside the show.
+        {"media-browser", SIGHUP, menu('w', -2)},
+        {"playback-diagnostics", SIGTERM, menu('w', -1)},
+        {"preferences", SIGHUP, menu('e', -1)},
+        // Help > Getting Started > 1. Welcome: the tutorial's panel and bubbles over the show.
+        {"getting-started-tutorial", SIGTERM,
+         [this] {
+             menuInDocument('h', -2);
+             pause(500ms);
+             desktop->key(QStringLiteral("Return"));
+         }},
+    };
+    for (const OpenSheet &sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        const bool missing = QByteArray(sheet.name).startsWith("missing-media-files");
+        // What an ending kept of an edited show would come back beside it: each row starts with the package alone.
+        QDir(home.filePath(QStringLiteral(".local/share/Slidovia/Autosave Information"))).removeRecursively();
+        start({missing ? lost : package});
+        const auto window = waitForDocumentWindow();
+        ASSERT_TRUE(window) << "the show does not open";
+        if (missing) {
+            ASSERT_TRUE(waitForPrompt(30s)) << "the missing photos are not offered to be located";
+        } else {
+            ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+        }
+        // The windows there before, the media browser among them once a row left it open at the end.
+        std::vector<unsigned long> before;
+        for (const TopLevel &top : desktop->topLevels())
+            before.push_back(top.id);
+        ASSERT_NO_FATAL_FAILURE(sheet.open());
+        const auto shown = waitForTopLevel(
+            [&](const TopLevel &top) { return std::find(before.begin(), before.end(), top.id) == before.end(); }, 20s);
+        ASSERT_TRUE(shown) << "the sheet does not open";
+        program->sendSignal(sheet.signal);
+        keep(QString::fromLatin1(sheet.name));
+        expectCleanExit(20s);
+        program.reset();
+    }
+}

@@ -313,6 +313,13 @@ std::optional<TopLevel> Journey::createShow(const QString &title)
     return waitForDocumentWindow();
 }
 
+QImage Journey::showRecents(QPoint origin)
+{
+    desktop->click(origin + QPoint(530, 22));
+    pause(800ms);
+    return keep(QStringLiteral("recents"));
+}
+
 void Journey::closeChooser(const TopLevel &chooser)
 {
     desktop->click(chooser.geometry.topLeft() + QPoint(20, 18));

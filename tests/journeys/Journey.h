@@ -84,6 +84,9 @@ protected:
     // is on the stage; none, with the test failed, without it.
     std::optional<TopLevel> createShortShowOfOnePicture(const QString &title);
     void closeChooser(const TopLevel &chooser);
+    // The chooser whose client area starts at `origin` switched to its Recents segment: the list, kept as
+    // "recents" once it shows.
+    QImage showRecents(QPoint origin);
     // After the last show was closed: its window goes, the chooser comes, and closing that (or Ctrl+Q in it)
     // ends the program well.
     void quitFromTheChooserOnceClosed(unsigned long windowId, bool byQuitKeys = false);

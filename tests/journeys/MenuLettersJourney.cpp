@@ -13,12 +13,12 @@ TEST_F(Journey, AltHOpensTheHelpMenuAndAltATheShareMenu)
     pause(800ms);
 
     menuInDocument('h', -1); // Help > About Slidovia
-    const auto about = desktop->waitForWindowTitled(QStringLiteral("About Slidovia"), 10s);
+    const auto about = waitForTopLevel([](const TopLevel &top) { return top.title == u"About Slidovia"; }, 10s);
     EXPECT_TRUE(about) << "Alt+H does not open the Help menu (its last item is About Slidovia)";
     keep(QStringLiteral("about"));
     if (about) {
         desktop->focus(*about);
-        desktop->key(QStringLiteral("Return"));
+        desktop->key(QStringLiteral("Escape"));
         EXPECT_TRUE(desktop->waitForWindowGone(about->id, 10s));
     } else if (const auto other = waitForPrompt(2s)) {
         desktop->key(QStringLiteral("Escape"));

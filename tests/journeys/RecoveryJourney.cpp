@@ -1,7 +1,9 @@
 #include "Journey.h"
+#include "XdndSource.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <csignal>
 
 using namespace journey;
@@ -156,6 +158,51 @@ TEST_F(Recovery, AnUnsavedShowOutlivesTheEndOfTheSession)
     EXPECT_EQ(waitForStoryboardCells(DocumentLayout(*last), 3, QStringLiteral("reopened-after-the-hang-up")).size(),
               3u);
     closeWithoutSavingAndQuit(*last);
+}
+
+// The session ends (SIGTERM) while two hundred photos come in, the show never saved: the import stops at its
+// next photo, the photos in by then are kept in the copy for the next start, and the program ends within the
+// few seconds a desktop's logout gives it.
+TEST_F(Recovery, AnImportCutShortByTheEndOfTheSessionKeepsWhatCameIn)
+{
+    const QString folder = workPath(QStringLiteral("photos"));
+    QDir().mkpath(folder);
+    QStringList photos;
+    writeTestPicture(folder + QStringLiteral("/p000.jpg"), {2400, 1600});
+    for (int index = 0; index < 200; ++index) {
+        photos << QStringLiteral("%1/p%2.jpg").arg(folder).arg(index, 3, 10, QChar(u'0'));
+        ASSERT_TRUE(index == 0 || QFile::copy(photos.front(), photos.back()));
+    }
+    start();
+    const auto window = createShow(QStringLiteral("Cut short"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    // The folder dragged from a file manager onto the show's window, between its tool bar's buttons.
+    const DocumentLayout layout(*window);
+    const QPoint target((layout.addText.x() + layout.playPause.x()) / 2, layout.addText.y());
+    const XdndOutcome drop =
+        dragFilesOverX(desktop->displayName(), {folder}, {target - QPoint(200, 100), target - QPoint(80, 40), target});
+    ASSERT_TRUE(drop.dropSucceeded) << drop.describe().toStdString();
+    ASSERT_TRUE(desktop->waitForWindowTitled(QStringLiteral("Importing Files"), 30s)) << "no import under way";
+    pause(2s);
+    keep(QStringLiteral("importing"));
+    const auto topLevels = desktop->topLevels();
+    ASSERT_TRUE(std::any_of(topLevels.begin(), topLevels.end(), [](const TopLevel &w) {
+        return w.title.contains(QStringLiteral("Importing Files"));
+    })) << "the import ended before the session did: the journey needs more photos";
+    QElapsedTimer ending;
+    ending.start();
+    program->sendSignal(SIGTERM);
+    expectCleanExit(10s);
+    EXPECT_LT(ending.elapsed(), 3000) << "the program ended " << ending.elapsed() << " ms after the signal";
+    const QStringList names = copyNames();
+    ASSERT_EQ(names.size(), 1) << "no copy in " << copies().toStdString();
+    const auto kept = PackageContents::read(copies() + u'/' + names.front());
+    ASSERT_EQ(kept.error, QString());
+    EXPECT_GT(kept.slides.size(), 0u) << "the photos that came in are lost";
+    // Each kept slide's photo is in the copy, and no other.
+    const QStringList photosKept = QDir(copies() + u'/' + names.front() + QStringLiteral("/Files"))
+                                       .entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    EXPECT_EQ(size_t(photosKept.size()), kept.slides.size()) << photosKept.join(u' ').toStdString();
 }
 
 // With "Save automatically" on, the session ends (SIGTERM) while the show plays full screen, moments after an

@@ -2,6 +2,7 @@
 
 #include "../../bench/BenchWavFile.h"
 #include "sound/ScreenWatch.h"
+#include "sound/TickTrack.h"
 #include "support/SoundRecording.h"
 
 #include <QDir>
@@ -22,14 +23,11 @@ namespace {
 
 constexpr int rate = 48000;
 constexpr double slideSeconds = 2.0;
-// The song: a 440 Hz tone, with a tick (10 ms of 1 kHz) every 50 ms from 25 ms on, by which the listener
-// tells whether it plays on evenly, and a louder click where the second slide is to come on, between two
-// ticks.
+// The song: the tick track (sound/TickTrack.h), and a louder click where the second slide is to come on,
+// between two ticks.
 constexpr double toneLevel = 0.15;
 constexpr double tickLevel = 0.35;
 constexpr double clickLevel = 0.85;
-constexpr double tickSpacing = 0.05;
-constexpr double firstTick = 0.025;
 // The song's volume, as the show stores it, and what the player makes of it on its volume curve.
 constexpr double songVolume = 0.5;
 const double heardGain = std::pow(songVolume, 1.6);
@@ -38,10 +36,7 @@ void writeSong(const QString &path, double seconds)
 {
     bench::writeWav(path, rate, 2, int(seconds * rate), [](int frame, int) {
         const double t = double(frame) / rate;
-        double value = toneLevel * std::sin(2.0 * std::numbers::pi * 440.0 * t);
-        const double sinceTick = std::fmod(t + tickSpacing - firstTick, tickSpacing);
-        if (sinceTick < 0.01)
-            value += tickLevel * std::sin(2.0 * std::numbers::pi * 1000.0 * sinceTick);
+        double value = ticktrack::sample(t, toneLevel, tickLevel);
         if (t >= slideSeconds && t < slideSeconds + 0.01)
             value += clickLevel * std::sin(2.0 * std::numbers::pi * 1000.0 * (t - slideSeconds));
         return int16_t(std::lround(value * 32767.0));
@@ -243,34 +238,10 @@ protected:
             << "the click came " << (clicks.front() - change) * 1000 << " ms after the second picture came on";
 
         // Every tick of the first slide from the third on (the first ones come as the sound device's queue is
-        // skipped), placed by the click, is heard on one steady grid: a stretch gone silent misses ticks, a
-        // skip or a repeat moves the ones before it off the grid. The tone alone stays below the threshold.
-        const double songStart = clicks.front() - slideSeconds;
-        const double from = firstTick + 2 * tickSpacing - tickSpacing / 2;
-        const double to = slideSeconds - 2 * tickSpacing;
-        std::vector<std::pair<double, double>> heard; // the tick's time in the song, how far off it was heard
-        for (const double onset : recording.onsets((toneLevel + tickLevel) / 2 * heardGain, 0.01)) {
-            const double songTime = onset - songStart;
-            if (songTime < from || songTime > to)
-                continue;
-            const double tick = firstTick + std::round((songTime - firstTick) / tickSpacing) * tickSpacing;
-            heard.emplace_back(tick, songTime - tick);
-        }
-        const auto expected = size_t(std::lround((to - from) / tickSpacing));
-        EXPECT_EQ(heard.size(), expected) << "the ticks of the first slide were not each heard once: the song fell "
-                                             "silent or sounded twice";
-        ASSERT_FALSE(heard.empty());
-        std::vector<double> offsets;
-        for (const auto &[tick, off] : heard)
-            offsets.push_back(off);
-        std::nth_element(offsets.begin(), offsets.begin() + long(offsets.size() / 2), offsets.end());
-        const double usual = offsets[offsets.size() / 2];
-        for (const auto &[tick, off] : heard) {
-            EXPECT_NEAR(off, usual, 0.004) << "the song was heard " << (off - usual) * 1000 << " ms off its steady "
-                                           << "course at its tick of " << tick << " s";
-            if (std::abs(off - usual) > 0.004)
-                break;
-        }
+        // skipped), placed by the click. The tone alone stays below the threshold.
+        ticktrack::expectTicksOnOneGrid(
+            recording, (toneLevel + tickLevel) / 2 * heardGain, clicks.front() - slideSeconds,
+            ticktrack::firstTick + 1.5 * ticktrack::tickSpacing, slideSeconds - 2 * ticktrack::tickSpacing);
     }
 
     // Plays the show with the Play button under the stage, recording the speakers: the song is heard at the

@@ -87,9 +87,10 @@ TEST_F(Journey, ANewSpeechBubbleShowsItsText)
 }
 
 // New titles on the last and then the middle of three slides, each chosen in the storyboard and given a
-// text with Add Text: a double click on the text opens its editor on the stage, and what is typed at once,
-// after Ctrl+A, is the title's text, on that slide. The stage stays on the slide and no other slide is
-// touched.
+// text with Add Text: a double click on the text opens its editor on the stage, which takes the keys from
+// the moment it shows. Ctrl+A and a title typed at once after the double click, and a title typed without
+// Ctrl+A 0.3 s after it (the editor opens with its whole text selected), are the titles' texts, each on its
+// slide. The stage stays on the slide and no other slide is touched.
 TEST_F(Journey, ANewTitleTakesWhatIsTypedRightAfterTheDoubleClick)
 {
     const QString packagePath = workPath(QStringLiteral("Titles.svs"));
@@ -127,13 +128,15 @@ TEST_F(Journey, ANewTitleTakesWhatIsTypedRightAfterTheDoubleClick)
         ASSERT_TRUE(waitForRest(layout.stagePane, 1s, 10s));
         const QImage added = keep(QStringLiteral("text-added"));
 
-        // As a user does: the double click, the hand off the text to read it, then the keys.
+        // As a user does: the double click and the keys at once, or the double click, the hand off the text
+        // to read it and then the keys.
         desktop->doubleClick(text.center());
-        pause(600ms);
-        desktop->moveTo(QPoint(text.center().x(), startStage.bottom() - 20));
-        pause(300ms);
-        keep(QStringLiteral("editing"));
-        desktop->key(QStringLiteral("ctrl+a"));
+        if (turn == 0) {
+            desktop->key(QStringLiteral("ctrl+a"));
+        } else {
+            desktop->moveTo(QPoint(text.center().x(), startStage.bottom() - 20));
+            pause(300ms);
+        }
         desktop->type(titles[turn]);
         pause(500ms);
         keep(QStringLiteral("typed"));

@@ -137,9 +137,7 @@ TEST_F(Journey, StartWindow)
     const auto again = waitForChooser();
     ASSERT_TRUE(again) << "no start window after the show closed";
     const QPoint place = again->geometry.topLeft();
-    desktop->click(place + QPoint(530, 22)); // Recents
-    pause(800ms);
-    const QImage recents = keep(QStringLiteral("recents"));
+    const QImage recents = showRecents(place);
     EXPECT_TRUE(QFile::exists(packagePath + QStringLiteral("/QuickLook/Thumbnail.jpg")));
     // The row shows the show's own thumbnail, not the grey picture of a show without one.
     const QRect thumbnail(place + QPoint(282, 56), QSize(100, 56));
@@ -160,4 +158,44 @@ TEST_F(Journey, StartWindow)
     keep(QStringLiteral("reopened"));
     menuInDocument('f', -1); // File > Quit
     expectCleanExit();
+}
+// A show saved at an earlier start and deleted since: the start window still lists it among the recent
+// shows, and a double click on its row says that it cannot be found (not that it is damaged) and offers to
+// remove it; Remove takes the row away, and the program's settings forget it.
+TEST_F(Journey, ADeletedRecentShowIsSaidNotToBeFoundAndItsEntryRemoved)
+{
+    const QString packagePath = workPath(QStringLiteral("Deleted.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
+    const QString settingsPath = home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini"));
+    // Whether the settings file lists the show among the recent ones.
+    const QByteArray listed = "SVMacDocumentController_recentDocuments=" + storedList({packagePath}) + '\n';
+    const auto settingsList = [&settingsPath, &listed] {
+        QFile file(settingsPath);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(listed);
+    };
+    ASSERT_TRUE(settingsList()) << "the saved show is not among the recent ones";
+    ASSERT_TRUE(QDir(packagePath).removeRecursively());
+
+    start();
+    const auto chooser = waitForChooser();
+    ASSERT_TRUE(chooser) << "no start window";
+    const QPoint place = chooser->geometry.topLeft();
+    const QImage withRow = showRecents(place);
+    desktop->doubleClick(place + QPoint(585, 92)); // the first row
+    const auto prompt = waitForPrompt(10s);
+    ASSERT_TRUE(prompt) << "a double click on the deleted show says nothing";
+    keep(QStringLiteral("not-found"));
+    desktop->key(QStringLiteral("Return")); // Remove
+    EXPECT_TRUE(desktop->waitForWindowGone(prompt->id, 5s)) << "the question stays";
+    EXPECT_FALSE(waitForDocumentWindow(2s)) << "something opened";
+    const auto still = waitForChooser(5s);
+    ASSERT_TRUE(still) << "the start window went";
+    pause(800ms);
+    const QImage emptied = keep(QStringLiteral("entry-removed"));
+    // The row, its title and thumbnail, is gone from the list.
+    const QRect row(place + QPoint(282, 56), QSize(500, 70));
+    EXPECT_GT(pixels::changedShare(withRow, emptied, row), 0.05) << "the row of the deleted show stays";
+    closeChooser(*still);
+    expectCleanExit();
+    EXPECT_FALSE(settingsList()) << "the settings still list the show";
 }

@@ -107,8 +107,11 @@ TEST_F(Journey, AMusicSnippetLongerThanTheShowLeavesAPlaceThatShowsItWaitsForAPi
         for (const QRect &band : bands)
             EXPECT_GT(dashes(band), band.width() * band.height() / (inset * 4))
                 << "no dashed frame along the stage's edge at " << band.x() << "," << band.y();
-        EXPECT_EQ(dashes(stage.adjusted(inset * 3, inset * 3, -inset * 3, -inset * 3)), 0)
-            << "the stage's middle shows something";
+        // In its middle only the line of grey words across its centre that says what the place waits for.
+        const QRect middle = stage.adjusted(inset * 3, inset * 3, -inset * 3, -inset * 3);
+        const QRect line(middle.left(), stage.center().y() - stage.height() / 10, middle.width(), stage.height() / 5);
+        EXPECT_GT(dashes(line), 0) << "the stage does not say what its place waits for";
+        EXPECT_EQ(dashes(middle) - dashes(line.intersected(middle)), 0) << "the stage's middle shows something";
     }
 
     ASSERT_TRUE(save(packagePath)) << "the show was not saved";

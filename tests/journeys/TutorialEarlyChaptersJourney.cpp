@@ -15,20 +15,6 @@ namespace {
 const QColor photoColours[] = {QColor(255, 0, 255), QColor(0, 255, 255), QColor(255, 128, 0),
                                QColor(128, 0, 255), QColor(0, 200, 0),   QColor(255, 0, 128)};
 
-// The row of the toolbar between the stage and the storyboard.
-QRect toolbarRow(const DocumentLayout &layout)
-{
-    return QRect(QPoint(layout.stagePane.left(), layout.stagePane.bottom() - 8),
-                 QPoint(layout.storyboard.right(), layout.storyboard.top() + 8));
-}
-
-// The sidebar right of the stage.
-QRect sidebarOf(const TopLevel &window, const DocumentLayout &layout)
-{
-    return QRect(QPoint(layout.stagePane.right() + 1, layout.stagePane.top()),
-                 QPoint(window.geometry.right(), layout.stagePane.bottom()));
-}
-
 // Everywhere a frame could stand but the stage, whose own marks of the photos' points of interest are yellow
 // too.
 std::vector<QRect> notStage(const DocumentLayout &layout, const QRect &sidebar)
@@ -38,11 +24,6 @@ std::vector<QRect> notStage(const DocumentLayout &layout, const QRect &sidebar)
 
 // The stored setting that shows the subtitles.
 const QByteArray subtitlesOn = "HVSubtitleWindowController.displaySubtitles=true\n";
-
-bool smallFrame(const QRect &frame)
-{
-    return frame.width() < 160 && frame.height() < 100;
-}
 
 } // namespace
 
@@ -97,7 +78,7 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
 
     // Chapter 3: the Images button is framed (chapter 2 left the options showing); a click on it shows
     // the image browser.
-    const QRect imagesButton = waitForFrame(toolbarRow(layout), smallFrame, 30s);
+    const QRect imagesButton = waitForFrame(toolbarRow(layout), isSmallFrame, 30s);
     ASSERT_FALSE(imagesButton.isEmpty()) << "the Images button is not framed";
     EXPECT_TRUE(waitForStep(6, steps));
     keep(QStringLiteral("images-button-framed"));
@@ -149,7 +130,7 @@ TEST_F(TutorialJourney, ChaptersTwoToFourFrameTheAreasTakePhotosAndPlayThem)
     for (const auto &button : buttons) {
         ASSERT_TRUE(waitForStep(button.step, steps));
         const QRect framed = waitForFrame(toolbarRow(layout), [&](const QRect &frame) {
-            return smallFrame(frame) && (previous.isEmpty() || frame.left() > previous.left() + 10);
+            return isSmallFrame(frame) && (previous.isEmpty() || frame.left() > previous.left() + 10);
         });
         ASSERT_FALSE(framed.isEmpty()) << "the " << button.name << " button is not framed";
         keep(QStringLiteral("%1-framed").arg(QLatin1String(button.name)));
@@ -178,49 +159,9 @@ TEST_F(TutorialJourney, ChaptersFiveAndSixChangeTheOptionsAndArrangeTheSlides)
     const DocumentLayout layout(*window);
     const QRect sidebar = sidebarOf(*window, layout);
 
-    ASSERT_TRUE(startChapter(5));
-    // From chapter 5 on: 47 steps.
-    constexpr int steps = 47;
+    ASSERT_NO_FATAL_FAILURE(changeTheOptionsInChapter5(layout, sidebar));
+    constexpr int steps = chapter5StepCount;
     auto slides = waitForTiles(layout, 6, QStringLiteral("samples-added"));
-    ASSERT_EQ(slides.size(), 6u) << "chapter 5 does not fill the empty show with the six sample photos";
-
-    // The Options button is framed; a click on it shows the options.
-    const QRect optionsButton = waitForFrame(toolbarRow(layout), smallFrame, 30s);
-    ASSERT_FALSE(optionsButton.isEmpty()) << "the Options button is not framed";
-    EXPECT_TRUE(waitForStep(2, steps));
-    keep(QStringLiteral("options-button-framed"));
-    desktop->click(optionsButton.center());
-    // Unless all the slides are chosen already, the tutorial asks for Ctrl+A.
-    pause(1s);
-    keyInDocument(QStringLiteral("ctrl+a"));
-    // The slide duration is framed in the sidebar: four seconds typed into its field.
-    ASSERT_TRUE(waitForStep(3, steps));
-    const QRect duration = waitForFrame(sidebar, [](const QRect &frame) { return frame.height() < 120; });
-    ASSERT_FALSE(duration.isEmpty()) << "the slide duration is not framed";
-    keep(QStringLiteral("duration-framed"));
-    // The value field stands at the right end of the row.
-    desktop->click(QPoint(duration.right() - 30, duration.center().y()));
-    desktop->key(QStringLiteral("ctrl+a"));
-    desktop->type(QStringLiteral("4"));
-    desktop->key(QStringLiteral("Return"));
-    // The durations under the slides are framed: the strip of labels, as wide as the storyboard shows it.
-    EXPECT_FALSE(waitForFrameAcross(layout.storyboard).isEmpty()) << "the slide durations are not framed";
-    keep(QStringLiteral("durations-framed"));
-    // The transition type is framed next: another type picked from its list.
-    ASSERT_TRUE(waitForStep(4, steps));
-    const QRect type = waitForFrame(sidebar, [](const QRect &frame) { return frame.height() < 120; });
-    ASSERT_FALSE(type.isEmpty()) << "the transition type is not framed";
-    keep(QStringLiteral("type-framed"));
-    desktop->click(type.center());
-    pause(500ms);
-    desktop->key(QStringLiteral("Down"));
-    desktop->key(QStringLiteral("Return"));
-    // A transition icon in the storyboard is framed.
-    EXPECT_FALSE(
-        waitForFrame(layout.storyboard, [](const QRect &frame) { return frame.width() < 80 && frame.height() < 80; })
-            .isEmpty())
-        << "no transition icon is framed";
-    keep(QStringLiteral("transition-icon-framed"));
 
     // Chapter 6: deselect by a click on the storyboard's background, choose one slide, drag it between two
     // others, choose several with a rubber band and drag them.

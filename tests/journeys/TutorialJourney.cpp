@@ -288,6 +288,64 @@ void TutorialJourney::expectNothingOfTheTutorialLeft(const std::function<bool(co
         << "a window of the tutorial stays " << when;
 }
 
+QRect toolbarRow(const DocumentLayout &layout)
+{
+    return QRect(QPoint(layout.stagePane.left(), layout.stagePane.bottom() - 8),
+                 QPoint(layout.storyboard.right(), layout.storyboard.top() + 8));
+}
+
+QRect sidebarOf(const TopLevel &window, const DocumentLayout &layout)
+{
+    return QRect(QPoint(layout.stagePane.right() + 1, layout.stagePane.top()),
+                 QPoint(window.geometry.right(), layout.stagePane.bottom()));
+}
+
+void TutorialJourney::changeTheOptionsInChapter5(const DocumentLayout &layout, const QRect &sidebar)
+{
+    constexpr int steps = chapter5StepCount;
+    ASSERT_TRUE(startChapter(5));
+    const auto slides = waitForTiles(layout, 6, QStringLiteral("samples-added"));
+    ASSERT_EQ(slides.size(), 6u) << "chapter 5 does not fill the empty show with the six sample photos";
+
+    // The Options button is framed; a click on it shows the options.
+    const QRect optionsButton = waitForFrame(toolbarRow(layout), isSmallFrame, 30s);
+    ASSERT_FALSE(optionsButton.isEmpty()) << "the Options button is not framed";
+    EXPECT_TRUE(waitForStep(2, steps));
+    keep(QStringLiteral("options-button-framed"));
+    desktop->click(optionsButton.center());
+    // Unless all the slides are chosen already, the tutorial asks for Ctrl+A.
+    pause(1s);
+    keyInDocument(QStringLiteral("ctrl+a"));
+    // The slide duration is framed in the sidebar: four seconds typed into its field.
+    ASSERT_TRUE(waitForStep(3, steps));
+    const QRect duration = waitForFrame(sidebar, [](const QRect &frame) { return frame.height() < 120; });
+    ASSERT_FALSE(duration.isEmpty()) << "the slide duration is not framed";
+    keep(QStringLiteral("duration-framed"));
+    // The value field stands at the right end of the row.
+    desktop->click(QPoint(duration.right() - 30, duration.center().y()));
+    desktop->key(QStringLiteral("ctrl+a"));
+    desktop->type(QStringLiteral("4"));
+    desktop->key(QStringLiteral("Return"));
+    // The durations under the slides are framed: the strip of labels, as wide as the storyboard shows it.
+    EXPECT_FALSE(waitForFrameAcross(layout.storyboard).isEmpty()) << "the slide durations are not framed";
+    keep(QStringLiteral("durations-framed"));
+    // The transition type is framed next: another type picked from its list.
+    ASSERT_TRUE(waitForStep(4, steps));
+    const QRect type = waitForFrame(sidebar, [](const QRect &frame) { return frame.height() < 120; });
+    ASSERT_FALSE(type.isEmpty()) << "the transition type is not framed";
+    keep(QStringLiteral("type-framed"));
+    desktop->click(type.center());
+    pause(500ms);
+    desktop->key(QStringLiteral("Down"));
+    desktop->key(QStringLiteral("Return"));
+    // A transition icon in the storyboard is framed.
+    EXPECT_FALSE(
+        waitForFrame(layout.storyboard, [](const QRect &frame) { return frame.width() < 80 && frame.height() < 80; })
+            .isEmpty())
+        << "no transition icon is framed";
+    keep(QStringLiteral("transition-icon-framed"));
+}
+
 PackageContents TutorialJourney::stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName)
 {
     PackageContents contents;

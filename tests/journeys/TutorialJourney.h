@@ -11,6 +11,15 @@
 
 namespace journey {
 
+// The row of the toolbar between the stage and the storyboard, and the sidebar right of the stage.
+QRect toolbarRow(const DocumentLayout &layout);
+QRect sidebarOf(const TopLevel &window, const DocumentLayout &layout);
+// A frame around a button.
+inline bool isSmallFrame(const QRect &frame)
+{
+    return frame.width() < 160 && frame.height() < 100;
+}
+
 class TutorialJourney : public Journey {
 protected:
     void SetUp() override;
@@ -71,6 +80,13 @@ protected:
     // With one show open: Stop Tutorial (as stopTutorial), then the show saved as `packageName` in the work
     // folder and the program quit; answers what the saved package holds (its error tells what went wrong).
     PackageContents stopSaveAndQuit(const std::vector<QRect> &watched, const QString &packageName);
+
+    // Chapter 5, started on an empty show, done as it asks: the sample photos come, the Options button it
+    // frames is clicked, every slide chosen (Ctrl+A), four seconds typed into the slide duration's field and
+    // another transition type picked from its list. The panel counts chapter5StepCount steps from chapter 5 on;
+    // the transition type is its fourth. Fails the test where a step does not come.
+    void changeTheOptionsInChapter5(const DocumentLayout &layout, const QRect &sidebar);
+    static constexpr int chapter5StepCount = 47;
 };
 
 } // namespace journey

@@ -58,13 +58,11 @@ TEST_P(MidShowSound, IsHeardFromItsFirstSampleAtItsMomentInTheShow)
     recording.stop();
 
     const std::vector<double> heard = recording.onsets(0.3, 0.3);
-    std::string expected;
+    std::vector<double> due;
     for (const auto &moment : moments)
-        expected += " " + std::to_string(recording.at(moment));
-    std::string found;
-    for (const double onset : heard)
-        found += " " + std::to_string(onset);
-    ASSERT_EQ(heard.size(), clicks.size()) << "clicks heard at" << found << " s of the recording, due at" << expected;
+        due.push_back(recording.at(moment));
+    ASSERT_EQ(heard.size(), clicks.size()) << "clicks heard at" << soundfixtures::secondsText(heard)
+                                           << " s of the recording, due at" << soundfixtures::secondsText(due);
     for (size_t index = 0; index < clicks.size(); ++index) {
         EXPECT_NEAR(heard[index], recording.at(moments[index]), inStep)
             << "the click " << clicks[index] << " s into the item, " << start + clicks[index] << " s into the show";
@@ -74,6 +72,46 @@ TEST_P(MidShowSound, IsHeardFromItsFirstSampleAtItsMomentInTheShow)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowSound, MidShowSound,
+                         ::testing::Values(TrackCase{"SoundEffect", 1, true}, TrackCase{"Narration", 2, true},
+                                           TrackCase{"SoundEffectOfItsOwnTiming", 1, false}),
+                         [](const ::testing::TestParamInfo<TrackCase> &info) { return info.param.name; });
+
+class FirstSlideSound : public ::testing::TestWithParam<TrackCase> {};
+
+// The item starts on the first slide, with the show played from it: its file is a click train (10 ms clicks
+// every 50 ms), of which every click is heard, the first one whole and as the show's first frame is seen.
+TEST_P(FirstSlideSound, IsHeardFromItsFirstSampleAsTheShowStarts)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "the show plays in a window on an X server";
+    ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
+    constexpr double slideSeconds = 1.5;
+    std::vector<double> clicks;
+    for (int click = 0; click < 8; ++click)
+        clicks.push_back(click * 0.05);
+    SoundShow show(2, slideSeconds);
+    show.addSound(soundfixtures::writeClicks(QStringLiteral("train.wav"), 1.0, clicks), 1.0, 0, GetParam().track, 1,
+                  0.0, [&](SVAudioObject &sound) { sound.setLockedTiming(GetParam().lockedTiming); });
+    show.showWindow();
+
+    SpeakerRecording recording;
+    ASSERT_TRUE(recording.recording());
+    ASSERT_TRUE(show.play(Where::window)) << "the show does not play in the window";
+    testsupport::spinUntil([&] { return Clock::now() > show.heardAt(clicks.back()) + 500ms; }, 20s);
+    std::vector<double> due;
+    for (const double click : clicks)
+        due.push_back(recording.at(show.heardAt(click)));
+    EXPECT_TRUE(show.stop());
+    recording.stop();
+
+    const std::vector<double> heard = recording.onsets(0.3, 0.03);
+    ASSERT_EQ(heard.size(), clicks.size()) << "clicks heard at" << soundfixtures::secondsText(heard)
+                                           << " s of the recording, due at" << soundfixtures::secondsText(due);
+    for (size_t index = 0; index < clicks.size(); ++index)
+        EXPECT_NEAR(heard[index], due[index], inStep) << "the click " << clicks[index] << " s into the item";
+    EXPECT_GT(recording.peak(heard[0], heard[0] + 0.01), 0.75) << "the first click is cut into";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowSound, FirstSlideSound,
                          ::testing::Values(TrackCase{"SoundEffect", 1, true}, TrackCase{"Narration", 2, true},
                                            TrackCase{"SoundEffectOfItsOwnTiming", 1, false}),
                          [](const ::testing::TestParamInfo<TrackCase> &info) { return info.param.name; });

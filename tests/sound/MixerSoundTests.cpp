@@ -31,15 +31,23 @@ struct Sine : platform::AudioSource {
     }
 };
 
-std::shared_ptr<SVAudioMixer> mixerOnTheDevice()
-{
-    auto mixer = std::make_shared<SVAudioMixer>();
-    auto output = platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
-    EXPECT_TRUE(output) << "the sound server offers no output device";
-    if (output)
-        mixer->setOutput(std::move(output));
-    return mixer;
-}
+// A mixer on the sound device, once the device plays: the silent output that keeps the clock until then has
+// handed over to it.
+struct DeviceMixer {
+    std::shared_ptr<SVAudioMixer> mixer = std::make_shared<SVAudioMixer>();
+    const platform::PulseAudioOutput *output = nullptr;
+
+    DeviceMixer()
+    {
+        auto made = platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
+        output = made.get();
+        mixer->setOutput(std::move(made));
+    }
+    bool plays() const
+    {
+        return output && testsupport::spinUntil([&] { return !output->isSilentFallback(); }, 5s);
+    }
+};
 
 void pactl(const QStringList &arguments)
 {
@@ -54,12 +62,15 @@ TEST(MixerSound, TheMixIsHeardWholeAtItsLevel)
     ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
     SpeakerRecording recording;
     ASSERT_TRUE(recording.recording());
-    const auto mixer = mixerOnTheDevice();
+    const DeviceMixer device;
+    ASSERT_TRUE(device.plays()) << "the sound device does not play";
+    const auto &mixer = device.mixer;
     const auto sine = std::make_shared<Sine>();
     const auto added = SpeakerRecording::Clock::now();
+    const int64_t heardBefore = mixer->sampleTime();
     mixer->addSource(sine);
     std::this_thread::sleep_for(2500ms);
-    const int64_t heard = mixer->sampleTime();
+    const int64_t heard = mixer->sampleTime() - heardBefore;
     recording.stop();
     mixer->setOutput(nullptr);
 
@@ -84,13 +95,12 @@ TEST(MixerSound, TheMixIsHeardWholeAtItsLevel)
 TEST(MixerSound, AStalledDeviceStopsTheClockAndSoundsAgainOnceItPlays)
 {
     ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
-    auto mixer = std::make_shared<SVAudioMixer>();
-    auto made = platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount());
-    ASSERT_TRUE(made);
-    platform::PulseAudioOutput *output = made.get();
-    mixer->setOutput(std::move(made));
+    const DeviceMixer device;
+    const auto &mixer = device.mixer;
+    const platform::PulseAudioOutput *output = device.output;
     const auto sine = std::make_shared<Sine>(); // the mixer holds its sources weakly
     mixer->addSource(sine);
+    ASSERT_TRUE(device.plays()) << "the sound device does not play";
     ASSERT_TRUE(testsupport::spinUntil([&] { return mixer->sampleTime() > mixer->sampleRate() / 2; }, 5s));
 
     pactl({QStringLiteral("suspend-sink"), QStringLiteral("speakers"), QStringLiteral("1")});

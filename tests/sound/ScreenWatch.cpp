@@ -30,7 +30,11 @@ bool near(QRgb colour, QColor expected, int tolerance)
            std::abs(qBlue(colour) - expected.blue()) <= tolerance;
 }
 
-ScreenWatch::ScreenWatch(QPoint point, const QByteArray &display) : m_point(point), m_display(display)
+ScreenWatch::ScreenWatch(QPoint point, const QByteArray &display) : ScreenWatch(QRect(point, QSize(1, 1)), display)
+{
+}
+
+ScreenWatch::ScreenWatch(QRect area, const QByteArray &display) : m_area(area), m_display(display)
 {
     m_thread = std::thread([this] { run(); });
     // The first look tells that the display answers.
@@ -60,28 +64,41 @@ void ScreenWatch::run()
     }
     const Window root = DefaultRootWindow(display);
     Visual *visual = DefaultVisual(display, DefaultScreen(display));
-    std::optional<QRgb> last;
+    const int columns = m_area.width();
+    const int rows = m_area.height();
+    std::optional<std::vector<unsigned long>> last;
     Clock::time_point lastLook{};
+    std::vector<unsigned long> pixels(size_t(columns) * size_t(rows));
     while (m_running) {
         const Clock::time_point before = Clock::now();
-        XImage *image = XGetImage(display, root, m_point.x(), m_point.y(), 1, 1, AllPlanes, ZPixmap);
+        XImage *image =
+            XGetImage(display, root, m_area.x(), m_area.y(), unsigned(columns), unsigned(rows), AllPlanes, ZPixmap);
         const Clock::time_point after = Clock::now();
         if (!image)
             break;
-        const unsigned long pixel = XGetPixel(image, 0, 0);
+        long red = 0, green = 0, blue = 0;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                pixels[size_t(y) * size_t(columns) + size_t(x)] = pixel;
+                red += channel(pixel, visual->red_mask);
+                green += channel(pixel, visual->green_mask);
+                blue += channel(pixel, visual->blue_mask);
+            }
+        }
         XDestroyImage(image);
-        const QRgb colour = qRgb(channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
-                                 channel(pixel, visual->blue_mask));
-        // The server read the pixel while the request was under way.
+        const long count = long(columns) * rows;
+        const QRgb colour = qRgb(int(red / count), int(green / count), int(blue / count));
+        // The server read the pixels while the request was under way.
         const Clock::time_point look = before + (after - before) / 2;
         {
             std::lock_guard lock(m_mutex);
-            if (!last || *last != colour) {
+            if (!last || *last != pixels) {
                 m_changes.push_back(last ? Change{lastLook + (look - lastLook) / 2, (look - lastLook) / 2, colour}
                                          : Change{look, {}, colour});
             }
         }
-        last = colour;
+        last = pixels;
         lastLook = look;
         ++m_looks;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -97,6 +114,12 @@ std::optional<ScreenWatch::Change> ScreenWatch::firstShowing(QColor colour, Cloc
             return change;
     }
     return std::nullopt;
+}
+
+std::vector<ScreenWatch::Change> ScreenWatch::changes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_changes;
 }
 
 } // namespace showsound

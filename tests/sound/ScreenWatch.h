@@ -1,11 +1,13 @@
 #pragma once
 
-// A point of the screen as the display shows it, looked at from a thread of its own over a connection of its
-// own to the X server, as often as the server answers: when each colour came, on the steady clock.
+// A point or a small area of the screen as the display shows it, looked at from a thread of its own over a
+// connection of its own to the X server, as often as the server answers: when each colour (for an area, each
+// new picture of it) came, on the steady clock.
 
 #include <QByteArray>
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 
 #include <atomic>
 #include <chrono>
@@ -24,11 +26,15 @@ public:
         // the time between them: when it came, to within that.
         Clock::time_point at;
         Clock::duration within{};
+        // The point's colour; an area's mean colour.
         QRgb colour = 0;
     };
 
     // Looks at `point` of the display named `display` (by DISPLAY when empty) from now on.
     explicit ScreenWatch(QPoint point, const QByteArray &display = {});
+    // Looks at `area`: a change is any pixel of it changing, so that every frame that moves a picture under
+    // it counts.
+    explicit ScreenWatch(QRect area, const QByteArray &display = {});
     ~ScreenWatch();
     ScreenWatch(const ScreenWatch &) = delete;
     ScreenWatch &operator=(const ScreenWatch &) = delete;
@@ -39,11 +45,13 @@ public:
     // When the point came to show a colour near `colour`, the first time at or after `from`; none when it
     // never did.
     std::optional<Change> firstShowing(QColor colour, Clock::time_point from = {}) const;
+    // Every change so far, the first look's picture first.
+    std::vector<Change> changes() const;
 
 private:
     void run();
 
-    QPoint m_point;
+    QRect m_area;
     QByteArray m_display;
     std::atomic<bool> m_running{true};
     std::atomic<int> m_looks{0};

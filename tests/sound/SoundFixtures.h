@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace soundfixtures {
@@ -74,6 +75,15 @@ inline QString writeClicks(const QString &name, double seconds, const std::vecto
         }
         return 0.0;
     });
+}
+
+// The moments, in seconds, each after a space: for a failure's message.
+inline std::string secondsText(const std::vector<double> &seconds)
+{
+    std::string text;
+    for (const double at : seconds)
+        text += " " + std::to_string(at);
+    return text;
 }
 
 // A file's timeline as the recording heard it, played straight on from `start`, from the moments its sounds

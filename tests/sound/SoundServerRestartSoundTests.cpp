@@ -3,6 +3,7 @@
 // later one is heard too, and the media log tells what happened. Recorded from the speakers of the tests'
 // own sound server, which the test restarts.
 
+#include "ShowSoundFixtures.h"
 #include "SoundFixtures.h"
 
 #include "audio/SVAudioMixer.h"
@@ -12,11 +13,13 @@
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -161,5 +164,164 @@ INSTANTIATE_TEST_SUITE_P(MixerSound, ServerRestart,
                          ::testing::Values(RestartCase{"AtOnce", 0.0}, RestartCase{"AfterTwoSeconds", 2.0},
                                            RestartCase{"AfterSixSeconds", 6.0}),
                          [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
+
+// A click of 5 ms every half second of the frames it has given the mix, from the first: a sound that keeps its
+// own time, as music of its own timing does.
+struct ClickEveryHalfSecond : platform::AudioSource {
+    int64_t mixed = 0;
+    std::optional<Clock::time_point> firstHeardAt;
+    void mix(float *accumulator, int frames, int channels, int sampleRate, Clock::time_point heardAt) override
+    {
+        if (!firstHeardAt)
+            firstHeardAt = heardAt;
+        for (int frame = 0; frame < frames; ++frame, ++mixed) {
+            const int64_t since = mixed % (sampleRate / 2);
+            if (since >= sampleRate / 200)
+                continue;
+            const auto value = float(0.8 * std::sin(2.0 * std::numbers::pi * 1000.0 * double(since) / sampleRate));
+            for (int channel = 0; channel < channels; ++channel)
+                accumulator[frame * channels + channel] += value;
+        }
+    }
+};
+
+// An output that starts on a server just started, whose sink holds a new stream back while it renders its
+// first seconds ahead: the clock runs meanwhile, and a sound that keeps its own time from its first frame is
+// heard in step with the time that passed.
+TEST(MixerSound, AnOutputStartedOnAServerJustStartedKeepsTheTime)
+{
+    ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
+    SoundServerRestart restart(0.0);
+    ASSERT_TRUE(restart.finish()) << "the sound server did not start again";
+    auto mixer = std::make_shared<SVAudioMixer>();
+    const auto clicks = std::make_shared<ClickEveryHalfSecond>();
+    mixer->addSource(clicks);
+    mixer->setOutput(platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount()));
+    testsupport::spinUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                     std::chrono::duration<double>(serverStart + 0.5)));
+    SpeakerRecording recording;
+    ASSERT_TRUE(recording.recording());
+    testsupport::spinUntil([] { return false; }, 2s);
+    recording.stop();
+    mixer->setOutput(nullptr);
+
+    ASSERT_TRUE(clicks->firstHeardAt) << "the mix was never pulled";
+    const double first = recording.at(*clicks->firstHeardAt);
+    const std::vector<double> heard = recording.onsets(0.3, 0.2);
+    ASSERT_GE(heard.size(), 3u) << "clicks heard at" << soundfixtures::secondsText(heard);
+    for (const double onset : heard) {
+        const double due = first + std::round((onset - first) / 0.5) * 0.5;
+        // Within a frame of a 30 fps movie, as the show's sound keeps step with its pictures.
+        EXPECT_NEAR(onset, due, 1.0 / 30) << "a click heard at " << onset << " s of the recording, the clock's grid at "
+                                          << std::fmod(first, 0.5) << " s";
+    }
+}
+
+// A show whose server goes away while it plays, or that starts while no server answers: once the output has
+// found the server (again), the music is heard in step with its pictures as before, neither behind by the
+// seconds a server just started holds a new stream back nor ahead by what it takes at once. The music plays on
+// by its own timing, which nothing pulls back into step once it has started; it is a click track with uneven
+// gaps, so that no shift of a second or two lines its clicks up again.
+struct ShowRestartCase {
+    const char *name;
+    // How long the server is away, and whether the show starts while it is away (it appears later).
+    double pause;
+    bool startsWhileAway;
+};
+
+void PrintTo(const ShowRestartCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class ShowAfterServerRestart : public ::testing::TestWithParam<ShowRestartCase> {};
+
+// Clicks with gaps of 0.35, 0.45, 0.55, 0.65 and 0.75 s in turn.
+std::vector<double> unevenClicks(double seconds)
+{
+    std::vector<double> times;
+    for (double t = 0.0; t < seconds; t += 0.35 + 0.1 * double(times.size() % 5))
+        times.push_back(t);
+    return times;
+}
+
+TEST_P(ShowAfterServerRestart, TheMusicIsHeardInStepWithItsPicturesOnceTheServerIsBack)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "the show plays in a window on an X server";
+    ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
+    const ShowRestartCase &restartCase = GetParam();
+    // One frame of a 30 fps movie: what a viewer takes for sound and picture at once.
+    constexpr double inStep = 1.0 / 30.0;
+    // The listener is recorded once the new server has rendered its first seconds ahead and the output has
+    // found it.
+    constexpr double settle = backWithin + 0.5;
+    constexpr double listen = 3.0;
+    const double before = restartCase.startsWhileAway ? 0.0 : 1.0;
+    const double length = before + restartCase.pause + settle + listen + 1.5;
+    const std::vector<double> clicks = unevenClicks(length);
+    showsound::SoundShow show(1, length);
+    show.addSound(soundfixtures::writeClicks(QStringLiteral("music.wav"), length, clicks), length, 0, 0, 1, 0.0,
+                  [](SVAudioObject &music) { music.setLockedTiming(false); });
+    show.showWindow();
+
+    std::optional<SoundServerRestart> restart;
+    if (restartCase.startsWhileAway) {
+        restart.emplace(restartCase.pause);
+        showsound::SoundShow::runFor(500ms);
+    }
+    ASSERT_TRUE(show.play(showsound::Where::window)) << "the show does not play in the window";
+    if (!restart) {
+        showsound::SoundShow::runFor(std::chrono::milliseconds(std::lround(before * 1000)));
+        restart.emplace(restartCase.pause);
+    }
+    // The show's frames are drawn on this thread meanwhile.
+    std::atomic<bool> answered{false};
+    std::atomic<bool> finished{false};
+    std::thread waiter([&] {
+        answered = restart->finish();
+        finished = true;
+    });
+    testsupport::spinUntil([&] { return finished.load(); }, 40s);
+    waiter.join();
+    ASSERT_TRUE(answered) << "the sound server did not start again";
+    const auto back = Clock::now();
+    testsupport::spinUntil([&] { return Clock::now() > back + std::chrono::duration<double>(settle); }, 20s);
+    ASSERT_TRUE(show.playing()) << "the show ended before the server was heard from";
+
+    SpeakerRecording recording;
+    ASSERT_TRUE(recording.recording());
+    showsound::SoundShow::runFor(std::chrono::milliseconds(std::lround(listen * 1000)));
+    recording.stop();
+    // Each click is due as the frame of its moment is seen.
+    const auto within = [&](double at) { return at > 0.05 && at < recording.seconds() - 0.05; };
+    std::vector<double> due;
+    for (const double click : clicks) {
+        if (const double at = recording.at(show.heardAt(click)); within(at))
+            due.push_back(at);
+    }
+    EXPECT_TRUE(show.stop());
+    ASSERT_GE(due.size(), 4u);
+    std::vector<double> heard;
+    for (const double onset : recording.onsets(0.3, 0.2)) {
+        if (within(onset))
+            heard.push_back(onset);
+    }
+    const std::string heardText = soundfixtures::secondsText(heard);
+    EXPECT_EQ(heard.size(), due.size()) << "clicks heard at" << heardText << " s of the recording, due at"
+                                        << soundfixtures::secondsText(due);
+    for (const double at : due) {
+        const auto nearest = std::min_element(heard.begin(), heard.end(),
+                                              [&](double a, double b) { return std::abs(a - at) < std::abs(b - at); });
+        ASSERT_NE(nearest, heard.end()) << "no click heard in " << recording.seconds() << " s";
+        EXPECT_LT(std::abs(*nearest - at), inStep) << "the click due at " << at << " s of the recording was heard "
+                                                   << (*nearest - at) * 1000 << " ms off; heard at" << heardText;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowSound, ShowAfterServerRestart,
+                         ::testing::Values(ShowRestartCase{"AwayTwoSeconds", 2.0, false},
+                                           ShowRestartCase{"AwayEightSeconds", 8.0, false},
+                                           ShowRestartCase{"AppearingWhileItPlays", 2.0, true}),
+                         [](const ::testing::TestParamInfo<ShowRestartCase> &info) { return info.param.name; });
 
 } // namespace

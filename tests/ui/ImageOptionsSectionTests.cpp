@@ -199,7 +199,7 @@ void unusualEffects(ImageSection &s)
 {
     s.undo().makeChangesWithoutUndoRegistration([&] {
         const auto layer = s.selectedLayers()[0];
-        for (const auto &[keyPath, value] : SVEffectDefaultValues::layerEffects()) {
+        for (const auto &[keyPath, value] : effectsGroupDefaults(SVEffectHolder::image)) {
             if (keyPath.endsWith(QLatin1String(".enabled")))
                 layer->setValue(true, keyPath);
         }
@@ -221,7 +221,7 @@ void unusualEffects(ImageSection &s)
 TEST(ImageOptionsSection, EveryEffectValueTheMenuCoversIsOneTheLayersHave)
 {
     ImageSection s;
-    const SVModelPasteboard::KeyPathValues defaults = SVEffectDefaultValues::layerEffects();
+    const SVModelPasteboard::KeyPathValues defaults = effectsGroupDefaults(SVEffectHolder::image);
     const QStringList keyPaths = SVEffectDefaultValues::keyPaths(defaults);
     QStringList unique = keyPaths;
     unique.removeDuplicates();
@@ -238,7 +238,7 @@ TEST(ImageOptionsSection, CopyAndPasteCarryTheCoveredEffectsToEverySelectedLayer
     SVModelPasteboard::shared().setStorage({});
     ImageSection s;
     unusualEffects(s);
-    const QStringList covered = SVEffectDefaultValues::keyPaths(SVEffectDefaultValues::layerEffects());
+    const QStringList covered = SVEffectDefaultValues::keyPaths(effectsGroupDefaults(SVEffectHolder::image));
     const SVModelPasteboard::Storage before = s.valuesOf(1, covered + notCovered);
     const SVModelPasteboard::Storage kept = s.valuesOf(1, notCovered);
     ASSERT_NE(kept, s.valuesOf(0, notCovered));
@@ -262,7 +262,7 @@ TEST(ImageOptionsSection, ResetWritesTheInspectorsDefaultsIntoEverySelectedLayer
     unusualEffects(s);
     s.undo().makeChangesWithoutUndoRegistration(
         [&] { s.selectedLayers()[1]->setValue(0.1, QStringLiteral("effectBlur.radius")); });
-    const QStringList all = SVEffectDefaultValues::keyPaths(SVEffectDefaultValues::layerEffects()) + notCovered;
+    const QStringList all = SVEffectDefaultValues::keyPaths(effectsGroupDefaults(SVEffectHolder::image)) + notCovered;
     const SVModelPasteboard::Storage before[] = {s.valuesOf(0, all), s.valuesOf(1, all)};
     s.chooseEffectsAction(QStringLiteral("Reset"));
     struct Case {

@@ -15,6 +15,7 @@
 
 #include "controllers/SVTransitionObjectsController.h"
 #include "controls/SVNumericTextField.h"
+#include "effects/SVEffectKindRow.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
@@ -355,11 +356,8 @@ TEST(PanelRowTraits, EveryNumberRowShowsItsPropertysTraitsOrAListedOverride)
     }
     // Every effect's switch is met, and the layers' pseudo-3D flag.
     QStringList switches{QStringLiteral("pseudo3DLayer")};
-    for (const char *slot : {"effectStroke", "effectShadow", "effectColorCorrection", "effectGrayscale", "effectSepia",
-                             "effectVignette", "effectLensDistortion", "effectFilm", "effectVideo", "effectBlur",
-                             "effectComic", "effectWatercolor", "effectEtching", "effectWoodcut", "effectChromaKey",
-                             "effectBlendMode", "effectBackgroundRemoval", "effectBackground", "effectMask"})
-        switches.append(QLatin1String(slot) + QStringLiteral(".enabled"));
+    for (const SVEffectKindRow &row : SVEffectKindRow::all())
+        switches.append(row.slotKey + QStringLiteral(".enabled"));
     for (const QString &switched : switches) {
         EXPECT_TRUE(std::any_of(shown.switches.begin(), shown.switches.end(), [&](const ShownSwitch &met) {
             return met.switched == switched;

@@ -156,7 +156,8 @@ TEST(RandomTransitionPanel, StoredDataThatIsNoListOfTypesLeavesTheCandidatesAlon
         QByteArray("[1, \"fade\"]"), QByteArray("[1, 99]"),
         QByteArray("[1.5]"),         QByteArray("[-1]"),
         QStringLiteral("[1, 2]"),    QVariant(12),
-        QByteArray("\xff\xfe[1]"),
+        QByteArray("\xff\xfe[1]"),   QByteArray("[1, 1e300]"),
+        QByteArray("[1, -1e19]"),
     };
     for (const QVariant &value : stored) {
         SVTransitionType::setRandomCanditates(before);

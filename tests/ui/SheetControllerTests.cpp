@@ -114,6 +114,40 @@ TEST_F(SheetAppearance, DismissingASheetThatIsNotShownStillEndsItsSubscriptions)
     EXPECT_EQ(sheet->calls, QStringList{"dismiss"});
 }
 
+// A window that closes takes its sheets with it, through their own dismissal, and leaves those of other
+// windows; at the end of the program every sheet goes, also one whose window went without it, and none is held.
+TEST_F(SheetAppearance, TheSheetsGoWithTheirWindowAndAllGoAtTheEnd)
+{
+    QMainWindow other;
+    auto mine = RecordingSheet::make();
+    auto theirs = RecordingSheet::make();
+    auto orphan = RecordingSheet::make();
+    mine->presentAsSheet(&window);
+    theirs->presentAsSheet(&other);
+    {
+        QMainWindow gone;
+        orphan->presentAsSheet(&gone);
+    }
+    const std::weak_ptr<SVModalSheetController> held[] = {mine, theirs, orphan};
+    mine.reset();
+    theirs.reset();
+    orphan.reset();
+
+    SVModalSheetController::dismissSheetsOver(&window);
+    EXPECT_TRUE(held[0].expired()) << "the closed window's sheet is still held";
+    EXPECT_FALSE(held[1].expired());
+    const auto left = SVModalSheetController::presentedSheets();
+    EXPECT_EQ(left.size(), 1u) << "the sheet of the other window and no more";
+    const auto shown = std::dynamic_pointer_cast<RecordingSheet>(held[1].lock());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isPresented());
+
+    SVModalSheetController::dismissAll();
+    EXPECT_EQ(shown->calls, QStringList{"dismiss"});
+    EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
+    EXPECT_FALSE(shown->isPresented());
+}
+
 TEST(SheetTextField, TheBackgroundIsWhiteFaintOnDarkAndFainterWhenDisabled)
 {
     struct Case {

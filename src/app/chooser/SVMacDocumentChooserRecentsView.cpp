@@ -327,8 +327,8 @@ void SVMacDocumentChooserRecentsView::reload()
         auto *row = new SVMacDocumentChooserRecentFileCell(
             url, [this](const QUrl &clicked) { setSelectedURL(clicked); },
             [this](const QUrl &clicked) {
-                if (!clicked.isEmpty() && m_actions.openDocumentAt)
-                    m_actions.openDocumentAt(clicked);
+                if (!clicked.isEmpty())
+                    openDocumentAt(clicked);
             });
         m_listLayout->insertWidget(m_listLayout->count() - 1, row);
         m_rows.append(row);
@@ -368,7 +368,17 @@ void SVMacDocumentChooserRecentsView::openSelectedOrOther()
     if (!m_selectedURL) {
         if (m_actions.openDocument)
             m_actions.openDocument();
-    } else if (m_actions.openDocumentAt) {
-        m_actions.openDocumentAt(*m_selectedURL);
+    } else {
+        openDocumentAt(*m_selectedURL);
     }
+}
+
+void SVMacDocumentChooserRecentsView::openDocumentAt(const QUrl &url)
+{
+    if (m_actions.openDocumentAt)
+        m_actions.openDocumentAt(url);
+    // The list follows what the opening did to it (a slideshow that cannot be found may have left it); on a
+    // later turn, since the row that asked may be the one that goes.
+    QMetaObject::invokeMethod(
+        this, [this] { reload(); }, Qt::QueuedConnection);
 }

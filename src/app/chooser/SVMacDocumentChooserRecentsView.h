@@ -88,6 +88,7 @@ protected:
 
 private:
     void openSelectedOrOther();
+    void openDocumentAt(const QUrl &url);
 
     Actions m_actions;
     std::optional<QUrl> m_selectedURL;

@@ -25,6 +25,7 @@
 #include <QUuid>
 #include <map>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -514,20 +515,24 @@ QString HVRemoteResourcesController::numberedLocation(const QString &location, i
     return folder.isEmpty() ? numbered : folder + u'/' + numbered;
 }
 
+QStringList HVRemoteResourcesController::installedLocations(const HVRemoteResourceItem &item) const
+{
+    QStringList locations;
+    for (const QUrl &url : item.installedURLs)
+        locations << url.toLocalFile();
+    if (locations.isEmpty()) {
+        for (const QString &folder : item.installPaths)
+            locations << installedLocation(QDir(installFolder()).filePath(folder), item);
+    }
+    return locations;
+}
+
 void HVRemoteResourcesController::uninstallPackage(const Package &package)
 {
     QStringList removed;
     QStringList kept;
     for (const auto &item : package.items) {
-        QStringList locations;
-        for (const QUrl &url : item.installedURLs)
-            locations << url.toLocalFile();
-        // After a restart the locations follow from the install folders; a chosen folder is not known.
-        if (locations.isEmpty()) {
-            for (const QString &folder : item.installPaths)
-                locations << installedLocation(QDir(installFolder()).filePath(folder), item);
-        }
-        for (const QString &location : locations) {
+        for (const QString &location : installedLocations(item)) {
             if (removeLocation(location))
                 removed << location;
             else
@@ -747,13 +752,14 @@ void HVRemoteResourcesController::download(const JobPtr &job, const std::shared_
                        QStringLiteral("The file %1 cannot be written.").arg(installation->archivePath)));
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeout);
-    QNetworkReply *reply = network().get(request);
+    // No transfer timeout of the network's own: the stall check below takes a silent minute too, and says so.
+    QNetworkReply *reply = network().get(QNetworkRequest(url));
     job->m_reply = reply;
     job->m_onCancel = [reply] { reply->abort(); };
     struct Transfer {
         qint64 received = 0;
+        // What had come when the stall window last began.
+        qint64 receivedBeforeWindow = 0;
         std::optional<Error> error;
     };
     auto transfer = std::make_shared<Transfer>();
@@ -786,6 +792,18 @@ void HVRemoteResourcesController::download(const JobPtr &job, const std::shared_
         reply->abort();
     });
     deadline->start(allowed());
+    // Each window must bring its share at the least rate, or the transfer has stalled.
+    auto *stallCheck = new QTimer(reply);
+    stallCheck->setTimerType(Qt::PreciseTimer);
+    QObject::connect(
+        stallCheck, &QTimer::timeout, reply, [reply, transfer, window = m_stallWindow, rate = m_minimumStallRate] {
+            const qint64 came = transfer->received - std::exchange(transfer->receivedBeforeWindow, transfer->received);
+            if (transfer->error || came * 1000 >= rate * window.count())
+                return;
+            transfer->error = HVRemoteResourcesError::stalled(std::chrono::ceil<std::chrono::seconds>(window), came);
+            reply->abort();
+        });
+    stallCheck->start(m_stallWindow);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, transfer, limit, job, declaredSize] {
         const QByteArray data = reply->readAll();
         transfer->received += data.size();

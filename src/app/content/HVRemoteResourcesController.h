@@ -106,7 +106,8 @@ public:
     // server that sends a byte now and then would otherwise keep it going for ever. The index must have come
     // within indexDeadline. A package gets packageAllowance and a second for every minimumPackageRate bytes of
     // its size (the larger of the index's figure, the announced length and what came so far): a package of
-    // unknown size must keep coming at that rate.
+    // unknown size must keep coming at that rate. A package's transfer that brings fewer than
+    // minimumStallRate bytes a second over a stallWindow has stalled and fails, whatever size it announced.
     static constexpr std::chrono::milliseconds defaultIndexDeadline{60'000};
     static constexpr std::chrono::milliseconds defaultPackageAllowance{120'000};
     static constexpr qint64 defaultMinimumPackageRate = 16 * 1024;
@@ -115,6 +116,13 @@ public:
     {
         m_packageAllowance = allowance;
         m_minimumPackageRate = std::max<qint64>(minimumRate, 1);
+    }
+    static constexpr std::chrono::milliseconds defaultStallWindow{60'000};
+    static constexpr qint64 defaultMinimumStallRate = 1024;
+    void setStallLimit(std::chrono::milliseconds window, qint64 minimumRate)
+    {
+        m_stallWindow = std::max(window, std::chrono::milliseconds(1));
+        m_minimumStallRate = std::max<qint64>(minimumRate, 1);
     }
     // The bytes free to the program on the disk of an existing folder, negative when unknown: the system's
     // figure unless set. Asked off the main thread.
@@ -171,6 +179,9 @@ public:
     QStringList rejectedPackages() const;
     // Off the installed list, onto the rejected one.
     void rejectPackage(const Package &package);
+    // Where the item's installation put it: its installedURLs, or after a restart the places its install
+    // folders give (a folder chosen at the installation is not known then).
+    QStringList installedLocations(const HVRemoteResourceItem &item) const;
     // Removes every installed item of the package; when all are gone, rejects the package. Throws
     // installFailed naming what could not be removed; the package then stays installed, as it still is on
     // disk.
@@ -227,6 +238,8 @@ private:
     std::chrono::milliseconds m_indexDeadline = defaultIndexDeadline;
     std::chrono::milliseconds m_packageAllowance = defaultPackageAllowance;
     qint64 m_minimumPackageRate = defaultMinimumPackageRate;
+    std::chrono::milliseconds m_stallWindow = defaultStallWindow;
+    qint64 m_minimumStallRate = defaultMinimumStallRate;
     // The completions of the index loads under way, by index address.
     QHash<QString, std::vector<Completion>> m_pendingLoads;
     QUrl m_indexURL;

@@ -1,5 +1,7 @@
 #include "HVRemoteResourcesError.h"
 
+#include "platform/foundation/Localization.h"
+
 HVRemoteResourcesError::HVRemoteResourcesError(Code code, const QString &message)
     : std::runtime_error(message.toStdString()), m_code(code)
 {
@@ -14,4 +16,20 @@ HVRemoteResourcesError HVRemoteResourcesError::notEnoughSpace(const SpaceShortag
                                      .arg(shortage.available));
     error.m_shortage = shortage;
     return error;
+}
+
+HVRemoteResourcesError HVRemoteResourcesError::stalled(std::chrono::seconds quiet, qint64 received)
+{
+    HVRemoteResourcesError error(
+        Code::transferFailed,
+        QStringLiteral("The transfer stalled: %2 bytes came in the last %1 seconds.").arg(quiet.count()).arg(received));
+    error.m_stall = quiet;
+    return error;
+}
+
+QString HVRemoteResourcesError::stallWords(std::chrono::seconds quiet)
+{
+    return platform::localized(QStringLiteral("Error.download.stalled"),
+                               QStringLiteral("SVMacOnboardingWindowController"))
+        .arg(quiet.count());
 }

@@ -724,14 +724,14 @@ const SVClassEditor &visualObject()
             addTransformRows(layout, layerOf(context), placeholderTransformsOf(layerOf(context)));
         });
 
-    // A group for every effect slot but the background removal's, in the table's order.
+    // A group for every effect slot but the background removal's, in the kinds' listed order.
     std::vector<SVEditorRow> effects;
-    for (const SVEffectKindRow &row : SVEffectKindRow::all()) {
-        if (row.type == SVEffectType::backgroundRemoval)
+    for (const SVEffectKindRow *row : SVEffectKindRow::listed()) {
+        if (row->type == SVEffectType::backgroundRemoval)
             continue;
         // "effectBlur" is expanded under "isEffectBlurExpanded".
-        const QString flag = QStringLiteral("is%1Expanded").arg(row.slotKey.at(0).toUpper() + row.slotKey.mid(1));
-        effects.push_back(childGroup(row.slotKey, flag, &effect));
+        const QString flag = QStringLiteral("is%1Expanded").arg(row->slotKey.at(0).toUpper() + row->slotKey.mid(1));
+        effects.push_back(childGroup(row->slotKey, flag, &effect));
     }
 
     static const SVClassEditor editor{

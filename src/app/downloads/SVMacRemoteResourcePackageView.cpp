@@ -5,11 +5,15 @@
 
 #include "platform/foundation/Localization.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -208,11 +212,18 @@ QString SVMacRemoteResourcePackageView::markText() const
 
 QString SVMacRemoteResourcePackageView::messageText() const
 {
+    return m_download.error() ? messageText(*m_download.error()) : QString();
+}
+
+QString SVMacRemoteResourcePackageView::messageText(const HVRemoteResourcesError &error)
+{
+    // A stall is no cancel of the user's, whatever the network said: it is told as what it is.
+    if (const auto &quiet = error.stallDuration())
+        return HVRemoteResourcesError::stallWords(*quiet);
     // The one failure the user can mend alone: the figures tell how much room to make, and where.
-    const auto &error = m_download.error();
-    if (!error || !error->spaceShortage())
+    if (!error.spaceShortage())
         return {};
-    const auto &shortage = *error->spaceShortage();
+    const auto &shortage = *error.spaceShortage();
     return text(QStringLiteral("Error.download.notEnoughSpace"))
         .arg(SVMacContentPackageWidgets::fileSizeText(shortage.needed), shortage.folder,
              SVMacContentPackageWidgets::fileSizeText(std::max<qint64>(shortage.available, 0)));
@@ -275,11 +286,43 @@ void SVMacRemoteResourcePackageView::cancel()
     m_download.cancel();
 }
 
+QString SVMacRemoteResourcePackageView::removedItemsText() const
+{
+    const QString packageSuffix = QStringLiteral(".svs");
+    qsizetype shows = 0;
+    qsizetype files = 0;
+    const auto count = [&](const QFileInfo &entry) {
+        if (entry.fileName().endsWith(packageSuffix))
+            ++shows;
+        else
+            ++files;
+    };
+    for (const HVRemoteResourceItem &item : m_package->items) {
+        for (const QString &location : m_controller.installedLocations(item)) {
+            const QFileInfo installed(location);
+            // A folder of the package's own (a pack) counts by what it holds.
+            if (installed.isDir() && !installed.fileName().endsWith(packageSuffix)) {
+                for (const QFileInfo &entry : QDir(location).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                    count(entry);
+            } else {
+                count(installed);
+            }
+        }
+    }
+    if (shows > 0 && files == 0) {
+        const bool snippets = HVRemoteResourcesPackage::typeMatches({QStringLiteral("snippets")}, m_package->type);
+        if (shows == 1)
+            return text(snippets ? QStringLiteral("Count.snippet") : QStringLiteral("Count.slideshow"));
+        return text(snippets ? QStringLiteral("Count.snippets") : QStringLiteral("Count.slideshows"))
+            .arg(QLocale().toString(shows));
+    }
+    return SVMacContentPackageWidgets::fileCountText(std::max<qsizetype>(shows + files, 1));
+}
+
 void SVMacRemoteResourcePackageView::uninstall()
 {
     const QString alertTitle = text(QStringLiteral("Uninstall.alert.title")).arg(title());
-    const QString message = text(QStringLiteral("Uninstall.alert.message"))
-                                .arg(SVMacContentPackageWidgets::fileCountText(qsizetype(m_package->items.size())));
+    const QString message = text(QStringLiteral("Uninstall.alert.message")).arg(removedItemsText());
     const auto confirm = m_actions.confirm ? m_actions.confirm : confirmWithAlert;
     if (!confirm(alertTitle, message, text(QStringLiteral("Uninstall"))))
         return;

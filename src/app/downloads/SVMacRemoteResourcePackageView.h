@@ -58,8 +58,13 @@ public:
     Mark currentMark() const;
     // The text of the state mark as shown, empty when none.
     QString markText() const;
-    // The line under the description, empty when none.
+    // The line under the description, empty when none: what the user can do about the last failure.
     QString messageText() const;
+    static QString messageText(const HVRemoteResourcesError &error);
+    // What uninstalling removes, counted as the user knows it: the slideshows or snippets a folder of the
+    // package holds each count, "3 snippets" for a pack of three intros, "1 slideshow" for a demo; what is
+    // neither counts as files.
+    QString removedItemsText() const;
     QLabel *messageLabel() const { return m_message; }
     QPushButton *button() const { return m_button; }
     QProgressBar *progressBar() const { return m_progress; }

@@ -322,13 +322,14 @@ void SVMacAudiomarkerAssistantViewController::setUp(QWidget *window)
     loadMarkers();
     setupUpdateAutomaticMarkers();
 
-    const auto strong = self();
-    platform::DispatchQueue::main().asyncAfter(500ms, [strong] {
-        QWidget *view = strong->viewIfLoaded();
+    // Held weakly: a sheet closed in the meantime, or a program that ends, does not wait for it.
+    platform::DispatchQueue::main().asyncAfter(500ms, [weak] {
+        const auto controller = weak.lock();
+        QWidget *view = controller ? controller->viewIfLoaded() : nullptr;
         if (!view || !view->window() || !view->isVisible())
             return;
-        strong->m_hotkeyHandlerView = view->focusProxy() ? view->focusProxy() : view;
-        strong->m_hotkeyHandlerView->setFocus(Qt::OtherFocusReason);
+        controller->m_hotkeyHandlerView = view->focusProxy() ? view->focusProxy() : view;
+        controller->m_hotkeyHandlerView->setFocus(Qt::OtherFocusReason);
         view->window()->activateWindow();
     });
 }
@@ -518,8 +519,11 @@ void SVMacAudiomarkerAssistantViewController::didChangeState(SVAudioPlayer &play
 void SVMacAudiomarkerAssistantViewController::didFireAudioMarker(SVAudioPlayer &)
 {
     m_playback.setDidFireMarker(true);
-    const auto strong = self();
-    platform::DispatchQueue::main().asyncAfter(130ms, [strong] { strong->m_playback.setDidFireMarker(false); });
+    const std::weak_ptr<SVMacAudiomarkerAssistantViewController> weak = self();
+    platform::DispatchQueue::main().asyncAfter(130ms, [weak] {
+        if (const auto controller = weak.lock())
+            controller->m_playback.setDidFireMarker(false);
+    });
     post(didFireMarker);
 }
 

@@ -257,6 +257,32 @@ bool isValidated(const QAction &action)
            !action.objectName().isEmpty();
 }
 
+// An item as its entry names it: identifier, tag, keys and standard action.
+void describe(QAction &action, const Entry &entry)
+{
+    action.setObjectName(entry.identifier);
+    action.setData(entry.tag);
+    if (!entry.shortcut.isEmpty())
+        action.setShortcut(entry.shortcut);
+    if (!entry.standardAction.isEmpty())
+        action.setProperty(SVMacMainMenu::standardActionProperty, entry.standardAction);
+}
+
+// The first item at any depth whose keys are exactly these.
+const Entry *entryForKeys(const std::vector<Entry> &entries, const QKeySequence &keys)
+{
+    for (const Entry &entry : entries) {
+        if (entry.kind == Entry::Kind::submenu) {
+            if (const Entry *found = entryForKeys(entry.children, keys))
+                return found;
+        } else if (entry.kind == Entry::Kind::item && !entry.shortcut.isEmpty() &&
+                   entry.shortcut.matches(keys) == QKeySequence::ExactMatch) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 void add(QMenu &menu, const Entry &entry, const std::shared_ptr<SVMacMainMenu::Target> &target)
 {
     switch (entry.kind) {
@@ -279,12 +305,7 @@ void add(QMenu &menu, const Entry &entry, const std::shared_ptr<SVMacMainMenu::T
         break;
     }
     auto *action = menu.addAction(localizedTitle(entry.title));
-    action->setObjectName(entry.identifier);
-    action->setData(entry.tag);
-    if (!entry.shortcut.isEmpty())
-        action->setShortcut(entry.shortcut);
-    if (!entry.standardAction.isEmpty())
-        action->setProperty(SVMacMainMenu::standardActionProperty, entry.standardAction);
+    describe(*action, entry);
     QObject::connect(action, &QAction::triggered, action,
                      [action, target] { SVMacMainMenu::choose(*action, *target); });
 }
@@ -344,6 +365,19 @@ void SVMacMainMenu::install(QMenuBar &menuBar, Target target)
     // The Debug menu is for developers and support: every window's follows its preference.
     static const platform::Cancellable followsPreference = SVPrefs::shared().objectWillChange().sink(
         [] { platform::DispatchQueue::main().async([] { setDebugMenuShown(SVPrefs::shared().showDebugMenu()); }); });
+}
+
+std::unique_ptr<QAction> SVMacMainMenu::itemForKeys(const QKeySequence &keys)
+{
+    if (keys.isEmpty())
+        return nullptr;
+    const std::vector<Entry> entries = menuBarEntries();
+    const Entry *entry = entryForKeys(entries, keys);
+    if (!entry)
+        return nullptr;
+    auto item = std::make_unique<QAction>(localizedTitle(entry->title));
+    describe(*item, *entry);
+    return item;
 }
 
 void SVMacMainMenu::setDebugMenuShown(bool shown)

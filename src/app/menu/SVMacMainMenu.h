@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QKeySequence;
@@ -49,4 +50,8 @@ public:
     static bool isDebugMenuShown(const QMenuBar &menuBar);
     // Gives the item with the identifier, in every window's menu bar, these keys (none: no keys).
     static void setKeyEquivalent(const QString &identifier, const QKeySequence &keys);
+    // The item of the menu bar whose keys these are, as the menu bar makes it (identifier, tag, keys and
+    // standard action) but in no menu, for a window without a menu bar of its own to validate and run; none
+    // when no item has these keys.
+    static std::unique_ptr<QAction> itemForKeys(const QKeySequence &keys);
 };

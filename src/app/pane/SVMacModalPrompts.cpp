@@ -166,6 +166,8 @@ QString SVMacModalPrompts::describe(const std::exception_ptr &error)
         if (error)
             std::rethrow_exception(error);
     } catch (const SVDocumentException &failure) {
+        if (failure.error() == SVDocumentError::tooLargeForMemory)
+            return text("The slideshow is too large for the memory this computer has free.");
         if (failure.error() != SVDocumentError::unknownFileFormat)
             return damaged;
         return failure.detail() == folderType ? text("It is a folder, not a slideshow.")

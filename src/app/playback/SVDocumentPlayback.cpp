@@ -370,13 +370,16 @@ void SVDocumentPlayback::finishFullscreenPlayback(QScreen *screen)
     window->hideCursor(int(QGuiApplication::screens().size()));
     armPlaybackStartTimer();
     m_playbackStagePane = stage;
+    // The stage is on its screen before the engine is made: the engine then asks for the first slides'
+    // pictures as the shown stage draws them, which are those the editing stage handed over, instead of
+    // loading them for a stage of no size and again once the window is placed, beside the first frames.
+    window->showFullScreen();
+    window->raise();
+    window->activateWindow();
     stage->setDocument(document);
     stage->installKeyMonitor();
     stage->setIsFullscreenPlayback(true);
     resignFirstResponders();
-    window->showFullScreen();
-    window->raise();
-    window->activateWindow();
     // The document window comes forward only where it does not cover the show: on a screen of its own,
     // with the teleprompter in it. On the show's screen it stays under the show, without the keyboard,
     // also when the window manager gives it the keyboard back as a sheet on it closes.

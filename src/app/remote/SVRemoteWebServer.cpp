@@ -1,5 +1,6 @@
 #include "SVRemoteWebServer.h"
 
+#include "SVRemoteMessage.h"
 #include "SVRemotePages.h"
 
 #include "pane/SVMacAuthoringDocument.h"
@@ -219,32 +220,13 @@ HVHttpResponse SVRemoteWebServer::pageResponse(const QString &page)
 
 std::pair<QString, QString> SVRemoteWebServer::parsedMessage(const QString &text)
 {
-    const QStringList fields = text.split(u'=', Qt::SkipEmptyParts);
-    if (fields.size() == 2)
-        return {fields[0], fields[1]};
-    return {text, QString()};
+    SVRemoteMessage message = SVRemoteMessage::parsed(text);
+    return {std::move(message.id), std::move(message.value)};
 }
 
 QString SVRemoteWebServer::loggableMessage(const QString &message)
 {
-    QString text;
-    qsizetype shown = 0;
-    for (; shown < message.size() && text.size() < loggedMessageCharacters; ++shown) {
-        const QChar c = message.at(shown);
-        const QChar::Category category = c.category();
-        if (c == u'\\' || c == u'\'') {
-            text += u'\\';
-            text += c;
-        } else if (category == QChar::Other_Control || category == QChar::Other_Format ||
-                   category == QChar::Separator_Line || category == QChar::Separator_Paragraph || c.isSurrogate()) {
-            text += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
-        } else {
-            text += c;
-        }
-    }
-    if (shown < message.size())
-        text += QStringLiteral("… (%1 characters)").arg(message.size());
-    return text;
+    return SVRemoteMessage::loggable(message);
 }
 
 void SVRemoteWebServer::didReceiveMessage(WebSocketID, const QString &message)
@@ -496,11 +478,7 @@ void SVRemoteWebServer::jumpToSlide(qint64 index)
 
 double SVRemoteWebServer::masterVolume(const QString &value)
 {
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (!ok || std::isnan(number))
-        return 0.01;
-    return std::clamp(number / 100.0, 0.0, 1.0);
+    return SVRemoteMessage::masterVolume(value);
 }
 
 void SVRemoteWebServer::setMasterVolume(const QString &value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVBonjourController.h"
+#include "SVRemoteMessage.h"
 #include "SVWebServer.h"
 
 #include "webserver/HVLocalNameProbe.h"
@@ -103,7 +104,7 @@ public:
     // A page's message as the log shows it: about its first 80 characters once control and format characters
     // and quotes are escaped, and the whole length when it is cut.
     static QString loggableMessage(const QString &message);
-    static constexpr qsizetype loggedMessageCharacters = 80;
+    static constexpr qsizetype loggedMessageCharacters = SVRemoteMessage::loggedCharacters;
     static constexpr int maxUnknownMessagesLoggedPerSecond = 5;
 
     // ---- Commands to the pages ----

@@ -1,5 +1,6 @@
 #include "SVMacAppDelegate.h"
 
+#include "SVKeyDispatch.h"
 #include "SVMacDocumentController.h"
 #include "SVOnboardingStartup.h"
 #include "SVPrefsDebugActions.h"
@@ -33,30 +34,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QKeyEvent>
 #include <QUrl>
 #include <QWidget>
 
 namespace {
-
-// Sees every key press once, at the widget that has the focus (or the active window without one), before
-// that widget does.
-class KeyboardMonitor final : public QObject {
-public:
-    bool eventFilter(QObject *receiver, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        if (!receiver->isWidgetType())
-            return false;
-        QWidget *focus = QApplication::focusWidget();
-        const bool firstDelivery = focus ? receiver == focus : static_cast<QWidget *>(receiver)->isWindow();
-        if (!firstDelivery)
-            return false;
-        return SVMacAppDelegate::shared().handleKeyDown(*static_cast<QKeyEvent *>(event),
-                                                        static_cast<QWidget *>(receiver));
-    }
-};
 
 HVMenuItemHandler linkHandler(const char *identifier, const QString &key, const QString &topic = QString())
 {
@@ -152,10 +133,9 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
 
 void SVMacAppDelegate::applicationDidFinishLaunching()
 {
-    if (m_keyboardMonitor || !qApp)
+    if (m_keyDispatch || !qApp)
         return;
-    m_keyboardMonitor = std::make_unique<KeyboardMonitor>();
-    qApp->installEventFilter(m_keyboardMonitor.get());
+    m_keyDispatch = std::make_unique<SVKeyDispatch>();
     // The snippet browser follows the slideshow in front, its info rows reveal and open through the desktop,
     // and folders that removed packs or downloads left empty are tidied away before anything lists them.
     SVSnippetsController &snippets = SVSnippetsController::shared();
@@ -236,15 +216,6 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     // front.
     SVRemoteWebServer::shared().followMainWindows();
     SVRemoteWebServer::shared().start(SVRemoteWebServer::shared().listeningPort());
-}
-
-bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event, const QWidget *receiver)
-{
-    const auto document = SVMacDocumentController::shared().frontDocument();
-    if (!document || !receiver || !documentWindow(*document) || receiver->window() != documentWindow(*document))
-        return false;
-    auto *window = document->windowController();
-    return window && window->onKeyDown(event);
 }
 
 void SVMacAppDelegate::menuNeedsUpdate(QMenu &menu)

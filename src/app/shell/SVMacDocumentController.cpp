@@ -1,19 +1,22 @@
 #include "SVMacDocumentController.h"
 
 #include "HVAppRatingController.h"
-#include "SVMacAppDelegate.h"
 #include "SVMacWindowedAuthoringDocument.h"
 #include "chooser/SVMacNewSlideshowDefaults.h"
 #include "pane/SVMacModalPrompts.h"
 
+#include "chooser/SVMacContentPackageWidgets.h"
 #include "chooser/SVMacDemoSlideshowsController.h"
 #include "chooser/SVMacDocumentChooserSamplesView.h"
 #include "chooser/SVMacDocumentChooserView.h"
 #include "chooser/SVMacTutorialSlideshowsController.h"
+#include "content/HVRemoteResourcesController.h"
 #include "onboarding/HVDiagnostics.h"
 #include "preferences/SVAppPreferences.h"
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
+
+#include "controls/SVModalSheetController.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocumentError.h"
@@ -21,10 +24,12 @@
 #include "document/SVDocumentConstants.h"
 #include "document/SVDocumentError.h"
 #include "document/SVTypeIdentifier.h"
+#include "import/SVMediaImporter.h"
 #include "slideshow/SVSettings.h"
 #include "theme/SVColorTheme.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/KVO.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
@@ -33,12 +38,16 @@
 #include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVBorderlessWindow.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPalette>
+#include <QStorageInfo>
+#include <QThread>
 #include <algorithm>
+#include <cerrno>
 
 bool SVMacDocumentController::autoCloseChooserWindow = true;
 std::optional<QUrl> SVMacDocumentController::s_duplicateDocumentURL;
@@ -83,6 +92,58 @@ QString typeOfPackage(const QUrl &package)
     if (!info.isDir() || QFileInfo(QDir(info.filePath()).filePath(SVDocument::plistFileName)).isFile())
         return SVDocumentFileUTI;
     return SVTypeIdentifier::forFile(info.filePath()).value_or(SVDocumentFileUTI);
+}
+
+// The errno of a failed file operation; 0 for any other failure.
+int fileErrorCode(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const platform::FileError &failure) {
+        return failure.code();
+    } catch (...) {
+        return 0;
+    }
+}
+
+// What a whole package of the document takes: the media and cache files it holds and its property list.
+qint64 bytesOfPackage(SVMacAuthoringDocument &document)
+{
+    qint64 bytes = document.data(document.fileType().isEmpty() ? SVDocumentFileUTI : document.fileType()).size();
+    if (const std::optional<QUrl> working = document.workingDirectoryURL()) {
+        for (const QString &folder : {SVDocument::filesFolderName, QStringLiteral("Cache")}) {
+            QDirIterator files(QDir(working->toLocalFile()).filePath(folder), QDir::Files | QDir::Hidden,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext())
+                bytes += files.nextFileInfo().size();
+        }
+    }
+    return bytes;
+}
+
+// A save that failed, in words: a full disk is named with what the show needs there and what is free.
+void presentSaveFailure(const std::shared_ptr<SVMacAuthoringDocument> &document, const QUrl &target,
+                        const std::exception_ptr &error)
+{
+    QWidget *window = document ? documentWindow(*document) : nullptr;
+    const QString message = text("The slideshow could not be saved.");
+    const int code = fileErrorCode(error);
+    if (!document || (code != ENOSPC && code != EDQUOT)) {
+        presentFailure(window, message, error);
+        return;
+    }
+    platform::logFileIO().error(message + u' ' + technicalDescription(error));
+    // The nearest folder that is there: the package's own may be gone with the failed save.
+    QString folder = QFileInfo(target.toLocalFile()).absolutePath();
+    while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
+        folder = QFileInfo(folder).absolutePath();
+    const QStorageInfo disk(folder);
+    SVMacModalPrompts::presentError(
+        window, message,
+        text("The disk is full: the slideshow needs %1 on the disk of “%2”, which has %3 "
+             "free. Make room there, or save the slideshow somewhere else.")
+            .arg(SVMacContentPackageWidgets::fileSizeText(bytesOfPackage(*document)), QDir::toNativeSeparators(folder),
+                 SVMacContentPackageWidgets::fileSizeText(std::max<qint64>(disk.bytesAvailable(), 0))));
 }
 
 bool isUnknownFileFormat(const std::exception_ptr &error)
@@ -188,18 +249,11 @@ void SVMacDocumentController::showChooser()
     actions.recentDocumentURLs = [this] { return recentDocumentURLsIncludingMissing(); };
     actions.newDocument = [this] { newDocument(); };
     actions.openDocument = [this] { openDocument(); };
-    actions.openDocumentAt = [this](const QUrl &url) { openDocumentPresentingError(url); };
+    actions.openDocumentAt = [this](const QUrl &url) { openRecentDocument(url); };
     auto *chooser = new SVMacDocumentChooserView(std::move(actions), *window);
     addSampleSlideshows(*chooser);
     window->setContentView(chooser);
     window->willClose = [this] { chooserWillClose(); };
-    // The chooser has no menu bar of its own: the application's Quit keys reach it through this item.
-    auto *quit = new QAction(window);
-    quit->setObjectName(QStringLiteral("app.quit"));
-    quit->setShortcut(QKeySequence::Quit);
-    quit->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(quit, &QAction::triggered, window, [quit] { SVMacAppDelegate::shared().executeMenuItem(quit); });
-    window->addAction(quit);
     m_chooserWindow = window;
     updateAppearance();
     const QPointer<HVBorderlessWindow> shown = window;
@@ -365,10 +419,32 @@ std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDoc
         open->showWindows();
         return open;
     }
+    // Nothing there is no damaged slideshow.
+    if (!QFileInfo::exists(package.toLocalFile()))
+        throw platform::FileError::fromErrno(ENOENT, QStringLiteral("open"), package.toLocalFile());
+    if (isContentPackage(package)) {
+        auto copy = readUntitled(package, false);
+        // Another slideshow than the content's, as a duplicate is.
+        if (copy->settings())
+            copy->settings()->resetUUID();
+        addDocument(copy);
+        return copy;
+    }
     auto document = SVMacDocument::open<SVMacWindowedAuthoringDocument>(package, typeOfPackage(package));
     addDocument(document);
     noteNewRecentDocumentURL(package);
     return document;
+}
+
+bool SVMacDocumentController::isContentPackage(const QUrl &package)
+{
+    const auto resolved = [](const QString &path) {
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    const QString content = resolved(HVRemoteResourcesController::shared().installFolder());
+    return resolved(package.toLocalFile()).startsWith(content + u'/');
 }
 
 std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDocumentPresentingError(const QUrl &url)
@@ -379,6 +455,23 @@ std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::openDoc
         presentOpenError(url, std::current_exception());
     }
     return nullptr;
+}
+
+void SVMacDocumentController::openRecentDocument(const QUrl &url)
+{
+    const QUrl package = packageURL(url.toLocalFile());
+    if (documentForURL(package) || QFileInfo::exists(package.toLocalFile())) {
+        openDocumentPresentingError(package);
+        return;
+    }
+    SVMacModalPrompts::Alert alert;
+    alert.identifier = QStringLiteral("SVMacDocumentController.recentNotFound");
+    alert.message = text("The slideshow “%1” cannot be found.").arg(QFileInfo(package.toLocalFile()).fileName());
+    alert.informativeText = text("It may have been moved, renamed or deleted. Remove it from the recent slideshows?");
+    alert.buttons = {text("Remove"), text("Cancel")};
+    alert.parent = m_chooserWindow.data();
+    if (SVMacModalPrompts::runAlert(alert) == 0)
+        removeRecentDocumentURL(package);
 }
 
 void SVMacDocumentController::presentOpenError(const QUrl &url, const std::exception_ptr &error)
@@ -412,14 +505,15 @@ std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::duplica
     return duplicate;
 }
 
-std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::readUntitled(const QUrl &package)
+std::shared_ptr<SVMacWindowedAuthoringDocument> SVMacDocumentController::readUntitled(const QUrl &package, bool edited)
 {
     auto document = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
     document->readFromURL(package, SVDocumentFileUTI);
     document->setFileURL(std::nullopt);
     document->setFileType(SVDocumentFileUTI);
     // Untitled, but not empty: closing it asks whether to keep it.
-    document->updateChangeCount(SVMacDocument::ChangeType::done);
+    if (edited)
+        document->updateChangeCount(SVMacDocument::ChangeType::done);
     return document;
 }
 
@@ -483,6 +577,16 @@ void SVMacDocumentController::noteNewRecentDocumentURL(const QUrl &url)
     platform::prefs().setValue(SVAppPreferences::shared().recentDocuments, paths);
 }
 
+void SVMacDocumentController::removeRecentDocumentURL(const QUrl &url)
+{
+    const QString path = cleanPath(url);
+    QStringList paths;
+    for (const QUrl &recent : recentDocumentURLsIncludingMissing())
+        if (cleanPath(recent) != path)
+            paths.append(recent.toLocalFile());
+    platform::prefs().setValue(SVAppPreferences::shared().recentDocuments, paths);
+}
+
 void SVMacDocumentController::clearRecentDocuments()
 {
     platform::prefs().removeObject(SVAppPreferences::shared().recentDocuments);
@@ -496,19 +600,17 @@ void SVMacDocumentController::saveDocument(const std::shared_ptr<SVMacAuthoringD
     if (!document)
         return;
     const std::optional<QUrl> package = document->fileURL();
-    if (!package) {
+    // Nothing is saved into the program's content: such a document asks for a place of the user's.
+    if (!package || isContentPackage(*package)) {
         saveDocumentAs(document, std::move(done));
         return;
     }
     const std::weak_ptr<SVMacAuthoringDocument> weak = document;
     const QString type = document->fileType().isEmpty() ? SVDocumentFileUTI : document->fileType();
     document->save(*package, type, SVMacDocument::SaveOperation::save,
-                   [weak, done](const SVMacDocument::SaveResult &result) {
-                       if (result.error && !isUserCancelled(result.error)) {
-                           const auto strong = weak.lock();
-                           presentFailure(strong ? documentWindow(*strong) : nullptr,
-                                          text("The slideshow could not be saved."), result.error);
-                       }
+                   [weak, done, target = *package](const SVMacDocument::SaveResult &result) {
+                       if (result.error && !isUserCancelled(result.error))
+                           presentSaveFailure(weak.lock(), target, result.error);
                        if (done)
                            done(result.written && !result.error);
                    });
@@ -544,6 +646,14 @@ void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthorin
                                         text("Choose another name."));
         return finish(false);
     }
+    if (isContentPackage(target)) {
+        SVMacModalPrompts::presentError(
+            documentWindow(*document),
+            text("“%1” would go among Slidovia’s content, which its downloads replace and remove.")
+                .arg(place.fileName()),
+            text("Choose a place of your own."));
+        return finish(false);
+    }
     if (const auto other = documentForURL(target); other && other != document) {
         SVMacModalPrompts::presentError(documentWindow(*document),
                                         text("“%1” is open in another window.").arg(place.fileName()),
@@ -555,11 +665,8 @@ void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthorin
     document->save(target, type, SVMacDocument::SaveOperation::saveAs,
                    [this, weak, done, target](const SVMacDocument::SaveResult &result) {
                        const bool saved = result.written && !result.error;
-                       if (result.error && !isUserCancelled(result.error)) {
-                           const auto strong = weak.lock();
-                           presentFailure(strong ? documentWindow(*strong) : nullptr,
-                                          text("The slideshow could not be saved."), result.error);
-                       }
+                       if (result.error && !isUserCancelled(result.error))
+                           presentSaveFailure(weak.lock(), target, result.error);
                        if (saved)
                            noteNewRecentDocumentURL(target);
                        if (done)
@@ -618,6 +725,50 @@ void SVMacDocumentController::quit()
         return;
     }
     m_quitting = false;
+}
+
+void SVMacDocumentController::closeEverythingAtExit()
+{
+    m_quitting = true;
+    SVModalSheetController::dismissAll();
+    const auto open = m_documents;
+    for (const auto &document : open)
+        document->close();
+    closeChooser();
+    // A window deleted now may queue a last turn for what it held; two rounds see to that too.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+void SVMacDocumentController::keepDocumentsAsTheSessionEnds(std::chrono::milliseconds allowance)
+{
+    const auto open = m_documents;
+    std::vector<std::shared_ptr<SVMediaImporter>> importers;
+    for (const auto &document : open) {
+        if (SVMacDocumentWindowController *window = document->windowController())
+            if (const auto importer = window->mediaImporter()) {
+                importer->stopAtNextFile();
+                importers.push_back(importer);
+            }
+    }
+    // The file in hand is copied and its layer made, the analyses stop and the layers are inserted on the
+    // main queue: it runs meanwhile.
+    const QDeadlineTimer deadline(allowance);
+    const auto importing = [&importers] {
+        return std::any_of(importers.begin(), importers.end(),
+                           [](const auto &importer) { return importer->isImporting(); });
+    };
+    while (importing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    if (importing())
+        platform::logGeneral().warning(QStringLiteral("SVMacDocumentController    an import did not stop in time: what "
+                                                      "it brought in is not kept"));
+    for (const auto &document : open)
+        document->writeRecoveryCopyNow();
 }
 
 void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -63,10 +64,18 @@ public:
     // user, and the chooser comes back when nothing opened.
     void openDocument();
     // Closes the chooser, then opens the package at the address, or brings its window to the front when it
-    // is open already. Throws the document's error when the package cannot be read; nothing opens then.
+    // is open already. A package of the program's content (a demo, a tutorial show, anything installed among
+    // it) opens as an untitled copy, as a template does: its first save asks where to go, and nothing is ever
+    // saved into the content, which a later download replaces and an uninstall removes. Throws the document's
+    // error when the package cannot be read; nothing opens then.
     std::shared_ptr<SVMacWindowedAuthoringDocument> openDocument(const QUrl &url);
+    // Whether the package lies among the content the program installs (the content packages' install folder).
+    static bool isContentPackage(const QUrl &package);
     // The same, showing the error to the user instead of throwing; none on failure.
     std::shared_ptr<SVMacWindowedAuthoringDocument> openDocumentPresentingError(const QUrl &url);
+    // A recent slideshow chosen in the chooser: opened as above, or, when its package is no longer there, the
+    // user is told that it cannot be found and may take it off the recent list.
+    void openRecentDocument(const QUrl &url);
     // A new untitled document with the contents of the package at the address.
     std::shared_ptr<SVMacWindowedAuthoringDocument> duplicateDocument(const QUrl &url);
     // The package being duplicated, while the duplicate is read; none otherwise.
@@ -84,6 +93,7 @@ public:
     // The same with the packages that have gone, which the chooser lists as not readable.
     QList<QUrl> recentDocumentURLsIncludingMissing() const;
     void noteNewRecentDocumentURL(const QUrl &url);
+    void removeRecentDocumentURL(const QUrl &url);
     void clearRecentDocuments();
     static constexpr const char *recentDocumentsKey = "SVMacDocumentController_recentDocuments";
     static constexpr int maximumRecentDocumentCount = 10;
@@ -105,6 +115,15 @@ public:
     bool closeAllDocuments();
     // The Quit command: asks every edited document, and quits once all have closed.
     void quit();
+    // Once the event loop has ended, before the application object goes: every sheet, every document (without
+    // asking) and the chooser close, nothing opens any more, and what waits to be deleted, and the work queued
+    // for it, is done while the application is still there.
+    void closeEverythingAtExit();
+    // The session ends (SIGTERM, SIGHUP): every import under way stops at its next file and inserts what it
+    // brought in, given at most `allowance` for that; then every document keeps its changes without asking
+    // (writeRecoveryCopyNow(): the show saved in place while it saves automatically, else the copy kept for
+    // the next start).
+    void keepDocumentsAsTheSessionEnds(std::chrono::milliseconds allowance);
     bool isQuitting() const { return m_quitting; }
 
     // Takes a document made elsewhere into the list, gives it the window hooks and shows its window.
@@ -125,9 +144,9 @@ private:
     void addSampleSlideshows(SVMacDocumentChooserView &chooser);
     void checkWhetherAnythingIsOpen();
     void presentOpenError(const QUrl &url, const std::exception_ptr &error);
-    // A new untitled, edited document (closing it asks whether to keep it) with the contents of a package.
-    // Throws the document's error.
-    static std::shared_ptr<SVMacWindowedAuthoringDocument> readUntitled(const QUrl &package);
+    // A new untitled document with the contents of a package, edited (closing it asks whether to keep it)
+    // unless it is a template's copy. Throws the document's error.
+    static std::shared_ptr<SVMacWindowedAuthoringDocument> readUntitled(const QUrl &package, bool edited = true);
     // The window's title follows the document's name and shows its unsaved changes.
     void followWindowTitle(const std::shared_ptr<SVMacWindowedAuthoringDocument> &document);
 

@@ -7,6 +7,8 @@
 #include "shell/SVMacDocumentController.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "controls/SVModalSheetController.h"
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 
@@ -95,6 +97,9 @@ void SVMacWindowedAuthoringDocument::close()
         m_windowController->playback().cancelFullscreenPreflight();
     // The document controller lets go of the document in closeHandler.
     const auto keepAlive = shared_from_this();
+    // A sheet over the window (the program told to end while one is up) goes before what it works on.
+    if (QWidget *shown = window())
+        SVModalSheetController::dismissSheetsOver(shown);
     prepareForClosing();
     if (m_windowController)
         m_windowController->hideSaveProgress();

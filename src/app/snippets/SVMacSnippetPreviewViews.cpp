@@ -8,6 +8,7 @@
 #include "audio/SVAudioPlayerDelegate.h"
 #include "engine/SVCoreBundle.h"
 #include "engine/SVPlaybackEngine.h"
+#include "snippets/SVSnippetTexts.h"
 
 #include "platform/widgets/HVTimeCodeFormatter.h"
 
@@ -314,6 +315,11 @@ QString SVMacSnippetPreviewToolbarView::timecode(double seconds, const HVTimeCod
     return whole.string(seconds).value_or(QStringLiteral("0:00:00"));
 }
 
+QString SVMacSnippetPreviewToolbarView::slideCountText(qint64 count)
+{
+    return SVSnippetTexts::slidesText(count);
+}
+
 void SVMacSnippetPreviewToolbarView::refresh()
 {
     const auto panel = m_panel.lock();
@@ -354,7 +360,7 @@ void SVMacSnippetPreviewToolbarView::paintEvent(QPaintEvent *)
     painter.setFont(small);
     painter.setPen(QColor::fromRgbF(1, 1, 1, 0.5));
     const QString duration = tr("Duration:") + u' ' + timecode(panel->duration(), formatter);
-    const QString slides = tr("%n Slides", nullptr, panel->slideCount());
+    const QString slides = slideCountText(panel->slideCount());
     painter.drawText(inset, Qt::AlignRight | Qt::AlignTop, duration);
     painter.drawText(inset, Qt::AlignRight | Qt::AlignBottom, slides);
 }

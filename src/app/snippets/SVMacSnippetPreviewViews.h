@@ -95,6 +95,8 @@ public:
     static QColor accentColor(const SVMacSnippetPreviewPanel &panel);
     // Hours, minutes and seconds without a fraction; "0:00:00" where the formatter gives nothing.
     static QString timecode(double seconds, const HVTimeCodeFormatter &formatter);
+    // "1 slide", "3 slides".
+    static QString slideCountText(qint64 count);
 
     SVMacSnippetPreviewToolbarButton *button(const QString &name) const;
     // Reads the panel anew: the buttons' enabling, the play image, and a repaint.

@@ -78,15 +78,15 @@ void SVMacAuthoringHeadImageLayerRenderer::updateHeadValues()
     m_mapValues = map->mapValues();
     setUrl(headUrl(m_mapValues));
 
-    // The head is the plain picture: none of the map's effects apply to it.
+    // The head is the plain picture: none of the map's effects apply to it but the map's mask, which the
+    // mask and the background removal make together.
     SVLayerEffectValues effects = effectValues();
-    for (bool *enabled :
-         {&effects.colorCorrection.enabled, &effects.grayscale.enabled, &effects.sepia.enabled,
-          &effects.background.enabled, &effects.stroke.enabled, &effects.shadow.enabled, &effects.blur.enabled,
-          &effects.comic.enabled, &effects.watercolor.enabled, &effects.etching.enabled, &effects.woodcut.enabled,
-          &effects.film.enabled, &effects.video.enabled, &effects.vignette.enabled, &effects.lensDistortion.enabled,
-          &effects.chromaKey.enabled, &effects.blendMode.enabled})
-        *enabled = false;
+    SVLayerEffectValues::forEachRecord(effects, [](auto kind, auto &record) {
+        using Effect = typename decltype(kind)::type;
+        if constexpr (!std::is_same_v<Effect, SVMaskEffectObject> &&
+                      !std::is_same_v<Effect, SVBackgroundRemovalEffectObject>)
+            record.enabled = false;
+    });
     setEffectValues(effects);
 
     const double fraction = lifetimeFraction();

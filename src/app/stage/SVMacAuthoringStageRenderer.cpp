@@ -3,9 +3,16 @@
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVMetalUniforms.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/ShaderLibrary.h"
+#include "platform/gpu/Texture.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -86,4 +93,56 @@ void SVMacAuthoringStageRenderer::drawPlaceholderFrame(Encoder &encoder)
     encoder.drawPrimitives(Encoder::PrimitiveType::triangle, 0, 6);
     // The mask and the outline that follow draw with the plain pipeline the frame pass set.
     encoder.setRenderPipelineState(basic);
+    drawPlaceholderWords(encoder, stage);
+}
+
+QString SVMacAuthoringStageRenderer::placeholderWords()
+{
+    return platform::localized(QStringLiteral("Drop a picture here"), QStringLiteral("SVMacAuthoringStageView"));
+}
+
+void SVMacAuthoringStageRenderer::drawPlaceholderWords(Encoder &encoder, const QSizeF &stage)
+{
+    if (!m_placeholderWordsTexture || m_placeholderWordsSize != stage) {
+        m_placeholderWordsTexture.reset();
+        QFont font;
+        font.setPixelSize(std::max(8, int(stage.height() / 16)));
+        const QString words = placeholderWords();
+        const QFontMetrics metrics(font);
+        // Never wider than most of the stage, however long the words are in the user's language.
+        const int width = std::min(metrics.horizontalAdvance(words) + metrics.height(), int(stage.width() * 0.9));
+        if (width <= 0)
+            return;
+        QImage image(width, metrics.height() * 3 / 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(image.rect(), Qt::AlignCenter,
+                             metrics.elidedText(words, Qt::ElideRight, width - metrics.height()));
+        }
+        const float hw = float(image.width()) / 2;
+        const float hh = float(image.height()) / 2;
+        // Grey as the frame is, premultiplied: light on a dark stage, dark on a light one.
+        const float grey = 0.5f;
+        const SVVertex quad[] = {
+            {-hw, -hh, 0.f, 1.f, grey, grey, grey, grey}, {hw, -hh, 1.f, 1.f, grey, grey, grey, grey},
+            {-hw, hh, 0.f, 0.f, grey, grey, grey, grey},  {-hw, hh, 0.f, 0.f, grey, grey, grey, grey},
+            {hw, -hh, 1.f, 1.f, grey, grey, grey, grey},  {hw, hh, 1.f, 0.f, grey, grey, grey, grey}};
+        try {
+            m_placeholderWordsQuad =
+                std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex, sizeof quad, quad);
+            m_placeholderWordsTexture = platform::gpu::Texture::fromImage(image);
+        } catch (const platform::gpu::GpuError &) {
+            return;
+        }
+        m_placeholderWordsSize = stage;
+    }
+    encoder.setFragmentTexture(m_placeholderWordsTexture, 0);
+    encoder.setVertexBuffer(m_placeholderWordsQuad, 0, 0);
+    encoder.drawPrimitives(Encoder::PrimitiveType::triangle, 0, 6);
+    // The mask and the outline are plain colour.
+    encoder.setFragmentTexture(nullptr, 0);
 }

@@ -21,16 +21,24 @@ public:
     void resize(const QSizeF &size) override;
 
     // A slide without layers waits for a picture: the stage then wears the dashed frame of a placeholder
-    // the size of the stage, so that it does not stand as a plain empty stage. Set from any thread.
+    // the size of the stage, with placeholderWords() across its middle, so that it does not stand as a plain
+    // empty stage. Set from any thread.
     void setShowsPlaceholderFrame(bool shows);
     bool showsPlaceholderFrame() const { return m_showsPlaceholderFrame; }
     void drawGrid(Encoder &encoder) override;
+    // "Drop a picture here".
+    static QString placeholderWords();
 
 private:
     void drawPlaceholderFrame(Encoder &encoder);
+    // The words, white on clear, as tall as a sixteenth of the stage; drawn tinted grey.
+    void drawPlaceholderWords(Encoder &encoder, const QSizeF &stage);
 
     std::atomic<bool> m_showsPlaceholderFrame{false};
     // Made by the frame that first draws the frame, again when the stage size changes.
     BufferPtr m_placeholderQuad;
     QSizeF m_placeholderQuadSize;
+    platform::gpu::TexturePtr m_placeholderWordsTexture;
+    BufferPtr m_placeholderWordsQuad;
+    QSizeF m_placeholderWordsSize;
 };

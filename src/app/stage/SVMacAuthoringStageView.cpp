@@ -2,13 +2,9 @@
 
 #include "SVMacAuthoringStageRenderer.h"
 #include "SVMacAuthoringStageViewController.h"
-#include "SVMacAuthoringTextView.h"
 
 #include "pane/SVMacAuthoringDocument.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QWheelEvent>
 
@@ -283,27 +279,7 @@ void SVMacAuthoringStageView::keyPressEvent(QKeyEvent *event)
 
 bool SVMacAuthoringStageView::event(QEvent *event)
 {
-    // While a text is edited in place its editor takes the keys. Those the window system still hands the
-    // stage (it kept the keyboard after the double click) go on to the editor, which a shortcut such as
-    // Select All does not pass, and the editor's window takes the keyboard for the keys after them.
-    const QEvent::Type type = event->type();
-    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        const auto controller = m_stageViewController.lock();
-        if (SVMacAuthoringTextView *editor = controller ? controller->editingTextView() : nullptr) {
-            if (SVMacAuthoringTransformView *box = controller->editingTransformView())
-                if (QWindow *window = box->windowHandle(); window && QGuiApplication::focusWindow() != window)
-                    window->requestActivate();
-            QKeyEvent *key = static_cast<QKeyEvent *>(event);
-            QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                             key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count(), key->device());
-            passed.setAccepted(false);
-            QCoreApplication::sendEvent(editor, &passed);
-            // A shortcut the editor has no use for stays the window's; every key is the editor's.
-            event->setAccepted(type != QEvent::ShortcutOverride || passed.isAccepted());
-            return true;
-        }
-    }
-    if (type == QEvent::NativeGesture) {
+    if (event->type() == QEvent::NativeGesture) {
         event->accept();
         nativeGestureEvent(static_cast<QNativeGestureEvent *>(event));
         return true;

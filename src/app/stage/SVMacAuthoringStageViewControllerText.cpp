@@ -270,10 +270,9 @@ void SVMacAuthoringStageViewController::addTextView(const std::shared_ptr<SVText
     textView->selectAll();
     m_editingTransformView->show();
     m_editingTransformView->raise();
-    // The keys reach the text through the view that carries it. The double click left the window system's
-    // keyboard with the stage's own window: the editor's window takes it.
-    m_editingTransformView->setFocus(Qt::OtherFocusReason);
-    textView->setFocus(Qt::OtherFocusReason);
+    // The double click left the window system's keyboard with the stage's own window: the editor's window
+    // takes it.
+    textView->takeKeyboardFocus();
     if (QWindow *window = m_editingTransformView->windowHandle())
         window->requestActivate();
 }

@@ -780,6 +780,18 @@ SVMacAuthoringTransformView *SVMacAuthoringTextView::transformView() const
     return nullptr;
 }
 
+void SVMacAuthoringTextView::takeKeyboardFocus()
+{
+    if (SVMacAuthoringTransformView *transform = transformView())
+        transform->setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool SVMacAuthoringTextView::isReachedThrough(const QObject *widget) const
+{
+    return widget && (widget == this || widget == parentWidget() || widget == transformView());
+}
+
 double SVMacAuthoringTextView::convertFromScreen(double length) const
 {
     const auto *transform = transformView();

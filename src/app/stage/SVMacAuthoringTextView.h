@@ -165,6 +165,11 @@ public:
     }
     // The transform view carrying the view, none before it is carried.
     SVMacAuthoringTransformView *transformView() const;
+    // The keys reach the text through the transform view that carries it: both take the keyboard focus.
+    void takeKeyboardFocus();
+    // Whether keys sent to the widget reach this view: it is the view itself, its carrier or its transform
+    // view.
+    bool isReachedThrough(const QObject *widget) const;
     // A length of the window in the view's units.
     double convertFromScreen(double length) const;
 

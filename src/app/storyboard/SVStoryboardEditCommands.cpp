@@ -335,7 +335,10 @@ SVStoryboardEditCommands::Decoded SVStoryboardEditCommands::decode(const std::ve
         decoded.audioObjects.push_back(std::move(entry.first));
         decoded.audioSlideIndexes.push_back(entry.second);
     }
-    if (unreadable > 0)
+    if (unreadable == 1)
+        problems << text(QStringLiteral("Paste.refused.item"),
+                         QStringLiteral("One of the copied items could not be read and was left out."));
+    else if (unreadable > 1)
         problems << text(QStringLiteral("Paste.refused.items"),
                          QStringLiteral("%1 of the copied items could not be read and were left out."))
                         .arg(unreadable);

@@ -26,6 +26,7 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "import/SVMediaImporter.h"
 #include "layers/SVTextObject.h"
+#include "model/SVModelPreferences.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -72,6 +73,13 @@ struct TutorialState {
     // Each run has a number; the cleanup of a run that a later one replaced leaves everything to that one.
     quint64 run = 0;
     std::optional<Tutorial::SavedDefaults> saved;
+    // While runs are on: the values the user set since the first of them, the defaults as last seen (what
+    // differs from them was set by the user, unless the tutorial itself is storing its own), and the
+    // observations of the stored defaults.
+    Tutorial::SavedDefaults setByUser;
+    Tutorial::SavedDefaults seen;
+    bool applyingOwn = false;
+    std::vector<platform::UserDefaults::Observation> watching;
     // The slides the music snippet of chapter 8 inserted.
     std::vector<std::weak_ptr<SVSlideObject>> musicSnippetSlides;
 };
@@ -262,6 +270,27 @@ double Tutorial::fastModeTimeScale()
 
 // ---- Running ----
 
+namespace {
+
+const platform::PreferenceRow &transitionRow(SVTransitionObject::Key key)
+{
+    return SVModelPreferences::shared().transition(key);
+}
+
+// The fade's entry in the stored options of the transition types.
+QVariantMap storedOptions()
+{
+    return platform::prefs().value(transitionRow(SVTransitionObject::Key::option)).toMap();
+}
+
+const QString &fadeName()
+{
+    static const QString name = SVTransitionType(SVTransitionType::fade).name();
+    return name;
+}
+
+} // namespace
+
 Tutorial::SavedDefaults Tutorial::currentDefaults()
 {
     return {.slideAnimated = SVSlideObject::defaultAnimated(),
@@ -272,15 +301,60 @@ Tutorial::SavedDefaults Tutorial::currentDefaults()
             .fadeOption = SVTransitionObject::defaultOption(SVTransitionType::fade)};
 }
 
+Tutorial::SavedDefaults Tutorial::storedDefaults()
+{
+    const auto &prefs = platform::prefs();
+    const auto &rows = SVModelPreferences::shared();
+    const SavedDefaults current = currentDefaults();
+    SavedDefaults stored;
+    if (prefs.contains(rows.slideAnimated))
+        stored.slideAnimated = current.slideAnimated;
+    if (prefs.contains(rows.slideContinueType))
+        stored.slideContinueType = current.slideContinueType;
+    if (prefs.contains(rows.slideDuration))
+        stored.slideDuration = current.slideDuration;
+    if (prefs.contains(transitionRow(SVTransitionObject::Key::type)))
+        stored.transitionType = current.transitionType;
+    if (prefs.contains(transitionRow(SVTransitionObject::Key::duration)))
+        stored.transitionDuration = current.transitionDuration;
+    if (storedOptions().contains(fadeName()))
+        stored.fadeOption = current.fadeOption;
+    return stored;
+}
+
 void Tutorial::applyDefaults(const SavedDefaults &defaults)
 {
-    SVSlideObject::setDefaultAnimated(defaults.slideAnimated);
-    SVSlideObject::setDefaultContinueType(defaults.slideContinueType);
-    SVSlideObject::setDefaultDuration(defaults.slideDuration);
-    if (const auto type = SVTransitionType::fromRawValue(defaults.transitionType))
+    auto &prefs = platform::prefs();
+    const auto &rows = SVModelPreferences::shared();
+    if (defaults.slideAnimated)
+        SVSlideObject::setDefaultAnimated(*defaults.slideAnimated);
+    else
+        prefs.removeObject(rows.slideAnimated);
+    if (defaults.slideContinueType)
+        SVSlideObject::setDefaultContinueType(*defaults.slideContinueType);
+    else
+        prefs.removeObject(rows.slideContinueType);
+    if (defaults.slideDuration)
+        SVSlideObject::setDefaultDuration(*defaults.slideDuration);
+    else
+        prefs.removeObject(rows.slideDuration);
+    if (!defaults.transitionType)
+        prefs.removeObject(transitionRow(SVTransitionObject::Key::type));
+    else if (const auto type = SVTransitionType::fromRawValue(*defaults.transitionType))
         SVTransitionObject::setDefaultType(*type);
-    SVTransitionObject::setDefaultDuration(defaults.transitionDuration);
-    SVTransitionObject::setDefaultOption(defaults.fadeOption, SVTransitionType::fade);
+    if (defaults.transitionDuration)
+        SVTransitionObject::setDefaultDuration(*defaults.transitionDuration);
+    else
+        prefs.removeObject(transitionRow(SVTransitionObject::Key::duration));
+    if (defaults.fadeOption) {
+        SVTransitionObject::setDefaultOption(*defaults.fadeOption, SVTransitionType::fade);
+    } else if (QVariantMap options = storedOptions(); options.remove(fadeName()) > 0) {
+        // The other types' options stay.
+        if (options.isEmpty())
+            prefs.removeObject(transitionRow(SVTransitionObject::Key::option));
+        else
+            prefs.setValue(transitionRow(SVTransitionObject::Key::option), options);
+    }
 }
 
 const std::optional<Tutorial::SavedDefaults> &Tutorial::savedDefaults()
@@ -290,37 +364,124 @@ const std::optional<Tutorial::SavedDefaults> &Tutorial::savedDefaults()
 
 namespace {
 
-// The stored form of the user's defaults: a JSON object of the six values.
+// The stored form of the user's defaults: a JSON object of the six values, null for one not stored.
+template <class T> QJsonValue jsonOf(const std::optional<T> &value)
+{
+    if (!value)
+        return QJsonValue(QJsonValue::Null);
+    if constexpr (std::is_same_v<T, bool>)
+        return *value;
+    else
+        return double(*value);
+}
+
 QString storedForm(const Tutorial::SavedDefaults &defaults)
 {
-    const QJsonObject object{{QStringLiteral("slideAnimated"), defaults.slideAnimated},
-                             {QStringLiteral("slideContinueType"), double(defaults.slideContinueType)},
-                             {QStringLiteral("slideDuration"), defaults.slideDuration},
-                             {QStringLiteral("transitionType"), defaults.transitionType},
-                             {QStringLiteral("transitionDuration"), defaults.transitionDuration},
-                             {QStringLiteral("fadeOption"), double(defaults.fadeOption)}};
+    const QJsonObject object{{QStringLiteral("slideAnimated"), jsonOf(defaults.slideAnimated)},
+                             {QStringLiteral("slideContinueType"), jsonOf(defaults.slideContinueType)},
+                             {QStringLiteral("slideDuration"), jsonOf(defaults.slideDuration)},
+                             {QStringLiteral("transitionType"), jsonOf(defaults.transitionType)},
+                             {QStringLiteral("transitionDuration"), jsonOf(defaults.transitionDuration)},
+                             {QStringLiteral("fadeOption"), jsonOf(defaults.fadeOption)}};
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// None unless every value is there with its type.
+// Reads one value into `value`: false when it is missing or of another type.
+template <class T> bool read(const QJsonObject &object, const char *key, std::optional<T> &value)
+{
+    const QJsonValue stored = object.value(QLatin1String(key));
+    if (stored.isNull())
+        return true;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!stored.isBool())
+            return false;
+        value = stored.toBool();
+    } else {
+        if (!stored.isDouble())
+            return false;
+        value = T(stored.toDouble());
+    }
+    return true;
+}
+
+// None unless every value is there, with its type or as null.
 std::optional<Tutorial::SavedDefaults> fromStoredForm(const QString &text)
 {
     const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
-    const QJsonValue animated = object.value(QStringLiteral("slideAnimated"));
-    const QJsonValue continueType = object.value(QStringLiteral("slideContinueType"));
-    const QJsonValue duration = object.value(QStringLiteral("slideDuration"));
-    const QJsonValue type = object.value(QStringLiteral("transitionType"));
-    const QJsonValue transitionDuration = object.value(QStringLiteral("transitionDuration"));
-    const QJsonValue fade = object.value(QStringLiteral("fadeOption"));
-    if (!animated.isBool() || !continueType.isDouble() || !duration.isDouble() || !type.isDouble() ||
-        !transitionDuration.isDouble() || !fade.isDouble())
+    for (const char *key :
+         {"slideAnimated", "slideContinueType", "slideDuration", "transitionType", "transitionDuration", "fadeOption"})
+        if (!object.contains(QLatin1String(key)))
+            return std::nullopt;
+    Tutorial::SavedDefaults defaults;
+    if (!read(object, "slideAnimated", defaults.slideAnimated) ||
+        !read(object, "slideContinueType", defaults.slideContinueType) ||
+        !read(object, "slideDuration", defaults.slideDuration) ||
+        !read(object, "transitionType", defaults.transitionType) ||
+        !read(object, "transitionDuration", defaults.transitionDuration) ||
+        !read(object, "fadeOption", defaults.fadeOption))
         return std::nullopt;
-    return Tutorial::SavedDefaults{.slideAnimated = animated.toBool(),
-                                   .slideContinueType = qint64(continueType.toDouble()),
-                                   .slideDuration = duration.toDouble(),
-                                   .transitionType = type.toInt(),
-                                   .transitionDuration = transitionDuration.toDouble(),
-                                   .fadeOption = qint64(fade.toDouble())};
+    return defaults;
+}
+
+void storeSavedDefaults(const Tutorial::SavedDefaults &defaults)
+{
+    auto &prefs = platform::prefs();
+    prefs.setValue(Tutorial::savedDefaultsKey, storedForm(defaults));
+    prefs.sync();
+}
+
+// Takes a value the user set since it was last seen as the user's: in `saved`, to stay after the runs, and
+// among those the later runs leave in force.
+template <class T>
+void takeWhatTheUserSet(std::optional<T> Tutorial::SavedDefaults::*value, const Tutorial::SavedDefaults &now)
+{
+    TutorialState &tutorial = state();
+    if (now.*value == tutorial.seen.*value)
+        return;
+    tutorial.seen.*value = now.*value;
+    tutorial.setByUser.*value = now.*value;
+    tutorial.saved.value().*value = now.*value;
+}
+
+void userMayHaveSetDefaults()
+{
+    TutorialState &tutorial = state();
+    if (tutorial.applyingOwn || !tutorial.saved)
+        return;
+    const Tutorial::SavedDefaults now = Tutorial::currentDefaults();
+    using D = Tutorial::SavedDefaults;
+    takeWhatTheUserSet(&D::slideAnimated, now);
+    takeWhatTheUserSet(&D::slideContinueType, now);
+    takeWhatTheUserSet(&D::slideDuration, now);
+    takeWhatTheUserSet(&D::transitionType, now);
+    takeWhatTheUserSet(&D::transitionDuration, now);
+    takeWhatTheUserSet(&D::fadeOption, now);
+    storeSavedDefaults(*tutorial.saved);
+}
+
+// Stores defaults of the tutorial's own, which are no choice of the user's.
+void applyOwnDefaults(const Tutorial::SavedDefaults &defaults)
+{
+    TutorialState &tutorial = state();
+    tutorial.applyingOwn = true;
+    Tutorial::applyDefaults(defaults);
+    tutorial.applyingOwn = false;
+    tutorial.seen = Tutorial::currentDefaults();
+}
+
+// Follows the stored defaults while runs are on: the user may change them on the way.
+void watchTheDefaults()
+{
+    TutorialState &tutorial = state();
+    auto &prefs = platform::prefs();
+    const auto &rows = SVModelPreferences::shared();
+    tutorial.watching.clear();
+    for (const platform::PreferenceRow *row :
+         {&rows.slideAnimated, &rows.slideContinueType, &rows.slideDuration,
+          &transitionRow(SVTransitionObject::Key::type), &transitionRow(SVTransitionObject::Key::duration),
+          &transitionRow(SVTransitionObject::Key::option)})
+        tutorial.watching.push_back(
+            prefs.observe(*row, [](const QString &, const QVariant &) { userMayHaveSetDefaults(); }));
 }
 
 void forgetStoredDefaults()
@@ -390,10 +551,11 @@ void Tutorial::run(int chapterIndex)
         prefs.setValue(masterVolumeKey, 1.0);
     // The user's defaults, unless a run in progress already holds them (its own are in force now).
     if (!tutorial.saved) {
-        tutorial.saved = currentDefaults();
+        tutorial.saved = storedDefaults();
+        tutorial.setByUser = {};
         // On disk at once: a program killed during the run finds them at its next start.
-        prefs.setValue(savedDefaultsKey, storedForm(*tutorial.saved));
-        prefs.sync();
+        storeSavedDefaults(*tutorial.saved);
+        watchTheDefaults();
     }
     // The run in progress ends before this one sets up: its cleanup sees that it was replaced and leaves
     // the defaults, the voice and the document to this run.
@@ -401,12 +563,21 @@ void Tutorial::run(int chapterIndex)
     if (const auto running = HVScriptWindowController::shared())
         running->abort();
 
-    applyDefaults({.slideAnimated = true,
-                   .slideContinueType = qint64(SVSlideObject::ContinueType::slideDuration),
-                   .slideDuration = 6.0,
-                   .transitionType = int(SVTransitionType(SVTransitionType::fade).rawValue()),
-                   .transitionDuration = 0.5,
-                   .fadeOption = 0});
+    // The tutorial's own defaults, but for those the user set while the earlier runs went on.
+    SavedDefaults own{.slideAnimated = true,
+                      .slideContinueType = qint64(SVSlideObject::ContinueType::slideDuration),
+                      .slideDuration = 6.0,
+                      .transitionType = int(SVTransitionType(SVTransitionType::fade).rawValue()),
+                      .transitionDuration = 0.5,
+                      .fadeOption = 0};
+    const SavedDefaults &users = tutorial.setByUser;
+    own = {.slideAnimated = users.slideAnimated ? users.slideAnimated : own.slideAnimated,
+           .slideContinueType = users.slideContinueType ? users.slideContinueType : own.slideContinueType,
+           .slideDuration = users.slideDuration ? users.slideDuration : own.slideDuration,
+           .transitionType = users.transitionType ? users.transitionType : own.transitionType,
+           .transitionDuration = users.transitionDuration ? users.transitionDuration : own.transitionDuration,
+           .fadeOption = users.fadeOption ? users.fadeOption : own.fadeOption};
+    applyOwnDefaults(own);
 
     const auto &environment = HVScriptEnvironment::shared();
     const QColor yellow = HVScriptEnvironment::systemYellow();
@@ -437,9 +608,11 @@ void Tutorial::run(int chapterIndex)
         TutorialState &tutorial = state();
         if (tutorial.run != thisRun)
             return;
+        tutorial.watching.clear();
         if (tutorial.saved)
-            applyDefaults(*tutorial.saved);
+            applyOwnDefaults(*tutorial.saved);
         tutorial.saved.reset();
+        tutorial.setByUser = {};
         forgetStoredDefaults();
         HVScriptVoice::setMusicDucked(false);
         HVScriptVoice::didStartSpeakingHandler = {};

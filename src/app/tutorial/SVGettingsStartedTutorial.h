@@ -71,19 +71,26 @@ public:
     static HVMenuItemHandlers menuItemHandlers();
     static constexpr const char *menuItemPrefix = "help.tutorials.getting-started-";
 
-    // The defaults a run replaces, as they were before the first of the runs that overlap.
+    // The defaults for new slides and transitions that a run replaces with its own. A value left out is one
+    // the user has not stored: the program's own default stands for it.
     struct SavedDefaults {
-        bool slideAnimated = false;
-        qint64 slideContinueType = 0;
-        double slideDuration = 0;
-        int transitionType = 0;
-        double transitionDuration = 0;
-        qint64 fadeOption = 0;
+        std::optional<bool> slideAnimated = std::nullopt;
+        std::optional<qint64> slideContinueType = std::nullopt;
+        std::optional<double> slideDuration = std::nullopt;
+        std::optional<int> transitionType = std::nullopt;
+        std::optional<double> transitionDuration = std::nullopt;
+        std::optional<qint64> fadeOption = std::nullopt;
         bool operator==(const SavedDefaults &) const = default;
     };
+    // The defaults in force, every value given.
     static SavedDefaults currentDefaults();
+    // The defaults the user has stored, the others left out.
+    static SavedDefaults storedDefaults();
+    // Stores the values given and takes away the stored ones that are left out.
     static void applyDefaults(const SavedDefaults &defaults);
-    // While a run is on: what its cleanup restores.
+    // While a run is on: what its cleanup restores, which are the user's stored defaults as they were before
+    // the first of the runs that overlap, but for those the user set while they ran: a value set then (a
+    // duration typed as a chapter asks) is the user's, is kept in force by the later runs and stays.
     static const std::optional<SavedDefaults> &savedDefaults();
     // The user's defaults are also stored while a run is on, under `savedDefaultsKey`, so that a program
     // that ended without the cleanup (killed, crashed) leaves them to be restored at its next start: this

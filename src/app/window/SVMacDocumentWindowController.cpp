@@ -54,14 +54,10 @@
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 #include "platform/widgets/HVModifierKeys.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -649,41 +645,45 @@ QRectF SVMacDocumentWindowController::sheetPosition(const QWidget *, const QRect
 void SVMacDocumentWindowController::keyDown(QKeyEvent *event)
 {
     const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
-    if (!document || document->mode() != SVControllerMode::authoring)
-        return;
-    switch (event->key()) {
+    if (document && document->mode() == SVControllerMode::authoring)
+        stepOrTogglePlaceholder(*event);
+}
+
+bool SVMacDocumentWindowController::stepOrTogglePlaceholder(const QKeyEvent &event)
+{
+    switch (event.key()) {
     case Qt::Key_Up:
         m_transport->selectLayer(+1);
-        return;
+        return true;
     case Qt::Key_Down:
         m_transport->selectLayer(-1);
-        return;
+        return true;
     case Qt::Key_Left:
         if (m_transport->canJumpToPrevSlide())
             m_transport->jumpToPrevSlide();
-        return;
+        return true;
     case Qt::Key_Right:
         if (m_transport->canJumpToSuccSlide())
             m_transport->jumpToSuccSlide();
-        return;
+        return true;
     default:
         break;
     }
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (event->key() == Qt::Key_P && (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier))
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (event.key() == Qt::Key_P && (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier)) {
         stagecommands::toggleIsPlaceholder(paneContext());
+        return true;
+    }
+    return false;
 }
 
-namespace {
-
-// A control for which Space is a key of its own: pressing a button or a box, choosing in a list.
-bool takesSpaceItself(const QWidget *widget)
+SVMacAuthoringTextView *SVMacDocumentWindowController::stageTextEditor() const
 {
-    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QComboBox *>(widget) ||
-           qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QAbstractItemView *>(widget);
+    for (const auto &stage : {leftStageViewController(), rightStageViewController()})
+        if (SVMacAuthoringTextView *editor = stage ? stage->editingTextView() : nullptr)
+            return editor;
+    return nullptr;
 }
-
-} // namespace
 
 bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
 {
@@ -697,27 +697,25 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
     if (QWidget *active = QApplication::activeWindow();
         active && active != documentWindow && (active->windowType() & Qt::Dialog) == Qt::Dialog)
         return false;
+    // A text field types the keys, and so does a text's editor on a stage, which is a window of its own
+    // above the stage whose focus the document window's does not show.
     QWidget *firstResponder = documentWindow ? documentWindow->focusWidget() : nullptr;
-    if (document->mode() != SVControllerMode::authoring || panes::isTextView(firstResponder))
+    if (document->mode() != SVControllerMode::authoring || panes::isTextView(firstResponder) ||
+        panes::isTextView(QApplication::focusWidget()) || stageTextEditor())
         return false;
     const int key = event.key();
+    const bool inMediaBrowsersList =
+        firstResponder && firstResponder->objectName() == QLatin1String("HVMediaBrowser.ObjectCollectionView");
     if (key == Qt::Key_Escape || key == Qt::Key_F5) {
         const auto controller = document->slideshowController();
         const qint64 start = SVPrefs::shared().playFromBeginning() || !controller ? 0 : controller->playhead();
         m_playback->requestFullscreenPlayback(start);
         return true;
     }
-    // Space starts the preview, as in other programs of its kind, unless the focus takes Space itself (a
-    // button presses, a list of the media browser previews its item); the preview's own keys stop it again.
-    // Never while a text is edited in place on a stage: its editor is a window of its own above the stage,
-    // whose focus the document window's does not show, and Space is a letter there.
-    QWidget *focus = QApplication::focusWidget();
-    const auto editsText = [](const std::shared_ptr<SVMacAuthoringStageViewController> &stage) {
-        return stage && stage->editingTextView();
-    };
-    if (key == Qt::Key_Space && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-        !takesSpaceItself(firstResponder) && !panes::isTextView(focus) && !takesSpaceItself(focus) &&
-        !editsText(leftStageViewController()) && !editsText(rightStageViewController())) {
+    // Space starts the preview, as in other programs of its kind, wherever the focus is but in the media
+    // browser's list, which previews its item with it; the preview's own keys pause and stop it again.
+    if (key == Qt::Key_Space && !inMediaBrowsersList &&
+        !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         const auto controller = document->slideshowController();
         if (m_playback->isStartingPlayback() || m_playback->isPlaybackRunning() || !controller ||
             controller->countOfSlideObjects() == 0)
@@ -733,16 +731,18 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
         m_transport->jumpToSuccSlide();
         return true;
     }
+    // The arrows step through the slides and layers wherever the focus is: a list or a scrolling strip
+    // does not take them.
+    if (stepOrTogglePlaceholder(event))
+        return true;
     // Return edits the selected text, also when the stage does not have the keyboard.
     if (const auto container = servingPane(document.get(), m_stageContainer);
         container && SVMacAuthoringStageViewController::isEditTextKey(event) && container->beginEditingTargetText())
         return true;
-    if (!firstResponder)
-        return false;
     // Delete in the media browser's list removes the storyboard's selection.
     const auto storyboard = servingPane(document.get(), m_storyboard);
-    if (firstResponder->objectName() == QLatin1String("HVObjectCollectionView") &&
-        (key == Qt::Key_Delete || key == Qt::Key_Backspace) && storyboard && storyboard->canDelete()) {
+    if (inMediaBrowsersList && (key == Qt::Key_Delete || key == Qt::Key_Backspace) && storyboard &&
+        storyboard->canDelete()) {
         storyboard->deleteSelection();
         return true;
     }

@@ -26,6 +26,7 @@ class SVDocumentTransport;
 class SVMacAuthoringDocument;
 class SVMacAuthoringStageContainerViewController;
 class SVMacAuthoringStageViewController;
+class SVMacAuthoringTextView;
 class SVMacBottomBarViewController;
 class SVMacDocumentRootViewController;
 class SVMacDocumentWindowController;
@@ -52,6 +53,7 @@ class QMenu;
 class SVMacDocumentWindow : public QMainWindow {
 public:
     explicit SVMacDocumentWindow(SVMacDocumentWindowController *controller);
+    SVMacDocumentWindowController *controller() const { return m_controller; }
 
     // Asked when the user closes the window: true lets it close. Unset: it closes.
     std::function<bool()> shouldClose;
@@ -195,11 +197,15 @@ public:
     // The key press of the window; answers the arrow keys and Control-Shift-P in authoring. Never
     // passed on.
     void keyDown(QKeyEvent *event);
-    // The application's key press, before the focused widget sees it: true when the window took it. In
-    // authoring and outside text views and dialogs, Escape and F5 start the show full screen, Page Up and
-    // Page Down change slides, Return edits the selected text and Delete in the media browser's list removes
-    // the storyboard's selection.
+    // The application's key press in this window, before the focused widget sees it: true when the window
+    // took it. In authoring and outside text views, a text's editor on a stage and dialogs, Escape and F5
+    // start the show full screen, Space the preview, Page Up and Page Down and the left and right arrows
+    // change slides, the up and down arrows the selected layer, Control-Shift-P toggles the placeholders,
+    // Return edits the selected text and Delete in the media browser's list removes the storyboard's
+    // selection.
     bool onKeyDown(QKeyEvent &event);
+    // The editor of a text being edited in place on one of the window's stages; none while no text is.
+    SVMacAuthoringTextView *stageTextEditor() const;
 
     // The autosave name of the window frame and the key its frame is kept under.
     QString windowFrameAutosaveName() const { return m_autosaveName; }
@@ -238,6 +244,8 @@ public:
     std::shared_ptr<SVMediaImporter> mediaImporter();
 
 private:
+    // The arrows and Control-Shift-P of authoring; true when the key is one of them.
+    bool stepOrTogglePlaceholder(const QKeyEvent &event);
     void connectSidebarItems();
     void makePlayback(const SVPaneContext &context);
 

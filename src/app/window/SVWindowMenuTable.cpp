@@ -13,6 +13,7 @@
 #include "platform/foundation/UndoManagerError.h"
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -149,6 +150,10 @@ void SVWindowMenuTable::performStandardAction(const QString &action, QAction &it
         paste(&item);
     else if (action == QLatin1String("delete"))
         deleteItems(&item);
+    else if (QAbstractItemView *list = focusedList(); list && action == QLatin1String("selectAll"))
+        list->selectAll();
+    else if (list && action == QLatin1String("deselectAll"))
+        list->clearSelection();
     else if (action == QLatin1String("selectAll"))
         stagecommands::selectAll(m_window.paneContext());
     else if (action == QLatin1String("deselectAll"))
@@ -199,6 +204,19 @@ void SVWindowMenuTable::showFontPanel()
 void SVWindowMenuTable::showColorPanel()
 {
     showPanel(m_colorPanel, makeColorPanel);
+}
+
+QAbstractItemView *SVWindowMenuTable::focusedList() const
+{
+    const auto document = this->document();
+    auto *list = qobject_cast<QAbstractItemView *>(QApplication::focusWidget());
+    if (!document || !list || list->window() != documentWindow(*document))
+        return nullptr;
+    const QAbstractItemView::SelectionMode mode = list->selectionMode();
+    const bool selectsMany = mode == QAbstractItemView::MultiSelection ||
+                             mode == QAbstractItemView::ExtendedSelection ||
+                             mode == QAbstractItemView::ContiguousSelection;
+    return selectsMany ? list : nullptr;
 }
 
 QTextEdit *SVWindowMenuTable::formattingTextView() const

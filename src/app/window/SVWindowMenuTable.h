@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemView;
 class QAction;
 class QTextEdit;
 class HVMenuItemHandlerMixin;
@@ -49,6 +50,10 @@ public:
     void deleteItems(QAction *item) { execute(item); }
     void showFontPanel();
     void showColorPanel();
+    // The list of the window with the keyboard focus that selects several items at once: Select All and
+    // Deselect All act on its items, as on a text field's text (the media browser's pictures), rather than
+    // on the slideshow. Null when the focus is elsewhere.
+    QAbstractItemView *focusedList() const;
     // The text the formatting items ("bold", "italic") act on: the focused rich-text view of the window,
     // else the text being edited on a stage; null when there is neither.
     QTextEdit *formattingTextView() const;

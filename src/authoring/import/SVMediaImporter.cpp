@@ -184,6 +184,15 @@ bool SVMediaImporter::refusesImports() const
     return !openDocument();
 }
 
+void SVMediaImporter::endImportAfterItsContinuations()
+{
+    // A settlement's continuations run on the main queue in the turn it was posted for: this turn comes after.
+    platform::DispatchQueue::main().async([weak = weak_from_this()] {
+        if (const auto importer = weak.lock())
+            --importer->m_importsUnderWay;
+    });
+}
+
 void SVMediaImporter::logImportFailure(const QString &operation, const std::exception_ptr &error) const
 {
     const auto document = m_document.lock();
@@ -221,6 +230,8 @@ struct SVMediaImporter::LayerFileWork {
     // past the item; the layer made of it.
     bool analysing = false;
     bool passed = false;
+    // The batch stopped the analysis before it ended.
+    bool analysisStopped = false;
     std::shared_ptr<SVVisualObject> layer;
     std::exception_ptr copyError;
     // A picture whose file is cut short or otherwise broken: it gives no layer.
@@ -321,7 +332,8 @@ struct SVMediaImporter::LayerFileWork {
     // Any thread: the planned analysis, none when none was planned or it was cancelled.
     std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyse(const std::atomic<bool> *cancelled) const
     {
-        if (!analysis)
+        // One waiting for its thread when the batch ended costs nothing.
+        if (!analysis || (cancelled && cancelled->load()))
             return nullptr;
         // The original file, not the package copy: its name and folder may matter to the analysis.
         auto analyzer = std::make_shared<SVImageAI::PointOfInterestAnalyzer>(url);
@@ -598,9 +610,17 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     qint64 done = 0;
     int analysing = 0;
     bool settled = false;
-    // Set once the batch fails: the analyses still running stop at their next step.
+    // Set once the importer stopped it at the end of the session: the items made by then are all it makes.
+    bool cutShort = false;
+    // From the step that takes up an item until the item is made or refused.
+    bool itemInHand = false;
+    // Counted among the importer's imports under way until it settles.
+    bool counted = false;
+    // Set once the batch fails or is cut short: the analyses still running stop at their next step.
     std::shared_ptr<std::atomic<bool>> stopAnalyses = std::make_shared<std::atomic<bool>>(false);
     SVMediaImporter::VisualObjects results;
+    // What each of the results was made of.
+    std::vector<std::shared_ptr<Work>> madeWorks;
     std::vector<SVDocument::PlannedMediaFileImport> copies;
 
     static std::shared_ptr<SVMediaImportBatch> make(SVMediaImporter &owner, QString operation,
@@ -621,6 +641,14 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     {
         auto [promise, pending] = SVPromise<SVMediaImporter::VisualObjects>::pending();
         resolver = pending;
+        if (const auto owner = importer.lock()) {
+            owner->beginImport();
+            counted = true;
+            std::erase_if(owner->m_batches, [](const auto &batch) { return batch.expired(); });
+            owner->m_batches.push_back(weak_from_this());
+            if (owner->m_stopsAtNextFile)
+                cutShort = true;
+        }
         platform::DispatchQueue::main().async([self = shared_from_this()] { self->step(); });
         return promise;
     }
@@ -639,12 +667,31 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         return current && current->isCancelled();
     }
 
+    // The importer stops the batch (the session ends): the item in hand is made, the analyses stop, and the
+    // batch settles with what it has.
+    void stop()
+    {
+        if (settled || std::exchange(cutShort, true))
+            return;
+        stopAnalyses->store(true);
+        platform::logStoryboard().warning(QStringLiteral("%1 stops at item %2 of %3, its analyses at their next step: "
+                                                         "the session ends")
+                                              .arg(operation)
+                                              .arg(next + (itemInHand ? 1 : 0))
+                                              .arg(items.size()));
+        if (!itemInHand)
+            finishIfDone();
+    }
+    // No item is on its way and none is to come.
+    bool madeAll() const { return !itemInHand && (next == items.size() || cutShort); }
+
     void step()
     {
         if (!openImporter())
             return fail(importError(ImportError::documentIsClosing));
-        if (next == items.size())
+        if (next == items.size() || cutShort)
             return finishIfDone();
+        itemInHand = true;
         if (isCancelled())
             return fail(importError(ImportError::userCancelled));
         readAhead();
@@ -746,12 +793,13 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         if (settled)
             return;
         work.analyzer = analyzer;
+        work.analysisStopped = !analyzer && stopAnalyses->load();
         // The layer waits for its point in the batch, out of any document, until the batch delivers it.
         if (work.layer)
             work.attachAnalysis(*work.layer);
         if (work.passed)
             countDone();
-        if (next == items.size())
+        if (madeAll())
             finishIfDone();
     }
 
@@ -775,7 +823,41 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         if (analysing > 0)
             return;
         settled = true;
+        if (cutShort)
+            keepWholeLayersOnly();
         resolver->fulfill(results);
+        endImport();
+    }
+
+    // Cut short, the batch keeps the layers whose analyses ended; one whose analysis was stopped goes with its
+    // copies, since its insert would analyse it on the spot, which the end of a session leaves no time for.
+    void keepWholeLayersOnly()
+    {
+        const auto owner = importer.lock();
+        SVMediaImporter::VisualObjects kept;
+        for (size_t index = 0; index < results.size(); ++index) {
+            const Work &work = *madeWorks[index];
+            if (!work.analysisStopped) {
+                kept.push_back(results[index]);
+                continue;
+            }
+            std::vector<SVDocument::PlannedMediaFileImport> itsCopies;
+            for (const auto &copy : {work.copy, work.mapPictureCopy})
+                if (copy)
+                    itsCopies.push_back(*copy);
+            if (owner)
+                owner->removeImportedCopies(itsCopies);
+        }
+        platform::logStoryboard().warning(
+            QStringLiteral("%1 keeps %2 of the %3 layers it made").arg(operation).arg(kept.size()).arg(results.size()));
+        results = std::move(kept);
+    }
+
+    void endImport()
+    {
+        if (std::exchange(counted, false))
+            if (const auto owner = importer.lock())
+                owner->endImportAfterItsContinuations();
     }
 
     void make(const SVDraggedFile::Local &local, const std::shared_ptr<Work> &work)
@@ -805,6 +887,7 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
             mergeItemMetadata(*object, local.metadata);
         }
         results.push_back(object);
+        madeWorks.push_back(work);
         work->layer = object;
         advance(*work);
     }
@@ -825,6 +908,7 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
 
     void advance(Work &work)
     {
+        itemInHand = false;
         ++next;
         work.passed = true;
         if (!work.analysing)
@@ -842,9 +926,20 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         }
         copies.clear();
         results.clear();
+        madeWorks.clear();
         resolver->reject(error);
+        endImport();
     }
 };
+
+void SVMediaImporter::stopAtNextFile()
+{
+    m_stopsAtNextFile = true;
+    const auto batches = std::exchange(m_batches, {});
+    for (const auto &weak : batches)
+        if (const auto batch = weak.lock())
+            batch->stop();
+}
 
 SVPromise<std::shared_ptr<SVVisualObject>> SVMediaImporter::visualObjectPromise(const DraggedFilePointer &item)
 {
@@ -910,20 +1005,27 @@ SVPromise<SVMediaImporter::Inserted> SVMediaImporter::importFiles(const QList<QU
         return promise;
     }
     std::weak_ptr<SVMediaImporter> weak = shared_from_this();
-    auto end = [steps](const std::function<void()> &settle) {
+    beginImport();
+    const auto release = [weak] {
+        if (const auto importer = weak.lock())
+            importer->endImportAfterItsContinuations();
+    };
+    auto end = [steps, release](const std::function<void()> &settle) {
         if (steps.ended)
             steps.ended();
         settle();
+        release();
     };
     // Listing a folder of thousands of files and reading their types happens off the main thread.
-    platform::SharedQueues::concurrent().async([weak, urls, resolver, end, steps] {
+    platform::SharedQueues::concurrent().async([weak, urls, resolver, end, release, steps] {
         QList<QUrl> files = expandFolders(urls);
-        platform::DispatchQueue::main().async([weak, files = std::move(files), resolver, end, steps] {
+        platform::DispatchQueue::main().async([weak, files = std::move(files), resolver, end, release, steps] {
             const auto importer = weak.lock();
-            if (!importer || importer->refusesImports())
-                return resolver.reject(importError(ImportError::documentIsClosing));
-            if (files.isEmpty())
-                return resolver.reject(importError(ImportError::unsupportedType));
+            const bool open = importer && !importer->refusesImports();
+            if (!open || files.isEmpty()) {
+                resolver.reject(importError(open ? ImportError::unsupportedType : ImportError::documentIsClosing));
+                return release();
+            }
             std::vector<DraggedFilePointer> items;
             for (const QUrl &file : files)
                 items.push_back(std::make_shared<SVURLDraggedFile>(file));

@@ -18,6 +18,7 @@
 
 class SVAuthoringDocument;
 class SVImportProgress;
+struct SVMediaImportBatch;
 class SVMediaFileRef;
 class SVModelObject;
 class SVVisualObject;
@@ -79,6 +80,14 @@ public:
 
     // True once the document is gone or closing.
     bool refusesImports() const;
+
+    // The session ends: every import under way stops at its next file and settles with the layers made so
+    // far, their copies in the package kept, as if they were all its files (importFiles inserts them). Its
+    // analyses still running stop at their next step. Imports begun later stop at their first file.
+    void stopAtNextFile();
+    // Whether an import has not settled yet, or has and its continuations (the insert of importFiles
+    // included) have not run. Main thread.
+    bool isImporting() const { return m_importsUnderWay > 0; }
 
     // Each throws ImportException(documentIsClosing) at once while the document closes; otherwise failures
     // reject the promise. The objects made belong to no document: the caller inserts them.
@@ -145,6 +154,14 @@ private:
     void logImportFailure(const QString &operation, const std::exception_ptr &error) const;
     static void removeImportedCopies(const std::vector<SVDocument::PlannedMediaFileImport> &copies);
 
+    // Counts an import from its start to the turn after it settled.
+    void beginImport() { ++m_importsUnderWay; }
+    void endImportAfterItsContinuations();
+
     std::weak_ptr<SVAuthoringDocument> m_document;
     std::function<bool()> m_isClosed;
+    bool m_stopsAtNextFile = false;
+    int m_importsUnderWay = 0;
+    // The batches begun, as long as they live.
+    std::vector<std::weak_ptr<SVMediaImportBatch>> m_batches;
 };

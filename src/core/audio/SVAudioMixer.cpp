@@ -40,6 +40,7 @@ void SVAudioMixer::addSource(const std::shared_ptr<platform::AudioSource> &sourc
         return;
     std::lock_guard lock(m_sourcesMutex);
     m_sources.push_back(source);
+    m_sourcesToRender.publish(m_sources);
 }
 
 void SVAudioMixer::removeSource(const platform::AudioSource *source)
@@ -49,6 +50,7 @@ void SVAudioMixer::removeSource(const platform::AudioSource *source)
         const auto held = entry.lock();
         return !held || held.get() == source;
     });
+    m_sourcesToRender.publish(m_sources);
 }
 
 void SVAudioMixer::render(float *interleaved, int frames)
@@ -60,21 +62,29 @@ void SVAudioMixer::render(float *interleaved, int frames)
 
 void SVAudioMixer::render(float *interleaved, int frames, platform::AudioOutput::Clock::time_point heardAt)
 {
+    renderBlock(interleaved, frames, heardAt, true);
+}
+
+void SVAudioMixer::renderBlock(float *interleaved, int frames, platform::AudioOutput::Clock::time_point heardAt,
+                               bool byHand)
+{
     if (frames <= 0)
         return;
     std::lock_guard renderLock(m_renderMutex);
     std::fill(interleaved, interleaved + size_t(frames) * size_t(m_channelCount), 0.0f);
-    std::vector<std::shared_ptr<platform::AudioSource>> sources;
-    {
-        std::lock_guard lock(m_sourcesMutex);
-        sources.reserve(m_sources.size());
-        for (const auto &entry : m_sources) {
-            if (auto source = entry.lock())
-                sources.push_back(std::move(source));
-        }
+    m_sourcesToRender.update();
+    for (const auto &entry : m_sourcesToRender.front()) {
+        if (auto source = entry.lock())
+            m_rendering.push_back(std::move(source));
     }
-    for (const auto &source : sources)
-        source->mix(interleaved, frames, m_channelCount, m_sampleRate, heardAt);
+    for (const auto &source : m_rendering) {
+        if (byHand)
+            source->mixOffline(interleaved, frames, m_channelCount, m_sampleRate, heardAt);
+        else
+            source->mix(interleaved, frames, m_channelCount, m_sampleRate, heardAt);
+    }
+    // A source let go meanwhile goes here, on the pulling thread; it must not wait for anything then.
+    m_rendering.clear();
     const float gain = m_gain.load();
     for (size_t i = 0, n = size_t(frames) * size_t(m_channelCount); i < n; ++i)
         interleaved[i] = std::clamp(interleaved[i] * gain, -1.0f, 1.0f);
@@ -114,6 +124,6 @@ void SVAudioMixer::setOutput(std::unique_ptr<platform::AudioOutput> output)
     m_output = std::move(output);
     if (m_output)
         m_output->start([this](float *interleaved, int frames, platform::AudioOutput::Clock::time_point heardAt) {
-            render(interleaved, frames, heardAt);
+            renderBlock(interleaved, frames, heardAt, false);
         });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/TripleBuffer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,8 +12,9 @@
 
 // Sums every playing source into one interleaved float stream and keeps the sample clock: the number
 // of frames the listener has heard so far, which lags the frames mixed by the device's queue (a stalled
-// device stops it). An output pulls the stream from its own thread; without one, callers pull it with
-// render() (tests, offline work), and what they pull counts as heard.
+// device stops it). An output pulls the stream from its own thread, which waits on nothing of the callers'
+// (the sources come to it without a lock it would wait on); without one, callers pull it with render()
+// (tests, offline work), which may wait for what sources prepare ahead, and what they pull counts as heard.
 class SVAudioMixer {
 public:
     static constexpr int defaultSampleRate = 48000;
@@ -34,7 +36,8 @@ public:
     void addSource(const std::shared_ptr<platform::AudioSource> &source);
     void removeSource(const platform::AudioSource *source);
 
-    // Mixes the next `frames` frames, clipped to -1 … 1, whose first one reaches the listener at `heardAt`.
+    // Mixes the next `frames` frames by hand, clipped to -1 … 1, whose first one reaches the listener at
+    // `heardAt`.
     void render(float *interleaved, int frames, platform::AudioOutput::Clock::time_point heardAt);
     // By hand: the block counts as heard once it is returned.
     void render(float *interleaved, int frames);
@@ -53,12 +56,19 @@ public:
     void setOutput(std::unique_ptr<platform::AudioOutput> output);
 
 private:
+    using Sources = std::vector<std::weak_ptr<platform::AudioSource>>;
+    // `byHand`: a pull that may wait for the sources.
+    void renderBlock(float *interleaved, int frames, platform::AudioOutput::Clock::time_point heardAt, bool byHand);
+
     int m_sampleRate;
     int m_channelCount;
+    // The callers' list, and the copy of it that each change hands to the pulls.
     std::mutex m_sourcesMutex;
-    std::vector<std::weak_ptr<platform::AudioSource>> m_sources;
-    // Serialises pulls from an output with pulls by hand.
+    Sources m_sources;
+    platform::TripleBuffer<Sources> m_sourcesToRender;
+    // Serialises pulls from an output with pulls by hand; the sources a pull holds while it mixes.
     std::mutex m_renderMutex;
+    std::vector<std::shared_ptr<platform::AudioSource>> m_rendering;
     std::atomic<int64_t> m_renderedTime{0};
     // When the last frame mixed reaches the listener, in steady-clock nanoseconds.
     std::atomic<int64_t> m_renderedHeardAtEnd{0};

@@ -188,7 +188,7 @@ void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder,
     auto track = std::make_shared<platform::AudioFilePlayer>(std::move(decoder));
     track->setGain(m_gain.load());
     track->setPeriodicInterval(m_updateUserInterfaceInterval);
-    // The track speaks on the mixing thread; everything it says is handled on the main queue.
+    // The track speaks on its own thread; everything it says is handled on the main queue.
     platform::AudioFilePlayer::Events events;
     // Each piece of news is handed on when its sample reaches the listener, behind the device's queue.
     using HeardAt = platform::AudioFilePlayer::HeardAt;
@@ -262,7 +262,7 @@ void SVAudioPlayer::unload()
         previous = std::move(m_track);
     }
     if (previous) {
-        // Waits for a block being mixed; the track says nothing to this player from here on.
+        // Waits for news being handed on; the track says nothing to this player from here on.
         previous->setEvents({});
         previous->pause();
         m_mixer->removeSource(previous.get());

@@ -7,6 +7,8 @@ QString toString(SVDocumentError error)
         return QStringLiteral("unknownFileFormat");
     case SVDocumentError::corruptedFileFormat:
         return QStringLiteral("corruptedFileFormat");
+    case SVDocumentError::tooLargeForMemory:
+        return QStringLiteral("tooLargeForMemory");
     }
     return QString();
 }

@@ -7,9 +7,10 @@
 enum class SVDocumentError {
     unknownFileFormat,   // a type that is no slideshow, or a property list whose top level is no dictionary
     corruptedFileFormat, // a missing or unreadable property list, or a location the package needs is missing
+    tooLargeForMemory,   // a show whose model needs more memory than is free
 };
 
-// "unknownFileFormat" or "corruptedFileFormat".
+// "unknownFileFormat", "corruptedFileFormat" or "tooLargeForMemory".
 QString toString(SVDocumentError error);
 
 // The exception that carries an SVDocumentError; the detail is for logs only.

@@ -133,6 +133,63 @@ void SVDocumentFileWriter::write(const QString &path, const std::function<void(c
     }
 }
 
+void SVDocumentFileWriter::copyFile(const QString &source, const QString &target)
+{
+    const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        fail(errno, QStringLiteral("Cannot read"), source);
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    const int to = ::open(encodedTarget.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (to < 0) {
+        const int code = errno;
+        ::close(from);
+        fail(code, QStringLiteral("Cannot create"), target);
+    }
+    const auto abandon = [&](int code, const QString &operation, const QString &path) {
+        ::close(from);
+        ::close(to);
+        ::unlink(encodedTarget.constData());
+        fail(code, operation, path);
+    };
+    const auto finish = [&] {
+        ::close(from);
+        if (::close(to) != 0) {
+            const int code = errno;
+            ::unlink(encodedTarget.constData());
+            fail(code, QStringLiteral("Cannot write"), target);
+        }
+    };
+    if (const int code = injectedFault(target))
+        abandon(code, QStringLiteral("Cannot write"), target);
+    // The kernel copies (and may share the blocks) where it can; where it cannot between these two files at
+    // all, the bytes go through here.
+    bool copiedSome = false;
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && !copiedSome && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP))
+            break;
+        if (copied < 0)
+            abandon(errno, QStringLiteral("Cannot write"), target);
+        if (copied == 0)
+            return finish();
+        copiedSome = true;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), std::size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            abandon(errno, QStringLiteral("Cannot read"), source);
+        if (got == 0)
+            return finish();
+        if (const int code = writeAll(to, buffer.constData(), got))
+            abandon(code, QStringLiteral("Cannot write"), target);
+    }
+}
+
 QByteArray SVDocumentFileWriter::encodeImage(const QImage &image, const char *format, int quality)
 {
     QByteArray bytes;

@@ -27,11 +27,16 @@ public:
     // encodeImage(), then write().
     static void writeImage(const QString &path, const QImage &image, const char *format, int quality = -1);
 
+    // Copies the file's bytes into a new file at `target` (which must not exist; the caller puts the copy in
+    // place). Throws platform::FileError with the errno of the step that failed (ENOSPC on a full disk) and
+    // leaves no partial copy behind.
+    static void copyFile(const QString &source, const QString &target);
+
     // A real folder at the path, with its parents: a symbolic link found there is removed first, so that
     // nothing is written through it to the link's target. Throws platform::FileError.
     static void makeRealFolder(const QString &path);
 
-    // For tests: asked with the target path before each write; an errno other than 0 makes that write fail
+    // For tests: asked with the target path before each write and copy; an errno other than 0 makes it fail
     // as the system would have failed it. None restores ordinary writing.
     using FaultInjector = std::function<int(const QString &path)>;
     static void setFaultInjector(FaultInjector injector);

@@ -155,12 +155,8 @@ void atomicCopy(const QUrl &from, const QUrl &to)
 {
     const QUrl temporary = temporarySibling(to, from);
     removeItem(temporary);
-    QFile source(pathOf(from));
-    if (!source.copy(pathOf(temporary))) {
-        removeItem(temporary);
-        throw platform::FileError(EIO, QStringLiteral("Cannot copy ") + pathOf(from) + QStringLiteral(" to ") +
-                                           pathOf(to) + QStringLiteral(": ") + source.errorString());
-    }
+    // The system's own error stays with a failed copy: a full disk is told as one.
+    SVDocumentFileWriter::copyFile(pathOf(from), pathOf(temporary));
     copyAttributes(from, temporary);
     renameIntoPlace(temporary, to);
 }

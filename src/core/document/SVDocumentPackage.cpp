@@ -220,12 +220,8 @@ void SVDocument::linkPlistFileToWorkingDirectory(const QUrl &packageURL)
     const QString source = package + u'/' + plistFileName;
     const QString mirror = working + u'/' + plistFileName;
     QFile::remove(mirror);
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(mirror).constData()) != 0) {
-        QFile copy(source);
-        if (!copy.copy(mirror))
-            throw platform::FileError(EIO, QStringLiteral("Cannot copy ") + source + QStringLiteral(" to ") + mirror +
-                                               QStringLiteral(": ") + copy.errorString());
-    }
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(mirror).constData()) != 0)
+        SVDocumentFileWriter::copyFile(source, mirror);
     markWorkingDirectoryWithPackage(packageURL);
 }
 

@@ -74,14 +74,16 @@ SVDocumentValues::SVDocumentValues(const platform::StructuredDecoder &decoder) :
 }
 
 SVDocumentValues SVDocumentValues::fromData(const QByteArray &data, const platform::CodingUserInfo &userInfo,
-                                            const platform::PropertyList::Limits &limits)
+                                            const platform::PropertyList::Limits &limits, qint64 availableMemory)
 {
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     std::optional<platform::StructuredDecoder> decoder;
+    SVDocumentWeight weight(availableMemory);
     try {
         decoder.emplace(platform::StructuredDecoder::fromData(
             data, userInfo, limits, toString(Key::slideObjects),
-            [&slides](const platform::StructuredDecoder &slideDecoder) {
+            [&slides, &weight](const platform::StructuredDecoder &slideDecoder) {
+                weight.addSlide(slideDecoder.value());
                 slides.push_back(SVModelObject::make<SVSlideObject>(slideDecoder));
             }));
     } catch (const std::exception &error) {

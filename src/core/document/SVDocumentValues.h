@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVDocumentWeight.h"
+
 #include "platform/coding/CodingTraits.h"
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PropertyList.h"
@@ -42,9 +44,12 @@ struct SVDocumentValues {
     explicit SVDocumentValues(const platform::StructuredDecoder &decoder);
     // The record read from property-list data as the constructor reads it, except that each slide is decoded
     // as soon as the parser has read it and its tree let go: a large show is never held whole as a tree
-    // beside its model. Throws as the constructor does (logged).
+    // beside its model. Each slide is first weighed against the memory free (SVDocumentWeight): a show that
+    // could not fit stops the read before its next slide is built. Throws as the constructor does (logged),
+    // and SVDocumentException (tooLargeForMemory).
     static SVDocumentValues fromData(const QByteArray &data, const platform::CodingUserInfo &userInfo,
-                                     const platform::PropertyList::Limits &limits);
+                                     const platform::PropertyList::Limits &limits,
+                                     qint64 availableMemory = SVDocumentWeight::availableMemory());
     // Throws the encoder's CodingError (logged).
     void encode(platform::StructuredEncoder &encoder) const;
 

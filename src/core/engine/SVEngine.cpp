@@ -413,6 +413,13 @@ void SVEngine::preload(int slideIndex)
         if (std::find(own.begin(), own.end(), object) == own.end())
             object->setForcePhaseIncoming(true);
     }
+    // The slides due within the preload interval are loaded now, behind the first one on the serial load
+    // queue, while the stage gets ready, rather than by the first frames that show the first slide.
+    for (int next = slideIndex + 1; next < count(); ++next) {
+        if (start < m_slideObjects[size_t(next)]->checkpointTime() - m_preloadInterval)
+            break;
+        loadSlide(next);
+    }
     auto &diagnostics = SVPlaybackDiagnosticsController::shared();
     diagnostics.start();
     diagnostics.setUpcomingRequiredMediaObjects(slide.requiredMediaObjects());

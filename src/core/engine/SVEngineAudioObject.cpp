@@ -288,13 +288,33 @@ void SVEngineAudioObject::cueStart(const SVTime &systemTime, const SVTime &slide
     const double ahead = (incomingSlideshowTime() - slideshowTime).seconds();
     if (!comesByTime || !(ahead > 0.0 && ahead <= startLead))
         return;
+    cueAt(systemTime + (incomingSlideshowTime() - slideshowTime));
+}
+
+bool SVEngineAudioObject::cueShowStart(const SVTime &checkpoint, const SVTime &origin)
+{
+    if (phase() != Phase::loaded)
+        return false;
+    const double after = (incomingSlideshowTime() - checkpoint).seconds();
+    // A clock other than the steady one (an engine stepped by hand) tells nothing of when a start is heard.
+    const double fromNow = (origin + incomingSlideshowTime()).seconds() -
+                           std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return after >= 0.0 && after <= startLead && std::abs(fromNow) < 2.0 && cueAt(origin + incomingSlideshowTime());
+}
+
+bool SVEngineAudioObject::cueAt(const SVTime &incoming)
+{
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    const auto engine = this->engine();
     const AudioPlaybackInfo info = audioPlaybackInfo(incomingSlideshowTime());
-    if (!info.isValid)
-        return;
+    if (!player || !engine || !info.isValid)
+        return false;
     // Heard as the frame that stands for the start is seen (as keepInStep() places the playing item).
-    const auto heardAt = steadyTime(systemTime.seconds() + ahead, engine->presentationDelay());
-    if (player->playAt(info.localAudioTime, heardAt))
-        m_cued = true;
+    const auto heardAt = steadyTime(incoming.seconds(), engine->presentationDelay());
+    if (!player->playAt(info.localAudioTime, heardAt))
+        return false;
+    m_cued = true;
+    return true;
 }
 
 double SVEngineAudioObject::cuedVolume(double volume)

@@ -34,7 +34,7 @@ public:
 
         double cumulativeAudioTime() const { return localAudioTime + completedLoopsTime; }
     };
-    // Markers come this much before the frame they are due in, for their way from the mixing thread through
+    // Markers come this much before the frame they are due in, for their way from the player through
     // the main queue into a frame on a busy machine (none comes before its sound is mixed, a sound device's
     // queue before it is heard).
     static constexpr std::chrono::milliseconds markerNewsWay{100};
@@ -82,6 +82,8 @@ public:
     SVTime outgoingOffsetForSlide(int slideIndex) const override;
     SVTime outgoingDurationForSlide(int slideIndex) const override;
     void prepareForStartTime(const SVTime &slideshowTime) override;
+    // A start within startLead of the show's start is handed on, as cueStart() hands on one that comes.
+    bool cueShowStart(const SVTime &checkpoint, const SVTime &origin) override;
     void load() override;
     void didAdvance(int slideIndex, const SVTime &systemTime, const SVTime &slideshowTime) override;
     void provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime) override;
@@ -105,6 +107,9 @@ private:
     SVTime fadeWindow(bool automatic, double seconds, const std::function<SVTime()> &transition) const;
     // Hands a start the frames see coming to the player ahead (see startLead).
     void cueStart(const SVTime &systemTime, const SVTime &slideshowTime);
+    // Has the item's start heard as the frame of the system time `incoming` is seen; answers whether the
+    // player waits for it.
+    bool cueAt(const SVTime &incoming);
     // The frame's volume for a start handed on ahead, until the item is in.
     double cuedVolume(double volume);
     // Drops a start handed on ahead that has not begun to sound (the show paused or jumped elsewhere).

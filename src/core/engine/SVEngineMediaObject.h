@@ -196,6 +196,14 @@ public:
     // ---- What the engine calls ----
     virtual void createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView) { (void)stageView; }
     virtual void prepareForStartTime(const SVTime &slideshowTime) { (void)slideshowTime; }
+    // The show is to start from its slide at `checkpoint` with slideshow time counted from the system time
+    // `origin`: an object whose sound begins with it hands that start on ahead and answers true.
+    virtual bool cueShowStart(const SVTime &checkpoint, const SVTime &origin)
+    {
+        (void)checkpoint;
+        (void)origin;
+        return false;
+    }
     // From inactive or unloading only: phase loading, then load() (on the load queue when wanted) and the
     // request to join the engine's current media objects.
     virtual void loadAsync();

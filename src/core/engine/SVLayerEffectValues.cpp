@@ -12,15 +12,6 @@ std::optional<QUrl> urlOf(const std::shared_ptr<SVMediaFileRef> &fileRef)
     return fileRef ? fileRef->url() : std::nullopt;
 }
 
-// The record of an effect slot; an empty slot gives the default record.
-template <class Record, class Effect> Record recordOf(const std::shared_ptr<Effect> &effect)
-{
-    if constexpr (std::is_same_v<Record, SVLayerEffectValues::Mask>)
-        return effect ? Record::of(effect->values()) : Record();
-    else
-        return effect ? Record(effect->values()) : Record();
-}
-
 } // namespace
 
 SVLayerEffectValues::Mask SVLayerEffectValues::Mask::of(const SVMaskEffectObject::Values &values)

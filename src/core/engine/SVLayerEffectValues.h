@@ -8,7 +8,9 @@
 #include "model/SVPoint.h"
 
 #include <QUrl>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 class SVVisualObject;
 
@@ -128,6 +130,14 @@ struct SVLayerEffectValues {
 
     // The records of the layer's effect objects; an empty slot gives the default record.
     static SVLayerEffectValues of(const SVVisualObject &layer);
+    // The record of one effect slot of an owner; an empty slot gives the default record.
+    template <class Record, class Effect> static Record recordOf(const std::shared_ptr<Effect> &effect)
+    {
+        if constexpr (std::is_same_v<Record, Mask>)
+            return effect ? Record::of(effect->values()) : Record();
+        else
+            return effect ? Record(effect->values()) : Record();
+    }
     // Whether a colour effect is on: the layer's thumbnail is made with it, so that drawn as a stand-in for
     // the picture, which the stage colours itself, it would be coloured twice.
     bool recolours() const { return colorCorrection.enabled || grayscale.enabled || sepia.enabled; }

@@ -381,8 +381,34 @@ bool SVPlaybackEngine::canAdvance(int slideIndex)
             if ((currentSystemTime() - *m_stageLearningSince).seconds() < stageLearningLimit)
                 return false;
         }
+        if (!advancesPaused()) {
+            if (!m_showStart) {
+                if (!SVEngine::canAdvance(slideIndex))
+                    return false;
+                const SVTime start =
+                    currentSystemTime() + SVTime::fromSeconds(showStartLead, frameDuration().timescale());
+                if (!cueShowStart(slideIndex, start))
+                    return true;
+                m_showStart = start;
+            }
+            // The start waits for the first frame at or after its moment and counts the show's time from it.
+            if (requestedJumpType())
+                setRequestedJumpDueTime(m_showStart);
+        }
     }
     return SVEngine::canAdvance(slideIndex);
+}
+
+bool SVPlaybackEngine::cueShowStart(int slideIndex, const SVTime &start)
+{
+    const auto &slides = SVEngine::slideObjects();
+    if (slideIndex < 0 || slideIndex >= int(slides.size()))
+        return false;
+    const SVTime checkpoint = slides[size_t(slideIndex)]->checkpointTime();
+    bool cued = false;
+    for (const auto &object : currentMediaObjects())
+        cued = object->cueShowStart(checkpoint, start - checkpoint) || cued;
+    return cued;
 }
 
 void SVPlaybackEngine::didFireAudioMarker(SVAudioPlayer &player)

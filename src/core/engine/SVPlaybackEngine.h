@@ -91,8 +91,14 @@ public:
     // The show starts on its first slide only once the stage view has learnt how late its frames reach the
     // screen (a view just shown has not), for at most stageLearningLimit: its sound is aligned with that
     // delay from the first frame, and an estimate that settled meanwhile would have the sound skip.
+    //
+    // A show set off with play() whose sounds begin as it starts (or soon after) starts showStartLead later,
+    // its sounds handed on to be heard from their first sample with the frames of their moments: what a
+    // player mixes is heard a sound device's queue later, and a sound started with the show's first frame
+    // would leave that much of its beginning out.
     bool canAdvance(int slideIndex) override;
     static constexpr double stageLearningLimit = 0.5;
+    static constexpr double showStartLead = 0.15;
     void didFireAudioMarker(SVAudioPlayer &player) override;
     void createEngineMediaObjects(SVEngineSlideObject &engineSlide, const std::shared_ptr<SVSlideObject> &slide,
                                   const std::shared_ptr<SVDocument> &document) override;
@@ -118,6 +124,8 @@ protected:
     void audioMarkerJob(std::optional<SVTime> dueTime = std::nullopt);
     // Queues a job on this engine as its own class.
     void addOwnJob(void (SVPlaybackEngine::*job)());
+    // Hands on the sounds that begin as the show starts from the slide at `start`; answers whether any did.
+    bool cueShowStart(int slideIndex, const SVTime &start);
 
 private:
     std::optional<int> m_queuedJumpToIndex;
@@ -126,4 +134,6 @@ private:
     bool m_jumpsWhilePaused = false;
     // The system time of the first frame that waited for the stage view to learn its delay.
     std::optional<SVTime> m_stageLearningSince;
+    // When the show starts, once its sounds have been handed on for it.
+    std::optional<SVTime> m_showStart;
 };

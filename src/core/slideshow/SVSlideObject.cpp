@@ -108,7 +108,12 @@ void SVSlideObject::createChildren()
 {
     registerArchiveClass();
     m_transitionObject = std::make_shared<SVTransitionObject>();
-    m_effects.fill();
+    // A slide stores only the kinds it offers; the others cost nothing until something asks for them.
+    m_effects.fillOffered(SVEffectHolder::slide, [this](SVEffectObject &effect) {
+        effect.setDocument(document());
+        if (const std::shared_ptr<platform::Object> self = weak_from_this().lock())
+            effect.setParent(self);
+    });
 }
 
 void SVSlideObject::checkParent(const std::shared_ptr<platform::Object> &parent) const
@@ -579,7 +584,11 @@ std::vector<std::shared_ptr<SVAudioObject>> SVSlideObject::unstashedAudioObjects
 
 std::vector<std::shared_ptr<SVModelObject>> SVSlideObject::effectObjects() const
 {
-    return std::vector<std::shared_ptr<SVModelObject>>(m_effects.begin(), m_effects.end());
+    std::vector<std::shared_ptr<SVModelObject>> objects;
+    for (const std::shared_ptr<SVEffectObject> &effect : m_effects)
+        if (effect)
+            objects.push_back(effect);
+    return objects;
 }
 
 // Model object overrides

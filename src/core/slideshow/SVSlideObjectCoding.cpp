@@ -29,9 +29,12 @@ using Key = SVSlideObject::Key;
 // which apply to the whole slide.
 template <class Slots, class F> void visitStoredEffects(Slots &effects, F &&f)
 {
-    svForEachEffectSlot(effects, [&f](const SVEffectKindRow &row, auto &slot, auto kind) {
+    // The slots of the others are not touched: they are made at their first access.
+    std::size_t index = 0;
+    svForEachEffectKind([&](const SVEffectKindRow &row, auto kind) {
+        const std::size_t slot = index++;
         if (row.isOfferedBy(SVEffectHolder::slide))
-            f(row.slotKey, slot, kind);
+            f(row.slotKey, effects.at(slot), kind);
     });
 }
 

@@ -1,8 +1,11 @@
 #include "MapTileCache.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -92,14 +95,33 @@ QString MapTileDiskCache::path(const MapTileId &id) const
         .arg(id.tile.y);
 }
 
+QImage MapTileDiskCache::decodedTile(const QByteArray &encoded)
+{
+    if (encoded.size() > maxEncodedBytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(encoded);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size != QSize(256, 256) && size != QSize(512, 512))
+        return {};
+    QImage image = reader.read();
+    if (image.size() != size)
+        return {};
+    if (size.width() == 512)
+        image = image.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 QImage MapTileDiskCache::read(const MapTileId &id) const
 {
     if (m_root.isEmpty() || !id.tile.isValid())
         return {};
-    QImage image;
-    if (!image.load(path(id)))
+    QFile file(path(id));
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    return image;
+    // Decoded as the download was, so that what is stored reads back as the tile it gave.
+    return decodedTile(file.read(maxEncodedBytes + 1));
 }
 
 bool MapTileDiskCache::write(const MapTileId &id, const QByteArray &encoded) const

@@ -44,13 +44,21 @@ private:
 // <cache>/maptiles/<source>/<style>/<z>/<x>/<y>.png. Reading and writing may happen on any thread.
 class MapTileDiskCache {
 public:
+    // A tile's encoded bytes are at most this many: a larger file is no tile.
+    static constexpr qint64 maxEncodedBytes = 4 * 1024 * 1024;
+    // The tile in encoded bytes as a tile server sends them, 256 pixels square in RGB32 (a 512-pixel tile is
+    // scaled down); a null image for anything else. The size is checked before any pixel is decoded: a
+    // small file may claim an enormous picture.
+    static QImage decodedTile(const QByteArray &encoded);
+
     // The folder that holds the sources' folders: QStandardPaths' cache location + "/maptiles".
     static QString defaultRoot();
     explicit MapTileDiskCache(QString root = defaultRoot());
 
     QString root() const { return m_root; }
     QString path(const MapTileId &id) const;
-    // The stored tile, or a null image when none is stored or the file cannot be decoded.
+    // The stored tile as decodedTile() makes it, or a null image when none is stored or the file makes no
+    // tile.
     QImage read(const MapTileId &id) const;
     // Stores the encoded bytes as they came (written to a temporary file and renamed, so that a reader never
     // sees half a file). False when the folder cannot be written.

@@ -6,9 +6,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -26,24 +24,6 @@ struct OnlineMapTileSource::Shared {
 namespace {
 
 using Request = MapTileRequest<QImage>;
-
-// The tile in the bytes, 256 pixels square (a 512-pixel tile is scaled down); a null image for anything else.
-QImage decodedTile(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    // The size is checked before any pixel is decoded: a small body may claim an enormous picture.
-    const QSize size = reader.size();
-    if (size != QSize(256, 256) && size != QSize(512, 512))
-        return {};
-    QImage image = reader.read();
-    if (image.size() != size)
-        return {};
-    if (size.width() == 512)
-        image = image.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_RGB32);
-}
 
 } // namespace
 
@@ -177,7 +157,7 @@ Cancellable OnlineMapTileSource::request(const MapTileKey &tile, MapStyle style,
             shared->queue->async([body, request, id, disk, useFallback] {
                 if (request->isCancelled())
                     return;
-                QImage image = decodedTile(body);
+                QImage image = MapTileDiskCache::decodedTile(body);
                 if (!image.isNull() && disk)
                     disk->write(id, body);
                 DispatchQueue::main().async([image = std::move(image), request, useFallback] {
@@ -195,13 +175,11 @@ Cancellable OnlineMapTileSource::request(const MapTileKey &tile, MapStyle style,
         if (request->isCancelled())
             return;
         QImage image = disk ? disk->read(id) : QImage();
-        if (!image.isNull() && image.size() != QSize(256, 256))
-            image = {};
         DispatchQueue::main().async([image = std::move(image), request, download] {
             if (request->isCancelled())
                 return;
             if (!image.isNull())
-                request->complete(image.convertToFormat(QImage::Format_RGB32));
+                request->complete(image);
             else
                 download();
         });

@@ -17,7 +17,7 @@ namespace platform {
 // fallback's: a template names one kind of tile, drawn as the plain styles.
 class OnlineMapTileSource : public MapTileSource {
 public:
-    static constexpr qint64 maxBodyBytes = 4 * 1024 * 1024;
+    static constexpr qint64 maxBodyBytes = MapTileDiskCache::maxEncodedBytes;
     // The whole download of a tile, from the moment it is asked of the server, waiting for a connection
     // included: a server that sends a byte now and then would otherwise hold the tile, and the connections
     // other tiles wait for, without end.

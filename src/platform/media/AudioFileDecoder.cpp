@@ -4,8 +4,10 @@
 #include "FFmpegPointers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,6 +25,23 @@ namespace {
 {
     throw AudioFileError(AudioFileError::Code::cannotRead,
                          QStringLiteral("Reading the audio of %1 failed: %2").arg(path, media::errorText(code)));
+}
+
+std::mutex readObserverLock;
+std::shared_ptr<const AudioFileDecoder::ReadObserver> readObserver;
+std::atomic<bool> observingReads{false};
+
+void observeRead(const QString &path)
+{
+    if (!observingReads.load(std::memory_order_relaxed))
+        return;
+    std::shared_ptr<const AudioFileDecoder::ReadObserver> observer;
+    {
+        std::lock_guard lock(readObserverLock);
+        observer = readObserver;
+    }
+    if (observer)
+        (*observer)(path);
 }
 
 // A frame far below the output rate is converted in pieces, so that one packet never becomes more than
@@ -239,6 +258,7 @@ struct AudioFileDecoder::Private {
                 decoderDone = true;
                 continue;
             }
+            observeRead(path);
             const int read = av_read_frame(container.get(), packet.get());
             if (read == AVERROR_EOF) {
                 demuxerDone = true;
@@ -376,6 +396,13 @@ int AudioFileDecoder::read(void *destination, int frames)
         written += take;
     }
     return written;
+}
+
+void AudioFileDecoder::setReadObserver(ReadObserver observer)
+{
+    std::lock_guard lock(readObserverLock);
+    readObserver = observer ? std::make_shared<const ReadObserver>(std::move(observer)) : nullptr;
+    observingReads = readObserver != nullptr;
 }
 
 void AudioFileDecoder::seek(int64_t frame)

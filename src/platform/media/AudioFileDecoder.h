@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     // The next read starts at this frame (in the output rate), sample-exact where the codec allows.
     void seek(int64_t frame);
     int64_t position() const;
+
+    // Called on the decoding thread before every read of a file's next packet, with the file's path; none
+    // unless set (tests hold a read up with it, as a slow disk does).
+    using ReadObserver = std::function<void(const QString &path)>;
+    static void setReadObserver(ReadObserver observer);
 
 private:
     struct Private;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "AudioFileDecoder.h"
+#include "AudioReadAhead.h"
 #include "AudioSource.h"
+#include "SpscQueue.h"
+#include "TripleBuffer.h"
 
-#include <deque>
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,8 +19,15 @@ namespace platform {
 // at a gain that glides across each mixed block. Its clock is the count of frames it has played, so its
 // events (end, loop, boundary times, periodic ticks) fall on the exact samples; each event carries the
 // moment its sample reaches the listener, and the position it reports is the one heard now, which lags
-// the frames mixed by the device's queue. Events are called on the mixing thread while the player's lock
-// is held: they must only hand the news on, never call back.
+// the frames mixed by the device's queue.
+//
+// The file is read and decoded ahead on a thread of the player's own (AudioReadAhead), and the mix only
+// copies from what is decoded: a slow read or a busy thread elsewhere never holds the sound device up.
+// Neither does a caller: the calls hand their settings and requests to the mix without a lock it would wait
+// on, the mix takes them at its next block and hands back what it played the same way. A seek, or any move
+// of the position, drops what was decoded ahead and decodes from the new place; while that is not decoded
+// yet the player waits, silent, where it stands. Events are called on the player's own thread (by a pull by
+// hand, before it returns): they must only hand the news on, never call back.
 class AudioFilePlayer : public AudioSource {
 public:
     // When the event's sample reaches the listener.
@@ -40,10 +50,15 @@ public:
     // following them would be heard as skips.
     static constexpr double inStepTolerance = 0.03;
     static constexpr int alignmentsToMove = 3;
+    // How much of the file is decoded ahead of what is mixed: more than a slow disk holds a read up.
+    static constexpr double readAheadSeconds = 1.0;
 
-    // The decoder's format must be the mixer's: its rate and channel count.
+    // The decoder's format must be the mixer's: its rate and channel count, float samples.
     explicit AudioFilePlayer(std::unique_ptr<AudioFileDecoder> decoder);
+    // Says nothing more once it begins; may be let go on the mixing thread.
+    ~AudioFilePlayer() override;
 
+    // Waits for news being handed on: once it returns, the events before are not called any more.
     void setEvents(Events events);
     double duration() const;
 
@@ -79,6 +94,8 @@ public:
     void setPeriodicInterval(double seconds);
 
     void mix(float *accumulator, int frames, int channelCount, int sampleRate, HeardAt heardAt) override;
+    // A pull by hand waits for the decoding of what it mixes.
+    void mixOffline(float *accumulator, int frames, int channelCount, int sampleRate, HeardAt heardAt) override;
 
 private:
     // A mixed stretch of the file: where it began and ended, and when its first frame is heard.
@@ -88,45 +105,111 @@ private:
         int64_t to = 0;
         int frames = 0;
     };
+    // What the callers ask for, handed to the mix whole. Requests carry the number of the call that made
+    // them (0: none yet), so that the mix takes each once and in the order they came.
+    struct Request {
+        uint64_t number = 0;
+        int64_t frame = 0;
+        HeardAt heardAt;
+    };
+    struct Settings {
+        int64_t startFrame = 0;
+        std::optional<int64_t> endFrame;
+        bool loops = false;
+        float gain = 1.0f;
+        std::vector<int64_t> boundaryFrames;
+        std::vector<double> boundaryTimes;
+        int64_t periodFrames = 0;
+        uint64_t periodNumber = 0;
+        bool playing = false;
+        uint64_t transportNumber = 0; // play() and pause()
+        Request seek;
+        Request playAt;
+        Request align;
+        uint64_t lastNumber = 0;
+    };
+    // What the mix played, handed back whole after each block.
+    static constexpr size_t heardBlockCount = 64;
+    struct Played {
+        uint64_t lastNumber = 0; // the requests up to this one are taken
+        bool playing = false;
+        int64_t position = 0;
+        // Oldest first: the blocks not yet wholly heard, and the one before them.
+        std::array<HeardBlock, heardBlockCount> blocks{};
+        size_t blockCount = 0;
+    };
+    enum class EventKind : uint8_t { reachedEnd, loopedAround, loopFailed, crossedBoundary, periodicTick, failed };
+    struct Event {
+        EventKind kind = EventKind::reachedEnd;
+        double seconds = 0.0;
+        HeardAt heardAt;
+    };
+    // Shared with the decoding thread, which hands the news on (a pull by hand does so itself) and may outlive
+    // the player. The lock makes one at a time take from the queue.
+    struct News {
+        std::mutex mutex;
+        Events events;
+        SpscQueue<Event> queue{256};
+        void deliver(const QString &failure);
+    };
 
     int64_t frameAt(double seconds) const;
     HeardAt heardAtFrame(HeardAt blockHeardAt, int frame) const;
+    // ---- Callers (under m_callerLock) ----
+    uint64_t nextNumber();
+    void publishSettings();
+    const Played &played() const;
+    // ---- The mix ----
+    void mixBlock(float *accumulator, int frames, int channelCount, int sampleRate, HeardAt heardAt, bool waits);
+    void takeSettings();
+    void startAt(const Request &request);
+    void moveTo(int64_t frame);
+    // Skips this many decoded frames from the position on; false when fewer of them are decoded in a row.
+    bool skipDecoded(int64_t frames);
+    void decodeFromPosition();
+    AudioReadAhead::Range range() const;
+    // The chunk holding the position, dropping what lies before it; none while it is not decoded yet.
+    const AudioReadAhead::Chunk *chunkAtPosition();
+    void popChunk();
     // Answers whether playback goes on.
     bool handleEnd(HeardAt heardAt);
     void applyAlignment(HeardAt heardAt);
+    void tell(EventKind kind, HeardAt heardAt, double seconds = 0.0);
+    void publishPlayed();
 
-    mutable std::mutex m_mutex;
-    std::unique_ptr<AudioFileDecoder> m_decoder;
-    Events m_events;
-    int m_sampleRate;
+    const int m_sampleRate;
+    const int m_channelCount;
+    const double m_duration;
+    std::shared_ptr<News> m_news;
+    std::unique_ptr<AudioReadAhead> m_readAhead;
+
+    // Callers' side.
+    mutable std::mutex m_callerLock;
+    Settings m_settings;
+    TripleBuffer<Settings> m_settingsToMix;
+    mutable TripleBuffer<Played> m_playedFromMix;
+
+    // The mix's own.
+    Settings m_taken;
+    uint64_t m_takenNumber = 0;
     int64_t m_position = 0;
-    std::optional<int64_t> m_pendingSeek;
-    int64_t m_startFrame = 0;
-    std::optional<int64_t> m_endFrame;
-    bool m_loops = false;
     bool m_playing = false;
+    float m_appliedGain = 1.0f;
     // False right after a loop went back to the start: a second end with nothing played would spin.
     bool m_playedSinceLoop = true;
-    float m_gain = 1.0f;
-    float m_appliedGain = 1.0f;
-    std::vector<int64_t> m_boundaryFrames;
-    std::vector<double> m_boundaryTimes;
-    int64_t m_periodFrames = 0;
     int64_t m_sincePeriod = 0;
-    std::vector<float> m_scratch;
-    // The blocks mixed since the last seek that are not yet wholly heard, oldest first.
-    std::deque<HeardBlock> m_heard;
-    struct Alignment {
-        int64_t frame;
-        HeardAt heardAt;
-    };
-    std::optional<Alignment> m_alignment;
+    // The plan the decoding follows, and how far into the oldest decoded chunk the mix has taken.
+    uint64_t m_epoch = 0;
+    AudioReadAhead::Range m_plannedRange;
+    int m_chunkOffset = 0;
+    std::optional<Request> m_alignment;
     // When playback that playAt() asked for is to be heard; none once it sounds.
     std::optional<HeardAt> m_startAt;
     // The frames mixed since playback started or moved, and the alignments in a row since then that found the
     // position off.
     int64_t m_mixedSinceMove = 0;
     int m_alignmentsOff = 0;
+    Played m_played;
 };
 
 } // namespace platform

@@ -22,12 +22,14 @@ namespace platform::media {
 
 namespace {
 
-// The stored size the reader's header gives; none when it cannot be read, tells no size or is over the cap.
+// The stored size the reader's header gives; none when it cannot be read, tells no size or is over the
+// pixel cap or the side bound.
 std::optional<QSize> storedSize(QImageReader &reader)
 {
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() ||
-        int64_t(size.width()) * int64_t(size.height()) > ImageFactsReader::maxPixelCount)
+        int64_t(size.width()) * int64_t(size.height()) > ImageFactsReader::maxPixelCount ||
+        size.width() > ImageFactsReader::maxSide || size.height() > ImageFactsReader::maxSide)
         return std::nullopt;
     return size;
 }

@@ -885,6 +885,11 @@ int MovieWriter::automaticConversionThreads(int width, int height, int cores)
     return std::clamp(cores / 4, 1, 4);
 }
 
+int MovieWriter::presetLookahead(const QString &preset)
+{
+    return x264Lookahead(preset);
+}
+
 QStringList MovieWriter::availableVideoEncoders()
 {
     QStringList names;

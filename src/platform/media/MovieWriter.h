@@ -142,6 +142,9 @@ public:
     // conversion's thread alone.
     static int automaticConversionThreads(int width, int height, int cores);
 
+    // How many frames x264's speed preset looks ahead (medium: 40); 0 for a name it does not know.
+    static int presetLookahead(const QString &preset);
+
     // The names of the video encoders this FFmpeg has.
     static QStringList availableVideoEncoders();
 

@@ -67,21 +67,23 @@ void PulseAudioOutput::start(RenderFunction render)
     m_restartsSinceTaken = 0;
     m_loggedRestart = false;
     m_lost = false;
+    m_queuedUntil = {};
     m_sinkName.clear();
-    m_mainloop = pa_threaded_mainloop_new();
+    // Until a stream plays at the listener's pace, which a server just started may hold back for seconds.
+    startFallback();
+    m_mainloop.reset(pa_threaded_mainloop_new());
     if (m_mainloop)
-        pa_threaded_mainloop_set_name(m_mainloop, "SVAudioServer");
-    if (!m_mainloop || pa_threaded_mainloop_start(m_mainloop) < 0) {
-        if (m_mainloop)
-            pa_threaded_mainloop_free(std::exchange(m_mainloop, nullptr));
+        pa_threaded_mainloop_set_name(m_mainloop.get(), "SVAudioServer");
+    if (!m_mainloop || pa_threaded_mainloop_start(m_mainloop.get()) < 0) {
+        m_mainloop.reset();
         // Without a client of its own the output cannot reach any server: silent for as long as it runs.
         serverLost();
         return;
     }
-    pa_threaded_mainloop_lock(m_mainloop);
-    if (!connectContext() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+    pa_threaded_mainloop_lock(m_mainloop.get());
+    if (!connectContext() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get())))
         serverLost();
-    pa_threaded_mainloop_unlock(m_mainloop);
+    pa_threaded_mainloop_unlock(m_mainloop.get());
     // A thread of ours on the steady clock rather than the mainloop's timers: those run on the wall clock or
     // belong to a context, and the ticks must go on (and look for the server) while no context exists.
     m_running = true;
@@ -95,9 +97,18 @@ void PulseAudioOutput::run()
 {
     Clock::time_point next = Clock::now();
     while (m_running) {
-        pa_threaded_mainloop_lock(m_mainloop);
-        tick();
-        pa_threaded_mainloop_unlock(m_mainloop);
+        // libpulse's own thread waits for its lock: only the calls on the server hold it, never the mix.
+        pa_threaded_mainloop_lock(m_mainloop.get());
+        const Pull pull = tick();
+        pa_threaded_mainloop_unlock(m_mainloop.get());
+        if (pull.handOverAt)
+            finishHandOver(*pull.handOverAt);
+        if (pull.frames > 0) {
+            fill(pull);
+            pa_threaded_mainloop_lock(m_mainloop.get());
+            write(pull);
+            pa_threaded_mainloop_unlock(m_mainloop.get());
+        }
         // A tick that came late is not made up for with a burst: the next write fills the queue anyway.
         next += feedInterval;
         if (const Clock::time_point now = Clock::now(); next < now)
@@ -106,29 +117,29 @@ void PulseAudioOutput::run()
     }
 }
 
-void PulseAudioOutput::tick()
+PulseAudioOutput::Pull PulseAudioOutput::tick()
 {
     const Clock::time_point now = Clock::now();
     if (!m_context) {
         // Lost: a fresh context every reconnectInterval, since one that failed cannot connect again.
         if (now < m_nextReconnect)
-            return;
+            return {};
         m_nextReconnect = now + reconnectInterval;
         if (!connectContext()) {
             closeContext();
-            return;
+            return {};
         }
     }
     // Whether the context and then the stream are ready or still on their way there in time.
     const auto progress = [&]() -> bool {
-        const pa_context_state_t context = pa_context_get_state(m_context);
+        const pa_context_state_t context = pa_context_get_state(m_context.get());
         if (!PA_CONTEXT_IS_GOOD(context))
             return false;
         if (context != PA_CONTEXT_READY)
             return now - m_openedAt <= startLimit;
         if (!m_stream && !openStream())
             return false;
-        const pa_stream_state_t stream = pa_stream_get_state(m_stream);
+        const pa_stream_state_t stream = pa_stream_get_state(m_stream.get());
         if (!PA_STREAM_IS_GOOD(stream))
             return false;
         if (stream != PA_STREAM_READY)
@@ -145,26 +156,26 @@ void PulseAudioOutput::tick()
         } else {
             serverLost();
         }
-        return;
+        return {};
     }
-    if (m_streamReady)
-        feed();
+    return m_streamReady ? feed() : Pull{};
 }
 
 bool PulseAudioOutput::connectContext()
 {
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), applicationName);
+    m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_mainloop.get()), applicationName));
     m_openedAt = Clock::now();
     if (!m_context)
         return false;
     // Never a server of our own: a user without one has no sound, and a desktop starts its own.
-    return pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    return pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
 }
 
 bool PulseAudioOutput::openStream()
 {
     const pa_sample_spec format = sampleFormat(m_sampleRate, m_channelCount);
-    m_stream = pa_stream_new(m_context, streamName, &format, nullptr);
+    m_stream.reset(pa_stream_new(m_context.get(), streamName, &format, nullptr));
+    ++m_streamNumber;
     m_streamReady = false;
     m_openedAt = Clock::now();
     if (!m_stream)
@@ -178,100 +189,177 @@ bool PulseAudioOutput::openStream()
     // The server's default sink of the moment (no device named). The sink's own latency comes out of the target
     // length rather than on top of it: the queue ahead of a block is all the listener waits for it.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
-    return pa_stream_connect_playback(m_stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0;
+    return pa_stream_connect_playback(m_stream.get(), nullptr, &attributes, flags, nullptr, nullptr) >= 0;
 }
 
 void PulseAudioOutput::closeStream()
 {
     m_streamReady = false;
-    if (!m_stream)
-        return;
     // No callbacks were set: nothing of the stream calls back into the output once it is released.
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        pa_stream_disconnect(m_stream);
-    pa_stream_unref(std::exchange(m_stream, nullptr));
+    m_stream.reset();
 }
 
 void PulseAudioOutput::closeContext()
 {
     closeStream();
-    if (!m_context)
-        return;
-    // Asynchronous: returns at once, also when the server is gone or does not answer.
-    pa_context_disconnect(m_context);
-    pa_context_unref(std::exchange(m_context, nullptr));
+    m_context.reset();
 }
 
 void PulseAudioOutput::streamReady()
 {
     m_streamReady = true;
-    const pa_buffer_attr *attributes = pa_stream_get_buffer_attr(m_stream);
+    const pa_buffer_attr *attributes = pa_stream_get_buffer_attr(m_stream.get());
     m_targetBytes = attributes ? attributes->tlength : bufferBytes(sampleFormat(m_sampleRate, m_channelCount));
-    if (const char *sink = pa_stream_get_device_name(m_stream))
+    if (const char *sink = pa_stream_get_device_name(m_stream.get()))
         m_sinkName = QString::fromUtf8(sink);
     m_queuedAfterWrite = 0;
     m_hasTaken = false;
     m_lastTaken = Clock::now();
-    if (!m_lost)
-        return;
-    m_lost = false;
-    m_restartsSinceTaken = 0;
-    ++m_reconnections;
+    // A stream that replaces the silent output is fed silence until it plays at the listener's pace; one opened
+    // again after a stall (the clock stood still) takes the blocks at once.
+    {
+        std::lock_guard lock(m_fallbackLock);
+        m_handedOver = !m_fallback;
+    }
+    m_paceSince.reset();
+}
+
+size_t PulseAudioOutput::bytesOf(Clock::duration span) const
+{
+    const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+    return size_t(std::max<int64_t>(0, microseconds) * m_sampleRate / 1'000'000) * bytesPerFrame();
+}
+
+AudioOutput::Clock::duration PulseAudioOutput::durationOf(size_t bytes) const
+{
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::microseconds(int64_t(bytes / bytesPerFrame()) * 1'000'000 / m_sampleRate));
+}
+
+bool PulseAudioOutput::playsAtTheListenersPace(size_t taken, Clock::time_point now)
+{
+    if (!m_paceSince) {
+        if (taken > 0) {
+            m_paceSince = now;
+            m_pacedBytes = 0;
+        }
+        return false;
+    }
+    m_pacedBytes += taken;
+    const Clock::duration elapsed = now - *m_paceSince;
+    const size_t due = bytesOf(elapsed);
+    // Faster than the listener (a server that has just started takes what it renders ahead at once), beyond
+    // what a sink fills its own buffer with: measured anew from here.
+    if (m_pacedBytes > due + m_targetBytes) {
+        m_paceSince = now;
+        m_pacedBytes = 0;
+        return false;
+    }
+    if (elapsed < paceWindow)
+        return false;
+    if (m_pacedBytes * 2 >= due)
+        return true;
+    // Slower: the stream is still waiting for its sink.
+    m_paceSince.reset();
+    return false;
+}
+
+void PulseAudioOutput::finishHandOver(Clock::time_point queuedUntil)
+{
     std::unique_ptr<NullAudioOutput> fallback;
+    RenderFunction render;
     {
         std::lock_guard lock(m_fallbackLock);
         fallback = std::move(m_fallback);
+        render = m_render;
     }
     // Joined outside the lock; from here on the stream pulls the blocks.
-    fallback.reset();
-    logMedia().warning(QStringLiteral("PulseAudioOutput: reconnected to the sound device ") + describe(m_sinkName));
+    Clock::time_point pulledUntil = Clock::now();
+    if (fallback) {
+        fallback->stop();
+        pulledUntil = std::max(pulledUntil, fallback->pulledUntil());
+        fallback.reset();
+    }
+    // The silence queued in the stream stands for the next stretch of the silent output's clock: the sound of
+    // that stretch passes as heard, so that what the stream plays next keeps its time.
+    const int64_t frames = int64_t(bytesOf(queuedUntil - pulledUntil) / bytesPerFrame());
+    if (render && frames > 0) {
+        m_block.resize(size_t(frames) * size_t(m_channelCount));
+        render(m_block.data(), int(frames), pulledUntil);
+    }
 }
 
-void PulseAudioOutput::feed()
+PulseAudioOutput::Pull PulseAudioOutput::feed()
 {
-    const size_t bytesPerFrame = size_t(m_channelCount) * sizeof(float);
-    const size_t writable = pa_stream_writable_size(m_stream);
+    const size_t writable = pa_stream_writable_size(m_stream.get());
     if (writable == size_t(-1)) {
         serverLost();
-        return;
+        return {};
     }
     // Written and not yet played.
     const size_t queued = m_targetBytes > writable ? m_targetBytes - writable : 0;
     const Clock::time_point now = Clock::now();
+    const size_t taken = m_queuedAfterWrite > queued ? m_queuedAfterWrite - queued : 0;
 
     // The stream took sound when its queue shrank since the last write.
-    if (queued < m_queuedAfterWrite || (queued == 0 && m_queuedAfterWrite == 0)) {
-        if (queued < m_queuedAfterWrite) {
+    if (taken > 0 || (queued == 0 && m_queuedAfterWrite == 0)) {
+        if (taken > 0) {
             m_hasTaken = true;
             m_restartsSinceTaken = 0;
         }
         m_lastTaken = now;
     } else if (now - m_lastTaken > currentStallLimit()) {
         restartStalledStream();
+        return {};
+    }
+    Pull pull;
+    pull.stream = m_streamNumber;
+    // The block's first frame plays once everything queued ahead of it has played.
+    pull.heardAt = now + durationOf(queued);
+    if (!m_handedOver && playsAtTheListenersPace(taken, now)) {
+        m_handedOver = true;
+        m_restartsSinceTaken = 0;
+        pull.handOverAt = pull.heardAt;
+        if (std::exchange(m_lost, false)) {
+            ++m_reconnections;
+            logMedia().warning(QStringLiteral("PulseAudioOutput: reconnected to the sound device ") +
+                               describe(m_sinkName));
+        }
+    }
+    // Until the stream takes over, the silent output keeps the clock and the stream is fed silence.
+    pull.sound = m_handedOver;
+    pull.frames = writable / bytesPerFrame();
+    return pull;
+}
+
+void PulseAudioOutput::fill(const Pull &pull)
+{
+    m_block.resize(pull.frames * size_t(m_channelCount));
+    RenderFunction render;
+    if (pull.sound) {
+        std::lock_guard lock(m_fallbackLock);
+        render = m_render;
+    }
+    if (render)
+        render(m_block.data(), int(pull.frames), pull.heardAt);
+    else
+        std::fill(m_block.begin(), m_block.end(), 0.0f);
+}
+
+void PulseAudioOutput::write(const Pull &pull)
+{
+    // The stream may have gone while the block was mixed; its sound goes with it.
+    if (!m_stream || !m_streamReady || m_streamNumber != pull.stream)
+        return;
+    if (pa_stream_write(m_stream.get(), m_block.data(), pull.frames * bytesPerFrame(), nullptr, 0, PA_SEEK_RELATIVE) <
+        0) {
+        serverLost();
         return;
     }
-
-    const size_t frames = writable / bytesPerFrame;
-    if (frames > 0) {
-        RenderFunction render;
-        {
-            std::lock_guard lock(m_fallbackLock);
-            render = m_render;
-        }
-        if (!render)
-            return;
-        m_block.resize(frames * size_t(m_channelCount));
-        // The block's first frame plays once everything queued ahead of it has played.
-        const auto heardAt = now + std::chrono::microseconds(int64_t(queued) * 1'000'000 /
-                                                             (int64_t(m_sampleRate) * int64_t(bytesPerFrame)));
-        render(m_block.data(), int(frames), heardAt);
-        if (pa_stream_write(m_stream, m_block.data(), frames * bytesPerFrame, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-            serverLost();
-            return;
-        }
-    }
-    const size_t after = pa_stream_writable_size(m_stream);
+    const size_t after = pa_stream_writable_size(m_stream.get());
     m_queuedAfterWrite = after != size_t(-1) && m_targetBytes > after ? m_targetBytes - after : 0;
+    if (m_handedOver)
+        m_queuedUntil = Clock::now() + durationOf(m_queuedAfterWrite);
 }
 
 void PulseAudioOutput::restartStalledStream()
@@ -305,11 +393,17 @@ void PulseAudioOutput::serverLost()
     m_nextReconnect = Clock::now() + reconnectInterval;
     logMedia().warning(QStringLiteral("PulseAudioOutput: lost the sound device ") + describe(m_sinkName) +
                        QStringLiteral("; playing silently until the sound server answers again"));
+    startFallback();
+}
+
+void PulseAudioOutput::startFallback()
+{
     std::lock_guard lock(m_fallbackLock);
     if (m_fallback || !m_render)
         return;
     m_fallback = std::make_unique<NullAudioOutput>(m_sampleRate, m_channelCount);
-    m_fallback->start(m_render);
+    // What a lost stream held went with the server, unheard; its time passes before the silent output goes on.
+    m_fallback->start(m_render, std::exchange(m_queuedUntil, Clock::time_point()));
 }
 
 bool PulseAudioOutput::isSilentFallback() const
@@ -324,12 +418,10 @@ void PulseAudioOutput::stop()
     if (m_feeder.joinable())
         m_feeder.join();
     if (m_mainloop) {
-        pa_threaded_mainloop_lock(m_mainloop);
+        pa_threaded_mainloop_lock(m_mainloop.get());
         closeContext();
-        pa_threaded_mainloop_unlock(m_mainloop);
-        // Joins the mainloop's thread, which waits on nothing of the server's.
-        pa_threaded_mainloop_stop(m_mainloop);
-        pa_threaded_mainloop_free(std::exchange(m_mainloop, nullptr));
+        pa_threaded_mainloop_unlock(m_mainloop.get());
+        m_mainloop.reset();
     }
     std::unique_ptr<NullAudioOutput> fallback;
     {
@@ -344,50 +436,42 @@ void PulseAudioOutput::stop()
 
 bool PulseAudioOutput::serverAnswers(std::chrono::milliseconds limit)
 {
-    pa_mainloop *loop = pa_mainloop_new();
+    // Let go in the reverse order: the query, then the context, then its loop.
+    const media::PulseMainloop loop(pa_mainloop_new());
     if (!loop)
         return false;
-    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), applicationName);
+    const media::PulseContext context(pa_context_new(pa_mainloop_get_api(loop.get()), applicationName));
     struct Answer {
         bool done = false;
         bool hasSink = false;
     } answer;
-    pa_operation *query = nullptr;
-    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+    media::PulseOperation query;
+    if (context && pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         const Clock::time_point deadline = Clock::now() + limit;
         while (!answer.done) {
-            const pa_context_state_t state = pa_context_get_state(context);
+            const pa_context_state_t state = pa_context_get_state(context.get());
             if (!PA_CONTEXT_IS_GOOD(state))
                 break;
             if (state == PA_CONTEXT_READY && !query) {
-                query = pa_context_get_server_info(
-                    context,
+                query.reset(pa_context_get_server_info(
+                    context.get(),
                     [](pa_context *, const pa_server_info *info, void *data) {
                         auto *answer = static_cast<Answer *>(data);
                         answer->done = true;
                         answer->hasSink = info && info->default_sink_name && *info->default_sink_name;
                     },
-                    &answer);
+                    &answer));
                 if (!query)
                     break;
                 continue;
             }
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || pa_mainloop_prepare(loop, int(left.count())) < 0 || pa_mainloop_poll(loop) < 0 ||
-                pa_mainloop_dispatch(loop) < 0)
+            if (left.count() <= 0 || pa_mainloop_prepare(loop.get(), int(left.count())) < 0 ||
+                pa_mainloop_poll(loop.get()) < 0 || pa_mainloop_dispatch(loop.get()) < 0)
                 break;
         }
     }
     // Nothing calls back once the loop is gone: the query is dropped, the context let go unanswered.
-    if (query) {
-        pa_operation_cancel(query);
-        pa_operation_unref(query);
-    }
-    if (context) {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
-    pa_mainloop_free(loop);
     return answer.hasSink;
 }
 

@@ -133,6 +133,30 @@ std::vector<std::shared_ptr<SVModalSheetController>> SVModalSheetController::pre
     return presented();
 }
 
+void SVModalSheetController::dismissSheetsOver(const QWidget *window)
+{
+    const auto isOver = [window](const QDialog *dialog) {
+        for (const QWidget *owner = dialog->parentWidget(); owner; owner = owner->parentWidget())
+            if (owner == window)
+                return true;
+        return false;
+    };
+    // Newest first, as a sheet presented from another one goes before it; each dismissal changes the list. A
+    // sheet whose window went without it goes too.
+    for (const auto &sheet : std::vector(presented().rbegin(), presented().rend())) {
+        const QDialog *dialog = sheet->sheet();
+        if (!window || !dialog || isOver(dialog))
+            sheet->dismiss();
+    }
+}
+
+void SVModalSheetController::dismissAll()
+{
+    dismissSheetsOver(nullptr);
+    // A subclass that does not reach the base dismissal still lets go here.
+    presented().clear();
+}
+
 double SVModalSheetController::borderedTextFieldOpacity(bool isDark, bool isEnabled)
 {
     const double base = isDark ? 0.07 : 1.0;

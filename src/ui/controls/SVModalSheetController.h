@@ -38,6 +38,10 @@ public:
     bool isPresented() const { return m_sheet != nullptr; }
     // The sheets shown right now, in the order they were presented.
     static std::vector<std::shared_ptr<SVModalSheetController>> presentedSheets();
+    // Dismisses the sheets shown over `window` (a document window that closes), or every sheet: no sheet
+    // outlives its window, nor the application.
+    static void dismissSheetsOver(const QWidget *window);
+    static void dismissAll();
 
     std::size_t observerCount() const { return m_observers.size(); }
 

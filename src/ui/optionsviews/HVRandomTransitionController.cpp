@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <cmath>
 
 HVRandomTransitionController &HVRandomTransitionController::shared()
 {
@@ -32,7 +33,9 @@ void HVRandomTransitionController::loadPrefs()
         // Only whole numbers that name a real type decode (a pseudo type is never drawn); anything else
         // rejects the whole list.
         const double number = entry.toDouble(-1000.0);
-        if (!entry.isDouble() || number != static_cast<double>(static_cast<long long>(number)))
+        // Within the types' numbers before it is made a whole number: a larger one has none.
+        if (!entry.isDouble() || !(number >= 0 && number < double(SVTransitionType::count)) ||
+            number != std::floor(number))
             return;
         const auto type = SVTransitionType::fromRawValue(static_cast<long long>(number));
         if (!type || type->rawValue() < 0 || type->rawValue() >= SVTransitionType::count)

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -153,45 +154,62 @@ QWidget *maskInspector(const SelectionProvider &selection, platform::Binding<boo
     return new SVMacEffectMaskInspector(selection, std::move(isExpanded));
 }
 
-// The inspector of every kind of effect, in the order in which the Effects groups show them.
+// The inspector of every kind of effect, in the panel's order: its kind (slot, title, rows, defaults) and
+// how it is made.
 struct PanelEntry {
     SVEffectType type;
+    SVEffectInspectorKind (*kind)();
     QWidget *(*make)(const SelectionProvider &selection, platform::Binding<bool> isExpanded);
 };
 
+template <SVEffectInspectorKind (*kind)()> PanelEntry entry(SVEffectType type)
+{
+    return {type, kind, &inspectorOf<kind>};
+}
+
 const std::vector<PanelEntry> &panel()
 {
+    using namespace SVEffectKinds;
     static const std::vector<PanelEntry> entries{
-        {SVEffectType::mask, &maskInspector},
-        {SVEffectType::background, &inspectorOf<&SVEffectKinds::background>},
-        {SVEffectType::stroke, &inspectorOf<&SVEffectKinds::stroke>},
-        {SVEffectType::shadow, &inspectorOf<&SVEffectKinds::shadow>},
-        {SVEffectType::colorCorrection, &inspectorOf<&SVEffectKinds::colorCorrection>},
-        {SVEffectType::grayscale, &inspectorOf<&SVEffectKinds::grayscale>},
-        {SVEffectType::sepia, &inspectorOf<&SVEffectKinds::sepia>},
-        {SVEffectType::vignette, &inspectorOf<&SVEffectKinds::vignette>},
-        {SVEffectType::lensDistortion, &inspectorOf<&SVEffectKinds::lensDistortion>},
-        {SVEffectType::film, &inspectorOf<&SVEffectKinds::film>},
-        {SVEffectType::video, &inspectorOf<&SVEffectKinds::video>},
-        {SVEffectType::blur, &inspectorOf<&SVEffectKinds::blur>},
-        {SVEffectType::comic, &inspectorOf<&SVEffectKinds::comic>},
-        {SVEffectType::watercolor, &inspectorOf<&SVEffectKinds::watercolor>},
-        {SVEffectType::etching, &inspectorOf<&SVEffectKinds::etching>},
-        {SVEffectType::woodcut, &inspectorOf<&SVEffectKinds::woodcut>},
-        {SVEffectType::chromaKey, &inspectorOf<&SVEffectKinds::chromaKey>},
-        {SVEffectType::blendMode, &inspectorOf<&SVEffectKinds::blendMode>},
-        {SVEffectType::backgroundRemoval, &inspectorOf<&SVEffectKinds::backgroundRemoval>},
+        {SVEffectType::mask, &SVEffectKinds::mask, &maskInspector},
+        entry<&background>(SVEffectType::background),
+        entry<&stroke>(SVEffectType::stroke),
+        entry<&shadow>(SVEffectType::shadow),
+        entry<&colorCorrection>(SVEffectType::colorCorrection),
+        entry<&grayscale>(SVEffectType::grayscale),
+        entry<&sepia>(SVEffectType::sepia),
+        entry<&vignette>(SVEffectType::vignette),
+        entry<&lensDistortion>(SVEffectType::lensDistortion),
+        entry<&film>(SVEffectType::film),
+        entry<&video>(SVEffectType::video),
+        entry<&blur>(SVEffectType::blur),
+        entry<&comic>(SVEffectType::comic),
+        entry<&watercolor>(SVEffectType::watercolor),
+        entry<&etching>(SVEffectType::etching),
+        entry<&woodcut>(SVEffectType::woodcut),
+        entry<&chromaKey>(SVEffectType::chromaKey),
+        entry<&blendMode>(SVEffectType::blendMode),
+        entry<&backgroundRemoval>(SVEffectType::backgroundRemoval),
     };
     return entries;
 }
 
-// f(entry, row) for the kinds offered to `holder`, in the panel's order.
-template <class F> void forEachOffered(SVEffectHolder holder, F &&f)
+const PanelEntry &entryOf(SVEffectType type)
 {
     for (const PanelEntry &entry : panel()) {
-        const SVEffectKindRow *row = SVEffectKindRow::of(entry.type);
+        if (entry.type == type)
+            return entry;
+    }
+    throw std::out_of_range("no inspector for the effect type " + type.rawValue().toStdString());
+}
+
+// f(entry, row) for the kinds offered to `holder`, in its group's order.
+template <class F> void forEachOffered(SVEffectHolder holder, F &&f)
+{
+    for (const SVEffectType type : effectInspectorOrder(holder)) {
+        const SVEffectKindRow *row = SVEffectKindRow::of(type);
         if (row && row->isOfferedBy(holder))
-            f(entry, *row);
+            f(entryOf(type), *row);
     }
 }
 
@@ -206,6 +224,16 @@ const std::vector<SVEffectType> &effectInspectorOrder()
         return types;
     }();
     return order;
+}
+
+std::vector<SVEffectType> effectInspectorOrder(SVEffectHolder holder)
+{
+    if (holder != SVEffectHolder::text)
+        return effectInspectorOrder();
+    std::vector<SVEffectType> types;
+    for (const SVEffectKindRow *row : SVEffectKindRow::listed())
+        types.push_back(row->type);
+    return types;
 }
 
 std::vector<QWidget *> makeEffectInspectors(SVEffectHolder holder, const SelectionProvider &selection,
@@ -225,6 +253,21 @@ std::vector<SVSummaryEffect> summaryEffectsOf(SVEffectHolder holder)
         effects.push_back({row.slotKey + QStringLiteral(".enabled"), row.title, row.inspector});
     });
     return effects;
+}
+
+SVModelPasteboard::KeyPathValues effectsGroupDefaults(SVEffectHolder holder)
+{
+    SVModelPasteboard::KeyPathValues defaults;
+    for (const SVEffectKindRow *row : SVEffectKindRow::listed()) {
+        if (!row->isCopiedBy(holder))
+            continue;
+        const SVEffectInspectorKind kind = entryOf(row->type).kind();
+        if (!kind.defaults)
+            continue;
+        const SVModelPasteboard::KeyPathValues values = kind.defaults();
+        defaults.insert(defaults.end(), values.begin(), values.end());
+    }
+    return defaults;
 }
 
 SVSummaryEffect pseudo3DSummaryEffect()

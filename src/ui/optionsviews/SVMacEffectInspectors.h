@@ -96,23 +96,22 @@ void appendPseudo3DInspector(std::vector<QWidget *> &inspectors, const QWidget *
                              const SVMacEffectInspector::SelectionProvider &selection,
                              SVEffectInspectorExpansion &expansion);
 
-// The inspectors of the kinds, in this order, over the selection, each expanded as the section remembers.
-template <SVEffectInspectorKind (*...kinds)()>
-std::vector<QWidget *> makeEffectInspectors(const SVMacEffectInspector::SelectionProvider &selection,
-                                            SVEffectInspectorExpansion &expansion)
-{
-    return {new SVMacEffectInspectorOf<kinds>(selection, expansion.binding(kinds().slot))...};
-}
-
-// The kinds of effect in the order in which the Effects groups show their inspectors.
+// The kinds of effect in the panel's order, in which the Effects groups show their inspectors.
 const std::vector<SVEffectType> &effectInspectorOrder();
-// The inspectors of the kinds the table of effect kinds offers `holder`, in that order, over the selection,
-// each expanded as the section remembers (under its slot's key).
+// The kinds of effect in the order in which the Effects group of `holder` shows their inspectors: the text
+// layers' group in the kinds' listed order (SVEffectKindRow::listed()), the others in the panel's.
+std::vector<SVEffectType> effectInspectorOrder(SVEffectHolder holder);
+// The inspectors of the kinds the table of effect kinds offers `holder`, in its group's order, over the
+// selection, each expanded as the section remembers (under its slot's key).
 std::vector<QWidget *> makeEffectInspectors(SVEffectHolder holder,
                                             const SVMacEffectInspector::SelectionProvider &selection,
                                             SVEffectInspectorExpansion &expansion);
 // The same kinds as an Effects group's summary names them: each kind's switch, and its title in its
 // inspector's table.
 std::vector<SVSummaryEffect> summaryEffectsOf(SVEffectHolder holder);
+// What the Effects group of `holder` copies, pastes and resets: the defaults of the inspectors of the kinds
+// the table has that group copy, one after another in the kinds' listed order. New envelopes, colours and
+// points on every call.
+SVModelPasteboard::KeyPathValues effectsGroupDefaults(SVEffectHolder holder);
 // The pseudo-3D flag of layers in a summary.
 SVSummaryEffect pseudo3DSummaryEffect();

@@ -235,6 +235,11 @@ bool isCutShortJpeg(const QString &path)
 
 } // namespace
 
+SVEffectInspectorKind SVEffectKinds::mask()
+{
+    return maskKind();
+}
+
 SVMacEffectMaskInspector::SVMacEffectMaskInspector(SelectionProvider selectionController,
                                                    platform::Binding<bool> isExpanded, QWidget *parent)
     : SVMacEffectInspector(maskKind(), std::move(selectionController), std::move(isExpanded), parent)

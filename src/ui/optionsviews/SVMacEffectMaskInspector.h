@@ -10,6 +10,11 @@
 
 class SVMaskEffectObject;
 
+namespace SVEffectKinds {
+// The mask's slot, title, rows and defaults, as its inspector shows them.
+SVEffectInspectorKind mask();
+} // namespace SVEffectKinds
+
 // The mask section of the selected layers: the region buttons that mask a half or a quarter of the stage,
 // the amount, the mask's shape (none shown as a rectangle; an image only while not every selected layer
 // removes its background), and either the image file of image masks or their size, feather and opacity.

@@ -36,7 +36,7 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
             const auto context = SVOptionsContext::of(this);
             return context ? context->imageObjectsController.lock() : nullptr;
         },
-        &SVEffectDefaultValues::layerEffects,
+        [] { return effectsGroupDefaults(SVEffectHolder::image); },
         platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")));
     m_effectsGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isEffectsExpanded; },

@@ -14,7 +14,7 @@ class SVMacOptionsGroupView;
 // The groups of the image section around its opacity group: the File group, which names the file of the
 // one selected layer and shows its thumbnail (the section puts it above the opacity group), and the Effects
 // group over the selected image layers, whose menu copies, pastes and resets the fifteen effects of
-// SVEffectDefaultValues::layerEffects() together, and which while collapsed names every effect that at
+// effectsGroupDefaults(SVEffectHolder::image) together, and which while collapsed names every effect that at
 // least one selected layer has on, in the order of its inspectors, or "None". The layers come from the
 // image selection controller of the options context.
 class SVMacImageOptionsView : public QWidget {

@@ -390,10 +390,7 @@ Table SVMacMapOptionsView::waypointDesignDefaultValues()
 
 Table SVMacMapOptionsView::effectsDefaultValues()
 {
-    namespace effects = SVEffectDefaultValues;
-    return effects::merged({effects::mask(), effects::stroke(), effects::shadow(), effects::colorCorrection(),
-                            effects::grayscale(), effects::sepia(), effects::blur(), effects::comic(),
-                            effects::watercolor(), effects::etching(), effects::vignette()});
+    return effectsGroupDefaults(SVEffectHolder::map);
 }
 
 HVSelectionController &SVMacMapOptionsView::selectionController() const

@@ -180,9 +180,7 @@ HVMenuItemSpecs SVMacSlideOptionsView::effectsActionMenuItems() const
 
 SVModelPasteboard::KeyPathValues SVMacSlideOptionsView::effectsDefaultValues()
 {
-    return SVEffectDefaultValues::merged({SVEffectDefaultValues::grayscale(), SVEffectDefaultValues::sepia(),
-                                          SVEffectDefaultValues::vignette(), SVEffectDefaultValues::film(),
-                                          SVEffectDefaultValues::video()});
+    return effectsGroupDefaults(SVEffectHolder::slide);
 }
 
 QStringList SVMacSlideOptionsView::effectsKeyPaths()

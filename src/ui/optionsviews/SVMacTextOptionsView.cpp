@@ -3,7 +3,6 @@
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
 #include "SVMacEffectInspectors.h"
-#include "SVMacEffectMaskInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVMacTextSpacingView.h"
 #include "SVMultiValueColorPickerView.h"
@@ -13,15 +12,11 @@
 #include "SVSlideshowTextFormattingCommands.h"
 #include "controllers/SVSlideshowController.h"
 #include "controllers/SVTextObjectsController.h"
-#include "effects/SVBlurEffectObject.h"
 #include "model/SVColor.h"
-#include "model/SVEnvelope.h"
-#include "model/SVPoint.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
-#include "platform/foundation/VariantConverter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,29 +71,6 @@ QString spacingPart(const char *word, const std::set<double> &values)
         return {};
     return text(word) + u' ' + SVNumberFormatter::points().string(*value);
 }
-
-template <class T> QVariant variant(const T &value)
-{
-    return platform::VariantConverter<T>::toVariant(value);
-}
-
-// The effects that the summary names, in the order of their inspectors.
-struct SummaryEffect {
-    const char *keyPath;
-    const char *word;
-    const char *table;
-};
-constexpr std::array<SummaryEffect, 9> summaryEffects{{
-    {"effectMask.enabled", "Mask", "SVMacEffectMaskInspector"},
-    {"effectBackground.enabled", "Background", "SVMacEffectBackgroundInspector"},
-    {"effectStroke.enabled", "Border", "SVMacEffectStrokeInspector"},
-    {"effectShadow.enabled", "Shadow", "SVMacEffectShadowInspector"},
-    {"effectBlur.enabled", "Blur", "SVMacEffectBlurInspector"},
-    {"effectFilm.enabled", "Film", "SVMacEffectFilmInspector"},
-    {"effectVideo.enabled", "Video", "SVMacEffectVideoInspector"},
-    {"effectBlendMode.enabled", "Blend Mode", "SVMacEffectBlendModeInspector"},
-    {"pseudo3DLayer", "Pseudo 3D", "SVMacEffectPseudo3DInspector"},
-}};
 
 } // namespace
 
@@ -264,13 +236,7 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
         effectsActionMenuItems(),
         [this] {
             const auto layers = [this]() -> std::shared_ptr<HVSelectionController> { return texts(); };
-            auto inspectors =
-                makeEffectInspectors<&SVEffectKinds::background, &SVEffectKinds::stroke, &SVEffectKinds::shadow,
-                                     &SVEffectKinds::blur, &SVEffectKinds::film, &SVEffectKinds::video,
-                                     &SVEffectKinds::blendMode>(layers, m_effectInspectors);
-            inspectors.insert(
-                inspectors.begin(),
-                new SVMacEffectMaskInspector(layers, m_effectInspectors.binding(QStringLiteral("effectMask"))));
+            auto inspectors = makeEffectInspectors(SVEffectHolder::text, layers, m_effectInspectors);
             appendPseudo3DInspector(inspectors, this, layers, m_effectInspectors);
             return inspectors;
         });
@@ -537,47 +503,7 @@ void SVMacTextOptionsView::resetSpacingValues()
 
 SVModelPasteboard::KeyPathValues SVMacTextOptionsView::effectsDefaultValues()
 {
-    return {
-        // Mask.
-        {QStringLiteral("effectMask.enabled"), variant(false)},
-        {QStringLiteral("effectMask.amount"), variant(SVEnvelope::constant())},
-        {QStringLiteral("effectMask.maskType"), variant(qint64(1))},
-        {QStringLiteral("effectMask.width"), variant(qint64(1080))},
-        {QStringLiteral("effectMask.height"), variant(qint64(1080))},
-        {QStringLiteral("effectMask.feather"), variant(0.0)},
-        {QStringLiteral("effectMask.opacity"), variant(1.0)},
-        // Background shape. The arrow's width is that of the effect's own default, 25.
-        {QStringLiteral("effectBackground.enabled"), variant(false)},
-        {QStringLiteral("effectBackground.shape"), variant(qint64(0))},
-        {QStringLiteral("effectBackground.color"), variant(SVColor::white())},
-        {QStringLiteral("effectBackground.paddingX"), variant(0.0)},
-        {QStringLiteral("effectBackground.paddingY"), variant(0.0)},
-        {QStringLiteral("effectBackground.cornerRadius"), variant(50.0)},
-        {QStringLiteral("effectBackground.arrowVector"), variant(std::make_shared<SVPoint>(-100.0, -100.0))},
-        {QStringLiteral("effectBackground.arrowWidth"), variant(25.0)},
-        {QStringLiteral("effectBackground.arrowBend"), variant(0.5)},
-        {QStringLiteral("effectBackground.spikeLength"), variant(100.0)},
-        {QStringLiteral("effectBackground.spikeJitter"), variant(0.2)},
-        // Border.
-        {QStringLiteral("effectStroke.enabled"), variant(false)},
-        {QStringLiteral("effectStroke.amount"), variant(SVEnvelope::constant())},
-        {QStringLiteral("effectStroke.placement"), variant(qint64(1))},
-        {QStringLiteral("effectStroke.width"), variant(20.0)},
-        {QStringLiteral("effectStroke.color"), variant(SVColor::white())},
-        // Shadow.
-        {QStringLiteral("effectShadow.enabled"), variant(false)},
-        {QStringLiteral("effectShadow.amount"), variant(SVEnvelope::constant())},
-        {QStringLiteral("effectShadow.color"), variant(SVColor::black())},
-        {QStringLiteral("effectShadow.blurRadius"), variant(20.0)},
-        {QStringLiteral("effectShadow.offset"), variant(std::make_shared<SVPoint>(0.0, -10.0))},
-        // Blur.
-        {QStringLiteral("effectBlur.enabled"), variant(false)},
-        {QStringLiteral("effectBlur.amount"), variant(SVEnvelope::constant())},
-        {QStringLiteral("effectBlur.radius"), variant(SVBlurEffectObject::newEffectRadius)},
-        // Blend mode.
-        {QStringLiteral("effectBlendMode.enabled"), variant(false)},
-        {QStringLiteral("effectBlendMode.mode"), variant(qint64(0))},
-    };
+    return effectsGroupDefaults(SVEffectHolder::text);
 }
 
 QStringList SVMacTextOptionsView::effectsKeyPaths()
@@ -590,16 +516,14 @@ QStringList SVMacTextOptionsView::effectsKeyPaths()
 
 QString SVMacTextOptionsView::effectsSummary() const
 {
+    // Pseudo 3D counts even while its inspector is not listed.
+    static const std::vector<SVSummaryEffect> effects = [] {
+        std::vector<SVSummaryEffect> all = summaryEffectsOf(SVEffectHolder::text);
+        all.push_back(pseudo3DSummaryEffect());
+        return all;
+    }();
     const auto layers = texts();
-    QString summary;
-    for (const SummaryEffect &effect : summaryEffects) {
-        if (layers && layers->contains(true, QString::fromLatin1(effect.keyPath)))
-            summary += platform::localized(QString::fromLatin1(effect.word), QString::fromLatin1(effect.table)) +
-                       QStringLiteral(", ");
-    }
-    if (summary.isEmpty())
-        summary = sharedText("None");
-    return trimmedList(summary);
+    return ::effectsSummary(layers.get(), effects);
 }
 
 HVMenuItemSpecs SVMacTextOptionsView::effectsActionMenuItems()

@@ -103,7 +103,7 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         column->addWidget(opacityGroup);
 
     m_effectsActions = std::make_unique<SVOptionsGroupActions>(
-        this, selectionProvider, &SVEffectDefaultValues::layerEffects, optionsText("Effects"));
+        this, selectionProvider, [] { return effectsGroupDefaults(SVEffectHolder::video); }, optionsText("Effects"));
     m_effectsGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isEffectsExpanded; },
                                 [this](const bool &on) { m_isEffectsExpanded = on; }),

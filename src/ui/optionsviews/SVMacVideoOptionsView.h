@@ -23,9 +23,9 @@ class SVVideoObjectsController;
 // The controls of the video section, top to bottom: the File group (its preview always the empty
 // placeholder), the sound of the movies (volume and ducking, in and out points), the Options group
 // (Loops and Start Offset, copied, pasted and reset together), the opacity group the section gives, and the
-// Effects group, which copies, pastes and resets the fifteen effects of SVEffectDefaultValues::layerEffects()
-// and names while collapsed every effect that at least one selected layer has on. Every control writes all
-// selected movie layers through the video selection controller of the options context.
+// Effects group, which copies, pastes and resets the fifteen effects of
+// effectsGroupDefaults(SVEffectHolder::video) and names while collapsed every effect that at least one selected layer
+// has on. Every control writes all selected movie layers through the video selection controller of the options context.
 class SVMacVideoOptionsView : public QWidget {
 public:
     explicit SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *parent = nullptr);

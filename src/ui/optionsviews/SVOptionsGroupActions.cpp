@@ -162,12 +162,6 @@ Table blendMode()
     return effectTable(QStringLiteral("effectBlendMode"), false, {{"mode", qint64(0)}});
 }
 
-Table layerEffects()
-{
-    return merged({mask(), stroke(), shadow(), colorCorrection(), grayscale(), sepia(), blur(), comic(), watercolor(),
-                   etching(), woodcut(), vignette(), lensDistortion(), chromaKey(), blendMode()});
-}
-
 Table grayscale()
 {
     return effectTable(QStringLiteral("effectGrayscale"), {{"red", 0.0}, {"green", 0.0}, {"blue", 0.0}});
@@ -213,14 +207,6 @@ Table background()
                         {"arrowBend", 0.5},
                         {"spikeLength", 100.0},
                         {"spikeJitter", 0.2}});
-}
-
-Table merged(std::initializer_list<Table> tables)
-{
-    Table all;
-    for (const Table &table : tables)
-        all.insert(all.end(), table.begin(), table.end());
-    return all;
 }
 
 QStringList keyPaths(const Table &table)

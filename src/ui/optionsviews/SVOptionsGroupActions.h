@@ -37,12 +37,7 @@ SVModelPasteboard::KeyPathValues film();
 SVModelPasteboard::KeyPathValues video();
 SVModelPasteboard::KeyPathValues backgroundRemoval();
 SVModelPasteboard::KeyPathValues background();
-// The fifteen that the Effects groups of layers copy, paste and reset together, in this order: all but
-// film, video, background removal and pseudo 3D.
-SVModelPasteboard::KeyPathValues layerEffects();
 
-// The tables one after another, in the given order.
-SVModelPasteboard::KeyPathValues merged(std::initializer_list<SVModelPasteboard::KeyPathValues> tables);
 // The key paths of a table, in its order.
 QStringList keyPaths(const SVModelPasteboard::KeyPathValues &table);
 } // namespace SVEffectDefaultValues

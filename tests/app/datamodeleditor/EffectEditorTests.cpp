@@ -3,6 +3,7 @@
 
 #include "datamodeleditor/SVObjectEditViews.h"
 
+#include "effects/SVEffectKindRow.h"
 #include "effects/SVMaskEffectObject.h"
 #include "effects/SVStrokeEffectObject.h"
 #include "layers/SVImageObject.h"
@@ -90,14 +91,8 @@ TEST(EffectEditors, EveryPropertyOfEveryKindIsShownOrNamedAsLeftOut)
     Effects show;
     const QStringList base{QStringLiteral("uuid"), QStringLiteral("version"), QStringLiteral("className"),
                            QStringLiteral("parent"), QStringLiteral("isInLockedTree")};
-    for (const QString &key :
-         {QStringLiteral("effectMask"), QStringLiteral("effectBackground"), QStringLiteral("effectStroke"),
-          QStringLiteral("effectShadow"), QStringLiteral("effectColorCorrection"), QStringLiteral("effectGrayscale"),
-          QStringLiteral("effectSepia"), QStringLiteral("effectBlur"), QStringLiteral("effectComic"),
-          QStringLiteral("effectWatercolor"), QStringLiteral("effectEtching"), QStringLiteral("effectWoodcut"),
-          QStringLiteral("effectVignette"), QStringLiteral("effectFilm"), QStringLiteral("effectVideo"),
-          QStringLiteral("effectLensDistortion"), QStringLiteral("effectChromaKey"), QStringLiteral("effectBlendMode"),
-          QStringLiteral("effectBackgroundRemoval")}) {
+    for (const SVEffectKindRow &row : SVEffectKindRow::all()) {
+        const QString &key = row.slotKey;
         SCOPED_TRACE(key.toStdString());
         const auto effect = sveditor::childAs<SVModelObject>(*show.layer, key);
         ASSERT_TRUE(effect);

@@ -98,6 +98,33 @@ TEST(LayerEditor, IsTitledByItsClassAndShowsTheSectionOfItsKind)
     }
 }
 
+// Every layer's effects section holds a collapsed group for every effect but the background removal, titled
+// by its slot, in the section's own order.
+TEST(LayerEditor, TheEffectsSectionShowsEveryEffectButTheBackgroundRemovalInItsOrder)
+{
+    const QStringList order{
+        "effectMask",           "effectBackground", "effectStroke",   "effectShadow", "effectColorCorrection",
+        "effectGrayscale",      "effectSepia",      "effectBlur",     "effectComic",  "effectWatercolor",
+        "effectEtching",        "effectWoodcut",    "effectVignette", "effectFilm",   "effectVideo",
+        "effectLensDistortion", "effectChromaKey",  "effectBlendMode"};
+    for (const std::shared_ptr<SVVisualObject> &layer : std::vector<std::shared_ptr<SVVisualObject>>{
+             SVModelObject::make<SVImageObject>(nullptr, nullptr), SVModelObject::make<SVTextObject>(nullptr, nullptr),
+             SVModelObject::make<SVMapObject>(nullptr, nullptr), SVModelObject::make<SVVideoObject>(nullptr, nullptr),
+             SVModelObject::make<SVTransparentObject>(nullptr, nullptr)}) {
+        SCOPED_TRACE(layer->instanceClassName().toStdString());
+        SVObjectEditView view(layer, sveditors::visualObject(), std::make_shared<SVEditorState>());
+        QStringList titles;
+        for (const QWidget *child :
+             namedOrFail<QWidget>(&view, QStringLiteral("effectsEditors"))->findChildren<QWidget *>()) {
+            if (const auto *group = dynamic_cast<const HVDisclosureGroup *>(child)) {
+                titles << group->title();
+                EXPECT_FALSE(group->isExpanded()) << group->title().toStdString();
+            }
+        }
+        EXPECT_EQ(titles.join(u' ').toStdString(), order.join(u' ').toStdString());
+    }
+}
+
 TEST(LayerEditor, MinusKeepsTwoTransformsAndOneAnimationEnvelope)
 {
     LayerEditor editor;

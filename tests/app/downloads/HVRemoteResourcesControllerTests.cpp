@@ -401,6 +401,34 @@ TEST_F(ContentControllerTest, APackageTransferHasADeadlineInProportionToItsSize)
     EXPECT_TRUE(QFileInfo::exists(installed(QStringLiteral("Demos/Demo.svs"))));
 }
 
+// A server that announces a vast package and trickles it would keep the download going for as long as the size
+// allows at the least package rate (a day and more): one that brings less than the stall rate over a window
+// fails then, saying that it stalled. The program's window is a minute; here it is one second.
+TEST_F(ContentControllerTest, APackageTransferThatTricklesBelowTheStallRateFailsAsStalled)
+{
+    const QByteArray archive = demoArchive();
+    server.serve(QStringLiteral("vast.zip"), ContentServer::Response{200, archive, -1, -1, 20});
+    loadIndex(
+        indexJSON({packageJSON("vast", "demo", "vast.zip", {item("Demo.svs", {"Demos"})})
+                       .replace(QStringLiteral("\"fileSize\": 1000"), QStringLiteral("\"fileSize\": 2000000000"))}));
+    ASSERT_EQ(controller.packageWithUUID(QStringLiteral("vast"))->fileSize, 2'000'000'000);
+    // At a byte every 20 ms the trickle brings 50 bytes a second, a fifth of what the window asks.
+    controller.setStallLimit(std::chrono::seconds(1), 250);
+    ASSERT_GT(archive.size(), 250) << "the archive must outlast the window at the trickle's rate";
+    QElapsedTimer clock;
+    clock.start();
+    const auto stalled = install(QStringLiteral("vast"));
+    ASSERT_TRUE(stalled);
+    EXPECT_EQ(stalled->code(), Code::transferFailed);
+    EXPECT_TRUE(stalled->message().contains(QStringLiteral("stalled"))) << stalled->message().toStdString();
+    EXPECT_FALSE(stalled->message().contains(QStringLiteral("canceled"))) << stalled->message().toStdString();
+    // The package's row tells it in the words of a stalled download.
+    EXPECT_TRUE(stalled->stallDuration());
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_FALSE(controller.isInstalled(*controller.packageWithUUID(QStringLiteral("vast"))));
+}
+
 TEST_F(ContentControllerTest, TheBackgroundCheckAsksNothingWithoutAnAddress)
 {
     server.serve(QStringLiteral("index.json"), indexJSON({packageJSON("a", "demo", "a.zip", {})}));

@@ -37,6 +37,35 @@ TEST(PackageRowTest, ActionButtonTable)
     }
 }
 
+// The line under a failed package's description says what the user can do: a transfer that stalled is told
+// as one (nobody cancelled it, whatever the network's own words were), a full disk with its figures, and
+// other failures leave the line empty, their words in the mark's tooltip.
+TEST(PackageRowTest, MessageLineTable)
+{
+    const struct {
+        const char *name;
+        HVRemoteResourcesError error;
+        QString line;
+    } cases[] = {
+        {"stalled", HVRemoteResourcesError::stalled(std::chrono::seconds(60), 4096),
+         QStringLiteral("The download stalled: next to nothing came from the server for 60 seconds. Try "
+                        "downloading it again later.")},
+        {"a full disk", HVRemoteResourcesError::notEnoughSpace({QStringLiteral("/media/stick"), 2'000'000, 1'000}),
+         QStringLiteral("There is not enough free space for this package: it needs 2.0 MB on the disk of "
+                        "“/media/stick”, which has 1.0 kB free. Make room there and download it again.")},
+        {"the network's own words",
+         HVRemoteResourcesError(HVRemoteResourcesError::Code::transferFailed, QStringLiteral("Host not found")),
+         QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Row::messageText(c.error), c.line) << c.name;
+    }
+    const auto stalled = HVRemoteResourcesError::stalled(std::chrono::seconds(60), 4096);
+    EXPECT_EQ(stalled.code(), HVRemoteResourcesError::Code::transferFailed);
+    EXPECT_FALSE(stalled.message().contains(QStringLiteral("cancel"), Qt::CaseInsensitive))
+        << stalled.message().toStdString();
+}
+
 TEST(PackageRowTest, StateMarkTable)
 {
     EXPECT_EQ(Row::mark(false, false), Row::Mark::none);
@@ -52,14 +81,19 @@ protected:
         DownloadsFixture::SetUp();
         server.serve(QStringLiteral("t.zip"), zipArchive({{"Lesson.svs/Slideshow.plist", "plist"}}));
         server.serve(QStringLiteral("f.zip"), zipArchive({{"Pack/a.txt", "a"}}));
+        server.serve(QStringLiteral("i.zip"), zipArchive({{"Intros/Simple.svs/Slideshow.plist", "plist"},
+                                                          {"Intros/Paramount.svs/Slideshow.plist", "plist"},
+                                                          {"Intros/Sunrise.svs/Slideshow.plist", "plist"}}));
         loadIndex({packageJSON("t", "tutorial", "t.zip", {item("Lesson.svs", {"Tutorials"})}),
                    packageJSON("f", "snippets", "f.zip", {item("Pack", {})}),
+                   packageJSON("i", "snippets", "i.zip", {item("Intros", {"Snippets"})}),
                    packageJSON("missing", "snippets", "missing.zip", {item("Pack", {"S"})})});
         actions.reportEvent = [this](const QString &name, const QVariantMap &properties) {
             events << name + u' ' + properties.value(QStringLiteral("downloadURL")).toString();
         };
-        actions.confirm = [this](const QString &title, const QString &, const QString &) {
+        actions.confirm = [this](const QString &title, const QString &message, const QString &) {
             alerts << title;
+            alertMessages << message;
             return confirmAnswer;
         };
     }
@@ -78,6 +112,7 @@ protected:
     SVMacDownloadsActions actions;
     QStringList events;
     QStringList alerts;
+    QStringList alertMessages;
     bool confirmAnswer = true;
 };
 
@@ -175,6 +210,32 @@ TEST_F(PackageRowServerTest, UninstallAsksRemovesAndReportsAFailureKeepingTheIns
     EXPECT_EQ(tutorial->button()->text(), QStringLiteral("Download"));
     EXPECT_EQ(controller.rejectedPackages(), QStringList{"t"});
     EXPECT_EQ(events.filter(QStringLiteral("resources.uninstall")).size(), 2);
+}
+
+// The uninstall alert counts what goes as the user knows it: a pack of three intros (one folder) takes three
+// snippets away, a tutorial package its one slideshow, a package of plain files those files.
+TEST_F(PackageRowServerTest, TheUninstallAlertCountsWhatTheUninstallRemoves)
+{
+    const QString folder = testsupport::temporaryFolder();
+    SVMacDownloadsPageController::setFolderChooser([&] { return std::optional<QString>(folder); });
+    SVMacDownloadsPageController::installFolderChooser(controller);
+    const struct {
+        const char *uuid;
+        const char *told;
+    } cases[] = {{"i", "The 3 snippets of this package will be removed from your computer."},
+                 {"t", "The 1 slideshow of this package will be removed from your computer."},
+                 {"f", "The 1 file of this package will be removed from your computer."}};
+    confirmAnswer = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.uuid);
+        auto shown = row(QString::fromLatin1(c.uuid));
+        pressAndWait(*shown);
+        ASSERT_TRUE(controller.isInstalled(*shown->package()));
+        alertMessages.clear();
+        shown->uninstall();
+        EXPECT_EQ(alertMessages, QStringList{QString::fromUtf8(c.told)});
+    }
+    SVMacDownloadsPageController::setFolderChooser({});
 }
 
 TEST_F(PackageRowServerTest, ADiskWithoutRoomIsNamedWithTheFiguresUnderTheDescription)

@@ -72,6 +72,29 @@ TEST(AudioMarkerAssistantSheetTest, TheMenuItemOpensTheSheetForTheOneSelectedIte
     EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
 }
 
+// A sheet closed at once, just after it opened or a marker flashed, is let go with the turn: no delayed step
+// of it (the keys taken half a second after opening, the flash put out after 0.13 s) keeps it alive, so that a
+// program ending then has no sheet left to go after the application.
+TEST(AudioMarkerAssistantSheetTest, AClosedSheetIsLetGoAtOnceWhateverWaitsForIt)
+{
+    for (const bool flashed : {false, true}) {
+        SCOPED_TRACE(flashed ? "after a marker flashed" : "just opened");
+        SheetShow show;
+        show.select({show.music});
+        choose(show.handlers(), item);
+        ASSERT_EQ(SVModalSheetController::presentedSheets().size(), 1u);
+        std::weak_ptr<SVModalSheetController> closed = SVModalSheetController::presentedSheets()[0];
+        if (flashed) {
+            const auto sheet = std::dynamic_pointer_cast<Assistant>(closed.lock());
+            ASSERT_TRUE(sheet && sheet->playback().audioPlayer);
+            sheet->didFireAudioMarker(*sheet->playback().audioPlayer);
+        }
+        closed.lock()->cancel();
+        testsupport::drainMainQueue();
+        EXPECT_TRUE(closed.expired()) << "the closed sheet is still held";
+    }
+}
+
 TEST(AudioMarkerAssistantSheetTest, ASongThatCannotBePlayedIsNamedAndOpensNothing)
 {
     SheetShow show;

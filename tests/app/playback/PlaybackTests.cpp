@@ -5,6 +5,7 @@
 #include "theme/SVColorTheme.h"
 
 #include "playback/SVFullscreenPlaybackWindow.h"
+#include "playback/SVMacPlaybackStageRenderer.h"
 #include "playback/SVMacPlaybackStageView.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
@@ -14,6 +15,8 @@
 #include "remote/SVRemoteWebServer.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageFrameRenderer.h"
+#include "stage/SVMacAuthoringStageViewController.h"
 #include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -21,9 +24,13 @@
 
 #include "audio/SVAudioPlayer.h"
 #include "engine/SVEngineSlideObject.h"
+#include "engine/SVEngineVisualObject.h"
 #include "engine/SVPlaybackEngine.h"
+#include "engine/SVRendererFactory.h"
 #include "engine/SVScrubbingEngine.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
 #include "stageview/SVMetalStageView.h"
@@ -679,6 +686,88 @@ TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessW
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     SVRemoteWebServer::shared().setCurrentDocument(nullptr);
+}
+
+// The input textures of the picture of the first layer drawn by an image renderer among `renderers`; empty
+// until its tiles have come.
+std::vector<platform::gpu::TexturePtr>
+pictureTextures(const std::vector<std::shared_ptr<SVLayerRendererProtocol>> &renderers)
+{
+    for (const auto &renderer : renderers) {
+        const auto *picture = dynamic_cast<const SVMetalImageLayerRenderer *>(renderer.get());
+        if (!picture || picture->isAwaitingTiles() || picture->showsStandInPicture())
+            continue;
+        std::vector<platform::gpu::TexturePtr> textures;
+        for (const auto &tile : picture->textureTiles())
+            textures.push_back(tile->inputTexture());
+        return textures;
+    }
+    return {};
+}
+
+// The show goes full screen on the slide the editing stage shows: its engine is made once the stage stands on
+// its screen, so that it asks for the slide's picture as the shown stage draws it, and takes the editing
+// stage's own textures of it instead of loading it again beside its first frames.
+TEST_F(Playback, FullScreenMakesItsEngineOnTheShownStageWhichTakesTheEditingStagesPicture)
+{
+    // The stage's own renderers, as the program has them.
+    const auto installed = SVRendererFactory::installed();
+    SVMetalRendererFactory::install();
+    WindowShow show(2);
+    const auto editing =
+        show.document->windowController()->authoringStageContainerViewController()->leftStageViewController();
+    ASSERT_TRUE(editing && editing->frameRenderer());
+    const auto editingPicture = [&] {
+        std::vector<std::shared_ptr<SVLayerRendererProtocol>> renderers;
+        for (const auto &entry : editing->frameRenderer()->layerRendererEntries())
+            renderers.push_back(entry.renderer);
+        return pictureTextures(renderers);
+    };
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !editingPicture().empty(); }, std::chrono::seconds(20)))
+        << "the editing stage shows the first slide's picture";
+    const std::vector<platform::gpu::TexturePtr> shown = editingPicture();
+
+    struct AtTheStart {
+        bool made = false;
+        bool visible = false;
+        QSizeF drawable;
+    } atTheStart;
+    SVMacPlaybackStageViewController::setEngineFactory(
+        [&](const auto &document, const auto &view, const auto &forwarder) {
+            atTheStart.made = true;
+            if (const auto stage = std::dynamic_pointer_cast<SVMetalStageView>(view)) {
+                atTheStart.visible = stage->isVisible();
+                atTheStart.drawable = stage->context() ? stage->context()->drawableSize() : QSizeF();
+            }
+            auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, 60.0);
+            engine->setUp(view, forwarder, SVMacPlaybackStageViewController::preloadInterval);
+            return engine;
+        });
+    show.playback().prepareFullscreenPlayback(QGuiApplication::primaryScreen());
+    ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
+                                       std::chrono::seconds(20)));
+    SVMacPlaybackStageViewController::setEngineFactory(nullptr);
+    ASSERT_TRUE(atTheStart.made);
+    EXPECT_TRUE(atTheStart.visible) << "the stage is shown before the engine is made";
+    EXPECT_FALSE(atTheStart.drawable.isEmpty()) << "the stage has its drawable before the engine is made";
+
+    const auto engine = engineOf(*show.document);
+    ASSERT_TRUE(engine);
+    const auto playing = [&] {
+        std::vector<std::shared_ptr<SVLayerRendererProtocol>> renderers;
+        for (const auto &object : engine->slideObjects().front()->mediaObjects())
+            if (const auto visual = std::dynamic_pointer_cast<SVEngineVisualObject>(object))
+                renderers.insert(renderers.end(), visual->layerRenderers().begin(), visual->layerRenderers().end());
+        return pictureTextures(renderers);
+    };
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !playing().empty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(playing(), shown) << "the full-screen stage draws the editing stage's textures of the picture";
+
+    SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    show.playback().stopPlayback();
+    EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
+    SVRemoteWebServer::shared().setCurrentDocument(nullptr);
+    SVRendererFactory::install(installed);
 }
 
 TEST_F(Playback, ATeleprompterIsMadeOnlyAwayFromTheDocumentWindowsScreen)

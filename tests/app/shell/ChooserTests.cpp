@@ -386,6 +386,43 @@ TEST(Chooser, RecentRowsSelectOnAClickOpenOnADoubleClickAndKeepPackagesThatHaveG
     controller.setSelectedTab(0);
 }
 
+// A recent slideshow whose package is gone is said not to be found, not to be damaged, and offered to be taken
+// off the list: Cancel keeps its row, Remove takes it off for good; nothing opens either way.
+TEST(Chooser, ARecentSlideshowThatIsGoneIsSaidNotToBeFoundAndCanBeRemoved)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    controller.clearRecentDocuments();
+    controller.setSelectedTab(1);
+    const QUrl kept = shellfixtures::package(QStringLiteral("Kept"));
+    const QUrl gone = shellfixtures::package(QStringLiteral("Gone"));
+    for (const QUrl &url : {kept, gone})
+        controller.noteNewRecentDocumentURL(url);
+    QDir(gone.toLocalFile()).removeRecursively();
+    auto *view = shownChooser();
+    ASSERT_TRUE(view);
+    auto *recents = view->recentsView();
+    ASSERT_EQ(recents->rows().size(), 2);
+    ASSERT_EQ(recents->rows().front()->url(), gone);
+
+    prompts.alertAnswers = {1, 0}; // Cancel, then Remove
+    for (const int rows : {2, 1}) {
+        click(recents->rows().front(), true);
+        testsupport::drainMainQueue();
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u' ').toStdString();
+        EXPECT_TRUE(controller.documents().empty());
+        EXPECT_TRUE(controller.chooserWindow()) << "the chooser made way for nothing";
+        ASSERT_EQ(recents->rows().size(), rows);
+    }
+    EXPECT_EQ(prompts.asked, QStringList(2, QStringLiteral("SVMacDocumentController.recentNotFound")));
+    EXPECT_EQ(prompts.alertTexts.value(0),
+              QStringLiteral("The slideshow “Gone.svs” cannot be found.\nIt may have been moved, renamed or deleted. "
+                             "Remove it from the recent slideshows?"));
+    EXPECT_EQ(recents->rows().front()->url(), kept);
+    EXPECT_EQ(controller.recentDocumentURLsIncludingMissing(), QList<QUrl>{kept});
+    controller.setSelectedTab(0);
+}
+
 TEST(Chooser, TheRecentButtonOpensTheSelectedPackage)
 {
     Prompts prompts;

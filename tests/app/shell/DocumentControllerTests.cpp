@@ -2,10 +2,20 @@
 
 #include "support/LogCapture.h"
 
+#include "SVAutosaveRecovery.h"
+#include "document/SVDocumentWeight.h"
+
+#include "platform/coding/PropertyList.h"
 #include "platform/foundation/LogCategories.h"
 
+#include "content/HVRemoteResourcesController.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 namespace {
 
@@ -42,8 +52,15 @@ TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
     garbled.close();
     controller.clearRecentDocuments();
 
-    for (const QString &name :
-         {QStringLiteral("Empty.svs"), QStringLiteral("Garbled.svs"), QStringLiteral("Gone.svs")}) {
+    const QString damaged = QStringLiteral("The slideshow is damaged or incomplete, so its contents cannot be read.");
+    const struct {
+        QString name;
+        QString why;
+    } cases[] = {{QStringLiteral("Empty.svs"), damaged},
+                 {QStringLiteral("Garbled.svs"), damaged},
+                 // Nothing there is nothing damaged.
+                 {QStringLiteral("Gone.svs"), QStringLiteral("The file or folder does not exist.")}};
+    for (const auto &[name, why] : cases) {
         prompts.errors.clear();
         EXPECT_FALSE(controller.openDocumentPresentingError(QUrl::fromLocalFile(folder + u'/' + name)));
         ASSERT_EQ(prompts.errors.size(), 1) << name.toStdString();
@@ -51,8 +68,7 @@ TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
         const QStringList lines = prompts.errors.front().split(u'\n');
         ASSERT_EQ(lines.size(), 2);
         EXPECT_EQ(lines[0], QStringLiteral("The slideshow “%1” could not be opened.").arg(name));
-        EXPECT_EQ(lines[1], QStringLiteral("The slideshow is damaged or incomplete, so its contents cannot be read."))
-            << name.toStdString();
+        EXPECT_EQ(lines[1], why) << name.toStdString();
         EXPECT_TRUE(controller.documents().empty());
     }
     EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
@@ -63,6 +79,47 @@ TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
     controller.openDocument();
     EXPECT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(controller.documents().empty());
+}
+
+// A show whose slides would need more memory than is free is refused with the reason, and nothing of it is
+// written: the package stays as it was and no copy is kept for recovery.
+TEST(DocumentController, AShowTooLargeForTheFreeMemorySaysSoAndWritesNothing)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QUrl url = shellfixtures::package(QStringLiteral("Vast"));
+    const QString plist = url.toLocalFile() + QStringLiteral("/Slideshow.plist");
+    QFile file(plist);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray list = file.readAll();
+    file.close();
+    platform::PlistDictionary top = *platform::PropertyList::read(list).dictionaryIf();
+    top.insert(QStringLiteral("slides"), platform::PlistArray(2000, platform::PlistDictionary()));
+    list = platform::PropertyList::writeXML(top);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(list);
+    file.close();
+    const QDateTime written = QFileInfo(plist).lastModified();
+    const QStringList copiesBefore =
+        QDir(SVAutosaveRecovery::folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    SVDocumentWeight::setMemoryFigure([] { return qint64(1000) * SVDocumentWeight::bytesPerSlide; });
+    struct Restore {
+        ~Restore() { SVDocumentWeight::setMemoryFigure({}); }
+    } restore;
+
+    EXPECT_FALSE(controller.openDocumentPresentingError(url));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    const QStringList lines = prompts.errors.front().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("The slideshow “Vast.svs” could not be opened."));
+    EXPECT_EQ(lines[1], QStringLiteral("The slideshow is too large for the memory this computer has free."));
+    EXPECT_TRUE(controller.documents().empty());
+    testsupport::drainMainQueue();
+    EXPECT_EQ(QFileInfo(plist).lastModified(), written);
+    QFile stored(plist);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), list);
+    EXPECT_EQ(QDir(SVAutosaveRecovery::folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), copiesBefore);
 }
 
 TEST(DocumentController, APlainFolderIsSaidToBeNoSlideshowRatherThanADamagedOne)
@@ -200,6 +257,95 @@ TEST(DocumentController, ADuplicateIsUntitledAndTheSourceAddressIsForgottenOnceI
     EXPECT_EQ(duplicate->fileURL(), QUrl::fromLocalFile(copy + QStringLiteral(".svs")));
     EXPECT_EQ(shellfixtures::storedTitle(source), QStringLiteral("Original"));
     EXPECT_EQ(shellfixtures::storedTitle(*duplicate->fileURL()), QStringLiteral("Changed"));
+}
+
+namespace {
+
+// Every file below the folder with a digest of its bytes, to tell whether anything in it changed.
+QMap<QString, QString> filesIn(const QString &folder)
+{
+    QMap<QString, QString> files;
+    QDirIterator found(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        QFile file(found.next());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        files.insert(QDir(folder).relativeFilePath(file.fileName()),
+                     QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+    }
+    return files;
+}
+
+} // namespace
+
+// A demo installed among the program's content opens as an untitled copy of the show, unedited: its first
+// save asks for a place, refuses one among the content, and autosaving writes nothing there. Uninstalled while
+// the copy is open, it takes nothing of the copy with it: the copy saves with its photo.
+TEST(DocumentController, AShowOfTheProgramsContentOpensAsACopyThatIsNeverSavedIntoTheContent)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    auto &content = HVRemoteResourcesController::shared();
+    const QString contentFolder = testsupport::temporaryFolder() + QStringLiteral("/Content");
+    content.setInstallFolder(contentFolder);
+    const QString demo = contentFolder + QStringLiteral("/Demos/Seasons.svs");
+    ASSERT_TRUE(QDir().mkpath(contentFolder + QStringLiteral("/Demos")));
+    {
+        auto made = SVMacDocument::create<SVMacWindowedAuthoringDocument>();
+        made->settings()->setTitle(QStringLiteral("Seasons"));
+        auto slide = SVModelObject::make<SVSlideObject>();
+        slide->insertObjectInVisualObjects(authoringfixtures::photo(*made, QStringLiteral("spring.jpg")), 0);
+        made->setSlideObjects({slide});
+        made->attachModelAfterReading();
+        ASSERT_TRUE(authoringfixtures::saveAndWait(*made, QUrl::fromLocalFile(demo)).written);
+        made->close();
+        testsupport::drainMainQueue();
+    }
+    const QString demoIdentity = authoringfixtures::reopen(QUrl::fromLocalFile(demo))->settings()->uuid();
+    const auto installed = filesIn(demo);
+    ASSERT_TRUE(installed.contains(QStringLiteral("Slideshow.plist")));
+    controller.clearRecentDocuments();
+
+    const auto copy = controller.openDocument(QUrl::fromLocalFile(demo));
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return copy->hasOpened(); }));
+    EXPECT_FALSE(copy->fileURL());
+    EXPECT_FALSE(copy->isDocumentEdited()) << "closing the demo unchanged would ask to keep it";
+    EXPECT_EQ(copy->settings()->title(), QStringLiteral("Seasons"));
+    EXPECT_NE(copy->settings()->uuid(), demoIdentity);
+    EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
+
+    shellfixtures::edit(*copy, QStringLiteral("My Seasons"));
+    copy->autosave();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(filesIn(demo), installed) << "the autosave wrote into the demo";
+
+    // The first save asks for a place; one among the content is refused.
+    prompts.savePaths = {demo, std::nullopt};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool saved = true;
+        controller.saveDocument(copy, [&saved](bool written) { saved = written; });
+        EXPECT_FALSE(saved) << attempt;
+    }
+    EXPECT_EQ(prompts.asked, (QStringList{QStringLiteral("save panel"), QStringLiteral("save panel")}));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors.front().startsWith(QStringLiteral("“Seasons.svs” would go among Slidovia’s content")))
+        << prompts.errors.front().toStdString();
+    EXPECT_EQ(filesIn(demo), installed);
+
+    // The demo uninstalled while its copy is open: the copy keeps its photo.
+    ASSERT_TRUE(QDir(demo).removeRecursively());
+    const QString mine = testsupport::temporaryFolder() + QStringLiteral("/My Seasons");
+    prompts.savePaths = {mine};
+    bool saved = false;
+    controller.saveDocument(copy, [&saved](bool written) { saved = written; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return saved; }));
+    EXPECT_EQ(copy->fileURL(), QUrl::fromLocalFile(mine + QStringLiteral(".svs")));
+    const auto kept = filesIn(mine + QStringLiteral(".svs"));
+    EXPECT_EQ(kept.keys().filter(QStringLiteral("Files/")).size(),
+              installed.keys().filter(QStringLiteral("Files/")).size())
+        << kept.keys().join(u' ').toStdString();
+    EXPECT_EQ(shellfixtures::storedTitle(*copy->fileURL()), QStringLiteral("My Seasons"));
+    content.setInstallFolder(QString());
 }
 
 TEST(DocumentController, SaveAsReplacesNoFolderThatIsNotASlideshowAndNoPackageOpenElsewhere)

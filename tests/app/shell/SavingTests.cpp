@@ -1,6 +1,9 @@
 #include "ShellFixtures.h"
 
 #include "SVAuthoringDocumentError.h"
+#include "SVAuthoringInsertOptions.h"
+#include "SVAuthoringSlideshowController.h"
+#include "document/SVDocumentFileWriter.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVProgress.h"
 #include "engine/SVPreviewEngine.h"
@@ -15,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <cerrno>
 
 namespace {
 
@@ -50,6 +55,48 @@ TEST(Saving, OntoASlowVolumeTheUserIsWarnedAndCancellingWritesNothingAndSaysSo)
         }
         document->close();
     }
+}
+
+// A save onto a full disk says so, with what the show needs there and what the disk has free, not that the
+// disk could not be read or written; nothing is saved, and the show stays edited.
+TEST(Saving, OntoAFullDiskTheUserIsToldHowMuchTheShowNeeds)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.newDocument();
+    ASSERT_TRUE(document);
+    auto slide = SVModelObject::make<SVSlideObject>();
+    slide->insertObjectInVisualObjects(
+        authoringfixtures::mediaFrom<SVImageObject>(
+            *document, authoringfixtures::photoFile(QStringLiteral("large.jpg"), 800, 600)),
+        0);
+    document->paneContext().authoringController()->insert({slide}, 0, SVAuthoringInsertOptions::none);
+    const QString folder = testsupport::temporaryFolder();
+    SVDocumentFileWriter::setFaultInjector(
+        [folder](const QString &path) { return path.startsWith(folder) ? ENOSPC : 0; });
+    prompts.savePaths = {folder + QStringLiteral("/Full")};
+    bool answered = false, saved = true;
+    controller.saveDocument(document, [&](bool written) {
+        answered = true;
+        saved = written;
+    });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return answered; }));
+    SVDocumentFileWriter::setFaultInjector({});
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    const QStringList lines = prompts.errors.front().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("The slideshow could not be saved."));
+    const QRegularExpression words(
+        QStringLiteral("^The disk is full: the slideshow needs ([0-9.]+) (kB|MB) on the disk of “(.*)”, which has "
+                       "[0-9.]+ [kMGT]?B free\\. Make room there, or save the slideshow somewhere else\\.$"));
+    const auto match = words.match(lines[1]);
+    ASSERT_TRUE(match.hasMatch()) << lines[1].toStdString();
+    EXPECT_EQ(match.captured(3), folder);
+    // At least the photo, which alone takes more than a kilobyte.
+    EXPECT_GT(match.captured(1).toDouble() * (match.captured(2) == QStringLiteral("MB") ? 1000 : 1), 1.0);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Full.svs")));
 }
 
 TEST(Saving, OpeningAPackageWithAMissingMediaFileOffersToLocateIt)

@@ -468,6 +468,13 @@ TEST_F(SnippetPreviewPanel, WithoutASnippetOnlyThePlayButtonIsThere)
     EXPECT_EQ(panel->windowWillResize(QSize(640, 500)), QSize(640, 410));
 }
 
+// The toolbar counts the snippet's slides in words that agree with the count.
+TEST(SnippetPreviewViews, TheSlideCountIsSingularForOneSlide)
+{
+    EXPECT_EQ(Toolbar::slideCountText(1), QStringLiteral("1 slide"));
+    EXPECT_EQ(Toolbar::slideCountText(3), QStringLiteral("3 slides"));
+}
+
 TEST(SnippetPreviewViews, TimeCodesShowWholeSecondsAndTheScrubberPassesFractionsOn)
 {
     HVTimeCodeFormatter formatter = HVTimeCodeFormatter::timecodeFormatter();

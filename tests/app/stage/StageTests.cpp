@@ -14,6 +14,7 @@
 #include "editingrenderers/SVAuthoringTextLayerRenderer.h"
 
 #include "controllers/SVVisualObjectsController.h"
+#include "effects/SVEffectKindTable.h"
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
@@ -581,6 +582,26 @@ TEST(StageRenderers, TheHeadIsTintedKeepingItsShapeAndStandsNowhereWithoutARoute
     const auto transform = head.layerTransform(*map, 0.0);
     EXPECT_EQ(transform->values(), (SVTransform::Values{0.0, 0.0, 0.0, 0.0}));
     EXPECT_FALSE(head.allowTextureCaching());
+}
+
+// The head is the plain picture: of the map's effects it keeps only the mask, made of the mask and the
+// background removal.
+TEST(StageRenderers, TheHeadKeepsOnlyTheMapsMaskOfItsEffects)
+{
+    WindowShow show(1);
+    auto map = SVModelObject::make<SVMapObject>(nullptr, nullptr);
+    for (const SVEffectKindRow &row : SVEffectKindRow::all())
+        map->setValue(true, row.slotKey + QStringLiteral(".enabled"));
+    show.controller().insert(map, show.controller().slideObjects()[0], 1);
+    SVMacAuthoringHeadImageLayerRenderer head{show.document->settings()->values()};
+    head.updateKVO(map);
+    head.updateValues();
+    QStringList on;
+    SVLayerEffectValues::forEachRecord(head.effectValues(), [&on](auto kind, const auto &record) {
+        if (record.enabled)
+            on << SVEffectKindRow::of(decltype(kind)::type::effectType)->slotKey;
+    });
+    EXPECT_EQ(on, (QStringList{QStringLiteral("effectMask"), QStringLiteral("effectBackgroundRemoval")}));
 }
 
 } // namespace

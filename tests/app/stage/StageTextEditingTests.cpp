@@ -13,7 +13,6 @@
 #include "window/SVWindowMenuTable.h"
 
 #include "SVAuthoringSlideshowController.h"
-#include "controllers/SVSlideObjectsController.h"
 #include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVTextObject.h"
@@ -26,7 +25,6 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,33 +91,6 @@ TEST(StageTextEditing, ADoubleClickOnATextLayerEditsItsTextInPlace)
     EXPECT_FALSE(fixture.stage->canInsertPlaceholder());
     EXPECT_FALSE(fixture.rendererHidden());
     EXPECT_EQ(fixture.stage->editingLayerRenderer() != nullptr, true) << "the renderer is kept after the end";
-}
-
-// The double click may leave the window system's keyboard with the stage's own window: the keys it hands the
-// stage while the editor is open are the editor's, Select All's Ctrl+A among them, and typing lands.
-TEST(StageTextEditing, KeysTheStageStillGetsGoToTheOpenEditor)
-{
-    TextStage fixture;
-    fixture.beginEditing();
-    ASSERT_TRUE(fixture.editor());
-    fixture.editor()->moveCursor(QTextCursor::End);
-    QWindow *stage = fixture.stage->stageView().get();
-    const auto slidesSelected = [&] {
-        return fixture.show.controller().slideObjectsController()->selectedObjectCount();
-    };
-    const qsizetype selectedBefore = slidesSelected();
-    QTest::keyClick(stage, Qt::Key_A, Qt::ControlModifier);
-    testsupport::drainMainQueue();
-    ASSERT_TRUE(fixture.stage->isEditing()) << "Ctrl+A ends the edit";
-    EXPECT_EQ(fixture.editor()->textCursor().selectedText(), QStringLiteral("Hello")) << "Ctrl+A selects the text";
-    EXPECT_EQ(slidesSelected(), selectedBefore) << "Ctrl+A selects the slides";
-    for (const char letter : {'H', 'i'})
-        QTest::keyClick(stage, letter);
-    testsupport::drainMainQueue();
-    ASSERT_TRUE(fixture.editor());
-    EXPECT_EQ(fixture.editor()->toPlainText(), QStringLiteral("Hi")) << "the letters are lost";
-    fixture.stage->endEditing();
-    EXPECT_EQ(fixture.string(), QStringLiteral("Hi"));
 }
 
 TEST(StageTextEditing, TypedTextIsWrittenBackAsOneUndoStepAndUndoRestoresIt)

@@ -450,6 +450,40 @@ void putOnClipboard(const platform::PlistArray &items)
     QGuiApplication::clipboard()->setMimeData(contents);
 }
 
+// Copied items that cannot be read are left out of the paste, and the user is told how many, in words that
+// agree with the count; the readable ones are pasted.
+TEST(StoryboardEdit, UnreadableCopiedItemsAreCountedInWordsThatAgree)
+{
+    const auto record = [](const QByteArray &audio) {
+        return itemRecord({{Type::slideObjectCount, platform::PlistValue(qint64(0))},
+                           {Type::visualObjectCount, platform::PlistValue(qint64(0))},
+                           {Type::audioObjectCount, platform::PlistValue(qint64(1))},
+                           {Type::trackIndex, platform::PlistValue(qint64(0))},
+                           {Type::lifetime, platform::PlistValue(qint64(1))},
+                           {Type::slideIndex, platform::PlistValue(qint64(0))},
+                           {Type::clickedIndex, platform::PlistValue(qint64(0))},
+                           {Type::audioObject, platform::PlistValue(audio)}});
+    };
+    const QByteArray readable = SVPasteboardItem::encode(*audiofixtures::audioItem(0, 1));
+    const struct {
+        int unreadable;
+        const char *told;
+    } cases[] = {{1, "One of the copied items could not be read and was left out."},
+                 {2, "2 of the copied items could not be read and were left out."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.unreadable);
+        platform::PlistArray items{record(readable)};
+        for (int index = 0; index < c.unreadable; ++index)
+            items.push_back(record(QByteArray("no audio item")));
+        EditShow show({1, 1});
+        putOnClipboard(items);
+        ASSERT_TRUE(show.enabled("edit.paste"));
+        show.perform("edit.paste");
+        EXPECT_EQ(show.problems, QStringList{QString::fromUtf8(c.told)});
+        EXPECT_TRUE(show.undo().canUndo()) << "the readable item is not pasted";
+    }
+}
+
 TEST(StoryboardEdit, ForeignClipboardContentsAreRefusedWithAMessageAndChangeNothing)
 {
     const auto counts = [](qint64 slideIndex, qint64 clickedIndex) {

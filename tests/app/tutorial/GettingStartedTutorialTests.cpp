@@ -245,6 +245,82 @@ TEST_F(GettingStartedTutorialTest, ASecondStartKeepsTheUsersDefaultsAndItsOwnSet
     EXPECT_FALSE(HVScriptVoice::blockedWindowWhileSpeaking);
 }
 
+// A default the user sets while the tutorial runs (the duration chapter 5 asks to be typed) is the user's: the
+// later chapters leave it in force, it stays once the tutorial ends, and a program killed meanwhile gives it
+// back at its next start. The tutorial's own defaults are not: what the user had stored comes back, and what
+// the user had not stored is not stored after it either.
+TEST_F(GettingStartedTutorialTest, ADefaultTheUserSetsDuringTheTutorialStaysAndNoneOfItsOwn)
+{
+    auto &prefs = platform::prefs();
+    const struct {
+        const char *name;
+        Tutorial::SavedDefaults before;
+        std::function<void()> userSets;
+        Tutorial::SavedDefaults after;
+        // The slide duration in force while the runs go on.
+        double durationInForce;
+        bool killed;
+    } cases[] = {
+        {"four seconds typed, nothing stored before",
+         {},
+         [] { SVSlideObject::setDefaultDuration(4.0); },
+         {.slideDuration = 4.0},
+         4.0,
+         false},
+        {"another transition picked over the user's own defaults",
+         userDefaults,
+         [] { SVTransitionObject::setDefaultType(SVTransitionType::slide); },
+         {.slideAnimated = false,
+          .slideContinueType = 2,
+          .slideDuration = 9.0,
+          .transitionType = int(SVTransitionType(SVTransitionType::slide).rawValue()),
+          .transitionDuration = 2.0,
+          .fadeOption = 1},
+         6.0,
+         false},
+        {"typed, then typed again",
+         {},
+         [] {
+             SVSlideObject::setDefaultDuration(4.0);
+             SVSlideObject::setDefaultDuration(6.0);
+         },
+         {.slideDuration = 6.0},
+         6.0,
+         false},
+        {"four seconds typed, the program killed",
+         {},
+         [] { SVSlideObject::setDefaultDuration(4.0); },
+         {.slideDuration = 4.0},
+         4.0,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tutorial::applyDefaults(c.before);
+        ASSERT_EQ(Tutorial::storedDefaults(), c.before);
+        Tutorial::run(4);
+        c.userSets();
+        // The next chapter started from the Help menu.
+        Tutorial::run(5);
+        const Tutorial::SavedDefaults inForce = Tutorial::currentDefaults();
+        EXPECT_EQ(inForce.slideDuration, c.durationInForce);
+        EXPECT_EQ(inForce.transitionDuration, 0.5) << "the tutorial's own transitions are not in force";
+        if (c.killed) {
+            // What the killed program leaves: the runs' defaults in force, and on disk those to restore.
+            const std::optional<QString> stored = prefs.stringValue(Tutorial::savedDefaultsKey);
+            ASSERT_TRUE(stored);
+            stopTutorial();
+            Tutorial::applyDefaults(inForce);
+            prefs.setValue(Tutorial::savedDefaultsKey, *stored);
+            Tutorial::restoreDefaultsOfAnUnfinishedRun();
+        } else {
+            stopTutorial();
+        }
+        EXPECT_EQ(Tutorial::storedDefaults(), c.after);
+        EXPECT_FALSE(prefs.contains(Tutorial::savedDefaultsKey));
+    }
+}
+
 // Indexes outside the eleven startable chapters start nothing; the Help menu's items start the chapter of
 // their tag.
 TEST_F(GettingStartedTutorialTest, TheMenuItemsStartTheChapterOfTheirTag)

@@ -1,6 +1,7 @@
 #include "MenuFixtures.h"
 #include "playback/SVDocumentPlayback.h"
 
+#include "SVSlideshowSelectionController.h"
 #include "SVUndoManager.h"
 #include "controllers/SVAudioObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
@@ -10,10 +11,9 @@
 #include "layers/SVVisualObject.h"
 #include "preferences/SVPrefs.h"
 #include "sheets/SVSaveProgressSheet.h"
-#include "shell/SVMacAppDelegate.h"
-#include "shell/SVMacDocumentController.h"
 #include "stage/SVStageSelectionCommands.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,11 +21,14 @@
 #include <QListView>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStringListModel>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
+using menufixtures::itemOf;
 using menufixtures::RestoredDefault;
 using menufixtures::Window;
 
@@ -34,6 +37,14 @@ void activate(SVMacAuthoringDocument &document)
 {
     document.windowController()->window()->show();
     QApplication::setActiveWindow(document.windowController()->window());
+}
+
+// A list as the media browser's, in the window.
+QListView *mediaBrowsersList(QWidget *window)
+{
+    auto *list = new QListView(window);
+    list->setObjectName(QStringLiteral("HVMediaBrowser.ObjectCollectionView"));
+    return list;
 }
 
 bool press(SVMacAuthoringDocument &document, int key)
@@ -75,10 +86,10 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     EXPECT_EQ(starts.size(), 3u);
 }
 
-// Space starts the preview in the editing window, wherever the focus is but in a control that takes Space
-// itself: a text field types it, a button presses, a list previews its item. Not with Ctrl or Alt, not in an
-// empty show, not while a playback runs (the preview's own keys stop it).
-TEST(KeyboardCommands, SpaceStartsThePreviewUnlessTheFocusTakesSpaceItself)
+// Space starts the preview in the editing window wherever the focus is, a button's or a list's too, but in a
+// text field or a number field, which type it, and in the media browser's list, which previews its item with
+// it. Not with Ctrl or Alt, not in an empty show, not while a playback runs (the preview's own keys stop it).
+TEST(KeyboardCommands, SpaceStartsThePreviewUnlessATextFieldHasTheFocus)
 {
     Window window({1, 1, 1});
     auto &document = *window.document;
@@ -96,9 +107,11 @@ TEST(KeyboardCommands, SpaceStartsThePreviewUnlessTheFocusTakesSpaceItself)
         {"with Shift", [&] { return new QWidget(documentWindow); }, Qt::ShiftModifier, true},
         {"with Ctrl", [&] { return new QWidget(documentWindow); }, Qt::ControlModifier, false},
         {"with Alt", [&] { return new QWidget(documentWindow); }, Qt::AltModifier, false},
+        {"a button", [&] { return new QPushButton(QStringLiteral("B"), documentWindow); }, Qt::NoModifier, true},
+        {"a list", [&] { return new QListView(documentWindow); }, Qt::NoModifier, true},
+        {"the media browser's list", [&] { return mediaBrowsersList(documentWindow); }, Qt::NoModifier, false},
         {"a text field", [&] { return new QLineEdit(documentWindow); }, Qt::NoModifier, false},
-        {"a button", [&] { return new QPushButton(QStringLiteral("B"), documentWindow); }, Qt::NoModifier, false},
-        {"a list", [&] { return new QListView(documentWindow); }, Qt::NoModifier, false},
+        {"a number field", [&] { return new QSpinBox(documentWindow); }, Qt::NoModifier, false},
     };
     for (const auto &row : cases) {
         QWidget *focus = row.focus();
@@ -117,6 +130,40 @@ TEST(KeyboardCommands, SpaceStartsThePreviewUnlessTheFocusTakesSpaceItself)
     documentWindow->hide();
 }
 
+// Left and Right step through the slides, Up and Down through the layers of the selected one, with the
+// focus in a list or a scrolling strip too, which would otherwise take them; a text field keeps them.
+TEST(KeyboardCommands, TheArrowsStepSlidesAndLayersUnlessATextFieldHasTheFocus)
+{
+    Window window({2, 1});
+    auto &document = *window.document;
+    activate(document);
+    auto *list = new QListView(document.windowController()->window());
+    list->show();
+    list->setFocus();
+    for (const qint64 playhead : {1, 2, 2}) {
+        EXPECT_TRUE(press(document, Qt::Key_Right)) << "the show's end takes Right without a slide to go to";
+        EXPECT_EQ(window.controller->playhead(), playhead);
+    }
+    for (const qint64 playhead : {1, 0}) {
+        EXPECT_TRUE(press(document, Qt::Key_Left));
+        EXPECT_EQ(window.controller->playhead(), playhead);
+    }
+    const auto slide = window.slide(0);
+    window.controller->select({slide}, {slide->objectInVisualObjectsAtIndex(1)}, {}, false);
+    EXPECT_TRUE(press(document, Qt::Key_Down));
+    const auto selected = window.controller->visualObjectsController()->selectedObjects();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front(), slide->objectInVisualObjectsAtIndex(0)) << "Down selects the layer under it";
+    delete list;
+    auto *field = new QLineEdit(document.windowController()->window());
+    field->show();
+    field->setFocus();
+    EXPECT_FALSE(press(document, Qt::Key_Right));
+    EXPECT_EQ(window.controller->playhead(), 0);
+    delete field;
+    document.windowController()->window()->hide();
+}
+
 // Nothing to preview in an empty show.
 TEST(KeyboardCommands, SpaceStartsNoPreviewOfAnEmptyShow)
 {
@@ -128,25 +175,6 @@ TEST(KeyboardCommands, SpaceStartsNoPreviewOfAnEmptyShow)
     EXPECT_FALSE(press(document, Qt::Key_Space));
     EXPECT_EQ(starts, 0);
     document.windowController()->window()->hide();
-}
-
-TEST(KeyboardCommands, TheApplicationHandsOnlyKeysOfTheFrontDocumentsWindowToIt)
-{
-    Window window({1, 1});
-    auto &controller = SVMacDocumentController::shared();
-    controller.addDocument(window.document);
-    struct Forget {
-        SVMacDocumentController &controller;
-        SVMacAuthoringDocument &document;
-        ~Forget() { controller.removeDocument(document); }
-    } forget{controller, *window.document};
-    QWidget elsewhere;
-    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-    EXPECT_FALSE(SVMacAppDelegate::shared().handleKeyDown(pageDown, &elsewhere));
-    EXPECT_EQ(window.controller->playhead(), 0);
-    ASSERT_EQ(controller.frontDocument(), window.document);
-    EXPECT_TRUE(SVMacAppDelegate::shared().handleKeyDown(pageDown, window.document->windowController()->window()));
-    EXPECT_EQ(window.controller->playhead(), 1);
 }
 
 TEST(KeyboardCommands, PageKeysStepThroughTheSlidesUntilTheyCannot)
@@ -162,6 +190,25 @@ TEST(KeyboardCommands, PageKeysStepThroughTheSlidesUntilTheyCannot)
     EXPECT_TRUE(press(document, Qt::Key_PageUp));
     EXPECT_EQ(window.controller->playhead(), 1);
     EXPECT_FALSE(press(document, Qt::Key_A));
+}
+
+// Delete in the media browser's list deletes the storyboard's selection; with nothing selected the key goes
+// on.
+TEST(KeyboardCommands, DeleteInTheMediaBrowsersListDeletesTheStoryboardsSelection)
+{
+    Window window({1, 1, 1});
+    auto &document = *window.document;
+    activate(document);
+    QListView *list = mediaBrowsersList(document.windowController()->window());
+    list->show();
+    list->setFocus();
+    EXPECT_FALSE(press(document, Qt::Key_Delete));
+    window.controller->selectionController()->selectSlideObjectsInRange({1, 1});
+    EXPECT_TRUE(press(document, Qt::Key_Delete));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(window.controller->countOfSlideObjects(), 2);
+    delete list;
+    document.windowController()->window()->hide();
 }
 
 TEST(KeyboardCommands, SelectAllAndDeselectAllCoverEveryKindAndNameTheStep)
@@ -181,6 +228,35 @@ TEST(KeyboardCommands, SelectAllAndDeselectAllCoverEveryKindAndNameTheStep)
     EXPECT_EQ(controller.slideObjectsController()->selectedObjectCount(), 0);
     EXPECT_EQ(controller.visualObjectsController()->selectedObjectCount(), 0);
     EXPECT_EQ(controller.playhead(), 0);
+}
+
+// Edit > Select All with the keyboard in a list of the window (the media browser's pictures) selects the
+// list's items, and Deselect All clears them; the slideshow's selection stays.
+TEST(KeyboardCommands, SelectAllActsOnAFocusedListOfTheWindow)
+{
+    Window window({1, 1});
+    auto &document = *window.document;
+    activate(document);
+    QStringListModel pictures({QStringLiteral("Beach"), QStringLiteral("Dunes"), QStringLiteral("Pier")});
+    auto *list = new QListView(document.windowController()->window());
+    list->setModel(&pictures);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->show();
+    list->setFocus();
+    const auto choose = [&](const char *identifier) {
+        QAction &item = itemOf(window, QString::fromLatin1(identifier));
+        ASSERT_TRUE(document.windowController()->menuTable().validate(item)) << identifier;
+        document.windowController()->menuTable().perform(item);
+    };
+    choose("edit.select-all");
+    EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 3);
+    EXPECT_EQ(window.controller->slideObjectsController()->selectedObjectCount(), 0);
+    choose("edit.deselect-all");
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    delete list;
+    choose("edit.select-all");
+    EXPECT_EQ(window.controller->slideObjectsController()->selectedObjectCount(), 2) << "without the list";
+    document.windowController()->window()->hide();
 }
 
 TEST(KeyboardCommands, PlaceholderToggleFlipsEachLayer)

@@ -50,6 +50,25 @@ int expectFailure(const std::function<void()> &write, const char *cause)
     return 0;
 }
 
+// Runs the write with files limited to a kilobyte, so that the system itself refuses it (as a full disk
+// would), and answers the errno it failed with.
+int failureUnderAFileSizeLimit(const std::function<void()> &write)
+{
+    struct rlimit previous {};
+    if (::getrlimit(RLIMIT_FSIZE, &previous) != 0) {
+        ADD_FAILURE() << "no file size limit to set";
+        return 0;
+    }
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 1024;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int code = expectFailure(write, std::strerror(EFBIG));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    return code;
+}
+
 } // namespace
 
 TEST_F(DocumentFileWriterTest, whateverIsAtTheTargetBecomesARealFileAndALinksTargetStaysUntouched)
@@ -91,16 +110,7 @@ TEST_F(DocumentFileWriterTest, aWriteTheSystemRefusesKeepsTheOldFileAndNamesTheC
     const QByteArray large(64 * 1024, 'x');
 
     // A real refusal: a file size limit makes the write itself fail, as a full disk would.
-    struct rlimit previous {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = previous;
-    limited.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const int code = expectFailure([&] { SVDocumentFileWriter::write(target, large); }, std::strerror(EFBIG));
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(code, EFBIG);
+    EXPECT_EQ(failureUnderAFileSizeLimit([&] { SVDocumentFileWriter::write(target, large); }), EFBIG);
     EXPECT_EQ(readFile(target), "old version");
     EXPECT_EQ(entries(), QStringList{QStringLiteral("Slideshow.plist")});
 
@@ -117,6 +127,31 @@ TEST_F(DocumentFileWriterTest, aWriteTheSystemRefusesKeepsTheOldFileAndNamesTheC
     expectFailure([&] { SVDocumentFileWriter::write(folder + "/no/such/folder/file", large); }, std::strerror(ENOENT));
     expectFailure([&] { SVDocumentFileWriter::writeImage(target, QImage(), "PNG"); }, "Cannot encode");
     EXPECT_EQ(readFile(target), "old version");
+}
+
+// A copy keeps the system's own error of the step that failed (a full disk is told as one) and leaves no
+// partial file; a name that is taken is not written over.
+TEST_F(DocumentFileWriterTest, aCopyThatFailsSaysWhyAndLeavesNothing)
+{
+    const QString source = folder + QStringLiteral("/photo.jpg");
+    const QByteArray bytes(4096, 'p');
+    writeFile(source, bytes);
+    const QString copy = folder + QStringLiteral("/copy.jpg");
+    SVDocumentFileWriter::copyFile(source, copy);
+    EXPECT_EQ(readFile(copy), bytes);
+    EXPECT_EQ(expectFailure([&] { SVDocumentFileWriter::copyFile(source, copy); }, std::strerror(EEXIST)), EEXIST);
+    EXPECT_EQ(readFile(copy), bytes);
+    QFile::remove(copy);
+
+    EXPECT_EQ(failureUnderAFileSizeLimit([&] { SVDocumentFileWriter::copyFile(source, copy); }), EFBIG);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    SVDocumentFileWriter::setFaultInjector([](const QString &) { return ENOSPC; });
+    EXPECT_EQ(expectFailure([&] { SVDocumentFileWriter::copyFile(source, copy); }, "No space left on device"), ENOSPC);
+    SVDocumentFileWriter::setFaultInjector({});
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(expectFailure([&] { SVDocumentFileWriter::copyFile(folder + "/none.jpg", copy); }, std::strerror(ENOENT)),
+              ENOENT);
 }
 
 // Bytes made while they are written: what stops the making midway leaves the old file and no temporary one,

@@ -5,6 +5,10 @@
 #include "DocumentFixtures.h"
 
 #include "document/SVDocumentConstants.h"
+#include "document/SVDocumentError.h"
+#include "document/SVDocumentWeight.h"
+#include "effects/SVBlurEffectObject.h"
+#include "effects/SVEffectObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 
@@ -71,6 +75,7 @@ protected:
     void TearDown() override
     {
         SVDocument::setPropertyListLimits(PropertyList::defaultLimits);
+        SVDocumentWeight::setMemoryFigure({});
         for (const auto &document : documents)
             document->documentWillClose();
         settle();
@@ -130,6 +135,65 @@ TEST_F(LargeShowTest, aSavedShowLargerThanTheReadersFloorsOpensAgainWithEverySli
     // The same bytes held to the floors as fixed caps are refused: the floors were outgrown.
     const PropertyList::Limits fixed{lowFloors.maximumDepth, lowFloors.maximumValueCount, lowFloors.maximumDataSize};
     EXPECT_THROW(PropertyList::read(stored, fixed), platform::CodingError);
+}
+
+// A property list whose slides are empty dictionaries asks for a slide with its defaults for each: a show of
+// more than the memory free is refused while it is read, saying why, its package left as it was; one that
+// fits opens, each slide holding the effects a slide stores and making the others only when asked.
+TEST_F(LargeShowTest, aShowOfEmptySlidesIsWeighedAgainstTheFreeMemoryBeforeItIsBuilt)
+{
+    const auto show = showOf(1);
+    ASSERT_TRUE(saveAndWait(*show, package, SVMacDocument::SaveOperation::saveAs).written);
+    settle(show.get());
+    constexpr int slides = 3000;
+    platform::PlistDictionary top = *PropertyList::read(storedList()).dictionaryIf();
+    top.insert(QStringLiteral("slides"), platform::PlistArray(slides, platform::PlistDictionary()));
+    const QByteArray list = PropertyList::writeXML(top);
+    {
+        QFile file(package.toLocalFile() + "/" + SVDocument::plistFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(list);
+    }
+    const auto packageFiles = [this] {
+        QStringList files;
+        for (const QFileInfo &info :
+             QDir(package.toLocalFile()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            files << info.fileName() + u' ' + QString::number(info.size()) + u' ' +
+                         info.lastModified().toString(Qt::ISODateWithMs);
+        return files;
+    };
+    const QStringList before = packageFiles();
+
+    SVDocumentWeight::setMemoryFigure([] { return qint64(slides) * SVDocumentWeight::bytesPerSlide / 2; });
+    try {
+        keep(SVMacDocument::open(package, SVDocumentFileUTI));
+        ADD_FAILURE() << "a show of twice the free memory opened";
+    } catch (const SVDocumentException &refused) {
+        EXPECT_EQ(refused.error(), SVDocumentError::tooLargeForMemory);
+        EXPECT_TRUE(refused.detail().contains(QStringLiteral("MB are free"))) << refused.detail().toStdString();
+    }
+    settle();
+    EXPECT_EQ(packageFiles(), before) << "the refused show's package changed";
+    EXPECT_EQ(storedList(), list);
+
+    SVDocumentWeight::setMemoryFigure([] { return qint64(slides) * SVDocumentWeight::bytesPerSlide * 2; });
+    const auto opened = keep(SVMacDocument::open(package, SVDocumentFileUTI));
+    settle(opened.get());
+    ASSERT_EQ(opened->slideObjects().size(), size_t(slides));
+    const auto &slide = opened->slideObjects().back();
+    const auto made = [&slide] {
+        return std::count_if(slide->effectSlots().begin(), slide->effectSlots().end(),
+                             [](const auto &effect) { return effect != nullptr; });
+    };
+    qsizetype offered = 0;
+    for (const SVEffectKindRow &row : SVEffectKindRow::all())
+        offered += row.isOfferedBy(SVEffectHolder::slide);
+    EXPECT_EQ(made(), offered) << "a slide read holds effects it never stores";
+    const auto blur = slide->effectBlur();
+    ASSERT_TRUE(blur) << "a kind asked for is made";
+    EXPECT_EQ(blur->document(), opened);
+    EXPECT_EQ(blur->parent(), slide);
+    EXPECT_EQ(made(), offered + 1);
 }
 
 TEST_F(LargeShowTest, aSavedShowIsStoredWithoutIndentAndReadsAsTheIndentedFormByUsAndLibplist)

@@ -76,6 +76,8 @@ TEST(EffectKindTable, EveryKindHasOneRow)
         EXPECT_EQ(SVEffectKindRow::of(row.type), &row);
         EXPECT_EQ(SVEffectKindRow::ofSlot(row.slotKey), &row);
         EXPECT_NE(row.holders, SVEffectHolders()) << row.className.toStdString() << " is offered nowhere";
+        // A group copies only what its owner offers.
+        EXPECT_EQ(row.copiedBy & ~row.holders, SVEffectHolders()) << row.className.toStdString();
     }
     // Every stored kind but the one no class creates.
     for (const SVEffectType type : SVEffectType::allCases()) {
@@ -83,6 +85,20 @@ TEST(EffectKindTable, EveryKindHasOneRow)
         EXPECT_EQ(SVEffectKindRow::of(type) != nullptr, hasClass) << type.rawValue().toStdString();
     }
     EXPECT_EQ(SVEffectKindRow::ofSlot(u"effectPosterize"), nullptr);
+}
+
+// The listed order holds every row once, each at its own place.
+TEST(EffectKindTable, TheListedOrderHoldsEveryRowOnceAtItsPlace)
+{
+    std::set<const SVEffectKindRow *> listed;
+    for (std::size_t index = 0; index < SVEffectKindRow::count; ++index) {
+        const SVEffectKindRow *row = SVEffectKindRow::listed()[index];
+        ASSERT_NE(row, nullptr) << index;
+        EXPECT_EQ(row->listedPlace, index + 1) << row->className.toStdString();
+        EXPECT_TRUE(listed.insert(row).second) << row->className.toStdString();
+    }
+    for (const SVEffectKindRow &row : rows())
+        EXPECT_TRUE(listed.contains(&row)) << row.className.toStdString();
 }
 
 // What the row says of a kind is what its class is: type, stored class name, stored fields and property

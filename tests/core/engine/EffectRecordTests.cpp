@@ -1,4 +1,7 @@
 #include "engine/SVLayerEffectValues.h"
+#include "engine/SVSlideEffectValues.h"
+
+#include "slideshow/SVSlideObject.h"
 
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -153,6 +156,52 @@ TEST(EffectRecord, TheHandCodedFieldsReachTheirRecords)
     removal.quality = SVBackgroundRemovalQuality::fast;
     EXPECT_EQ(SVLayerEffectValues::BackgroundRemoval(removal).quality, SVBackgroundRemovalQuality::fast);
     EXPECT_FALSE(SVLayerEffectValues::BackgroundRemoval(removal).fileURL);
+}
+
+// The classes of the records, in the order forEachRecord visits them, those that are on alone with
+// `onlyOn`.
+template <class Values> QStringList recordClasses(const Values &values, bool onlyOn = false)
+{
+    QStringList classes;
+    Values::forEachRecord(values, [&](auto kind, const auto &record) {
+        if (!onlyOn || record.enabled)
+            classes << SVModelObject::bareTypeName(typeid(typename decltype(kind)::type));
+    });
+    return classes;
+}
+
+// A layer has a record for every kind of the table of effect kinds, in the table's order; a slide one for
+// every kind the table offers slides.
+TEST(EffectRecord, TheRecordsAreTheKindsOfTheTableInItsOrder)
+{
+    QStringList layerKinds;
+    QStringList slideKinds;
+    for (const SVEffectKindRow &row : SVEffectKindRow::all()) {
+        layerKinds << row.className;
+        if (row.isOfferedBy(SVEffectHolder::slide))
+            slideKinds << row.className;
+    }
+    EXPECT_EQ(recordClasses(SVLayerEffectValues()), layerKinds);
+    EXPECT_EQ(recordClasses(SVSlideEffectValues()), slideKinds);
+}
+
+// Each effect a slide offers, switched on alone, is on in its own record and nowhere else.
+TEST(EffectRecord, ASlidesRecordsAreItsOwnSlots)
+{
+    const auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    EXPECT_FALSE(SVSlideEffectValues::of(*slide).anyEnabled());
+    for (const SVEffectKindRow &row : SVEffectKindRow::all()) {
+        if (!row.isOfferedBy(SVEffectHolder::slide))
+            continue;
+        SCOPED_TRACE(row.className.toStdString());
+        const QString enabled = row.slotKey + QStringLiteral(".enabled");
+        slide->setValue(true, enabled);
+        const SVSlideEffectValues values = SVSlideEffectValues::of(*slide);
+        EXPECT_TRUE(values.anyEnabled());
+        EXPECT_EQ(recordClasses(values, true), QStringList{row.className});
+        slide->setValue(false, enabled);
+    }
+    EXPECT_FALSE(SVSlideEffectValues::of(*slide).anyEnabled());
 }
 
 } // namespace

@@ -433,6 +433,23 @@ TEST_F(EnginePlaybackTest, aJumpWhilePausedStandsOnItsSlideWithItsTransitionOver
     EXPECT_DOUBLE_EQ(slideshowSeconds(), 1.5) << "the show goes on from where the jump stood";
 }
 
+// The preload loads the slides that come within the preload interval of the start slide (6 s here) before
+// the show's first frame, rather than leaving them to the first frames that show the start slide; slides
+// before the start and past the interval wait.
+TEST_F(EnginePlaybackTest, thePreloadLoadsTheSlidesWithinItsIntervalBeforeTheFirstFrame)
+{
+    const auto document = makeDocument(6, 2.0);
+    for (int slide = 0; slide < 6; ++slide)
+        addImage(document, slide);
+    make(document);
+    engine->preload(1);
+    std::vector<int> loads;
+    for (const auto &fixture : engine->fixtures())
+        loads.push_back(fixture->loads);
+    // Checkpoints 0, 2, …, 10 s: from slide 1's at 2 s, those up to 8 s.
+    EXPECT_EQ(loads, (std::vector<int>{0, 1, 1, 1, 1, 0}));
+}
+
 // Set to take them, a paused engine's jump to a slide whose media are still loading takes place once they
 // are loaded.
 TEST_F(EnginePlaybackTest, aJumpWhilePausedWaitsForTheSlidesMedia)

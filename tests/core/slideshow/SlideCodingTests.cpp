@@ -126,8 +126,28 @@ TEST_F(SlideCodingTest, EveryRoadKeepsTheStoredValues)
         EXPECT_EQ(copy->objectInAudioObjectsAtIndex(0)->parent(), copy);
         EXPECT_TRUE(copy->effectSepia()->enabled());
         EXPECT_EQ(copy->effectSepia()->parent(), copy);
-        EXPECT_EQ(copy->effectObjects().size(), 19u);
+        // The kinds a slide stores; the others wait until asked for.
+        EXPECT_EQ(copy->effectObjects().size(),
+                  size_t(std::count_if(SVEffectKindRow::all().begin(), SVEffectKindRow::all().end(),
+                                       [](const auto &row) { return row.isOfferedBy(SVEffectHolder::slide); })));
     }
+}
+
+// The kinds a slide does not store are made only when asked for, and asking for them changes nothing stored
+// on any road.
+TEST_F(SlideCodingTest, TheKindsASlideDoesNotStoreAreMadeWhenAskedAndStayUnstored)
+{
+    const auto slide = fullSlide();
+    const platform::PlistDictionary structured = valuetests::structuredTree(*slide);
+    const platform::PlistDictionary listed = slide->plist();
+    for (std::size_t index = 0; index < SVEffectKindRow::count; ++index) {
+        const bool stored = SVEffectKindRow::all()[index].isOfferedBy(SVEffectHolder::slide);
+        EXPECT_EQ(slide->effectSlots().begin()[index] != nullptr, stored) << index;
+        ASSERT_TRUE(slide->effectSlots().at(index)) << index;
+        EXPECT_EQ(slide->effectSlots().at(index)->parent(), slide) << index;
+    }
+    EXPECT_EQ(valuetests::structuredTree(*slide), structured);
+    EXPECT_EQ(slide->plist(), listed);
 }
 
 TEST_F(SlideCodingTest, AbsentOptionalsAreNotWrittenOnAnyRoad)

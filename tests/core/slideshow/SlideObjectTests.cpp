@@ -36,8 +36,14 @@ TEST_F(SlideObjectTest, ANewSlideHasTheInitialValues)
     EXPECT_FALSE(slide->chapterObject());
     ASSERT_TRUE(slide->transitionObject());
     EXPECT_EQ(slide->authoringState(), SVSlideObject::AuthoringState::valid);
+    // The effects of the kinds a slide stores; the others are made when asked for, as children of the slide.
+    size_t offered = 0;
+    for (const SVEffectKindRow &row : SVEffectKindRow::all())
+        offered += row.isOfferedBy(SVEffectHolder::slide);
+    EXPECT_EQ(slide->effectObjects().size(), offered);
+    ASSERT_TRUE(slide->effectBlur());
     const auto effects = slide->effectObjects();
-    EXPECT_EQ(effects.size(), 19u);
+    EXPECT_EQ(effects.size(), offered + 1);
     for (const auto &effect : effects) {
         ASSERT_TRUE(effect);
         EXPECT_EQ(effect->parent(), slide);

@@ -9,11 +9,6 @@
 
 #include "platform/mediabrowser/ThumbnailCache.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <vector>
-
 namespace {
 
 using platform::mediabrowser::ThumbnailCache;
@@ -24,28 +19,13 @@ QString mediaFile()
     return fuzzsupport::fixedFile(QStringLiteral("picture.jpg"), "not decoded", 1700000000);
 }
 
-void place(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 } // namespace
 
-// No single allocation may pass 256 MB (libFuzzer's own bound is the whole memory limit): the cache's
-// pictures are of 1024 pixels at most and its files of 8 MB, so anything more is what a file's claims
-// cost. Put first, so that a limit given by hand still wins.
+// No single allocation may pass 256 MB: the cache's pictures are of 1024 pixels at most and its files of
+// 8 MB, so anything more is what a file's claims cost.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static std::vector<char *> arguments;
-    static char limit[] = "-malloc_limit_mb=256";
-    arguments.assign(*argv, *argv + *argc);
-    arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), limit);
-    arguments.push_back(nullptr);
-    *argc = int(arguments.size()) - 1;
-    *argv = arguments.data();
+    fuzzsupport::boundEachAllocation(argc, argv, 256);
     return 0;
 }
 
@@ -56,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ThumbnailCache cache(fuzzsupport::temporaryFolder() + QStringLiteral("/thumbnails"));
     const QString file = mediaFile();
     for (const ThumbnailCache::Size size : {ThumbnailCache::Size::normal, ThumbnailCache::Size::large})
-        place(cache.pathFor(file, size), bytes);
-    place(cache.failurePathFor(file), bytes);
+        fuzzsupport::placeFile(cache.pathFor(file, size), bytes);
+    fuzzsupport::placeFile(cache.failurePathFor(file), bytes);
 
     for (const ThumbnailCache::Size size : {ThumbnailCache::Size::normal, ThumbnailCache::Size::large}) {
         const std::optional<QImage> picture = cache.lookup(file, size);

@@ -1,3 +1,4 @@
+#include "support/FallbackTileSource.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -78,24 +79,7 @@ QByteArray pngClaimingHugeSize()
     return bytes;
 }
 
-// The offline stand-in: a magenta tile, answered later on the main thread, its requests counted.
-class FallbackSource : public MapTileSource {
-public:
-    QString identifier() const override { return QStringLiteral("fallback"); }
-    Cancellable request(const MapTileKey &, MapStyle, Completion completion) override
-    {
-        ++requests;
-        auto request = std::make_shared<MapTileRequest<QImage>>(std::move(completion));
-        DispatchQueue::main().async([request] {
-            QImage image(256, 256, QImage::Format_RGB32);
-            image.fill(Qt::magenta);
-            request->complete(image);
-        });
-        return MapTileRequest<QImage>::token(request);
-    }
-    QString status(MapStyle) const override { return {}; }
-    int requests = 0;
-};
+using FallbackSource = testsupport::FallbackTileSource;
 
 struct Fetch {
     bool done = false;
@@ -170,9 +154,13 @@ TEST(OnlineMapTileSourceTests, TilesComeFromTheTemplatedPathsAndAreCachedOnDisk)
         EXPECT_TRUE(stored.startsWith(disk->root() + QStringLiteral("/online-")));
         EXPECT_TRUE(stored.endsWith(QStringLiteral("/standard-light/3/4/2.png")));
     }
-    // Another run with the same template: from the disk, the server not asked again.
+    // Another run with the same template: from the disk, the server not asked again, for tiles of double
+    // density too, which the disk keeps as they came.
     OnlineMapTileSource again(address, fallback, disk);
     EXPECT_EQ(fetchNow(again, {3, 4, 2}).pixelColor(10, 10).rgb(), QColor(Qt::darkGreen).rgb());
+    const QImage large = fetchNow(again, {5, 17, 11});
+    ASSERT_EQ(large.size(), QSize(256, 256));
+    EXPECT_EQ(large.pixelColor(100, 100).rgb(), QColor(Qt::darkCyan).rgb());
     EXPECT_EQ(server.asked.size(), 2u);
     EXPECT_EQ(fallback->requests, 0);
     // A template of its own has a cache folder of its own.

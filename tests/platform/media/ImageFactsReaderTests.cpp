@@ -92,6 +92,63 @@ TEST_F(ImageFactsReaderTest, BadFilesGiveAnErrorAndNoSize)
     }
 }
 
+// A 24-bit bottom-up BMP of the given sides, all black.
+QByteArray blackBmp(int width, int height)
+{
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int pixelBytes = rowBytes * height;
+    QByteArray bytes;
+    const auto put = [&bytes](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xff));
+    };
+    bytes.append("BM");
+    put(uint32_t(54 + pixelBytes), 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(uint32_t(pixelBytes), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 8);
+    bytes.append(QByteArray(pixelBytes, '\0'));
+    return bytes;
+}
+
+// A side past the bound is refused from the header, as a picture past the pixel cap is: scaling such a
+// sliver took Qt's smooth scaler some 47 s, and crashed it past 2^19 pixels.
+TEST_F(ImageFactsReaderTest, APictureWithASidePastTheBoundIsRefusedBeforeItIsDecoded)
+{
+    struct Case {
+        int width;
+        int height;
+        bool read;
+    };
+    const Case cases[] = {
+        {ImageFactsReader::maxSide, 2, true},
+        {ImageFactsReader::maxSide + 1, 2, false},
+        {2, ImageFactsReader::maxSide + 1, false},
+        {524288, 1, false},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(std::to_string(entry.width) + "x" + std::to_string(entry.height));
+        const QString file = path(QStringLiteral("sliver.bmp"));
+        const QByteArray bytes = blackBmp(entry.width, entry.height);
+        mediafixtures::writeFile(file, bytes);
+        const ImageFacts facts = ImageFactsReader::facts(file);
+        EXPECT_EQ(facts.error.has_value(), !entry.read);
+        EXPECT_EQ(ImageFactsReader::image(file, 0.5).has_value(), entry.read);
+        EXPECT_EQ(ImageFactsReader::image(bytes).has_value(), entry.read);
+        EXPECT_EQ(ImageFactsReader::thumbnail(file, 64).has_value(), entry.read);
+        EXPECT_EQ(ImageFactsReader::holdsWholePicture(file), entry.read);
+    }
+}
+
 TEST_F(ImageFactsReaderTest, DamagedMetadataLeavesTheSize)
 {
     // The EXIF block claims an IFD far beyond its end.
