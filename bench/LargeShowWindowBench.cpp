@@ -210,11 +210,15 @@ int main(int argc, char **argv)
     // What the main thread does for the delete beyond what it does at rest.
     const double mainLarge = std::max(0.0, figures->mainDeleteSeconds - figures->mainRestingSeconds);
     const double mainSmall = std::max(0.0, small->mainDeleteSeconds - small->mainRestingSeconds);
-    std::printf("the main thread's work for the delete beyond rest: %.1f ms with %d slides, %.1f ms with %d\n",
-                mainSmall * 1e3, baselineSlides, mainLarge * 1e3, slides());
     if (mainSmall > 0)
-        std::printf("main thread, %d slides / %d slides: %.2f (aim: at most 1.5)\n", slides(), baselineSlides,
-                    mainLarge / mainSmall);
+        RatioReporter::printRatio(
+            RatioReporter::format("the main thread's work for the delete beyond rest, %d slides / %d", slides(),
+                                  baselineSlides),
+            mainLarge / mainSmall, RatioReporter::Aim::atMost(1.5),
+            RatioReporter::format("%.1f ms against %.1f ms", mainLarge * 1e3, mainSmall * 1e3));
+    else
+        std::printf("the main thread's work for the delete beyond rest: %.1f ms with %d slides, none with %d\n",
+                    mainLarge * 1e3, slides(), baselineSlides);
     if (baseline.writeSeconds > 0)
         RatioReporter::printRatio("Ctrl+S until the title says saved / libplist write",
                                   figures->saveSeconds / baseline.writeSeconds, RatioReporter::Aim::atMost(1.5),
