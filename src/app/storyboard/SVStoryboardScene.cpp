@@ -542,6 +542,12 @@ bool SVStoryboardScene::placeSlides(qsizetype first, qsizetype last, const Placi
     for (const QPointer<SVMacStoryboardAudioView> &view : m_audioViews) {
         if (isPlaced(*view))
             continue;
+        // The span by tiles lies within the item's range of slides: one that misses the slides placed is
+        // passed over without its tiles looked up (a long show has hundreds of audio items).
+        const auto audio = view->audioObject();
+        const auto range = audio ? audio->slideIndexRange() : std::nullopt;
+        if (!range || range->first > last || range->second < first)
+            continue;
         const auto span = slideSpan(*view);
         if (span && span->first <= last && span->second >= first)
             visit(view.data());
