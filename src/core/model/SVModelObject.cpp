@@ -404,10 +404,8 @@ std::optional<QUuid> SVModelObject::uuidFromStoredString(QStringView text)
 
 SVModelObject::UUIDSet::UUIDSet(const QStringList &uuids)
 {
-    // A registry's holder names a type; the set's holds no object.
-    const SVUUIDValidationRegistry::Holder holder{&typeid(UUIDSet), nullptr};
     for (const QString &uuid : uuids)
-        m_identities.insert(uuid, holder);
+        m_identities.insert(uuid, {});
 }
 
 bool SVModelObject::UUIDSet::contains(const SVModelObject &object) const

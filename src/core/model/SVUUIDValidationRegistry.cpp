@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
@@ -60,10 +59,12 @@ void SVUUIDValidationRegistry::remove(const QString &uuid)
 const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::insertUnlessHeld(const QUuid &uuid,
                                                                                    const Holder &holder)
 {
-    const auto [held, added] = m_identities.emplace(uuid, holder);
-    if (added || *held == holder)
-        return nullptr;
-    return held;
+    // A new entry starts without a type: no object's holder has none.
+    Holder &slot = m_identities.findOrAdd(uuid);
+    if (slot.type && slot != holder)
+        return &slot;
+    slot = holder;
+    return nullptr;
 }
 
 std::uint32_t SVUUIDValidationRegistry::IdentityTable::hashOf(const QUuid &uuid)
@@ -100,11 +101,9 @@ SVUUIDValidationRegistry::IdentityTable::Slots::Slots(std::size_t count) : m_cou
         madvise(m_slots, bytes, MADV_HUGEPAGE);
         return;
     }
-    // On a cache line's bounds, so that no place lies across two.
-    m_slots = static_cast<Slot *>(std::aligned_alloc(64, std::max<std::size_t>(bytes, 64)));
+    m_slots = static_cast<Slot *>(std::calloc(count, sizeof(Slot)));
     if (!m_slots)
         throw std::bad_alloc();
-    std::memset(static_cast<void *>(m_slots), 0, bytes);
 }
 
 SVUUIDValidationRegistry::IdentityTable::Slots::~Slots()
@@ -115,21 +114,22 @@ SVUUIDValidationRegistry::IdentityTable::Slots::~Slots()
         std::free(m_slots);
 }
 
-SVUUIDValidationRegistry::IdentityTable::Slot &SVUUIDValidationRegistry::IdentityTable::Slots::put(const Slot &slot,
-                                                                                                   std::uint32_t hash)
+std::size_t SVUUIDValidationRegistry::IdentityTable::Slots::placeOf(const QUuid &uuid, std::uint32_t hash,
+                                                                    const std::deque<Entry> &entries) const
 {
-    std::size_t at = hash & mask();
-    while (m_slots[at].taken())
-        at = (at + 1) & mask();
-    m_slots[at] = slot;
-    return m_slots[at];
+    return probe(hash, [&](const Slot &slot) { return slot.hash == hash && entries[slot.entry - 1].uuid == uuid; });
+}
+
+void SVUUIDValidationRegistry::IdentityTable::Slots::put(const Slot &slot)
+{
+    m_slots[probe(slot.hash, [](const Slot &) { return false; })] = slot;
 }
 
 void SVUUIDValidationRegistry::IdentityTable::Slots::vacate(std::size_t hole)
 {
-    for (std::size_t next = (hole + 1) & mask(); (*this)[next].taken(); next = (next + 1) & mask()) {
-        const std::size_t home = hashOf((*this)[next].uuid) & mask();
-        // Whether home lies cyclically after the hole, up to next: then the identity stays where it is.
+    for (std::size_t next = (hole + 1) & mask(); (*this)[next].entry != 0; next = (next + 1) & mask()) {
+        const std::size_t home = (*this)[next].hash & mask();
+        // Whether home lies cyclically after the hole, up to next: then the entry stays where it is.
         const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (!stays) {
             (*this)[hole] = (*this)[next];
@@ -139,31 +139,23 @@ void SVUUIDValidationRegistry::IdentityTable::Slots::vacate(std::size_t hole)
     (*this)[hole] = {};
 }
 
-const SVUUIDValidationRegistry::IdentityTable::Slot *
-SVUUIDValidationRegistry::IdentityTable::held(const QUuid &uuid, std::uint32_t hash) const
+std::uint32_t SVUUIDValidationRegistry::IdentityTable::held(const QUuid &uuid, std::uint32_t hash) const
 {
-    if (m_count == 0)
-        return nullptr;
+    if (m_entries.empty())
+        return 0;
     for (const Slots *table : {&m_slots, &m_draining}) {
         if (table->count() == 0)
             continue;
-        const Slot &slot = (*table)[table->placeOf(uuid, hash)];
-        if (slot.taken())
-            return &slot;
+        if (const std::uint32_t entry = (*table)[table->placeOf(uuid, hash, m_entries)].entry)
+            return entry;
     }
-    return nullptr;
-}
-
-SVUUIDValidationRegistry::IdentityTable::Slot *SVUUIDValidationRegistry::IdentityTable::held(const QUuid &uuid,
-                                                                                             std::uint32_t hash)
-{
-    return const_cast<Slot *>(std::as_const(*this).held(uuid, hash));
+    return 0;
 }
 
 const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::IdentityTable::find(const QUuid &uuid) const
 {
-    const Slot *slot = held(uuid, hashOf(uuid));
-    return slot ? &slot->holder : nullptr;
+    const std::uint32_t entry = held(uuid, hashOf(uuid));
+    return entry ? &m_entries[entry - 1].holder : nullptr;
 }
 
 void SVUUIDValidationRegistry::IdentityTable::prefetch(const QUuid &uuid) const
@@ -175,29 +167,21 @@ void SVUUIDValidationRegistry::IdentityTable::prefetch(const QUuid &uuid) const
     }
 }
 
-std::pair<SVUUIDValidationRegistry::Holder *, bool>
-SVUUIDValidationRegistry::IdentityTable::emplace(const QUuid &uuid, const Holder &holder)
+SVUUIDValidationRegistry::Holder &SVUUIDValidationRegistry::IdentityTable::findOrAdd(const QUuid &uuid)
 {
-    Q_ASSERT(holder.type);
     const std::uint32_t hash = hashOf(uuid);
-    if (Slot *slot = held(uuid, hash))
-        return {&slot->holder, false};
+    if (const std::uint32_t entry = held(uuid, hash))
+        return m_entries[entry - 1].holder;
     // At most three places in four are taken, which keeps the run of places a lookup walks short. Two
     // places of the table being left move with each registration: all of them have before the larger one
     // is full enough to grow again.
-    if ((m_count + 1) * 4 > m_slots.count() * 3)
+    if ((m_entries.size() + 1) * 4 > m_slots.count() * 3)
         grow();
     else if (m_drainLeft)
         drain(2);
-    ++m_count;
-    return {&m_slots.put(Slot{uuid, holder}, hash).holder, true};
-}
-
-void SVUUIDValidationRegistry::IdentityTable::assign(const QUuid &uuid, const Holder &holder)
-{
-    const auto [held, added] = emplace(uuid, holder);
-    if (!added)
-        *held = holder;
+    m_entries.push_back({uuid, {}});
+    m_slots.put({std::uint32_t(m_entries.size()), hash});
+    return m_entries.back().holder;
 }
 
 void SVUUIDValidationRegistry::IdentityTable::grow()
@@ -210,7 +194,7 @@ void SVUUIDValidationRegistry::IdentityTable::grow()
     // The places move from a free one on, whole runs at a time: a taken place is then never found past one
     // that has moved, and freeing one (which moves back only places of its own run) leaves them so.
     m_drainAt = 0;
-    while (m_draining[m_drainAt].taken())
+    while (m_draining[m_drainAt].entry != 0)
         ++m_drainAt;
     m_drainLeft = m_draining.count();
 }
@@ -219,10 +203,10 @@ void SVUUIDValidationRegistry::IdentityTable::drain(std::size_t atLeast)
 {
     for (std::size_t moved = 0; m_drainLeft; ++moved) {
         Slot &slot = m_draining[m_drainAt];
-        if (moved >= atLeast && !slot.taken())
+        if (moved >= atLeast && slot.entry == 0)
             return;
-        if (slot.taken()) {
-            m_slots.put(slot, hashOf(slot.uuid));
+        if (slot.entry) {
+            m_slots.put(slot);
             slot = {};
         }
         m_drainAt = (m_drainAt + 1) & m_draining.mask();
@@ -233,17 +217,36 @@ void SVUUIDValidationRegistry::IdentityTable::drain(std::size_t atLeast)
 
 void SVUUIDValidationRegistry::IdentityTable::remove(const QUuid &uuid)
 {
-    if (m_count == 0)
+    if (m_entries.empty())
         return;
     const std::uint32_t hash = hashOf(uuid);
+    std::uint32_t removed = 0;
     for (Slots *table : {&m_slots, &m_draining}) {
         if (table->count() == 0)
             continue;
-        const std::size_t at = table->placeOf(uuid, hash);
-        if ((*table)[at].taken()) {
+        const std::size_t at = table->placeOf(uuid, hash, m_entries);
+        removed = (*table)[at].entry;
+        if (removed) {
             table->vacate(at);
-            --m_count;
-            return;
+            break;
         }
     }
+    if (removed == 0)
+        return;
+    // The last entry takes the removed one's place in the array, and its place in the table says so.
+    const std::uint32_t last = std::uint32_t(m_entries.size());
+    if (removed != last) {
+        m_entries[removed - 1] = m_entries[last - 1];
+        const std::uint32_t movedHash = hashOf(m_entries[removed - 1].uuid);
+        for (Slots *table : {&m_slots, &m_draining}) {
+            if (table->count() == 0)
+                continue;
+            const std::size_t at = table->probe(movedHash, [last](const Slot &slot) { return slot.entry == last; });
+            if ((*table)[at].entry == last) {
+                (*table)[at].entry = removed;
+                break;
+            }
+        }
+    }
+    m_entries.pop_back();
 }

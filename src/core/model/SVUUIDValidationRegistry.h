@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <cstdint>
+#include <deque>
 #include <typeinfo>
 #include <utility>
 
@@ -28,9 +29,8 @@ public:
         bool operator==(const Holder &other) const = default;
     };
 
-    // As a dictionary from identity text to the holder's instance identifier (every holder stored names a
-    // type, as Holder::of gives it); value() is empty for an identity that is not registered, and removing
-    // one is harmless.
+    // As a dictionary from identity text to the holder's instance identifier; value() is empty for an
+    // identity that is not registered, and removing one is harmless.
     bool contains(const QString &uuid) const { return find(uuid) != nullptr; }
     QString value(const QString &uuid) const;
     qsizetype size() const { return m_identities.size() + m_texts.size(); }
@@ -43,7 +43,6 @@ public:
     // The same by the 16 bytes of an identity in the stored form. A holder returned is valid until the
     // registry next changes.
     const Holder *find(const QUuid &uuid) const { return m_identities.find(uuid); }
-    // The holder names a type, as every object's does.
     void insert(const QUuid &uuid, const Holder &holder) { m_identities.assign(uuid, holder); }
     // Registers the holder under the identity unless another holds it, through one lookup of the table:
     // none when the identity was free or already the holder's, else the one that holds it (left as it is).
@@ -54,46 +53,42 @@ public:
 
 private:
     // The table of identities in the stored form. A show of a few thousand slides registers a million,
-    // and a paste of a few hundred slides into it a hundred thousand at once: each place holds an identity's
-    // 16 bytes with its holder, 32 bytes aligned to 32, so that a lookup compares the identities where it
-    // finds them, in the cache line it reads for the place, and never reads an entry elsewhere in memory.
-    // Growing reads no identity again from anywhere but the places themselves, and does not stop the
-    // registration that crosses it while the whole table is moved: the places move to the larger table a
-    // few at a time, with each registration after it, and until they all have, an identity is looked for in
-    // both.
+    // and a paste of a few hundred slides into it a hundred thousand at once: the holders lie in blocks in
+    // the order they came, never moved as they grow, and the table that finds them holds only each one's
+    // place among them and its identity's hash. Looking up an identity that is not there reads the small
+    // table alone, and growing it reads no identity again. Nor does growing stop the registration that
+    // crosses it while the whole table is moved: the places move to the larger table a few at a time, with
+    // each registration after it, and until they all have, an identity is looked for in both.
     class IdentityTable {
     public:
-        qsizetype size() const { return qsizetype(m_count); }
+        qsizetype size() const { return qsizetype(m_entries.size()); }
         const Holder *find(const QUuid &uuid) const;
-        // The holder stored under the identity, and whether it was added now: with the given holder when the
-        // identity was not there, else the one there, left as it is.
-        std::pair<Holder *, bool> emplace(const QUuid &uuid, const Holder &holder);
-        void assign(const QUuid &uuid, const Holder &holder);
+        // The holder stored under the identity, added without a type when the identity was not there.
+        Holder &findOrAdd(const QUuid &uuid);
+        void assign(const QUuid &uuid, const Holder &holder) { findOrAdd(uuid) = holder; }
         void remove(const QUuid &uuid);
         void prefetch(const QUuid &uuid) const;
         template <class Visit> void forEach(const Visit &visit) const
         {
-            for (const Slots *table : {&m_slots, &m_draining}) {
-                for (std::size_t at = 0; at < table->count(); ++at) {
-                    const Slot &slot = (*table)[at];
-                    if (slot.taken())
-                        visit(slot.uuid, slot.holder);
-                }
-            }
+            for (const Entry &entry : m_entries)
+                visit(entry.uuid, entry.holder);
         }
 
     private:
-        // A place in the table: free while it has no holder's type (every object's holder has one).
-        struct alignas(32) Slot {
+        struct Entry {
             QUuid uuid;
             Holder holder;
-            bool taken() const { return holder.type != nullptr; }
         };
-        static_assert(sizeof(Slot) == 32, "two places to a cache line, none across two");
-        // A power of two of places, handed over zeroed. A large table is laid on huge pages where the system
-        // gives them: its places are reached at random, so that on small pages nearly every page is first
-        // touched, and made, within the first few thousand registrations after it grows, and a lookup misses
-        // the address cache more often than not.
+        // A place in the table: 0 when free, else the entry's index plus one, with the low 32 bits of its
+        // identity's hash (the table never has more than 2^32 places, so they give its home place).
+        struct Slot {
+            std::uint32_t entry = 0;
+            std::uint32_t hash = 0;
+        };
+        // A power of two of places, handed over zeroed by the system. A large table is laid on huge pages
+        // where the system gives them: its places are reached at random, so that on small pages nearly
+        // every page is first touched, and made, within the first few thousand registrations after it
+        // grows, and a lookup misses the address cache more often than not.
         class Slots {
         public:
             Slots() = default;
@@ -118,17 +113,19 @@ private:
             std::size_t mask() const { return m_count - 1; }
             Slot &operator[](std::size_t at) { return m_slots[at]; }
             const Slot &operator[](std::size_t at) const { return m_slots[at]; }
-            // The place holding the identity, or the first free one from its home, where it would go.
-            std::size_t placeOf(const QUuid &uuid, std::uint32_t hash) const
+            // The first place from the hash's home that matches, or the first free one.
+            template <class Matches> std::size_t probe(std::uint32_t hash, const Matches &matches) const
             {
                 for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
                     const Slot &slot = m_slots[at];
-                    if (!slot.taken() || slot.uuid == uuid)
+                    if (slot.entry == 0 || matches(slot))
                         return at;
                 }
             }
-            // Puts an identity that no place holds yet at the first free place from its home.
-            Slot &put(const Slot &slot, std::uint32_t hash);
+            // The place holding the identity, or the free place where it would go.
+            std::size_t placeOf(const QUuid &uuid, std::uint32_t hash, const std::deque<Entry> &entries) const;
+            // Puts a place that no other holds yet at the first free one from its home.
+            void put(const Slot &slot);
             // Frees a place. Those after it that could not go where they belong move back into it, so
             // that no lookup stops early at the freed place and no marker of a removal is left behind.
             void vacate(std::size_t at);
@@ -140,16 +137,15 @@ private:
             std::size_t m_mapped = 0;
         };
         static std::uint32_t hashOf(const QUuid &uuid);
-        // The place of the identity in whichever table holds it, or none.
-        Slot *held(const QUuid &uuid, std::uint32_t hash);
-        const Slot *held(const QUuid &uuid, std::uint32_t hash) const;
+        // The entry of the identity (its index plus one) in whichever table holds it, or 0.
+        std::uint32_t held(const QUuid &uuid, std::uint32_t hash) const;
         void grow();
         // Moves at least the given number of places from the table being left to the current one, and on to
         // the end of the run of taken places that reaches, so that none of what remains is found past a
         // place already moved.
         void drain(std::size_t atLeast);
 
-        std::size_t m_count = 0;
+        std::deque<Entry> m_entries;
         Slots m_slots;
         // The table being left after the last growth, with the next of its places to move and how many are
         // left to visit; none when every place has moved.
