@@ -4,7 +4,9 @@
 // deleted with the Delete key, and Ctrl+S saves. The program's resident peak over its whole life is set
 // against libplist's parse of the same file (aim: under 3 GiB), its processor time for the delete against
 // what it takes at rest over as long (aim: under 50 ms), and its save against libplist's write of the same
-// tree. Under CTest (SLIDOVIA_BENCH_SLIDES set) the show has that many slides.
+// tree. The same steps in a show of 100 slides are the baseline of the main thread's work for the delete,
+// which is not to grow with the show's length (aim: the large show's at most 1.5 times the small one's).
+// Under CTest (SLIDOVIA_BENCH_SLIDES set) the large show has that many slides.
 #include "BenchLargeShow.h"
 #include "RatioReporter.h"
 
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <optional>
@@ -37,14 +40,17 @@ QTemporaryDir &work()
     return folder;
 }
 
-QString packagePath()
+// The slides of the show the main thread's work for the delete is set against.
+constexpr int baselineSlides = 100;
+
+QString packagePath(int slides)
 {
-    return work().filePath(QStringLiteral("Large.svs"));
+    return work().filePath(QStringLiteral("Show-%1.svs").arg(slides));
 }
 
-QString plistPath()
+QString plistPath(int slides)
 {
-    return packagePath() + QStringLiteral("/Slideshow.plist");
+    return packagePath(slides) + QStringLiteral("/Slideshow.plist");
 }
 
 // Whether the program came to rest (under 3 % of a core for two seconds) within five minutes.
@@ -81,6 +87,9 @@ struct Figures {
     double windowSeconds = 0;
     double deleteSeconds = 0;
     double restingSeconds = 0;
+    // The same of the main thread alone.
+    double mainDeleteSeconds = 0;
+    double mainRestingSeconds = 0;
     double saveSeconds = 0;
     double peak = 0;
     bool deleted = false;
@@ -88,14 +97,14 @@ struct Figures {
     bool quit = false;
 };
 
-std::optional<Figures> openEditAndSave()
+std::optional<Figures> openEditAndSave(int slides)
 {
-    journey::Desktop desktop(work().filePath(QStringLiteral("desktop")));
+    journey::Desktop desktop(work().filePath(QStringLiteral("desktop-%1").arg(slides)));
     if (!desktop.ready())
         return std::nullopt;
     const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/large-show-home-XXXXXX"));
     benchshows::writeReturningHome(home.path());
-    journey::Program program(desktop, QStringLiteral(SLIDOVIA_PROGRAM), {packagePath()}, home.path());
+    journey::Program program(desktop, QStringLiteral(SLIDOVIA_PROGRAM), {packagePath(slides)}, home.path());
     Figures figures;
     const auto opening = std::chrono::steady_clock::now();
     const auto shown = desktop.waitForWindow(
@@ -118,30 +127,37 @@ std::optional<Figures> openEditAndSave()
 
     // What the program takes at rest, over the time the delete is given.
     const auto restingFrom = program.processorSeconds();
+    const auto mainRestingFrom = program.mainThreadProcessorSeconds();
     journey::pause(2s);
     const auto restingTo = program.processorSeconds();
+    const auto mainRestingTo = program.mainThreadProcessorSeconds();
     // The first slide's title, in the storyboard's first cell under its picture.
     desktop.click(QPoint(opened->geometry.left() + 70, opened->geometry.bottom() - 60));
     if (!rest(program))
         return std::nullopt;
     const auto deleteFrom = program.processorSeconds();
+    const auto mainDeleteFrom = program.mainThreadProcessorSeconds();
     const auto deleting = std::chrono::steady_clock::now();
     desktop.key(QStringLiteral("Delete"));
     figures.deleted = waitForTitle(desktop, shown->id, true);
     while (benchshows::secondsSince(deleting) < 2.0)
         journey::pause(50ms);
     const auto deleteTo = program.processorSeconds();
-    if (!restingFrom || !restingTo || !deleteFrom || !deleteTo)
+    const auto mainDeleteTo = program.mainThreadProcessorSeconds();
+    if (!restingFrom || !restingTo || !deleteFrom || !deleteTo || !mainRestingFrom || !mainRestingTo ||
+        !mainDeleteFrom || !mainDeleteTo)
         return std::nullopt;
     figures.restingSeconds = *restingTo - *restingFrom;
     figures.deleteSeconds = *deleteTo - *deleteFrom;
+    figures.mainRestingSeconds = *mainRestingTo - *mainRestingFrom;
+    figures.mainDeleteSeconds = *mainDeleteTo - *mainDeleteFrom;
 
-    const QDateTime before = QFileInfo(plistPath()).lastModified();
+    const QDateTime before = QFileInfo(plistPath(slides)).lastModified();
     const auto saving = std::chrono::steady_clock::now();
     desktop.key(QStringLiteral("ctrl+s"));
     figures.saved = figures.deleted && waitForTitle(desktop, shown->id, false);
     figures.saveSeconds = benchshows::secondsSince(saving);
-    figures.saved = figures.saved && QFileInfo(plistPath()).lastModified() != before;
+    figures.saved = figures.saved && QFileInfo(plistPath(slides)).lastModified() != before;
     if (!rest(program))
         return std::nullopt;
     figures.peak = program.residentPeak().value_or(0);
@@ -156,23 +172,27 @@ std::optional<Figures> openEditAndSave()
 
 int main(int argc, char **argv)
 {
-    // The show is made here without a display; the program opens it on the desktop the benchmark starts.
+    // The shows are made here without a display; the program opens them on the desktops the benchmark starts.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     SVAutosaveRecovery::setFolder(work().filePath(QStringLiteral("Recovery")));
     const auto building = std::chrono::steady_clock::now();
-    benchshows::writeTravelPackage(QUrl::fromLocalFile(packagePath()), slides());
+    benchshows::writeTravelPackage(QUrl::fromLocalFile(packagePath(slides())), slides());
+    benchshows::writeTravelPackage(QUrl::fromLocalFile(packagePath(baselineSlides)), baselineSlides);
     platform::returnFreedMemoryToSystem();
-    std::printf("show: %d slides, %lld bytes of XML, written with its titles and thumbnails in %.1f s\n", slides(),
-                static_cast<long long>(QFileInfo(plistPath()).size()), benchshows::secondsSince(building));
+    std::printf("show: %d slides, %lld bytes of XML, written with its titles and thumbnails (and the show of %d) "
+                "in %.1f s\n",
+                slides(), static_cast<long long>(QFileInfo(plistPath(slides())).size()), baselineSlides,
+                benchshows::secondsSince(building));
     const benchshows::LibplistFigures baseline =
-        benchshows::libplistFigures(plistPath(), work().filePath(QStringLiteral("copy.plist")));
+        benchshows::libplistFigures(plistPath(slides()), work().filePath(QStringLiteral("copy.plist")));
     std::printf("libplist's parse of the file: peak %.0f MiB; its write of the tree: %.2f s\n", baseline.parsePeak,
                 baseline.writeSeconds);
 
-    const std::optional<Figures> figures = openEditAndSave();
+    const std::optional<Figures> small = openEditAndSave(baselineSlides);
+    const std::optional<Figures> figures = small ? openEditAndSave(slides()) : std::nullopt;
     if (!figures) {
         std::printf("the program's window did not come, or the program did not rest or ended\n");
         return 1;
@@ -187,10 +207,23 @@ int main(int argc, char **argv)
     std::printf("delete one layer: %.0f ms of the program's processor over 2 s, %.0f ms at rest over as long "
                 "(aim: under 50 ms more)\n",
                 figures->deleteSeconds * 1e3, figures->restingSeconds * 1e3);
+    // What the main thread does for the delete beyond what it does at rest.
+    const double mainLarge = std::max(0.0, figures->mainDeleteSeconds - figures->mainRestingSeconds);
+    const double mainSmall = std::max(0.0, small->mainDeleteSeconds - small->mainRestingSeconds);
+    if (mainSmall > 0)
+        RatioReporter::printRatio(
+            RatioReporter::format("the main thread's work for the delete beyond rest, %d slides / %d", slides(),
+                                  baselineSlides),
+            mainLarge / mainSmall, RatioReporter::Aim::atMost(1.5),
+            RatioReporter::format("%.1f ms against %.1f ms", mainLarge * 1e3, mainSmall * 1e3));
+    else
+        std::printf("the main thread's work for the delete beyond rest: %.1f ms with %d slides, none with %d\n",
+                    mainLarge * 1e3, slides(), baselineSlides);
     if (baseline.writeSeconds > 0)
         RatioReporter::printRatio("Ctrl+S until the title says saved / libplist write",
                                   figures->saveSeconds / baseline.writeSeconds, RatioReporter::Aim::atMost(1.5),
                                   RatioReporter::format("%.2f s", figures->saveSeconds));
     benchmark::Shutdown();
-    return figures->deleted && figures->saved && figures->quit ? 0 : 1;
+    const bool ran = small->deleted && small->saved && small->quit;
+    return ran && figures->deleted && figures->saved && figures->quit ? 0 : 1;
 }

@@ -59,21 +59,29 @@ void closeShow(const std::shared_ptr<SVAuthoringDocument> &document)
     QCoreApplication::processEvents();
 }
 
-// Attaching a whole show of `slides` at once.
+// Attaching a whole show of `slides` at once, after one attach of a show of the same size, untimed: each
+// size then finds the memory as a show of its own size leaves it (the heap's free blocks, the pages the
+// identity table lies on), whichever size ran before it.
 void attach(benchmark::State &state, int slides)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto attachOnce = [slides](benchmark::State *timed) {
         auto document = SVMacDocument::create<SVAuthoringDocument>();
         document->setAllowSaving(true);
         document->setSlideObjects(benchshows::travelSlides(slides));
-        state.ResumeTiming();
+        if (timed)
+            timed->ResumeTiming();
         document->attachModelAfterReading();
         QCoreApplication::processEvents();
-        state.PauseTiming();
+        if (timed)
+            timed->PauseTiming();
         // Closing the show and letting it go are no part of the attach.
         closeShow(document);
         document.reset();
+    };
+    attachOnce(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        attachOnce(&state);
         state.ResumeTiming();
     }
 }
@@ -186,7 +194,7 @@ void BM_SnippetIntoLargeShow(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_AttachShow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AttachTenTimesTheShow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AttachTenTimesTheShow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PasteIntoEmptyShow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PasteIntoLargeShow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportIntoEmptyShow)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -209,7 +217,7 @@ int main(int argc, char **argv)
     };
     // In proportion to the slides it adds: ten times the slides, ten times the time.
     ratio("attach of ten times the slides / attach of the slides", "BM_AttachTenTimesTheShow", "BM_AttachShow",
-          RatioReporter::Aim::atMost(10), "in proportion: 10");
+          RatioReporter::Aim::atMost(10), "in proportion: 10; each size after one attach of its own");
     ratio("paste into the large show / into an empty show", "BM_PasteIntoLargeShow", "BM_PasteIntoEmptyShow",
           RatioReporter::Aim::atMost(2));
     ratio("import into the large show / into an empty show", "BM_ImportIntoLargeShow", "BM_ImportIntoEmptyShow",

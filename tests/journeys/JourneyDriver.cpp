@@ -599,6 +599,19 @@ std::optional<double> Program::processorSeconds() const
     return double(*ticks) / double(sysconf(_SC_CLK_TCK));
 }
 
+std::optional<double> Program::mainThreadProcessorSeconds() const
+{
+    // The first field of the main thread's schedstat: its time on a processor in nanoseconds.
+    QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process_.processId()));
+    if (!running() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool valid = false;
+    const qlonglong nanoseconds = file.readAll().split(' ').front().trimmed().toLongLong(&valid);
+    if (!valid)
+        return std::nullopt;
+    return double(nanoseconds) / 1e9;
+}
+
 std::optional<double> Program::processorShare(std::chrono::milliseconds span)
 {
     const auto before = processorSeconds();

@@ -140,6 +140,9 @@ public:
     std::optional<double> processorShare(std::chrono::milliseconds span);
     // The processor seconds the program has taken since it started, all its threads; none when it has ended.
     std::optional<double> processorSeconds() const;
+    // The processor seconds the program's main thread has taken since it started, to the nanosecond (the
+    // scheduler's own count); none when it has ended.
+    std::optional<double> mainThreadProcessorSeconds() const;
     // The most memory the program has held resident since it started (VmHWM), in MiB; none when it has ended.
     std::optional<double> residentPeak() const;
     // For a failed journey: whether the program still runs (then where its main thread stands, when a

@@ -322,17 +322,17 @@ QGraphicsItem *SVMacStoryboardRootView::findSubview(const QPointF &point) const
         if (auto *label = dynamic_cast<SVMacStoryboardLabel *>(track->originalHitTest(inParent)))
             return label->owningSlideView.data();
     }
-    const QList<QGraphicsItem *> items = childItems();
+    const std::vector<SVMacStoryboardObjectView *> items = storyboard->objectViews();
     const auto shown = [](const QGraphicsItem *item) { return item->isVisible() && item->opacity() > 0.0; };
-    // Children in stacking order from the bottom: walked from the top.
+    // Items in stacking order from the bottom: walked from the top.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        auto *view = dynamic_cast<SVMacStoryboardObjectView *>(*it);
-        if (view && view->takesPressesFirst() && shown(view) && view->contains(point))
+        SVMacStoryboardObjectView *view = *it;
+        if (view->takesPressesFirst() && shown(view) && view->contains(point))
             return view;
     }
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        auto *view = dynamic_cast<SVMacStoryboardObjectView *>(*it);
-        if (view && shown(view) && view->contains(point))
+        SVMacStoryboardObjectView *view = *it;
+        if (shown(view) && view->contains(point))
             return view;
     }
     return const_cast<SVMacStoryboardRootView *>(this);

@@ -307,7 +307,8 @@ void SVMacStoryboardViewController::refresh()
     if (!m_scrollView)
         return;
     const auto controller = slideshowController();
-    const auto slides = controller ? controller->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>{};
+    static const std::vector<std::shared_ptr<SVSlideObject>> none;
+    const std::vector<std::shared_ptr<SVSlideObject>> &slides = controller ? controller->slideObjects() : none;
     // The same slides with the same chapters keep their observations: during playback a refresh comes at
     // every frame.
     std::vector<const void *> observed;

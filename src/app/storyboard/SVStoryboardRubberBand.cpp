@@ -92,9 +92,8 @@ SVMacGesture SVStoryboardRubberBand::gesture(const std::shared_ptr<SVAuthoringSl
         };
         // The band may reach beyond what the storyboard has placed.
         storyboard->scene().placeViews(boxes->rect.left(), boxes->rect.right());
-        for (QGraphicsItem *item : m_root.childItems()) {
-            auto *view = dynamic_cast<SVMacStoryboardObjectView *>(item);
-            if (!view || !view->intersects(boxes->rect))
+        for (SVMacStoryboardObjectView *view : storyboard->objectViews()) {
+            if (!view->intersects(boxes->rect))
                 continue;
             std::shared_ptr<SVSlideObject> slide;
             std::shared_ptr<SVModelObject> layer;

@@ -40,6 +40,8 @@ namespace {
 
 // Items per main-loop turn while the storyboard is built.
 constexpr size_t rebuildGroupSize = 100;
+// Slides whose items of one kind hang from one group.
+constexpr qsizetype groupSlides = 64;
 // Items of the storyboard before deleted per main-loop turn: about half of what a group of slides makes, as an
 // item takes longer to delete than to make (its gestures and observations go with it, from memory long unused).
 constexpr size_t retiredGroupSize = 250;
@@ -87,8 +89,44 @@ struct SVStoryboardScene::Rebuild {
     int number = 0;
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     std::vector<std::shared_ptr<SVSlideObject>> reversed;
-    // The items of the storyboard before, still under the hidden root view until they are deleted.
-    std::vector<SVMacStoryboardObjectView *> retired;
+    // The items of the storyboard before, still under the hidden root view until they are deleted (the
+    // groups first, deleted last).
+    std::vector<QGraphicsItem *> retired;
+};
+
+// The items of one kind of a few neighbouring slides. A long show's items are thousands: hung from the root
+// view itself, every paint would pass over each of them and sort them all into their stacking order anew
+// after any item came, went or restacked. A group is hidden while none of its items shows, and stands at the
+// origin of the root view, so that its items' frames are frames of the root view.
+class SVStoryboardScene::ItemGroup : public QGraphicsItem {
+public:
+    ItemGroup(GroupKind kind, int number, QGraphicsItem *parent) : QGraphicsItem(parent), kind(kind), number(number)
+    {
+        setFlag(ItemHasNoContents);
+        setAcceptedMouseButtons(Qt::NoButton);
+        setVisible(false);
+        setZValue(zOf(kind, number));
+    }
+    QRectF boundingRect() const override { return {}; }
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+    // In the band of its items' kind: tiles and transitions of later slides above those of earlier ones, as
+    // they were added, and cells of earlier slides above those of later ones (see visualZ).
+    static double zOf(GroupKind kind, int number)
+    {
+        switch (kind) {
+        case GroupKind::tiles:
+            return zPositionSlide + double(number) * 1e-3;
+        case GroupKind::cells:
+            return zPositionVisual - double(number) * 1e-3;
+        case GroupKind::transitions:
+            return zPositionTransition + double(number);
+        }
+        return 0.0;
+    }
+
+    const GroupKind kind;
+    const int number;
+    bool checkPending = false;
 };
 
 // ---- Layout ----
@@ -191,8 +229,14 @@ std::vector<SVMacStoryboardObjectView *> SVStoryboardScene::objectViews() const
     std::vector<SVMacStoryboardObjectView *> views;
     if (auto *root = rootView()) {
         for (QGraphicsItem *child : root->childItems()) {
-            if (auto *view = dynamic_cast<SVMacStoryboardObjectView *>(child))
+            if (auto *view = dynamic_cast<SVMacStoryboardObjectView *>(child)) {
                 views.push_back(view);
+            } else if (dynamic_cast<ItemGroup *>(child)) {
+                for (QGraphicsItem *member : child->childItems()) {
+                    if (auto *item = dynamic_cast<SVMacStoryboardObjectView *>(member))
+                        views.push_back(item);
+                }
+            }
         }
     }
     return views;
@@ -349,6 +393,7 @@ void SVStoryboardScene::_updateSubviewLayout(bool animated)
             setStale(*view);
     }
     m_placing = false;
+    hideEmptyGroups();
     m_placedRects = layout().layoutRects();
     if (m_overlay)
         m_overlay->sceneDidLayOut(animated);
@@ -398,6 +443,7 @@ void SVStoryboardScene::place(SVMacStoryboardObjectView &view, const Placing &pl
     if (upToDate)
         return;
     view.setVisible(true);
+    showGroupOf(view);
     if (tile)
         showLabels(*tile, true);
 }
@@ -424,6 +470,7 @@ void SVStoryboardScene::placeView(SVMacStoryboardObjectView &view)
 void SVStoryboardScene::setStale(SVMacStoryboardObjectView &view)
 {
     view.setVisible(false);
+    checkGroupOf(view);
     // No size: a hidden item's frame holds no point and meets no rectangle.
     view.setFrame(QRectF(view.frame().topLeft(), QSizeF(0.0, 0.0)));
     if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view))
@@ -443,19 +490,25 @@ std::optional<std::pair<qsizetype, qsizetype>> SVStoryboardScene::slideSpan(cons
     const auto audio = view.audioObject();
     if (!audio)
         return std::nullopt;
-    // Asked of every audio item on each scroll step: the identities are looked up only from either end until
-    // a slide with a tile is met, not written out for every slide the audio spans.
-    const std::vector<std::shared_ptr<SVSlideObject>> slides = audio->slideObjects();
-    const auto indexAt = [this](const std::shared_ptr<SVSlideObject> &spanned) -> std::optional<qsizetype> {
-        const SVMacStoryboardSlideView *tile = slideView(spanned);
+    const auto controller = this->controller();
+    const auto range = controller ? audio->slideIndexRange() : std::nullopt;
+    if (!range)
+        return std::nullopt;
+    // Asked of every audio item on each layout pass and scroll step: the slides it spans are taken by their
+    // places in the show and looked up only from either end until one with a tile is met, not gathered for
+    // every slide the audio spans.
+    const qsizetype from = std::max<qsizetype>(range->first, 0);
+    const qsizetype to = std::min<qsizetype>(range->second, controller->countOfSlideObjects() - 1);
+    const auto indexAt = [&](qsizetype at) -> std::optional<qsizetype> {
+        const SVMacStoryboardSlideView *tile = slideView(controller->objectInSlideObjectsAtIndex(at));
         const auto slide = tile ? tile->slideObject() : nullptr;
         return slide ? std::optional<qsizetype>(slide->index().value_or(0)) : std::nullopt;
     };
     std::optional<qsizetype> first, last;
-    for (auto it = slides.begin(); it != slides.end() && !first; ++it)
-        first = indexAt(*it);
-    for (auto it = slides.rbegin(); it != slides.rend() && !last; ++it)
-        last = indexAt(*it);
+    for (qsizetype at = from; at <= to && !first; ++at)
+        first = indexAt(at);
+    for (qsizetype at = to; at >= from && !last; --at)
+        last = indexAt(at);
     if (!first || !last)
         return std::nullopt;
     return std::pair{std::min(*first, *last), std::max(*first, *last)};
@@ -489,6 +542,12 @@ bool SVStoryboardScene::placeSlides(qsizetype first, qsizetype last, const Placi
     for (const QPointer<SVMacStoryboardAudioView> &view : m_audioViews) {
         if (isPlaced(*view))
             continue;
+        // The span by tiles lies within the item's range of slides: one that misses the slides placed is
+        // passed over without its tiles looked up (a long show has hundreds of audio items).
+        const auto audio = view->audioObject();
+        const auto range = audio ? audio->slideIndexRange() : std::nullopt;
+        if (!range || range->first > last || range->second < first)
+            continue;
         const auto span = slideSpan(*view);
         if (span && span->first <= last && span->second >= first)
             visit(view.data());
@@ -519,6 +578,7 @@ void SVStoryboardScene::placeViews(double left, double right)
     const auto slides = layout().slidesBetween(left, right);
     if (slides && placeSlides(slides->first, slides->second, placing(false)))
         hideOverlappingLabels();
+    hideEmptyGroups();
 }
 
 void SVStoryboardScene::placeAll()
@@ -556,6 +616,7 @@ void SVStoryboardScene::retireViewsOutOfSight(double left, double right)
         view->placement = 0;
         return true;
     });
+    hideEmptyGroups();
 }
 
 void SVStoryboardScene::clearAnimationFixPointSoon()
@@ -646,7 +707,8 @@ void SVStoryboardScene::applyPendingScrollPosition()
 // ---- Items ----
 
 void SVStoryboardScene::configure(SVMacStoryboardObjectView &view, const std::shared_ptr<SVModelObject> &object,
-                                  const std::shared_ptr<HVSelectionController> &selection, double z)
+                                  const std::shared_ptr<HVSelectionController> &selection, double z,
+                                  QGraphicsItem *parent)
 {
     view.setDocument(document());
     view.setModelObject(object);
@@ -667,7 +729,9 @@ void SVStoryboardScene::configure(SVMacStoryboardObjectView &view, const std::sh
         view.updateLayout(state().mode, state().tracksExpanded, state().scale(), false);
     }
     view.setZValue(z);
-    view.setParentItem(rootView());
+    view.setParentItem(parent);
+    if (!m_rebuilding)
+        showGroupOf(view);
     if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view)) {
         tile->prepare();
     } else if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(&view)) {
@@ -677,6 +741,57 @@ void SVStoryboardScene::configure(SVMacStoryboardObjectView &view, const std::sh
         if (SVMacStoryboardSlideView *tile = slideView(blank->slideObject()))
             if (auto menu = tile->contextMenu())
                 blank->setPotentialAuthoringGestures({std::move(*menu)});
+    }
+}
+
+SVStoryboardScene::ItemGroup &SVStoryboardScene::group(GroupKind kind, int number)
+{
+    std::vector<ItemGroup *> &groups = m_groups[int(kind)];
+    if (size_t(number) >= groups.size())
+        groups.resize(size_t(number) + 1, nullptr);
+    if (!groups[size_t(number)])
+        groups[size_t(number)] = new ItemGroup(kind, number, rootView());
+    return *groups[size_t(number)];
+}
+
+QGraphicsItem *SVStoryboardScene::groupOf(GroupKind kind, const std::shared_ptr<SVSlideObject> &slide)
+{
+    const auto numberOf = [](const SVMacStoryboardSlideView *tile) -> std::optional<int> {
+        const auto *owner = tile ? dynamic_cast<const ItemGroup *>(tile->parentItem()) : nullptr;
+        return owner ? std::optional<int>(owner->number) : std::nullopt;
+    };
+    std::optional<int> number = numberOf(slideView(slide));
+    if (!number && !m_rebuilding && slide)
+        number = numberOf(slideView(slide->prev()));
+    if (!number && !m_rebuilding && slide)
+        number = numberOf(slideView(slide->succ()));
+    if (!number)
+        number = int(qsizetype(slide ? slide->index().value_or(0) : 0) / groupSlides);
+    return &group(kind, *number);
+}
+
+void SVStoryboardScene::showGroupOf(const SVMacStoryboardObjectView &view)
+{
+    if (auto *owner = dynamic_cast<ItemGroup *>(view.parentItem()); owner && !owner->isVisible())
+        owner->setVisible(true);
+}
+
+void SVStoryboardScene::checkGroupOf(const SVMacStoryboardObjectView &view)
+{
+    if (auto *owner = dynamic_cast<ItemGroup *>(view.parentItem()); owner && !owner->checkPending) {
+        owner->checkPending = true;
+        m_groupsToCheck.push_back(owner);
+    }
+}
+
+void SVStoryboardScene::hideEmptyGroups()
+{
+    for (ItemGroup *owner : std::exchange(m_groupsToCheck, {})) {
+        owner->checkPending = false;
+        const QList<QGraphicsItem *> members = owner->childItems();
+        if (std::none_of(members.begin(), members.end(),
+                         [owner](const QGraphicsItem *member) { return member->isVisibleTo(owner); }))
+            owner->setVisible(false);
     }
 }
 
@@ -693,6 +808,7 @@ void SVStoryboardScene::removeView(const QString &key)
             m_firstSlideView = nullptr;
         if (view == m_lastSlideView)
             m_lastSlideView = nullptr;
+        checkGroupOf(*view);
         delete view;
     }
 }
@@ -722,7 +838,7 @@ void SVStoryboardScene::addPlayheadView()
     if (!controller() || !rootView() || !m_overlay || !m_overlay->topLabelTrack())
         return;
     auto *playhead = new SVMacStoryboardPlayheadView;
-    configure(*playhead, nullptr, nullptr, zPositionPlayhead);
+    configure(*playhead, nullptr, nullptr, zPositionPlayhead, rootView());
     // The line stands in every layout, also while a rebuild's items wait hidden.
     playhead->setVisible(true);
     m_playheadView = playhead;
@@ -735,7 +851,7 @@ SVMacStoryboardSlideView *SVStoryboardScene::addSlideView(const std::shared_ptr<
     if (!controller || !rootView() || !slide)
         return nullptr;
     auto *view = new SVMacStoryboardSlideView;
-    configure(*view, slide, controller->slideObjectsController(), zPositionSlide);
+    configure(*view, slide, controller->slideObjectsController(), zPositionSlide, groupOf(GroupKind::tiles, slide));
     SVMacStoryboardLabelTrack *top = m_overlay ? m_overlay->topLabelTrack() : nullptr;
     SVMacStoryboardLabelTrack *bottom = m_overlay ? m_overlay->bottomLabelTrack() : nullptr;
     view->topLabelTrack = top;
@@ -765,7 +881,7 @@ void SVStoryboardScene::addBlankView(const std::shared_ptr<SVSlideObject> &slide
     if (!controller)
         return;
     auto *blank = new SVMacStoryboardBlankView;
-    configure(*blank, slide, controller->slideObjectsController(), zPositionVisual);
+    configure(*blank, slide, controller->slideObjectsController(), zPositionVisual, groupOf(GroupKind::cells, slide));
     mapView(SVMacStoryboardBlankView::key(*slide), blank);
 }
 
@@ -781,9 +897,10 @@ void SVStoryboardScene::addVisualViews(const std::shared_ptr<SVSlideObject> &sli
     }
     const qsizetype index = qsizetype(slide->index().value_or(0));
     qsizetype row = 0;
+    QGraphicsItem *cells = groupOf(GroupKind::cells, slide);
     for (const auto &layer : slide->visualObjects()) {
         auto *view = new SVMacStoryboardLayerView;
-        configure(*view, layer, controller->visualObjectsController(), visualZ(row++, index));
+        configure(*view, layer, controller->visualObjectsController(), visualZ(row++, index), cells);
         mapView(layer->uuid(), view);
     }
 }
@@ -821,7 +938,7 @@ void SVStoryboardScene::addAudioView(const std::shared_ptr<SVAudioObject> &audio
                            "SVAudioObject %1, so replace it")
                 .arg(audio->uuid()));
     auto *view = new SVMacStoryboardAudioView;
-    configure(*view, audio, controller->audioObjectsController(), zPositionAudio);
+    configure(*view, audio, controller->audioObjectsController(), zPositionAudio, rootView());
     view->prepare();
     mapView(audio->uuid(), view);
     m_audioViews.emplace_back(view);
@@ -833,7 +950,8 @@ void SVStoryboardScene::addTransitionView(const std::shared_ptr<SVSlideObject> &
     if (!controller || !slide || !slide->transitionObject() || !slideView(slide))
         return;
     auto *view = new SVMacStoryboardTransitionView;
-    configure(*view, slide->transitionObject(), controller->transitionObjectsController(), zPositionTransition);
+    configure(*view, slide->transitionObject(), controller->transitionObjectsController(), zPositionTransition,
+              groupOf(GroupKind::transitions, slide));
     view->prepare();
     mapView(slide->transitionObject()->uuid(), view);
 }
@@ -853,9 +971,19 @@ void SVStoryboardScene::removeViews(const std::shared_ptr<SVSlideObject> &slide)
     }
 }
 
-std::vector<SVMacStoryboardObjectView *> SVStoryboardScene::takeAllSubviews()
+std::vector<QGraphicsItem *> SVStoryboardScene::takeAllSubviews()
 {
-    auto views = objectViews();
+    std::vector<QGraphicsItem *> views;
+    for (std::vector<ItemGroup *> &groups : m_groups) {
+        for (ItemGroup *owner : groups) {
+            if (owner)
+                views.push_back(owner);
+        }
+        groups.clear();
+    }
+    m_groupsToCheck.clear();
+    for (SVMacStoryboardObjectView *view : objectViews())
+        views.push_back(view);
     m_modelToViewMap.clear();
     m_placedViews.clear();
     m_audioViews.clear();
@@ -943,7 +1071,8 @@ void SVStoryboardScene::runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, 
             }
             auto &retired = rebuild->retired;
             const size_t keep = retired.size() - std::min(retired.size(), retiredGroupSize);
-            // From the top of the stacking order down: each item leaves the end of its parent's list.
+            // From the top of the stacking order down: each item leaves the end of its parent's list, and the
+            // groups, emptied, go last.
             for (size_t index = retired.size(); index-- > keep;)
                 delete retired[index];
             retired.resize(keep);
@@ -989,10 +1118,15 @@ void SVStoryboardScene::runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, 
         });
         break;
     case 6:
-        // The root view's thousands of items are sorted into their stacking order in a turn of their own,
-        // while it is hidden (asking for the children sorts them): otherwise the first paint once it shows
-        // would sort them, in the turn that shows the storyboard.
-        onMain([](SVStoryboardScene &self) { (void)self.rootView()->childItems(); });
+        // The groups' items are sorted into their stacking order in a turn of their own, while the root view
+        // is hidden (asking for the children sorts them): otherwise the first paint once it shows would sort
+        // those it shows, in the turn that shows the storyboard.
+        onMain([](SVStoryboardScene &self) {
+            for (QGraphicsItem *child : self.rootView()->childItems()) {
+                if (dynamic_cast<ItemGroup *>(child))
+                    (void)child->childItems();
+            }
+        });
         break;
     case 7:
         onMain([](SVStoryboardScene &self) { self._updateSubviewLayout(false); });
@@ -1105,7 +1239,8 @@ void SVStoryboardScene::didChangeLayers(const std::shared_ptr<SVSlideObject> &sl
     if (inserted) {
         removeView(SVMacStoryboardBlankView::key(*slide));
         auto *view = new SVMacStoryboardLayerView;
-        configure(*view, layer, controller->visualObjectsController(), zPositionVisual);
+        configure(*view, layer, controller->visualObjectsController(), zPositionVisual,
+                  groupOf(GroupKind::cells, slide));
         restack(*view);
         mapView(layer->uuid(), view);
         m_visualTrackCount = std::max(m_visualTrackCount, qsizetype(slide->countOfVisualObjects()));

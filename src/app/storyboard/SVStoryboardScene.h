@@ -175,6 +175,10 @@ public:
 
 private:
     struct Rebuild;
+    class ItemGroup;
+    // The kinds of items that hang from groups of slides (audio items and the playhead hang from the root
+    // view itself).
+    enum class GroupKind { tiles = 0, cells = 1, transitions = 2 };
     // What one placing of items reads once.
     struct Placing {
         ViewMode mode = ViewMode::storyboard;
@@ -221,8 +225,20 @@ private:
     void hideOverlappingLabels();
     // The first and the last slide index an audio item spans, by the tiles of its slides.
     std::optional<std::pair<qsizetype, qsizetype>> slideSpan(const SVMacStoryboardAudioView &view) const;
+    // Gives the item its model object, selection and stacking and puts it under `parent` (a group of its
+    // slide's, or the root view).
     void configure(SVMacStoryboardObjectView &view, const std::shared_ptr<SVModelObject> &object,
-                   const std::shared_ptr<HVSelectionController> &selection, double z);
+                   const std::shared_ptr<HVSelectionController> &selection, double z, QGraphicsItem *parent);
+    // The group of the kind that the slide's items hang from: its tile's, or for a new tile the group of the
+    // slide before it (else after it) in a standing storyboard, and of its index in a rebuild.
+    QGraphicsItem *groupOf(GroupKind kind, const std::shared_ptr<SVSlideObject> &slide);
+    ItemGroup &group(GroupKind kind, int number);
+    // Shows the group the item hangs from; a group with no item shown is hidden, so that a paint and the
+    // sorting of items into their stacking order pass over it whole.
+    void showGroupOf(const SVMacStoryboardObjectView &view);
+    void checkGroupOf(const SVMacStoryboardObjectView &view);
+    // Hides the groups asked to be checked that have no item shown any more.
+    void hideEmptyGroups();
     // Where a layer cell stacks: higher layers above lower ones, an earlier slide's cells above a later
     // slide's (whose strips at the shared edge they would otherwise take).
     static double visualZ(qsizetype row, qsizetype slideIndex);
@@ -238,8 +254,9 @@ private:
     void addAudioView(const std::shared_ptr<SVAudioObject> &audio);
     void addTransitionView(const std::shared_ptr<SVSlideObject> &slide);
     void removeViews(const std::shared_ptr<SVSlideObject> &slide);
-    // Every item of the root view, taken off the scene's lists but left under the root view.
-    std::vector<SVMacStoryboardObjectView *> takeAllSubviews();
+    // Every item of the root view, taken off the scene's lists but left under the root view: the groups first,
+    // then the items in their stacking order.
+    std::vector<QGraphicsItem *> takeAllSubviews();
     void runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, size_t step);
     void finishRebuild(const std::shared_ptr<Rebuild> &rebuild, bool aborted);
     void scheduleBurstRelayout(qsizetype index, const QString &kind);
@@ -258,6 +275,9 @@ private:
     // The items placed for the current pass, and every audio item.
     std::vector<QPointer<SVMacStoryboardObjectView>> m_placedViews;
     std::vector<QPointer<SVMacStoryboardAudioView>> m_audioViews;
+    // The groups of each kind by their number, and those to check once the current placing is over.
+    std::vector<ItemGroup *> m_groups[3];
+    std::vector<ItemGroup *> m_groupsToCheck;
     // The slides' rectangles as the last pass placed them.
     std::vector<QRectF> m_placedRects;
     // While a pass places: the scrolls it makes place nothing themselves.

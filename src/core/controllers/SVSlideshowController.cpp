@@ -210,10 +210,11 @@ std::shared_ptr<SVSettings> SVSlideshowController::settings() const
     return doc ? doc->settings() : nullptr;
 }
 
-std::vector<std::shared_ptr<SVSlideObject>> SVSlideshowController::slideObjects() const
+const std::vector<std::shared_ptr<SVSlideObject>> &SVSlideshowController::slideObjects() const
 {
+    static const std::vector<std::shared_ptr<SVSlideObject>> none;
     const std::shared_ptr<SVDocument> doc = document();
-    return doc ? doc->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>();
+    return doc ? doc->slideObjects() : none;
 }
 
 std::vector<std::shared_ptr<SVTransitionObject>> SVSlideshowController::transitionObjects() const

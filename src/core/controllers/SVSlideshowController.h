@@ -112,7 +112,9 @@ public:
 
     // Built anew from the document at every read, in slide order and within a slide in its own order.
     std::shared_ptr<SVSettings> settings() const;
-    std::vector<std::shared_ptr<SVSlideObject>> slideObjects() const;
+    // The document's own list (an empty one without a document): valid until the list next changes, so that a
+    // caller that changes it while going through it copies it first.
+    const std::vector<std::shared_ptr<SVSlideObject>> &slideObjects() const;
     virtual std::vector<std::shared_ptr<SVTransitionObject>> transitionObjects() const;
     virtual std::vector<std::shared_ptr<SVChapterObject>> chapterObjects() const;
     virtual std::vector<std::shared_ptr<SVAudioObject>> audioObjects() const;

@@ -407,13 +407,12 @@ std::optional<qint64> SVMediaObject::outgoingSlideIndex() const
     return slideIndexAfter(*incoming, std::max<qint64>(m_mediaValues.lifetime, 1));
 }
 
-std::vector<qint64> SVMediaObject::slideIndexes() const
+std::optional<std::pair<qsizetype, qsizetype>> SVMediaObject::slideIndexRange() const
 {
     const std::optional<qsizetype> incoming = incomingSlideIndex();
     const std::optional<qsizetype> outgoing = outgoingSlideIndex();
-    std::vector<qsizetype> indexes;
     if (!incoming || !outgoing)
-        return indexes;
+        return std::nullopt;
     const qint64 first = std::min(*incoming, *outgoing);
     qint64 last = std::max(*incoming, *outgoing);
     const auto slide = std::dynamic_pointer_cast<SVSlideObject>(parent());
@@ -421,9 +420,18 @@ std::vector<qint64> SVMediaObject::slideIndexes() const
         const auto slideCount = static_cast<qint64>(owner->slideObjects().size());
         last = std::min(last, std::max(slideIndexAfter(first, 1), slideCount));
     }
-    for (qint64 index = first;; ++index) {
+    return std::pair{first, std::max(first, last)};
+}
+
+std::vector<qint64> SVMediaObject::slideIndexes() const
+{
+    std::vector<qsizetype> indexes;
+    const auto range = slideIndexRange();
+    if (!range)
+        return indexes;
+    for (qint64 index = range->first;; ++index) {
         indexes.push_back(index);
-        if (index >= last)
+        if (index >= range->second)
             break;
     }
     return indexes;

@@ -152,6 +152,8 @@ public:
     // Every index from the incoming to the outgoing one, both included; indexes past the end of the show
     // stop one past its last slide, so that a stored lifetime of any size gives a list as long as the show.
     virtual std::vector<qsizetype> slideIndexes() const;
+    // The first and the last of those indexes, without the list between.
+    std::optional<std::pair<qsizetype, qsizetype>> slideIndexRange() const;
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
     // Only a slide or none; anything else stops the program.

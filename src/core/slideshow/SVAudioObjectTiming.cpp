@@ -129,7 +129,17 @@ SVAudioObject::SpanWalk SVAudioObject::walkSpan() const
     std::shared_ptr<SVSlideObject> slide = incomingSlideObject();
     if (!controller || !slide)
         return {};
-    const qint64 count = lifetime() != 0 ? lifetime() : controller->slideCount(*this, incomingSlideIndex().value_or(0));
+    const std::optional<qint64> index = slide->index();
+    const qint64 count = lifetime() != 0 ? lifetime() : controller->slideCount(*this, index.value_or(0));
+    // The links run along the show's list: the slide `count` on from one standing at its index there is
+    // found at its place, not walked to (a storyboard asks this of every audio item it lays out).
+    const std::vector<std::shared_ptr<SVSlideObject>> &slides = owner->slideObjects();
+    if (index && count > 0 && *index >= 0 && *index < qint64(slides.size()) && slides[std::size_t(*index)] == slide) {
+        const qint64 target = slideIndexAfter(*index, count);
+        if (target >= qint64(slides.size()) || !slides[std::size_t(target)])
+            return {};
+        return {true, slides[std::size_t(target)]};
+    }
     for (qint64 step = 0; step < count && slide; ++step)
         slide = slide->succ();
     return {slide != nullptr, slide};
@@ -155,13 +165,14 @@ std::vector<std::shared_ptr<SVSlideObject>> SVAudioObject::slideObjects() const
 {
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     const std::shared_ptr<SVDocument> owner = document();
-    if (!owner)
+    const auto range = owner ? slideIndexRange() : std::nullopt;
+    if (!range)
         return slides;
     const std::vector<std::shared_ptr<SVSlideObject>> &all = owner->slideObjects();
-    for (const qsizetype index : slideIndexes()) {
-        if (index >= 0 && index < static_cast<qsizetype>(all.size()))
-            slides.push_back(all[static_cast<std::size_t>(index)]);
-    }
+    const qsizetype first = std::max<qsizetype>(range->first, 0);
+    const qsizetype last = std::min<qsizetype>(range->second, qsizetype(all.size()) - 1);
+    for (qsizetype index = first; index <= last; ++index)
+        slides.push_back(all[static_cast<std::size_t>(index)]);
     return slides;
 }
 
