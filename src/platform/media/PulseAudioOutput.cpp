@@ -273,11 +273,12 @@ void PulseAudioOutput::finishHandOver(Clock::time_point queuedUntil)
         fallback = std::move(m_fallback);
         render = m_render;
     }
-    // Joined outside the lock; from here on the stream pulls the blocks.
+    // Joined outside the lock; from here on the stream pulls the blocks. A silent output that fell behind its
+    // pace owes the stretch it has not pulled yet: that, too, passes as heard.
     Clock::time_point pulledUntil = Clock::now();
     if (fallback) {
         fallback->stop();
-        pulledUntil = std::max(pulledUntil, fallback->pulledUntil());
+        pulledUntil = fallback->pulledUntil();
         fallback.reset();
     }
     // The silence queued in the stream stands for the next stretch of the silent output's clock: the sound of
