@@ -8,8 +8,10 @@
 #include "platform/media/PulseAudioOutput.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -122,6 +124,65 @@ TEST(MixerSound, AStalledDeviceStopsTheClockAndSoundsAgainOnceItPlays)
     ASSERT_GT(recording.seconds(), 0.7);
     EXPECT_NEAR(recording.toneAmplitude(440.0, recording.seconds() - 0.6, recording.seconds() - 0.1), 0.25, 0.02);
     mixer->setOutput(nullptr);
+}
+
+// The silent output keeps the clock until the stream plays; the stream then goes on where its clock was, and
+// a sound of its own time is heard on its grid, whenever in the server's rhythm the stream took over: the server
+// asks for more only a request's worth (20 ms) at a time, so the room it asked for is no measure of the queue
+// at that moment. Output after output, on one recording: each is heard at the same moment of its grid.
+TEST(MixerSound, EveryStreamTakesOverWhereTheSilentOutputsClockWas)
+{
+    using Clock = SpeakerRecording::Clock;
+    ASSERT_TRUE(testsupport::soundServerRunning()) << "the sound tests run beside a sound server of their own";
+    {
+        // Past the seconds a server just started holds a new stream back.
+        const DeviceMixer first;
+        ASSERT_TRUE(first.plays()) << "the sound device does not play";
+        first.mixer->setOutput(nullptr);
+    }
+    SpeakerRecording recording;
+    ASSERT_TRUE(recording.recording());
+    struct Run {
+        std::shared_ptr<soundfixtures::ClickTrain> clicks = std::make_shared<soundfixtures::ClickTrain>(0.25);
+        Clock::time_point end;
+    };
+    std::vector<Run> runs(6);
+    for (Run &run : runs) {
+        DeviceMixer device;
+        device.mixer->addSource(run.clicks);
+        ASSERT_TRUE(device.plays()) << "the sound device does not play";
+        std::this_thread::sleep_for(800ms);
+        device.mixer->setOutput(nullptr);
+        run.end = Clock::now();
+        // The last click dies away before the next output's first.
+        std::this_thread::sleep_for(300ms);
+    }
+    recording.stop();
+
+    const std::vector<double> heard = recording.onsets(0.3, 0.2);
+    std::vector<double> offsets;
+    double from = 0.0;
+    for (const Run &run : runs) {
+        ASSERT_TRUE(run.clicks->firstHeardAt) << "the mix was never pulled";
+        const double first = recording.at(*run.clicks->firstHeardAt);
+        const double to = recording.at(run.end);
+        std::vector<double> ofRun;
+        for (const double onset : heard) {
+            if (onset > from && onset < to)
+                ofRun.push_back(onset - (first + std::round((onset - first) / 0.25) * 0.25));
+        }
+        from = to;
+        ASSERT_GE(ofRun.size(), 2u) << "clicks heard at" << soundfixtures::secondsText(heard);
+        std::sort(ofRun.begin(), ofRun.end());
+        offsets.push_back(ofRun[ofRun.size() / 2]);
+    }
+    const auto [early, late] = std::minmax_element(offsets.begin(), offsets.end());
+    // The recording's own timeline is true to a few milliseconds, the same for every output.
+    EXPECT_LT(*late - *early, 0.008) << "outputs heard off their grids by" << soundfixtures::secondsText(offsets)
+                                     << " s";
+    for (const double offset : offsets)
+        EXPECT_LT(std::abs(offset), 1.0 / 30)
+            << "outputs heard off their grids by" << soundfixtures::secondsText(offsets) << " s";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 // Sound files of known content for the recorded tests: tones at a level, click tracks.
 
+#include "platform/media/AudioSource.h"
 #include "support/SoundRecording.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,29 @@ inline QString writeClicks(const QString &name, double seconds, const std::vecto
         return 0.0;
     });
 }
+
+// A click of 5 ms every `interval` seconds of the frames it has given the mix, from the first, whose heardAt
+// it notes: a sound that keeps its own time, as music of its own timing does.
+struct ClickTrain : platform::AudioSource {
+    explicit ClickTrain(double interval) : interval(interval) {}
+    double interval;
+    int64_t mixed = 0;
+    std::optional<Clock::time_point> firstHeardAt;
+    void mix(float *accumulator, int frames, int channels, int sampleRate, Clock::time_point heardAt) override
+    {
+        if (!firstHeardAt)
+            firstHeardAt = heardAt;
+        const int64_t period = std::llround(interval * sampleRate);
+        for (int frame = 0; frame < frames; ++frame, ++mixed) {
+            const int64_t since = mixed % period;
+            if (since >= sampleRate / 200)
+                continue;
+            const auto value = float(0.8 * std::sin(2.0 * std::numbers::pi * 1000.0 * double(since) / sampleRate));
+            for (int channel = 0; channel < channels; ++channel)
+                accumulator[frame * channels + channel] += value;
+        }
+    }
+};
 
 // The moments, in seconds, each after a space: for a failure's message.
 inline std::string secondsText(const std::vector<double> &seconds)

@@ -165,26 +165,6 @@ INSTANTIATE_TEST_SUITE_P(MixerSound, ServerRestart,
                                            RestartCase{"AfterSixSeconds", 6.0}),
                          [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
 
-// A click of 5 ms every half second of the frames it has given the mix, from the first: a sound that keeps its
-// own time, as music of its own timing does.
-struct ClickEveryHalfSecond : platform::AudioSource {
-    int64_t mixed = 0;
-    std::optional<Clock::time_point> firstHeardAt;
-    void mix(float *accumulator, int frames, int channels, int sampleRate, Clock::time_point heardAt) override
-    {
-        if (!firstHeardAt)
-            firstHeardAt = heardAt;
-        for (int frame = 0; frame < frames; ++frame, ++mixed) {
-            const int64_t since = mixed % (sampleRate / 2);
-            if (since >= sampleRate / 200)
-                continue;
-            const auto value = float(0.8 * std::sin(2.0 * std::numbers::pi * 1000.0 * double(since) / sampleRate));
-            for (int channel = 0; channel < channels; ++channel)
-                accumulator[frame * channels + channel] += value;
-        }
-    }
-};
-
 // An output that starts on a server just started, whose sink holds a new stream back while it renders its
 // first seconds ahead: the clock runs meanwhile, and a sound that keeps its own time from its first frame is
 // heard in step with the time that passed.
@@ -194,7 +174,7 @@ TEST(MixerSound, AnOutputStartedOnAServerJustStartedKeepsTheTime)
     SoundServerRestart restart(0.0);
     ASSERT_TRUE(restart.finish()) << "the sound server did not start again";
     auto mixer = std::make_shared<SVAudioMixer>();
-    const auto clicks = std::make_shared<ClickEveryHalfSecond>();
+    const auto clicks = std::make_shared<soundfixtures::ClickTrain>(0.5);
     mixer->addSource(clicks);
     mixer->setOutput(platform::PulseAudioOutput::forDefaultDevice(mixer->sampleRate(), mixer->channelCount()));
     testsupport::spinUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(

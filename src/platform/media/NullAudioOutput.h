@@ -22,7 +22,7 @@ public:
     void stop() override;
     int sampleRate() const override { return m_sampleRate; }
     int channelCount() const override { return m_channelCount; }
-    // When the listener would have heard the last frame pulled so far; the epoch before the first block.
+    // When the listener would have heard the last frame pulled so far: where the first block starts before it.
     Clock::time_point pulledUntil() const { return Clock::time_point(Clock::duration(m_pulledUntil.load())); }
 
 private:

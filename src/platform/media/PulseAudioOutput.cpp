@@ -210,6 +210,7 @@ void PulseAudioOutput::streamReady()
     m_streamReady = true;
     const pa_buffer_attr *attributes = pa_stream_get_buffer_attr(m_stream.get());
     m_targetBytes = attributes ? attributes->tlength : bufferBytes(sampleFormat(m_sampleRate, m_channelCount));
+    m_requestBytes = attributes ? attributes->minreq : 0;
     if (const char *sink = pa_stream_get_device_name(m_stream.get()))
         m_sinkName = QString::fromUtf8(sink);
     m_queuedAfterWrite = 0;
@@ -234,6 +235,30 @@ AudioOutput::Clock::duration PulseAudioOutput::durationOf(size_t bytes) const
 {
     return std::chrono::duration_cast<Clock::duration>(
         std::chrono::microseconds(int64_t(bytes / bytesPerFrame()) * 1'000'000 / m_sampleRate));
+}
+
+size_t PulseAudioOutput::unplayedBytes(size_t queued) const
+{
+    const pa_timing_info *timing = pa_stream_get_timing_info(m_stream.get());
+    if (!timing || timing->write_index_corrupt || timing->read_index_corrupt)
+        return queued;
+    timeval now;
+    pa_gettimeofday(&now);
+    // A report from the future, or older than the updates come, is of a wall clock that was set meanwhile.
+    if (pa_timeval_cmp(&now, &timing->timestamp) < 0)
+        return queued;
+    const auto age = std::chrono::microseconds(pa_timeval_diff(&now, &timing->timestamp));
+    if (age > timingReportAgeLimit)
+        return queued;
+    int64_t read = timing->read_index;
+    if (timing->playing)
+        read += int64_t(bytesOf(age + std::chrono::microseconds(timing->transport_usec)));
+    const int64_t unplayed = timing->write_index - read;
+    // Within a request's worth below what the server has yet to ask for, on any server: a report from before
+    // the stream played again after an underrun still has it standing.
+    const size_t least = queued > m_requestBytes ? queued - m_requestBytes : 0;
+    const auto frames = std::clamp<int64_t>(unplayed, int64_t(least), int64_t(queued)) / int64_t(bytesPerFrame());
+    return size_t(frames) * bytesPerFrame();
 }
 
 bool PulseAudioOutput::playsAtTheListenersPace(size_t taken, Clock::time_point now)
@@ -273,11 +298,12 @@ void PulseAudioOutput::finishHandOver(Clock::time_point queuedUntil)
         fallback = std::move(m_fallback);
         render = m_render;
     }
-    // Joined outside the lock; from here on the stream pulls the blocks.
+    // Joined outside the lock; from here on the stream pulls the blocks. A silent output that fell behind its
+    // pace owes the stretch it has not pulled yet: that, too, passes as heard.
     Clock::time_point pulledUntil = Clock::now();
     if (fallback) {
         fallback->stop();
-        pulledUntil = std::max(pulledUntil, fallback->pulledUntil());
+        pulledUntil = fallback->pulledUntil();
         fallback.reset();
     }
     // The silence queued in the stream stands for the next stretch of the silent output's clock: the sound of
@@ -296,7 +322,7 @@ PulseAudioOutput::Pull PulseAudioOutput::feed()
         serverLost();
         return {};
     }
-    // Written and not yet played.
+    // Written and not yet asked for again.
     const size_t queued = m_targetBytes > writable ? m_targetBytes - writable : 0;
     const Clock::time_point now = Clock::now();
     const size_t taken = m_queuedAfterWrite > queued ? m_queuedAfterWrite - queued : 0;
@@ -315,7 +341,7 @@ PulseAudioOutput::Pull PulseAudioOutput::feed()
     Pull pull;
     pull.stream = m_streamNumber;
     // The block's first frame plays once everything queued ahead of it has played.
-    pull.heardAt = now + durationOf(queued);
+    pull.heardAt = now + durationOf(unplayedBytes(queued));
     if (!m_handedOver && playsAtTheListenersPace(taken, now)) {
         m_handedOver = true;
         m_restartsSinceTaken = 0;
@@ -351,6 +377,10 @@ void PulseAudioOutput::write(const Pull &pull)
     // The stream may have gone while the block was mixed; its sound goes with it.
     if (!m_stream || !m_streamReady || m_streamNumber != pull.stream)
         return;
+    // Where the block ends on the timeline its heardAt placed it on, however long it was mixed: its sound is
+    // the mixer's, heard then or lost with the server.
+    if (pull.sound)
+        m_queuedUntil = pull.heardAt + durationOf(pull.frames * bytesPerFrame());
     if (pa_stream_write(m_stream.get(), m_block.data(), pull.frames * bytesPerFrame(), nullptr, 0, PA_SEEK_RELATIVE) <
         0) {
         serverLost();
@@ -358,8 +388,6 @@ void PulseAudioOutput::write(const Pull &pull)
     }
     const size_t after = pa_stream_writable_size(m_stream.get());
     m_queuedAfterWrite = after != size_t(-1) && m_targetBytes > after ? m_targetBytes - after : 0;
-    if (m_handedOver)
-        m_queuedUntil = Clock::now() + durationOf(m_queuedAfterWrite);
 }
 
 void PulseAudioOutput::restartStalledStream()

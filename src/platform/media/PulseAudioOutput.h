@@ -42,6 +42,8 @@ public:
     static constexpr std::chrono::milliseconds reconnectInterval{250};
     // How long a new stream is watched taking sound at the listener's pace before it takes over.
     static constexpr std::chrono::milliseconds paceWindow{100};
+    // The server's timing reports come at least this often (about every second while a stream plays).
+    static constexpr std::chrono::milliseconds timingReportAgeLimit{3000};
 
     // Always an output: one that reaches no server plays silently until a server answers.
     static std::unique_ptr<PulseAudioOutput> forDefaultDevice(int sampleRate, int channelCount);
@@ -96,6 +98,11 @@ private:
     // Whole frames of the mixer's format.
     size_t bytesOf(Clock::duration span) const;
     Clock::duration durationOf(size_t bytes) const;
+    // What the stream holds that the listener has yet to hear, of the `queued` bytes the server has not yet
+    // asked to have filled again: it asks only once a request's worth (20 ms of 70 on the tests' server) has
+    // played, and its timing report's read position, gone on at the listener's pace since, tells the queue to
+    // a millisecond.
+    size_t unplayedBytes(size_t queued) const;
     // Whether a stream fed silence has taken it at about the listener's pace for paceWindow, `taken` bytes
     // since the last tick.
     bool playsAtTheListenersPace(size_t taken, Clock::time_point now);
@@ -127,6 +134,8 @@ private:
     Clock::time_point m_openedAt;
     std::vector<float> m_block;
     size_t m_targetBytes = 0;
+    // What the server asks for at a time, once it has played that much.
+    size_t m_requestBytes = 0;
     size_t m_queuedAfterWrite = 0;
     // When the listener would have heard all the stream has been given of the mixer's sound.
     Clock::time_point m_queuedUntil;

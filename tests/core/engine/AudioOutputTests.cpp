@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,41 @@ TEST(NullAudioOutputTest, pullsBlocksUntilStopped)
     EXPECT_EQ(frames, 40);
     output.stop(); // a second stop is harmless
     EXPECT_EQ(blocks, afterStop) << "nothing is pulled once stop() has returned";
+}
+
+// A silent output that starts later, or whose thread is held up (a loaded machine), places each block where
+// the device's pace puts it, right after the one before: the frames the sources gave it, the heardAt they
+// were told and where it says it has pulled to keep to one timeline, which a stream that takes over goes on.
+TEST(NullAudioOutputTest, aBlockPulledLateIsHeardAtItsPlaceOnThePace)
+{
+    using Clock = platform::AudioOutput::Clock;
+    constexpr auto block = std::chrono::milliseconds(5);
+    platform::NullAudioOutput output(8000, 2, block);
+    std::mutex lock;
+    std::vector<Clock::time_point> heard;
+    const Clock::time_point from = Clock::now() + std::chrono::milliseconds(300);
+    output.start(
+        [&](float *, int, Clock::time_point heardAt) {
+            size_t count = 0;
+            {
+                std::lock_guard guard(lock);
+                heard.push_back(heardAt);
+                count = heard.size();
+            }
+            if (count == 3)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        },
+        from);
+    EXPECT_EQ(output.pulledUntil(), from) << "a block not pulled yet starts where the output starts";
+    EXPECT_TRUE(testsupport::spinUntil([&] {
+        std::lock_guard guard(lock);
+        return heard.size() >= 15;
+    }));
+    output.stop();
+    std::lock_guard guard(lock);
+    for (size_t i = 0; i < heard.size(); ++i)
+        EXPECT_EQ(heard[i], from + block * int(i)) << "block " << i;
+    EXPECT_EQ(output.pulledUntil(), heard.back() + block);
 }
 
 // Points the sound server's clients at a socket that does not exist, for as long as it lives.
