@@ -421,14 +421,8 @@ private:
 // threads and look-ahead, those of a plain encoding of the same pictures on the same cores.
 TEST(ExportService, onTwoAndThreeCoresTheH264EncoderRunsAsX264WouldChoose)
 {
-    int checked = 0;
-    for (const int cores : {2, 3}) {
-        SCOPED_TRACE(cores);
-        const FirstCoresOnly only(cores);
-        if (!only.narrowed())
-            continue;
-        ++checked;
-        ASSERT_EQ(platform::usableCores(), cores);
+    // Encodes on the process's cores as they stand and compares.
+    const auto expectX264sOwnChoice = [] {
         const QString folder = testsupport::temporaryFolder();
         // Tall enough that x264 takes every thread it picks (it caps frame threads by the rows of blocks).
         const auto written = [&](int threads, int lookahead) {
@@ -459,9 +453,20 @@ TEST(ExportService, onTwoAndThreeCoresTheH264EncoderRunsAsX264WouldChoose)
         EXPECT_EQ(exported.at("threads"), own.at("threads"));
         EXPECT_EQ(exported.at("rc_lookahead"), own.at("rc_lookahead"));
         EXPECT_EQ(exported.at("lookahead_threads"), own.at("lookahead_threads"));
+    };
+    int checked = 0;
+    for (const int cores : {2, 3}) {
+        SCOPED_TRACE(cores);
+        const FirstCoresOnly only(cores);
+        if (!only.narrowed())
+            continue;
+        ++checked;
+        ASSERT_EQ(platform::usableCores(), cores);
+        expectX264sOwnChoice();
     }
+    // A process held to one core cannot be given two: the same holds on the one it has.
     if (checked == 0)
-        GTEST_SKIP() << "the process may run on one core only";
+        expectX264sOwnChoice();
 }
 
 // What the export chooses reaches the encoder: the options x264 writes into the movie.
