@@ -86,6 +86,21 @@ TEST(EditingPrimitives, EachIsOneStepThatUndoesAndRedoes)
     EXPECT_FALSE(show.undo().canUndo());
 }
 
+// A slide passed on straight from the controller's list is the slide deleted and given back, though the delete
+// takes it out of that list: the middle one, then the first, of three.
+TEST(EditingPrimitives, ASlideTakenFromTheControllersListIsDeletedAndUndoneWhole)
+{
+    Show show;
+    show.build({0, 0, 0});
+    const std::vector<std::shared_ptr<SVSlideObject>> before = show.controller->slideObjects();
+    show.step([&] { show.controller->deleteObject(show.controller->slideObjects()[1]); });
+    EXPECT_EQ(show.controller->slideObjects(), std::vector<std::shared_ptr<SVSlideObject>>({before[0], before[2]}));
+    show.step([&] { show.controller->deleteObject(show.controller->slideObjects().front()); });
+    EXPECT_EQ(show.controller->slideObjects(), std::vector<std::shared_ptr<SVSlideObject>>({before[2]}));
+    EXPECT_EQ(show.undoAll(), 2);
+    EXPECT_EQ(show.controller->slideObjects(), before);
+}
+
 TEST(MediaUseCounts, FollowEditsUndoAndRedo)
 {
     Show show;

@@ -12,6 +12,7 @@
 
 #include "audio/SVAudioPlayer.h"
 #include "model/SVAudioMarker.h"
+#include "platform/foundation/ChildObjects.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -58,7 +59,7 @@ struct MarkerSheet {
         if (!assistant)
             return;
         QWidget *view = assistant->view();
-        root = view->findChild<RootView *>();
+        root = platform::childOfType<RootView>(*view);
         view->resize(1200, 500);
         view->show();
         testsupport::spinUntil([&] {

@@ -4,6 +4,7 @@
 #include "overlay/HVOverlayViews.h"
 #include "overlay/HVSubtitleWindowController.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -414,7 +415,7 @@ TEST_F(HVScriptWindowControllerTest, PanelStatesFromNoStepsToPausedMutedAndSubti
     EXPECT_GE(panel->width(), 200);
     EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("stepNumber"))->text(), QString());
     EXPECT_EQ(controller->progressFraction(), 0.0f);
-    auto *bar = panel->findChild<HVScriptControllerProgressBar *>(QStringLiteral("progress"));
+    auto *bar = platform::childOfType<HVScriptControllerProgressBar>(*panel, QStringLiteral("progress"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->filledWidth(), 0.0);
 
@@ -430,7 +431,7 @@ TEST_F(HVScriptWindowControllerTest, PanelStatesFromNoStepsToPausedMutedAndSubti
     auto *number = panel->findChild<QLabel *>(QStringLiteral("stepNumber"));
     ASSERT_TRUE(testsupport::spinUntil([&] { return number->text() == QStringLiteral("3/12"); }));
     EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("stepName"))->text(), QStringLiteral("Step 3"));
-    bar = panel->findChild<HVScriptControllerProgressBar *>(QStringLiteral("progress"));
+    bar = platform::childOfType<HVScriptControllerProgressBar>(*panel, QStringLiteral("progress"));
     EXPECT_DOUBLE_EQ(bar->fraction(), 0.25);
     EXPECT_DOUBLE_EQ(bar->filledWidth(), bar->width() * 0.25);
 

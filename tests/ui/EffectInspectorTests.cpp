@@ -16,6 +16,7 @@
 #include "theme/SVColorTheme.h"
 #include "theme/SVMacActionPopup.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/VariantConverter.h"
 #include "platform/widgets/HVColorTheme.h"
 #include "platform/widgets/HVDisclosureButton.h"
@@ -445,7 +446,7 @@ TEST(EffectInspector, TheShadowOffsetIsEditedAsADistanceAndAnAngle)
     };
     HVMultiValueDoubleInspectorView *distance = shadow.view->valueRows().at(1);
     QWidget *angle = shadow.view->otherRows().back();
-    auto *angleField = angle->findChild<HVMultiValueTextField *>();
+    auto *angleField = platform::childOfType<HVMultiValueTextField>(*angle);
     ASSERT_NE(angleField, nullptr);
 
     place(0, 0, -10);

@@ -18,6 +18,7 @@
 #include "slideshow/SVSettings.h"
 #include "theme/SVMacActionPopup.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVOpenPanel.h"
 
@@ -110,7 +111,7 @@ struct MaskPanel : Show {
     }
     template <class Widget> Widget *part(const char *name) const
     {
-        return view->findChild<Widget *>(QString::fromLatin1(name));
+        return platform::childOfType<Widget>(*view, QString::fromLatin1(name));
     }
     HVMultiValueDoubleInspectorView *row(const QString &label) const
     {

@@ -7,6 +7,7 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCheckBox>
@@ -76,7 +77,7 @@ struct RandomPanel : authoringfixtures::Show {
         for (int i = 0; i < chosen; ++i)
             transitions.push_back(transition(i));
         panel = SVMacRandomTransitionView::present(&window, transitions);
-        view = panel->findChild<SVMacRandomTransitionView *>();
+        view = platform::childOfType<SVMacRandomTransitionView>(*panel);
         testsupport::drainMainQueue();
     }
     bool isOpen() const { return panel && panel->isVisible(); }

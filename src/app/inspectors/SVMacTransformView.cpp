@@ -5,6 +5,7 @@
 #include "controls/SVNumericTextField.h"
 #include "model/SVTransform.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/Localization.h"
 
 #include <QGridLayout>
@@ -122,7 +123,7 @@ SVMacTransformView::SVMacTransformView(std::shared_ptr<SVTransform> transform, s
 
 SVNumericTextField *SVMacTransformView::field(const QString &name) const
 {
-    return findChild<SVNumericTextField *>(name, Qt::FindDirectChildrenOnly);
+    return platform::childOfType<SVNumericTextField>(*this, name, Qt::FindDirectChildrenOnly);
 }
 
 std::optional<double> SVMacTransformView::storedValue(const QString &field, double value)
@@ -134,13 +135,13 @@ std::optional<double> SVMacTransformView::storedValue(const QString &field, doub
 
 void SVMacTransformView::commitEditing()
 {
-    for (SVNumericTextField *field : findChildren<SVNumericTextField *>(Qt::FindDirectChildrenOnly))
+    for (SVNumericTextField *field : platform::childrenOfType<SVNumericTextField>(*this, Qt::FindDirectChildrenOnly))
         field->commit();
 }
 
 void SVMacTransformView::refresh()
 {
-    for (SVNumericTextField *field : findChildren<SVNumericTextField *>(Qt::FindDirectChildrenOnly))
+    for (SVNumericTextField *field : platform::childrenOfType<SVNumericTextField>(*this, Qt::FindDirectChildrenOnly))
         field->refresh();
 }
 

@@ -20,6 +20,7 @@
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -658,7 +659,7 @@ void SVMacAudiomarkerAssistantViewController::dismiss()
     // they let go of its state objects as they go.
     if (QWidget *view = viewIfLoaded()) {
         const auto keep = self();
-        for (auto *root : view->findChildren<SVMacAudiomarkerAssistantView *>(Qt::FindDirectChildrenOnly)) {
+        for (auto *root : platform::childrenOfType<SVMacAudiomarkerAssistantView>(*view, Qt::FindDirectChildrenOnly)) {
             root->hide();
             root->setParent(nullptr);
             QObject::connect(root, &QObject::destroyed, [keep] { QTimer::singleShot(0, [keep] {}); });

@@ -307,8 +307,11 @@ void SVMacStoryboardViewController::refresh()
     if (!m_scrollView)
         return;
     const auto controller = slideshowController();
+    // The document's own list, not the controller's copy: a refresh comes at every frame of playback, and
+    // nothing here changes the list.
+    const std::shared_ptr<SVDocument> document = controller ? controller->document() : nullptr;
     static const std::vector<std::shared_ptr<SVSlideObject>> none;
-    const std::vector<std::shared_ptr<SVSlideObject>> &slides = controller ? controller->slideObjects() : none;
+    const std::vector<std::shared_ptr<SVSlideObject>> &slides = document ? document->slideObjects() : none;
     // The same slides with the same chapters keep their observations: during playback a refresh comes at
     // every frame.
     std::vector<const void *> observed;

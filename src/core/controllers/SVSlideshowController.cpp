@@ -210,11 +210,10 @@ std::shared_ptr<SVSettings> SVSlideshowController::settings() const
     return doc ? doc->settings() : nullptr;
 }
 
-const std::vector<std::shared_ptr<SVSlideObject>> &SVSlideshowController::slideObjects() const
+std::vector<std::shared_ptr<SVSlideObject>> SVSlideshowController::slideObjects() const
 {
-    static const std::vector<std::shared_ptr<SVSlideObject>> none;
     const std::shared_ptr<SVDocument> doc = document();
-    return doc ? doc->slideObjects() : none;
+    return doc ? doc->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>();
 }
 
 std::vector<std::shared_ptr<SVTransitionObject>> SVSlideshowController::transitionObjects() const

@@ -112,9 +112,10 @@ public:
 
     // Built anew from the document at every read, in slide order and within a slide in its own order.
     std::shared_ptr<SVSettings> settings() const;
-    // The document's own list (an empty one without a document): valid until the list next changes, so that a
-    // caller that changes it while going through it copies it first.
-    const std::vector<std::shared_ptr<SVSlideObject>> &slideObjects() const;
+    // A copy of the document's list (an empty one without a document), so that a caller may change the list
+    // while it goes through the copy or passes one of its slides on. Reads that run often and change nothing
+    // take the document's own list instead.
+    std::vector<std::shared_ptr<SVSlideObject>> slideObjects() const;
     virtual std::vector<std::shared_ptr<SVTransitionObject>> transitionObjects() const;
     virtual std::vector<std::shared_ptr<SVChapterObject>> chapterObjects() const;
     virtual std::vector<std::shared_ptr<SVAudioObject>> audioObjects() const;

@@ -239,13 +239,11 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
     std::shared_ptr<SVTextureTileCache::Tiles> finished;
     {
         const std::lock_guard lock(prefetchMutex_);
-        const auto entry = std::find_if(prefetched_.begin(), prefetched_.end(),
-                                        [&key](const auto &item) { return item.first == key; });
+        const auto entry =
+            std::find_if(prefetched_.begin(), prefetched_.end(), [&key](const auto &item) { return item.key == key; });
         prefetching = entry != prefetched_.end();
-        if (prefetching && entry->second) {
-            finished = std::move(entry->second);
-            prefetched_.erase(entry);
-        }
+        if (prefetching && entry->tiles)
+            finished = answerFrom(entry);
     }
     if (finished) {
         (*shared)(std::move(finished), std::nullopt);
@@ -295,14 +293,13 @@ void SVTextureTileLoader::prefetch(const QString &path, double scale, SVTextureT
     std::uint64_t generation = 0;
     {
         const std::lock_guard lock(prefetchMutex_);
-        if (std::any_of(prefetched_.begin(), prefetched_.end(),
-                        [&key](const auto &entry) { return entry.first == key; }))
+        if (std::any_of(prefetched_.begin(), prefetched_.end(), [&key](const auto &entry) { return entry.key == key; }))
             return;
         if (prefetched_.size() >= maxPrefetched) {
-            releaseOnQueue(std::move(prefetched_.front().second));
+            releaseOnQueue(std::move(prefetched_.front().tiles));
             prefetched_.pop_front();
         }
-        prefetched_.emplace_back(key, nullptr);
+        prefetched_.push_back({key, nullptr});
         generation = prefetchGeneration_;
     }
     queue_->async([this, path, scale, options, key, generation] {
@@ -319,11 +316,11 @@ void SVTextureTileLoader::prefetch(const QString &path, double scale, SVTextureT
         {
             const std::lock_guard lock(prefetchMutex_);
             const auto entry = std::find_if(prefetched_.begin(), prefetched_.end(),
-                                            [&key](const auto &item) { return item.first == key; });
+                                            [&key](const auto &item) { return item.key == key; });
             // An entry with tiles already is one kept since (keep()); it stays.
-            if (entry != prefetched_.end() && !entry->second) {
+            if (entry != prefetched_.end() && !entry->tiles) {
                 if (made && generation == prefetchGeneration_) {
-                    entry->second = std::move(made);
+                    entry->tiles = std::move(made);
                     return;
                 }
                 prefetched_.erase(entry);
@@ -341,24 +338,24 @@ void SVTextureTileLoader::keep(const QString &path, double scale, SVTextureTileC
     const QString key = SVTextureTileCache::key(path, scale, options);
     const std::lock_guard lock(prefetchMutex_);
     // A prefetch of the key under way finds its entry gone and keeps nothing.
-    if (const auto entry = std::find_if(prefetched_.begin(), prefetched_.end(),
-                                        [&key](const auto &item) { return item.first == key; });
+    if (const auto entry =
+            std::find_if(prefetched_.begin(), prefetched_.end(), [&key](const auto &item) { return item.key == key; });
         entry != prefetched_.end()) {
-        releaseOnQueue(std::move(entry->second));
+        releaseOnQueue(std::move(entry->tiles));
         prefetched_.erase(entry);
     }
     if (prefetched_.size() >= maxPrefetched) {
-        releaseOnQueue(std::move(prefetched_.front().second));
+        releaseOnQueue(std::move(prefetched_.front().tiles));
         prefetched_.pop_front();
     }
-    prefetched_.emplace_back(key, std::move(tiles));
+    prefetched_.push_back({key, std::move(tiles), true});
 }
 
 void SVTextureTileLoader::dropPrefetched()
 {
     const std::lock_guard lock(prefetchMutex_);
     for (auto &entry : prefetched_)
-        releaseOnQueue(std::move(entry.second));
+        releaseOnQueue(std::move(entry.tiles));
     prefetched_.clear();
     ++prefetchGeneration_;
 }
@@ -378,10 +375,17 @@ std::shared_ptr<SVTextureTileCache::Tiles> SVTextureTileLoader::takePrefetched(c
 {
     const std::lock_guard lock(prefetchMutex_);
     const auto entry =
-        std::find_if(prefetched_.begin(), prefetched_.end(), [&key](const auto &item) { return item.first == key; });
+        std::find_if(prefetched_.begin(), prefetched_.end(), [&key](const auto &item) { return item.key == key; });
     if (entry == prefetched_.end())
         return nullptr;
-    auto tiles = std::move(entry->second);
+    return answerFrom(entry);
+}
+
+std::shared_ptr<SVTextureTileCache::Tiles> SVTextureTileLoader::answerFrom(std::deque<Prefetched>::iterator entry)
+{
+    if (entry->kept)
+        return entry->tiles;
+    auto tiles = std::move(entry->tiles);
     prefetched_.erase(entry);
     return tiles;
 }

@@ -60,8 +60,9 @@ public:
     // prefetch keeps nothing, and that load does the work itself. At most `maxPrefetched` wait: the oldest
     // goes when another comes.
     void prefetch(const QString &path, double scale, SVTextureTileCache::Options options);
-    // Keeps tiles loaded elsewhere (a stage's) as a finished prefetch of the key: the next load() of it
-    // answers with them at once, on its own thread.
+    // Keeps tiles loaded elsewhere (a stage's) as a finished prefetch of the key: every load() of it answers
+    // with them at once, on its own thread, until they are dropped. Another stage that asks for the same
+    // picture meanwhile (a hidden one that loads late) shares them with the stage they are kept for.
     void keep(const QString &path, double scale, SVTextureTileCache::Options options,
               std::shared_ptr<SVTextureTileCache::Tiles> tiles);
     // Lets go of every prefetch not taken yet (one that is still under way keeps nothing).
@@ -72,6 +73,9 @@ private:
     SVTextureTileLoader();
     // The prefetched tiles of the key, taken out; none when there are none.
     std::shared_ptr<SVTextureTileCache::Tiles> takePrefetched(const QString &key);
+    struct Prefetched;
+    // The tiles of an entry for a load; a prefetch's entry goes with them, a kept one stays. Under the lock.
+    std::shared_ptr<SVTextureTileCache::Tiles> answerFrom(std::deque<Prefetched>::iterator entry);
     // Lets the tiles go on the loader's queue, with its context current.
     void releaseOnQueue(std::shared_ptr<SVTextureTileCache::Tiles> tiles);
 
@@ -79,8 +83,13 @@ private:
     std::optional<QString> contextError_;
     std::shared_ptr<platform::DispatchQueue> queue_;
     std::mutex prefetchMutex_;
-    // Keys in the order they were asked for, with their tiles once uploaded (none while under way).
-    std::deque<std::pair<QString, std::shared_ptr<SVTextureTileCache::Tiles>>> prefetched_;
+    struct Prefetched {
+        QString key;
+        std::shared_ptr<SVTextureTileCache::Tiles> tiles; // none while under way
+        bool kept = false;                                // by keep(): answers every load until dropped
+    };
+    // Keys in the order they were asked for, with their tiles once uploaded.
+    std::deque<Prefetched> prefetched_;
     // Raised by dropPrefetched(), so that a prefetch under way then keeps nothing.
     std::uint64_t prefetchGeneration_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "SVBuildInfo.h"
 #include "support/TestSupport.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/widgets/HVBorderlessWindow.h"
 
 #include <QLabel>
@@ -43,7 +44,7 @@ TEST(AboutWindow, ShowsTheProgramItsVersionAndEachLibraryWithItsLicenceInAWindow
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("About Slidovia"));
     EXPECT_EQ(SVMacAboutViewController::applicationVersionInfo(), QStringLiteral("Version ") + SVBuildInfo::version());
-    EXPECT_TRUE(window->findChild<SVMacBrandingView *>()) << "the branded panel";
+    EXPECT_TRUE(platform::childOfType<SVMacBrandingView>(*window)) << "the branded panel";
 
     QStringList shown;
     for (const QLabel *label : window->findChildren<QLabel *>()) {

@@ -8,6 +8,7 @@
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowMenuTable.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/UserDefaults.h"
 #include "webserver/RawHttp.h"
 
@@ -133,7 +134,7 @@ TEST(PlaybackAssistantRemote, AServerThatCannotListenIsShownAsAProblemNotAsOn)
     EXPECT_FALSE(shown.view->remote()->isChecked()) << "a remote control that does not listen shows as off";
     // No address that does not answer, but the reason.
     shown.view->showRemoteInfo();
-    const auto *info = shown.view->remoteInfo()->findChild<SVMacPlaybackAssistantRemoteInfo *>();
+    const auto *info = platform::childOfType<SVMacPlaybackAssistantRemoteInfo>(*shown.view->remoteInfo());
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->remoteCode());
     ASSERT_TRUE(info->remoteProblem());
@@ -174,7 +175,7 @@ TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithI
     shown.view->remoteInfoButton()->click();
     QFrame *popover = shown.view->remoteInfo();
     ASSERT_TRUE(popover);
-    const auto *info = popover->findChild<SVMacPlaybackAssistantRemoteInfo *>();
+    const auto *info = platform::childOfType<SVMacPlaybackAssistantRemoteInfo>(*popover);
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->remoteCode()->pixmap().isNull());
     // The code and the texts give the machine's network addresses, never its bare name; the code the first.
@@ -204,7 +205,8 @@ TEST(PlaybackAssistantRemote, ThePopoverShowsBothLinksAsQRCodesTheRemoteOneWithI
 
     platform::prefs().setValue(QStringLiteral("showRemoteAppStoreURL"), true);
     shown.view->showRemoteInfo();
-    EXPECT_TRUE(shown.view->remoteInfo()->findChild<SVMacPlaybackAssistantRemoteInfo *>()->badge()->isHidden());
+    EXPECT_TRUE(
+        platform::childOfType<SVMacPlaybackAssistantRemoteInfo>(*shown.view->remoteInfo())->badge()->isHidden());
     shown.view->remoteInfo()->close();
     platform::prefs().removeObject(QStringLiteral("showRemoteAppStoreURL"));
 }

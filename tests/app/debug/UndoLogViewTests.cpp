@@ -9,6 +9,7 @@
 
 #include "SVUndoManager.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/widgets/HVOpenPanel.h"
 #include "platform/widgets/HVSavePanel.h"
 
@@ -304,7 +305,7 @@ TEST(UndoLogView, TheMenuCommandLaysThePanelOverTheStageAndClosingTheDocumentRem
     auto &overlays = *window.document->windowController()->debugOverlays();
     menufixtures::itemOf(window, QStringLiteral("debug.undo")).trigger();
     ASSERT_NE(overlays.undoLogView(), nullptr);
-    QPointer<SVMacUndoLogView> view = overlays.undoLogView()->findChild<SVMacUndoLogView *>();
+    QPointer<SVMacUndoLogView> view = platform::childOfType<SVMacUndoLogView>(*overlays.undoLogView());
     ASSERT_NE(view, nullptr);
     const int rows = view->list()->rowCount();
     window.slide(0)->setDuration(9.0);

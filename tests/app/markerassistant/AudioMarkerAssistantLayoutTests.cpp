@@ -6,6 +6,7 @@
 #include "markerassistant/SVMacAudiomarkerAssistantView.h"
 #include "markerassistant/SVMacEditableAudiomarkerView.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -57,7 +58,7 @@ TEST(AudioMarkerAssistantLayoutTest, EveryControlOfBothModesShowsWholeInsideTheS
     const auto assistant = show.open();
     ASSERT_TRUE(assistant);
     QWidget *sheet = assistant->view();
-    auto *root = sheet->findChild<RootView *>();
+    auto *root = platform::childOfType<RootView>(*sheet);
     ASSERT_TRUE(root);
     sheet->show();
     ASSERT_TRUE(testsupport::spinUntil([&] { return !assistant->waveform().isLoading(); }));

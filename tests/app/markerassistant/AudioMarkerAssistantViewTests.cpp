@@ -10,6 +10,7 @@
 
 #include "SVAppearance.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ struct Sheet {
         if (!assistant)
             return;
         QWidget *view = assistant->view();
-        root = view->findChild<RootView *>();
+        root = platform::childOfType<RootView>(*view);
         view->resize(1200, 500);
         view->show();
         testsupport::drainMainQueue();
@@ -251,7 +252,7 @@ TEST(AudioMarkerAssistantViewTest, AClosedSheetLetsGoOfItsController)
             ASSERT_TRUE(assistant);
             weak = assistant;
             assistant->presentAsSheet(nullptr);
-            auto *root = assistant->view()->findChild<RootView *>();
+            auto *root = platform::childOfType<RootView>(*assistant->view());
             ASSERT_TRUE(root);
             ASSERT_TRUE(testsupport::spinUntil([&] { return !assistant->waveform().isLoading(); }));
             testsupport::drainMainQueue();

@@ -6,6 +6,7 @@
 
 #include "platform/widgets/HVSlider.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,7 @@ using Controls = SVMacAudiomarkerAssistantControlsView;
 
 template <class T = QWidget> T *control(QWidget &view, const char *identifier)
 {
-    return view.findChild<T *>(QString::fromUtf8(identifier));
+    return platform::childOfType<T>(view, QString::fromUtf8(identifier));
 }
 
 void click(QWidget *widget)
@@ -281,7 +282,7 @@ TEST(AudioMarkerControlsViewTest, TheScaleSliderSetsTheZoomWithinItsRange)
     LoadedControls show;
     ASSERT_TRUE(show.view);
     HVSlider *slider = nullptr;
-    for (auto *child : control(*show.view, "SVMacAudiomarkerAssistant.timescale")->findChildren<HVSlider *>())
+    for (auto *child : platform::childrenOfType<HVSlider>(*control(*show.view, "SVMacAudiomarkerAssistant.timescale")))
         slider = child;
     ASSERT_TRUE(slider);
     for (const auto &[dragged, stored] :

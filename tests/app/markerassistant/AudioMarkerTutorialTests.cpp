@@ -14,6 +14,7 @@
 #include "overlay/HVScriptCommandSpeakText.h"
 #include "overlay/HVScriptVoice.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "support/TestSupport.h"
 
 #include <QScrollArea>
@@ -296,7 +297,7 @@ TEST(AudioMarkerTutorialTest, ChapterOneSpeaksHighlightsAndRunsIntoChapterTwoUnt
     EXPECT_TRUE(testsupport::spinUntil([&] { return sheet.assistant->playback().audioPlayer->volume() == 1.0; }));
 
     // The user scrolls the waveform twice; the script flashes green, plays the sound and goes on.
-    auto *root = sheet.assistant->view()->findChild<RootView *>();
+    auto *root = platform::childOfType<RootView>(*sheet.assistant->view());
     ASSERT_TRUE(root);
     QScrollBar *bar = root->scrollArea()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 200);
@@ -461,7 +462,7 @@ TEST(AudioMarkerTutorialTest, WithoutAPlayerTheVoiceAndTheEndLeaveTheVolumeAlone
 TEST(AudioMarkerTutorialTest, TheHelpMenuStartsEachChapter)
 {
     TutorialSheet sheet;
-    auto *root = sheet.assistant->view()->findChild<RootView *>();
+    auto *root = platform::childOfType<RootView>(*sheet.assistant->view());
     ASSERT_TRUE(root);
     std::vector<HVMenuItemSpec> chapters;
     for (const auto &item : root->helpMenuItems()) {

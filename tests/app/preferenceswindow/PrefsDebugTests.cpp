@@ -14,6 +14,7 @@
 
 #include "support/TestSupport.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/HVLogger.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
@@ -60,7 +61,7 @@ struct RestoredDebugPreferences {
 
 template <class Widget> Widget *child(QWidget &pane, const QString &name)
 {
-    auto *widget = pane.findChild<Widget *>(name);
+    auto *widget = platform::childOfType<Widget>(pane, name);
     EXPECT_NE(widget, nullptr) << name.toStdString();
     return widget;
 }
@@ -347,7 +348,7 @@ TEST(PrefsDebug, AltOpensTheWindowOnTheDebugPane)
     auto *pane = dynamic_cast<SVMacPrefsViewDebug *>(view.pane());
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->width(), 620 - 2 * 32);
-    EXPECT_NE(pane->findChild<HVPicker *>(QStringLiteral("logLevelMedia")), nullptr);
+    EXPECT_NE(platform::childOfType<HVPicker>(*pane, QStringLiteral("logLevelMedia")), nullptr);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "SVAppearance.h"
 #include "optionsviews/SVColorPickerConfig.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVPicker.h"
 
@@ -369,7 +370,7 @@ TEST_F(PrefsPlayback, WhileTheServerDoesNotListenNoPageAddressIsShown)
     ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
     const auto pageCodes = [](const QWidget &pane) {
         QStringList texts;
-        for (auto *code : pane.findChildren<SVMacPrefsRemoteCodeView *>())
+        for (auto *code : platform::childrenOfType<SVMacPrefsRemoteCodeView>(pane))
             texts += decodedTexts(shown(code));
         return texts;
     };

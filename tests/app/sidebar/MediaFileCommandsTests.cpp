@@ -15,6 +15,7 @@
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/coding/PlistValue.h"
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ protected:
     SVMediaFileInfoView *shownInfo() const
     {
         QWidget *window = commands().infoWindow();
-        return window ? window->findChild<SVMediaFileInfoView *>() : nullptr;
+        return window ? platform::childOfType<SVMediaFileInfoView>(*window) : nullptr;
     }
 };
 

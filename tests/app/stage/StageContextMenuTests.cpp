@@ -24,6 +24,7 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QAction>
@@ -325,7 +326,7 @@ TEST(StageContextMenu, GetInfoShowsTheClickedLayersFileThroughTheWindowsMediaFil
     action->trigger();
     QPointer<QWidget> panel = fixture.show.document->windowController()->mediaFileCommands()->infoWindow();
     ASSERT_TRUE(panel);
-    const auto *info = panel->findChild<SVMediaFileInfoView *>();
+    const auto *info = platform::childOfType<SVMediaFileInfoView>(*panel);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->value(QStringLiteral("Source")), QStringLiteral("context-top.jpg"));
     delete panel.data();

@@ -16,6 +16,7 @@
 
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PropertyList.h"
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QAction>
@@ -159,7 +160,7 @@ TEST(StageMenuCommands, EditGeometryOpensASheetThatWritesOneStep)
     QDialog *sheet = fixture.stage->geometrySheet();
     ASSERT_TRUE(sheet);
     for (const auto &[name, typed] : {std::pair{"x", "42"}, {"zoom", "50 %"}}) {
-        auto *field = sheet->findChild<SVNumericTextField *>(QString::fromLatin1(name));
+        auto *field = platform::childOfType<SVNumericTextField>(*sheet, QString::fromLatin1(name));
         ASSERT_TRUE(field) << name;
         field->setText(QString::fromLatin1(typed));
         field->commit();

@@ -33,6 +33,7 @@
 
 #include "support/ToolbarTestEvents.h"
 
+#include "platform/foundation/ChildObjects.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
@@ -244,8 +245,8 @@ TEST(TutorialContract, TheRealActionsPostTheNotificationsTheTutorialWaitsFor)
         {SVMacAuthoringStageContainerViewController::didChangeZoom,
          [&] {
              w.selectLayers({layer});
-             auto *wheel =
-                 w.window()->findChild<SVStageJogWheel *>(QStringLiteral("SVMacAuthoringDocument.stage.zoom"));
+             auto *wheel = platform::childOfType<SVStageJogWheel>(*w.window(),
+                                                                  QStringLiteral("SVMacAuthoringDocument.stage.zoom"));
              ASSERT_TRUE(wheel);
              ASSERT_TRUE(testsupport::spinUntil([&] { return wheel->isVisible(); }));
              SVJogWheelStrip *strip = wheel->strip();

@@ -275,9 +275,9 @@ TEST(TextureTileLoader, APrefetchAnswersTheNextLoadOfItsKeyOnce)
     EXPECT_TRUE(failed.error->contains("30000 x 30000"));
 }
 
-// Tiles kept from elsewhere answer the next load of their key before load() returns, on the caller's thread,
-// with the cache off and the file gone; a prefetch of the key that ends later leaves them be.
-TEST(TextureTileLoader, KeptTilesAnswerTheNextLoadAtOnce)
+// Tiles kept from elsewhere answer the loads of their key before load() returns, on the caller's thread, with
+// the cache off and the file gone, until they are dropped; a prefetch of the key that ends later leaves them be.
+TEST(TextureTileLoader, KeptTilesAnswerEveryLoadAtOnceUntilDropped)
 {
     SVTextureTileCache cache([](double, std::function<void()>) {});
     cache.setEnabled(false);
@@ -302,7 +302,13 @@ TEST(TextureTileLoader, KeptTilesAnswerTheNextLoadAtOnce)
     returned = true;
     EXPECT_TRUE(answeredBeforeReturn);
     EXPECT_EQ(answered, made.tiles);
-    // Once the prefetch has ended (a load of another key queues behind it), nothing of it is kept either.
+    // Once the prefetch has ended (a load of another key queues behind it), the kept tiles still answer: a
+    // second stage that asks for the same picture late shares them, and the one they were kept for still
+    // finds them after it.
     ASSERT_TRUE(load(cache, picture(4, 4), 1, {}).tiles);
+    EXPECT_EQ(load(cache, kept, 1, {}).tiles, made.tiles);
+    EXPECT_EQ(load(cache, kept, 1, {}).tiles, made.tiles);
+    // Dropped, they answer no more, and the file being gone the load fails.
+    loader.dropPrefetched();
     EXPECT_FALSE(load(cache, kept, 1, {}).tiles);
 }

@@ -333,10 +333,10 @@ TEST_F(StandInTest, aLateStandInIsDrawnAndAFailedLoadDropsIt)
     SVTextureTileCache::shared().purge();
 }
 
-// The tiles the editing stage draws, handed over, are what the next load of the same picture and values
-// takes at once, with the cache off as it is while a show plays: no decode, the same textures. A renderer
-// that shows only a stand-in hands nothing over.
-TEST_F(StandInTest, handedOverTilesAreTakenByTheNextLoadWithTheCacheOff)
+// The tiles the editing stage draws, handed over, are what the loads of the same picture and values take at
+// once until the start drops them, with the cache off as it is while a show plays: no decode, the same
+// textures. A renderer that shows only a stand-in hands nothing over.
+TEST_F(StandInTest, handedOverTilesAreTakenByTheLoadsUntilDroppedWithTheCacheOff)
 {
     SVTextureTileCache::shared().purge();
     const QUrl url = QUrl::fromLocalFile(largeRedPhoto());
@@ -362,7 +362,14 @@ TEST_F(StandInTest, handedOverTilesAreTakenByTheNextLoadWithTheCacheOff)
     EXPECT_EQ(played->textureTiles().front()->inputTexture(), staged->textureTiles().front()->inputTexture());
     EXPECT_NE(played->textureTiles().front(), staged->textureTiles().front()) << "each renderer has tiles of its own";
     EXPECT_TRUE(isPhotoRed(drawOnce(*played).pixelColor(32, 16)));
-    // Taken once: the load after it decodes again.
+    // Another renderer of the same picture meanwhile (a second stage's, late) shares them too, and once they
+    // are dropped at the start's end a load decodes again.
+    const auto shared = make<SVMetalImageLayerRenderer>();
+    shared->setUrl(url);
+    shared->load();
+    ASSERT_EQ(shared->textureTiles().size(), 1u);
+    EXPECT_EQ(shared->textureTiles().front()->inputTexture(), staged->textureTiles().front()->inputTexture());
+    SVTextureTileLoader::shared().dropPrefetched();
     const auto again = make<SVMetalImageLayerRenderer>();
     again->setUrl(url);
     again->load();

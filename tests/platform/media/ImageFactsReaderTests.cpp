@@ -115,7 +115,8 @@ QByteArray blackBmp(int width, int height)
     put(uint32_t(pixelBytes), 4);
     put(2835, 4);
     put(2835, 4);
-    put(0, 8);
+    put(0, 4);
+    put(0, 4);
     bytes.append(QByteArray(pixelBytes, '\0'));
     return bytes;
 }
