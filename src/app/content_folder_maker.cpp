@@ -535,13 +535,16 @@ public:
     }
 
 private:
-    static void settle()
+    void settle()
     {
         for (int round = 0; round < 5; ++round) {
             platform::DispatchQueue::main().runPending();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
+        // The show's times are worked out again 0.02 s after an edit asks, which a busy machine may not have
+        // reached yet: what is read next (the song's required length) reads them as they are now.
+        m_document->updateCheckpointTimesIfNeeded();
     }
 
     std::shared_ptr<SVAuthoringDocument> m_document;
