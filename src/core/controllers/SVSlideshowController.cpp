@@ -43,6 +43,14 @@ const QString slideObjectsKey = QStringLiteral("slideObjects");
 const QString settingsKey = QStringLiteral("settings");
 
 // The lists that `list` gives of each source, one after the other.
+// The document's own list, for reads that change nothing while they go through it (an empty one without a
+// document): the copy slideObjects() answers costs a count up and down for every slide of the show.
+const std::vector<std::shared_ptr<SVSlideObject>> &slidesOf(const std::shared_ptr<SVDocument> &doc)
+{
+    static const std::vector<std::shared_ptr<SVSlideObject>> none;
+    return doc ? doc->slideObjects() : none;
+}
+
 template <class Source, class List> auto concatenated(const std::vector<std::shared_ptr<Source>> &sources, List list)
 {
     std::remove_cvref_t<std::invoke_result_t<List, const Source &>> result;
@@ -219,7 +227,8 @@ std::vector<std::shared_ptr<SVSlideObject>> SVSlideshowController::slideObjects(
 std::vector<std::shared_ptr<SVTransitionObject>> SVSlideshowController::transitionObjects() const
 {
     std::vector<std::shared_ptr<SVTransitionObject>> result;
-    for (const auto &slide : slideObjects())
+    const std::shared_ptr<SVDocument> doc = document();
+    for (const auto &slide : slidesOf(doc))
         result.push_back(slide->transitionObject());
     return result;
 }
@@ -227,7 +236,8 @@ std::vector<std::shared_ptr<SVTransitionObject>> SVSlideshowController::transiti
 std::vector<std::shared_ptr<SVChapterObject>> SVSlideshowController::chapterObjects() const
 {
     std::vector<std::shared_ptr<SVChapterObject>> result;
-    for (const auto &slide : slideObjects()) {
+    const std::shared_ptr<SVDocument> doc = document();
+    for (const auto &slide : slidesOf(doc)) {
         if (slide->chapterObject())
             result.push_back(slide->chapterObject());
     }
@@ -236,12 +246,14 @@ std::vector<std::shared_ptr<SVChapterObject>> SVSlideshowController::chapterObje
 
 std::vector<std::shared_ptr<SVAudioObject>> SVSlideshowController::audioObjects() const
 {
-    return concatenated(slideObjects(), &SVSlideObject::audioObjects);
+    const std::shared_ptr<SVDocument> doc = document();
+    return concatenated(slidesOf(doc), &SVSlideObject::audioObjects);
 }
 
 std::vector<std::shared_ptr<SVVisualObject>> SVSlideshowController::visualObjects() const
 {
-    return concatenated(slideObjects(), &SVSlideObject::visualObjects);
+    const std::shared_ptr<SVDocument> doc = document();
+    return concatenated(slidesOf(doc), &SVSlideObject::visualObjects);
 }
 
 template <class Layer> std::vector<std::shared_ptr<Layer>> SVSlideshowController::layersOf() const
@@ -435,7 +447,8 @@ SVCheckpointTimes SVSlideshowController::calculateCheckpointTimes() const
     SVCheckpointTimes checkpoints{{0.0, true}};
     double time = 0.0;
     bool fixed = true;
-    for (const auto &slide : slideObjects()) {
+    const std::shared_ptr<SVDocument> doc = document();
+    for (const auto &slide : slidesOf(doc)) {
         switch (slide->continueType()) {
         case SVSlideObject::ContinueType::slideDuration:
             time += slide->duration();
