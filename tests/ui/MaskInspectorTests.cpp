@@ -109,7 +109,7 @@ struct MaskPanel : Show {
             all.push_back(layer->value(keyPath).toBool());
         return all;
     }
-    template <class Widget> Widget *part(const char *name) const
+    template <class Widget> Widget *control(const char *name) const
     {
         return platform::childOfType<Widget>(*view, QString::fromLatin1(name));
     }
@@ -262,7 +262,7 @@ TEST(MaskInspector, TheShapeShowsNoneAsARectangleAndTheRowsFollowTheShapes)
         MaskPanel panel(int(c.types.size()));
         panel.set(type, c.types);
         EXPECT_EQ(panel.view->typeValues(), c.shown);
-        EXPECT_EQ(panel.part<QWidget>("SVMacEffectMaskInspector.file")->isVisible(), c.fileRow);
+        EXPECT_EQ(panel.control<QWidget>("SVMacEffectMaskInspector.file")->isVisible(), c.fileRow);
         EXPECT_EQ(panel.row(QStringLiteral("Width"))->isVisible(), !c.fileRow);
         EXPECT_EQ(panel.row(QStringLiteral("Opacity"))->isVisible(), !c.fileRow);
     }
@@ -285,8 +285,8 @@ TEST(MaskInspector, TheImageShapeIsOfferedUnlessEveryLayerRemovesItsBackground)
         EXPECT_TRUE(!items[0].isEnabled || items[0].isEnabled());
         // As a user meets it in the pop-up.
         EXPECT_EQ(
-            uitests::chooseFromMenu(panel.part<HVMultiValueIntInspectorView>("SVMacEffectMaskInspector.type")->button(),
-                                    items[2].title),
+            uitests::chooseFromMenu(
+                panel.control<HVMultiValueIntInspectorView>("SVMacEffectMaskInspector.type")->button(), items[2].title),
             c.offered);
     }
 }
@@ -460,10 +460,10 @@ TEST(MaskInspector, AChosenImageGivesEveryMaskItsFileAndSizeAndOnlyThenSwitchesB
         panel.set(width, {QVariant(qint64(500)), QVariant(qint64(700))});
         panel.set(QStringLiteral("effectMask.feather"), {QVariant(9.0)});
         panel.set(removal, {QVariant(true)});
-        EXPECT_EQ(panel.part<QLabel>("SVMacEffectMaskInspector.filename")->toolTip(), QStringLiteral("Multiple"));
+        EXPECT_EQ(panel.control<QLabel>("SVMacEffectMaskInspector.filename")->toolTip(), QStringLiteral("Multiple"));
 
         panel.answerPanel(path);
-        panel.part<QPushButton>("SVMacEffectMaskInspector.choose")->click();
+        panel.control<QPushButton>("SVMacEffectMaskInspector.choose")->click();
         if (c.size) {
             EXPECT_TRUE(panel.errors.isEmpty()) << panel.errors.join(u'\n').toStdString();
             ASSERT_TRUE(panel.mask(0)->fileRef());

@@ -42,7 +42,6 @@ namespace {
 const QString slideObjectsKey = QStringLiteral("slideObjects");
 const QString settingsKey = QStringLiteral("settings");
 
-// The lists that `list` gives of each source, one after the other.
 // The document's own list, for reads that change nothing while they go through it (an empty one without a
 // document): the copy slideObjects() answers costs a count up and down for every slide of the show.
 const std::vector<std::shared_ptr<SVSlideObject>> &slidesOf(const std::shared_ptr<SVDocument> &doc)
@@ -51,6 +50,7 @@ const std::vector<std::shared_ptr<SVSlideObject>> &slidesOf(const std::shared_pt
     return doc ? doc->slideObjects() : none;
 }
 
+// The lists that `list` gives of each source, one after the other.
 template <class Source, class List> auto concatenated(const std::vector<std::shared_ptr<Source>> &sources, List list)
 {
     std::remove_cvref_t<std::invoke_result_t<List, const Source &>> result;
@@ -220,8 +220,7 @@ std::shared_ptr<SVSettings> SVSlideshowController::settings() const
 
 std::vector<std::shared_ptr<SVSlideObject>> SVSlideshowController::slideObjects() const
 {
-    const std::shared_ptr<SVDocument> doc = document();
-    return doc ? doc->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>();
+    return slidesOf(document());
 }
 
 std::vector<std::shared_ptr<SVTransitionObject>> SVSlideshowController::transitionObjects() const
