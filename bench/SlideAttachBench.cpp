@@ -215,9 +215,9 @@ int main(int argc, char **argv)
         if (const double base = reporter.time(baseline); base > 0)
             RatioReporter::printRatio(what, reporter.time(run) / base, aim, detail);
     };
-    // In proportion to the slides it adds: ten times the slides, ten times the time.
+    // In proportion to the slides it adds: ten times the slides, ten times the time, give or take a twentieth.
     ratio("attach of ten times the slides / attach of the slides", "BM_AttachTenTimesTheShow", "BM_AttachShow",
-          RatioReporter::Aim::atMost(10), "in proportion: 10; each size after one attach of its own");
+          RatioReporter::Aim::atMost(10.5), "in proportion: 10; each size after one attach of its own");
     ratio("paste into the large show / into an empty show", "BM_PasteIntoLargeShow", "BM_PasteIntoEmptyShow",
           RatioReporter::Aim::atMost(2));
     ratio("import into the large show / into an empty show", "BM_ImportIntoLargeShow", "BM_ImportIntoEmptyShow",

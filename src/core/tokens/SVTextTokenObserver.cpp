@@ -38,10 +38,8 @@ public:
         auto subscriber = std::make_shared<Subscriber>();
         subscriber->object = object;
         subscriber->handler = std::move(handler);
-        quint64 id = 0;
         {
             std::lock_guard lock(m_mutex);
-            id = ++m_nextId;
             Channel &channel = m_channels[name];
             if (!channel.token.isActive()) {
                 std::weak_ptr<TokenNotificationHub> weak = weak_from_this();
@@ -51,25 +49,25 @@ public:
                             hub->deliver(name, notification);
                     });
             }
-            channel.subscribers[object].emplace(id, subscriber);
+            Subscribers &subscribers = channel.subscribers[object];
+            subscriber->place = subscribers.size();
+            subscribers.push_back(subscriber);
         }
         struct Subscription final : platform::Cancellable::Handle {
             std::weak_ptr<TokenNotificationHub> hub;
             QString name;
-            quint64 id;
             std::shared_ptr<Subscriber> subscriber;
             ~Subscription() override
             {
                 // A delivery already under way skips it from now on.
                 subscriber->active = false;
                 if (const auto strong = hub.lock())
-                    strong->remove(name, subscriber->object, id);
+                    strong->remove(name, *subscriber);
             }
         };
         auto subscription = std::make_unique<Subscription>();
         subscription->hub = weak_from_this();
         subscription->name = name;
-        subscription->id = id;
         subscription->subscriber = std::move(subscriber);
         return platform::Cancellable(std::move(subscription));
     }
@@ -79,8 +77,12 @@ private:
         const void *object = nullptr;
         Handler handler;
         std::atomic<bool> active = true;
+        // Its place among its sender's subscribers, kept under the hub's lock.
+        std::size_t place = 0;
     };
-    using Subscribers = std::unordered_map<quint64, std::shared_ptr<Subscriber>>;
+    // In no order: a removal moves the last one into the place it leaves, so that adding and removing one
+    // costs the same however many texts a long show has, and touches no table that grows with them.
+    using Subscribers = std::vector<std::shared_ptr<Subscriber>>;
     // Kept by the sender they wait for (none for every sender): a post reaches the few subscribers of its sender
     // without walking those of every other text.
     struct Channel {
@@ -88,22 +90,27 @@ private:
         std::unordered_map<const void *, Subscribers> subscribers;
     };
 
-    void remove(const QString &name, const void *object, quint64 id)
+    void remove(const QString &name, const Subscriber &subscriber)
     {
         std::shared_ptr<Subscriber> removed;
         std::lock_guard lock(m_mutex);
         const auto channel = m_channels.find(name);
         if (channel == m_channels.end())
             return;
-        const auto bucket = channel->second.subscribers.find(object);
+        const auto bucket = channel->second.subscribers.find(subscriber.object);
         if (bucket == channel->second.subscribers.end())
             return;
-        const auto found = bucket->second.find(id);
-        if (found != bucket->second.end()) {
-            removed = found->second;
-            bucket->second.erase(found);
+        Subscribers &subscribers = bucket->second;
+        const std::size_t place = subscriber.place;
+        if (place >= subscribers.size() || subscribers[place].get() != &subscriber)
+            return;
+        removed = std::move(subscribers[place]);
+        if (place + 1 < subscribers.size()) {
+            subscribers[place] = std::move(subscribers.back());
+            subscribers[place]->place = place;
         }
-        if (bucket->second.empty())
+        subscribers.pop_back();
+        if (subscribers.empty())
             channel->second.subscribers.erase(bucket);
     }
 
@@ -119,8 +126,7 @@ private:
                 const auto bucket = channel->second.subscribers.find(object);
                 if (bucket == channel->second.subscribers.end())
                     return;
-                for (const auto &entry : bucket->second)
-                    matching.push_back(entry.second);
+                matching.insert(matching.end(), bucket->second.begin(), bucket->second.end());
             };
             collect(notification.object);
             if (notification.object)
@@ -134,7 +140,6 @@ private:
 
     std::mutex m_mutex;
     std::map<QString, Channel> m_channels;
-    quint64 m_nextId = 0;
 };
 
 } // namespace

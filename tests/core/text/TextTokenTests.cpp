@@ -310,3 +310,67 @@ TEST_F(TextTokens, TheAudioCreditTokenIsAskedOfItsObserver)
     EXPECT_TRUE(addText(0, QStringLiteral("<AUDIO-ANGABEN>"))->containsAudioCreditToken());
     EXPECT_FALSE(addText(0, QStringLiteral("<AUDIO-SONGS>"))->containsAudioCreditToken());
 }
+
+namespace {
+
+// An observer whose subscriptions the test makes itself.
+class SubscribingObserver : public SVTextTokenObserver {
+public:
+    using SVTextTokenObserver::observeNotification;
+    using SVTextTokenObserver::SVTextTokenObserver;
+};
+
+} // namespace
+
+TEST(TextTokenSubscriptions, EachEndedSubscriptionStopsWhicheverOrderTheyEndIn)
+{
+    const auto observer = SVModelObject::make<SubscribingObserver>(nullptr, SVTextTokenObserver::TokenStrings{});
+    const QString name = QStringLiteral("TextTokenSubscriptionsTestNotification");
+    const int sender = 0;
+    const int otherSender = 0;
+    // Subscriptions 0 to 3 wait for the sender, 4 for any sender, 5 for another sender.
+    std::vector<int> heard(6, 0);
+    // Held by every handler: an ended subscription lets its handler go.
+    const auto witness = std::make_shared<int>();
+    std::vector<platform::Cancellable> subscriptions;
+    for (std::size_t index = 0; index < heard.size(); ++index) {
+        const void *from = index < 4 ? &sender : index == 4 ? nullptr : &otherSender;
+        subscriptions.push_back(observer->observeNotification(
+            name, from, [&heard, index, witness](const platform::Notification &) { ++heard[index]; }));
+    }
+    const auto post = [&] { platform::NotificationCenter::defaultCenter().post(name, &sender); };
+    post();
+    EXPECT_EQ(heard, (std::vector<int>{1, 1, 1, 1, 1, 0}));
+    // The first ends, then the one that may have taken its place, then the last of the rest.
+    for (const std::size_t ended : {0, 3, 2}) {
+        subscriptions[ended].cancel();
+        heard[ended] = -100;
+    }
+    post();
+    EXPECT_EQ(heard, (std::vector<int>{-100, 2, -100, -100, 2, 0}));
+    subscriptions[1].cancel();
+    subscriptions[4].cancel();
+    post();
+    EXPECT_EQ(heard, (std::vector<int>{-100, 2, -100, -100, 2, 0})) << "none is left for the sender";
+    EXPECT_EQ(witness.use_count(), 2) << "only the other sender's handler is kept";
+    platform::NotificationCenter::defaultCenter().post(name, &otherSender);
+    EXPECT_EQ(heard[5], 1) << "another sender's subscription outlives those of the first";
+}
+
+TEST(TextTokenSubscriptions, ASubscriptionEndedDuringADeliveryIsSkippedByIt)
+{
+    const auto observer = SVModelObject::make<SubscribingObserver>(nullptr, SVTextTokenObserver::TokenStrings{});
+    const QString name = QStringLiteral("TextTokenSubscriptionsTestDelivery");
+    std::vector<platform::Cancellable> subscriptions(2);
+    int heard = 0;
+    // Whichever of the two is delivered first ends the other.
+    for (std::size_t index = 0; index < 2; ++index) {
+        subscriptions[index] = observer->observeNotification(
+            name, nullptr, [&subscriptions, &heard, index](const platform::Notification &) {
+                ++heard;
+                subscriptions[1 - index].cancel();
+            });
+    }
+    platform::NotificationCenter::defaultCenter().post(name, nullptr);
+    EXPECT_EQ(heard, 1);
+}
