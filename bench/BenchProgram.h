@@ -72,16 +72,6 @@ inline bool saveAndClose(const std::shared_ptr<SVAuthoringDocument> &document, c
     return saved;
 }
 
-// The settings of a user who has been through the onboarding.
-inline void writeReturningHome(const QString &home)
-{
-    QDir().mkpath(home + QStringLiteral("/.config/Slidovia"));
-    QFile settings(home + QStringLiteral("/.config/Slidovia/Slidovia.ini"));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[General]\nSVMacIntroVideoPageController.didShow=true\nSVMacBetaPageController.didShow=true\n"
-                       "HVDiagnostics.permissions.wasAsked=true\n");
-}
-
 struct Rest {
     // The program's processor seconds until it rested, or until the wait ended without.
     double busySeconds = 0.0;

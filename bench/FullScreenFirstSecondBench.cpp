@@ -188,7 +188,7 @@ std::optional<Figures> playBoth(const QString &show)
     if (!desktop.ready())
         return std::nullopt;
     const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/full-screen-home-XXXXXX"));
-    benchshows::writeReturningHome(home.path());
+    journey::writeReturningHome(home.path(), QStringLiteral(SLIDOVIA_PROGRAM));
     journey::Program program(desktop, QStringLiteral(SLIDOVIA_PROGRAM), {show}, home.path());
     const auto shown = desktop.waitForWindow(
         [](const journey::TopLevel &w) { return w.frame != w.geometry && w.geometry.width() >= 1200; }, 120s);

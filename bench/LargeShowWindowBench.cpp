@@ -103,7 +103,7 @@ std::optional<Figures> openEditAndSave(int slides)
     if (!desktop.ready())
         return std::nullopt;
     const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/large-show-home-XXXXXX"));
-    benchshows::writeReturningHome(home.path());
+    journey::writeReturningHome(home.path(), QStringLiteral(SLIDOVIA_PROGRAM));
     journey::Program program(desktop, QStringLiteral(SLIDOVIA_PROGRAM), {packagePath(slides)}, home.path());
     Figures figures;
     const auto opening = std::chrono::steady_clock::now();
@@ -112,15 +112,18 @@ std::optional<Figures> openEditAndSave(int slides)
     if (!shown)
         return std::nullopt;
     figures.windowSeconds = benchshows::secondsSince(opening);
-    // The show's pictures are not on this machine: the prompt about them is cancelled, and so are the
-    // downloads offered after it.
-    for (int prompt = 0; prompt < 2; ++prompt) {
+    // The show's pictures are not on this machine: the prompt about them is cancelled, and so is any other
+    // window that comes up over the show's.
+    for (int prompt = 0;; ++prompt) {
         if (!rest(program))
+            return std::nullopt;
+        const auto windows = desktop.topLevels();
+        if (std::none_of(windows.begin(), windows.end(), [&](const journey::TopLevel &w) { return w.id != shown->id; }))
+            break;
+        if (prompt == 3)
             return std::nullopt;
         desktop.key(QStringLiteral("Escape"));
     }
-    if (!rest(program))
-        return std::nullopt;
     const auto opened = window(desktop, shown->id);
     if (!opened || !desktop.focus(*opened))
         return std::nullopt;

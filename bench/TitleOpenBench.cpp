@@ -117,7 +117,7 @@ std::optional<double> busyAfterTheWindow(const QString &package, bool newHome)
 {
     const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/title-open-home-XXXXXX"));
     if (!newHome)
-        benchshows::writeReturningHome(home.path());
+        journey::writeReturningHome(home.path(), QStringLiteral(SLIDOVIA_PROGRAM));
     static int started = 0;
     journey::Program program(desktop(), QStringLiteral(SLIDOVIA_PROGRAM), {package}, home.path(),
                              QStringLiteral("program-%1").arg(++started));

@@ -2,14 +2,10 @@
 
 #include "../../bench/BenchWavFile.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -119,44 +115,12 @@ void Journey::TearDown()
     desktop.reset();
 }
 
-QByteArray storedList(const QStringList &texts)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_6_0);
-    stream << QVariant(texts);
-    return "@Variant(" + bytes.toBase64() + ')';
-}
-
 void Journey::start(const QStringList &arguments)
 {
     // A home that has been through the onboarding, added to whatever the journey stored itself: the
     // journeys start where a returning user starts, at the chooser.
     if (homeHasSeenOnboarding) {
-        const QString folder = home.path() + QStringLiteral("/.config/Slidovia");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile defaults(folder + QStringLiteral("/Slidovia.ini"));
-        ASSERT_TRUE(defaults.open(QIODevice::ReadWrite | QIODevice::Append));
-        defaults.seek(0);
-        const QByteArray stored = defaults.readAll();
-        if (!stored.contains("HVDiagnostics.permissions.wasAsked")) {
-            defaults.write(QByteArray(stored.isEmpty() || stored.endsWith('\n') ? "" : "\n") +
-                           "SVMacIntroVideoPageController.didShow=true\n"
-                           "SVMacBetaPageController.didShow=true\n"
-                           "HVDiagnostics.permissions.wasAsked=true\n");
-        }
-        // The packages of the content folder the program ships were offered at an earlier start and left.
-        if (!stored.contains("HVRemoteResourcesController_rejectedPackages")) {
-            QFile index(QStringLiteral(SLIDOVIA_SHIPPED_CONTENT_INDEX));
-            QStringList shipped;
-            if (index.open(QIODevice::ReadOnly)) {
-                for (const QJsonValue &package :
-                     QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("packages")).toArray())
-                    shipped << package.toObject().value(QStringLiteral("uuid")).toString();
-            }
-            if (!shipped.isEmpty())
-                defaults.write("\nHVRemoteResourcesController_rejectedPackages=" + storedList(shipped) + '\n');
-        }
+        ASSERT_TRUE(writeReturningHome(home.path(), QStringLiteral(SLIDOVIA_PROGRAM)));
     }
     static int started = 0;
     program = std::make_unique<Program>(*desktop, QStringLiteral(SLIDOVIA_PROGRAM), arguments, home.path(),

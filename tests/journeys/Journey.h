@@ -28,9 +28,6 @@ void writeTestPicture(const QString &path, QSize size = {1600, 900});
 // the start, `seconds` long, as a mono WAV.
 void writeBeeps(const QString &path, double seconds);
 
-// A list of texts as the program's settings file holds it: "<key>=" and this make its line.
-QByteArray storedList(const QStringList &texts);
-
 // How many pixels of the area are light, as text and marks on the dark sidebar are.
 int lightPixels(const QImage &image, QRect area);
 

@@ -2,9 +2,14 @@
 
 #include "support/XTestInput.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -749,6 +754,46 @@ bool chooseInFileDialog(Desktop &desktop, const QString &title, const QString &p
     // A completion list that was open took the first Return.
     desktop.key(QStringLiteral("Return"));
     return desktop.waitForWindowGone(dialog->id, 10s);
+}
+
+QByteArray storedList(const QStringList &texts)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << QVariant(texts);
+    return "@Variant(" + bytes.toBase64() + ')';
+}
+
+bool writeReturningHome(const QString &home, const QString &program)
+{
+    const QString folder = home + QStringLiteral("/.config/Slidovia");
+    QFile defaults(folder + QStringLiteral("/Slidovia.ini"));
+    if (!QDir().mkpath(folder) || !defaults.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    defaults.seek(0);
+    const QByteArray stored = defaults.readAll();
+    QByteArray added;
+    if (!stored.contains("HVDiagnostics.permissions.wasAsked"))
+        added += "SVMacIntroVideoPageController.didShow=true\n"
+                 "SVMacBetaPageController.didShow=true\n"
+                 "HVDiagnostics.permissions.wasAsked=true\n";
+    if (!stored.contains("HVRemoteResourcesController_rejectedPackages")) {
+        QFile index(QFileInfo(program).dir().filePath(QStringLiteral("Content/index.json")));
+        QStringList shipped;
+        if (index.open(QIODevice::ReadOnly)) {
+            for (const QJsonValue &package :
+                 QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("packages")).toArray())
+                shipped << package.toObject().value(QStringLiteral("uuid")).toString();
+        }
+        if (!shipped.isEmpty())
+            added += "HVRemoteResourcesController_rejectedPackages=" + storedList(shipped) + '\n';
+    }
+    if (added.isEmpty())
+        return true;
+    QByteArray text = stored.isEmpty() || stored.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    text += added;
+    return defaults.write(text) == text.size() && defaults.flush();
 }
 
 void chooseFromMenu(Desktop &desktop, char letter, int downs)

@@ -179,4 +179,12 @@ bool chooseInFileDialog(Desktop &desktop, const QString &title, const QString &p
 // items down (negative: up, -1 is the last item) and chooses it.
 void chooseFromMenu(Desktop &desktop, char letter, int downs);
 
+// A list of texts as the program's settings file holds it: "<key>=" and this make its line.
+QByteArray storedList(const QStringList &texts);
+// The settings of a user who has been through the onboarding and was offered the packages of the content
+// folder that `program` ships beside it at an earlier start, and left them: the program starts at the
+// chooser, or with the show it is given, and no page of downloads comes up over it. Added to what the home's
+// settings file holds already, each part unless it holds that part; false when the file cannot be written.
+bool writeReturningHome(const QString &home, const QString &program);
+
 } // namespace journey
