@@ -21,9 +21,11 @@
 #include <QUrl>
 
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace benchshows {
@@ -78,25 +80,30 @@ struct Rest {
     bool rested = false;
 };
 
-// Waits until the program has taken under 3 % of a core for two seconds, or five minutes have passed; none
-// when the program ended meanwhile.
+// Waits until the program has taken under 3 % of a core over two seconds, or five minutes have passed; none
+// when the program ended meanwhile. The share is judged over the whole two seconds: the kernel counts a
+// process's time in ticks of 10 ms, so that a quarter second holding one tick reads as 4 %, and a program
+// whose silent sound output wakes now and then would never be seen at rest a quarter second at a time.
 inline std::optional<Rest> waitForRest(journey::Program &program)
 {
     using namespace std::chrono_literals;
     constexpr auto step = 250ms;
+    constexpr std::size_t steps = 8;
     const double seconds = std::chrono::duration<double>(step).count();
     Rest rest;
-    double resting = 0.0;
+    std::deque<double> recent;
     QElapsedTimer timer;
     timer.start();
-    while (resting < 2.0 && timer.elapsed() < 300000) {
+    while (!rest.rested && timer.elapsed() < 300000) {
         const std::optional<double> share = program.processorShare(step);
         if (!share)
             return std::nullopt;
         rest.busySeconds += *share * seconds;
-        resting = *share < 0.03 ? resting + seconds : 0.0;
+        recent.push_back(*share);
+        if (recent.size() > steps)
+            recent.pop_front();
+        rest.rested = recent.size() == steps && std::accumulate(recent.begin(), recent.end(), 0.0) < 0.03 * steps;
     }
-    rest.rested = resting >= 2.0;
     return rest;
 }
 

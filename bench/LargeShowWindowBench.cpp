@@ -118,9 +118,12 @@ std::optional<Figures> openEditAndSave(int slides)
         if (!rest(program))
             return std::nullopt;
         const auto windows = desktop.topLevels();
-        if (std::none_of(windows.begin(), windows.end(), [&](const journey::TopLevel &w) { return w.id != shown->id; }))
+        const auto over =
+            std::find_if(windows.begin(), windows.end(), [&](const journey::TopLevel &w) { return w.id != shown->id; });
+        if (over == windows.end())
             break;
-        if (prompt == 3)
+        // It has the keys, as a user who looks at it first gives it them.
+        if (prompt == 3 || !desktop.focus(*over))
             return std::nullopt;
         desktop.key(QStringLiteral("Escape"));
     }
