@@ -147,7 +147,7 @@ const QString height = QStringLiteral("effectMask.height");
 const QString enabled = QStringLiteral("effectMask.enabled");
 const QString removal = QStringLiteral("effectBackgroundRemoval.enabled");
 
-TEST(MaskInspector, EachRegionButtonMasksItsPartOfTheStageOnEverySelectedLayerAsOneStep)
+TEST(MaskInspector, EachRegionButtonMasksThatRegionOfTheStageOnEverySelectedLayerAsOneStep)
 {
     // On the 1920 by 1080 stage, y upwards from the centre.
     struct Case {
