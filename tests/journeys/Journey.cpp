@@ -473,9 +473,8 @@ bool Journey::waitForYellowPictureFullScreen(std::chrono::milliseconds limit)
 
 bool Journey::installShippedSong(const QString &song)
 {
-    const QString archive = QFileInfo(QStringLiteral(SLIDOVIA_SHIPPED_CONTENT_INDEX))
-                                .dir()
-                                .filePath(QStringLiteral("archives/base-music-pack.zip"));
+    const QString archive =
+        shippedContent(QStringLiteral(SLIDOVIA_PROGRAM)).filePath(QStringLiteral("archives/base-music-pack.zip"));
     int error = 0;
     const std::unique_ptr<zip_t, int (*)(zip_t *)> zip(
         zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error), zip_close);

@@ -765,6 +765,11 @@ QByteArray storedList(const QStringList &texts)
     return "@Variant(" + bytes.toBase64() + ')';
 }
 
+QDir shippedContent(const QString &program)
+{
+    return QDir(QFileInfo(program).dir().filePath(QStringLiteral("Content")));
+}
+
 bool writeReturningHome(const QString &home, const QString &program)
 {
     const QString folder = home + QStringLiteral("/.config/Slidovia");
@@ -779,7 +784,7 @@ bool writeReturningHome(const QString &home, const QString &program)
                  "SVMacBetaPageController.didShow=true\n"
                  "HVDiagnostics.permissions.wasAsked=true\n";
     if (!stored.contains("HVRemoteResourcesController_rejectedPackages")) {
-        QFile index(QFileInfo(program).dir().filePath(QStringLiteral("Content/index.json")));
+        QFile index(shippedContent(program).filePath(QStringLiteral("index.json")));
         QStringList shipped;
         if (index.open(QIODevice::ReadOnly)) {
             for (const QJsonValue &package :

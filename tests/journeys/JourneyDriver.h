@@ -5,6 +5,7 @@
 
 #include "support/PrivateSessionBus.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -181,10 +182,12 @@ void chooseFromMenu(Desktop &desktop, char letter, int downs);
 
 // A list of texts as the program's settings file holds it: "<key>=" and this make its line.
 QByteArray storedList(const QStringList &texts);
-// The settings of a user who has been through the onboarding and was offered the packages of the content
-// folder that `program` ships beside it at an earlier start, and left them: the program starts at the
-// chooser, or with the show it is given, and no page of downloads comes up over it. Added to what the home's
-// settings file holds already, each part unless it holds that part; false when the file cannot be written.
+// The content folder the program at `program` ships beside it (its index.json, its archives).
+QDir shippedContent(const QString &program);
+// The settings of a user who has been through the onboarding and was offered the packages of the shipped
+// content at an earlier start, and left them: the program starts at the chooser, or with the show it is
+// given, and no page of downloads comes up over it. Added to what the home's settings file holds already,
+// each setting unless the file holds it; false when the file cannot be written.
 bool writeReturningHome(const QString &home, const QString &program);
 
 } // namespace journey
