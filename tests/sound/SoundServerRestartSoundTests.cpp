@@ -13,6 +13,7 @@
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -287,8 +288,17 @@ TEST_P(ShowAfterServerRestart, TheMusicIsHeardInStepWithItsPicturesOnceTheServer
             heard.push_back(onset);
     }
     const std::string heardText = soundfixtures::secondsText(heard);
-    EXPECT_EQ(heard.size(), due.size()) << "clicks heard at" << heardText << " s of the recording, due at"
-                                        << soundfixtures::secondsText(due);
+    const std::string dueText = soundfixtures::secondsText(due);
+    // No click is heard that is not due. A click at the recording's ends may fall on one side of the margin
+    // while its due moment falls on the other, so only the clicks a frame inside it are held to a due one.
+    for (const double onset : heard) {
+        if (!within(onset - inStep) || !within(onset + inStep))
+            continue;
+        const bool isDue =
+            std::any_of(due.begin(), due.end(), [&](double at) { return std::abs(onset - at) < inStep; });
+        EXPECT_TRUE(isDue) << "a click heard at " << onset << " s of the recording is not due; heard at" << heardText
+                           << " s, due at" << dueText;
+    }
     for (const double at : due) {
         const auto nearest = std::min_element(heard.begin(), heard.end(),
                                               [&](double a, double b) { return std::abs(a - at) < std::abs(b - at); });
