@@ -1,5 +1,6 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 
+#include "SVFadingOpacityEffect.h"
 #include "SVMacAuthoringStageControlsView.h"
 #include "SVMacAuthoringStageView.h"
 #include "SVMacAuthoringStageViewController.h"
@@ -30,7 +31,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -217,7 +217,7 @@ void SVMacAuthoringStageContainerViewController::installControls()
     layout->addWidget(controls);
     // The bar fades as a whole; its host is a native window over the stages and shows only while it fades
     // or is shown.
-    auto *opacity = new QGraphicsOpacityEffect(controls);
+    auto *opacity = new SVFadingOpacityEffect(controls);
     opacity->setOpacity(0.0);
     controls->setGraphicsEffect(opacity);
     m_controlsHostingView = host;
@@ -244,14 +244,14 @@ SVMacAuthoringStageControlsView *SVMacAuthoringStageContainerViewController::con
 double SVMacAuthoringStageContainerViewController::controlsAlpha() const
 {
     const auto *effect =
-        m_controlsView ? dynamic_cast<QGraphicsOpacityEffect *>(m_controlsView->graphicsEffect()) : nullptr;
+        m_controlsView ? dynamic_cast<SVFadingOpacityEffect *>(m_controlsView->graphicsEffect()) : nullptr;
     return effect ? effect->opacity() : 0.0;
 }
 
 void SVMacAuthoringStageContainerViewController::fadeControls(bool shown)
 {
     QWidget *host = m_controlsHostingView;
-    auto *effect = m_controlsView ? dynamic_cast<QGraphicsOpacityEffect *>(m_controlsView->graphicsEffect()) : nullptr;
+    auto *effect = m_controlsView ? dynamic_cast<SVFadingOpacityEffect *>(m_controlsView->graphicsEffect()) : nullptr;
     if (!host || !effect)
         return;
     if (shown) {
