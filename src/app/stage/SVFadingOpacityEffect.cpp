@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 
-SVFadingOpacityEffect::SVFadingOpacityEffect(QObject *parent) : QGraphicsEffect(parent) {}
+SVFadingOpacityEffect::SVFadingOpacityEffect(QObject *parent) : QGraphicsEffect(parent)
+{
+}
 
 void SVFadingOpacityEffect::setOpacity(double opacity)
 {

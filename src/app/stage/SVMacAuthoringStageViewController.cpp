@@ -364,7 +364,14 @@ void SVMacAuthoringStageViewController::didChangeSlideshow()
 
 void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype index)
 {
-    if (!m_slideIndex || index > *m_slideIndex)
+    if (!m_slideIndex) {
+        // The stage shows no slide since the show's last one went: the slide that comes (the undo of that
+        // removal, say) is shown as the playhead finds it, on both stages.
+        if (const auto container = m_container.lock(); container && m_keyframeIndex == 0)
+            container->syncSlideIndex();
+        return;
+    }
+    if (index > *m_slideIndex)
         return;
     if (index == *m_slideIndex) {
         reload();

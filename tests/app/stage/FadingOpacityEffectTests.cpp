@@ -86,8 +86,7 @@ TEST(FadingOpacityEffect, FadingOutTheBarIsDrawnOnceAndFadingInAtEveryStep)
     Panel panel;
     panel.seen();
     int before = panel.bar->paints;
-    for (const double opacity : {0.9, 0.7, 0.5, 0.3, 0.1})
-    {
+    for (const double opacity : {0.9, 0.7, 0.5, 0.3, 0.1}) {
         panel.effect->setOpacity(opacity);
         panel.seen();
     }

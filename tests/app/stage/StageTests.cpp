@@ -106,6 +106,38 @@ TEST(Stage, TheContainerShowsTheSlideAtThePlayheadOnAStartAndAFinishStage)
     EXPECT_FALSE(container->isEditingMask());
 }
 
+// The show's only slide deleted and the delete undone: the stages, left showing nothing, show the slide again
+// with its layer, without the playhead having moved.
+TEST(Stage, TheUndoneDeleteOfTheShowsOnlySlideIsShownOnBothStagesAgain)
+{
+    WindowShow show(1);
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
+    ASSERT_TRUE(container);
+    show.controller().setPlayhead(0, false, false);
+    const auto slide = show.controller().slideObjects().front();
+    const auto left = container->leftStageViewController();
+    const auto right = container->rightStageViewController();
+    ASSERT_EQ(left->slideObject(), slide);
+
+    platform::UndoManager &undo = *show.document->undoManager();
+    undo.setGroupsByEvent(false);
+    undo.beginUndoGrouping();
+    show.controller().deleteObject(slide);
+    undo.endUndoGrouping();
+    testsupport::drainMainQueue();
+    ASSERT_EQ(show.controller().countOfSlideObjects(), 0);
+    EXPECT_FALSE(left->slideObject());
+
+    undo.undo();
+    testsupport::drainMainQueue();
+    ASSERT_EQ(show.controller().countOfSlideObjects(), 1);
+    for (const auto &stage : {left, right}) {
+        EXPECT_EQ(stage->slideObject(), slide) << "keyframe " << stage->keyframeIndex();
+        EXPECT_EQ(stage->frameRenderer()->slideObject(), slide);
+        EXPECT_EQ(stage->layerRenderers().size(), 1u);
+    }
+}
+
 TEST(Stage, TheTwoStagesOfAWindowBothHearOfTheDocumentAndLeaveTheAuthoringControllerOnCleanup)
 {
     WindowShow show(1);
