@@ -26,12 +26,8 @@ BarLook barLook(const QImage &screen, const DocumentLayout &layout)
     BarLook look;
     look.panel = qGray(screen.pixel(bar.left() + 20, bar.center().y())) > 0x20;
     // The captions (Zoom, Rotation and their values) lie in the bar's upper half, over its middle.
-    int light = 0;
-    for (int y = bar.top() + 4; y < bar.center().y(); ++y) {
-        for (int x = bar.center().x() - 130; x < bar.center().x() + 130; ++x)
-            light += qGray(screen.pixel(x, y)) > 0xb0;
-    }
-    look.captions = light > 40;
+    const QRect captions(bar.center().x() - 130, bar.top() + 4, 260, bar.center().y() - bar.top() - 4);
+    look.captions = lightPixels(screen, captions) > 40;
     return look;
 }
 
