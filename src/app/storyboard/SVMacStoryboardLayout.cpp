@@ -43,6 +43,8 @@ void SVMacStoryboardLayout::setSource(std::optional<Source> source)
     m_source = std::move(source);
     m_cache.clear();
     m_collapsedCache.clear();
+    m_readSlides.clear();
+    m_filledTimes.reset();
 }
 
 void SVMacStoryboardLayout::log(qsizetype index, const QRectF &rect, bool reused) const
@@ -78,12 +80,14 @@ QRectF SVMacStoryboardLayout::layoutBounds(qsizetype index, Fill &fill)
     const double st = m_state.timelineScale;
     if (index >= fill.count) {
         m_collapsedCache.push_back(false);
+        m_readSlides.emplace_back();
         const double width = mode == ViewMode::storyboard ? (wv + g) * sb : wv;
         return QRectF(bounds.x(), bounds.y(), width, bounds.height());
     }
     const Slide own = m_source->slide ? m_source->slide(index) : Slide{};
     const bool collapsed = isCollapsed(index, own);
     m_collapsedCache.push_back(collapsed);
+    m_readSlides.push_back(own);
     double width = 0.0;
     if (mode == ViewMode::storyboard) {
         width = !collapsed || own.startsChapter ? (wv + g) * sb : sb * collapsedTrackOffset;
@@ -117,12 +121,17 @@ QRectF SVMacStoryboardLayout::layoutRect(qsizetype index)
     Fill fill;
     fill.count = m_source->slideCount ? m_source->slideCount() : 0;
     m_collapsedCache.resize(m_cache.size());
+    m_readSlides.resize(m_cache.size());
     for (qsizetype next = qsizetype(m_cache.size()); next <= index; ++next) {
         const QRectF bounds = layoutBounds(next, fill);
         const double x = next == 0 ? horizontalPadding(m_state.viewMode) : m_cache.back().right();
         m_cache.emplace_back(x, bounds.y(), bounds.width(), bounds.height());
         log(next, m_cache.back(), false);
     }
+    m_filledState = m_state;
+    m_filledCount = fill.count;
+    if (fill.checkpointTimes)
+        m_filledTimes = std::move(fill.checkpointTimes);
     return m_cache[size_t(index)];
 }
 
@@ -205,6 +214,39 @@ void SVMacStoryboardLayout::invalidateHorizontalLayout(qsizetype startingAtSlide
 {
     const qsizetype keep = std::clamp(startingAtSlideIndex, qsizetype(0), qsizetype(m_cache.size()));
     m_cache.resize(size_t(keep));
+}
+
+void SVMacStoryboardLayout::invalidateHorizontalLayoutUnlessUnchanged()
+{
+    if (m_cache.empty())
+        return;
+    const State &was = m_filledState;
+    const QRectF &bounds = m_state.rootBounds;
+    const bool sameState = was.viewMode == m_state.viewMode && was.storyboardScale == m_state.storyboardScale &&
+                           was.timelineScale == m_state.timelineScale && was.tracksExpanded == m_state.tracksExpanded &&
+                           was.rootBounds.x() == bounds.x() && was.rootBounds.y() == bounds.y() &&
+                           was.rootBounds.height() == bounds.height();
+    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    bool same = sameState && count == m_filledCount;
+    if (same && m_state.viewMode == ViewMode::timeline) {
+        // The widths are the start times' differences: a change of a duration moves every edge after it.
+        const std::vector<double> times =
+            m_source->checkpointTimes ? m_source->checkpointTimes() : std::vector<double>{};
+        same = m_filledTimes && *m_filledTimes == times;
+    }
+    if (!same)
+        invalidateHorizontalLayout();
+}
+
+void SVMacStoryboardLayout::invalidateHorizontalLayoutIfChanged(qsizetype slideIndex)
+{
+    if (slideIndex < 0 || slideIndex >= qsizetype(m_cache.size()) || slideIndex >= qsizetype(m_readSlides.size()))
+        return;
+    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    const Slide was = m_readSlides[size_t(slideIndex)];
+    const Slide now = slideIndex < count && m_source->slide ? m_source->slide(slideIndex) : Slide{};
+    if (now.startsChapter != was.startsChapter || now.chapterCollapsed != was.chapterCollapsed)
+        invalidateHorizontalLayout(slideIndex);
 }
 
 double SVMacStoryboardLayout::rootHeight(qsizetype visualTrackCount, qsizetype audioTrackCount,

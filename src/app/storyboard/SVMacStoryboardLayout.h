@@ -122,6 +122,14 @@ public:
     void invalidateHorizontalLayout();
     // Keeps the rectangles of the slides before the index.
     void invalidateHorizontalLayout(qsizetype startingAtSlideIndex);
+    // Keeps the rectangles only while they were filled for what there is now: the same mode, scales and
+    // root bounds (whatever its width), as many slides, and in the timeline the same start times. For a
+    // pass after a change that moves no slide's edge (a layer added or taken away), which the state or the
+    // show may still have changed under since the last fill.
+    void invalidateHorizontalLayoutUnlessUnchanged();
+    // After a change of the slide itself: unless it carries its chapter as it did when its rectangle was
+    // filled, the rectangles from it on are filled again.
+    void invalidateHorizontalLayoutIfChanged(qsizetype slideIndex);
     const std::vector<QRectF> &cachedSlideLayoutRect() const { return m_cache; }
 
     // The root view's height for the track counts, never less than the visible height; unscaled.
@@ -147,7 +155,12 @@ private:
     std::optional<Source> m_source;
     State m_state;
     std::vector<QRectF> m_cache;
-    // Beside each cached rectangle: whether its slide lies in a collapsed chapter.
+    // What the last fill read: the state, the slide count, and the start times where it needed them.
+    State m_filledState;
+    qsizetype m_filledCount = 0;
+    std::optional<std::vector<double>> m_filledTimes;
+    // Beside each cached rectangle: whether its slide lies in a collapsed chapter, and what it carried.
     std::vector<bool> m_collapsedCache;
+    std::vector<Slide> m_readSlides;
     QString m_logName = QStringLiteral("SVMacStoryboardViewController");
 };

@@ -346,10 +346,11 @@ void SVMacStoryboardViewController::observeSlides(const std::vector<std::shared_
             // A slide's own changes (its duration, its chapter) show without a change of the show.
             std::weak_ptr<SVSlideObject> weakSlide = slide;
             observation.slide = slide->objectWillChange().sink([this, weakSlide] {
-                if (const auto changed = weakSlide.lock())
-                    m_scene->updateSlideLabels(changed->index().value_or(0));
                 scheduleRefresh();
-                m_scene->updateSubviewLayout(false);
+                if (const auto changed = weakSlide.lock())
+                    m_scene->slideWillChange(changed);
+                else
+                    m_scene->updateSubviewLayout(false);
             });
         }
         if (observation.chapter != chapter.get()) {

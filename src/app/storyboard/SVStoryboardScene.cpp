@@ -327,12 +327,16 @@ QRectF SVStoryboardScene::frameOf(SVMacStoryboardObjectView &view)
     return view.frame();
 }
 
-void SVStoryboardScene::updateSubviewLayout(bool animated)
+void SVStoryboardScene::updateSubviewLayout(bool animated, Widths widths)
 {
+    // One request that may move an edge is enough for the pass to place every slide anew.
+    m_pendingWidths = widths == Widths::unchanged && m_pendingWidths.value_or(Widths::unchanged) == Widths::unchanged
+                          ? Widths::unchanged
+                          : Widths::mayChange;
     std::weak_ptr<SVStoryboardScene> weak = weak_from_this();
     const auto pass = [weak, animated] {
         if (const auto self = weak.lock())
-            self->_updateSubviewLayout(animated);
+            self->layOutPendingSubviews(animated);
     };
     const auto interval = std::chrono::milliseconds(qint64(std::lround(m_layoutScheduling.delay * 1000.0)));
     const QString key = instanceIdentifier() + QStringLiteral(".updateSubviewLayout(animated:)");
@@ -344,14 +348,27 @@ void SVStoryboardScene::updateSubviewLayout(bool animated)
         platform::DispatchQueue::main().coalesce(key, interval, pass);
         break;
     case LayoutScheduling::Kind::immediate:
-        _updateSubviewLayout(animated);
+        layOutPendingSubviews(animated);
         break;
     case LayoutScheduling::Kind::disabled:
         break;
     }
 }
 
-void SVStoryboardScene::_updateSubviewLayout(bool animated)
+void SVStoryboardScene::slideWillChange(const std::shared_ptr<SVSlideObject> &slide)
+{
+    updateSlideLabels(slide->index().value_or(0));
+    if (m_changedSlides.empty() || m_changedSlides.back().lock() != slide)
+        m_changedSlides.push_back(slide);
+    updateSubviewLayout(false, Widths::unchanged);
+}
+
+void SVStoryboardScene::layOutPendingSubviews(bool animated)
+{
+    layOutSubviews(animated, std::exchange(m_pendingWidths, std::nullopt).value_or(Widths::mayChange));
+}
+
+void SVStoryboardScene::layOutSubviews(bool animated, Widths widths)
 {
     if (!rootView())
         return;
@@ -363,7 +380,19 @@ void SVStoryboardScene::_updateSubviewLayout(bool animated)
     };
     const QRectF before = widen(scrollView()->visibleRect());
     m_placing = true;
-    invalidateHorizontalLayout();
+    // A long show's rectangles are filled again only where an edge may have moved: a layer's change in a
+    // show of 10,000 slides would otherwise read every slide and its chapter again.
+    const std::vector<std::weak_ptr<SVSlideObject>> changed = std::exchange(m_changedSlides, {});
+    if (widths == Widths::unchanged) {
+        for (const std::weak_ptr<SVSlideObject> &weakSlide : changed) {
+            const auto slide = weakSlide.lock();
+            if (const auto index = slide ? slide->index() : std::nullopt)
+                layout().invalidateHorizontalLayoutIfChanged(qsizetype(*index));
+        }
+        layout().invalidateHorizontalLayoutUnlessUnchanged();
+    } else {
+        invalidateHorizontalLayout();
+    }
     // The height first: the bands, and the items in them, hang from the root view's bottom.
     updateRootViewSize();
     resetLayoutGuides();
@@ -1250,7 +1279,9 @@ void SVStoryboardScene::didChangeLayers(const std::shared_ptr<SVSlideObject> &sl
         if (slide->countOfVisualObjects() == 1)
             addBlankView(slide);
     }
-    updateSubviewLayout(false);
+    // A slide is as wide whatever its layers; what may come with them (a new row of cells, other start
+    // times in the timeline) the pass still finds in the root's bounds and the times.
+    updateSubviewLayout(false, Widths::unchanged);
 }
 
 void SVStoryboardScene::didChangeAudio(const std::shared_ptr<SVAudioObject> &audio, bool inserted)

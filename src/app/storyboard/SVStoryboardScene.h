@@ -94,9 +94,16 @@ public:
     void fitWidthToSlides() { m_fitsWidthToSlides = true; }
     LayoutScheduling layoutScheduling() const { return m_layoutScheduling; }
     void setLayoutScheduling(LayoutScheduling scheduling) { m_layoutScheduling = scheduling; }
-    // A layout pass by the layout scheduling, or at once.
-    void updateSubviewLayout(bool animated = false);
-    void _updateSubviewLayout(bool animated);
+    // What a change asks of the layout pass it leads to: whether it may have moved the slides' edges.
+    enum class Widths { mayChange, unchanged };
+    // A layout pass by the layout scheduling, or at once. It places the slides anew unless every change
+    // that asked for it since the last scheduled pass kept their widths.
+    void updateSubviewLayout(bool animated = false, Widths widths = Widths::mayChange);
+    // A slide is about to change itself (its duration, its chapter, its layers): its labels and the pass
+    // after it, which looks again at its chapter only.
+    void slideWillChange(const std::shared_ptr<SVSlideObject> &slide);
+    // A layout pass now, with the slides placed anew.
+    void _updateSubviewLayout(bool animated) { layOutSubviews(animated, Widths::mayChange); }
     // The next layout pass writes the labels' texts anew from this slide on.
     void updateSlideLabels(qsizetype fromSlideIndex);
     std::optional<qsizetype> updateSlideLabelsStartIndex() const { return m_updateSlideLabelsStartIndex; }
@@ -206,6 +213,9 @@ private:
     void enforceAnimationFixPoint();
     // Drops the fix point 0.25 seconds after the last request.
     void clearAnimationFixPointSoon();
+    // The pass a scheduled request leads to, taking what the requests since the last one asked.
+    void layOutPendingSubviews(bool animated);
+    void layOutSubviews(bool animated, Widths widths);
     Placing placing(bool animated) const;
     void place(SVMacStoryboardObjectView &view, const Placing &placing);
     void placeView(SVMacStoryboardObjectView &view);
@@ -291,6 +301,10 @@ private:
     bool m_rebuilding = false;
     // The smallest slide index a burst of inserts or removals changed, until its one relayout has run.
     std::optional<qsizetype> m_burstStartIndex;
+    // What the changes since the last scheduled pass asked of the next one; none when none asked.
+    std::optional<Widths> m_pendingWidths;
+    // The slides that changed themselves since the last pass.
+    std::vector<std::weak_ptr<SVSlideObject>> m_changedSlides;
     std::optional<QPointF> m_pendingScrollPosition;
     // The slide kept in place while the scale or the mode changes, and where its centre was in the window.
     struct AnimationFixPoint {

@@ -1,6 +1,7 @@
 #include "storyboard/SVMacStoryboardLayout.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -144,6 +145,64 @@ TEST(StoryboardLayout, RectanglesAreFilledInOrderKeptAndInvalidatedFromAnIndex)
     SVMacStoryboardLayout none;
     EXPECT_EQ(none.layoutRect(0), QRectF());
     EXPECT_TRUE(none.layoutRects().empty());
+}
+
+// A pass after a change that moves no edge keeps the rectangles, unless what they were filled for has changed
+// since: then it fills them again, and they are what a fill from nothing gives.
+TEST(StoryboardLayout, RectanglesAreKeptWhileTheStateSlidesAndStartTimesAreThoseTheyWereFilledFor)
+{
+    using Layout = SVMacStoryboardLayout;
+    // The timeline at scale 1 in a root of the bounds.
+    static const auto rooted = [](const QRectF &bounds) {
+        Layout::State timeline = state(Mode::timeline);
+        timeline.rootBounds = bounds;
+        return timeline;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Fixture &)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing", [](Fixture &) {}, true},
+        {"a wider root", [](Fixture &f) { f.layout.setState(rooted(QRectF(0, 0, 9000, 300))); }, true},
+        {"a taller root", [](Fixture &f) { f.layout.setState(rooted(QRectF(0, 0, 2000, 340))); }, false},
+        {"another scale", [](Fixture &f) { f.layout.setState(state(Mode::timeline, 1.0, 0.5)); }, false},
+        {"the storyboard", [](Fixture &f) { f.layout.setState(state(Mode::storyboard)); }, false},
+        {"tracks folded", [](Fixture &f) { f.layout.setState(state(Mode::timeline, 1.0, 1.0, false)); }, false},
+        {"a slide more",
+         [](Fixture &f) {
+             f.slides.push_back({});
+             f.times.push_back(5);
+         },
+         false},
+        {"a longer second slide",
+         [](Fixture &f) {
+             f.times = {0, 1, 3, 4, 5};
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        Fixture f(std::vector<Layout::Slide>(4), state(Mode::timeline), {0, 1, 2, 3, 4});
+        const std::vector<QRectF> before = f.layout.layoutRects();
+        c.change(f);
+        const int reads = f.slideReads;
+        f.layout.invalidateHorizontalLayoutUnlessUnchanged();
+        const std::vector<QRectF> after = f.layout.layoutRects();
+        EXPECT_EQ(f.slideReads == reads, c.kept) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(after, before) << c.name;
+        } else {
+            // The rectangles of a fill from nothing.
+            f.layout.invalidateHorizontalLayout();
+            EXPECT_EQ(after, f.layout.layoutRects()) << c.name;
+        }
+    }
+    // Nothing filled, nothing kept: the first read fills.
+    Fixture empty(std::vector<Layout::Slide>(3), state(Mode::storyboard));
+    empty.layout.invalidateHorizontalLayoutUnlessUnchanged();
+    EXPECT_EQ(empty.slideReads, 0);
+    EXPECT_EQ(empty.layout.layoutRect(2).left(), 228.0);
 }
 
 // The layout carries a chapter's state on from its first slide to the next chapter, reading every slide once

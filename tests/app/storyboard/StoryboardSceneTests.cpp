@@ -498,6 +498,66 @@ TEST(StoryboardScene, LayersBlankCellsAndTheEndTilesFollowInsertsAndRemovals)
     EXPECT_EQ(storyboard->rootView()->size().width(), 20 + 20 + 3 * 104 + 20);
 }
 
+// A layer's delete or its undo moves no slide's edge: the pass that follows reads no slide of the show again.
+// A slide's own change that moves edges (its duration in the timeline, a folded chapter it takes) has them
+// laid out anew from where it moved them.
+TEST(StoryboardScene, ALayersChangeReadsNoSlideAgainAndASlidesOwnChangeMovesTheEdgesItMoves)
+{
+    CommandShow show({1, 2, 1, 1, 1});
+    const auto storyboard = storyboardOf(show);
+    showScene(show.document, *storyboard, QSize(800, 300));
+    storyboard->setStoryboardScale(1.0);
+    storyboard->setTimelineScale(1.0);
+    const auto rects = [&] {
+        std::vector<QRectF> all;
+        for (qsizetype index = 0; index < 5; ++index)
+            all.push_back(storyboard->layoutRect(index));
+        return all;
+    };
+    // What a layout from nothing gives for the show as it is now.
+    const auto freshRects = [&] {
+        storyboard->scene().invalidateHorizontalLayout();
+        return rects();
+    };
+    for (const Mode mode : {Mode::storyboard, Mode::timeline}) {
+        storyboard->setViewMode(mode);
+        settle(*storyboard, 400);
+        const std::vector<QRectF> before = rects();
+        testsupport::LogCapture log(platform::logStoryboard());
+        show.controller->deleteObject(show.layer(1, 0));
+        settle(*storyboard);
+        ASSERT_EQ(show.slide(1)->countOfVisualObjects(), 1);
+        EXPECT_EQ(log.linesContaining(QStringLiteral("calculated rect")).size(), 0u) << int(mode);
+        EXPECT_GE(log.linesContaining(QStringLiteral("._updateSubviewLayout(animated:)")).size(), 1u) << int(mode);
+        show.undo().undo();
+        settle(*storyboard);
+        ASSERT_EQ(show.slide(1)->countOfVisualObjects(), 2);
+        EXPECT_EQ(log.linesContaining(QStringLiteral("calculated rect")).size(), 0u) << int(mode);
+        EXPECT_EQ(rects(), before) << int(mode);
+        EXPECT_EQ(rects(), freshRects()) << int(mode);
+    }
+
+    // The timeline: the second slide twice as long moves the edges of the slides after it.
+    settle(*storyboard);
+    show.slide(1)->setDuration(show.slide(1)->duration() * 2);
+    settle(*storyboard);
+    const std::vector<QRectF> longer = rects();
+    EXPECT_GT(longer[2].left(), storyboard->layoutRect(1).left() + 1.5 * (longer[0].width()));
+    EXPECT_EQ(longer, freshRects());
+
+    // The storyboard: a folded chapter taken by the second slide folds the slides after it.
+    storyboard->setViewMode(Mode::storyboard);
+    settle(*storyboard, 400);
+    auto chapter = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    chapter->setExpanded(false);
+    show.slide(1)->setChapterObject(chapter);
+    settle(*storyboard);
+    const std::vector<QRectF> folded = rects();
+    EXPECT_EQ(folded[2].left(), folded[1].right());
+    EXPECT_EQ(folded[2].width(), 6.0);
+    EXPECT_EQ(folded, freshRects());
+}
+
 TEST(StoryboardScene, ACollapsedChapterFoldsItsSlidesInBothModes)
 {
     CommandShow show({1, 1, 1, 1, 1});
