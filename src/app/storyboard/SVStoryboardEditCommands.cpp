@@ -563,6 +563,13 @@ void SVStoryboardEditCommands::deleteNow() const
     add(controller->slideObjectsController()->selectedObjectsOf<SVModelObject>());
     add(controller->visualObjectsController()->selectedObjectsOf<SVModelObject>());
     add(controller->audioObjectsController()->selectedObjectsOf<SVModelObject>());
+    // Where the selected slides stand: only those that leave the show move the edges of the slides after
+    // them. A layer's or an audio item's delete (its slide chosen with it) leaves every slide where it is.
+    std::vector<std::pair<std::shared_ptr<SVSlideObject>, qsizetype>> slidesAt;
+    for (const auto &slide : controller->slideObjectsController()->selectedObjectsOf<SVSlideObject>()) {
+        if (const auto index = slide->index())
+            slidesAt.emplace_back(slide, qsizetype(*index));
+    }
     {
         platform::UndoGroupGuard group(m_document->undoManager());
         controller->deleteSelection([this] { return askAboutLockedItems(); });
@@ -571,6 +578,11 @@ void SVStoryboardEditCommands::deleteNow() const
                         [&](const auto &entry) { return entry.second && !inShow(*entry.first); }))
             group.setActionName(text(QStringLiteral("Delete")));
     }
-    if (m_environment->layoutDidChange)
-        m_environment->layoutDidChange(0);
+    std::optional<qsizetype> firstGone;
+    for (const auto &[slide, index] : slidesAt) {
+        if (!inShow(*slide))
+            firstGone = std::min(firstGone.value_or(index), index);
+    }
+    if (firstGone && m_environment->layoutDidChange)
+        m_environment->layoutDidChange(*firstGone);
 }

@@ -524,7 +524,11 @@ TEST(StoryboardScene, ALayersChangeReadsNoSlideAgainAndASlidesOwnChangeMovesTheE
         settle(*storyboard, 400);
         const std::vector<QRectF> before = rects();
         testsupport::LogCapture log(platform::logStoryboard());
-        show.controller->deleteObject(show.layer(1, 0));
+        // Chosen as a click on its cell chooses it, with its slide, and deleted by the storyboard's Delete.
+        show.controller->select({show.slide(1)}, {show.layer(1, 0)}, {}, false);
+        show.undo().removeAllActions();
+        settle(*storyboard);
+        storyboard->selection().editCommands().remove();
         settle(*storyboard);
         ASSERT_EQ(show.slide(1)->countOfVisualObjects(), 1);
         EXPECT_EQ(log.linesContaining(QStringLiteral("calculated rect")).size(), 0u) << int(mode);
