@@ -29,6 +29,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QScrollBar>
 #include <algorithm>
@@ -1155,6 +1156,10 @@ void SVStoryboardScene::runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, 
                 if (dynamic_cast<ItemGroup *>(child))
                     (void)child->childItems();
             }
+            // The scene keeps its items in a list that it sorts at the first removal after items came:
+            // a show of 10,000 slides has some 40,000, which the first layer the user deletes would wait
+            // for. An item made and taken away here has them sorted while the storyboard still loads.
+            delete new QGraphicsRectItem(self.rootView());
         });
         break;
     case 7:
