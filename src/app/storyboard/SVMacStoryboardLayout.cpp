@@ -119,7 +119,7 @@ QRectF SVMacStoryboardLayout::layoutRect(qsizetype index)
     }
     // Filled in index order, iteratively: the running sum of a long show would not fit a recursion.
     Fill fill;
-    fill.count = m_source->slideCount ? m_source->slideCount() : 0;
+    fill.count = slideCount();
     m_collapsedCache.resize(m_cache.size());
     m_readSlides.resize(m_cache.size());
     for (qsizetype next = qsizetype(m_cache.size()); next <= index; ++next) {
@@ -137,9 +137,7 @@ QRectF SVMacStoryboardLayout::layoutRect(qsizetype index)
 
 std::vector<QRectF> SVMacStoryboardLayout::layoutRects()
 {
-    if (!m_source || !m_source->slideCount)
-        return {};
-    const qsizetype count = m_source->slideCount();
+    const qsizetype count = slideCount();
     if (count > 0)
         layoutRect(count - 1);
     return std::vector<QRectF>(m_cache.begin(), m_cache.begin() + std::min(count, qsizetype(m_cache.size())));
@@ -166,7 +164,7 @@ std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::rectContainin
 
 std::optional<std::pair<qsizetype, qsizetype>> SVMacStoryboardLayout::slidesBetween(double left, double right)
 {
-    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    const qsizetype count = slideCount();
     if (count < 1 || !(left <= right))
         return std::nullopt;
     layoutRect(count - 1);
@@ -182,7 +180,7 @@ std::optional<std::pair<qsizetype, qsizetype>> SVMacStoryboardLayout::slidesBetw
 
 std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::layoutRect(double x, bool clipToValidRange)
 {
-    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    const qsizetype count = slideCount();
     if (count < 1)
         return std::nullopt;
     layoutRect(count - 1);
@@ -226,7 +224,7 @@ void SVMacStoryboardLayout::invalidateHorizontalLayoutUnlessUnchanged()
                            was.timelineScale == m_state.timelineScale && was.tracksExpanded == m_state.tracksExpanded &&
                            was.rootBounds.x() == bounds.x() && was.rootBounds.y() == bounds.y() &&
                            was.rootBounds.height() == bounds.height();
-    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    const qsizetype count = slideCount();
     bool same = sameState && count == m_filledCount;
     if (same && m_state.viewMode == ViewMode::timeline) {
         // The widths are the start times' differences: a change of a duration moves every edge after it.
@@ -242,10 +240,10 @@ void SVMacStoryboardLayout::invalidateHorizontalLayoutIfChanged(qsizetype slideI
 {
     if (slideIndex < 0 || slideIndex >= qsizetype(m_cache.size()) || slideIndex >= qsizetype(m_readSlides.size()))
         return;
-    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    const qsizetype count = slideCount();
     const Slide was = m_readSlides[size_t(slideIndex)];
     const Slide now = slideIndex < count && m_source->slide ? m_source->slide(slideIndex) : Slide{};
-    if (now.startsChapter != was.startsChapter || now.chapterCollapsed != was.chapterCollapsed)
+    if (now != was)
         invalidateHorizontalLayout(slideIndex);
 }
 
@@ -264,7 +262,7 @@ double SVMacStoryboardLayout::rootHeight(qsizetype visualTrackCount, qsizetype a
 
 double SVMacStoryboardLayout::neededWidth()
 {
-    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    const qsizetype count = slideCount();
     const double p = horizontalPadding(m_state.viewMode);
     return p + layoutRect(count - 1).right() + p;
 }

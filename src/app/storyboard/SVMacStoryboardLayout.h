@@ -73,6 +73,7 @@ public:
         bool startsChapter = false;
         // That chapter is collapsed.
         bool chapterCollapsed = false;
+        bool operator==(const Slide &) const = default;
     };
     // What the layout reads of the show; without a source (no document) every rectangle is empty.
     struct Source {
@@ -151,6 +152,8 @@ private:
     // The slide lies in a collapsed chapter.
     bool isCollapsed(qsizetype index, const Slide &own) const;
     void log(qsizetype index, const QRectF &rect, bool reused) const;
+    // The source's slide count; 0 without a source.
+    qsizetype slideCount() const { return m_source && m_source->slideCount ? m_source->slideCount() : 0; }
 
     std::optional<Source> m_source;
     State m_state;
