@@ -143,13 +143,21 @@ std::uint32_t SVUUIDValidationRegistry::IdentityTable::held(const QUuid &uuid, s
 {
     if (m_entries.empty())
         return 0;
-    for (const Slots *table : {&m_slots, &m_draining}) {
-        if (table->count() == 0)
-            continue;
-        if (const std::uint32_t entry = (*table)[table->placeOf(uuid, hash, m_entries)].entry)
-            return entry;
-    }
-    return 0;
+    if (const std::uint32_t entry = m_slots[m_slots.placeOf(uuid, hash, m_entries)].entry)
+        return entry;
+    if (!mayBeDraining(hash))
+        return 0;
+    return m_draining[m_draining.placeOf(uuid, hash, m_entries)].entry;
+}
+
+bool SVUUIDValidationRegistry::IdentityTable::mayBeDraining(std::uint32_t hash) const
+{
+    // The places from where the move began up to where it has come hold whole runs, all moved: an identity
+    // whose home lies among them is in the current table or in none.
+    if (m_drainLeft == 0)
+        return false;
+    const std::size_t moved = m_draining.count() - m_drainLeft;
+    return ((hash - m_drainFrom) & m_draining.mask()) >= moved;
 }
 
 const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::IdentityTable::find(const QUuid &uuid) const
@@ -161,10 +169,10 @@ const SVUUIDValidationRegistry::Holder *SVUUIDValidationRegistry::IdentityTable:
 void SVUUIDValidationRegistry::IdentityTable::prefetch(const QUuid &uuid) const
 {
     const std::uint32_t hash = hashOf(uuid);
-    for (const Slots *table : {&m_slots, &m_draining}) {
-        if (table->count())
-            __builtin_prefetch(&(*table)[hash & table->mask()]);
-    }
+    if (m_slots.count())
+        __builtin_prefetch(&m_slots[hash & m_slots.mask()]);
+    if (mayBeDraining(hash))
+        __builtin_prefetch(&m_draining[hash & m_draining.mask()]);
 }
 
 SVUUIDValidationRegistry::Holder &SVUUIDValidationRegistry::IdentityTable::findOrAdd(const QUuid &uuid)
@@ -172,13 +180,15 @@ SVUUIDValidationRegistry::Holder &SVUUIDValidationRegistry::IdentityTable::findO
     const std::uint32_t hash = hashOf(uuid);
     if (const std::uint32_t entry = held(uuid, hash))
         return m_entries[entry - 1].holder;
-    // At most three places in four are taken, which keeps the run of places a lookup walks short. Two
-    // places of the table being left move with each registration: all of them have before the larger one
-    // is full enough to grow again.
+    // At most three places in four are taken, which keeps the run of places a lookup walks short. While
+    // places of the table being left remain, a new identity whose home has not moved yet is looked for there
+    // too, and in a large table that read waits for memory: 32 places move with each registration, a step
+    // that reads the table being left in order and writes the larger one near two points, so that the move
+    // is over within a twenty-fourth of the registrations before the next growth.
     if ((m_entries.size() + 1) * 4 > m_slots.count() * 3)
         grow();
     else if (m_drainLeft)
-        drain(2);
+        drain(32);
     m_entries.push_back({uuid, {}});
     m_slots.put({std::uint32_t(m_entries.size()), hash});
     return m_entries.back().holder;
@@ -196,6 +206,7 @@ void SVUUIDValidationRegistry::IdentityTable::grow()
     m_drainAt = 0;
     while (m_draining[m_drainAt].entry != 0)
         ++m_drainAt;
+    m_drainFrom = m_drainAt;
     m_drainLeft = m_draining.count();
 }
 
@@ -222,8 +233,8 @@ void SVUUIDValidationRegistry::IdentityTable::remove(const QUuid &uuid)
     const std::uint32_t hash = hashOf(uuid);
     std::uint32_t removed = 0;
     for (Slots *table : {&m_slots, &m_draining}) {
-        if (table->count() == 0)
-            continue;
+        if (table == &m_draining && !mayBeDraining(hash))
+            break;
         const std::size_t at = table->placeOf(uuid, hash, m_entries);
         removed = (*table)[at].entry;
         if (removed) {
@@ -239,8 +250,8 @@ void SVUUIDValidationRegistry::IdentityTable::remove(const QUuid &uuid)
         m_entries[removed - 1] = m_entries[last - 1];
         const std::uint32_t movedHash = hashOf(m_entries[removed - 1].uuid);
         for (Slots *table : {&m_slots, &m_draining}) {
-            if (table->count() == 0)
-                continue;
+            if (table == &m_draining && !mayBeDraining(movedHash))
+                break;
             const std::size_t at = table->probe(movedHash, [last](const Slot &slot) { return slot.entry == last; });
             if ((*table)[at].entry == last) {
                 (*table)[at].entry = removed;

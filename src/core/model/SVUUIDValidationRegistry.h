@@ -58,7 +58,8 @@ private:
     // place among them and its identity's hash. Looking up an identity that is not there reads the small
     // table alone, and growing it reads no identity again. Nor does growing stop the registration that
     // crosses it while the whole table is moved: the places move to the larger table a few at a time, with
-    // each registration after it, and until they all have, an identity is looked for in both.
+    // each registration after it, and until they all have, an identity whose home lies among the places
+    // not yet moved is looked for in both.
     class IdentityTable {
     public:
         qsizetype size() const { return qsizetype(m_entries.size()); }
@@ -139,6 +140,8 @@ private:
         static std::uint32_t hashOf(const QUuid &uuid);
         // The entry of the identity (its index plus one) in whichever table holds it, or 0.
         std::uint32_t held(const QUuid &uuid, std::uint32_t hash) const;
+        // Whether an identity of the hash may still be in the table being left.
+        bool mayBeDraining(std::uint32_t hash) const;
         void grow();
         // Moves at least the given number of places from the table being left to the current one, and on to
         // the end of the run of taken places that reaches, so that none of what remains is found past a
@@ -147,9 +150,10 @@ private:
 
         std::deque<Entry> m_entries;
         Slots m_slots;
-        // The table being left after the last growth, with the next of its places to move and how many are
-        // left to visit; none when every place has moved.
+        // The table being left after the last growth, with the place its move began at (a free one), the
+        // next of its places to move and how many are left to visit; none when every place has moved.
         Slots m_draining;
+        std::size_t m_drainFrom = 0;
         std::size_t m_drainAt = 0;
         std::size_t m_drainLeft = 0;
     };

@@ -108,6 +108,40 @@ TEST(UUIDValidationRegistry, AnswersAsAPlainMapThroughGrowthAndRemovals)
     EXPECT_EQ(*registry.find(everSeen.front()), holderNumber(0));
 }
 
+// While the places of a table left by a growth move to the larger one, a lookup reads the old table only
+// where places may remain: a registration, a removal and a holder moved on removal must find each identity
+// in whichever table holds it. The table grows as its 3,073rd identity comes (three places in four of
+// 4,096 taken); every identity ever seen is looked up after each step of the move that follows, while one
+// new identity comes and a random one leaves at each, from the moved and the unmoved part alike.
+TEST(UUIDValidationRegistry, AnswersAsAPlainMapWhileMovingToALargerTable)
+{
+    std::mt19937_64 random(4096);
+    SVUUIDValidationRegistry registry;
+    std::map<QUuid, Holder> expected;
+    std::vector<QUuid> everSeen;
+    const auto add = [&] {
+        everSeen.push_back(identityFrom(random));
+        const Holder holder = holderNumber(everSeen.size());
+        ASSERT_EQ(registry.insertUnlessHeld(everSeen.back(), holder), nullptr);
+        expected[everSeen.back()] = holder;
+    };
+    while (everSeen.size() < 3072)
+        add();
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        add();
+        auto leaving = expected.begin();
+        std::advance(leaving, random() % expected.size());
+        registry.remove(leaving->first);
+        expected.erase(leaving);
+        for (const QUuid &uuid : everSeen)
+            expectAgrees(registry, expected, uuid);
+        if (HasFailure())
+            return;
+    }
+    expectSameAs(registry, expected, everSeen);
+}
+
 // Identities that Qt's own hash of a QUuid folds to one value under every seed, as a file made to slow the
 // reading of its show could hold: each row is a way of choosing them. All of them are told apart, found
 // with their holders after some leave from the middle of what they share, and registered again.
