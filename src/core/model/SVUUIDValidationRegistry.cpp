@@ -203,24 +203,25 @@ void SVUUIDValidationRegistry::IdentityTable::grow()
         return;
     // The places move from a free one on, whole runs at a time: a taken place is then never found past one
     // that has moved, and freeing one (which moves back only places of its own run) leaves them so.
-    m_drainAt = 0;
-    while (m_draining[m_drainAt].entry != 0)
-        ++m_drainAt;
-    m_drainFrom = m_drainAt;
+    m_drainFrom = 0;
+    while (m_draining[m_drainFrom].entry != 0)
+        ++m_drainFrom;
     m_drainLeft = m_draining.count();
 }
 
 void SVUUIDValidationRegistry::IdentityTable::drain(std::size_t atLeast)
 {
+    // The next place to move follows those already visited from where the move began.
+    std::size_t at = (m_drainFrom + m_draining.count() - m_drainLeft) & m_draining.mask();
     for (std::size_t moved = 0; m_drainLeft; ++moved) {
-        Slot &slot = m_draining[m_drainAt];
+        Slot &slot = m_draining[at];
         if (moved >= atLeast && slot.entry == 0)
             return;
         if (slot.entry) {
             m_slots.put(slot);
             slot = {};
         }
-        m_drainAt = (m_drainAt + 1) & m_draining.mask();
+        at = (at + 1) & m_draining.mask();
         --m_drainLeft;
     }
     m_draining = Slots();

@@ -150,11 +150,10 @@ private:
 
         std::deque<Entry> m_entries;
         Slots m_slots;
-        // The table being left after the last growth, with the place its move began at (a free one), the
-        // next of its places to move and how many are left to visit; none when every place has moved.
+        // The table being left after the last growth, with the place its move began at (a free one) and how
+        // many of its places are left to visit from there; none when every place has moved.
         Slots m_draining;
         std::size_t m_drainFrom = 0;
-        std::size_t m_drainAt = 0;
         std::size_t m_drainLeft = 0;
     };
 
