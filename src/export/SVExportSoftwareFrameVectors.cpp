@@ -3,8 +3,10 @@
 #include "SVExportSoftwareFramePixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -14,6 +16,72 @@
 namespace svsoftwareframe {
 
 namespace {
+
+// The sums along a frame row of the texel rows it reads, kept for the frame rows after it. Where a picture is
+// not turned, every frame row reads its two texel rows at the same columns with the same weights, so a texel
+// row's sums are the same whichever frame row reads them: each is made once, not once for each of the frame
+// rows (about two at a stage's scale) that read it. Two rows are kept, the pair one frame row reads; the
+// next reads at least the lower of them again unless it has moved on by more than a texel. Each pixel's sums
+// take four 16-bit lanes, as the loops leave them before they weigh the rows.
+class RowSums {
+public:
+    struct alignas(32) Lanes {
+        std::uint64_t lanes[4];
+    };
+    // Frame columns c … c + 7 of a step, where their pairs of texels lie in one stretch of 16 texels of a row:
+    // the stretch's first texel, and each pair's left texel less that, in the order the loops gather them.
+    struct alignas(32) Group {
+        std::int32_t at[8];
+        // -1 where the pairs spread over more, or the stretch would run past the row's end.
+        std::int32_t first;
+    };
+    std::vector<Group> groups;
+
+    // Readies the sums for frame columns begin … end (a multiple of 8 apart), answering whether those differ
+    // from the columns before (when `groups` are to be made for them).
+    bool columns(int begin, int end)
+    {
+        if (begin == m_begin && end == m_end)
+            return false;
+        m_begin = begin;
+        m_end = end;
+        m_rows = {-1, -1};
+        for (std::vector<Lanes> &slot : m_slots)
+            slot.resize(std::size_t(end - begin) / 4);
+        return true;
+    }
+    // The sums of texel rows `row` and `row` + 1, each made by `make(texel row, sums)` where it is not kept.
+    template <typename Make> std::pair<const Lanes *, const Lanes *> pair(int row, const Make &make)
+    {
+        const int upper = slotOf(row), lower = slotOf(row + 1);
+        const int u = upper >= 0 ? upper : lower == 0 ? 1 : 0;
+        if (upper < 0)
+            fill(u, row, make);
+        const int l = lower >= 0 ? lower : 1 - u;
+        if (lower < 0)
+            fill(l, row + 1, make);
+        return {m_slots[std::size_t(u)].data(), m_slots[std::size_t(l)].data()};
+    }
+
+private:
+    int slotOf(int row) const
+    {
+        for (int i = 0; i < 2; ++i) {
+            if (m_rows[std::size_t(i)] == row)
+                return i;
+        }
+        return -1;
+    }
+    template <typename Make> void fill(int slot, int row, const Make &make)
+    {
+        m_rows[std::size_t(slot)] = row;
+        make(row, m_slots[std::size_t(slot)].data());
+    }
+
+    std::array<std::vector<Lanes>, 2> m_slots;
+    std::array<int, 2> m_rows{-1, -1};
+    int m_begin = -1, m_end = -1;
+};
 
 // The look-ups of one source along a frame row, for the loops that take several pixels a step. Each takes
 // two neighbouring texels from one load: per column the first of the pair of texel columns and the second's
@@ -37,6 +105,9 @@ public:
     }
 
     bool varies() const { return m_varying; }
+    // Whether every frame row reads its two texel rows at the same columns with the same weights, so that a
+    // texel row's sums along the columns are the same whichever frame row reads it (a picture not turned).
+    bool rowsShareColumns() const { return !m_varying && m_source.xRow == 0; }
 
     // Makes the look-ups of frame row `row`.
     void prepare(int row)
@@ -54,6 +125,7 @@ public:
         const std::int64_t start = s.y0 + s.yRow * row;
         if (!m_varying) {
             const Pair p = pair(start, s.height);
+            topRow = p.first;
             top = s.texels + std::size_t(p.first) * std::size_t(s.width);
             wy = p.weight;
             return;
@@ -69,8 +141,14 @@ public:
     // Where the rows are the same all along: the upper texel row of the pair and the lower's weight;
     // otherwise the texels.
     const quint32 *top = nullptr;
+    int topRow = 0;
     quint32 wy = 0;
     const std::uint64_t *wx() const { return m_wx.data(); }
+    // The first texel column of each frame column's pair.
+    const std::int32_t *columns() const { return m_x.data(); }
+    const Source &source() const { return m_source; }
+    // Where the rows share their columns.
+    RowSums sums;
     const std::uint64_t *wyColumns() const { return m_wy.data(); }
 
     // The upper and the lower pair of texels of column c's look-up.
@@ -121,20 +199,25 @@ inline __m128i rowsSum(__m128i upper, __m128i lower, __m128i first, __m128i seco
     return _mm_packs_epi32(one, two);
 }
 
+// The pairs of neighbouring texels at p0 … p3: the left one of each pair, and the right one.
+[[gnu::always_inline]] inline void pairs(const quint32 *p0, const quint32 *p1, const quint32 *p2, const quint32 *p3,
+                                         __m128i &left, __m128i &right)
+{
+    const auto load = [](const quint32 *p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)); };
+    const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(load(p0), load(p1)));
+    const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(load(p2), load(p3)));
+    left = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // The four texels around the look-ups of frame columns c0 … c3: the upper left ones, the upper right
 // ones, the lower left and the lower right, each of the four columns in turn.
 template <bool varying>
 [[gnu::always_inline]] inline void quad(const RowLookups &s, int c0, int c1, int c2, int c3, __m128i out[4])
 {
     for (int lower = 0; lower < 2; ++lower) {
-        const auto load = [&](int c) {
-            return _mm_loadl_epi64(
-                reinterpret_cast<const __m128i *>(lower ? s.lowerPair<varying>(c) : s.upperPair<varying>(c)));
-        };
-        const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(load(c0), load(c1)));
-        const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(load(c2), load(c3)));
-        out[2 * lower] = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-        out[2 * lower + 1] = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+        const auto at = [&](int c) { return lower ? s.lowerPair<varying>(c) : s.upperPair<varying>(c); };
+        pairs(at(c0), at(c1), at(c2), at(c3), out[2 * lower], out[2 * lower + 1]);
     }
 }
 
@@ -363,14 +446,151 @@ __attribute__((target("avx2"))) void settledAvx2(const RowLookups &s, quint32 *o
                            _mm256_or_si256(sampleEightAvx2<varying>(s, c, pair), opaque));
 }
 
+// The pairs of texels of frame columns c … c + 7 in texel row `texels`, in the order eight() gathers them:
+// the left one of each pair, and the right one.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+rowPairsAvx2(const quint32 *texels, const std::int32_t *x, int c, __m256i &left, __m256i &right)
+{
+    __m128i left0, right0, left1, right1;
+    pairs(texels + x[c], texels + x[c + 1], texels + x[c + 4], texels + x[c + 5], left0, right0);
+    pairs(texels + x[c + 2], texels + x[c + 3], texels + x[c + 6], texels + x[c + 7], left1, right1);
+    left = _mm256_set_m128i(left1, left0);
+    right = _mm256_set_m128i(right1, right0);
+}
+
+// The groups of frame columns begin … end (a multiple of 8 apart) of `s`'s sums.
+void groupColumns(RowLookups &s, int begin, int end)
+{
+    constexpr int order[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    std::vector<RowSums::Group> &groups = s.sums.groups;
+    groups.resize(std::size_t(end - begin) / 8);
+    const std::int32_t *x = s.columns();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::int32_t *columns = x + begin + 8 * int(g);
+        const auto [least, most] = std::minmax_element(columns, columns + 8);
+        RowSums::Group &group = groups[g];
+        // The right texel of the last pair is the stretch's 16th at most.
+        group.first = *most + 1 - *least < 16 && *least + 16 <= s.source().width ? *least : -1;
+        for (int i = 0; i < 8; ++i)
+            group.at[i] = columns[order[i]] - *least;
+    }
+}
+
+// The left and the right texels' 16-bit lanes weighted by 256 - w and w, or (`rounded`) that rounded to 8 bits.
+template <bool rounded>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i pairSum(__m256i left, __m256i right, __m256i w)
+{
+    if (rounded)
+        return lerpLanesAvx2(left, right, w);
+    return _mm256_add_epi16(_mm256_slli_epi16(left, 8), _mm256_mullo_epi16(_mm256_sub_epi16(right, left), w));
+}
+
+// Texel row `row`'s sums along frame columns begin … end (a multiple of 8 apart) where the rows share their
+// columns: each column's pair weighted along the row, as sampleEightAvx2() weighs it before the rows, or
+// (`rounded`) as roundedEightAvx2() does.
+template <bool rounded>
+__attribute__((target("avx2"))) void rowSumsAvx2(const RowLookups &s, int row, int begin, int end, RowSums::Lanes *out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Read once: the stores could otherwise be taken to change them.
+    const quint32 *const texels = s.source().texels + std::size_t(row) * std::size_t(s.source().width);
+    const std::int32_t *const x = s.columns();
+    const std::uint64_t *const weights = s.wx();
+    const RowSums::Group *group = s.sums.groups.data();
+    const __m256i one = _mm256_set1_epi32(1), seven = _mm256_set1_epi32(7);
+    // The texel row two on in the direction the frame's rows go, which the frame rows after are to read: a
+    // picture larger than the cache comes from memory a row at a time.
+    const Source &source = s.source();
+    const int ahead = std::clamp(row + (source.yRow < 0 ? -2 : 2), 0, source.height - 1);
+    const char *const next = reinterpret_cast<const char *>(texels + std::ptrdiff_t(ahead - row) * source.width);
+    for (int c = begin; c < end; c += 8, out += 2, ++group) {
+        __m256i left, right;
+        _mm_prefetch(next + std::ptrdiff_t(x[c]) * 4, _MM_HINT_T0);
+        if (group->first >= 0) {
+            // Two loads of the stretch, the pairs picked from them: a texel past the first eight from the second.
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(texels + group->first));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(texels + group->first + 8));
+            const auto pick = [&](__m256i at) __attribute__((target("avx2")))
+            {
+                return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, at), _mm256_permutevar8x32_epi32(b, at),
+                                          _mm256_cmpgt_epi32(at, seven));
+            };
+            const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i *>(group->at));
+            left = pick(at);
+            right = pick(_mm256_add_epi32(at, one));
+        } else {
+            rowPairsAvx2(texels, x, c, left, right);
+        }
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(weights + c));
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(weights + c + 4));
+        const __m256i low = pairSum<rounded>(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), w0);
+        const __m256i high = pairSum<rounded>(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), w1);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out), low);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out + 1), high);
+    }
+}
+
+// The row sums of `s`'s two texel rows for the frame row it is prepared for, made where they are not kept.
+template <bool rounded>
+std::pair<const RowSums::Lanes *, const RowSums::Lanes *> keptSums(RowLookups &s, int begin, int end)
+{
+    if (s.sums.columns(begin, end))
+        groupColumns(s, begin, end);
+    return s.sums.pair(s.topRow,
+                       [&](int row, RowSums::Lanes *into) { rowSumsAvx2<rounded>(s, row, begin, end, into); });
+}
+
+__attribute__((target("avx2"))) inline __m256i keptLanes(const RowSums::Lanes *lanes)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes));
+}
+
+// settledAvx2<false>() from the rows' kept sums.
+__attribute__((target("avx2"))) void settledFromSumsAvx2(RowLookups &s, quint32 *out, int begin, int end)
+{
+    const auto [upper, lower] = keptSums<false>(s, begin, end);
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i pair = _mm256_set1_epi32(int((256 - s.wy) | (s.wy << 16)));
+    const RowSums::Lanes *u = upper, *l = lower;
+    for (int c = begin; c < end; c += 8, u += 2, l += 2) {
+        const __m256i one = rowsSumAvx2(keptLanes(u), keptLanes(l), pair, pair);
+        const __m256i two = rowsSumAvx2(keptLanes(u + 1), keptLanes(l + 1), pair, pair);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out + c),
+                           _mm256_or_si256(_mm256_permute4x64_epi64(_mm256_packus_epi16(one, two), 0xd8), opaque));
+    }
+}
+
+// roundedEightAvx2() of frame columns c … c + 7, looked up as they go or (FromSums) from the rows' kept sums.
+template <bool varying> struct LookedUp {
+    const RowLookups &s;
+    [[gnu::always_inline]] __attribute__((target("avx2"))) inline void operator()(int c, __m256i out[2]) const
+    {
+        roundedEightAvx2<varying>(s, c, out);
+    }
+};
+struct FromSums {
+    FromSums(RowLookups &s, int begin, int end) : rows(keptSums<true>(s, begin, end)), begin(begin), wy(s.wy) {}
+    std::pair<const RowSums::Lanes *, const RowSums::Lanes *> rows;
+    int begin;
+    quint32 wy;
+    [[gnu::always_inline]] __attribute__((target("avx2"))) inline void operator()(int c, __m256i out[2]) const
+    {
+        const std::size_t at = std::size_t(c - begin) / 4;
+        const __m256i v = _mm256_set1_epi16(short(wy));
+        for (std::size_t h = 0; h < 2; ++h)
+            out[h] = lerpLanesAvx2(keptLanes(rows.first + at + h), keptLanes(rows.second + at + h), v);
+    }
+};
+
 __attribute__((target("avx2"))) inline __m256i weightedLanesAvx2(__m256i lanes, __m256i weight, __m256i alpha)
 {
     const __m256i t = _mm256_mulhi_epu16(_mm256_slli_epi16(lanes, 8), weight);
     return _mm256_min_epi16(_mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8), alpha);
 }
 
-template <bool varying>
-__attribute__((target("avx2"))) void blendedAvx2(const RowLookups &lower, const RowLookups &upper, quint32 weight,
+// `lower` and `upper` are LookedUp or FromSums.
+template <typename Rounded>
+__attribute__((target("avx2"))) void blendedAvx2(const Rounded &lower, const Rounded &upper, quint32 weight,
                                                  quint32 alpha, quint32 *out, int begin, int end)
 {
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
@@ -379,8 +599,8 @@ __attribute__((target("avx2"))) void blendedAvx2(const RowLookups &lower, const 
     const __m256i under = _mm256_set1_epi16(short(255 - alpha));
     for (int c = begin; c < end; c += 8) {
         __m256i a[2], b[2];
-        roundedEightAvx2<varying>(upper, c, a);
-        roundedEightAvx2<varying>(lower, c, b);
+        upper(c, a);
+        lower(c, b);
         const __m256i sum =
             _mm256_packus_epi16(_mm256_add_epi16(weightedLanesAvx2(a[0], w, a8), scaledLanesAvx2(b[0], under)),
                                 _mm256_add_epi16(weightedLanesAvx2(a[1], w, a8), scaledLanesAvx2(b[1], under)));
@@ -389,8 +609,9 @@ __attribute__((target("avx2"))) void blendedAvx2(const RowLookups &lower, const 
     }
 }
 
-template <bool varying>
-__attribute__((target("avx2"))) void overColourAvx2(const RowLookups &s, quint32 weight, quint32 alpha, quint32 under,
+// `s` is LookedUp or FromSums.
+template <typename Rounded>
+__attribute__((target("avx2"))) void overColourAvx2(const Rounded &s, quint32 weight, quint32 alpha, quint32 under,
                                                     quint32 *out, int begin, int end)
 {
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
@@ -399,7 +620,7 @@ __attribute__((target("avx2"))) void overColourAvx2(const RowLookups &s, quint32
     const __m256i beneath = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(under)), _mm256_setzero_si256());
     for (int c = begin; c < end; c += 8) {
         __m256i p[2];
-        roundedEightAvx2<varying>(s, c, p);
+        s(c, p);
         const __m256i sum = _mm256_packus_epi16(_mm256_add_epi16(weightedLanesAvx2(p[0], w, a), beneath),
                                                 _mm256_add_epi16(weightedLanesAvx2(p[1], w, a), beneath));
         _mm256_store_si256(reinterpret_cast<__m256i *>(out + c),
@@ -447,11 +668,19 @@ void vectorRows(const Source &bottom, const Source *top, quint32 weight, quint32
                 upper->prepare(row);
 #if defined(SV_SOFTWARE_FRAME_AVX2)
             if (loops == Loops::avx2) {
-                if (!upper)
+                if (lower.rowsShareColumns() && (!upper || upper->rowsShareColumns())) {
+                    if (!upper)
+                        settledFromSumsAvx2(lower, out, begin, end);
+                    else
+                        blendedAvx2(FromSums(lower, begin, end), FromSums(*upper, begin, end), weight, alpha, out,
+                                    begin, end);
+                } else if (!upper) {
                     varying ? settledAvx2<true>(lower, out, begin, end) : settledAvx2<false>(lower, out, begin, end);
-                else
-                    varying ? blendedAvx2<true>(lower, *upper, weight, alpha, out, begin, end)
-                            : blendedAvx2<false>(lower, *upper, weight, alpha, out, begin, end);
+                } else if (varying) {
+                    blendedAvx2(LookedUp<true>{lower}, LookedUp<true>{*upper}, weight, alpha, out, begin, end);
+                } else {
+                    blendedAvx2(LookedUp<false>{lower}, LookedUp<false>{*upper}, weight, alpha, out, begin, end);
+                }
                 return;
             }
 #endif
@@ -477,8 +706,12 @@ void vectorRowsOverColour(const Source &source, quint32 weight, quint32 alpha, q
                     lookups.prepare(row);
 #if defined(SV_SOFTWARE_FRAME_AVX2)
                     if (loops == Loops::avx2) {
-                        varying ? overColourAvx2<true>(lookups, weight, alpha, under, out, begin, end)
-                                : overColourAvx2<false>(lookups, weight, alpha, under, out, begin, end);
+                        if (lookups.rowsShareColumns())
+                            overColourAvx2(FromSums(lookups, begin, end), weight, alpha, under, out, begin, end);
+                        else if (varying)
+                            overColourAvx2(LookedUp<true>{lookups}, weight, alpha, under, out, begin, end);
+                        else
+                            overColourAvx2(LookedUp<false>{lookups}, weight, alpha, under, out, begin, end);
                         return;
                     }
 #endif

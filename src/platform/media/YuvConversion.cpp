@@ -37,6 +37,9 @@ constexpr int weights709[3][3] = {{5983, 20127, 2032}, {-3298, -11094, 14392}, {
 
 struct Row {
     const uint8_t *bgra;
+    // The row the conversion reads two after this one (or this one again at the end), asked of memory ahead:
+    // a frame drawn just before is some 8 MB, past what the cache keeps.
+    const uint8_t *ahead;
     uint8_t *luma; // null for rows only the chroma filter reads
     int16_t *u;
     int16_t *v;
@@ -149,6 +152,7 @@ void rowSse2(const Row &row, int)
     const __m128i wv = weightsOf(row.weights[2]);
     int x = 0;
     for (; x + 8 <= row.width; x += 8) {
+        _mm_prefetch(reinterpret_cast<const char *>(row.ahead + 4 * x), _MM_HINT_T0);
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row.bgra + 4 * x));
         const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row.bgra + 4 * x + 16));
         // Pixels 0 1, 2 3, 4 5 and 6 7 as words.
@@ -248,6 +252,7 @@ __attribute__((target("avx2"))) void rowAvx2(const Row &row, int)
     const __m256i wv = _mm256_broadcastsi128_si256(weightsOf(row.weights[2]));
     int x = 0;
     for (; x + 16 <= row.width; x += 16) {
+        _mm_prefetch(reinterpret_cast<const char *>(row.ahead + 4 * x), _MM_HINT_T0);
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row.bgra + 4 * x));
         const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row.bgra + 4 * x + 32));
         // Pixels 0 1 | 4 5, 2 3 | 6 7, 8 9 | 12 13 and 10 11 | 14 15 as words.
@@ -343,8 +348,9 @@ void YuvConversion::convert(const uint8_t *bgra, ptrdiff_t stride, uint8_t *cons
     for (int k = first; k < last; ++k) {
         for (const int needed = clampRow(2 * k + 4); read <= needed; ++read) {
             const bool ownLuma = read >= 2 * first && read < 2 * last;
-            row(Row{bgra + stride * read, ownLuma ? planes[0] + ptrdiff_t(strides[0]) * read : nullptr, u(read),
-                    v(read), m_width, m_weights, m_fullRange},
+            row(Row{bgra + stride * read, bgra + stride * clampRow(read + 2),
+                    ownLuma ? planes[0] + ptrdiff_t(strides[0]) * read : nullptr, u(read), v(read), m_width, m_weights,
+                    m_fullRange},
                 0);
         }
         const int16_t *us[8];
