@@ -105,9 +105,10 @@ public:
     }
 
     bool varies() const { return m_varying; }
-    // Whether every frame row reads its two texel rows at the same columns with the same weights, so that a
-    // texel row's sums along the columns are the same whichever frame row reads it (a picture not turned).
-    bool rowsShareColumns() const { return !m_varying && m_source.xRow == 0; }
+    // Whether a texel row's sums (RowSums) serve every frame row that reads it: each frame row reads its two
+    // texel rows at the same columns with the same weights (a picture not turned), and its eight-pixel steps
+    // begin at the same column (a frame of whole steps, so that the rows' aligned stores start alike).
+    bool keepsRowSums() const { return !m_varying && m_source.xRow == 0 && m_width % 8 == 0; }
 
     // Makes the look-ups of frame row `row`.
     void prepare(int row)
@@ -147,7 +148,7 @@ public:
     // The first texel column of each frame column's pair.
     const std::int32_t *columns() const { return m_x.data(); }
     const Source &source() const { return m_source; }
-    // Where the rows share their columns.
+    // Where they are kept (keepsRowSums()).
     RowSums sums;
     const std::uint64_t *wyColumns() const { return m_wy.data(); }
 
@@ -346,17 +347,27 @@ void overColourSse2(const RowLookups &s, quint32 weight, quint32 alpha, quint32 
 // texels are gathered in the order 0 1 4 5 2 3 6 7: unpacked, the low vector holds pixels 0 to 3 and the
 // high one 4 to 7, as the weights load; the last pack's 64-bit quarters are put back in order.
 
+constexpr int gatherOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+
+// The pairs of texels at `at(c)` … `at(c + 7)` in that order: the left one of each pair, and the right one.
+template <typename At>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void eightPairs(const At &at, int c, __m256i &left,
+                                                                              __m256i &right)
+{
+    const auto *o = gatherOrder;
+    __m128i left0, right0, left1, right1;
+    pairs(at(c + o[0]), at(c + o[1]), at(c + o[2]), at(c + o[3]), left0, right0);
+    pairs(at(c + o[4]), at(c + o[5]), at(c + o[6]), at(c + o[7]), left1, right1);
+    left = _mm256_set_m128i(left1, left0);
+    right = _mm256_set_m128i(right1, right0);
+}
+
 template <bool varying>
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void eight(const RowLookups &s, int c, __m256i &tl,
                                                                          __m256i &tr, __m256i &bl, __m256i &br)
 {
-    __m128i low[4], high[4];
-    quad<varying>(s, c, c + 1, c + 4, c + 5, low);
-    quad<varying>(s, c + 2, c + 3, c + 6, c + 7, high);
-    tl = _mm256_set_m128i(high[0], low[0]);
-    tr = _mm256_set_m128i(high[1], low[1]);
-    bl = _mm256_set_m128i(high[2], low[2]);
-    br = _mm256_set_m128i(high[3], low[3]);
+    eightPairs([&](int column) { return s.upperPair<varying>(column); }, c, tl, tr);
+    eightPairs([&](int column) { return s.lowerPair<varying>(column); }, c, bl, br);
 }
 
 __attribute__((target("avx2"))) inline __m256i rowsSumAvx2(__m256i upper, __m256i lower, __m256i first, __m256i second)
@@ -446,22 +457,9 @@ __attribute__((target("avx2"))) void settledAvx2(const RowLookups &s, quint32 *o
                            _mm256_or_si256(sampleEightAvx2<varying>(s, c, pair), opaque));
 }
 
-// The pairs of texels of frame columns c … c + 7 in texel row `texels`, in the order eight() gathers them:
-// the left one of each pair, and the right one.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
-rowPairsAvx2(const quint32 *texels, const std::int32_t *x, int c, __m256i &left, __m256i &right)
-{
-    __m128i left0, right0, left1, right1;
-    pairs(texels + x[c], texels + x[c + 1], texels + x[c + 4], texels + x[c + 5], left0, right0);
-    pairs(texels + x[c + 2], texels + x[c + 3], texels + x[c + 6], texels + x[c + 7], left1, right1);
-    left = _mm256_set_m128i(left1, left0);
-    right = _mm256_set_m128i(right1, right0);
-}
-
 // The groups of frame columns begin … end (a multiple of 8 apart) of `s`'s sums.
 void groupColumns(RowLookups &s, int begin, int end)
 {
-    constexpr int order[8] = {0, 1, 4, 5, 2, 3, 6, 7};
     std::vector<RowSums::Group> &groups = s.sums.groups;
     groups.resize(std::size_t(end - begin) / 8);
     const std::int32_t *x = s.columns();
@@ -472,7 +470,7 @@ void groupColumns(RowLookups &s, int begin, int end)
         // The right texel of the last pair is the stretch's 16th at most.
         group.first = *most + 1 - *least < 16 && *least + 16 <= s.source().width ? *least : -1;
         for (int i = 0; i < 8; ++i)
-            group.at[i] = columns[order[i]] - *least;
+            group.at[i] = columns[gatherOrder[i]] - *least;
     }
 }
 
@@ -485,8 +483,8 @@ template <bool rounded>
     return _mm256_add_epi16(_mm256_slli_epi16(left, 8), _mm256_mullo_epi16(_mm256_sub_epi16(right, left), w));
 }
 
-// Texel row `row`'s sums along frame columns begin … end (a multiple of 8 apart) where the rows share their
-// columns: each column's pair weighted along the row, as sampleEightAvx2() weighs it before the rows, or
+// Texel row `row`'s sums along frame columns begin … end (a multiple of 8 apart) where they are kept: each column's
+// pair weighted along the row, as sampleEightAvx2() weighs it before the rows, or
 // (`rounded`) as roundedEightAvx2() does.
 template <bool rounded>
 __attribute__((target("avx2"))) void rowSumsAvx2(const RowLookups &s, int row, int begin, int end, RowSums::Lanes *out)
@@ -519,7 +517,7 @@ __attribute__((target("avx2"))) void rowSumsAvx2(const RowLookups &s, int row, i
             left = pick(at);
             right = pick(_mm256_add_epi32(at, one));
         } else {
-            rowPairsAvx2(texels, x, c, left, right);
+            eightPairs([&](int column) { return texels + x[column]; }, c, left, right);
         }
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(weights + c));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(weights + c + 4));
@@ -668,7 +666,7 @@ void vectorRows(const Source &bottom, const Source *top, quint32 weight, quint32
                 upper->prepare(row);
 #if defined(SV_SOFTWARE_FRAME_AVX2)
             if (loops == Loops::avx2) {
-                if (lower.rowsShareColumns() && (!upper || upper->rowsShareColumns())) {
+                if (lower.keepsRowSums() && (!upper || upper->keepsRowSums())) {
                     if (!upper)
                         settledFromSumsAvx2(lower, out, begin, end);
                     else
@@ -706,7 +704,7 @@ void vectorRowsOverColour(const Source &source, quint32 weight, quint32 alpha, q
                     lookups.prepare(row);
 #if defined(SV_SOFTWARE_FRAME_AVX2)
                     if (loops == Loops::avx2) {
-                        if (lookups.rowsShareColumns())
+                        if (lookups.keepsRowSums())
                             overColourAvx2(FromSums(lookups, begin, end), weight, alpha, under, out, begin, end);
                         else if (varying)
                             overColourAvx2(LookedUp<true>{lookups}, weight, alpha, under, out, begin, end);

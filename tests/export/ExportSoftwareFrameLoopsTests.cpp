@@ -116,7 +116,9 @@ TEST(ExportSoftwareFrameLoops, theVectorLoopsDrawTheBytesOfThePlainLoop)
             else
                 SVExportSoftwareFrame::drawRows(bottom, over, c.overOpacity, frame, width, first, last, l);
         };
-        for (const int width : {1, 7, 13, 38, 61}) {
+        // Widths of whole eight-pixel steps (40, 64) too, where every row's steps begin alike and the loops keep
+        // each texel row's sums for the next frame row.
+        for (const int width : {1, 7, 13, 38, 40, 61, 64}) {
             const std::size_t size = std::size_t(width) * height;
             std::vector<quint32> plain(size);
             draw(plain.data(), width, 0, height, Loops::plain);

@@ -37,7 +37,7 @@ constexpr int weights709[3][3] = {{5983, 20127, 2032}, {-3298, -11094, 14392}, {
 
 struct Row {
     const uint8_t *bgra;
-    // The row the conversion reads two after this one (or this one again at the end), asked of memory ahead:
+    // The row the conversion reads two after this one (or the frame's last row, near the end), asked of memory ahead:
     // a frame drawn just before is some 8 MB, past what the cache keeps.
     const uint8_t *ahead;
     uint8_t *luma; // null for rows only the chroma filter reads
